@@ -1,0 +1,174 @@
+#include "core/app.h"
+
+#include "core/bprefs.h"
+#include "core/init.h"
+#include "core/joblog.h"
+#include "core/menubar1.h"
+#include "core/module1.h"
+#include "mainwindow/aboutwindow.h"
+#include "mainwindow/window1.h"
+#include "platform/windowlist.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+class App* g_app = nullptr;
+
+// Shows a window, restored if minimised, in front of the others.
+void showInFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The Window menu's text for a window: its title, "Main Window" for the main one.
+QString windowMenuText(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.compare(QStringLiteral("Kernwick"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Main Window");
+    QString text = title;
+    return text.replace(u'&', QStringLiteral("&&")); // no access keys from titles
+}
+
+} // namespace
+
+App::App()
+{
+    g_app = this;
+}
+
+App::~App()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+class App* App()
+{
+    return g_app;
+}
+
+void App::Event_Open()
+{
+    Module1::init();
+}
+
+void App::Event_Close()
+{
+    if (Module1::logtos)
+        Module1::endjoblog();
+    BPrefs::Save();
+}
+
+void App::Event_EnableMenuItems()
+{
+    class MenuBar1* bar = MenuBar1();
+    const QList<QWidget*> windows = Platform::openWindows();
+    const int n = int(windows.size());
+
+    // Remove every element but 0, whatever an earlier rebuild left.
+    for (int i = bar->aWindowCount() - 1; i >= 1; --i)
+        bar->removeWindowItem(i);
+    for (int i = 1; i < n; ++i)
+        bar->addWindowItem();
+    CountWindowMenuItems = n;
+
+    QAction* first = bar->aWindow(0);
+    if (n == 0) {
+        first->setVisible(false);
+        first->setEnabled(false);
+        return;
+    }
+    first->setVisible(true);
+    for (int i = 0; i < n; ++i) {
+        QAction* item = bar->aWindow(i);
+        item->setText(windowMenuText(windows.at(i)));
+        item->setEnabled(true);
+    }
+}
+
+bool App::dispatch(const QString& itemName, int index)
+{
+    const auto handler = m_handlers.constFind(itemName);
+    if (handler == m_handlers.constEnd())
+        return false;
+    return (*handler)(index);
+}
+
+bool App::hasHandler(const QString& itemName) const
+{
+    return m_handlers.contains(itemName);
+}
+
+void App::registerHandler(const QString& itemName, Handler handler)
+{
+    m_handlers.insert(itemName, std::move(handler));
+    MenuBar1()->updateCommandStates();
+}
+
+void App::quit(int exitCode)
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    if (mainWindowExists())
+        Window1()->closingForQuit = true;
+    closeOpenWindows();
+    Event_Close();
+    m_quitRequested = true;
+    m_exitCode = exitCode;
+    QCoreApplication::exit(exitCode); // does nothing before the event loop runs
+}
+
+void App::closeOpenWindows()
+{
+    QPointer<QWidget> mainWindow;
+    if (mainWindowExists())
+        mainWindow = Window1();
+    QList<QPointer<QWidget>> others;
+    for (QWidget* window : Platform::openWindows()) {
+        if (window != mainWindow)
+            others << window;
+    }
+    // A close handler may close other windows; each is closed once at most.
+    for (const QPointer<QWidget>& window : std::as_const(others)) {
+        if (window && window->isVisible())
+            window->close();
+    }
+    if (mainWindow)
+        mainWindow->close();
+}
+
+bool App::_FileAbout_Action()
+{
+    showInFront(AboutWindow());
+    return true;
+}
+
+bool App::_aWindow_Action(int index)
+{
+    const QList<QWidget*> windows = Platform::openWindows();
+    if (index >= 0 && index < windows.size())
+        showInFront(windows.at(index));
+    return true;
+}
+
+void _ApplicationAddMenuHandlers()
+{
+    // The commands of the other tools are bound here as their windows and
+    // routines come; until then their menu items stay disabled.
+    class App* app = App();
+    app->registerHandler(QStringLiteral("FileAbout"),
+                         [app](int) { return app->_FileAbout_Action(); });
+    app->registerHandler(QStringLiteral("aWindow"),
+                         [app](int index) { return app->_aWindow_Action(index); });
+}

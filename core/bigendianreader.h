@@ -1,0 +1,44 @@
+#pragma once
+// A bounds-checked reader of big-endian numbers over a view of bytes. A read
+// that would pass the end fails and records what was being read and at which
+// offset; the reader then stays failed and every later read returns 0 or
+// nothing. Offsets in errors count from base, the position of the view in the
+// enclosing data.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class BigEndianReader
+{
+  public:
+    explicit BigEndianReader(QByteArrayView data, qsizetype base = 0);
+
+    qsizetype position() const { return m_pos; }
+    qsizetype size() const { return m_data.size(); }
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    bool ok() const { return m_error.isEmpty(); }
+    // "what at offset n"; empty while nothing failed.
+    QString error() const { return m_error; }
+
+    // Each read names the field it reads, for the error text.
+    quint8 u8(const char* field);
+    quint16 u16(const char* field);
+    qint16 i16(const char* field);
+    qint32 i32(const char* field);
+    double f64(const char* field);
+    QByteArray bytes(qsizetype count, const char* field);
+    // Everything from the current position to the end.
+    QByteArray rest();
+
+    // Records an inconsistency that the caller found at offset (relative to the view).
+    void fail(const QString& what, qsizetype offset);
+
+  private:
+    bool available(qsizetype count, const char* field);
+    quint64 readUnsigned(int width, const char* field);
+
+    QByteArrayView m_data;
+    qsizetype m_base;
+    qsizetype m_pos = 0;
+    QString m_error;
+};

@@ -1,0 +1,163 @@
+#include "core/bprefs.h"
+
+#include "core/bdict.h"
+#include "core/bdictionary.h"
+#include "core/bigendianreader.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+#include <optional>
+
+namespace BPrefs
+{
+
+namespace
+{
+
+// The file header: magic, version, flags.
+constexpr char kMagic[] = "BPrefs";
+constexpr qsizetype kMagicLength = 6;
+constexpr qint16 kVersion = 256;
+// A payload in a form this program neither writes nor reads.
+constexpr quint8 kFlagUnreadable = 128;
+
+constexpr int kReleaseStage = 3;
+constexpr int kNonReleaseNumber = 0;
+
+std::optional<BDict> store; // not loaded until the first access
+
+// The store held in the file's bytes; empty when the bytes are not a store
+// this program can read.
+BDict decodeFile(const QByteArray& data, QString* error)
+{
+    BigEndianReader reader(data);
+    const QByteArray magic = reader.bytes(kMagicLength, "magic");
+    const qint16 version = reader.i16("version");
+    const quint8 flags = reader.u8("flags");
+    if (!reader.ok()) {
+        *error = reader.error();
+        return {};
+    }
+    if (magic != QByteArrayView(kMagic, kMagicLength) || version < kVersion ||
+        flags == kFlagUnreadable) {
+        *error = QStringLiteral("not a preferences file of a known version or form");
+        return {};
+    }
+    return BDictionary::Convert(reader.rest(), error).value_or(BDict());
+}
+
+// Loads the store on the first access. A missing, unreadable or damaged file
+// gives an empty store; the next save replaces it.
+BDict& prefs()
+{
+    if (store)
+        return *store;
+    store.emplace();
+    QFile file(PrefsFile());
+    if (!file.exists())
+        return *store;
+    QString error;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else
+        *store = decodeFile(file.readAll(), &error);
+    if (!error.isEmpty())
+        qWarning("Preferences file %s read as empty: %s", qPrintable(file.fileName()),
+                 qPrintable(error));
+    return *store;
+}
+
+QByteArray fileHeader()
+{
+    QByteArray header(kMagic, kMagicLength);
+    const qint16 version = qToBigEndian(kVersion);
+    header.append(reinterpret_cast<const char*>(&version), sizeof version);
+    header.append('\0'); // flags
+    return header;
+}
+
+// Writes bytes to a temporary file beside path and renames it over path; the
+// reason when that failed, and then path is untouched.
+std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // An error of the last buffered write shows only in flush(): commit() would
+    // put the cut file in place. A file not committed is discarded.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QVariant Value(const QString& key)
+{
+    return prefs().value(key);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    prefs().insert(key, value);
+}
+
+bool HasKey(const QString& key)
+{
+    return prefs().contains(key);
+}
+
+bool Save()
+{
+    BDict& dict = prefs();
+    dict.insert(QStringLiteral("app_vers"), AppVersionCode());
+    const QString path = PrefsFile();
+    const auto failure = writeWhole(path, fileHeader() + BDictionary::Convert(dict));
+    if (failure) {
+        Ui::message(QStringLiteral("Could not save the preferences file ") + path +
+                    QStringLiteral(": ") + *failure);
+        return false;
+    }
+    return true;
+}
+
+int intValue(const QString& key)
+{
+    return Value(key).toInt();
+}
+
+QString textValue(const QString& key)
+{
+    const QVariant value = Value(key);
+    if (value.metaType() == QMetaType::fromType<BText>())
+        return value.value<BText>().text();
+    if (value.metaType() == QMetaType::fromType<BFileItem>())
+        return value.value<BFileItem>().path;
+    return value.toString();
+}
+
+QString PrefsFile()
+{
+    return QDir(Platform::preferencesFolder()).filePath(QStringLiteral("Kernwick Prefs"));
+}
+
+qint32 versionCode(int major, int minor, int revision, int stage, int nonRelease)
+{
+    return ((((major * 64 + minor) * 64 + revision) * 2 + 1) * 4 + stage) * 256 + nonRelease;
+}
+
+qint32 AppVersionCode()
+{
+    return versionCode(KERNWICK_VERSION_MAJOR, KERNWICK_VERSION_MINOR, KERNWICK_VERSION_PATCH,
+                       kReleaseStage, kNonReleaseNumber);
+}
+
+void resetForTesting()
+{
+    store.reset();
+}
+
+} // namespace BPrefs

@@ -1,0 +1,106 @@
+#include "core/joblog.h"
+
+#include "core/module1.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace Module1
+{
+
+namespace
+{
+
+// UTF-8 when the bytes are UTF-8, else one character per byte, so that no
+// byte of a Latin-1 file is lost.
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+bool isBlank(const QString& line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
+// The part of the name after the last ".", the whole name when it has none.
+QString extensionOf(const QString& name)
+{
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+bool containsExtension(const QString& folder, const QStringList& wanted)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (containsExtension(entry.filePath(), wanted))
+                return true;
+        } else if (wanted.contains(extensionOf(entry.fileName()), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void makelogfile(const QString& folder)
+{
+    logfile = QDir(folder).filePath(QStringLiteral("logfile.txt"));
+    if (logtos)
+        return;
+    auto file = std::make_unique<QFile>(logfile);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        Ui::message(QStringLiteral("Could not open the log file ") + logfile +
+                    QStringLiteral(": ") + file->errorString());
+        return;
+    }
+    logtos = std::move(file);
+}
+
+void addtolog()
+{
+    if (!logtos)
+        return;
+    logtos->write(logs.toUtf8() + '\n');
+    logtos->flush();
+}
+
+void endjoblog()
+{
+    if (!logtos)
+        return;
+    logtos->close();
+    logtos.reset();
+}
+
+void readfile(const QString& file)
+{
+    lines.clear();
+    if (!QFileInfo(file).isFile())
+        return;
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return;
+    QString text = decodeText(input.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    lines = text.split(u'\n');
+    while (!lines.isEmpty() && isBlank(lines.last()))
+        lines.removeLast();
+}
+
+bool searchfolder(const QString& folder, const QString& extensions)
+{
+    return containsExtension(folder, extensions.split(u'\t'));
+}
+
+} // namespace Module1

@@ -1,0 +1,27 @@
+#pragma once
+// The job log, reading a text file into Module1::lines, and the search of a
+// folder tree for file name extensions.
+#include <QString>
+
+namespace Module1
+{
+
+// Names folder's "logfile.txt" in Module1::logfile and, unless a job log is
+// open, opens that file for appending (creating it when missing).
+void makelogfile(const QString& folder);
+// Writes Module1::logs and a line feed to the open job log; nothing when none is open.
+void addtolog();
+// Closes the open job log, if any.
+void endjoblog();
+
+// Fills Module1::lines with the lines of a regular file, every line end taken
+// as a line feed and trailing blank lines dropped; a missing file or a folder
+// gives no lines.
+void readfile(const QString& file);
+
+// True when a file at any depth below folder has one of the extensions, given
+// without the dot and separated by tabs, compared without regard to case.
+// Symbolic links are looked at as entries, never followed.
+bool searchfolder(const QString& folder, const QString& extensions);
+
+} // namespace Module1

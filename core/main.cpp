@@ -1,0 +1,18 @@
+#include "core/app.h"
+#include "core/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kernwick"));
+    // The program ends only through its quit path, never by closing windows.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    _Startup();
+    // A fatal condition of the start-up scan has quit already.
+    if (App()->quitRequested())
+        return App()->exitCode();
+    return QApplication::exec();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The shared runners of outside programs and the hand-over of privileged
+// commands. Every runner call replaces Module1::sh with its own exit code and
+// output.
+#include <QString>
+
+namespace Module1 {
+
+// The text put before every command of doShell and doShellX.
+inline constexpr const char* kPathPrefix = "export PATH=/usr/local/bin:/opt/local/bin:$PATH;";
+
+// Runs cmd; returns the trimmed output, or "" after showing the failure
+// report modally in the text window when the exit code is not 0.
+QString doShell(const QString& cmd);
+// As doShell, but a failure returns "" silently.
+QString doShellX(const QString& cmd);
+// Runs kpsewhich with args (shell text); the trimmed output whatever the exit code.
+QString doshellkpsew(const QString& args);
+// Hands a command text that needs root to the terminal (preference "sudo"
+// not 0) or runs it after authentication ("sudo" 0, with every
+// "/usr/bin/sudo " and a "-H " after it removed). Waits until it has ended.
+void doSudo(const QString& cmd);
+// The text doSudo hands over with "sudo" 0.
+QString stripSudo(const QString& cmd);
+// Reveals the item in the file manager; reports a missing item.
+void ShowInFinder(const QString& path);
+// Brings the main window to the front.
+void kernwickToFront();
+
+} // namespace Module1

@@ -1,0 +1,304 @@
+#include "core/textwindow.h"
+
+#include "core/pathline.h"
+#include "core/shell.h"
+#include "mainwindow/window1.h"
+#include "platform/desktop.h"
+#include "platform/geometry.h"
+#include "platform/ui.h"
+#include "platform/windowlist.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <optional>
+
+namespace {
+
+QPointer<class TextWindow> openWindow;
+
+// Hands the answer of a confirmation to the main window, when there is one.
+void setTextWindowReturn(int value)
+{
+    if (mainWindowExists())
+        Window1()->TextWindowReturn = value;
+}
+
+} // namespace
+
+TextWindow::TextWindow()
+{
+    // Layout: a document window with title, close and minimise boxes.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Text Window"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(765, 614);
+
+    CreateControls();
+    Event_Open();
+}
+
+void TextWindow::CreateControls()
+{
+    TextArea1 = new QPlainTextEdit(this);
+    Platform::place(TextArea1, 4, 2, 755, 575);
+    TextArea1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextArea1->setTabChangesFocus(true);
+    TextArea1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TextArea1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { buildPathLineMenu(position); });
+
+    PushButton1 = new QPushButton(QStringLiteral("Save"), this);
+    Platform::place(PushButton1, 667, 586, 70, 20);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Platform::place(PushButton2, 575, 586, 80, 20);
+    PushButton2->setAutoDefault(false);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+
+    setTabOrder(TextArea1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+
+    Platform::anchor(TextArea1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    Platform::anchor(PushButton1, Qt::RightEdge | Qt::BottomEdge);
+    Platform::anchor(PushButton2, Qt::RightEdge | Qt::BottomEdge);
+}
+
+void TextWindow::Event_Open()
+{
+    // As tall as the screen allows, leaving room for the menu bar and dock.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(765, qMax(minimumHeight(), screen->availableGeometry().height() - 60));
+}
+
+void TextWindow::Event_Activate()
+{
+    if (activated)
+        return;
+    activated = true;
+    if (saveable == 0)
+        hideButtons();
+    else if (saveable == 2)
+        PushButton1->setText(QStringLiteral("OK"));
+    if (AllowActiveLine)
+        setWindowTitle(
+            QStringLiteral("Triple-click a line to select it, then right-click for menu"));
+}
+
+void TextWindow::hideButtons()
+{
+    PushButton1->hide();
+    PushButton2->hide();
+}
+
+void TextWindow::PushButton1_Action()
+{
+    setTextWindowReturn(0);
+    if (saveable == 2)
+        setTextWindowReturn(2);
+    if (saveable == 1 && !saveText())
+        return; // stay open: the text is not lost
+    close();
+}
+
+void TextWindow::PushButton2_Action()
+{
+    setTextWindowReturn(0);
+    close();
+}
+
+bool TextWindow::saveText()
+{
+    QSaveFile file(f);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(TextArea1->toPlainText().toUtf8());
+        if (file.commit())
+            return true;
+    }
+    Ui::message(QStringLiteral("Cannot save file ") + f + QStringLiteral(": ") +
+                file.errorString());
+    return false;
+}
+
+void TextWindow::showNonModal()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TextWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void TextWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Event_Activate();
+}
+
+void TextWindow::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        forget();
+}
+
+void TextWindow::done(int result)
+{
+    QDialog::done(result);
+    forget();
+}
+
+void TextWindow::forget()
+{
+    if (openWindow == this)
+        openWindow = nullptr;
+}
+
+void TextWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the cancel button's key, and only while that button is shown;
+    // QDialog's own Escape handling would go through reject() like the close box.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!PushButton2->isHidden())
+            PushButton2_Action();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TextWindow::buildPathLineMenu(const QPoint& position)
+{
+    QMenu* menu = nullptr;
+    switch (PathLine::menuFor(AllowActiveLine, TextArea1->textCursor().selectedText())) {
+    case PathLine::Menu::None:
+        return;
+    case PathLine::Menu::Standard:
+        menu = TextArea1->createStandardContextMenu();
+        break;
+    case PathLine::Menu::PathItems:
+        menu = new QMenu(TextArea1);
+        for (const QString& item : PathLine::pathItems()) {
+            connect(menu->addAction(item), &QAction::triggered, this,
+                    [this, item] { TextArea1_ContextualMenuAction(item); });
+        }
+        break;
+    }
+    // Shown without a nested event loop; the chosen item acts through its signal.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(TextArea1->viewport()->mapToGlobal(position));
+}
+
+void TextWindow::TextArea1_ContextualMenuAction(const QString& item)
+{
+    QTextCursor cursor = TextArea1->textCursor();
+    const QString path = PathLine::pathOf(cursor.selectedText());
+    if (!path.startsWith(QLatin1Char('/')) || item.isEmpty())
+        return;
+    switch (item.at(0).unicode()) {
+    case 'S':
+        Module1::ShowInFinder(path);
+        break;
+    case 'Q':
+        Desktop::instance().open(path);
+        break;
+    case 'I': {
+        const QStringList paragraph =
+            PathLine::paragraphOf(TextArea1->toPlainText(), cursor.selectionEnd() - 1);
+        Ui::message(PathLine::infoMessage(path, paragraph));
+        break;
+    }
+    case 'D': {
+        const PathLine::DeleteResult result = PathLine::deleteFile(path);
+        if (result.deleted)
+            cursor.removeSelectedText();
+        if (!result.message.isEmpty())
+            Ui::message(result.message);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+class TextWindow* TextWindow()
+{
+    if (!openWindow) {
+        openWindow = new class TextWindow;
+        Platform::registerWindow(openWindow);
+    }
+    return openWindow;
+}
+
+namespace Module1 {
+
+namespace {
+
+// The whole file, or nothing after telling the user it cannot be read.
+std::optional<QByteArray> readWholeFile(const QString& path)
+{
+    QFile input(path);
+    if (input.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = input.readAll();
+        if (input.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    Ui::message(QStringLiteral("Cannot read file ") + path);
+    return std::nullopt;
+}
+
+void showInWindow(class TextWindow* window, const QString& text)
+{
+    window->showNonModal();
+    window->TextArea1->setPlainText(text);
+    window->orig = text;
+}
+
+} // namespace
+
+void showtext(const QString& text)
+{
+    class TextWindow* window = TextWindow();
+    // A text put into a window left in Save mode must never be written over
+    // that window's file.
+    if (window->saveable == 1) {
+        window->saveable = 0;
+        window->f.clear();
+        window->PushButton1->hide();
+        window->PushButton2->hide();
+    }
+    showInWindow(window, text);
+}
+
+void showtext(const QString& file, bool saveable, bool allowActiveLine)
+{
+    const std::optional<QByteArray> bytes = readWholeFile(file);
+    if (!bytes)
+        return;
+    class TextWindow* window = TextWindow();
+    window->saveable = saveable ? 1 : 0;
+    window->f = file;
+    window->AllowActiveLine = allowActiveLine;
+    showInWindow(window, QString::fromUtf8(*bytes));
+}
+
+} // namespace Module1

@@ -1,0 +1,99 @@
+#include "mainwindow/aboutwindow.h"
+
+#include "platform/geometry.h"
+#include "platform/windowlist.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+QString versionText()
+{
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(KERNWICK_VERSION_MAJOR)
+        .arg(KERNWICK_VERSION_MINOR)
+        .arg(KERNWICK_VERSION_PATCH);
+}
+
+const char* const kNotice =
+    "Kernwick is free software: you may use it, copy it and pass it on.\n\n"
+    "It is offered in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even "
+    "the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. You use it "
+    "at your own risk.";
+
+QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+} // namespace
+
+AboutWindow::AboutWindow()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("About Kernwick"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(600, 400);
+    CreateControls();
+}
+
+void AboutWindow::CreateControls()
+{
+    Label1 = makeLabel(this, QStringLiteral("Kernwick\n") + versionText(), Qt::AlignHCenter);
+    QFont titleFont = Label1->font();
+    titleFont.setPointSize(18);
+    titleFont.setBold(false);
+    Label1->setFont(titleFont);
+    Platform::place(Label1, 79, 40, 442, 93);
+
+    Label2 = makeLabel(this, QString::fromUtf8(kNotice), Qt::AlignLeft);
+    Platform::place(Label2, 76, 162, 448, 175);
+
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setAutoDefault(false);
+    PushButton1->setDefault(false);
+    Platform::place(PushButton1, 260, 366, 80, 20);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+}
+
+void AboutWindow::PushButton1_Action()
+{
+    close();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+class AboutWindow* AboutWindow()
+{
+    // A closed box is on its way to deletion: the next use makes a fresh one.
+    static QPointer<class AboutWindow> openBox;
+    if (!openBox || !openBox->isVisible()) {
+        openBox = new class AboutWindow;
+        Platform::registerWindow(openBox);
+        openBox->show();
+    }
+    return openBox;
+}

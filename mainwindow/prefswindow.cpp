@@ -1,0 +1,256 @@
+#include "mainwindow/prefswindow.h"
+
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "mainwindow/window1.h"
+#include "platform/geometry.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/windowlist.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The dialog that is open now; cleared when it finishes, so that a closed
+// dialog waiting for deletion is never handed out again.
+QPointer<class PrefsWindow> openDialog;
+
+// Creates a control with its caption and places it in window coordinates.
+template <typename Control>
+Control* makeControl(QWidget* parent, const QString& caption, int left, int top, int width,
+                     int height)
+{
+    auto* control = new Control(caption, parent);
+    Platform::place(control, left, top, width, height);
+    return control;
+}
+
+// A tree's web2c folder as the user reads it: the tree the scan found (or the
+// distribution's usual place when the scan has not run), with the home folder
+// written as "~".
+QString web2cFolder(const QString& tree, const QString& usualTree)
+{
+    QString folder = (tree.isEmpty() ? usualTree : tree) + QStringLiteral("/web2c");
+    const QString home = Platform::homeFolder();
+    if (!home.isEmpty() && folder.startsWith(home + QLatin1Char('/')))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    return folder;
+}
+
+QString explanationText()
+{
+    return QStringLiteral("Instead of storing the contents of your active updmap.cfg file, you "
+                          "save two files, one showing what you have removed and the other "
+                          "showing what has been added relative to the standard distribution "
+                          "updmap.cfg  (in ")
+           + web2cFolder(Module1::texmfmain, QStringLiteral("/usr/share/texlive/texmf-dist"))
+           + QStringLiteral("). Your active copy is normally found in ")
+           + web2cFolder(Module1::texmfsysconfig, QStringLiteral("/etc/texmf"))
+           + QStringLiteral(" (systemwide version) or ")
+           + web2cFolder(Module1::texmfconfig, QStringLiteral("~/.texlive<year>/texmf-config"))
+           + QStringLiteral(" (personal version.) Use of a personal version is unwise unless you "
+                            "lack administrator access.");
+}
+
+// Stored texts are kept as typed, only without surrounding white space.
+QString trimmedText(const QLineEdit* field) { return field->text().trimmed(); }
+
+int flag(bool on) { return on ? 1 : 0; }
+
+} // namespace
+
+PrefsWindow::PrefsWindow()
+{
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(754, 492);
+    CreateControls();
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+    load();
+}
+
+void PrefsWindow::CreateControls()
+{
+    CheckBox1 = makeControl<QCheckBox>(
+        this, QStringLiteral(" I wish to exercise my administrator access rights (recommended)"),
+        27, 18, 442, 20);
+    GroupBox1 = makeControl<QGroupBox>(
+        this, QStringLiteral("Method for updating the master font map"), 23, 52, 711, 135);
+    RadioButton1[0] = makeControl<QRadioButton>(
+        GroupBox1,
+        QStringLiteral("Personal only using updmap (use only if you lack administrator access)"),
+        39, 80, 679, 25);
+    RadioButton1[1] = makeControl<QRadioButton>(
+        GroupBox1,
+        QStringLiteral("Systemwide using sudo -H updmap-sys (recommended---compatible with tlmgr)"),
+        39, 117, 679, 25);
+    RadioButton1[2] = makeControl<QRadioButton>(
+        GroupBox1,
+        QStringLiteral(
+            "Systemwide using sudo updmap-sys (may not be entirely compatible with tlmgr)"),
+        39, 154, 679, 25);
+    StaticText2 = makeControl<QLabel>(this, QStringLiteral("Difference file for enabled maps:"),
+                                      23, 275, 226, 20);
+    TextField1 = makeControl<QLineEdit>(this, QString(), 255, 274, 479, 22);
+    TextField2 = makeControl<QLineEdit>(this, QString(), 255, 241, 479, 22);
+    StaticText3 = makeControl<QLabel>(this, QStringLiteral("Difference file for disabled maps:"),
+                                      23, 242, 226, 20);
+    StaticText4 = makeControl<QLabel>(
+        this,
+        QStringLiteral("The use of difference files is strongly recommended. In particular, they "
+                       "allow you to return to your previous font setup after a major TeX Live "
+                       "update, and they allow you to move your font setup readily to other "
+                       "machines."),
+        23, 306, 711, 39);
+    StaticText4->setWordWrap(true);
+    StaticText5 = makeControl<QLabel>(
+        this,
+        QStringLiteral("Use of 'sudo -H updmap-sys' is strongly recommended, but requires that all "
+                       "font map files in your personal TeX trees be moved into TEXMFLOCAL. This "
+                       "program can help move such files."),
+        24, 197, 710, 42);
+    StaticText5->setWordWrap(true);
+    GroupBox2 = makeControl<QGroupBox>(this, QStringLiteral("Invoking sudo commands"), 23, 352,
+                                       711, 78);
+    RadioButton2[0] = makeControl<QRadioButton>(
+        GroupBox2, QStringLiteral("After authentication, run in a non-interactive shell"), 39,
+        379, 679, 20);
+    RadioButton2[1] = makeControl<QRadioButton>(
+        GroupBox2,
+        QStringLiteral("Run interactively in a Terminal window, showing each command and its "
+                       "output (recommended)"),
+        39, 404, 679, 20);
+    PushButton1 = makeControl<QPushButton>(this, QStringLiteral("Save"), 654, 462, 80, 20);
+    PushButton2 = makeControl<QPushButton>(this, QStringLiteral("Cancel"), 551, 462, 80, 20);
+    PushButton3 = makeControl<QPushButton>(this, QStringLiteral("Explain difference files"), 551,
+                                           342, 183, 20);
+    CheckBox2 = makeControl<QCheckBox>(
+        this, QStringLiteral("Use supplier name Fontsite, not Softmaker"), 23, 436, 303, 20);
+    Label1 = makeControl<QLabel>(this, QStringLiteral("Path to your otftotfm:"), 23, 462, 142, 20);
+    TextField3 = makeControl<QLineEdit>(this, QString(), 177, 461, 327, 22);
+    TextField3->setToolTip(QStringLiteral("normally ") + Platform::texProgram("otftotfm"));
+    CheckBox3 = makeControl<QCheckBox>(this, QStringLiteral("Ignore updmap.cfg option settings"),
+                                       491, 18, 243, 20);
+    CheckBox3->setToolTip(QStringLiteral("Don't check during startup"));
+
+    // Return always means Save, whichever button has the focus; Escape is
+    // the dialog's own reject, the same as Cancel.
+    PushButton1->setDefault(true);
+    PushButton2->setAutoDefault(false);
+    PushButton3->setAutoDefault(false);
+
+    QWidget* const focusOrder[] = {
+        CheckBox1,   RadioButton1[0], RadioButton1[1], RadioButton1[2], TextField1,
+        TextField2,  RadioButton2[0], RadioButton2[1], PushButton1,     PushButton2,
+        PushButton3, CheckBox2,       TextField3,      CheckBox3};
+    for (size_t i = 1; i < std::size(focusOrder); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+}
+
+void PrefsWindow::showSystemMethods(bool shown)
+{
+    RadioButton1[1]->setVisible(shown);
+    RadioButton1[2]->setVisible(shown);
+    StaticText5->setVisible(shown);
+}
+
+void PrefsWindow::load()
+{
+    CheckBox1->setChecked(BPrefs::intValue("useadmin") == 1 && Module1::isadmin);
+
+    const int method = BPrefs::intValue("method");
+    int index = method < 0 ? 0 : (method > 2 ? 1 : method);
+    if (!CheckBox1->isChecked()) {
+        showSystemMethods(false);
+        index = 0;
+    }
+    RadioButton1[index]->setChecked(true);
+
+    if (BPrefs::HasKey("ignoreupdmap"))
+        CheckBox3->setChecked(BPrefs::intValue("ignoreupdmap") == 1);
+
+    TextField2->setText(BPrefs::textValue("disablefile"));
+    TextField1->setText(BPrefs::textValue("enablefile"));
+    TextField3->setText(BPrefs::textValue("otftotfm"));
+
+    const int sudo = BPrefs::intValue("sudo");
+    RadioButton2[sudo < 0 ? 0 : (sudo > 1 ? 1 : sudo)]->setChecked(true);
+
+    CheckBox2->setChecked(BPrefs::intValue("useFontsite") == 1);
+}
+
+void PrefsWindow::CheckBox1_Action()
+{
+    const bool checked = CheckBox1->isChecked();
+    showSystemMethods(checked);
+    // A hidden method must not stay selected: Save would store a choice the
+    // user can no longer see.
+    if (!checked)
+        RadioButton1[0]->setChecked(true);
+    // The main window's box runs its own handler, which stores "useadmin" and
+    // saves at once; Cancel does not take this back.
+    Window1()->CheckBox1->setChecked(checked);
+}
+
+void PrefsWindow::save()
+{
+    const bool admin = CheckBox1->isChecked();
+    BPrefs::setValue("useadmin", flag(admin));
+    Window1()->CheckBox1->setChecked(admin);
+    BPrefs::setValue("ignoreupdmap", flag(CheckBox3->isChecked()));
+
+    int method = 0;
+    for (int i = 0; i < int(RadioButton1.size()); ++i) {
+        if (RadioButton1[i]->isChecked()) {
+            method = i;
+            break;
+        }
+    }
+    BPrefs::setValue("method", method);
+
+    BPrefs::setValue("disablefile", trimmedText(TextField2));
+    BPrefs::setValue("enablefile", trimmedText(TextField1));
+    BPrefs::setValue("otftotfm", trimmedText(TextField3));
+    BPrefs::setValue("sudo", RadioButton2[0]->isChecked() ? 0 : 1);
+    BPrefs::setValue("useFontsite", flag(CheckBox2->isChecked()));
+
+    // Setcaption reads "useadmin" from the store, so it comes after the values.
+    Window1()->Setcaption();
+    BPrefs::Save();
+}
+
+void PrefsWindow::PushButton1_Action()
+{
+    save();
+    accept();
+}
+
+void PrefsWindow::PushButton2_Action() { reject(); }
+
+void PrefsWindow::PushButton3_Action() { Ui::message(explanationText()); }
+
+class PrefsWindow* PrefsWindow()
+{
+    if (!openDialog) {
+        auto* dialog = new class PrefsWindow;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QDialog::finished, dialog, [] { openDialog = nullptr; });
+        Platform::registerWindow(dialog);
+        openDialog = dialog;
+    }
+    return openDialog;
+}

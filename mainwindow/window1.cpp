@@ -1,0 +1,224 @@
+// The main window's settings, its open and first-activation events, the set-up
+// of the "Current Setup" tab and the actions of the administrator check box and
+// the two buttons below the tab panel. The controls are built in
+// window1_layout.cpp.
+#include "mainwindow/window1.h"
+
+#include "core/app.h"
+#include "core/bprefs.h"
+#include "core/menubar1.h"
+#include "core/module1.h"
+#include "mainwindow/prefswindow.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/tabpanel.h"
+#include "platform/ui.h"
+#include "platform/windowlist.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QPointer<class Window1> mainWindow;
+
+// path with the home folder written as "~".
+QString tildePath(const QString& path)
+{
+    const QString home = QDir::cleanPath(Platform::homeFolder());
+    const QString clean = QDir::cleanPath(path);
+    if (!home.isEmpty() && clean.startsWith(home + u'/'))
+        return u'~' + clean.mid(home.size());
+    return clean;
+}
+
+// The permanent personal tree as the user reads it: TEXMFHOME once the scan has
+// found it, else TeX Live's default.
+QString permanentTreeTag()
+{
+    return Module1::texmfhome.isEmpty() ? u"~/texmf"_s : tildePath(Module1::texmfhome);
+}
+
+// The impermanent personal tree: the folder that holds TEXMFVAR when it lies in
+// the home folder, else TeX Live's default for the year (without a year while
+// the scan has not run).
+QString impermanentTreeTag()
+{
+    if (!Module1::texmfvar.isEmpty()) {
+        const QString parent = tildePath(QFileInfo(Module1::texmfvar).path());
+        if (parent.startsWith(u"~/"_s))
+            return parent;
+    }
+    return u"~/.texlive"_s + Module1::texliveyear;
+}
+
+bool usesAdminAccess()
+{
+    return Module1::isadmin && BPrefs::intValue(u"useadmin"_s) == 1;
+}
+
+} // namespace
+
+Window1::Window1()
+{
+    Layout();
+    CreateControls();
+    connectControls();
+}
+
+Window1::~Window1() = default;
+
+void Window1::Layout()
+{
+    setMenuBar(MenuBar1());
+    setWindowTitle(u"Kernwick"_s);
+    // An ordinary document window without close box or zoom button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    // The controls are placed in the content area below the menu bar.
+    central = new QWidget(this);
+    setCentralWidget(central);
+    central->resize(751, 601);
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    resize(751, 601 + menuHeight);
+}
+
+void Window1::connectControls()
+{
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+}
+
+void Window1::setTreeTags()
+{
+    RadioButton2[1]->setToolTip(permanentTreeTag());
+    RadioButton2[3]->setToolTip(impermanentTreeTag());
+}
+
+void Window1::Event_Open()
+{
+    toplevel = {u"tex"_s,     u"fonts"_s,  u"metafont"_s, u"metapost"_s, u"bibtex"_s,
+                u"scripts"_s, u"doc"_s,    u"source"_s,   u"web2c"_s,    u"mft"_s,
+                u"dvips"_s,   u"tex4ht"_s, u"texdoc"_s,   u"local"_s,    u"config"_s,
+                u"context"_s, u"mft"_s,    u"vtex"_s,     u"omega"_s};
+}
+
+void Window1::Event_Activate()
+{
+    if (activated)
+        return;
+    // Set first: the dialogs of the set-up activate the window again.
+    activated = true;
+    Setupwin();
+    TabPanel1->setValue(1);
+    Listbox1[0]->setFocus();
+}
+
+void Window1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void Window1::closeEvent(QCloseEvent* event)
+{
+    // No close box: the window closes only when the program quits.
+    if (closingForQuit)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Window1::Setupwin()
+{
+    if (Module1::isadmin) {
+        // Runs the check box's action when this changes its value.
+        CheckBox1->setChecked(BPrefs::intValue(u"useadmin"_s) == 1);
+    } else {
+        StaticText4->setText(u"• You do NOT have administrator access to system areas."_s);
+        CheckBox1->hide();
+    }
+    Setcaption();
+    StaticText10->setText(Module1::texliveyear);
+    // The scan has found the personal trees by now.
+    setTreeTags();
+    if (Module1::prefsflag) {
+        Module1::prefsflag = false;
+        showprefs();
+    }
+}
+
+void Window1::Clearitems()
+{
+    for (ListBox* list : Listbox1)
+        list->deleteAllRows();
+    for (ListBox* list : {Listbox2, Listbox3, Listbox4, Listbox5, Listbox6})
+        list->deleteAllRows();
+    StaticText8->clear();
+    StaticText20->clear();
+}
+
+void Window1::Setcaption()
+{
+    const bool admin = usesAdminAccess();
+    PushButton6->setText(admin ? u"From personal trees to system tree"_s
+                               : u"From impermanent to permanent personal tree"_s);
+    CheckBox2->setVisible(admin);
+}
+
+void Window1::CheckBox1_Action()
+{
+    const bool checked = CheckBox1->isChecked();
+    BPrefs::setValue(u"useadmin"_s, checked ? 1 : 0);
+    Module1::UseAdmin = Module1::isadmin && checked;
+    RadioButton2[0]->setVisible(Module1::UseAdmin);
+    RadioButton2[1]->setVisible(!Module1::UseAdmin);
+    RadioButton2[Module1::UseAdmin ? 0 : 1]->setChecked(true);
+    RadioButton1[0]->setVisible(Module1::UseAdmin);
+    Setcaption();
+    BPrefs::Save();
+}
+
+void Window1::showprefs()
+{
+    Ui::runModal(PrefsWindow());
+}
+
+void Window1::PushButton1_Action()
+{
+    showprefs();
+}
+
+void Window1::PushButton2_Action()
+{
+    App()->quit(0);
+}
+
+class Window1* Window1()
+{
+    if (!mainWindow) {
+        mainWindow = new class Window1;
+        Platform::registerWindow(mainWindow);
+        mainWindow->Event_Open();
+        mainWindow->show();
+    }
+    return mainWindow;
+}
+
+bool mainWindowExists()
+{
+    return !mainWindow.isNull();
+}

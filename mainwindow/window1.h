@@ -1,0 +1,143 @@
+#pragma once
+// The main window: a tab panel with seven tabs and the "Preferences" and
+// "Quit" buttons below it. Other parts of the program reach it through the
+// accessor Window1().
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class ListBox;
+class TabPanel;
+
+// No Q_OBJECT: the accessor function shares the class's name, and the window
+// connects its controls with lambdas.
+class Window1 : public QMainWindow {
+public:
+    Window1();
+    ~Window1() override;
+
+    // Properties.
+    bool activated = false;
+    int mrow = 0;
+    bool dirty1 = false;
+    bool dirty2 = false;
+    QStringList dropped; // paths of the items dropped on the "Install" list
+    QStringList toplevel;
+    int TDSResult = 0;
+    int TextWindowReturn = 0;
+    QStringList pathlist;
+    bool NotFontTDS = false;
+    QString percfg; // empty: none
+    QString syscfg; // empty: none
+    std::array<QString, 5> updmapc;
+    bool updmapcchanged = false;
+
+    // Controls, in the order of creation.
+    QWidget* central = nullptr;
+    TabPanel* TabPanel1 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLabel* StaticText5 = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QLabel* StaticText10 = nullptr;
+    QLabel* StaticText11 = nullptr;
+    QLabel* StaticText12 = nullptr;
+    ListBox* Listbox3 = nullptr;
+    QLabel* StaticText13 = nullptr;
+    ListBox* Listbox4 = nullptr;
+    QLabel* StaticText14 = nullptr;
+    ListBox* Listbox5 = nullptr;
+    QLabel* StaticText15 = nullptr;
+    ListBox* Listbox6 = nullptr;
+    QLabel* StaticText8 = nullptr;
+    ListBox* Listbox2 = nullptr;
+    QLabel* StaticText17 = nullptr;
+    QLabel* StaticText18 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText19 = nullptr;
+    QLabel* StaticText20 = nullptr;
+    std::array<ListBox*, 3> Listbox1{};
+    QLabel* StaticText21 = nullptr;
+    QLabel* StaticText22 = nullptr;
+    QLabel* StaticText23 = nullptr;
+    QPlainTextEdit* TextArea1 = nullptr;
+    QPlainTextEdit* TextArea2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    std::array<QRadioButton*, 2> RadioButton1{};
+    QPushButton* PushButton3 = nullptr;
+    QLabel* StaticText24 = nullptr;
+    ListBox* Listbox7 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QLabel* StaticText25 = nullptr;
+    QLabel* StaticText26 = nullptr;
+    std::array<QLineEdit*, 2> TextField1{};
+    QLabel* StaticText27 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    std::array<QRadioButton*, 4> RadioButton2{};
+    QPushButton* PushButton6 = nullptr;
+    QFrame* Line1 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    QLineEdit* TextField2 = nullptr;
+    QPlainTextEdit* TextArea3 = nullptr;
+    QPlainTextEdit* TextArea4 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QLabel* StaticText29 = nullptr;
+    QLabel* StaticText30 = nullptr;
+    QLabel* StaticText31 = nullptr;
+    QLabel* StaticText32 = nullptr;
+    QPushButton* PushButton10 = nullptr;
+    QPushButton* PushButton11 = nullptr;
+    QPushButton* PushButton12 = nullptr;
+    QPushButton* PushButton13 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+
+    // Handlers.
+    void CheckBox1_Action();
+    void PushButton1_Action(); // "Preferences"
+    void PushButton2_Action(); // "Quit"
+
+    // Window events.
+    void Event_Open();
+    void Event_Activate();
+
+    // Methods.
+    void showprefs();
+    void Setupwin();
+    void Clearitems();
+    void Setcaption();
+
+    // True once the quit has begun: the window closes only then.
+    bool closingForQuit = false;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Window settings and the menu bar.
+    void Layout();
+    // Every control of the seven tabs and the two buttons below them.
+    void CreateControls();
+    void connectControls();
+    // The help tags of the "Personal" and "texlive" install locations.
+    void setTreeTags();
+};
+
+// The main window, created at the first call.
+Window1* Window1();
+// Whether the main window exists (without creating it).
+bool mainWindowExists();

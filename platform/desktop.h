@@ -1,0 +1,19 @@
+#pragma once
+// The desktop services: revealing and opening files, raising a window.
+#include <QString>
+
+class QWidget;
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Shows the item selected in the file manager; false when that failed.
+    virtual bool reveal(const QString& path) = 0;
+    // Opens a file or URL with the user's preferred application.
+    virtual bool open(const QString& fileOrUrl) = 0;
+    // Raises and activates the window.
+    virtual void bringToFront(QWidget* window) = 0;
+
+    static Desktop& instance();
+    static void setInstance(Desktop* desktop);
+};

@@ -1,0 +1,113 @@
+#include "platform/listbox.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setMinimumSectionSize(1); // a "5%" column may be narrow
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(false);
+    viewport()->installEventFilter(this);
+}
+
+void ListBox::setColumnWidths(const QString& widths)
+{
+    m_widthPercents.clear();
+    for (const QString& entry : widths.split(QLatin1Char(','))) {
+        QString percent = entry.trimmed();
+        percent.remove(QLatin1Char('%'));
+        m_widthPercents.append(percent.toDouble());
+    }
+    setColumnCount(m_widthPercents.size());
+    applyColumnWidths();
+}
+
+void ListBox::setHeadings(const QStringList& headings)
+{
+    setHeaderLabels(headings);
+    setHeaderHidden(false);
+}
+
+int ListBox::addRow(const QString& text)
+{
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(0, text);
+    return topLevelItemCount() - 1;
+}
+
+void ListBox::setCell(int row, int column, const QString& text)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0)
+        item->setText(column, text);
+}
+
+QString ListBox::cell(int row, int column) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item && column >= 0 ? item->text(column) : QString();
+}
+
+int ListBox::rowCount() const
+{
+    return topLevelItemCount();
+}
+
+void ListBox::deleteAllRows()
+{
+    clear();
+}
+
+bool ListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // The visible width changes with the list's size and when the vertical
+    // scroll bar comes or goes.
+    if (watched == viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    emit constructContextualMenu(&menu, event->pos());
+    if (!menu.actions().isEmpty()) {
+        if (QAction* chosen = menu.exec(event->globalPos()))
+            emit contextualMenuAction(chosen);
+    }
+    event->accept();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    if (QTreeWidgetItem* item = itemAt(position))
+        emit cellClicked(indexOfTopLevelItem(item), columnAt(position.x()));
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+void ListBox::applyColumnWidths()
+{
+    const int available = viewport()->width();
+    for (int column = 0; column < m_widthPercents.size(); ++column)
+        setColumnWidth(column, int(available * m_widthPercents.at(column) / 100.0));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A multi-column list of text rows: columns sized by percentages, an optional
+// heading row, and the events the windows handle (cell click, double-click,
+// contextual menu).
+#include <QTreeWidget>
+
+class QMenu;
+
+class ListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    // "80%,20%": one entry per column; sets the number of columns too.
+    void setColumnWidths(const QString& widths);
+    // Shows the heading row with these texts.
+    void setHeadings(const QStringList& headings);
+
+    // Appends a row whose first cell is text; returns its index.
+    int addRow(const QString& text);
+    void setCell(int row, int column, const QString& text);
+    // The empty string for a row or column that does not exist.
+    QString cell(int row, int column) const;
+    int rowCount() const;
+    void deleteAllRows();
+
+signals:
+    void cellClicked(int row, int column);
+    // A double-click anywhere in the list.
+    void doubleClicked();
+    // Raised before the contextual menu is shown; handlers add their actions to
+    // menu. The menu is shown only when it holds an action afterwards.
+    void constructContextualMenu(QMenu* menu, const QPoint& position);
+    void contextualMenuAction(QAction* action);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void applyColumnWidths();
+    QList<double> m_widthPercents;
+};

@@ -1,0 +1,80 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Platform {
+
+namespace {
+
+// The writable standard location, made when missing; always absolute.
+QString standardFolder(QStandardPaths::StandardLocation location)
+{
+    const QString path = QDir(QStandardPaths::writableLocation(location)).absolutePath();
+    QDir().mkpath(path);
+    return path;
+}
+
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+QString texbin()
+{
+    const QString overridden = qEnvironmentVariable("KERNWICK_TEXBIN");
+    if (!overridden.isEmpty())
+        return withoutTrailingSlash(overridden);
+    const QString macStyle = QStringLiteral("/usr/texbin");
+    if (QFileInfo(macStyle).isDir())
+        return macStyle;
+    const QString kpsewhich = QStandardPaths::findExecutable(QStringLiteral("kpsewhich"));
+    if (kpsewhich.isEmpty())
+        return {};
+    return QFileInfo(kpsewhich).absolutePath();
+}
+
+QString texProgram(const QString& program)
+{
+    return texbin() + QLatin1Char('/') + program;
+}
+
+QString homeFolder()
+{
+    return QDir::homePath();
+}
+
+QString documentsFolder()
+{
+    return standardFolder(QStandardPaths::DocumentsLocation);
+}
+
+QString preferencesFolder()
+{
+    return standardFolder(QStandardPaths::GenericConfigLocation);
+}
+
+QString temporaryFolder()
+{
+    return QDir::tempPath();
+}
+
+QString appFolder()
+{
+    const QString overridden = qEnvironmentVariable("KERNWICK_APPDIR");
+    if (!overridden.isEmpty())
+        return withoutTrailingSlash(overridden);
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/kernwick");
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(KERNWICK_STAGED_APPDIR);
+}
+
+} // namespace Platform

@@ -1,0 +1,72 @@
+#include "platform/process.h"
+
+#include <QProcess>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+// Exit codes for runs that did not end by themselves, as a shell reports them.
+constexpr int kCannotStartExitCode = 127;
+constexpr int kSignalExitBase = 128;
+constexpr int kKillGraceMs = 5000;
+
+ProcessResult run(QProcess& process, int timeoutMs)
+{
+    // The child reads /dev/null, so a program that asks for input stops at once,
+    // and leads a process group of its own, so that a time-out can end whatever
+    // it started in the background as well.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+
+    ProcessResult result;
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        result.exitCode = kCannotStartExitCode;
+        result.output = process.errorString().toLocal8Bit();
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs)) {
+        const qint64 group = process.processId();
+        if (group > 0)
+            ::kill(-static_cast<pid_t>(group), SIGKILL);
+        process.waitForFinished(kKillGraceMs);
+        result.timedOut = true;
+        result.exitCode = kSignalExitBase + SIGKILL;
+        result.output = process.readAll();
+        return result;
+    }
+    result.output = process.readAll();
+    if (process.exitStatus() == QProcess::CrashExit)
+        result.exitCode = kSignalExitBase + process.exitCode(); // exitCode() holds the signal
+    else
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+} // namespace
+
+ProcessResult runShell(const QString& commandLine, int timeoutMs)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), commandLine});
+    return run(process, timeoutMs);
+}
+
+ProcessResult runProgram(const QString& program, const QStringList& arguments,
+                         const QString& workDir, int timeoutMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    return run(process, timeoutMs);
+}
+
+} // namespace Platform

@@ -1,0 +1,30 @@
+#pragma once
+// Runs outside programs synchronously: every child reads /dev/null, runs in a
+// process group of its own and is killed with that group when it outlives the
+// time-out, which counts as a failure.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+inline constexpr int kDefaultTimeoutMs = 30000;
+
+struct ProcessResult {
+    int exitCode = 0;      // the program's exit status; non-zero on any failure
+    QByteArray output;     // standard output and standard error, merged, untrimmed
+    bool timedOut = false; // killed after the time-out (exitCode is then non-zero)
+};
+
+// A program that cannot be started gives exit code 127 and the reason as its
+// output; one killed by a signal gives 128 + the signal. A negative timeoutMs
+// waits without a limit (for hand-overs where the user authenticates).
+
+// Runs a command line with /bin/sh -c.
+ProcessResult runShell(const QString& commandLine, int timeoutMs = kDefaultTimeoutMs);
+
+// Runs a program with an argument list (no shell), in workDir when given.
+ProcessResult runProgram(const QString& program, const QStringList& arguments,
+                         const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs);
+
+} // namespace Platform

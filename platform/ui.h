@@ -1,0 +1,50 @@
+#pragma once
+// Every message box, question, file dialog and modal window goes through this
+// seam, so that tests can answer them from a script.
+#include <QString>
+
+class QDialog;
+
+namespace Ui {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // A message box with one OK button; returns when dismissed.
+    virtual void message(const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool question(const QString& text) = 0;
+    // A folder chooser; the empty string when cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
+    // An open-file dialog; filter is a Qt name filter ("Fonts (*.pfb *.afm)").
+    virtual QString chooseFile(const QString& title, const QString& startFolder,
+                               const QString& filter) = 0;
+    // A save dialog; the empty string when cancelled.
+    virtual QString saveFile(const QString& title, const QString& startPath) = 0;
+    // Shows the dialog modally and returns when it has closed, with its result code.
+    virtual int runModal(QDialog* dialog) = 0;
+};
+
+// The backend in use; the Qt one unless a test installed another.
+Backend& backend();
+// Installs a backend (not owned); nullptr restores the Qt backend.
+void setBackend(Backend* backend);
+
+inline void message(const QString& text) { backend().message(text); }
+inline bool question(const QString& text) { return backend().question(text); }
+inline QString chooseFolder(const QString& title, const QString& startFolder = {})
+{
+    return backend().chooseFolder(title, startFolder);
+}
+inline QString chooseFile(const QString& title, const QString& startFolder = {},
+                          const QString& filter = {})
+{
+    return backend().chooseFile(title, startFolder, filter);
+}
+inline QString saveFile(const QString& title, const QString& startPath = {})
+{
+    return backend().saveFile(title, startPath);
+}
+inline int runModal(QDialog* dialog) { return backend().runModal(dialog); }
+
+} // namespace Ui

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+namespace Platform {
+
+// Makes a new folder "tmp" + seven random digits inside parent. The folder is
+// created exclusively: an existing name is never reused. Returns its absolute
+// path, or the empty string when parent is not a writable folder.
+QString makeWorkFolder(const QString& parent);
+
+} // namespace Platform

@@ -1,0 +1,191 @@
+// The shared test kit checks itself: the sandbox, the scripted Ui and the
+// recorders must fail loudly and leave nothing behind.
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace {
+
+QString kpsewhich(const QStringList& args)
+{
+    return QString::fromLocal8Bit(
+               Platform::runProgram(Platform::texProgram("kpsewhich"), args).output)
+        .trimmed();
+}
+
+} // namespace
+
+TEST(TexSandbox, GivesItsOwnTreesAndMapsAndRestoresTheEnvironment)
+{
+    const QStringList before = QProcessEnvironment::systemEnvironment().toStringList();
+    const QString realMap = kpsewhich({"pdftex.map"});
+    QString root;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TexSandbox sandbox;
+        std::printf("[ sandbox  ] set-up with updmap-sys took %lld ms\n",
+                    static_cast<long long>(timer.elapsed()));
+        root = sandbox.root();
+
+        const QString map = kpsewhich({"pdftex.map"});
+        EXPECT_TRUE(map.startsWith(sandbox.texmfsysvar() + "/")) << map.toStdString();
+        EXPECT_TRUE(QFileInfo(map).isFile());
+        for (const char* var : {"TEXMFVAR", "TEXMFCONFIG", "TEXMFHOME"}) {
+            const QString value = kpsewhich({QStringLiteral("-var-value=") + var});
+            EXPECT_TRUE(value.startsWith(sandbox.home() + "/")) << var << " " << value.toStdString();
+        }
+        EXPECT_EQ(kpsewhich({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
+        EXPECT_EQ(kpsewhich({"-var-value=TEXMFSYSCONFIG"}), sandbox.texmfsysconfig());
+        EXPECT_EQ(Platform::homeFolder(), sandbox.home());
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                  sandbox.config());
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                  sandbox.documents());
+        EXPECT_TRUE(QFileInfo(sandbox.documents()).isDir());
+        EXPECT_TRUE(QFileInfo(sandbox.config()).isDir());
+        // The machine's formats stay usable: plain TeX runs without rebuilding one.
+        EXPECT_TRUE(kpsewhich({"-engine=tex", "tex.fmt"}).endsWith("/tex.fmt"));
+        EXPECT_TRUE(TexSandbox::active());
+    }
+    EXPECT_EQ(QProcessEnvironment::systemEnvironment().toStringList(), before);
+    EXPECT_EQ(kpsewhich({"pdftex.map"}), realMap);
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_FALSE(TexSandbox::active());
+}
+
+TEST(TexSandbox, WritesFilesWithTheirFolders)
+{
+    TexSandbox sandbox(false);
+    const QString path = sandbox.writeFile("a/b/c.txt", "text");
+    EXPECT_EQ(path, sandbox.root() + "/a/b/c.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "text");
+}
+
+TEST(ScriptedUi, AnswersInOrderAndRecordsTexts)
+{
+    ScriptedUi ui;
+    ui.answerYes();
+    ui.answerPath("/some/folder");
+    ui.answerNo();
+    Ui::message("hello");
+    EXPECT_TRUE(Ui::question("first?"));
+    EXPECT_EQ(Ui::chooseFolder("Pick"), "/some/folder");
+    EXPECT_FALSE(Ui::question("second?"));
+    EXPECT_EQ(ui.texts, QStringList({"hello", "first?", "second?"}));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST(ScriptedUi, FailsAtOnceOnAnUnscriptedOrWrongPrompt)
+{
+    ScriptedUi ui;
+    bool answer = true;
+    EXPECT_NONFATAL_FAILURE(answer = Ui::question("Really delete?"), "Really delete?");
+    EXPECT_FALSE(answer);
+
+    ui.answerYes();
+    QString path = "x";
+    EXPECT_NONFATAL_FAILURE(path = Ui::chooseFile("Choose a font"), "Choose a font");
+    EXPECT_EQ(path, "");
+
+    EXPECT_TRUE(Ui::question("Yes was kept?")); // a wrong-kind answer stays queued
+    ui.answerPath("/tmp");
+    EXPECT_NONFATAL_FAILURE(answer = Ui::question("Go on?"), "Go on?");
+    EXPECT_EQ(Ui::chooseFolder("Folder"), "/tmp");
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST(ScriptedUi, RunsModalWindowsThroughHandlers)
+{
+    ScriptedUi ui;
+    QPointer<QDialog> dialog = new QDialog;
+    dialog->setWindowTitle("Accept me");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    bool wasVisible = false;
+    ui.onModal([&wasVisible](QDialog* d) {
+        wasVisible = d->isVisible();
+        d->accept();
+    });
+    EXPECT_EQ(Ui::runModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_TRUE(dialog.isNull()); // deleted after closing, as exec() does
+    EXPECT_EQ(ui.modalTitles, QStringList({"Accept me"}));
+
+    // A handler that closes the window with its close box: rejected.
+    QDialog closed;
+    ui.onModal([](QDialog* d) { d->close(); });
+    EXPECT_EQ(Ui::runModal(&closed), QDialog::Rejected);
+    EXPECT_FALSE(closed.isVisible());
+}
+
+TEST(ScriptedUi, FailsOnAModalWindowWithoutHandlerOrLeftOpen)
+{
+    ScriptedUi ui;
+    QDialog unexpected;
+    unexpected.setWindowTitle("Nobody expects me");
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = Ui::runModal(&unexpected), "Nobody expects me");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(unexpected.isVisible());
+
+    QDialog leftOpen;
+    leftOpen.setWindowTitle("Still here");
+    ui.onModal([](QDialog*) {});
+    EXPECT_NONFATAL_FAILURE(result = Ui::runModal(&leftOpen), "Still here");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(leftOpen.isVisible());
+}
+
+TEST(Recorders, InstallThemselvesAndRecord)
+{
+    Privileged* systemPrivileged = &Privileged::instance();
+    Desktop* systemDesktop = &Desktop::instance();
+    {
+        RecordingPrivileged privileged;
+        RecordingDesktop desktop;
+        EXPECT_EQ(&Privileged::instance(), &privileged);
+        EXPECT_EQ(&Desktop::instance(), &desktop);
+        EXPECT_EQ(Privileged::instance().run("/bin/false"), 0); // recorded, not run
+        EXPECT_EQ(Privileged::instance().terminal("echo x"), 0);
+        ASSERT_EQ(privileged.calls.size(), 2);
+        EXPECT_FALSE(privileged.calls[0].terminal);
+        EXPECT_EQ(privileged.calls[0].text, "/bin/false");
+        EXPECT_TRUE(privileged.calls[1].terminal);
+        Desktop::instance().reveal("/a");
+        Desktop::instance().open("/b");
+        Desktop::instance().bringToFront(nullptr);
+        EXPECT_EQ(desktop.revealed, QStringList({"/a"}));
+        EXPECT_EQ(desktop.opened, QStringList({"/b"}));
+        EXPECT_EQ(desktop.broughtToFront, 1);
+    }
+    EXPECT_EQ(&Privileged::instance(), systemPrivileged);
+    EXPECT_EQ(&Desktop::instance(), systemDesktop);
+}
+
+TEST(Recorders, RunCommandsOnlyInsideASandbox)
+{
+    RecordingPrivileged privileged(true);
+    int status = 0;
+    EXPECT_NONFATAL_FAILURE(status = privileged.run("exit 0"), "outside a TexSandbox");
+    EXPECT_NE(status, 0);
+
+    TexSandbox sandbox(false);
+    EXPECT_EQ(privileged.run("exit 3"), 3);
+    EXPECT_EQ(privileged.terminal("printf x > ~/made"), 0);
+    EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/made"));
+}

@@ -1,0 +1,260 @@
+// The shared runners and the privileged hand-over.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/textwindow.h"
+#include "mainwindow/window1.h"
+#include "platform/shq.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Module1;
+
+namespace {
+
+// The names in a folder, hidden ones included, sorted by code point.
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(DoShellX, ReturnsTrimmedOutputAndMirrorsTheRunInSh)
+{
+    const struct {
+        const char* cmd;
+        const char* returned;
+        int code;
+        const char* raw; // Module1::sh.result: the whole output
+    } cases[] = {
+        {"printf ' a\\n'", "a", 0, " a\n"},
+        {"true", "", 0, ""},
+        {"printf '\\t x y \\t\\n\\n'", "x y", 0, "\t x y \t\n\n"},
+        {"printf 'one\\ntwo\\n'", "one\ntwo", 0, "one\ntwo\n"},
+        {"echo out; exit 3", "", 3, "out\n"},
+        {"echo err >&2; false", "", 1, "err\n"},
+        // stdin is at its end: readers do not wait for input.
+        {"cat", "", 0, ""},
+        {"read x; echo $?", "1", 0, "1\n"},
+        // The PATH prefix comes first.
+        {"printf %s \"$PATH\" | cut -d: -f1,2", "/usr/local/bin:/opt/local/bin", 0,
+         "/usr/local/bin:/opt/local/bin\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        sh = Shell{99, "stale"};
+        EXPECT_EQ(doShellX(c.cmd), c.returned);
+        EXPECT_EQ(sh.errorCode, c.code);
+        EXPECT_EQ(sh.result, c.raw);
+    }
+}
+
+TEST(DoShell, SucceedsQuietly)
+{
+    ScriptedUi ui; // any window or message fails the test
+    EXPECT_EQ(doShell("printf 'ok\\n'"), "ok");
+    EXPECT_EQ(sh.errorCode, 0);
+    EXPECT_TRUE(ui.modalTitles.isEmpty());
+}
+
+TEST(DoShell, ShowsAFiveLineReportForAFailingThreeLineCommand)
+{
+    ScriptedUi ui;
+    const QString cmd = "printf 'one\\ntwo\\nthree\\n'; exit 2";
+    QStringList shown;
+    int mode = -1;
+    ui.onModal([&](QDialog* dialog) {
+        auto* window = static_cast<class TextWindow*>(dialog);
+        mode = window->saveable;
+        shown = window->TextArea1->toPlainText().split('\n');
+        window->PushButton2->click(); // "Cancel"
+    });
+
+    EXPECT_EQ(doShell(cmd), "");
+    EXPECT_EQ(sh.errorCode, 2);
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+    EXPECT_EQ(mode, 2);
+    // The output's final line end ends its third line.
+    if (!shown.isEmpty() && shown.last().isEmpty())
+        shown.removeLast();
+    EXPECT_EQ(shown, QStringList({"While trying to run command: " + cmd,
+                                  "shell returned errorcode: 2", "one", "two", "three"}));
+}
+
+TEST(Doshellkpsew, ReturnsTrimmedOutputWhateverTheCode)
+{
+    TexSandbox sandbox(false);
+    EXPECT_EQ(doshellkpsew("-var-value=TEXMFLOCAL"), sandbox.texmflocal());
+    EXPECT_EQ(sh.errorCode, 0);
+    EXPECT_EQ(doshellkpsew(shq("no-such-file-kernwick.sty")), "");
+    EXPECT_NE(sh.errorCode, 0);
+}
+
+TEST(StripSudo, RemovesSudoAndAFollowingH)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"/usr/bin/sudo /usr/texbin/mktexlsr && /usr/bin/sudo -H /usr/texbin/updmap-sys",
+         "/usr/texbin/mktexlsr && /usr/texbin/updmap-sys"},
+        {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\t/usr/bin/sudo c", "cd /x;rm a;b\tc"},
+        {"ls -H /usr/bin/sudo", "ls -H /usr/bin/sudo"}, // no blank after: not a prefix
+        {"/usr/bin/sudo  -H x", " -H x"},               // -H not right after it
+        {"/usr/bin/sudo -H -H x", "-H x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stripSudo(c.in), c.out) << c.in;
+}
+
+class DoSudo : public ::testing::Test {
+protected:
+    void TearDown() override { BPrefs::resetForTesting(); }
+    const QString example =
+        "/usr/bin/sudo /usr/texbin/mktexlsr && /usr/bin/sudo -H /usr/texbin/updmap-sys";
+};
+
+TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
+{
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 0);
+    sh = Shell{7, "kept"};
+    doSudo(example);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_FALSE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text, "/usr/texbin/mktexlsr && /usr/texbin/updmap-sys");
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_EQ(sh.errorCode, 7); // not a runner: sh is untouched
+    EXPECT_EQ(sh.result, "kept");
+}
+
+// The wait cursor belongs to an open main window; none is made for it.
+TEST_F(DoSudo, DoesNotCreateTheMainWindow)
+{
+    if (mainWindowExists())
+        GTEST_SKIP() << "a main window is open";
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 0);
+    doSudo("/bin/true");
+    EXPECT_FALSE(mainWindowExists());
+    EXPECT_EQ(privileged.calls.size(), 1);
+}
+
+TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
+{
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 1);
+    doSudo(example);
+    EXPECT_EQ(ui.texts, QStringList({"Commands are being sent to your Terminal window. Your "
+                                     "password may be required."}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text, example);
+}
+
+TEST_F(DoSudo, AMissingPreferenceReadsAsZero)
+{
+    TexSandbox sandbox(false); // a first run: no preferences file
+    BPrefs::resetForTesting();
+    ASSERT_FALSE(BPrefs::HasKey("sudo"));
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    doSudo("/usr/bin/sudo /bin/true");
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_FALSE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text, "/bin/true");
+}
+
+TEST_F(DoSudo, RunsTabSeparatedLinesInOrderAndWaitsForThem)
+{
+    TexSandbox sandbox(false);
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("sudo", 0);
+    const QString log = sandbox.root() + "/order.txt";
+    doSudo("/usr/bin/sudo sh -c 'printf 1 >> " + log + "'\tsleep 0.3; printf 2 >> " + shq(log)
+           + "\t/usr/bin/sudo -H printf 3 >> ~/three; cat ~/three >> " + shq(log));
+    EXPECT_EQ(contents(log), "123");
+}
+
+// Hostile names reach a command built with shq() as one plain name, through
+// the runner and through the privileged hand-over alike.
+TEST_F(DoSudo, HostileNamesStayPlainNames)
+{
+    TexSandbox sandbox(false);
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("sudo", 0);
+    const QString names[] = {"a'b;$(touch x)", "-rf *", "`touch y`", "a b\"c\\", "~", "~x"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = sandbox.root() + "/work";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder + "/keep");
+        const QString item = folder + "/" + name;
+
+        doShellX("touch " + shq(item));
+        EXPECT_EQ(sh.errorCode, 0);
+        EXPECT_EQ(entries(folder), sorted({name, "keep"}));
+
+        doSudo("/usr/bin/sudo /bin/rm -f " + shq(item) + "\t/usr/bin/sudo /bin/mkdir "
+               + shq(item));
+        EXPECT_TRUE(QFileInfo(item).isDir());
+        EXPECT_EQ(entries(folder), sorted({name, "keep"}));
+        EXPECT_TRUE(entries(folder + "/keep").isEmpty());
+        EXPECT_EQ(entries(sandbox.home()), QStringList({".config", "Documents"}));
+    }
+}
+
+TEST(ShowInFinder, RevealsAnExistingItemAndReportsAMissingOne)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingDesktop desktop;
+    const QString file = sandbox.writeFile("f.map", "x");
+    ShowInFinder(file);
+    ShowInFinder(sandbox.root());
+    EXPECT_EQ(desktop.revealed, QStringList({file, sandbox.root()}));
+    EXPECT_TRUE(ui.texts.isEmpty());
+
+    QFile::remove(file);
+    ShowInFinder(file);
+    ShowInFinder("");
+    EXPECT_EQ(ui.texts, QStringList({"Item not found: " + file, "Item not found: "}));
+    EXPECT_EQ(desktop.revealed.size(), 2);
+}
+
+TEST(KernwickToFront, RaisesOnlyAnOpenMainWindow)
+{
+    if (mainWindowExists())
+        GTEST_SKIP() << "a main window is open";
+    RecordingDesktop desktop;
+    kernwickToFront();
+    EXPECT_FALSE(mainWindowExists());
+    EXPECT_EQ(desktop.broughtToFront, 0);
+}

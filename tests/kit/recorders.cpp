@@ -1,0 +1,71 @@
+#include "tests/kit/recorders.h"
+
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+RecordingPrivileged::RecordingPrivileged(bool runCommands)
+    : runCommands(runCommands)
+{
+    Privileged::setInstance(this);
+}
+
+RecordingPrivileged::~RecordingPrivileged()
+{
+    Privileged::setInstance(nullptr);
+}
+
+// Records the hand-over; with runCommands runs the script that the system
+// implementation would run, with /bin/sh and the test's own rights.
+static int handOver(RecordingPrivileged& recorder, bool terminal, const QString& commandText)
+{
+    recorder.calls.append({terminal, commandText});
+    if (!recorder.runCommands)
+        return 0;
+    if (!TexSandbox::active()) {
+        ADD_FAILURE() << "privileged commands run outside a TexSandbox: \""
+                      << commandText.toStdString() << "\"";
+        return 1;
+    }
+    const QString script = Platform::privilegedScript(commandText, Platform::homeFolder());
+    return Platform::runShell(script).exitCode;
+}
+
+int RecordingPrivileged::run(const QString& commandText)
+{
+    return handOver(*this, false, commandText);
+}
+
+int RecordingPrivileged::terminal(const QString& commandText)
+{
+    return handOver(*this, true, commandText);
+}
+
+RecordingDesktop::RecordingDesktop()
+{
+    Desktop::setInstance(this);
+}
+
+RecordingDesktop::~RecordingDesktop()
+{
+    Desktop::setInstance(nullptr);
+}
+
+bool RecordingDesktop::reveal(const QString& path)
+{
+    revealed.append(path);
+    return true;
+}
+
+bool RecordingDesktop::open(const QString& fileOrUrl)
+{
+    opened.append(fileOrUrl);
+    return true;
+}
+
+void RecordingDesktop::bringToFront(QWidget*)
+{
+    ++broughtToFront;
+}

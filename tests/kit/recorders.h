@@ -1,0 +1,38 @@
+#pragma once
+// Recording stand-ins for the privileged hand-over and the desktop services.
+#include "platform/desktop.h"
+#include "platform/privileged.h"
+
+#include <QStringList>
+
+// Keeps every text handed over, in order. With runCommands set (only inside
+// the TeX sandbox) it also runs the script with /bin/sh and returns its status.
+class RecordingPrivileged : public Privileged {
+public:
+    explicit RecordingPrivileged(bool runCommands = false);
+    ~RecordingPrivileged() override; // restores the system implementation
+
+    struct Call {
+        bool terminal; // true: terminal(); false: run()
+        QString text;  // the text as handed over
+    };
+    QList<Call> calls;
+    bool runCommands;
+
+    int run(const QString& commandText) override;
+    int terminal(const QString& commandText) override;
+};
+
+class RecordingDesktop : public Desktop {
+public:
+    RecordingDesktop();
+    ~RecordingDesktop() override; // restores the system implementation
+
+    QStringList revealed;
+    QStringList opened;
+    int broughtToFront = 0;
+
+    bool reveal(const QString& path) override;
+    bool open(const QString& fileOrUrl) override;
+    void bringToFront(QWidget* window) override;
+};

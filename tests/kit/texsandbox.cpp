@@ -1,0 +1,181 @@
+#include "tests/kit/texsandbox.h"
+
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+int activeSandboxes = 0;
+
+// kpsewhich's expansion of a text with variables ("$TEXMFVAR"), in the
+// current environment.
+QString kpseExpand(const QString& text)
+{
+    const Platform::ProcessResult r =
+        Platform::runProgram(Platform::texProgram("kpsewhich"), {"-expand-var=" + text});
+    return QString::fromLocal8Bit(r.output).trimmed();
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder + "/");
+}
+
+} // namespace
+
+TexSandbox::TexSandbox(bool withMaps)
+    : m_dir(QDir::tempPath() + "/kernwick-sandbox-XXXXXX")
+{
+    if (!m_dir.isValid()) {
+        ADD_FAILURE() << "cannot create the sandbox folder: " << m_dir.errorString().toStdString();
+        return;
+    }
+    ++activeSandboxes;
+    // The machine's own variable tree, read before the environment changes:
+    // its formats stay visible (read only) behind the sandbox's.
+    const QString systemVar = kpseExpand("$TEXMFSYSVAR");
+
+    for (const QString& folder : {documents(), config(), texmflocal(), texmfsysvar(),
+                                  texmfsysconfig()})
+        QDir().mkpath(folder);
+    setEnv("HOME", home());
+    setEnv("XDG_CONFIG_HOME", config());
+    setEnv("XDG_DATA_HOME", home() + "/.local/share");
+    setEnv("XDG_CACHE_HOME", home() + "/.cache");
+    setEnv("TEXMFLOCAL", texmflocal());
+    setEnv("TEXMFSYSVAR", texmfsysvar());
+    setEnv("TEXMFSYSCONFIG", texmfsysconfig());
+
+    // The personal trees as TeX Live places them under the new HOME, then
+    // fixed in the environment (see the header).
+    const struct {
+        const char* name;
+        const char* fallback;
+    } personal[] = {{"TEXMFVAR", ".texmf-var"}, {"TEXMFCONFIG", ".texmf-config"},
+                    {"TEXMFHOME", "texmf"}};
+    QStringList query;
+    for (const auto& tree : personal) {
+        setEnv(tree.name, QString());
+        query << QStringLiteral("$") + tree.name;
+    }
+    const QStringList values = kpseExpand(query.join('\n')).split('\n');
+    for (std::size_t i = 0; i < std::size(personal); ++i) {
+        const QString value = values.value(qsizetype(i));
+        setEnv(personal[i].name,
+               isInside(value, home()) ? value : home() + "/" + personal[i].fallback);
+    }
+    if (!systemVar.isEmpty() && !systemVar.startsWith('$'))
+        setEnv("TEXFORMATS", "$TEXMFDOTDIR;$TEXMF/web2c{/$engine,};" + systemVar
+                                 + "/web2c{/$engine,}");
+
+    if (withMaps)
+        makeMaps();
+}
+
+void TexSandbox::makeMaps()
+{
+    const Platform::ProcessResult r =
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root());
+    if (r.exitCode != 0) {
+        ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode
+                      << "):\n" << r.output.toStdString();
+        return;
+    }
+    const QString map = QString::fromLocal8Bit(
+        Platform::runProgram(Platform::texProgram("kpsewhich"), {"pdftex.map"}).output).trimmed();
+    if (!isInside(map, texmfsysvar()))
+        ADD_FAILURE() << "the active pdftex.map is not the sandbox's: \"" << map.toStdString()
+                      << "\"";
+}
+
+TexSandbox::~TexSandbox()
+{
+    if (!m_dir.isValid())
+        return;
+    restoreEnv();
+    --activeSandboxes;
+}
+
+bool TexSandbox::active()
+{
+    return activeSandboxes > 0;
+}
+
+void TexSandbox::setEnv(const char* name, const QString& value)
+{
+    const QByteArray key(name);
+    const bool known = m_unsetEnv.contains(key)
+        || std::any_of(m_savedEnv.cbegin(), m_savedEnv.cend(),
+                       [&key](const auto& saved) { return saved.first == key; });
+    if (!known) {
+        if (qEnvironmentVariableIsSet(name))
+            m_savedEnv.append({key, qgetenv(name)});
+        else
+            m_unsetEnv.append(key);
+    }
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value.toLocal8Bit());
+}
+
+void TexSandbox::restoreEnv()
+{
+    for (const auto& [name, value] : std::as_const(m_savedEnv))
+        qputenv(name.constData(), value);
+    for (const QByteArray& name : std::as_const(m_unsetEnv))
+        qunsetenv(name.constData());
+    m_savedEnv.clear();
+    m_unsetEnv.clear();
+}
+
+QString TexSandbox::root() const
+{
+    return m_dir.path();
+}
+
+QString TexSandbox::home() const
+{
+    return root() + "/home";
+}
+
+QString TexSandbox::documents() const
+{
+    return home() + "/Documents";
+}
+
+QString TexSandbox::config() const
+{
+    return home() + "/.config";
+}
+
+QString TexSandbox::texmflocal() const
+{
+    return root() + "/texmf-local";
+}
+
+QString TexSandbox::texmfsysvar() const
+{
+    return root() + "/texmf-var";
+}
+
+QString TexSandbox::texmfsysconfig() const
+{
+    return root() + "/texmf-config";
+}
+
+QString TexSandbox::writeFile(const QString& relativePath, const QByteArray& contents) const
+{
+    const QString path = root() + "/" + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}

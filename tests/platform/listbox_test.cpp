@@ -1,0 +1,151 @@
+#include "platform/listbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The widths of the columns as percentages of the visible width.
+QList<int> widthPercents(const ListBox& list)
+{
+    QList<int> percents;
+    const double visible = list.viewport()->width();
+    for (int column = 0; column < list.columnCount(); ++column)
+        percents.append(qRound(100 * list.columnWidth(column) / visible));
+    return percents;
+}
+
+QPoint cellCentre(const ListBox& list, int row, int column)
+{
+    const QRect rowRect = list.visualItemRect(list.topLevelItem(row));
+    return {list.header()->sectionViewportPosition(column) + list.columnWidth(column) / 2,
+            rowRect.center().y()};
+}
+
+} // namespace
+
+TEST(ListBox, ColumnsKeepTheirPercentagesOfTheWidth)
+{
+    ListBox list;
+    list.resize(700, 150);
+    list.setColumnWidths("5%,83%,12%");
+    list.show();
+    EXPECT_EQ(list.columnCount(), 3);
+    EXPECT_EQ(widthPercents(list), (QList<int>{5, 83, 12}));
+
+    list.resize(400, 150);
+    EXPECT_EQ(widthPercents(list), (QList<int>{5, 83, 12}));
+
+    // Enough rows for the vertical scroll bar: the columns still fit.
+    for (int row = 0; row < 40; ++row)
+        list.addRow(QString::number(row));
+    QApplication::processEvents();
+    int total = 0;
+    for (int column = 0; column < 3; ++column)
+        total += list.columnWidth(column);
+    EXPECT_LE(total, list.viewport()->width());
+    EXPECT_GE(total, list.viewport()->width() - 3);
+    EXPECT_EQ(list.header()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST(ListBox, RowsAndCells)
+{
+    ListBox list;
+    list.setColumnWidths("80%,20%");
+    EXPECT_TRUE(list.isHeaderHidden());
+    list.setHeadings({"Root folder", "AKA"});
+    EXPECT_FALSE(list.isHeaderHidden());
+    EXPECT_EQ(list.headerItem()->text(1), "AKA");
+
+    EXPECT_EQ(list.addRow("/usr/share/texmf"), 0);
+    EXPECT_EQ(list.addRow("/usr/local/share/texmf"), 1);
+    list.setCell(1, 1, "TEXMFLOCAL");
+    list.setCell(7, 0, "no such row");
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.cell(1, 0), "/usr/local/share/texmf");
+    EXPECT_EQ(list.cell(1, 1), "TEXMFLOCAL");
+    EXPECT_EQ(list.cell(0, 1), "");
+    EXPECT_EQ(list.cell(2, 0), "");
+    EXPECT_EQ(list.cell(-1, 0), "");
+    EXPECT_EQ(list.cell(0, -1), "");
+
+    list.deleteAllRows();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.cell(0, 0), "");
+    EXPECT_EQ(list.headerItem()->text(0), "Root folder");
+}
+
+TEST(ListBox, ClicksReportTheirCellAndHeadingsDoNotSort)
+{
+    ListBox list;
+    list.resize(400, 200);
+    list.setColumnWidths("50%,50%");
+    list.setHeadings({"Name", "Other"});
+    for (const char* text : {"b", "c", "a"})
+        list.addRow(text);
+    list.show();
+
+    QSignalSpy clicks(&list, &ListBox::cellClicked);
+    QSignalSpy doubles(&list, &ListBox::doubleClicked);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cellCentre(list, 2, 1));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0), (QList<QVariant>{2, 1}));
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(2));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 190)); // below the rows
+    EXPECT_EQ(clicks.count(), 1);
+
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cellCentre(list, 0, 0));
+    EXPECT_EQ(doubles.count(), 1);
+
+    const QHeaderView* header = list.header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(list.cell(0, 0), "b");
+    EXPECT_EQ(list.cell(2, 0), "a");
+}
+
+TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
+{
+    ListBox list;
+    list.resize(300, 150);
+    list.addRow("/a/b.map");
+    list.show();
+    QSignalSpy chosen(&list, &ListBox::contextualMenuAction);
+
+    int built = 0;
+    QPoint builtAt;
+    auto connection = QObject::connect(&list, &ListBox::constructContextualMenu,
+                                       [&](QMenu*, const QPoint& position) {
+                                           ++built;
+                                           builtAt = position;
+                                       });
+    QContextMenuEvent empty(QContextMenuEvent::Mouse, QPoint(20, 10),
+                            list.viewport()->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(list.viewport(), &empty); // would block if a menu showed
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(builtAt, QPoint(20, 10));
+    EXPECT_EQ(chosen.count(), 0);
+    QObject::disconnect(connection);
+
+    QAction* show = nullptr;
+    QObject::connect(&list, &ListBox::constructContextualMenu,
+                     [&](QMenu* menu, const QPoint&) { show = menu->addAction("Show contents"); });
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->setActiveAction(show);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent withAction(QContextMenuEvent::Mouse, QPoint(20, 10),
+                                 list.viewport()->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(list.viewport(), &withAction);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>()->text(), "Show contents");
+}

@@ -1,0 +1,159 @@
+// The runners and the shell quoting they rely on.
+#include "platform/process.h"
+#include "platform/shq.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// True once the process has gone or is only a zombie waiting to be reaped.
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype nameEnd = fields.lastIndexOf(')');
+    return nameEnd > 0 && fields.at(nameEnd + 2) == 'Z';
+}
+
+bool waitUntilGone(qint64 pid, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (processGone(pid))
+            return true;
+        QThread::msleep(50);
+    }
+    return processGone(pid);
+}
+
+} // namespace
+
+TEST(Shq, QuotesAsOneSingleQuotedWord)
+{
+    const struct {
+        QString text;
+        QString quoted;
+    } cases[] = {
+        {"", "''"},
+        {"plain", "'plain'"},
+        {"a b", "'a b'"},
+        {"it's", "'it'\\''s'"},
+        {"''", "''\\'''\\'''"},
+        {"$HOME `id` \"x\" \\", "'$HOME `id` \"x\" \\'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shq(c.text), c.quoted) << c.text.toStdString();
+}
+
+TEST(Shq, RoundTripsThroughTheShellWithoutSideEffects)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString texts[] = {
+        "a'b;$(touch x)",
+        "-rf *",
+        "`touch y`",
+        "x; touch z",
+        "$(printf hi) && touch w",
+        "  two  blanks  ",
+        "line\nbreak",
+        "back\\slash",
+        "\"double\" 'single'",
+        "*",
+        "",
+    };
+    for (const QString& text : texts) {
+        const auto result =
+            Platform::runShell("cd " + shq(dir.path()) + " && printf %s " + shq(text));
+        EXPECT_EQ(result.exitCode, 0) << text.toStdString();
+        EXPECT_EQ(QString::fromUtf8(result.output), text);
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a quoted text ran as a command";
+}
+
+TEST(RunShell, ReportsExitCodeAndMergedUntrimmedOutput)
+{
+    const struct {
+        QString command;
+        int exitCode;
+        QByteArray output;
+    } cases[] = {
+        {"true", 0, ""},
+        {"exit 3", 3, ""},
+        {"printf '  padded \\n\\n'", 0, "  padded \n\n"},
+        {"echo out; echo err >&2; exit 1", 1, "out\nerr\n"},
+        {"kpsewhich-does-not-exist-here", 127, {}}, // the shell's "not found"
+        {"kill -SEGV $$", 128 + 11, ""},            // a crash counts as a failure
+        {"cat; echo done", 0, "done\n"},            // stdin is at its end at once
+    };
+    for (const auto& c : cases) {
+        const auto result = Platform::runShell(c.command);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.command.toStdString();
+        if (!c.output.isNull()) {
+            EXPECT_EQ(result.output, c.output) << c.command.toStdString();
+        }
+        EXPECT_FALSE(result.timedOut);
+    }
+}
+
+TEST(RunShell, TimeOutKillsTheWholeProcessGroup)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = Platform::runShell("sleep 30 & echo $!; sleep 30", 500);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_NE(result.exitCode, 0);
+
+    bool ok = false;
+    const qint64 background = result.output.trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok) << result.output.toStdString();
+    EXPECT_TRUE(waitUntilGone(background, 5000)) << "the background sleep outlived the time-out";
+}
+
+TEST(RunProgram, PassesArgumentsAsTheyAreInTheWorkingFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString argument = "it's a \"quoted\" $word; `x` *";
+    const auto echoed = Platform::runProgram("printf", {"[%s]", argument}, dir.path());
+    EXPECT_EQ(echoed.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(echoed.output), "[" + argument + "]");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    const auto pwd = Platform::runProgram("pwd", {}, dir.path());
+    EXPECT_EQ(QString::fromUtf8(pwd.output).trimmed(), QDir(dir.path()).canonicalPath());
+}
+
+TEST(RunProgram, AProgramThatCannotStartFailsWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QString program;
+        QString workDir;
+    } cases[] = {
+        {"/nonexistent/kernwick-no-program", {}},
+        {"true", dir.filePath("no-such-folder")},
+    };
+    for (const auto& c : cases) {
+        const auto result = Platform::runProgram(c.program, {}, c.workDir);
+        EXPECT_EQ(result.exitCode, 127) << c.program.toStdString();
+        EXPECT_FALSE(result.output.isEmpty());
+        EXPECT_FALSE(result.timedOut);
+    }
+}
+
+TEST(RunProgram, NegativeTimeOutWaitsWithoutLimit)
+{
+    const auto result = Platform::runProgram("/bin/sh", {"-c", "sleep 0.2; echo late"}, {}, -1);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "late\n");
+}

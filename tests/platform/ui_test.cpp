@@ -1,0 +1,82 @@
+// The Qt dialogs behind the Ui seam, answered from the keyboard.
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs action on the modal window once it shows.
+void whenModalShows(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        action(modal);
+    });
+}
+
+} // namespace
+
+TEST(QtUi, QuestionAnswersYesOnReturnAndNoOnEscape)
+{
+    whenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_TRUE(Ui::question("Proceed?"));
+    whenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_FALSE(Ui::question("Proceed?"));
+}
+
+TEST(QtUi, MessageShowsItsTextAsPlainText)
+{
+    QString shown;
+    whenModalShows([&](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text();
+        EXPECT_EQ(static_cast<QMessageBox*>(box)->textFormat(), Qt::PlainText);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    Ui::message("Item not found: /a/<b>.map");
+    EXPECT_EQ(shown, "Item not found: /a/<b>.map");
+}
+
+TEST(QtUi, FileDialogsGiveThePathOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("a.map");
+    QFile(file).open(QIODevice::WriteOnly);
+
+    whenModalShows([&](QWidget* dialog) {
+        static_cast<QFileDialog*>(dialog)->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+    });
+    EXPECT_EQ(Ui::chooseFile("Choose", dir.path(), "Maps (*.map)"), file);
+    whenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(Ui::chooseFolder("Choose", dir.path()), "");
+}
+
+TEST(QtUi, AnInstalledBackendTakesOverUntilRemoved)
+{
+    struct Counting : Ui::Backend {
+        int messages = 0;
+        void message(const QString&) override { ++messages; }
+        bool question(const QString&) override { return false; }
+        QString chooseFolder(const QString&, const QString&) override { return {}; }
+        QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&) override { return {}; }
+        int runModal(QDialog*) override { return 0; }
+    } counting;
+    Ui::setBackend(&counting);
+    Ui::message("counted");
+    EXPECT_EQ(&Ui::backend(), &counting);
+    Ui::setBackend(nullptr);
+    EXPECT_EQ(counting.messages, 1);
+    EXPECT_NE(&Ui::backend(), &counting);
+}

@@ -1,0 +1,71 @@
+#include "platform/workfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+TEST(WorkFolder, MakesANewEmptyFolderNamedTmpAndSevenDigits)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString made = Platform::makeWorkFolder(parent.path());
+    const QFileInfo info(made);
+    EXPECT_TRUE(info.isDir());
+    EXPECT_TRUE(info.isAbsolute());
+    EXPECT_EQ(info.absolutePath(), QDir(parent.path()).absolutePath());
+    EXPECT_TRUE(QRegularExpression("^tmp[1-9][0-9]{6}$").match(info.fileName()).hasMatch())
+        << made.toStdString();
+    EXPECT_TRUE(QDir(made).isEmpty());
+}
+
+TEST(WorkFolder, NeverReusesAnExistingName)
+{
+    // Names taken beforehand, spread over the whole range, so that the draws of
+    // one run hit one more often than not; every folder returned must be new.
+    // Mostly files: they are cheap to remove, and an existing file of the name
+    // blocks it as well as a folder does.
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    QDir dir(parent.path());
+    QSet<QString> taken;
+    for (int n = 0; n < 9000; ++n) {
+        const QString name = QStringLiteral("tmp%1").arg(1000000 + n * 999);
+        taken.insert(name);
+        if (n % 50 == 0)
+            ASSERT_TRUE(dir.mkdir(name));
+        else
+            ASSERT_TRUE(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+    }
+    QSet<QString> made;
+    for (int n = 0; n < 1000; ++n) {
+        const QString path = Platform::makeWorkFolder(parent.path());
+        ASSERT_FALSE(path.isEmpty());
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_FALSE(taken.contains(name)) << name.toStdString();
+        EXPECT_FALSE(made.contains(name)) << name.toStdString();
+        made.insert(name);
+    }
+}
+
+TEST(WorkFolder, GivesNothingWithoutAWritableParent)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString file = parent.filePath("plain-file");
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(Platform::makeWorkFolder(file), "");
+    EXPECT_EQ(Platform::makeWorkFolder(parent.filePath("missing")), "");
+    EXPECT_EQ(Platform::makeWorkFolder(""), "");
+    if (::geteuid() != 0) { // root may write anywhere
+        const QString locked = parent.filePath("locked");
+        QDir().mkdir(locked);
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(Platform::makeWorkFolder(locked), "");
+    }
+}
