@@ -7,6 +7,7 @@
 #include "core/module1.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
+#include "platform/desktop.h"
 #include "platform/windowlist.h"
 
 #include <QAction>
@@ -17,17 +18,6 @@
 namespace {
 
 class App* g_app = nullptr;
-
-// Shows a window, restored if minimised, in front of the others.
-void showInFront(QWidget* window)
-{
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 // The Window menu's text for a window: its title, "Main Window" for the main one.
 QString windowMenuText(const QWidget* window)
@@ -150,7 +140,7 @@ void App::closeOpenWindows()
 
 bool App::_FileAbout_Action()
 {
-    showInFront(AboutWindow());
+    Desktop::instance().bringToFront(AboutWindow());
     return true;
 }
 
@@ -158,7 +148,7 @@ bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
     if (index >= 0 && index < windows.size())
-        showInFront(windows.at(index));
+        Desktop::instance().bringToFront(windows.at(index));
     return true;
 }
 

@@ -35,9 +35,8 @@ Q_DECLARE_METATYPE(BFileItem)
 // in the order of their first insertion so that encoding is deterministic.
 // Storing under a key that is already present replaces the value in place and
 // keeps the key's first spelling.
-class BDict
-{
-  public:
+class BDict {
+public:
     using Pair = QPair<QString, QVariant>;
 
     bool contains(const QString& key) const;
@@ -51,7 +50,7 @@ class BDict
     // Equal pairs in equal order, keys compared exactly.
     bool operator==(const BDict& other) const { return m_pairs == other.m_pairs; }
 
-  private:
+private:
     QList<Pair> m_pairs;
     QHash<QString, qsizetype> m_index; // case-folded key to its position in m_pairs
 };

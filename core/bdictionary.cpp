@@ -5,11 +5,9 @@
 #include <QtEndian>
 #include <bit>
 
-namespace BDictionary
-{
+namespace BDictionary {
 
-namespace
-{
+namespace {
 
 constexpr const char* kDateFormat = "yyyy-MM-dd HH:mm:ss";
 constexpr qsizetype kDateLength = 19;
@@ -39,9 +37,8 @@ QByteArray block(TypeCode code, const QByteArray& data = {})
 
 // Reads the blocks of one payload. Positions are offsets in the payload, so
 // that an error names the place in the data it was given.
-class BDictionaryReader
-{
-  public:
+class BDictionaryReader {
+public:
     explicit BDictionaryReader(const QByteArray& payload) : m_payload(payload) {}
 
     QString error() const { return m_error; }
@@ -50,7 +47,7 @@ class BDictionaryReader
     std::optional<BDict> findDictionary();
     std::optional<QVariant> toVariant(qsizetype begin, qsizetype end, int depth);
 
-  private:
+private:
     std::optional<BDict> toDictionary(qsizetype begin, qsizetype end, int depth);
     // The two bytes at p read as a type code.
     quint16 codeAt(qsizetype p) const { return qFromBigEndian<quint16>(m_payload.constData() + p); }

@@ -19,8 +19,7 @@
 #include <QVariant>
 #include <optional>
 
-namespace BDictionary
-{
+namespace BDictionary {
 
 // Type codes of the blocks.
 enum TypeCode : quint16 {

@@ -3,8 +3,7 @@
 #include <bit>
 
 BigEndianReader::BigEndianReader(QByteArrayView data, qsizetype base) : m_data(data), m_base(base)
-{
-}
+{}
 
 void BigEndianReader::fail(const QString& what, qsizetype offset)
 {

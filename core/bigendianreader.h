@@ -8,9 +8,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-class BigEndianReader
-{
-  public:
+class BigEndianReader {
+public:
     explicit BigEndianReader(QByteArrayView data, qsizetype base = 0);
 
     qsizetype position() const { return m_pos; }
@@ -33,7 +32,7 @@ class BigEndianReader
     // Records an inconsistency that the caller found at offset (relative to the view).
     void fail(const QString& what, qsizetype offset);
 
-  private:
+private:
     bool available(qsizetype count, const char* field);
     quint64 readUnsigned(int width, const char* field);
 

@@ -12,11 +12,9 @@
 #include <QtEndian>
 #include <optional>
 
-namespace BPrefs
-{
+namespace BPrefs {
 
-namespace
-{
+namespace {
 
 // The file header: magic, version, flags.
 constexpr char kMagic[] = "BPrefs";

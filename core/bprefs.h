@@ -5,8 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace BPrefs
-{
+namespace BPrefs {
 
 // The value under key; an invalid QVariant when the key is absent.
 QVariant Value(const QString& key);

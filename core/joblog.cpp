@@ -9,11 +9,9 @@
 
 #include <algorithm>
 
-namespace Module1
-{
+namespace Module1 {
 
-namespace
-{
+namespace {
 
 // UTF-8 when the bytes are UTF-8, else one character per byte, so that no
 // byte of a Latin-1 file is lost.

@@ -3,8 +3,7 @@
 // folder tree for file name extensions.
 #include <QString>
 
-namespace Module1
-{
+namespace Module1 {
 
 // Names folder's "logfile.txt" in Module1::logfile and, unless a job log is
 // open, opens that file for appending (creating it when missing).

@@ -59,7 +59,7 @@ inline QString psfonts;
 inline QStringList psfontslist;
 inline bool psfontsalert = false;
 inline bool hasPmaps = false;
-inline QMap<QString, QString> mapdict; // map file name to its path
+inline QMap<QString, QString> mapdict;  // map file name to its path
 inline QMap<QString, QString> mainconf; // lines beginning with "M", as keys
 inline QStringList mainmaps;
 inline bool hasPcfg = false;

@@ -9,11 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace Module1
-{
+namespace Module1 {
 
-namespace
-{
+namespace {
 
 constexpr QChar kTab = u'\t';
 

@@ -3,8 +3,7 @@
 // from the preferences.
 #include <QStringList>
 
-namespace Module1
-{
+namespace Module1 {
 
 // The fontname map files that "sourcemaps" holds by default, in order.
 QStringList defaultSourceMaps();

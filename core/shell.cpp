@@ -35,8 +35,8 @@ QString failureReport(const QString& cmd)
     const QChar lineEnd('\r');
     QString output = sh.result;
     output.replace('\n', lineEnd);
-    return "While trying to run command: " + cmd + lineEnd + "shell returned errorcode: "
-        + QString::number(sh.errorCode) + lineEnd + output;
+    return "While trying to run command: " + cmd + lineEnd +
+           "shell returned errorcode: " + QString::number(sh.errorCode) + lineEnd + output;
 }
 
 } // namespace
@@ -72,7 +72,8 @@ QString stripSudo(const QString& cmd)
 void doSudo(const QString& cmd)
 {
     if (BPrefs::intValue("sudo") != 0) {
-        Ui::message("Commands are being sent to your Terminal window. Your password may be required.");
+        Ui::message(
+            "Commands are being sent to your Terminal window. Your password may be required.");
         Privileged::instance().terminal(cmd);
         return;
     }

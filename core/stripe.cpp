@@ -4,8 +4,7 @@
 #include <QColor>
 #include <QPainter>
 
-namespace Module1
-{
+namespace Module1 {
 
 void stripe(QPainter& painter, const QRect& rect, int row)
 {

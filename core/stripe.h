@@ -7,8 +7,7 @@ class QAbstractItemView;
 class QPainter;
 class QRect;
 
-namespace Module1
-{
+namespace Module1 {
 
 // Fills rect with the colour of the row's parity.
 void stripe(QPainter& painter, const QRect& rect, int row);
@@ -17,9 +16,8 @@ void stripe(QPainter& painter, const QRect& rect, int row);
 
 // Paints the row's stripe under each cell, then the cell as usual (text,
 // selection highlight, focus).
-class StripeDelegate : public QStyledItemDelegate
-{
-  public:
+class StripeDelegate : public QStyledItemDelegate {
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // Gives view a stripe delegate that it owns.

@@ -49,29 +49,35 @@ QString explanationText()
     return QStringLiteral("Instead of storing the contents of your active updmap.cfg file, you "
                           "save two files, one showing what you have removed and the other "
                           "showing what has been added relative to the standard distribution "
-                          "updmap.cfg  (in ")
-           + web2cFolder(Module1::texmfmain, QStringLiteral("/usr/share/texlive/texmf-dist"))
-           + QStringLiteral("). Your active copy is normally found in ")
-           + web2cFolder(Module1::texmfsysconfig, QStringLiteral("/etc/texmf"))
-           + QStringLiteral(" (systemwide version) or ")
-           + web2cFolder(Module1::texmfconfig, QStringLiteral("~/.texlive<year>/texmf-config"))
-           + QStringLiteral(" (personal version.) Use of a personal version is unwise unless you "
-                            "lack administrator access.");
+                          "updmap.cfg  (in ") +
+           web2cFolder(Module1::texmfmain, QStringLiteral("/usr/share/texlive/texmf-dist")) +
+           QStringLiteral("). Your active copy is normally found in ") +
+           web2cFolder(Module1::texmfsysconfig, QStringLiteral("/etc/texmf")) +
+           QStringLiteral(" (systemwide version) or ") +
+           web2cFolder(Module1::texmfconfig, QStringLiteral("~/.texlive<year>/texmf-config")) +
+           QStringLiteral(" (personal version.) Use of a personal version is unwise unless you "
+                          "lack administrator access.");
 }
 
 // Stored texts are kept as typed, only without surrounding white space.
-QString trimmedText(const QLineEdit* field) { return field->text().trimmed(); }
+QString trimmedText(const QLineEdit* field)
+{
+    return field->text().trimmed();
+}
 
-int flag(bool on) { return on ? 1 : 0; }
+int flag(bool on)
+{
+    return on ? 1 : 0;
+}
 
 } // namespace
 
 PrefsWindow::PrefsWindow()
 {
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(754, 492);
@@ -103,8 +109,8 @@ void PrefsWindow::CreateControls()
         QStringLiteral(
             "Systemwide using sudo updmap-sys (may not be entirely compatible with tlmgr)"),
         39, 154, 679, 25);
-    StaticText2 = makeControl<QLabel>(this, QStringLiteral("Difference file for enabled maps:"),
-                                      23, 275, 226, 20);
+    StaticText2 = makeControl<QLabel>(this, QStringLiteral("Difference file for enabled maps:"), 23,
+                                      275, 226, 20);
     TextField1 = makeControl<QLineEdit>(this, QString(), 255, 274, 479, 22);
     TextField2 = makeControl<QLineEdit>(this, QString(), 255, 241, 479, 22);
     StaticText3 = makeControl<QLabel>(this, QStringLiteral("Difference file for disabled maps:"),
@@ -124,11 +130,11 @@ void PrefsWindow::CreateControls()
                        "program can help move such files."),
         24, 197, 710, 42);
     StaticText5->setWordWrap(true);
-    GroupBox2 = makeControl<QGroupBox>(this, QStringLiteral("Invoking sudo commands"), 23, 352,
-                                       711, 78);
+    GroupBox2 =
+        makeControl<QGroupBox>(this, QStringLiteral("Invoking sudo commands"), 23, 352, 711, 78);
     RadioButton2[0] = makeControl<QRadioButton>(
-        GroupBox2, QStringLiteral("After authentication, run in a non-interactive shell"), 39,
-        379, 679, 20);
+        GroupBox2, QStringLiteral("After authentication, run in a non-interactive shell"), 39, 379,
+        679, 20);
     RadioButton2[1] = makeControl<QRadioButton>(
         GroupBox2,
         QStringLiteral("Run interactively in a Terminal window, showing each command and its "
@@ -153,10 +159,10 @@ void PrefsWindow::CreateControls()
     PushButton2->setAutoDefault(false);
     PushButton3->setAutoDefault(false);
 
-    QWidget* const focusOrder[] = {
-        CheckBox1,   RadioButton1[0], RadioButton1[1], RadioButton1[2], TextField1,
-        TextField2,  RadioButton2[0], RadioButton2[1], PushButton1,     PushButton2,
-        PushButton3, CheckBox2,       TextField3,      CheckBox3};
+    QWidget* const focusOrder[] = {CheckBox1,   RadioButton1[0], RadioButton1[1], RadioButton1[2],
+                                   TextField1,  TextField2,      RadioButton2[0], RadioButton2[1],
+                                   PushButton1, PushButton2,     PushButton3,     CheckBox2,
+                                   TextField3,  CheckBox3};
     for (size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);
 }
@@ -239,9 +245,15 @@ void PrefsWindow::PushButton1_Action()
     accept();
 }
 
-void PrefsWindow::PushButton2_Action() { reject(); }
+void PrefsWindow::PushButton2_Action()
+{
+    reject();
+}
 
-void PrefsWindow::PushButton3_Action() { Ui::message(explanationText()); }
+void PrefsWindow::PushButton3_Action()
+{
+    Ui::message(explanationText());
+}
 
 class PrefsWindow* PrefsWindow()
 {

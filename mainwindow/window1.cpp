@@ -26,8 +26,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
+namespace {
 
 QPointer<class Window1> mainWindow;
 

@@ -22,8 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
+namespace {
 
 constexpr Qt::Edges LT = Qt::LeftEdge | Qt::TopEdge;
 constexpr Qt::Edges LTR = LT | Qt::RightEdge;
@@ -43,9 +42,8 @@ enum LabelStyle { Plain = 0, Bold = 1, MultiLine = 2, Centred = 4 };
 
 // Creates and places controls, and at the end locks them to their sides and
 // chains the focus order of each container.
-class LayoutBuilder
-{
-  public:
+class LayoutBuilder {
+public:
     QLabel* label(QWidget* parent, const QString& text, const Frame& f, int style = Plain)
     {
         auto* label = add(new QLabel(text, parent), f);
@@ -136,7 +134,7 @@ class LayoutBuilder
             QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
     }
 
-  private:
+private:
     QWidgetList focusSequence(QWidget* container) const
     {
         QWidgetList sequence;
@@ -208,11 +206,6 @@ void Window1::CreateControls()
                             u"Font maps"_s, u"Deprecated"_s, u"Install"_s},
                            central),
               {13, 7, 727, 550, LTRB, 4});
-    // The pages lie over the whole panel. A hidden panel lays them out only when
-    // shown; they take its size now, so that their controls anchor to it.
-    for (int i = 0; i < TabPanel1->count(); ++i)
-        TabPanel1->page(i)->resize(TabPanel1->size());
-
     QWidget* setup = TabPanel1->page(0);
     StaticText4 = b.label(setup, u"• Your account allows administrator access to system areas."_s,
                           {29, 46, 484, 20, LT, 0});

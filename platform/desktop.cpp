@@ -26,7 +26,8 @@ bool showInFileManager(const QString& path)
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{urlFor(path).toString()} << QString() /* startup id */;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);

@@ -165,10 +165,9 @@ public:
             return kNotRun;
         // No time-out: the user authenticates first.
         const ProcessResult result =
-            ::geteuid() == 0
-                ? runProgram(QStringLiteral("/bin/sh"), {folder.script()}, {}, -1)
-                : runProgram(QStringLiteral("pkexec"), {QStringLiteral("/bin/sh"), folder.script()},
-                             {}, -1);
+            ::geteuid() == 0 ? runProgram(QStringLiteral("/bin/sh"), {folder.script()}, {}, -1)
+                             : runProgram(QStringLiteral("pkexec"),
+                                          {QStringLiteral("/bin/sh"), folder.script()}, {}, -1);
         return result.exitCode;
     }
 

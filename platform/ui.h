@@ -30,8 +30,14 @@ Backend& backend();
 // Installs a backend (not owned); nullptr restores the Qt backend.
 void setBackend(Backend* backend);
 
-inline void message(const QString& text) { backend().message(text); }
-inline bool question(const QString& text) { return backend().question(text); }
+inline void message(const QString& text)
+{
+    backend().message(text);
+}
+inline bool question(const QString& text)
+{
+    return backend().question(text);
+}
 inline QString chooseFolder(const QString& title, const QString& startFolder = {})
 {
     return backend().chooseFolder(title, startFolder);
@@ -45,6 +51,9 @@ inline QString saveFile(const QString& title, const QString& startPath = {})
 {
     return backend().saveFile(title, startPath);
 }
-inline int runModal(QDialog* dialog) { return backend().runModal(dialog); }
+inline int runModal(QDialog* dialog)
+{
+    return backend().runModal(dialog);
+}
 
 } // namespace Ui

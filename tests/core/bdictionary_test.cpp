@@ -7,8 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 
-namespace
-{
+namespace {
 
 QByteArray hex(const char* text)
 {

@@ -16,8 +16,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 
 QByteArray hex(const char* text)
 {
@@ -26,9 +25,8 @@ QByteArray hex(const char* text)
 
 const QByteArray kHeader = QByteArray("BPrefs") + hex("0100 00");
 
-class BPrefsTest : public ::testing::Test
-{
-  protected:
+class BPrefsTest : public ::testing::Test {
+protected:
     void SetUp() override { BPrefs::resetForTesting(); }
     void TearDown() override { BPrefs::resetForTesting(); }
 

@@ -9,12 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace
-{
+namespace {
 
-class JobLogTest : public ::testing::Test
-{
-  protected:
+class JobLogTest : public ::testing::Test {
+protected:
     void TearDown() override
     {
         Module1::endjoblog();

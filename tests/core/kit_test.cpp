@@ -46,7 +46,8 @@ TEST(TexSandbox, GivesItsOwnTreesAndMapsAndRestoresTheEnvironment)
         EXPECT_TRUE(QFileInfo(map).isFile());
         for (const char* var : {"TEXMFVAR", "TEXMFCONFIG", "TEXMFHOME"}) {
             const QString value = kpsewhich({QStringLiteral("-var-value=") + var});
-            EXPECT_TRUE(value.startsWith(sandbox.home() + "/")) << var << " " << value.toStdString();
+            EXPECT_TRUE(value.startsWith(sandbox.home() + "/"))
+                << var << " " << value.toStdString();
         }
         EXPECT_EQ(kpsewhich({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
         EXPECT_EQ(kpsewhich({"-var-value=TEXMFSYSCONFIG"}), sandbox.texmfsysconfig());

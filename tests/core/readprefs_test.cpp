@@ -13,16 +13,14 @@
 #include <QDir>
 #include <QFile>
 
-namespace
-{
+namespace {
 
 const QStringList kDefaultKeys = {"useadmin",   "method",       "enablefile",  "disablefile",
                                   "sudo",       "AdobeAFMLink", "useFontsite", "otftotfm",
                                   "sourcemaps", "PathToTFM"};
 
-class ReadPrefsTest : public ::testing::Test
-{
-  protected:
+class ReadPrefsTest : public ::testing::Test {
+protected:
     void SetUp() override
     {
         BPrefs::resetForTesting();
@@ -61,6 +59,8 @@ TEST_F(ReadPrefsTest, FirstRunStoresTheTenDefaultsInOrder)
     Module1::readprefs();
 
     EXPECT_TRUE(Module1::prefsflag);
+    // "BPrefs", version 256, flags 0, then the dictionary block.
+    EXPECT_TRUE(prefsBytes().startsWith(QByteArray("BPrefs\x01\x00\x00\x00\x5B", 11)));
     const BDict pairs = filePairs();
     QStringList keys;
     for (const auto& pair : pairs.pairs())

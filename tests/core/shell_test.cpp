@@ -23,8 +23,8 @@ namespace {
 // The names in a folder, hidden ones included, sorted by code point.
 QStringList entries(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                               | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }
@@ -198,8 +198,8 @@ TEST_F(DoSudo, RunsTabSeparatedLinesInOrderAndWaitsForThem)
     RecordingPrivileged privileged(true);
     BPrefs::setValue("sudo", 0);
     const QString log = sandbox.root() + "/order.txt";
-    doSudo("/usr/bin/sudo sh -c 'printf 1 >> " + log + "'\tsleep 0.3; printf 2 >> " + shq(log)
-           + "\t/usr/bin/sudo -H printf 3 >> ~/three; cat ~/three >> " + shq(log));
+    doSudo("/usr/bin/sudo sh -c 'printf 1 >> " + log + "'\tsleep 0.3; printf 2 >> " + shq(log) +
+           "\t/usr/bin/sudo -H printf 3 >> ~/three; cat ~/three >> " + shq(log));
     EXPECT_EQ(contents(log), "123");
 }
 
@@ -222,8 +222,7 @@ TEST_F(DoSudo, HostileNamesStayPlainNames)
         EXPECT_EQ(sh.errorCode, 0);
         EXPECT_EQ(entries(folder), sorted({name, "keep"}));
 
-        doSudo("/usr/bin/sudo /bin/rm -f " + shq(item) + "\t/usr/bin/sudo /bin/mkdir "
-               + shq(item));
+        doSudo("/usr/bin/sudo /bin/rm -f " + shq(item) + "\t/usr/bin/sudo /bin/mkdir " + shq(item));
         EXPECT_TRUE(QFileInfo(item).isDir());
         EXPECT_EQ(entries(folder), sorted({name, "keep"}));
         EXPECT_TRUE(entries(folder + "/keep").isEmpty());

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-RecordingPrivileged::RecordingPrivileged(bool runCommands)
-    : runCommands(runCommands)
+RecordingPrivileged::RecordingPrivileged(bool runCommands) : runCommands(runCommands)
 {
     Privileged::setInstance(this);
 }

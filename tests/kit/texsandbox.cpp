@@ -29,8 +29,7 @@ bool isInside(const QString& path, const QString& folder)
 
 } // namespace
 
-TexSandbox::TexSandbox(bool withMaps)
-    : m_dir(QDir::tempPath() + "/kernwick-sandbox-XXXXXX")
+TexSandbox::TexSandbox(bool withMaps) : m_dir(QDir::tempPath() + "/kernwick-sandbox-XXXXXX")
 {
     if (!m_dir.isValid()) {
         ADD_FAILURE() << "cannot create the sandbox folder: " << m_dir.errorString().toStdString();
@@ -41,8 +40,8 @@ TexSandbox::TexSandbox(bool withMaps)
     // its formats stay visible (read only) behind the sandbox's.
     const QString systemVar = kpseExpand("$TEXMFSYSVAR");
 
-    for (const QString& folder : {documents(), config(), texmflocal(), texmfsysvar(),
-                                  texmfsysconfig()})
+    for (const QString& folder :
+         {documents(), config(), texmflocal(), texmfsysvar(), texmfsysconfig()})
         QDir().mkpath(folder);
     setEnv("HOME", home());
     setEnv("XDG_CONFIG_HOME", config());
@@ -57,8 +56,8 @@ TexSandbox::TexSandbox(bool withMaps)
     const struct {
         const char* name;
         const char* fallback;
-    } personal[] = {{"TEXMFVAR", ".texmf-var"}, {"TEXMFCONFIG", ".texmf-config"},
-                    {"TEXMFHOME", "texmf"}};
+    } personal[] = {
+        {"TEXMFVAR", ".texmf-var"}, {"TEXMFCONFIG", ".texmf-config"}, {"TEXMFHOME", "texmf"}};
     QStringList query;
     for (const auto& tree : personal) {
         setEnv(tree.name, QString());
@@ -71,8 +70,8 @@ TexSandbox::TexSandbox(bool withMaps)
                isInside(value, home()) ? value : home() + "/" + personal[i].fallback);
     }
     if (!systemVar.isEmpty() && !systemVar.startsWith('$'))
-        setEnv("TEXFORMATS", "$TEXMFDOTDIR;$TEXMF/web2c{/$engine,};" + systemVar
-                                 + "/web2c{/$engine,}");
+        setEnv("TEXFORMATS",
+               "$TEXMFDOTDIR;$TEXMF/web2c{/$engine,};" + systemVar + "/web2c{/$engine,}");
 
     if (withMaps)
         makeMaps();
@@ -83,12 +82,14 @@ void TexSandbox::makeMaps()
     const Platform::ProcessResult r =
         Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root());
     if (r.exitCode != 0) {
-        ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode
-                      << "):\n" << r.output.toStdString();
+        ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode << "):\n"
+                      << r.output.toStdString();
         return;
     }
-    const QString map = QString::fromLocal8Bit(
-        Platform::runProgram(Platform::texProgram("kpsewhich"), {"pdftex.map"}).output).trimmed();
+    const QString map =
+        QString::fromLocal8Bit(
+            Platform::runProgram(Platform::texProgram("kpsewhich"), {"pdftex.map"}).output)
+            .trimmed();
     if (!isInside(map, texmfsysvar()))
         ADD_FAILURE() << "the active pdftex.map is not the sandbox's: \"" << map.toStdString()
                       << "\"";
@@ -110,9 +111,9 @@ bool TexSandbox::active()
 void TexSandbox::setEnv(const char* name, const QString& value)
 {
     const QByteArray key(name);
-    const bool known = m_unsetEnv.contains(key)
-        || std::any_of(m_savedEnv.cbegin(), m_savedEnv.cend(),
-                       [&key](const auto& saved) { return saved.first == key; });
+    const bool known = m_unsetEnv.contains(key) ||
+                       std::any_of(m_savedEnv.cbegin(), m_savedEnv.cend(),
+                                   [&key](const auto& saved) { return saved.first == key; });
     if (!known) {
         if (qEnvironmentVariableIsSet(name))
             m_savedEnv.append({key, qgetenv(name)});

@@ -46,5 +46,5 @@ private:
 
     QTemporaryDir m_dir;
     QList<QPair<QByteArray, QByteArray>> m_savedEnv; // name, old value (was set)
-    QList<QByteArray> m_unsetEnv; // names that were unset
+    QList<QByteArray> m_unsetEnv;                    // names that were unset
 };

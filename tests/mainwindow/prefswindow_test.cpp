@@ -118,7 +118,8 @@ TEST_F(PrefsWindowTest, WindowAndControlsAreLaidOutAsDesigned)
         QString caption;
         QRect frame; // in window coordinates
     } controls[] = {
-        {d->CheckBox1, " I wish to exercise my administrator access rights (recommended)",
+        {d->CheckBox1,
+         " I wish to exercise my administrator access rights (recommended)",
          {27, 18, 442, 20}},
         {d->GroupBox1, "Method for updating the master font map", {23, 52, 711, 135}},
         {d->RadioButton1[0],
@@ -145,7 +146,8 @@ TEST_F(PrefsWindowTest, WindowAndControlsAreLaidOutAsDesigned)
          "such files.",
          {24, 197, 710, 42}},
         {d->GroupBox2, "Invoking sudo commands", {23, 352, 711, 78}},
-        {d->RadioButton2[0], "After authentication, run in a non-interactive shell",
+        {d->RadioButton2[0],
+         "After authentication, run in a non-interactive shell",
          {39, 379, 679, 20}},
         {d->RadioButton2[1],
          "Run interactively in a Terminal window, showing each command and its output "
@@ -192,10 +194,9 @@ TEST_F(PrefsWindowTest, FocusMovesInTheDesignedOrder)
 {
     Dialog* d = open();
     const QList<QWidget*> expected = {
-        d->CheckBox1,    d->RadioButton1[0], d->RadioButton1[1], d->RadioButton1[2],
-        d->TextField1,   d->TextField2,      d->RadioButton2[0], d->RadioButton2[1],
-        d->PushButton1,  d->PushButton2,     d->PushButton3,     d->CheckBox2,
-        d->TextField3,   d->CheckBox3};
+        d->CheckBox1,   d->RadioButton1[0], d->RadioButton1[1], d->RadioButton1[2], d->TextField1,
+        d->TextField2,  d->RadioButton2[0], d->RadioButton2[1], d->PushButton1,     d->PushButton2,
+        d->PushButton3, d->CheckBox2,       d->TextField3,      d->CheckBox3};
     QList<QWidget*> chain;
     QWidget* w = d->CheckBox1;
     do {
@@ -215,7 +216,7 @@ TEST_F(PrefsWindowTest, AdminBoxAndMethodFollowTheStoreAndTheUsersRights)
         bool adminBox; // also the main window's box afterwards
         int selected;
     } cases[] = {
-        {1, true, 2, true, 2},   {1, true, 0, true, 0},  {1, true, 7, true, 1},
+        {1, true, 2, true, 2},   {1, true, 0, true, 0},   {1, true, 7, true, 1},
         {1, true, -2, true, 0},  {1, false, 2, false, 0}, {0, true, 2, false, 0},
         {0, false, 1, false, 0},
     };
@@ -281,7 +282,8 @@ TEST_F(PrefsWindowTest, IgnoreUpdmapIsWrittenEvenWhenItWasMissing)
 
 TEST_F(PrefsWindowTest, TextFieldsAreFilledAndStoredTrimmed)
 {
-    store({{"enablefile", "~/on.txt"}, {"disablefile", "~/off.txt"},
+    store({{"enablefile", "~/on.txt"},
+           {"disablefile", "~/off.txt"},
            {"otftotfm", "/usr/bin/otftotfm"}});
     runModal([](Dialog* d) {
         EXPECT_EQ(d->TextField1->text(), "~/on.txt");
@@ -346,7 +348,10 @@ TEST_F(PrefsWindowTest, UncheckingTheAdminBoxSelectsPersonalSoSaveStoresIt)
 
 TEST_F(PrefsWindowTest, CancelKeepsTheAdminToggleButNothingElse)
 {
-    store({{"useadmin", 0}, {"method", 1}, {"enablefile", "~/enable.txt"}, {"sudo", 1},
+    store({{"useadmin", 0},
+           {"method", 1},
+           {"enablefile", "~/enable.txt"},
+           {"sudo", 1},
            {"useFontsite", 1}});
     BPrefs::Save();
 
@@ -413,11 +418,11 @@ TEST_F(PrefsWindowTest, ExplainShowsTheTextAndTheDialogStaysOpen)
         EXPECT_EQ(ui.texts[0],
                   "Instead of storing the contents of your active updmap.cfg file, you save two "
                   "files, one showing what you have removed and the other showing what has been "
-                  "added relative to the standard distribution updmap.cfg  (in "
-                      + c.mainShown + "). Your active copy is normally found in "
-                      + c.sysconfigShown + " (systemwide version) or " + c.configShown
-                      + " (personal version.) Use of a personal version is unwise unless you "
-                        "lack administrator access.");
+                  "added relative to the standard distribution updmap.cfg  (in " +
+                      c.mainShown + "). Your active copy is normally found in " + c.sysconfigShown +
+                      " (systemwide version) or " + c.configShown +
+                      " (personal version.) Use of a personal version is unwise unless you "
+                      "lack administrator access.");
     }
 }
 

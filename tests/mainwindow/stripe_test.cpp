@@ -9,8 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace
-{
+namespace {
 
 const QColor kLavender(234, 234, 255);
 const QColor kWhite(255, 255, 255);
@@ -48,9 +47,8 @@ TEST(Stripe, PaintsOnlyTheGivenRectangle)
 
 // Renders a striped list of three rows and reads the colour at the right end of
 // each row, away from the text.
-class StripedList : public ::testing::Test
-{
-  protected:
+class StripedList : public ::testing::Test {
+protected:
     void SetUp() override
     {
         list.resize(200, 120);

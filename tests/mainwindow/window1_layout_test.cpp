@@ -24,8 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 
 constexpr Qt::Edges LT = Qt::LeftEdge | Qt::TopEdge;
 constexpr Qt::Edges LTR = LT | Qt::RightEdge;
@@ -258,9 +257,8 @@ QRect anchored(QRect r, Qt::Edges edges, int dw, int dh)
     return r;
 }
 
-class Window1Layout : public ::testing::Test
-{
-  protected:
+class Window1Layout : public ::testing::Test {
+protected:
     std::unique_ptr<class Window1> window = std::make_unique<class Window1>();
 
     // Shows the window without running its first-activation set-up.

@@ -22,16 +22,14 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const QString kToSystem = "From personal trees to system tree";
 const QString kToPermanent = "From impermanent to permanent personal tree";
 const QString kNoAdmin = "• You do NOT have administrator access to system areas.";
 
-class Window1Setup : public ::testing::Test
-{
-  protected:
+class Window1Setup : public ::testing::Test {
+protected:
     void SetUp() override
     {
         BPrefs::resetForTesting();
@@ -78,7 +76,7 @@ class Window1Setup : public ::testing::Test
     ScriptedUi ui;
     std::unique_ptr<class Window1> window = std::make_unique<class Window1>();
 
-  private:
+private:
     struct {
         bool isadmin, prefsflag, useAdmin;
         QString year, home, var;
