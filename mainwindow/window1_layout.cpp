@@ -24,11 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr Qt::Edges LT = Qt::LeftEdge | Qt::TopEdge;
-constexpr Qt::Edges LTR = LT | Qt::RightEdge;
-constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
-constexpr Qt::Edges LRB = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
-constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+using namespace Platform::Anchors;
 
 // Where a control stands (window coordinates), the sides it is locked to, and
 // its place in the focus order of its container.

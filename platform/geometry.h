@@ -7,6 +7,15 @@ class QWidget;
 
 namespace Platform {
 
+// The anchor sets that layout tables name: L left, T top, R right, B bottom.
+namespace Anchors {
+constexpr Qt::Edges LT = Qt::LeftEdge | Qt::TopEdge;
+constexpr Qt::Edges LTR = LT | Qt::RightEdge;
+constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
+constexpr Qt::Edges LRB = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
+constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+} // namespace Anchors
+
 // Places w at (left, top) in the coordinates of its top-level window's content
 // area (the central widget of a main window), whatever container holds it.
 void place(QWidget* w, int left, int top, int width, int height);

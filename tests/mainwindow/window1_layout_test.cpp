@@ -3,6 +3,7 @@
 #include "core/menubar1.h"
 #include "core/stripe.h"
 #include "mainwindow/window1.h"
+#include "platform/geometry.h"
 #include "platform/listbox.h"
 #include "platform/tabpanel.h"
 
@@ -26,11 +27,7 @@
 
 namespace {
 
-constexpr Qt::Edges LT = Qt::LeftEdge | Qt::TopEdge;
-constexpr Qt::Edges LTR = LT | Qt::RightEdge;
-constexpr Qt::Edges LTRB = LTR | Qt::BottomEdge;
-constexpr Qt::Edges LRB = Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
-constexpr Qt::Edges RB = Qt::RightEdge | Qt::BottomEdge;
+using namespace Platform::Anchors;
 
 using Getter = std::function<QWidget*(const class Window1&)>;
 #define CONTROL(member) #member, [](const class Window1& w) -> QWidget* { return w.member; }
