@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "core/filetypes1.h"
 #include "core/menubar1.h"
+#include "core/shell.h"
 #include "mainwindow/window1.h"
 
 #include <QCoreApplication>
@@ -54,8 +55,14 @@ void _Startup()
     _NewAppInstance();
     _ApplicationAddMenuHandlers();
     _MakeDefaultView();
-    ActivationHold hold(Window1());
-    App()->Event_Open();
+    {
+        ActivationHold hold(Window1());
+        App()->Event_Open();
+    }
+    // Ask for the main window's activation once the event loop runs, so that
+    // its first set-up also comes where no window manager activates new windows.
+    QMetaObject::invokeMethod(
+        Window1(), [] { Module1::kernwickToFront(); }, Qt::QueuedConnection);
 }
 
 void _InitFileTypes()

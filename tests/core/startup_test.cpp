@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 
@@ -50,6 +51,7 @@ QString yearOfTexVersion()
 TEST_F(StartupTest, StepsRunInOrderAndTheMainWindowIsActivatedOnlyByTheEventLoop)
 {
     TexSandbox sandbox;
+    RecordingDesktop desktop;
     cancelPreferencesDialog();
 
     _Startup();
@@ -80,6 +82,9 @@ TEST_F(StartupTest, StepsRunInOrderAndTheMainWindowIsActivatedOnlyByTheEventLoop
     EXPECT_FALSE(Window1()->activated);
     EXPECT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
     EXPECT_EQ(ui.modalTitles, QStringList{"Preferences"});
+    // The loop's first round also asks for the main window in front, for
+    // desktops that do not activate new windows themselves.
+    EXPECT_EQ(desktop.broughtToFront, 1);
 }
 
 TEST_F(StartupTest, DialogsOfTheScanDoNotLetTheMainWindowSetItselfUpEarly)
