@@ -4,7 +4,6 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/paths.h"
-#include "platform/shq.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +31,7 @@ QString defaultPathToTFM()
 {
     QString local = texmflocal;
     if (local.isEmpty())
-        local = doShellX(shq(Platform::texProgram(QStringLiteral("kpsewhich"))) +
-                         QStringLiteral(" -var-value=TEXMFLOCAL"));
+        local = doshellkpsew(QStringLiteral("-var-value=TEXMFLOCAL"));
     if (local.isEmpty())
         local = QLatin1String(kFallbackTexmfLocal);
     return local + QStringLiteral("/fonts/tfm");

@@ -8,7 +8,6 @@
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 
-#include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,7 +40,6 @@ TextWindow::TextWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Text Window"));
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -155,25 +153,6 @@ void TextWindow::showEvent(QShowEvent* event)
     Event_Activate();
 }
 
-void TextWindow::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        forget();
-}
-
-void TextWindow::done(int result)
-{
-    QDialog::done(result);
-    forget();
-}
-
-void TextWindow::forget()
-{
-    if (openWindow == this)
-        openWindow = nullptr;
-}
-
 void TextWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape is the cancel button's key, and only while that button is shown;
@@ -242,11 +221,7 @@ void TextWindow::TextArea1_ContextualMenuAction(const QString& item)
 
 class TextWindow* TextWindow()
 {
-    if (!openWindow) {
-        openWindow = new class TextWindow;
-        Platform::registerWindow(openWindow);
-    }
-    return openWindow;
+    return Platform::openOrCreate(openWindow, [] { return new class TextWindow; });
 }
 
 namespace Module1 {

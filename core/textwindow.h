@@ -38,9 +38,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
 
 private:
     void CreateControls();
@@ -49,8 +47,6 @@ private:
     bool saveText();
     void buildPathLineMenu(const QPoint& position);
     void TextArea1_ContextualMenuAction(const QString& item);
-    // A closed window is gone: the accessor makes a new one.
-    void forget();
 };
 
 // The open text window, or a new one.

@@ -40,7 +40,6 @@ AboutWindow::AboutWindow()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("About Kernwick"));
     setMinimumSize(64, 64);
@@ -88,12 +87,8 @@ void AboutWindow::keyPressEvent(QKeyEvent* event)
 
 class AboutWindow* AboutWindow()
 {
-    // A closed box is on its way to deletion: the next use makes a fresh one.
     static QPointer<class AboutWindow> openBox;
-    if (!openBox || !openBox->isVisible()) {
-        openBox = new class AboutWindow;
-        Platform::registerWindow(openBox);
-        openBox->show();
-    }
-    return openBox;
+    class AboutWindow* box = Platform::openOrCreate(openBox, [] { return new class AboutWindow; });
+    box->show(); // visible once made
+    return box;
 }

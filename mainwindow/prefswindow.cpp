@@ -257,12 +257,5 @@ void PrefsWindow::PushButton3_Action()
 
 class PrefsWindow* PrefsWindow()
 {
-    if (!openDialog) {
-        auto* dialog = new class PrefsWindow;
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QDialog::finished, dialog, [] { openDialog = nullptr; });
-        Platform::registerWindow(dialog);
-        openDialog = dialog;
-    }
-    return openDialog;
+    return Platform::openOrCreate(openDialog, [] { return new class PrefsWindow; });
 }

@@ -5,6 +5,7 @@
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
+#include "tests/core/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -157,8 +158,7 @@ TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
 // The wait cursor belongs to an open main window; none is made for it.
 TEST_F(DoSudo, DoesNotCreateTheMainWindow)
 {
-    if (mainWindowExists())
-        GTEST_SKIP() << "a main window is open";
+    resetApplication(); // no main window left by an earlier test
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 0);
     doSudo("/bin/true");
@@ -250,8 +250,7 @@ TEST(ShowInFinder, RevealsAnExistingItemAndReportsAMissingOne)
 
 TEST(KernwickToFront, RaisesOnlyAnOpenMainWindow)
 {
-    if (mainWindowExists())
-        GTEST_SKIP() << "a main window is open";
+    resetApplication(); // no main window left by an earlier test
     RecordingDesktop desktop;
     kernwickToFront();
     EXPECT_FALSE(mainWindowExists());
