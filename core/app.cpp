@@ -3,6 +3,7 @@
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/joblog.h"
+#include "core/maintenance.h"
 #include "core/menubar1.h"
 #include "core/module1.h"
 #include "mainwindow/aboutwindow.h"
@@ -138,6 +139,18 @@ void App::closeOpenWindows()
         mainWindow->close();
 }
 
+bool App::_FileDeleteHiddenFolder_Action()
+{
+    Module1::deletehiddenfolder();
+    return true;
+}
+
+bool App::_FileDeleteTexmfvar_Action()
+{
+    Module1::deleteTexmfvar(true); // the user is asked first
+    return true;
+}
+
 bool App::_FileAbout_Action()
 {
     Desktop::instance().bringToFront(AboutWindow());
@@ -157,6 +170,10 @@ void _ApplicationAddMenuHandlers()
     // The commands of the other tools are bound here as their windows and
     // routines come; until then their menu items stay disabled.
     class App* app = App();
+    app->registerHandler(QStringLiteral("FileDeleteHiddenFolder"),
+                         [app](int) { return app->_FileDeleteHiddenFolder_Action(); });
+    app->registerHandler(QStringLiteral("FileDeleteTexmfvar"),
+                         [app](int) { return app->_FileDeleteTexmfvar_Action(); });
     app->registerHandler(QStringLiteral("FileAbout"),
                          [app](int) { return app->_FileAbout_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),

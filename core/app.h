@@ -40,6 +40,8 @@ public:
     void registerHandler(const QString& itemName, Handler handler);
 
     // Menu handlers, each returning true (handled).
+    bool _FileDeleteHiddenFolder_Action();
+    bool _FileDeleteTexmfvar_Action();
     bool _FileAbout_Action();
     bool _aWindow_Action(int index);
 

@@ -1,11 +1,17 @@
 #include "core/init.h"
 
+#include "core/app.h"
+#include "core/fontdatabase.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
+#include "core/personaltrees.h"
 #include "core/readprefs.h"
 #include "core/shell.h"
+#include "core/texenv.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,11 +31,96 @@ QString fourDigitYear(const QString& text)
 
 QString kpsewhichValue(const QString& variable)
 {
-    return doShell(shq(Platform::texProgram(QStringLiteral("kpsewhich"))) +
-                   QStringLiteral(" -var-value=") + variable);
+    return doShell(kpsewhichCommand() + QStringLiteral(" -var-value=") + variable);
+}
+
+// Step 7: the TEXMF search path.
+void readSearchPath()
+{
+    texmf = texmfTrees(kpsewhichValue(QStringLiteral("TEXMF")));
+}
+
+// Step 8: the eight tree variables, read in one shell run.
+void readTreeVariables()
+{
+    texmfnames = treeVariableNames();
+    doShell(treeVariablesCommand());
+    texmflist = treeVariableValues(sh.result);
+    texmfdict.clear();
+    for (qsizetype k = 0; k < texmfnames.size(); ++k)
+        texmfdict.insert(texmfnames.at(k), texmflist.at(k));
+    texmfconfig = texmflist.at(0);
+    texmfvar = texmflist.at(1);
+    texmfhome = texmflist.at(2);
+    texmfsysconfig = texmflist.at(3);
+    texmfsysvar = texmflist.at(4);
+    texmfmain = texmflist.at(5);
+    texmflocal = texmflist.at(6);
+    texmfdist = texmflist.at(7);
+}
+
+// Step 20: the letters the Berry-name parser accepts.
+void setBerryTables()
+{
+    widths = QStringLiteral("cenopqrtuvwxy");
+    variants = {QStringLiteral("01234abcdefghijklmnopqrstuvwxyz"),
+                QStringLiteral("aistwz"),
+                QStringLiteral("abcdgikmstwxyz"),
+                QStringLiteral("acdfkmtvyz"),
+                QStringLiteral("234acefgimnqrtuvwxyz"),
+                QStringLiteral("cdeiostuxz")};
 }
 
 } // namespace
+
+void quitProgram()
+{
+    if (class App* app = App())
+        app->quit(0);
+}
+
+void bailOut(const QString& message)
+{
+    Ui::message(message);
+    quitProgram();
+}
+
+QStringList texmfTrees(const QString& texmfValue)
+{
+    QString value = texmfValue;
+    value.remove(QStringLiteral("!!"));
+    value.remove(u'{');
+    value.remove(u'}');
+    return value.split(u',', Qt::SkipEmptyParts);
+}
+
+const QStringList& treeVariableNames()
+{
+    static const QStringList names{QStringLiteral("TEXMFCONFIG"), QStringLiteral("TEXMFVAR"),
+                                   QStringLiteral("TEXMFHOME"),   QStringLiteral("TEXMFSYSCONFIG"),
+                                   QStringLiteral("TEXMFSYSVAR"), QStringLiteral("TEXMFMAIN"),
+                                   QStringLiteral("TEXMFLOCAL"),  QStringLiteral("TEXMFDIST")};
+    return names;
+}
+
+QString treeVariablesCommand()
+{
+    // Each value on a line of its own, also an empty one, so that no value
+    // can slip onto the line of another variable.
+    QStringList commands;
+    for (const QString& name : treeVariableNames()) {
+        commands << QStringLiteral("printf '%s\\n' \"$(") + kpsewhichCommand() +
+                        QStringLiteral(" -var-value=") + name + QStringLiteral(")\"");
+    }
+    return commands.join(u';');
+}
+
+QStringList treeVariableValues(const QString& output)
+{
+    QStringList lines = output.split(u'\n');
+    lines.resize(treeVariableNames().size());
+    return lines;
+}
 
 bool inAdminGroup(const QString& groupList)
 {
@@ -101,6 +192,30 @@ void init()
 
     // 6. Preference defaults (the first use of the store at start-up).
     readprefs();
+
+    // 7 and 8. The search path and the trees.
+    readSearchPath();
+    readTreeVariables();
+
+    // 9 to 17. The master maps, the personal trees and the map files.
+    if (!getmaps())
+        return;
+    if (!checkImpermanentTree())
+        return;
+    getalldistmaps();
+    if (!checkPermanentTree())
+        return;
+    readMainConf();
+    findDeprecatedMaps();
+    findTreeMaps();
+
+    // 18. The personal updmap.cfg.
+    hasPcfg = QFileInfo::exists(texmfconfig + QStringLiteral("/web2c/updmap.cfg"));
+
+    // 19 and 20. The font database and the Berry tables.
+    if (!connectFontDatabase())
+        return;
+    setBerryTables();
 }
 
 } // namespace Module1

@@ -2,14 +2,26 @@
 // The start-up scan of the TeX installation, run when the application opens
 // and again in every refresh cycle.
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <functional>
 
 namespace Module1 {
 
-// Sets the text constants, the shared shell, the home path, the administrator
-// flag and the TeX Live year, then the preference defaults. The main window
-// must exist: the scan writes into it.
+// Builds the module's picture of the TeX installation in twenty steps: text
+// constants, shell, home, administrator, TeX Live year, preference defaults,
+// TEXMF search path, the eight tree variables, master maps, impermanent tree,
+// distribution maps, permanent tree, main updmap.cfg, deprecated maps, the
+// maps of the local and personal trees, personal updmap.cfg, font database,
+// Berry tables. A step that finds TeX unusable shows why and ends the program;
+// no later step runs then. The main window must exist: the scan writes into
+// its lists, which the caller has emptied.
 void init();
+
+// Ends the application through its one quit path, with exit code 0.
+void quitProgram();
+// Shows message, then quits.
+void bailOut(const QString& message);
 
 // Whether the output of "id -Gn" names a group whose members may administer
 // the machine ("admin", "sudo" or "wheel"; whole words, case ignored).
@@ -26,5 +38,17 @@ QString impermanentTreeOf(const QString& texmfvar, const QString& home);
 QString texLiveYear(const QString& selfAutoParent, const QString& home,
                     const std::function<QString()>& texmfvar,
                     const std::function<QString()>& texVersion);
+
+// The trees of a TEXMF value: "!!", "{" and "}" removed, split at commas,
+// empty entries dropped.
+QStringList texmfTrees(const QString& texmfValue);
+
+// The eight tree variables, in the order they are read.
+const QStringList& treeVariableNames();
+// The shell text that prints the eight variables one per line, an empty
+// value as an empty line.
+QString treeVariablesCommand();
+// The eight values from that output; missing lines give empty values.
+QStringList treeVariableValues(const QString& output);
 
 } // namespace Module1

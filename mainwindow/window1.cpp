@@ -6,19 +6,18 @@
 
 #include "core/app.h"
 #include "core/bprefs.h"
+#include "core/init.h"
 #include "core/menubar1.h"
 #include "core/module1.h"
+#include "core/texenv.h"
 #include "mainwindow/prefswindow.h"
 #include "platform/listbox.h"
-#include "platform/paths.h"
 #include "platform/tabpanel.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -30,34 +29,15 @@ namespace {
 
 QPointer<class Window1> mainWindow;
 
-// path with the home folder written as "~".
-QString tildePath(const QString& path)
-{
-    const QString home = QDir::cleanPath(Platform::homeFolder());
-    const QString clean = QDir::cleanPath(path);
-    if (!home.isEmpty() && clean.startsWith(home + u'/'))
-        return u'~' + clean.mid(home.size());
-    return clean;
-}
-
-// The permanent personal tree as the user reads it: TEXMFHOME once the scan has
-// found it, else TeX Live's default.
+// The help tags name the personal trees as the user reads them.
 QString permanentTreeTag()
 {
-    return Module1::texmfhome.isEmpty() ? u"~/texmf"_s : tildePath(Module1::texmfhome);
+    return Module1::tildePath(Module1::permanentTree());
 }
 
-// The impermanent personal tree: the folder that holds TEXMFVAR when it lies in
-// the home folder, else TeX Live's default for the year (without a year while
-// the scan has not run).
 QString impermanentTreeTag()
 {
-    if (!Module1::texmfvar.isEmpty()) {
-        const QString parent = tildePath(QFileInfo(Module1::texmfvar).path());
-        if (parent.startsWith(u"~/"_s))
-            return parent;
-    }
-    return u"~/.texlive"_s + Module1::texliveyear;
+    return Module1::tildePath(Module1::impermanentTree());
 }
 
 bool usesAdminAccess()
@@ -98,6 +78,7 @@ void Window1::connectControls()
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
+    connectPathLists();
 }
 
 void Window1::setTreeTags()
@@ -143,6 +124,11 @@ void Window1::closeEvent(QCloseEvent* event)
 
 void Window1::Setupwin()
 {
+    const bool personalMaps = Module1::inPersonalTree(Module1::psfonts);
+    StaticText8->setText(u"• The map file in use is within a "_s +
+                         (personalMaps ? u"user tree."_s : u"system tree."_s) +
+                         u" It must have been constructed using updmap"_s +
+                         (personalMaps ? u"."_s : u"-sys."_s));
     if (Module1::isadmin) {
         // Runs the check box's action when this changes its value.
         CheckBox1->setChecked(BPrefs::intValue(u"useadmin"_s) == 1);
@@ -154,10 +140,46 @@ void Window1::Setupwin()
     StaticText10->setText(Module1::texliveyear);
     // The scan has found the personal trees by now.
     setTreeTags();
+    if (CheckBox1->isChecked() && personalMaps) {
+        Ui::message(u"• ALERT: Your font maps are not in the system areas, but you have "
+                    "administrative access. This is not optimal. See documentation."_s);
+    }
+    if (Module1::psfontsalert) {
+        Ui::message(u"• ALERT: The active pdftex.map is not the most recent generated. You may "
+                    "have used updmap at some time before you (or perhaps tlmgr) used "
+                    "updmap-sys. You should delete the older version."_s);
+    }
+    listSearchPath();
+    findupdmap();
+    dirty1 = false;
     if (Module1::prefsflag) {
         Module1::prefsflag = false;
         showprefs();
     }
+}
+
+void Window1::listSearchPath()
+{
+    for (const QString& tree : std::as_const(Module1::texmf)) {
+        const int row = Listbox2->addRow(tree);
+        // The variable whose value the tree is: the first match, case ignored.
+        for (qsizetype k = 0; k < Module1::texmflist.size(); ++k) {
+            if (Module1::texmflist.at(k).compare(tree, Qt::CaseInsensitive) == 0) {
+                Listbox2->setCell(row, 1, Module1::texmfnames.value(k));
+                break;
+            }
+        }
+    }
+}
+
+void Window1::Refresh()
+{
+    Clearitems();
+    Module1::init();
+    // A scan that found TeX unusable has begun the program's end.
+    if (App() && App()->quitRequested())
+        return;
+    Setupwin();
 }
 
 void Window1::Clearitems()

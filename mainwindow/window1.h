@@ -27,6 +27,8 @@ public:
     // Properties.
     bool activated = false;
     int mrow = 0;
+    // The list whose cell was clicked last: mrow is a row of this list only.
+    ListBox* mrowList = nullptr;
     bool dirty1 = false;
     bool dirty2 = false;
     QStringList dropped; // paths of the items dropped on the "Install" list
@@ -107,6 +109,10 @@ public:
 
     // Handlers.
     void CheckBox1_Action();
+    // The lists of the "Current Setup", "Deprecated" and "Font maps" tabs.
+    void Listbox_CellClick(ListBox* list, int row);
+    void Listbox_DoubleClick(ListBox* list);
+    void Listbox_ContextualMenuAction(ListBox* list, int tag);
     void PushButton1_Action(); // "Preferences"
     void PushButton2_Action(); // "Quit"
 
@@ -119,6 +125,15 @@ public:
     void Setupwin();
     void Clearitems();
     void Setcaption();
+    // The refresh cycle after a change to the map files or updmap.cfg:
+    // Clearitems, Module1::init, Setupwin (unless the scan ended the program).
+    void Refresh();
+    // The copies of updmap.cfg on the "Map" tab, the explanation of the master
+    // maps, the preselection of the "updmap diffs" tab and the options check.
+    void findupdmap();
+    // Reads the five basic options of the copy chosen on the "updmap diffs" tab
+    // into updmapc.
+    void UpdmapOpts();
 
     // True once the quit has begun: the window closes only then.
     bool closingForQuit = false;
@@ -135,6 +150,11 @@ private:
     void connectControls();
     // The help tags of the "Personal" and "texlive" install locations.
     void setTreeTags();
+    // The rows of the "Current Setup" tab: the search path with the names of
+    // the tree variables.
+    void listSearchPath();
+    // The lists of the "Current Setup", "Deprecated" and "Font maps" tabs.
+    void connectPathLists();
 };
 
 // The main window, created at the first call.

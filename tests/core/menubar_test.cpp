@@ -83,8 +83,6 @@ const QStringList kUnboundCommands = {"ViewKnownfonts",
                                       "ViewTraceSty",
                                       "ViewSearchmaps",
                                       "ViewAdobeAFMs",
-                                      "FileDeleteHiddenFolder",
-                                      "FileDeleteTexmfvar",
                                       "ViewSearchTeXTrees",
                                       "InfoGetxheight",
                                       "InfoCataloguefdfiles",
@@ -165,8 +163,9 @@ TEST_F(MenuBarTest, CommandsWithoutHandlerStayVisibleButDisabled)
         EXPECT_FALSE(App()->hasHandler(name));
         EXPECT_FALSE(App()->dispatch(name));
     }
-    for (const char* name : {"FileAbout", "aWindow", "FileQuit", "EditUndo", "EditCut", "EditCopy",
-                             "EditPaste", "EditClear", "EditSelectAll"}) {
+    for (const char* name :
+         {"FileAbout", "aWindow", "FileDeleteHiddenFolder", "FileDeleteTexmfvar", "FileQuit",
+          "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(item(name)->isEnabled());
     }

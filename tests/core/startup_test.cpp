@@ -89,30 +89,35 @@ TEST_F(StartupTest, StepsRunInOrderAndTheMainWindowIsActivatedOnlyByTheEventLoop
 
 TEST_F(StartupTest, DialogsOfTheScanDoNotLetTheMainWindowSetItselfUpEarly)
 {
-    TexSandbox sandbox{false};
-    // A kpsewhich that fails: each lookup of the scan shows the failure
+    TexSandbox sandbox;
+    RecordingPrivileged privileged;
+    // A kpsewhich that fails for SELFAUTOPARENT: that lookup shows the failure
     // report modally, and a modal window runs the events.
     const QString texbin = sandbox.root() + "/texbin";
-    sandbox.writeFile("texbin/kpsewhich", "#!/bin/sh\nexit 1\n");
+    sandbox.writeFile("texbin/kpsewhich",
+                      "#!/bin/sh\ncase \"$*\" in *SELFAUTOPARENT*) exit 1;; esac\nexec " +
+                          Platform::texProgram("kpsewhich").toLocal8Bit() + " \"$@\"\n");
     QFile::setPermissions(texbin + "/kpsewhich",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString realTexbin = Platform::texbin();
     qputenv("KERNWICK_TEXBIN", texbin.toLocal8Bit());
+    for (const char* program : {"tex", "updmap-sys", "updmap-user"})
+        QFile::link(realTexbin + "/" + program, texbin + "/" + program);
 
     QList<bool> activatedDuringScan;
-    for (int i = 0; i < 3; ++i) {
-        ui.onModal([&activatedDuringScan](QDialog* dialog) {
-            activatedDuringScan << Window1()->activated;
-            dialog->close();
-        });
-    }
+    ui.onModal([&activatedDuringScan](QDialog* dialog) {
+        activatedDuringScan << Window1()->activated;
+        dialog->close();
+    });
     cancelPreferencesDialog();
 
     _Startup();
     qunsetenv("KERNWICK_TEXBIN");
 
-    // SELFAUTOPARENT, TEXMFVAR and "tex --version" all failed.
-    EXPECT_EQ(activatedDuringScan, QList<bool>({false, false, false}));
-    EXPECT_EQ(Module1::texliveyear, "");
+    // The year then comes from the impermanent personal tree's name.
+    EXPECT_EQ(activatedDuringScan, QList<bool>({false}));
+    EXPECT_EQ(Module1::texliveyear, yearOfTexVersion());
+    EXPECT_FALSE(App()->quitRequested());
     EXPECT_FALSE(Window1()->activated);
 
     Window1()->activateWindow();

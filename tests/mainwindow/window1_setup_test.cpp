@@ -59,17 +59,16 @@ protected:
         BPrefs::resetForTesting();
         return BPrefs::intValue("useadmin");
     }
-    // All install locations and both "updmap diffs" choices shown, none selected.
+    // All install locations shown, none selected, and both "updmap diffs"
+    // choices shown (the updmap.cfg check then preselects one of them).
     void expectRadioButtonsAsCreated() const
     {
         for (QRadioButton* radio : window->RadioButton2) {
             EXPECT_FALSE(radio->isHidden()) << radio->text().toStdString();
             EXPECT_FALSE(radio->isChecked()) << radio->text().toStdString();
         }
-        for (QRadioButton* radio : window->RadioButton1) {
+        for (QRadioButton* radio : window->RadioButton1)
             EXPECT_FALSE(radio->isHidden()) << radio->text().toStdString();
-            EXPECT_FALSE(radio->isChecked()) << radio->text().toStdString();
-        }
     }
 
     TexSandbox sandbox{false};
@@ -123,6 +122,8 @@ TEST_F(Window1Setup, AccessNotUsedOrNotGranted)
         BPrefs::resetForTesting();
         Module1::isadmin = c.isadmin;
         BPrefs::setValue("useadmin", c.useadmin);
+        // No options check, which would save the preferences of its own.
+        BPrefs::setValue("ignoreupdmap", 1);
         window->Setupwin();
 
         EXPECT_EQ(window->StaticText4->text(), c.notice);

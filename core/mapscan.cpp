@@ -1,0 +1,190 @@
+#include "core/mapscan.h"
+
+#include "core/filedate.h"
+#include "core/init.h"
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/texenv.h"
+#include "mainwindow/window1.h"
+#include "platform/listbox.h"
+#include "platform/namequery.h"
+#include "platform/shq.h"
+#include "platform/ui.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace Module1 {
+
+namespace {
+
+const QString kMapPattern = QStringLiteral("*.map");
+
+QDateTime modified(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+// The lines of a search's output; none for an empty output.
+QStringList outputLines(const QString& output)
+{
+    return output.isEmpty() ? QStringList() : output.split(u'\n');
+}
+
+// The map files below the folders; missing folders are skipped.
+QString findMaps(const QStringList& folders, bool reportFailure)
+{
+    const QString command = Platform::nameQueryCommand(folders, kMapPattern);
+    return reportFailure ? doShell(command) : doShellX(command);
+}
+
+void makeFolder(const QString& folder, bool reportFailure)
+{
+    const QString command = QStringLiteral("/bin/mkdir -p ") + shq(folder);
+    reportFailure ? doShell(command) : doShellX(command);
+}
+
+// Lists the map files of one tree and records them in mapdict; a name that is
+// there already raises the competing-map alert and keeps the earlier path.
+void addTreeMaps(ListBox* list, const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        list->addRow(path);
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (mapdict.contains(name)) {
+            logs = QStringLiteral("Alert!! Found competing .map files: ") + lf + path + lf +
+                   mapdict.value(name);
+            addtolog();
+            Ui::message(logs);
+        } else {
+            mapdict.insert(name, path);
+        }
+    }
+}
+
+} // namespace
+
+QString mapFolderOf(const QString& pdftexMap)
+{
+    const qsizetype p = pdftexMap.indexOf(QStringLiteral("pdftex/"));
+    return p < 0 ? QString() : pdftexMap.left(p);
+}
+
+QStringList mapLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.startsWith(u'M', Qt::CaseInsensitive))
+            lines << line;
+    }
+    return lines;
+}
+
+bool getmaps()
+{
+    const QString active = doShellX(kpsewhichCommand() + QStringLiteral(" pdftex.map"));
+    if (!active.contains(QStringLiteral("pdftex/"))) {
+        bailOut(QStringLiteral("pdftex.map not found in your TeX trees. This should not "
+                               "happen. Check that your TeX is functional."));
+        return false;
+    }
+    psfonts = mapFolderOf(active);
+    hasPmaps = inImpermanentTree(psfonts);
+    const QDateTime activeDate = modified(active);
+
+    psfontslist = doShell(kpsewhichCommand() + QStringLiteral(" -all pdftex.map")).split(u'\n');
+    if (!psfontslist.removeOne(active)) {
+        bailOut(QStringLiteral("Problem locating pdftex.map"));
+        return false;
+    }
+
+    ListBox* masters = Window1()->Listbox1[0];
+    masters->addRow(QStringLiteral("[M0]"));
+    masters->setCell(0, 1, psfonts);
+    masters->setCell(0, 2, sqlDate(active));
+
+    psfontsalert = false;
+    int n = 1;
+    for (QString& entry : psfontslist) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        if (modified(entry) > activeDate)
+            psfontsalert = true;
+        const QString date = sqlDate(entry);
+        masters->addRow(QStringLiteral("[M%1]").arg(n));
+        // A copy outside a "pdftex" folder is shown whole.
+        const QString folder = mapFolderOf(entry);
+        entry = (folder.isEmpty() ? entry : folder).trimmed();
+        masters->setCell(n, 1, entry);
+        masters->setCell(n, 2, date);
+        ++n;
+    }
+    return true;
+}
+
+void getalldistmaps()
+{
+    mapdict.clear();
+    // Later trees first, so that a name keeps the file that TeX finds first.
+    const QStringList trees = distributionTrees();
+    for (auto tree = trees.crbegin(); tree != trees.crend(); ++tree) {
+        for (const QString& path :
+             outputLines(findMaps({*tree + QStringLiteral("/fonts/map")}, false)))
+            mapdict.insert(path.mid(path.lastIndexOf(u'/') + 1), path);
+    }
+}
+
+void readMainConf()
+{
+    mainconf.clear();
+    mainmaps.clear();
+    QFile file(texmfmain + QStringLiteral("/web2c/updmap.cfg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    mainmaps = mapLines(QString::fromUtf8(file.readAll()));
+    for (const QString& line : std::as_const(mainmaps))
+        mainconf.insert(line, QString());
+}
+
+void findDeprecatedMaps()
+{
+    makeFolder(texmfvar + QStringLiteral("/dvips"), false);
+    const QString found =
+        findMaps({permanentTree() + QStringLiteral("/dvips"), texmflocal + QStringLiteral("/dvips"),
+                  texmfvar + QStringLiteral("/dvips")},
+                 true);
+    class Window1* window = Window1();
+    window->StaticText11->setVisible(!found.isEmpty());
+    if (found.isEmpty())
+        return;
+    Ui::message(QStringLiteral("There are font map files in deprecated locations. They should "
+                               "be moved into a .../fonts/map folder. Check the Deprecated tab "
+                               "for the list."));
+    for (const QString& path : outputLines(found))
+        window->Listbox3->addRow(path);
+}
+
+void findTreeMaps()
+{
+    class Window1* window = Window1();
+    addTreeMaps(window->Listbox4,
+                outputLines(findMaps({texmflocal + QStringLiteral("/fonts/map")}, false)));
+
+    const QString permanentMaps = permanentTree() + QStringLiteral("/fonts/map");
+    makeFolder(permanentMaps + QStringLiteral("/dvips"), false);
+    addTreeMaps(window->Listbox5, outputLines(findMaps({permanentMaps}, false)));
+
+    // The master maps that updmap writes below .../updmap/ are not listed.
+    const QString impermanentMaps = texmfvar + QStringLiteral("/fonts/map");
+    makeFolder(impermanentMaps + QStringLiteral("/dvips"), true);
+    QStringList impermanent = outputLines(findMaps({impermanentMaps}, false));
+    impermanent.removeIf([](const QString& path) {
+        return path.contains(QStringLiteral("/updmap/"), Qt::CaseInsensitive);
+    });
+    addTreeMaps(window->Listbox6, impermanent);
+}
+
+} // namespace Module1

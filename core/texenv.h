@@ -1,0 +1,37 @@
+#pragma once
+// Where the user's personal trees lie, and which tree a path belongs to. The
+// answers follow the tree variables of the last start-up scan.
+#include <QString>
+#include <QStringList>
+
+namespace Module1 {
+
+// The impermanent personal tree: the folder that holds TEXMFVAR when it lies
+// inside the home folder, else TeX Live's default "~/.texlive" + year.
+QString impermanentTree();
+// The permanent personal tree: TEXMFHOME, else TeX Live's default "~/texmf".
+QString permanentTree();
+
+// Whether path is folder or lies below it (both cleaned; never for an empty one).
+bool pathIsUnder(const QString& path, const QString& folder);
+// A path in one of the personal trees: TEXMFHOME, TEXMFVAR, TEXMFCONFIG or
+// the impermanent personal tree.
+bool inPersonalTree(const QString& path);
+// A path in the impermanent personal tree (or in TEXMFVAR or TEXMFCONFIG,
+// should they lie elsewhere).
+bool inImpermanentTree(const QString& path);
+// A path in the system variable tree TEXMFSYSVAR.
+bool inSystemVarTree(const QString& path);
+
+// The trees of the search path that the distribution installed: those that are
+// neither personal nor TEXMFLOCAL, TEXMFSYSCONFIG or TEXMFSYSVAR (on Debian
+// TEXMFDIST and the packages' own tree), in search order.
+QStringList distributionTrees();
+
+// The kpsewhich program, quoted for shell text.
+QString kpsewhichCommand();
+
+// path with the home folder written as "~", as messages name places.
+QString tildePath(const QString& path);
+
+} // namespace Module1

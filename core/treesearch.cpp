@@ -1,0 +1,68 @@
+#include "core/treesearch.h"
+
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/texenv.h"
+#include "platform/namequery.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace Module1 {
+
+namespace {
+
+// The sorted paths below folders (missing ones skipped) whose name matches
+// pattern; the run is mirrored in Module1::sh.
+QString nameQuery(const QStringList& folders, const QString& pattern)
+{
+    return doShellX(Platform::nameQueryCommand(folders, pattern));
+}
+
+// The files among paths (one per line) that hold every piece, case ignored,
+// and are not in known.
+QStringList filesHoldingAll(const QString& paths, const QStringList& pieces,
+                            const QSet<QString>& known)
+{
+    QStringList kept;
+    for (const QString& path : paths.split(u'\n', Qt::SkipEmptyParts)) {
+        const bool holdsAll = std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
+            return path.contains(piece, Qt::CaseInsensitive);
+        });
+        if (holdsAll && !known.contains(path) && !QFileInfo(path).isDir())
+            kept << path;
+    }
+    return kept;
+}
+
+} // namespace
+
+QStringList patternPieces(const QString& pattern)
+{
+    return pattern.split(u'*', Qt::SkipEmptyParts);
+}
+
+QString kpsewhichx(const QString& pattern)
+{
+    const QChar lineFeed(u'\n');
+    QString result = nameQuery({impermanentTree(), texmfhome, texmfsysvar}, pattern);
+    if (!result.isEmpty())
+        result += lineFeed;
+    result += nameQuery({texmfsysconfig, texmflocal, texmfdist}, pattern);
+    if (!result.isEmpty() && !result.endsWith(lineFeed))
+        result += lineFeed;
+
+    // Every entry of the system trees, filtered here: the pattern's pieces are
+    // plain texts, never patterns of another program. A path found already is
+    // not listed twice.
+    const QStringList found = result.split(lineFeed, Qt::SkipEmptyParts);
+    const QSet<QString> known(found.begin(), found.end());
+    const QString everything =
+        nameQuery({texmfsysconfig, texmfsysvar, texmflocal, texmfdist}, QStringLiteral("*"));
+    result += filesHoldingAll(everything, patternPieces(pattern), known).join(lineFeed);
+    return result;
+}
+
+} // namespace Module1

@@ -1,0 +1,19 @@
+#pragma once
+// Finding files by name in every tree that matters for fonts.
+#include <QString>
+#include <QStringList>
+
+namespace Module1 {
+
+// The full paths of the files whose name matches pattern (a file name, or a
+// pattern with "*" as wild card; case ignored), one per line, in three steps:
+// the impermanent personal tree, TEXMFHOME and TEXMFSYSVAR; then
+// TEXMFSYSCONFIG, TEXMFLOCAL and TEXMFDIST; then every further file of the
+// system trees whose path holds each piece of the pattern. A line feed follows
+// the paths of the first two steps; "" when nothing is found.
+QString kpsewhichx(const QString& pattern);
+
+// The pieces of a pattern between its "*", in order, empty ones left out.
+QStringList patternPieces(const QString& pattern);
+
+} // namespace Module1

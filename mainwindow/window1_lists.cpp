@@ -1,0 +1,65 @@
+// The path lists of the "Current Setup", "Deprecated" and "Font maps" tabs: a
+// click records the row, a double-click reveals the path of that row, and the
+// map-file lists show a map file's text from their contextual menu.
+#include "core/shell.h"
+#include "core/textwindow.h"
+#include "mainwindow/window1.h"
+#include "platform/listbox.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// The tag of the contextual menu's "Show contents".
+constexpr int kShowContents = 1;
+
+// The first column of the recorded row, when the row was recorded in this list
+// and the list still has it; "" otherwise.
+QString recordedPath(const class Window1* window, const ListBox* list)
+{
+    if (window->mrow < 0 || window->mrowList != list || window->mrow >= list->rowCount())
+        return {};
+    return list->cell(window->mrow, 0);
+}
+
+} // namespace
+
+void Window1::connectPathLists()
+{
+    for (ListBox* list : {Listbox2, Listbox3, Listbox4, Listbox5, Listbox6}) {
+        connect(list, &ListBox::cellClicked, this,
+                [this, list](int row, int) { Listbox_CellClick(list, row); });
+        connect(list, &ListBox::doubleClicked, this, [this, list] { Listbox_DoubleClick(list); });
+    }
+    for (ListBox* list : {Listbox4, Listbox5, Listbox6}) {
+        connect(list, &ListBox::constructContextualMenu, this, [](QMenu* menu, const QPoint&) {
+            menu->addAction(QStringLiteral("Show contents"))->setData(kShowContents);
+        });
+        connect(list, &ListBox::contextualMenuAction, this, [this, list](QAction* action) {
+            Listbox_ContextualMenuAction(list, action->data().toInt());
+        });
+    }
+}
+
+void Window1::Listbox_CellClick(ListBox* list, int row)
+{
+    mrow = row;
+    mrowList = list;
+}
+
+void Window1::Listbox_DoubleClick(ListBox* list)
+{
+    const QString path = recordedPath(this, list);
+    if (!path.isEmpty())
+        Module1::ShowInFinder(path);
+}
+
+void Window1::Listbox_ContextualMenuAction(ListBox* list, int tag)
+{
+    if (tag != kShowContents)
+        return;
+    const QString path = recordedPath(this, list);
+    if (!path.isEmpty())
+        Module1::showtext(path, false, false);
+}

@@ -1,0 +1,139 @@
+// The "Map" tab's copies of updmap.cfg, the explanation of the master maps,
+// the preselection of the "updmap diffs" tab and the check of the basic
+// updmap.cfg options.
+#include "core/bprefs.h"
+#include "core/filedate.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/texenv.h"
+#include "mainwindow/window1.h"
+#include "maps/updmapcopies.h"
+#include "maps/updmapoptions.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/shq.h"
+#include "platform/ui.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+
+const QString kIgnoreKey = QStringLiteral("ignoreupdmap");
+
+// Appends one row per path: label prefix + number, path, date.
+void appendCopyRows(ListBox* list, QChar prefix, const QStringList& paths)
+{
+    for (qsizetype n = 0; n < paths.size(); ++n) {
+        const int row = list->addRow(QStringLiteral("[%1%2]").arg(prefix).arg(n));
+        list->setCell(row, 1, paths[n]);
+        list->setCell(row, 2, Module1::sqlDate(paths[n]));
+    }
+}
+
+// The warnings about the options read into updmapc; true when one was shown.
+bool warnAboutOptions(const std::array<QString, 5>& updmapc)
+{
+    bool warned = false;
+    if (updmapc[0].compare(u"URWkb", Qt::CaseInsensitive) != 0) {
+        Ui::message(QStringLiteral("WARNING: Your setting for LW35 in updmap.cfg may not be "
+                                   "optimal. Usually URWkb is preferred."));
+        warned = true;
+    }
+    const bool allTrue = std::all_of(updmapc.begin() + 1, updmapc.end(), [](const QString& v) {
+        return v.compare(u"true", Qt::CaseInsensitive) == 0;
+    });
+    if (!allTrue) {
+        Ui::message(QStringLiteral("WARNING: At least one of the boolean options in updmap.cfg "
+                                   "is set to false. They should in most cases be set to true.") +
+                    u'\n' +
+                    QStringLiteral("You may make changes by pressing 'Other updmap settings' on "
+                                   "the 'updmap diffs' tab."));
+        warned = true;
+    }
+    return warned;
+}
+
+} // namespace
+
+void Window1::findupdmap()
+{
+    percfg.clear();
+    syscfg.clear();
+
+    // A failed search has been reported by the runner and lists nothing.
+    const QString found =
+        Module1::doShell(Module1::kpsewhichCommand() + QStringLiteral(" -all updmap.cfg"));
+    const QStringList paths = found.isEmpty() ? QStringList() : found.split(u'\n');
+    const Module1::UpdmapCopies copies = Module1::sortUpdmapCopies(paths, Module1::texmfdict);
+    appendCopyRows(Listbox1[1], u'P', copies.personal);
+    appendCopyRows(Listbox1[2], u'S', copies.system);
+    percfg = copies.personal.value(0);
+    syscfg = copies.system.value(0);
+
+    int localRow = -1;
+    const QString local = Module1::texmflocal + QStringLiteral("/web2c/updmap-local.cfg");
+    if (!Module1::texmflocal.isEmpty() && QFileInfo::exists(local)) {
+        localRow = int(copies.system.size());
+        const int row = Listbox1[2]->addRow(QStringLiteral("[S%1]").arg(localRow));
+        Listbox1[2]->setCell(row, 1, local);
+        Listbox1[2]->setCell(row, 2, Module1::sqlDate(local));
+    }
+
+    QList<Module1::MasterMapOrigin> masterMaps;
+    for (int row = 0; row < Listbox1[0]->rowCount(); ++row)
+        masterMaps << Module1::masterMapOrigin(Listbox1[0]->cell(row, 1));
+    StaticText20->setText(Module1::mapTabExplanation(masterMaps, Module1::texliveyear, localRow));
+
+    // Visible means not hidden by the administrator setting: the tab that
+    // holds the buttons need not be the one shown.
+    if (!RadioButton1[1]->isHidden() && !copies.personal.isEmpty())
+        RadioButton1[1]->setChecked(true);
+    else if (!RadioButton1[0]->isHidden())
+        RadioButton1[0]->setChecked(true);
+
+    if (BPrefs::HasKey(QStringLiteral("Ignoreupdmap"))) {
+        if (BPrefs::intValue(kIgnoreKey) != 0)
+            return;
+    } else {
+        BPrefs::setValue(kIgnoreKey, 0);
+    }
+    UpdmapOpts();
+    if (warnAboutOptions(updmapc) &&
+        Ui::question(
+            QStringLiteral("Press Yes to avoid checking the updmap.cfg options in future")))
+        BPrefs::setValue(kIgnoreKey, 1);
+    BPrefs::Save();
+}
+
+void Window1::UpdmapOpts()
+{
+    const bool personal = RadioButton1[1]->isChecked();
+    const QString copy = personal ? percfg : syscfg;
+
+    // A copy that is missing or unreadable sets nothing itself; the options
+    // then come from updmap as it would run.
+    Module1::UpdmapOptions options;
+    QFile file(copy);
+    if (!copy.isEmpty() && file.open(QIODevice::ReadOnly))
+        options = Module1::updmapOptions(QString::fromUtf8(file.readAll()));
+
+    // Keys the copy leaves out take the value updmap uses; a failed run
+    // leaves their entries as they were.
+    if (Module1::anyMissing(options)) {
+        const QString program =
+            personal ? QStringLiteral("updmap-user") : QStringLiteral("updmap-sys");
+        const QString output =
+            Module1::doShellX(Module1::showOptionCommand(shq(Platform::texProgram(program))));
+        Module1::fillMissing(options, Module1::showOptionValues(output));
+    }
+    for (std::size_t i = 0; i < updmapc.size(); ++i) {
+        if (options[i])
+            updmapc[i] = *options[i];
+    }
+    updmapcchanged = false;
+}

@@ -1,0 +1,361 @@
+// The start-up scan against a real TeX installation in the sandbox: the
+// personal trees, the map files of every tree, the conditions that end the
+// program, and the refresh cycle that repeats it all.
+#include "core/app.h"
+#include "core/init.h"
+#include "core/module1.h"
+#include "core/personaltrees.h"
+#include "core/startup.h"
+#include "mainwindow/window1.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/tabpanel.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QString kpsewhichVar(const QString& name)
+{
+    return QString::fromLocal8Bit(
+               Platform::runProgram(Platform::texProgram("kpsewhich"), {"-var-value=" + name})
+                   .output)
+        .trimmed();
+}
+
+QStringList rowsOf(const ListBox* list)
+{
+    QStringList rows;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << list->cell(row, column);
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+// Every row of the lists the scan and the set-up fill.
+QStringList allRows()
+{
+    class Window1* w = Window1();
+    QStringList rows;
+    for (const ListBox* list : {w->Listbox1[0], w->Listbox1[1], w->Listbox1[2], w->Listbox2,
+                                w->Listbox3, w->Listbox4, w->Listbox5, w->Listbox6})
+        rows << "--" << rowsOf(list);
+    return rows;
+}
+
+void writeFile(const QString& path, const QByteArray& contents = "% map\n")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(contents);
+}
+
+class StartupScan : public ::testing::Test {
+protected:
+    void SetUp() override { resetApplication(); }
+    void TearDown() override
+    {
+        resetApplication();
+        qunsetenv("KERNWICK_APPDIR");
+        if (!appDir.isEmpty())
+            qputenv("KERNWICK_APPDIR", appDir);
+    }
+
+    // Starts the program and lets its main window set itself up. A first run
+    // ends the set-up with the preferences dialog: it is cancelled, and the
+    // number of messages shown before it is kept.
+    void startAndSetUp()
+    {
+        ui.onModal([this](QDialog* dialog) {
+            messagesBeforePreferences = ui.texts.size();
+            dialog->reject();
+        });
+        _Startup();
+        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+    }
+
+    // Starts the program expecting the scan to end it with message.
+    void expectStartEndsWith(const QString& message)
+    {
+        _Startup();
+        EXPECT_TRUE(App()->quitRequested());
+        EXPECT_EQ(App()->exitCode(), 0);
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_EQ(ui.texts.last(), message);
+        EXPECT_FALSE(Window1()->activated);
+    }
+
+    QString home() const { return kpsewhichVar("TEXMFHOME"); }
+    QString var() const { return kpsewhichVar("TEXMFVAR"); }
+
+    const QByteArray appDir = qgetenv("KERNWICK_APPDIR");
+    TexSandbox sandbox;
+    RecordingPrivileged privileged;
+    RecordingDesktop desktop;
+    ScriptedUi ui;
+    qsizetype messagesBeforePreferences = -1;
+};
+
+} // namespace
+
+TEST_F(StartupScan, FirstStartMakesThePersonalTreesAndListsTheSearchPath)
+{
+    // Two map files of one name in the local tree: one alert during the scan.
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/a/kwtwice.map");
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/b/kwtwice.map");
+    ASSERT_FALSE(QFileInfo::exists(home()));
+    ASSERT_FALSE(QFileInfo::exists(var()));
+
+    startAndSetUp();
+
+    // The permanent personal tree with its 16 folders.
+    QStringList folders{home()};
+    for (const QString& folder : Module1::permanentTreeFolders())
+        folders << home() + "/" + folder;
+    EXPECT_EQ(folders.size(), 16);
+    for (const QString& folder : folders)
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    // The impermanent tree's two sub-trees.
+    EXPECT_TRUE(QFileInfo(var()).isDir());
+    EXPECT_TRUE(QFileInfo(kpsewhichVar("TEXMFCONFIG") + "/web2c").isDir());
+    EXPECT_EQ(Module1::texmfvar, var());
+    EXPECT_EQ(Module1::texmflocal, sandbox.texmflocal());
+
+    // "Current Setup": one row per TEXMF tree, named after its variable.
+    const ListBox* setup = Window1()->Listbox2;
+    ASSERT_EQ(setup->rowCount(), Module1::texmfTrees(kpsewhichVar("TEXMF")).size());
+    QMap<QString, QString> aka;
+    for (int row = 0; row < setup->rowCount(); ++row)
+        aka.insert(setup->cell(row, 0), setup->cell(row, 1));
+    EXPECT_EQ(aka.value(home()), "TEXMFHOME");
+    EXPECT_EQ(aka.value(var()), "TEXMFVAR");
+    EXPECT_EQ(aka.value(sandbox.texmflocal()), "TEXMFLOCAL");
+    EXPECT_EQ(aka.value(sandbox.texmfsysvar()), "TEXMFSYSVAR");
+    EXPECT_EQ(aka.value(kpsewhichVar("TEXMFDIST")),
+              kpsewhichVar("TEXMFDIST") == kpsewhichVar("TEXMFMAIN") ? "TEXMFMAIN" : "TEXMFDIST");
+
+    // The master map of the sandbox as "[M0]", from a system tree.
+    ASSERT_GE(Window1()->Listbox1[0]->rowCount(), 1);
+    EXPECT_EQ(Window1()->Listbox1[0]->cell(0, 0), "[M0]");
+    EXPECT_EQ(Window1()->Listbox1[0]->cell(0, 1), sandbox.texmfsysvar() + "/fonts/map/");
+    EXPECT_FALSE(Module1::hasPmaps);
+    EXPECT_TRUE(Window1()->StaticText8->text().endsWith("constructed using updmap-sys."));
+
+    // The preferences dialog once, after the scan's alert.
+    EXPECT_EQ(ui.modalTitles, QStringList{"Preferences"});
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].startsWith("Alert!! Found competing .map files: \n"));
+    EXPECT_EQ(messagesBeforePreferences, 1);
+    EXPECT_EQ(Window1()->TabPanel1->value(), 1);
+    EXPECT_FALSE(Module1::db.tables().isEmpty());
+    EXPECT_EQ(Module1::widths, "cenopqrtuvwxy");
+    EXPECT_EQ(Module1::variants[4], "234acefgimnqrtuvwxyz");
+}
+
+TEST_F(StartupScan, StrayLsRIsOfferedForRemoval)
+{
+    const QString lsR = home() + "/ls-R";
+    writeFile(lsR);
+    ui.answerNo();
+    startAndSetUp();
+    EXPECT_EQ(ui.texts.value(0),
+              "You have an inappropriate ls-R in your permanent personal tree. Remove?");
+    EXPECT_TRUE(QFileInfo::exists(lsR));
+
+    // Asked again at the next refresh; Yes removes it.
+    ui.answerYes();
+    Window1()->Refresh();
+    EXPECT_EQ(ui.texts.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(lsR));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST_F(StartupScan, ConditionsThatEndTheProgram)
+{
+    const QString db = "Kernwicks.db";
+    const QString unavailable =
+        "Database file 'Kernwicks.db' not available.\nFile may have been moved from application "
+        "folder.";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    } cases[] = {
+        {"updmap.cfg in the permanent tree", [this] { writeFile(home() + "/web2c/updmap.cfg"); },
+         "You have a possibly inappropriate updmap.cfg in ~/texmf/web2c. The program will quit "
+         "to allow you to move it or rename it."},
+        {"impermanent tree is a file", [this] { writeFile(QFileInfo(var()).path()); },
+         "The name '~/" + QFileInfo(QFileInfo(var()).path()).fileName() +
+             "' is in use by a file. You should check its contents and rename it before "
+             "continuing."},
+        {"database missing", [this] { qputenv("KERNWICK_APPDIR", sandbox.root().toLocal8Bit()); },
+         unavailable},
+        {"database is a folder",
+         [this, db] {
+             QDir().mkpath(sandbox.root() + "/app/" + db);
+             qputenv("KERNWICK_APPDIR", (sandbox.root() + "/app").toLocal8Bit());
+         },
+         unavailable},
+        {"database is garbage",
+         [this, db] {
+             writeFile(sandbox.root() + "/junk/" + db, QByteArray(4096, 'x'));
+             qputenv("KERNWICK_APPDIR", (sandbox.root() + "/junk").toLocal8Bit());
+         },
+         "Cannot connect to 'Kernwicks.db'. Must quit."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetApplication();
+        ui.texts.clear();
+        qunsetenv("KERNWICK_APPDIR");
+        if (!appDir.isEmpty())
+            qputenv("KERNWICK_APPDIR", appDir);
+        // Each case starts without personal trees.
+        QDir(home()).removeRecursively();
+        const QString impermanent = QFileInfo(var()).path();
+        QFile::remove(impermanent);
+        QDir(impermanent).removeRecursively();
+        c.arrange();
+        expectStartEndsWith(c.message);
+    }
+}
+
+TEST_F(StartupScan, MapFilesOfTheTrees)
+{
+    const QString local = sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map";
+    const QString personal = home() + "/fonts/map/dvips/kwshared.map";
+    const QString impermanent = var() + "/fonts/map/dvips/kwown.map";
+    const QString updmapOutput = var() + "/fonts/map/dvips/updmap/psfonts.map";
+    const QString deprecated = home() + "/dvips/kwold.map";
+    for (const QString& file : {local, personal, impermanent, updmapOutput, deprecated})
+        writeFile(file);
+
+    startAndSetUp();
+
+    class Window1* w = Window1();
+    EXPECT_EQ(ui.texts,
+              QStringList({"There are font map files in deprecated locations. They should be "
+                           "moved into a .../fonts/map folder. Check the Deprecated tab for the "
+                           "list.",
+                           "Alert!! Found competing .map files: \n" + personal + "\n" + local}));
+    EXPECT_EQ(rowsOf(w->Listbox3), QStringList{deprecated});
+    EXPECT_FALSE(w->StaticText11->isHidden());
+    EXPECT_EQ(rowsOf(w->Listbox4), QStringList{local});
+    EXPECT_EQ(rowsOf(w->Listbox5), QStringList{personal});
+    EXPECT_EQ(rowsOf(w->Listbox6), QStringList{impermanent});
+    // The earlier tree keeps the name; deprecated files are not known maps.
+    EXPECT_EQ(Module1::mapdict.value("kwshared.map"), local);
+    EXPECT_EQ(Module1::mapdict.value("kwown.map"), impermanent);
+    EXPECT_FALSE(Module1::mapdict.contains("kwold.map"));
+    EXPECT_NE(Module1::mapdict.value("psfonts.map"), updmapOutput);
+    // The distribution's maps are known by name, as TeX finds them.
+    for (const char* name : {"lm.map", "mflogo.map"}) {
+        const QString found =
+            QString::fromLocal8Bit(
+                Platform::runProgram(Platform::texProgram("kpsewhich"), {name}).output)
+                .trimmed();
+        EXPECT_EQ(Module1::mapdict.value(name), found) << name;
+    }
+    // The main updmap.cfg's map lines, whole.
+    EXPECT_FALSE(Module1::mainmaps.isEmpty());
+    for (const QString& line : std::as_const(Module1::mainmaps)) {
+        EXPECT_TRUE(line.startsWith('M', Qt::CaseInsensitive)) << line.toStdString();
+        EXPECT_TRUE(Module1::mainconf.contains(line));
+    }
+}
+
+TEST_F(StartupScan, RefreshCycleRebuildsTheSameWindowAndRepeatsTheMessages)
+{
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map");
+    writeFile(home() + "/fonts/map/dvips/kwshared.map");
+    startAndSetUp();
+    const QStringList rows = allRows();
+    const QStringList messages = ui.texts;
+    ASSERT_EQ(messages.size(), 1);
+    Window1()->TabPanel1->setValue(3);
+
+    Window1()->Refresh();
+
+    EXPECT_EQ(allRows(), rows);
+    EXPECT_EQ(ui.texts, messages + messages);
+    EXPECT_EQ(Window1()->TabPanel1->value(), 3);
+    EXPECT_EQ(ui.modalTitles, QStringList{"Preferences"}); // not again
+    EXPECT_FALSE(App()->quitRequested());
+}
+
+TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)
+{
+    // A personal updmap run: the active maps come from the impermanent tree.
+    ASSERT_EQ(
+        Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root()).exitCode, 0);
+    const QString systemMap = sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map";
+    const auto setDate = [&systemMap](const QDateTime& time) {
+        QFile file(systemMap);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    setDate(QDateTime(QDate(2001, 2, 3), QTime(12, 0)));
+
+    startAndSetUp();
+    EXPECT_TRUE(Module1::hasPmaps);
+    EXPECT_TRUE(Module1::psfonts.startsWith(var() + "/"));
+    const ListBox* masters = Window1()->Listbox1[0];
+    ASSERT_EQ(masters->rowCount(), 2);
+    EXPECT_EQ(masters->cell(1, 0), "[M1]");
+    EXPECT_EQ(masters->cell(1, 1), sandbox.texmfsysvar() + "/fonts/map/");
+    EXPECT_EQ(masters->cell(1, 2), "2001-02-03");
+    EXPECT_TRUE(Window1()->StaticText8->text().endsWith("constructed using updmap."));
+    EXPECT_FALSE(Module1::psfontsalert);
+    const QString userTreeAlert =
+        "• ALERT: Your font maps are not in the system areas, but you have administrative "
+        "access. This is not optimal. See documentation.";
+    EXPECT_EQ(ui.texts.contains(userTreeAlert), Window1()->CheckBox1->isChecked());
+
+    // The system copy made later than the active one: the alert at the next refresh.
+    setDate(QDateTime::currentDateTime().addDays(1));
+    ui.texts.clear();
+    Window1()->Refresh();
+    EXPECT_TRUE(Module1::psfontsalert);
+    EXPECT_TRUE(ui.texts.contains(
+        "• ALERT: The active pdftex.map is not the most recent generated. You may have used "
+        "updmap at some time before you (or perhaps tlmgr) used updmap-sys. You should delete "
+        "the older version."));
+}
+
+TEST(TexEnvironment, SearchPathAndTreeVariables)
+{
+    EXPECT_EQ(Module1::texmfTrees("{{}/h/.tl/texmf-config,!!/a,/b,!!/c}"),
+              QStringList({"/h/.tl/texmf-config", "/a", "/b", "/c"}));
+    EXPECT_EQ(Module1::texmfTrees("{!!A,B,!!C}"), QStringList({"A", "B", "C"}));
+    EXPECT_TRUE(Module1::texmfTrees("").isEmpty());
+
+    // An empty value keeps its place; missing lines give empty values.
+    const QStringList values = Module1::treeVariableValues("/c\n/v\n/h\n/sc\n\n/m\n/l\n/d\n");
+    EXPECT_EQ(values, QStringList({"/c", "/v", "/h", "/sc", "", "/m", "/l", "/d"}));
+    EXPECT_EQ(Module1::treeVariableValues("/c\n/v\n"),
+              QStringList({"/c", "/v", "", "", "", "", "", ""}));
+
+    // The command really prints one line per variable, an unknown one empty.
+    const QString out =
+        QString::fromUtf8(Platform::runShell(Module1::treeVariablesCommand()).output);
+    EXPECT_EQ(out.count('\n'), 8);
+    EXPECT_EQ(Module1::treeVariableValues(out).at(2), kpsewhichVar("TEXMFHOME"));
+}

@@ -1,0 +1,162 @@
+// The search of every tree by file name: the order of its three steps, the
+// filter of the third, missing trees, and patterns that a shell would read.
+#include "core/module1.h"
+#include "core/treesearch.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Module1;
+
+namespace {
+
+class TreeSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A small distribution tree of its own; the real one is searched once, below.
+        texmfdist = sandbox.root() + "/dist";
+        impermanent = QFileInfo(texmfvar).path();
+        ASSERT_EQ(QFileInfo(impermanent).path(), sandbox.home());
+    }
+
+    QString make(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        return path;
+    }
+
+    static std::string search(const QString& pattern) { return kpsewhichx(pattern).toStdString(); }
+
+    // The paths sorted, one per line.
+    static QString lines(QStringList paths)
+    {
+        paths.sort();
+        return paths.join('\n');
+    }
+    // The same, each followed by a line feed.
+    static QString step(const QStringList& paths) { return lines(paths) + '\n'; }
+
+    TexSandbox sandbox{false};
+    SandboxTrees trees;
+    ScriptedUi ui; // no message or question may come up
+    RecordingPrivileged privileged;
+    QString impermanent;
+};
+
+TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePattern)
+{
+    const QStringList personal = {make(impermanent + "/texmf-var/fonts/tfm/Foo.tfm"),
+                                  make(texmfhome + "/fonts/tfm/x/FOO.TFM"),
+                                  make(texmfsysvar + "/fonts/tfm/foo.tfm")};
+    const QStringList system = {make(texmfsysconfig + "/foo.tfm"),
+                                make(texmflocal + "/fonts/tfm/foo.tfm"),
+                                make(texmfdist + "/fonts/tfm/foo.tfm")};
+    // Found by the third step only: the name differs, the path holds "foo.tfm".
+    const QString backup = make(texmflocal + "/fonts/tfm/foo.tfm.bak");
+    const QString inFolder = make(texmfdist + "/doc/foo.tfm.d/readme");
+    // Never listed: other names, a personal tree in the third step, a folder.
+    make(texmflocal + "/fonts/tfm/bar.tfm");
+    make(texmfhome + "/foo.tfm.bak");
+    QDir().mkpath(texmfsysconfig + "/foo.tfm.dir");
+
+    EXPECT_EQ(search("foo.tfm"),
+              (step(personal) + step(system) + lines({inFolder, backup})).toStdString());
+    EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+TEST_F(TreeSearchTest, SkipsMissingTreesAndEndsWithALineFeedWhenTheThirdStepAddsNothing)
+{
+    const QString personal = make(impermanent + "/texmf-var/fonts/tfm/cmx10.tfm");
+    const QString local = make(texmflocal + "/fonts/tfm/public/cmx10.tfm");
+    texmfhome = sandbox.home() + "/no-such-tree"; // beside existing ones of its step
+    texmfsysconfig = sandbox.root() + "/no-such-config";
+
+    EXPECT_EQ(search("cmx10.tfm"), (personal + '\n' + local + '\n').toStdString());
+    EXPECT_EQ(search("nothing-here.tfm"), "");
+}
+
+TEST_F(TreeSearchTest, WildCardPiecesFilterTheThirdStepInAnyCase)
+{
+    const QString named = make(texmflocal + "/fonts/xAbYcDz.tfm");
+    const QString both = make(texmfdist + "/AB/x/CD.txt");
+    const QString reversed = make(texmfsysvar + "/cd-then-ab");
+    make(texmfdist + "/AB/only.txt");
+    make(texmfhome + "/ab/cd"); // a personal tree: not in the third step
+
+    const struct {
+        const char* pattern;
+        QString result;
+    } cases[] = {
+        {"*ab*cd*", step({named}) + lines({both, reversed})},
+        {"*AB*CD*", step({named}) + lines({both, reversed})},
+        // No name ends in "cd": the third step alone finds them, all three.
+        {"**ab***cd", lines({named, both, reversed})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search(c.pattern), c.result.toStdString()) << c.pattern;
+}
+
+TEST(PatternPieces, AreTheNonEmptyTextsBetweenStars)
+{
+    const struct {
+        const char* pattern;
+        QStringList pieces;
+    } cases[] = {
+        {"cmr10.tfm", {"cmr10.tfm"}},
+        {"*", {}},
+        {"", {}},
+        {"*.fd", {".fd"}},
+        {"a**b", {"a", "b"}},
+        {"**t1*ptm*r**", {"t1", "ptm", "r"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(patternPieces(c.pattern), c.pieces) << c.pattern;
+}
+
+TEST_F(TreeSearchTest, PatternsAreNeverReadByAShell)
+{
+    const QString marker = sandbox.root() + "/x"; // the commands run in the sandbox root
+    const QString odd = make(texmflocal + "/it's $(touch x) `touch x`.tfm");
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(sandbox.root());
+
+    const QString patterns[] = {
+        "$(touch " + marker + ")",      "`touch " + marker + "`",
+        "'; touch " + marker + "; '",   "\"; touch " + marker + "; \"",
+        "-exec touch " + marker + " ;",
+    };
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        EXPECT_EQ(search(pattern), "");
+    }
+    // The name is matched as it stands, quote and all; the third step does
+    // not list it again.
+    EXPECT_EQ(search("IT'S $(touch x) `touch x`.tfm"), (odd + '\n').toStdString());
+    EXPECT_EQ(search("*$(touch x)*"), (odd + '\n').toStdString());
+
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(QFileInfo::exists(marker)); // also where "touch x" would have left it
+}
+
+TEST_F(TreeSearchTest, FindsAFontOfTheRealDistributionOnce)
+{
+    // Read only: the machine's own distribution tree.
+    texmfdist = SandboxTrees::kpseVarValue("TEXMFDIST");
+    const auto r = Platform::runProgram(Platform::texProgram("kpsewhich"), {"cmr10.tfm"});
+    const QString cmr10 = QString::fromLocal8Bit(r.output).trimmed();
+    ASSERT_TRUE(cmr10.startsWith(texmfdist + "/")) << cmr10.toStdString();
+
+    EXPECT_EQ(search("CMR10.tfm"), (cmr10 + '\n').toStdString());
+}
+
+} // namespace
