@@ -3,7 +3,7 @@
 #include "core/init.h"
 #include "core/module1.h"
 #include "core/shell.h"
-#include "platform/paths.h"
+#include "core/texenv.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -25,7 +25,7 @@ QString resolvedFolder(const QString& path)
 
 QString homeFolder()
 {
-    return resolvedFolder(homedir.isEmpty() ? Platform::homeFolder() : homedir);
+    return resolvedFolder(homePath());
 }
 
 } // namespace

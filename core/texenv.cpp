@@ -9,28 +9,24 @@
 
 namespace Module1 {
 
-namespace {
-
-QString homeFolder()
+QString homePath()
 {
     return homedir.isEmpty() ? Platform::homeFolder() : homedir;
 }
 
-} // namespace
-
 QString impermanentTree()
 {
-    const QString tree = impermanentTreeOf(texmfvar, homeFolder());
+    const QString tree = impermanentTreeOf(texmfvar, homePath());
     if (!tree.isEmpty())
         return tree;
-    return QDir::cleanPath(homeFolder()) + QStringLiteral("/.texlive") + texliveyear;
+    return QDir::cleanPath(homePath()) + QStringLiteral("/.texlive") + texliveyear;
 }
 
 QString permanentTree()
 {
     if (!texmfhome.isEmpty())
         return texmfhome;
-    return QDir::cleanPath(homeFolder()) + QStringLiteral("/texmf");
+    return QDir::cleanPath(homePath()) + QStringLiteral("/texmf");
 }
 
 bool pathIsUnder(const QString& path, const QString& folder)
@@ -76,7 +72,7 @@ QString kpsewhichCommand()
 
 QString tildePath(const QString& path)
 {
-    const QString h = QDir::cleanPath(homeFolder());
+    const QString h = QDir::cleanPath(homePath());
     const QString clean = QDir::cleanPath(path);
     if (!h.isEmpty() && h != u'/' && clean.startsWith(h + u'/'))
         return u'~' + clean.mid(h.size());

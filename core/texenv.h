@@ -6,6 +6,9 @@
 
 namespace Module1 {
 
+// The home folder the scan found; the platform's before the first scan.
+QString homePath();
+
 // The impermanent personal tree: the folder that holds TEXMFVAR when it lies
 // inside the home folder, else TeX Live's default "~/.texlive" + year.
 QString impermanentTree();

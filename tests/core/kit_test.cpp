@@ -17,21 +17,12 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
-namespace {
-
-QString kpsewhich(const QStringList& args)
-{
-    return QString::fromLocal8Bit(
-               Platform::runProgram(Platform::texProgram("kpsewhich"), args).output)
-        .trimmed();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(TexSandbox, GivesItsOwnTreesAndMapsAndRestoresTheEnvironment)
 {
     const QStringList before = QProcessEnvironment::systemEnvironment().toStringList();
-    const QString realMap = kpsewhich({"pdftex.map"});
+    const QString realMap = TexSandbox::kpsewhich({"pdftex.map"});
     QString root;
     {
         QElapsedTimer timer;
@@ -41,16 +32,16 @@ TEST(TexSandbox, GivesItsOwnTreesAndMapsAndRestoresTheEnvironment)
                     static_cast<long long>(timer.elapsed()));
         root = sandbox.root();
 
-        const QString map = kpsewhich({"pdftex.map"});
+        const QString map = TexSandbox::kpsewhich({"pdftex.map"});
         EXPECT_TRUE(map.startsWith(sandbox.texmfsysvar() + "/")) << map.toStdString();
         EXPECT_TRUE(QFileInfo(map).isFile());
         for (const char* var : {"TEXMFVAR", "TEXMFCONFIG", "TEXMFHOME"}) {
-            const QString value = kpsewhich({QStringLiteral("-var-value=") + var});
+            const QString value = TexSandbox::kpsewhich({QStringLiteral("-var-value=") + var});
             EXPECT_TRUE(value.startsWith(sandbox.home() + "/"))
                 << var << " " << value.toStdString();
         }
-        EXPECT_EQ(kpsewhich({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
-        EXPECT_EQ(kpsewhich({"-var-value=TEXMFSYSCONFIG"}), sandbox.texmfsysconfig());
+        EXPECT_EQ(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
+        EXPECT_EQ(TexSandbox::kpsewhich({"-var-value=TEXMFSYSCONFIG"}), sandbox.texmfsysconfig());
         EXPECT_EQ(Platform::homeFolder(), sandbox.home());
         EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                   sandbox.config());
@@ -59,11 +50,11 @@ TEST(TexSandbox, GivesItsOwnTreesAndMapsAndRestoresTheEnvironment)
         EXPECT_TRUE(QFileInfo(sandbox.documents()).isDir());
         EXPECT_TRUE(QFileInfo(sandbox.config()).isDir());
         // The machine's formats stay usable: plain TeX runs without rebuilding one.
-        EXPECT_TRUE(kpsewhich({"-engine=tex", "tex.fmt"}).endsWith("/tex.fmt"));
+        EXPECT_TRUE(TexSandbox::kpsewhich({"-engine=tex", "tex.fmt"}).endsWith("/tex.fmt"));
         EXPECT_TRUE(TexSandbox::active());
     }
     EXPECT_EQ(QProcessEnvironment::systemEnvironment().toStringList(), before);
-    EXPECT_EQ(kpsewhich({"pdftex.map"}), realMap);
+    EXPECT_EQ(TexSandbox::kpsewhich({"pdftex.map"}), realMap);
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_FALSE(TexSandbox::active());
 }

@@ -4,7 +4,7 @@
 // put back when the object goes.
 #include "core/module1.h"
 #include "platform/paths.h"
-#include "platform/process.h"
+#include "tests/kit/texsandbox.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +33,7 @@ public:
 
     static QString kpseVarValue(const char* name)
     {
-        const auto r = Platform::runProgram(Platform::texProgram("kpsewhich"),
-                                            {QStringLiteral("-var-value=") + name});
-        return QString::fromLocal8Bit(r.output).trimmed();
+        return TexSandbox::kpsewhich({QStringLiteral("-var-value=") + name});
     }
 
 private:

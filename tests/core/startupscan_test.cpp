@@ -30,10 +30,7 @@ namespace {
 
 QString kpsewhichVar(const QString& name)
 {
-    return QString::fromLocal8Bit(
-               Platform::runProgram(Platform::texProgram("kpsewhich"), {"-var-value=" + name})
-                   .output)
-        .trimmed();
+    return TexSandbox::kpsewhich({"-var-value=" + name});
 }
 
 QStringList rowsOf(const ListBox* list)
@@ -268,11 +265,7 @@ TEST_F(StartupScan, MapFilesOfTheTrees)
     EXPECT_NE(Module1::mapdict.value("psfonts.map"), updmapOutput);
     // The distribution's maps are known by name, as TeX finds them.
     for (const char* name : {"lm.map", "mflogo.map"}) {
-        const QString found =
-            QString::fromLocal8Bit(
-                Platform::runProgram(Platform::texProgram("kpsewhich"), {name}).output)
-                .trimmed();
-        EXPECT_EQ(Module1::mapdict.value(name), found) << name;
+        EXPECT_EQ(Module1::mapdict.value(name), TexSandbox::kpsewhich({name})) << name;
     }
     // The main updmap.cfg's map lines, whole.
     EXPECT_FALSE(Module1::mainmaps.isEmpty());

@@ -152,8 +152,7 @@ TEST_F(TreeSearchTest, FindsAFontOfTheRealDistributionOnce)
 {
     // Read only: the machine's own distribution tree.
     texmfdist = SandboxTrees::kpseVarValue("TEXMFDIST");
-    const auto r = Platform::runProgram(Platform::texProgram("kpsewhich"), {"cmr10.tfm"});
-    const QString cmr10 = QString::fromLocal8Bit(r.output).trimmed();
+    const QString cmr10 = TexSandbox::kpsewhich({"cmr10.tfm"});
     ASSERT_TRUE(cmr10.startsWith(texmfdist + "/")) << cmr10.toStdString();
 
     EXPECT_EQ(search("CMR10.tfm"), (cmr10 + '\n').toStdString());

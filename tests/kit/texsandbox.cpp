@@ -17,9 +17,7 @@ int activeSandboxes = 0;
 // current environment.
 QString kpseExpand(const QString& text)
 {
-    const Platform::ProcessResult r =
-        Platform::runProgram(Platform::texProgram("kpsewhich"), {"-expand-var=" + text});
-    return QString::fromLocal8Bit(r.output).trimmed();
+    return TexSandbox::kpsewhich({"-expand-var=" + text});
 }
 
 bool isInside(const QString& path, const QString& folder)
@@ -86,10 +84,7 @@ void TexSandbox::makeMaps()
                       << r.output.toStdString();
         return;
     }
-    const QString map =
-        QString::fromLocal8Bit(
-            Platform::runProgram(Platform::texProgram("kpsewhich"), {"pdftex.map"}).output)
-            .trimmed();
+    const QString map = kpsewhich({"pdftex.map"});
     if (!isInside(map, texmfsysvar()))
         ADD_FAILURE() << "the active pdftex.map is not the sandbox's: \"" << map.toStdString()
                       << "\"";
@@ -179,4 +174,11 @@ QString TexSandbox::writeFile(const QString& relativePath, const QByteArray& con
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
+}
+
+QString TexSandbox::kpsewhich(const QStringList& args)
+{
+    return QString::fromLocal8Bit(
+               Platform::runProgram(Platform::texProgram("kpsewhich"), args).output)
+        .trimmed();
 }

@@ -17,6 +17,7 @@
 // /var/lib/texmf. Tests that run command texts must give mktexlsr the sandbox
 // folders, or not run it.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class TexSandbox {
@@ -34,6 +35,9 @@ public:
     QString texmfsysconfig() const;
     // Writes a file below root with its folders; returns its path.
     QString writeFile(const QString& relativePath, const QByteArray& contents) const;
+
+    // kpsewhich's answer to args, trimmed (in the sandbox once one is in place).
+    static QString kpsewhich(const QStringList& args);
 
     // Whether a sandbox is in place (RecordingPrivileged runs commands only then).
     static bool active();

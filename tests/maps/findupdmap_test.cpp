@@ -42,13 +42,6 @@ const QString kQuestion = "Press Yes to avoid checking the updmap.cfg options in
 const Options kDefaults = {"URWkb", "true", "true", "true", "true"};
 const Options kUntouched = {"a", "b", "c", "d", "e"};
 
-QString kpsewhich(const QStringList& args)
-{
-    return QString::fromLocal8Bit(
-               Platform::runProgram(Platform::texProgram("kpsewhich"), args).output)
-        .trimmed();
-}
-
 QString sqlDate(const QString& path)
 {
     return QFileInfo(path).lastModified().toString("yyyy-MM-dd");
@@ -82,7 +75,7 @@ protected:
                                    "TEXMFSYSVAR", "TEXMFMAIN", "TEXMFLOCAL", "TEXMFDIST"};
         Module1::texmfdict.clear();
         for (const QString& name : names)
-            Module1::texmfdict[name] = kpsewhich({"-var-value=" + name});
+            Module1::texmfdict[name] = TexSandbox::kpsewhich({"-var-value=" + name});
         for (int i = 0; i < names.size(); ++i)
             *trees()[i] = Module1::texmfdict[names[i]];
         Module1::homedir = sandbox.home();
@@ -92,7 +85,7 @@ protected:
         // The set-up of the first activation is not under test here.
         window->activated = true;
         // The active master maps, as the start-up scan lists them.
-        const QString active = kpsewhich({"pdftex.map"});
+        const QString active = TexSandbox::kpsewhich({"pdftex.map"});
         window->Listbox1[0]->addRow("[M0]");
         window->Listbox1[0]->setCell(0, 1, active.left(active.indexOf("pdftex/")));
     }
