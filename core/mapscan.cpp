@@ -6,9 +6,9 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/treesearch.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
-#include "platform/namequery.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -28,17 +28,10 @@ QDateTime modified(const QString& path)
     return QFileInfo(path).lastModified();
 }
 
-// The lines of a search's output; none for an empty output.
-QStringList outputLines(const QString& output)
-{
-    return output.isEmpty() ? QStringList() : output.split(u'\n');
-}
-
 // The map files below the folders; missing folders are skipped.
-QString findMaps(const QStringList& folders, bool reportFailure)
+QStringList findMaps(const QStringList& folders, bool reportFailure)
 {
-    const QString command = Platform::nameQueryCommand(folders, kMapPattern);
-    return reportFailure ? doShell(command) : doShellX(command);
+    return findByName(folders, kMapPattern, reportFailure);
 }
 
 void makeFolder(const QString& folder, bool reportFailure)
@@ -131,8 +124,7 @@ void getalldistmaps()
     // Later trees first, so that a name keeps the file that TeX finds first.
     const QStringList trees = distributionTrees();
     for (auto tree = trees.crbegin(); tree != trees.crend(); ++tree) {
-        for (const QString& path :
-             outputLines(findMaps({*tree + QStringLiteral("/fonts/map")}, false)))
+        for (const QString& path : findMaps({*tree + QStringLiteral("/fonts/map")}, false))
             mapdict.insert(path.mid(path.lastIndexOf(u'/') + 1), path);
     }
 }
@@ -152,7 +144,7 @@ void readMainConf()
 void findDeprecatedMaps()
 {
     makeFolder(texmfvar + QStringLiteral("/dvips"), false);
-    const QString found =
+    const QStringList found =
         findMaps({permanentTree() + QStringLiteral("/dvips"), texmflocal + QStringLiteral("/dvips"),
                   texmfvar + QStringLiteral("/dvips")},
                  true);
@@ -163,24 +155,23 @@ void findDeprecatedMaps()
     Ui::message(QStringLiteral("There are font map files in deprecated locations. They should "
                                "be moved into a .../fonts/map folder. Check the Deprecated tab "
                                "for the list."));
-    for (const QString& path : outputLines(found))
+    for (const QString& path : found)
         window->Listbox3->addRow(path);
 }
 
 void findTreeMaps()
 {
     class Window1* window = Window1();
-    addTreeMaps(window->Listbox4,
-                outputLines(findMaps({texmflocal + QStringLiteral("/fonts/map")}, false)));
+    addTreeMaps(window->Listbox4, findMaps({texmflocal + QStringLiteral("/fonts/map")}, false));
 
     const QString permanentMaps = permanentTree() + QStringLiteral("/fonts/map");
     makeFolder(permanentMaps + QStringLiteral("/dvips"), false);
-    addTreeMaps(window->Listbox5, outputLines(findMaps({permanentMaps}, false)));
+    addTreeMaps(window->Listbox5, findMaps({permanentMaps}, false));
 
     // The master maps that updmap writes below .../updmap/ are not listed.
     const QString impermanentMaps = texmfvar + QStringLiteral("/fonts/map");
     makeFolder(impermanentMaps + QStringLiteral("/dvips"), true);
-    QStringList impermanent = outputLines(findMaps({impermanentMaps}, false));
+    QStringList impermanent = findMaps({impermanentMaps}, false);
     impermanent.removeIf([](const QString& path) {
         return path.contains(QStringLiteral("/updmap/"), Qt::CaseInsensitive);
     });

@@ -45,11 +45,16 @@ QString doShell(const QString& cmd)
 {
     if (run(kPathPrefix + cmd))
         return sh.result.trimmed();
+    showFailure(cmd);
+    return {};
+}
+
+void showFailure(const QString& cmd)
+{
     class TextWindow* w = TextWindow();
     w->saveable = 2;
     w->TextArea1->setPlainText(failureReport(cmd));
     Ui::runModal(w);
-    return {};
 }
 
 QString doShellX(const QString& cmd)

@@ -12,6 +12,9 @@ inline constexpr const char* kPathPrefix = "export PATH=/usr/local/bin:/opt/loca
 // Runs cmd; returns the trimmed output, or "" after showing the failure
 // report modally in the text window when the exit code is not 0.
 QString doShell(const QString& cmd);
+// Shows the failure report of the last run (Module1::sh) of cmd modally in
+// the text window, as doShell does.
+void showFailure(const QString& cmd);
 // As doShell, but a failure returns "" silently.
 QString doShellX(const QString& cmd);
 // Runs kpsewhich with args (shell text); the trimmed output whatever the exit code.

@@ -14,11 +14,10 @@ namespace Module1 {
 
 namespace {
 
-// The sorted paths below folders (missing ones skipped) whose name matches
-// pattern; the run is mirrored in Module1::sh.
+// findByName as text, one path per line.
 QString nameQuery(const QStringList& folders, const QString& pattern)
 {
-    return doShellX(Platform::nameQueryCommand(folders, pattern));
+    return findByName(folders, pattern).join(u'\n');
 }
 
 // The files among paths (one per line) that hold every piece, case ignored,
@@ -38,6 +37,16 @@ QStringList filesHoldingAll(const QString& paths, const QStringList& pieces,
 }
 
 } // namespace
+
+QStringList findByName(const QStringList& folders, const QString& pattern, bool report)
+{
+    const Platform::NameQueryResult query = Platform::nameQuery(folders, pattern);
+    sh = Shell{query.exitCode, query.paths.join(u'\n') +
+                                   (query.errors.isEmpty() ? QString() : u'\n' + query.errors)};
+    if (query.exitCode != 0 && report)
+        showFailure(query.command);
+    return query.paths;
+}
 
 QStringList patternPieces(const QString& pattern)
 {

@@ -5,30 +5,52 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Platform {
 
-QString nameQueryCommand(const QStringList& folders, const QString& pattern, bool nulSeparated)
+QStringList nameQueryArguments(const QStringList& folders, const QString& pattern)
 {
     const QStringList wanted = folders.isEmpty() ? QStringList{homeFolder()} : folders;
-    QStringList words;
+    QStringList existing;
     for (const QString& folder : wanted) {
         const QFileInfo info(folder);
         // Absolute paths begin with "/", so no folder can read as an option of find.
         if (!folder.isEmpty() && info.isDir())
-            words << shq(info.absoluteFilePath());
+            existing << info.absoluteFilePath();
     }
-    if (words.isEmpty())
-        return QStringLiteral("true");
-
+    if (existing.isEmpty())
+        return {};
     // -H follows a named folder that is a link, but no link found inside it.
-    // Complaints about unreadable folders are not results.
-    QString command = QStringLiteral("find -H ") + words.join(QLatin1Char(' ')) +
-                      QStringLiteral(" -iname ") + shq(pattern);
-    if (nulSeparated)
-        command += QStringLiteral(" -print0 2>/dev/null | LC_ALL=C sort -z");
-    else
-        command += QStringLiteral(" -print 2>/dev/null | LC_ALL=C sort");
-    return command;
+    // NUL ends each path, so that no name can pass for two.
+    return QStringList{QStringLiteral("-H")} + existing +
+           QStringList{QStringLiteral("-iname"), pattern, QStringLiteral("-print0")};
+}
+
+NameQueryResult nameQuery(const QStringList& folders, const QString& pattern, int timeoutMs)
+{
+    NameQueryResult result;
+    const QStringList arguments = nameQueryArguments(folders, pattern);
+    if (arguments.isEmpty())
+        return result;
+    QStringList words{QStringLiteral("find")};
+    for (const QString& argument : arguments)
+        words << shq(argument);
+    result.command = words.join(u' ');
+
+    const ProcessResult run =
+        runProgram(QStringLiteral("find"), arguments, QString(), timeoutMs, ErrorChannel::Apart);
+    result.exitCode = run.exitCode;
+    result.errors = QString::fromLocal8Bit(run.errors);
+    QByteArrayList found = run.output.split('\0');
+    // A walk cut short may end inside a path: that piece is no path.
+    found.removeLast();
+    found.removeAll(QByteArray());
+    // Byte order, as "LC_ALL=C sort" gives it.
+    std::sort(found.begin(), found.end());
+    for (const QByteArray& path : std::as_const(found))
+        result.paths << QString::fromLocal8Bit(path);
+    return result;
 }
 
 } // namespace Platform

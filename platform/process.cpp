@@ -14,13 +14,16 @@ constexpr int kCannotStartExitCode = 127;
 constexpr int kSignalExitBase = 128;
 constexpr int kKillGraceMs = 5000;
 
-ProcessResult run(QProcess& process, int timeoutMs)
+ProcessResult run(QProcess& process, int timeoutMs,
+                  ErrorChannel errorChannel = ErrorChannel::Merged)
 {
     // The child reads /dev/null, so a program that asks for input stops at once,
     // and leads a process group of its own, so that a time-out can end whatever
     // it started in the background as well.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(errorChannel == ErrorChannel::Merged
+                                      ? QProcess::MergedChannels
+                                      : QProcess::SeparateChannels);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     ProcessResult result;
@@ -37,10 +40,12 @@ ProcessResult run(QProcess& process, int timeoutMs)
         process.waitForFinished(kKillGraceMs);
         result.timedOut = true;
         result.exitCode = kSignalExitBase + SIGKILL;
-        result.output = process.readAll();
+        result.output = process.readAllStandardOutput();
+        result.errors = process.readAllStandardError();
         return result;
     }
-    result.output = process.readAll();
+    result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
     if (process.exitStatus() == QProcess::CrashExit)
         result.exitCode = kSignalExitBase + process.exitCode(); // exitCode() holds the signal
     else
@@ -59,14 +64,14 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs)
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workDir, int timeoutMs)
+                         const QString& workDir, int timeoutMs, ErrorChannel errorChannel)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
-    return run(process, timeoutMs);
+    return run(process, timeoutMs, errorChannel);
 }
 
 } // namespace Platform

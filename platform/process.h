@@ -14,7 +14,11 @@ struct ProcessResult {
     int exitCode = 0;      // the program's exit status; non-zero on any failure
     QByteArray output;     // standard output and standard error, merged, untrimmed
     bool timedOut = false; // killed after the time-out (exitCode is then non-zero)
+    QByteArray errors;     // standard error, when it was asked for apart
 };
+
+// Whether standard error joins standard output or is kept apart in errors.
+enum class ErrorChannel { Merged, Apart };
 
 // A program that cannot be started gives exit code 127 and the reason as its
 // output; one killed by a signal gives 128 + the signal. A negative timeoutMs
@@ -25,6 +29,7 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs = kDefaultTimeo
 
 // Runs a program with an argument list (no shell), in workDir when given.
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs);
+                         const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
+                         ErrorChannel errorChannel = ErrorChannel::Merged);
 
 } // namespace Platform

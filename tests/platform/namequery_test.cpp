@@ -1,6 +1,5 @@
 #include "platform/namequery.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +30,13 @@ protected:
         QFile(path(relative)).open(QIODevice::WriteOnly);
     }
 
-    // Runs the query; the paths it prints, with the separator it was asked for.
-    QStringList run(const QStringList& folders, const QString& pattern, bool nul = false) const
+    // Runs the query; the paths it finds.
+    QStringList run(const QStringList& folders, const QString& pattern) const
     {
-        const auto result = Platform::runShell(Platform::nameQueryCommand(folders, pattern, nul));
+        const auto result = Platform::nameQuery(folders, pattern);
         EXPECT_EQ(result.exitCode, 0);
-        return QString::fromUtf8(result.output)
-            .split(nul ? QChar('\0') : QChar('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(result.errors, QString());
+        return result.paths;
     }
 
     QTemporaryDir m_dir;
@@ -49,7 +48,6 @@ TEST_F(NameQuery, MatchesWithoutRegardToCaseSortedAndSkipsMissingFolders)
 {
     const QStringList expected{path("a/Foo.MAP"), path("a/sub/bar.map"), path("b c'd/zed.map")};
     EXPECT_EQ(run({path("b c'd"), path("missing"), path("a")}, "*.map"), expected);
-    EXPECT_EQ(run({path("b c'd"), path("a")}, "*.map", true), expected);
     EXPECT_EQ(run({path("a")}, "FOO.map"), QStringList{path("a/Foo.MAP")});
 }
 
@@ -80,5 +78,39 @@ TEST_F(NameQuery, NoFolderSearchesTheHomeAndOnlyMissingFoldersFindNothing)
     QDir(home + "/kwquery").removeRecursively();
 
     EXPECT_EQ(run({path("missing"), path("gone")}, "*"), QStringList{});
-    EXPECT_EQ(run({path("missing")}, "*", true), QStringList{});
+    EXPECT_EQ(Platform::nameQuery({path("missing")}, "*").command, QString());
+}
+
+TEST_F(NameQuery, ANameHoldingALineFeedComesBackWhole)
+{
+    touch("lf/one\ntwo.map");
+    touch("lf/one.map");
+    EXPECT_EQ(run({path("lf")}, "*.map"),
+              (QStringList{path("lf/one\ntwo.map"), path("lf/one.map")}));
+}
+
+// A walk that fails reports find's own status and what it said, keeps the
+// paths it found and drops a path cut short. A stand-in find on PATH fails
+// the way a walk over an unreadable folder does.
+TEST_F(NameQuery, AFailedWalkKeepsItsStatusAndItsFinds)
+{
+    const QString bin = path("bin");
+    QDir().mkpath(bin);
+    QFile fake(bin + "/find");
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\n"
+               "printf '/t/b.map\\0/t/a.map\\0/t/cut'\n"
+               "echo \"find: '/t/locked': Permission denied\" >&2\n"
+               "exit 1\n");
+    fake.close();
+    fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+    const Platform::NameQueryResult result = Platform::nameQuery({path("a")}, "*.map");
+    qputenv("PATH", oldPath);
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.paths, (QStringList{"/t/a.map", "/t/b.map"}));
+    EXPECT_EQ(result.errors, "find: '/t/locked': Permission denied\n");
+    EXPECT_EQ(result.command, "find '-H' '" + path("a") + "' '-iname' '*.map' '-print0'");
 }
