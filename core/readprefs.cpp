@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "core/shell.h"
 #include "platform/paths.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr QChar kTab = u'\t';
 
-// A public mirror of Adobe's AFM files for Windows.
-const char* const kAdobeAFMLink =
-    "ftp://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles";
 // TeX Live's own TEXMFLOCAL, for when kpsewhich does not tell.
 const char* const kFallbackTexmfLocal = "/usr/local/texlive/texmf-local";
 
@@ -27,6 +25,16 @@ void storeDefault(const QString& key, const QVariant& defaultValue)
         BPrefs::setValue(key, defaultValue);
 }
 
+void storeDefault(const PrefKey::Int& key)
+{
+    storeDefault(key.name, key.byDefault);
+}
+
+void storeDefault(const PrefKey::Text& key)
+{
+    storeDefault(key.name, QString::fromUtf8(key.byDefault));
+}
+
 QString defaultPathToTFM()
 {
     QString local = texmflocal;
@@ -34,13 +42,13 @@ QString defaultPathToTFM()
         local = doshellkpsew(QStringLiteral("-var-value=TEXMFLOCAL"));
     if (local.isEmpty())
         local = QLatin1String(kFallbackTexmfLocal);
-    return local + QStringLiteral("/fonts/tfm");
+    return PrefKey::pathToTFMDefault(local);
 }
 
 // The folder of "PathToTFM" when it names an existing folder, else Documents.
 QString tfmFolderFromPrefs()
 {
-    const QString path = BPrefs::textValue(QStringLiteral("PathToTFM"));
+    const QString path = BPrefs::textValue(PrefKey::PathToTFM.name);
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isAbsolute() && info.isDir())
         return QDir::cleanPath(info.absoluteFilePath());
@@ -51,40 +59,35 @@ QString tfmFolderFromPrefs()
 
 QStringList defaultSourceMaps()
 {
-    QStringList maps;
-    for (const char* name :
-         {"adobe", "monotype", "apple", "bitstrea", "urw", "yandy", "special", "typeface"})
-        maps.append(
-            QStringLiteral("{TEXMFDIST}/fonts/map/fontname/%1.map").arg(QLatin1String(name)));
-    return maps;
+    return QString::fromUtf8(PrefKey::sourcemaps.byDefault).split(kTab);
 }
 
 void readprefs()
 {
     // The first test loads the store; a store without "useadmin" is a first run.
-    if (!BPrefs::HasKey(QStringLiteral("useadmin"))) {
+    if (!BPrefs::HasKey(PrefKey::useadmin.name)) {
         prefsflag = true;
-        BPrefs::setValue(QStringLiteral("useadmin"), 1);
+        storeDefault(PrefKey::useadmin);
     }
-    storeDefault(QStringLiteral("method"), 1);
-    storeDefault(QStringLiteral("enablefile"), QStringLiteral("~/enable.txt"));
-    storeDefault(QStringLiteral("disablefile"), QStringLiteral("~/disable.txt"));
-    storeDefault(QStringLiteral("sudo"), 1);
-    storeDefault(QStringLiteral("AdobeAFMLink"), QString::fromLatin1(kAdobeAFMLink));
-    storeDefault(QStringLiteral("useFontsite"), 1);
-    storeDefault(QStringLiteral("otftotfm"), Platform::texProgram(QStringLiteral("otftotfm")));
+    storeDefault(PrefKey::method);
+    storeDefault(PrefKey::enablefile);
+    storeDefault(PrefKey::disablefile);
+    storeDefault(PrefKey::sudo);
+    storeDefault(PrefKey::AdobeAFMLink);
+    storeDefault(PrefKey::useFontsite);
+    storeDefault(PrefKey::otftotfm.name, PrefKey::otftotfmDefault());
 
-    if (BPrefs::HasKey(QStringLiteral("sourcemaps"))) {
-        const QString text = BPrefs::textValue(QStringLiteral("sourcemaps"));
+    if (BPrefs::HasKey(PrefKey::sourcemaps.name)) {
+        const QString text = BPrefs::textValue(PrefKey::sourcemaps.name);
         sources = text.isEmpty() ? QStringList() : text.split(kTab);
     } else {
         sources = defaultSourceMaps();
-        BPrefs::setValue(QStringLiteral("sourcemaps"), sources.join(kTab));
+        storeDefault(PrefKey::sourcemaps);
     }
 
     // Asking kpsewhich only when the default is needed.
-    if (!BPrefs::HasKey(QStringLiteral("PathToTFM")))
-        BPrefs::setValue(QStringLiteral("PathToTFM"), defaultPathToTFM());
+    if (!BPrefs::HasKey(PrefKey::PathToTFM.name))
+        BPrefs::setValue(PrefKey::PathToTFM.name, defaultPathToTFM());
     tfmfolder = tfmFolderFromPrefs();
 
     BPrefs::Save();

@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "mainwindow/window1.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -176,9 +177,9 @@ void PrefsWindow::showSystemMethods(bool shown)
 
 void PrefsWindow::load()
 {
-    CheckBox1->setChecked(BPrefs::intValue("useadmin") == 1 && Module1::isadmin);
+    CheckBox1->setChecked(BPrefs::intValue(PrefKey::useadmin.name) == 1 && Module1::isadmin);
 
-    const int method = BPrefs::intValue("method");
+    const int method = BPrefs::intValue(PrefKey::method.name);
     int index = method < 0 ? 0 : (method > 2 ? 1 : method);
     if (!CheckBox1->isChecked()) {
         showSystemMethods(false);
@@ -186,17 +187,17 @@ void PrefsWindow::load()
     }
     RadioButton1[index]->setChecked(true);
 
-    if (BPrefs::HasKey("ignoreupdmap"))
-        CheckBox3->setChecked(BPrefs::intValue("ignoreupdmap") == 1);
+    if (BPrefs::HasKey(PrefKey::ignoreupdmap.name))
+        CheckBox3->setChecked(BPrefs::intValue(PrefKey::ignoreupdmap.name) == 1);
 
-    TextField2->setText(BPrefs::textValue("disablefile"));
-    TextField1->setText(BPrefs::textValue("enablefile"));
-    TextField3->setText(BPrefs::textValue("otftotfm"));
+    TextField2->setText(BPrefs::textValue(PrefKey::disablefile.name));
+    TextField1->setText(BPrefs::textValue(PrefKey::enablefile.name));
+    TextField3->setText(BPrefs::textValue(PrefKey::otftotfm.name));
 
-    const int sudo = BPrefs::intValue("sudo");
+    const int sudo = BPrefs::intValue(PrefKey::sudo.name);
     RadioButton2[sudo < 0 ? 0 : (sudo > 1 ? 1 : sudo)]->setChecked(true);
 
-    CheckBox2->setChecked(BPrefs::intValue("useFontsite") == 1);
+    CheckBox2->setChecked(BPrefs::intValue(PrefKey::useFontsite.name) == 1);
 }
 
 void PrefsWindow::CheckBox1_Action()
@@ -215,9 +216,9 @@ void PrefsWindow::CheckBox1_Action()
 void PrefsWindow::save()
 {
     const bool admin = CheckBox1->isChecked();
-    BPrefs::setValue("useadmin", flag(admin));
+    BPrefs::setValue(PrefKey::useadmin.name, flag(admin));
     Window1()->CheckBox1->setChecked(admin);
-    BPrefs::setValue("ignoreupdmap", flag(CheckBox3->isChecked()));
+    BPrefs::setValue(PrefKey::ignoreupdmap.name, flag(CheckBox3->isChecked()));
 
     int method = 0;
     for (int i = 0; i < int(RadioButton1.size()); ++i) {
@@ -226,13 +227,13 @@ void PrefsWindow::save()
             break;
         }
     }
-    BPrefs::setValue("method", method);
+    BPrefs::setValue(PrefKey::method.name, method);
 
-    BPrefs::setValue("disablefile", trimmedText(TextField2));
-    BPrefs::setValue("enablefile", trimmedText(TextField1));
-    BPrefs::setValue("otftotfm", trimmedText(TextField3));
-    BPrefs::setValue("sudo", RadioButton2[0]->isChecked() ? 0 : 1);
-    BPrefs::setValue("useFontsite", flag(CheckBox2->isChecked()));
+    BPrefs::setValue(PrefKey::disablefile.name, trimmedText(TextField2));
+    BPrefs::setValue(PrefKey::enablefile.name, trimmedText(TextField1));
+    BPrefs::setValue(PrefKey::otftotfm.name, trimmedText(TextField3));
+    BPrefs::setValue(PrefKey::sudo.name, RadioButton2[0]->isChecked() ? 0 : 1);
+    BPrefs::setValue(PrefKey::useFontsite.name, flag(CheckBox2->isChecked()));
 
     // Setcaption reads "useadmin" from the store, so it comes after the values.
     Window1()->Setcaption();

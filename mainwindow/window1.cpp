@@ -9,6 +9,7 @@
 #include "core/init.h"
 #include "core/menubar1.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "core/texenv.h"
 #include "mainwindow/prefswindow.h"
 #include "platform/listbox.h"
@@ -42,7 +43,7 @@ QString impermanentTreeTag()
 
 bool usesAdminAccess()
 {
-    return Module1::isadmin && BPrefs::intValue(u"useadmin"_s) == 1;
+    return Module1::isadmin && BPrefs::intValue(PrefKey::useadmin.name) == 1;
 }
 
 } // namespace
@@ -131,7 +132,7 @@ void Window1::Setupwin()
                          (personalMaps ? u"."_s : u"-sys."_s));
     if (Module1::isadmin) {
         // Runs the check box's action when this changes its value.
-        CheckBox1->setChecked(BPrefs::intValue(u"useadmin"_s) == 1);
+        CheckBox1->setChecked(BPrefs::intValue(PrefKey::useadmin.name) == 1);
     } else {
         StaticText4->setText(u"• You do NOT have administrator access to system areas."_s);
         CheckBox1->hide();
@@ -203,7 +204,7 @@ void Window1::Setcaption()
 void Window1::CheckBox1_Action()
 {
     const bool checked = CheckBox1->isChecked();
-    BPrefs::setValue(u"useadmin"_s, checked ? 1 : 0);
+    BPrefs::setValue(PrefKey::useadmin.name, checked ? 1 : 0);
     Module1::UseAdmin = Module1::isadmin && checked;
     RadioButton2[0]->setVisible(Module1::UseAdmin);
     RadioButton2[1]->setVisible(!Module1::UseAdmin);

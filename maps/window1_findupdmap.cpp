@@ -4,6 +4,7 @@
 #include "core/bprefs.h"
 #include "core/filedate.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "mainwindow/window1.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kIgnoreKey = QStringLiteral("ignoreupdmap");
 
 // Appends one row per path: label prefix + number, path, date.
 void appendCopyRows(ListBox* list, QChar prefix, const QStringList& paths)
@@ -96,17 +95,18 @@ void Window1::findupdmap()
     else if (!RadioButton1[0]->isHidden())
         RadioButton1[0]->setChecked(true);
 
-    if (BPrefs::HasKey(QStringLiteral("Ignoreupdmap"))) {
-        if (BPrefs::intValue(kIgnoreKey) != 0)
+    const char* const ignoreKey = PrefKey::ignoreupdmap.name;
+    if (BPrefs::HasKey(ignoreKey)) {
+        if (BPrefs::intValue(ignoreKey) != 0)
             return;
     } else {
-        BPrefs::setValue(kIgnoreKey, 0);
+        BPrefs::setValue(ignoreKey, PrefKey::ignoreupdmap.byDefault);
     }
     UpdmapOpts();
     if (warnAboutOptions(updmapc) &&
         Ui::question(
             QStringLiteral("Press Yes to avoid checking the updmap.cfg options in future")))
-        BPrefs::setValue(kIgnoreKey, 1);
+        BPrefs::setValue(ignoreKey, 1);
     BPrefs::Save();
 }
 

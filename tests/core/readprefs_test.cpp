@@ -67,7 +67,14 @@ TEST_F(ReadPrefsTest, FirstRunStoresTheTenDefaultsInOrder)
         keys.append(pair.first);
     EXPECT_EQ(keys, kDefaultKeys + QStringList{"app_vers"});
 
-    const QStringList maps = Module1::defaultSourceMaps();
+    const QStringList maps = {"{TEXMFDIST}/fonts/map/fontname/adobe.map",
+                              "{TEXMFDIST}/fonts/map/fontname/monotype.map",
+                              "{TEXMFDIST}/fonts/map/fontname/apple.map",
+                              "{TEXMFDIST}/fonts/map/fontname/bitstrea.map",
+                              "{TEXMFDIST}/fonts/map/fontname/urw.map",
+                              "{TEXMFDIST}/fonts/map/fontname/yandy.map",
+                              "{TEXMFDIST}/fonts/map/fontname/special.map",
+                              "{TEXMFDIST}/fonts/map/fontname/typeface.map"};
     const struct {
         const char* key;
         QVariant value;
@@ -88,10 +95,8 @@ TEST_F(ReadPrefsTest, FirstRunStoresTheTenDefaultsInOrder)
     for (const auto& d : defaults)
         EXPECT_EQ(pairs.value(d.key), d.value) << d.key;
 
-    ASSERT_EQ(maps.size(), 8);
-    EXPECT_EQ(maps.first(), "{TEXMFDIST}/fonts/map/fontname/adobe.map");
-    EXPECT_EQ(maps.last(), "{TEXMFDIST}/fonts/map/fontname/typeface.map");
     EXPECT_EQ(Module1::sources, maps);
+    EXPECT_EQ(Module1::defaultSourceMaps(), maps);
     // The default TFM folder does not exist in the sandbox.
     EXPECT_EQ(Module1::tfmfolder, Platform::documentsFolder());
     EXPECT_TRUE(ui.texts.isEmpty());
