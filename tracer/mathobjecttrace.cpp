@@ -1,0 +1,116 @@
+#include "tracer/mathobjecttrace.h"
+
+namespace MathObjectTrace {
+
+namespace {
+
+const Qt::CaseSensitivity kNoCase = Qt::CaseInsensitive;
+const QChar kLineFeed(u'\n');
+
+// An undefined control sequence counts as the object's when the object's name
+// follows it within this many characters (or nowhere).
+constexpr qsizetype kUndefinedReach = 60;
+
+QString firstWord(const QString& text)
+{
+    const qsizetype blank = text.indexOf(u' ');
+    return blank < 0 ? text : text.left(blank);
+}
+
+bool commandUnknown(const QString& logtext, const QString& name)
+{
+    const qsizetype undefined =
+        logtext.indexOf(QStringLiteral("Undefined control sequence"), 0, kNoCase);
+    if (undefined < 0)
+        return false;
+    const qsizetype named = logtext.indexOf(name, undefined, kNoCase);
+    return named < 0 || named < undefined + kUndefinedReach;
+}
+
+// "mathgroup (N)" of the group the formula used; "" when the log names none.
+QString groupKey(const QString& logtext, bool& groupFound)
+{
+    const qsizetype using_ = logtext.indexOf(QStringLiteral("Using \\mathgroup ("), 0, kNoCase);
+    groupFound = using_ >= 0;
+    if (!groupFound)
+        return {};
+    const qsizetype open = logtext.indexOf(u'(', using_);
+    const qsizetype close = logtext.indexOf(u')', open);
+    if (close < 0)
+        return {};
+    return QStringLiteral("mathgroup (") + logtext.mid(open + 1, close - open);
+}
+
+// The LaTeX font ("OMS/zplm/m/n") set up for the group: the line after the
+// "mathgroup (N) ... :=" line of the log.
+QString fontKey(const QString& logtext, const QString& group)
+{
+    const QStringList pieces = logtext.split(QStringLiteral(":=") + kLineFeed);
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        if (!pieces.at(k - 1).right(40).contains(group, kNoCase))
+            continue;
+        const QString& piece = pieces.at(k);
+        qsizetype lineEnd = piece.indexOf(kLineFeed);
+        if (lineEnd < 0)
+            lineEnd = piece.size();
+        // "(Font)              OMS/zplm/m/n 10/7.6/6 on input line 5."
+        return firstWord(piece.mid(9, lineEnd - 10).trimmed());
+    }
+    return {};
+}
+
+// The row that names the metric file loaded for the font's family.
+QString metricRow(const QString& logtext, const QString& font, const QString& family)
+{
+    if (logtext.contains(u'`' + font + QStringLiteral("' undefined"), kNoCase))
+        return QStringLiteral("  Package calls for undefined font ") + font +
+               QStringLiteral("--default substituted.");
+    const QStringList pieces = logtext.split(QStringLiteral("External font `"));
+    for (qsizetype k = 1; k < pieces.size(); ++k) {
+        const QStringList lines = pieces.at(k).split(kLineFeed);
+        if (lines.size() >= 2 && lines.at(1).contains(family, kNoCase))
+            return QStringLiteral("  TFM file ") + firstWord(lines.at(0));
+    }
+    return QStringLiteral("  TFM file not found");
+}
+
+void reportGroup(const QString& logtext, TraceState& trace)
+{
+    bool groupFound = false;
+    const QString group = groupKey(logtext, groupFound);
+    if (!groupFound) {
+        trace.reportrows << QStringLiteral("  No mathgroup found for this object");
+        return;
+    }
+    if (group.isEmpty())
+        return;
+    const QString font = fontKey(logtext, group);
+    const QStringList parts = font.split(u'/');
+    if (parts.size() < 3)
+        return;
+    trace.reportrows << metricRow(logtext, font, parts.at(0) + u'/' + parts.at(1));
+}
+
+} // namespace
+
+void analyse(PassState& pass, TraceState& trace, const QString& name, bool custom,
+             const QString& customText)
+{
+    trace.reportrows << (custom ? QStringLiteral("Tracing custom object: ") + customText
+                                : QStringLiteral("Tracing ") + name + u':');
+    if (commandUnknown(pass.logtext, name)) {
+        trace.reportrows << QStringLiteral("  Command unknown: ") + name;
+        return;
+    }
+    TraceAnalysis::statisticsScan(pass);
+    reportGroup(pass.logtext, trace);
+    if (pass.errortext.isEmpty() && !pass.glyphfiles.isEmpty()) {
+        trace.reportrows << QStringLiteral("  Glyphs are taken from the file(s):");
+        for (const QString& file : pass.glyphfiles)
+            trace.reportrows << QStringLiteral("    ") + file;
+    } else {
+        trace.reportrows << pass.errortext;
+    }
+}
+
+} // namespace MathObjectTrace

@@ -1,0 +1,15 @@
+#pragma once
+// Asking kpsewhich whether TeX finds a file. The file name is one argument
+// after "--", so a name from a typed line or a log is never an option or
+// shell text.
+#include <QString>
+#include <QStringList>
+
+namespace Tracer {
+
+// The arguments of kpsewhich for one file name.
+QStringList kpsewhichArguments(const QString& fileName);
+// Whether kpsewhich finds fileName (an empty answer or a failed run: no).
+bool texFinds(const QString& fileName);
+
+} // namespace Tracer

@@ -1,0 +1,75 @@
+#include "tracer/tracerun.h"
+
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "tracer/mathobjecttrace.h"
+#include "tracer/texlookup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace TraceRun {
+
+namespace {
+
+bool writeDocument(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+// The log of the pass, or nothing when the run wrote none.
+std::optional<QString> readLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+TraceState run(const QString& folder, const TraceOptions& options)
+{
+    const QDir dir(folder);
+    const QString pdflatex = Platform::texProgram(QStringLiteral("pdflatex"));
+    TraceState trace;
+    const int last = TraceDocument::lastPass(options);
+    for (int n = 0; n <= last; ++n) {
+        PassState pass;
+        pass.pass = n;
+        const QString document = dir.filePath(TraceDocument::fileName(n, QStringLiteral(".tex")));
+        if (!writeDocument(document, TraceDocument::text(options, n, trace.mainenc))) {
+            Ui::message(QStringLiteral("Unable to write ") + document);
+            break;
+        }
+        if (TraceDocument::skipped(n, trace.mainenc))
+            continue;
+
+        // A run that writes no log must never show an earlier trace's log.
+        const QString logName = TraceDocument::fileName(n, QStringLiteral(".log"));
+        QFile::remove(dir.filePath(logName));
+        pass.runcode =
+            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder).exitCode;
+        const std::optional<QString> log = readLog(dir.filePath(logName));
+        if (!log) {
+            Ui::message(QStringLiteral("Unable to find ") + logName);
+            continue;
+        }
+        pass.logtext = *log;
+        if (n == TraceDocument::kMathPass)
+            MathObjectTrace::analyse(pass, trace, TraceDocument::mathObjectName(options),
+                                     options.mathRow == TraceDocument::kCustomRow, options.custom);
+        TraceAnalysis::analysePass(pass, trace, options.allShapes, Tracer::texFinds);
+        if (trace.stoptrace)
+            break;
+    }
+    return trace;
+}
+
+} // namespace TraceRun
