@@ -1,0 +1,85 @@
+#include "catalogue/duplicatecatalogue.h"
+
+#include <algorithm>
+
+QStringList DuplicateCatalogue::defaultTypes()
+{
+    return {
+        QStringLiteral("tex"), QStringLiteral("sty"), QStringLiteral("fd"),  QStringLiteral("map"),
+        QStringLiteral("pro"), QStringLiteral("tfm"), QStringLiteral("vf"),  QStringLiteral("pfb"),
+        QStringLiteral("pfa"), QStringLiteral("enc"), QStringLiteral("ttf"), QStringLiteral("ist"),
+        QStringLiteral("bib"), QStringLiteral("etx"), QStringLiteral("mtx"), QStringLiteral("def"),
+        QStringLiteral("ini"), QStringLiteral("lua"), QStringLiteral("mp"),  QStringLiteral("con"),
+        QStringLiteral("bst"), QStringLiteral("ali"), QStringLiteral("fmt"), QStringLiteral("cls"),
+        QStringLiteral("ltx")};
+}
+
+QStringList DuplicateCatalogue::excludedBranches()
+{
+    return {QStringLiteral("doc"), QStringLiteral("metafont"), QStringLiteral("source")};
+}
+
+DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
+{
+    for (const QString& type : types)
+        m_types.insert(type.toLower());
+}
+
+void DuplicateCatalogue::beginTree(int tree)
+{
+    Q_ASSERT(tree >= 0 && tree < kTreeCount);
+    m_tree = tree;
+    m_branch.clear();
+    m_excluded = false;
+}
+
+void DuplicateCatalogue::addSection(const LsrSection& section)
+{
+    // The branch is the second part of the parent split at "/"; a parent
+    // without "/" leaves the current branch as it is.
+    const qsizetype slash = section.parent.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        const qsizetype next = section.parent.indexOf(QLatin1Char('/'), slash + 1);
+        m_branch = section.parent.mid(slash + 1, next < 0 ? -1 : next - slash - 1);
+        m_excluded = excludedBranches().contains(m_branch, Qt::CaseInsensitive);
+    }
+    if (m_excluded)
+        return;
+    for (const QString& entry : section.entries) {
+        if (!isCatalogued(entry))
+            continue;
+        const int index = int(m_rows.size());
+        m_rows.push_back(Row{entry, section.parent, m_tree, m_branch});
+        m_byTree[std::size_t(m_tree)].push_back(index);
+        m_byKey[Key{entry, m_branch}].push_back(index);
+    }
+}
+
+bool DuplicateCatalogue::isCatalogued(const QString& entry) const
+{
+    const qsizetype dot = entry.indexOf(QLatin1Char('.'));
+    if (dot < 0 || entry.indexOf(QLatin1Char('.'), dot + 1) >= 0)
+        return false;
+    return m_types.contains(entry.sliced(dot + 1).toLower());
+}
+
+const std::vector<int>& DuplicateCatalogue::rowsOfTree(int tree) const
+{
+    return m_byTree.at(std::size_t(tree));
+}
+
+std::vector<int> DuplicateCatalogue::copiesBelow(const Row& row) const
+{
+    std::vector<int> copies;
+    const auto found = m_byKey.constFind(Key{row.name, row.branch});
+    if (found == m_byKey.constEnd())
+        return copies;
+    for (const int index : *found) {
+        if (m_rows[std::size_t(index)].tree < row.tree)
+            copies.push_back(index);
+    }
+    std::stable_sort(copies.begin(), copies.end(), [this](int a, int b) {
+        return m_rows[std::size_t(a)].tree > m_rows[std::size_t(b)].tree;
+    });
+    return copies;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The catalogue of the duplicate search: every file of the four trees whose
+// name is meaningful to TeX, as (name, parent, tree, branch) rows, with an
+// index on name and branch so that the copies of a file in the lower trees are
+// found without a scan. Names compare exactly, byte for byte.
+#include "catalogue/lsrsections.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <utility>
+#include <vector>
+
+class DuplicateCatalogue {
+public:
+    // Tree indexes: 0 distribution, 1 local, 2 personal, 3 variable.
+    static constexpr int kTreeCount = 4;
+
+    struct Row {
+        QString name;   // as the list gives it, such as cmr10.tfm
+        QString parent; // the folder below the tree, such as /fonts/tfm/public/cm; "/" at the top
+        int tree = 0;
+        QString branch; // the first folder below the tree (fonts); empty at the top
+    };
+
+    // The extensions that make a name meaningful to TeX, in their usual order.
+    static QStringList defaultTypes();
+    // Top-level folders whose files are never catalogued.
+    static QStringList excludedBranches();
+
+    // types: the catalogued extensions, compared without regard to case.
+    explicit DuplicateCatalogue(const QStringList& types);
+
+    // The sections that follow belong to tree; its current branch starts empty.
+    void beginTree(int tree);
+    // Catalogues the entries of one folder section of the current tree: those
+    // with exactly one "." whose extension is a catalogued type, unless the
+    // section lies in an excluded branch.
+    void addSection(const LsrSection& section);
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    // Indexes into rows() of the rows of tree, in the order they were listed.
+    const std::vector<int>& rowsOfTree(int tree) const;
+    // Indexes of the rows with the same name and branch as row in a tree of
+    // lower index: highest tree first, in listed order within a tree.
+    std::vector<int> copiesBelow(const Row& row) const;
+
+private:
+    using Key = std::pair<QString, QString>; // name, branch
+
+    bool isCatalogued(const QString& entry) const;
+
+    QSet<QString> m_types; // lower case
+    int m_tree = 0;
+    QString m_branch;
+    bool m_excluded = false;
+    std::vector<Row> m_rows;
+    std::array<std::vector<int>, kTreeCount> m_byTree;
+    QHash<Key, std::vector<int>> m_byKey;
+};

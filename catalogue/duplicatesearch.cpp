@@ -1,0 +1,152 @@
+#include "catalogue/duplicatesearch.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Progress is shown after every this many files examined.
+constexpr int kProgressStep = 100;
+
+} // namespace
+
+DuplicateSearch::DuplicateSearch(Settings settings, Observer& observer,
+                                 const std::atomic_bool& stop)
+    : m_settings(std::move(settings)), m_observer(observer), m_stop(stop),
+      m_catalogue(m_settings.types)
+{}
+
+QString DuplicateSearch::treeName(int tree)
+{
+    static const std::array<const char*, DuplicateCatalogue::kTreeCount> names{
+        "TEXMFDIST", "TEXMFLOCAL", "TEXMFHOME", "TEXMFVAR"};
+    return QString::fromLatin1(names.at(std::size_t(tree)));
+}
+
+DuplicateSearch::Outcome DuplicateSearch::run()
+{
+    Outcome outcome;
+    m_observer.statusChanged(QStringLiteral("Creating texmf database..."));
+    for (int tree = 0; tree < DuplicateCatalogue::kTreeCount && !stopped(); ++tree)
+        catalogueTree(tree);
+    outcome.unsearched = m_unsearched;
+    if (stopped()) {
+        outcome.end = End::Stopped;
+        return outcome;
+    }
+
+    m_observer.statusChanged(
+        QStringLiteral("Finished creating texmf database. Searching for duplicates..."));
+    const QString name =
+        DuplicateReport::chooseName(m_settings.reportFolder, m_settings.drawNumber);
+    if (name.isEmpty()) {
+        outcome.end = End::Failed;
+        outcome.error =
+            QStringLiteral("There is no free report name left in %1.").arg(m_settings.reportFolder);
+        return outcome;
+    }
+    outcome.reportPath = QDir(m_settings.reportFolder).filePath(name);
+    m_observer.reportChosen(outcome.reportPath);
+
+    for (int tree = DuplicateCatalogue::kTreeCount - 1; tree >= 1 && !stopped(); --tree)
+        searchTree(tree);
+    if (stopped()) {
+        outcome.end = End::Stopped;
+        return outcome;
+    }
+    outcome.groups = m_report.groups();
+    if (!m_report.save(outcome.reportPath, &outcome.error)) {
+        outcome.end = End::Failed;
+        return outcome;
+    }
+
+    if (!m_shown.isEmpty() && !m_shown.endsWith(QLatin1Char('\n')))
+        m_shown += QLatin1Char('\n');
+    showText(m_shown + QStringLiteral("%1 and %2 were listed from their folders; no ls-R file "
+                                      "was written or removed.")
+                           .arg(treeName(2), treeName(3)));
+    if (m_unsearched.isEmpty())
+        m_observer.statusChanged(
+            QStringLiteral("Finished checking for all duplicates. See the report."));
+    else
+        m_observer.statusChanged(QStringLiteral("Finished checking for duplicates, but %1 could "
+                                                "not be read. See the report.")
+                                     .arg(m_unsearched.join(QStringLiteral(", "))));
+    return outcome;
+}
+
+// The distribution tree is always catalogued; the others when their folder
+// exists. The distribution and local trees are read from their ls-R files,
+// the personal and variable trees from their folders.
+void DuplicateSearch::catalogueTree(int tree)
+{
+    const QString& path = m_settings.trees.at(std::size_t(tree));
+    if (tree > 0 && !QFileInfo(path).isDir())
+        return;
+    m_catalogue.beginTree(tree);
+    const LsrSink sink = [this](const LsrSection& section) {
+        if (!stopped())
+            m_catalogue.addSection(section);
+    };
+    QString error;
+    bool read = false;
+    if (path.isEmpty())
+        error = QStringLiteral("its place is not known");
+    else if (tree <= 1)
+        read = readLsrFile(path + QStringLiteral("/ls-R"), sink, &error);
+    else
+        read = listTreeAsLsr(path, sink, &error);
+    if (read)
+        return;
+
+    const QString note = QStringLiteral("%1 was not searched: %2").arg(treeName(tree), error);
+    m_unsearched << treeName(tree);
+    m_report.addNote(note);
+    m_running += note + QLatin1Char('\n');
+    showText(m_running);
+}
+
+void DuplicateSearch::searchTree(int tree)
+{
+    const QString& path = m_settings.trees.at(std::size_t(tree));
+    m_observer.statusChanged(
+        QStringLiteral("Searching for duplicates of items in %1...").arg(path));
+    const std::vector<int>& rows = m_catalogue.rowsOfTree(tree);
+    if (rows.empty())
+        return;
+
+    const int count = int(rows.size());
+    m_running += QStringLiteral("Checking %1 files in %2 for duplicates\n").arg(count).arg(path);
+    showText(m_running);
+    for (int k = 1; k <= count && !stopped(); ++k) {
+        const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(rows[k - 1])];
+        // A name already examined in a higher tree was reported there with
+        // all its copies. Keys compare exactly, as copies do: a name that
+        // differs in case only is another file and hides nothing.
+        if (m_examined.contains(Key{row.name, row.branch}))
+            continue;
+        const std::vector<int> copies = m_catalogue.copiesBelow(row);
+        if (!copies.empty()) {
+            QStringList group{path + row.parent + QLatin1Char('/') + row.name};
+            for (const int index : copies) {
+                const DuplicateCatalogue::Row& copy = m_catalogue.rows()[std::size_t(index)];
+                group << m_settings.trees.at(std::size_t(copy.tree)) + copy.parent +
+                             QLatin1Char('/') + row.name;
+            }
+            m_report.addGroup(group);
+        }
+        if (k % kProgressStep == 0)
+            showText(m_running +
+                     QStringLiteral("Finished checking %1 files of %2").arg(k).arg(count));
+    }
+    for (const int index : rows) {
+        const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
+        m_examined.insert(Key{row.name, row.branch});
+    }
+}
+
+void DuplicateSearch::showText(const QString& text)
+{
+    m_shown = text;
+    m_observer.textChanged(text);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The search of the duplicates window, without the window: catalogues the
+// distribution and local trees from their ls-R files and the personal and
+// variable trees from their folders (writing nothing into any tree), then
+// looks for the files of the variable, personal and local trees, in this
+// order, that a tree of lower index holds in the same branch, and writes the
+// report. It may run on a worker thread; it tells an observer how far it has
+// come and stops early when asked to.
+#include "catalogue/duplicatecatalogue.h"
+#include "catalogue/duplicatereport.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <utility>
+
+class DuplicateSearch {
+public:
+    struct Settings {
+        // By tree index: TEXMFDIST, TEXMFLOCAL, TEXMFHOME, TEXMFVAR.
+        std::array<QString, DuplicateCatalogue::kTreeCount> trees;
+        QStringList types;    // the catalogued extensions
+        QString reportFolder; // where the report goes (the Documents folder)
+        std::function<int()> drawNumber = &DuplicateReport::drawNumber;
+    };
+
+    // Told how far the search has come, on the thread that runs it.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void statusChanged(const QString& status) = 0; // the status line
+        virtual void textChanged(const QString& text) = 0;     // the whole progress text
+        virtual void reportChosen(const QString& path) = 0;    // where the report goes
+    };
+
+    enum class End { Finished, Stopped, Failed };
+    struct Outcome {
+        End end = End::Finished;
+        QString reportPath;
+        QString error;          // why it failed
+        int groups = 0;         // duplicate groups reported
+        QStringList unsearched; // the variable names of the trees that could not be read
+    };
+
+    DuplicateSearch(Settings settings, Observer& observer, const std::atomic_bool& stop);
+    Outcome run();
+
+    // The variable names of the trees, by tree index.
+    static QString treeName(int tree);
+
+private:
+    using Key = std::pair<QString, QString>; // name, branch
+
+    void catalogueTree(int tree);
+    void searchTree(int tree);
+    void showText(const QString& text);
+    bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
+
+    Settings m_settings;
+    Observer& m_observer;
+    const std::atomic_bool& m_stop;
+    DuplicateCatalogue m_catalogue;
+    DuplicateReport m_report;
+    QSet<Key> m_examined;
+    QString m_running; // the lines the progress text keeps
+    QString m_shown;   // the progress text as last shown
+    QStringList m_unsearched;
+};
