@@ -1,5 +1,6 @@
 #include "core/app.h"
 
+#include "catalogue/duplicateswindow.h"
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/joblog.h"
@@ -157,6 +158,12 @@ bool App::_FileAbout_Action()
     return true;
 }
 
+bool App::_FileFindAllDuplicates_Action()
+{
+    Desktop::instance().bringToFront(DuplicatesWindow());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -176,6 +183,8 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileDeleteTexmfvar_Action(); });
     app->registerHandler(QStringLiteral("FileAbout"),
                          [app](int) { return app->_FileAbout_Action(); });
+    app->registerHandler(QStringLiteral("FileFindAllDuplicates"),
+                         [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }
