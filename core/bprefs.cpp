@@ -3,12 +3,13 @@
 #include "core/bdict.h"
 #include "core/bdictionary.h"
 #include "core/bigendianreader.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <optional>
 
@@ -48,6 +49,24 @@ BDict decodeFile(const QByteArray& data, QString* error)
     return BDictionary::Convert(reader.rest(), error).value_or(BDict());
 }
 
+// The last save failure shown: the same failure is shown once, however
+// often the store is saved.
+QString reportedFailure;
+
+// A file that cannot be read is kept beside itself before the next save
+// replaces it, and the user is told once.
+void keepDamagedFile(const QString& path, const QString& error)
+{
+    const QString copy = path + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    const bool kept = QFile::copy(path, copy);
+    Ui::message(QStringLiteral("Your preferences file ") + path +
+                QStringLiteral(" could not be read (") + error +
+                QStringLiteral("); the default settings are used. ") +
+                (kept ? QStringLiteral("A copy of the file was kept as ") + copy + u'.'
+                      : QStringLiteral("No copy of it could be kept.")));
+}
+
 // Loads the store on the first access. A missing, unreadable or damaged file
 // gives an empty store; the next save replaces it.
 BDict& prefs()
@@ -56,7 +75,8 @@ BDict& prefs()
         return *store;
     store.emplace();
     QFile file(PrefsFile());
-    if (!file.exists())
+    // Nothing to read; a folder in the file's place is reported by the save.
+    if (!QFileInfo(file.fileName()).isFile())
         return *store;
     QString error;
     if (!file.open(QIODevice::ReadOnly))
@@ -64,8 +84,7 @@ BDict& prefs()
     else
         *store = decodeFile(file.readAll(), &error);
     if (!error.isEmpty())
-        qWarning("Preferences file %s read as empty: %s", qPrintable(file.fileName()),
-                 qPrintable(error));
+        keepDamagedFile(file.fileName(), error);
     return *store;
 }
 
@@ -76,19 +95,6 @@ QByteArray fileHeader()
     header.append(reinterpret_cast<const char*>(&version), sizeof version);
     header.append('\0'); // flags
     return header;
-}
-
-// Writes bytes to a temporary file beside path and renames it over path; the
-// reason when that failed, and then path is untouched.
-std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    // An error of the last buffered write shows only in flush(): commit() would
-    // put the cut file in place. A file not committed is discarded.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
-        return file.errorString();
-    return std::nullopt;
 }
 
 } // namespace
@@ -113,12 +119,16 @@ bool Save()
     BDict& dict = prefs();
     dict.insert(QStringLiteral("app_vers"), AppVersionCode());
     const QString path = PrefsFile();
-    const auto failure = writeWhole(path, fileHeader() + BDictionary::Convert(dict));
-    if (failure) {
-        Ui::message(QStringLiteral("Could not save the preferences file ") + path +
-                    QStringLiteral(": ") + *failure);
+    QString error;
+    if (!Platform::writeFileAtomically(path, fileHeader() + BDictionary::Convert(dict), &error)) {
+        const QString failure = QStringLiteral("Could not save the preferences file ") + path +
+                                QStringLiteral(": ") + error;
+        if (failure != reportedFailure)
+            Ui::message(failure);
+        reportedFailure = failure;
         return false;
     }
+    reportedFailure.clear();
     return true;
 }
 
@@ -156,6 +166,7 @@ qint32 AppVersionCode()
 void resetForTesting()
 {
     store.reset();
+    reportedFailure.clear();
 }
 
 } // namespace BPrefs

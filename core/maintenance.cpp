@@ -1,9 +1,9 @@
 #include "core/maintenance.h"
 
-#include "core/init.h"
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "platform/paths.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -23,9 +23,10 @@ QString resolvedFolder(const QString& path)
     return info.isDir() ? info.canonicalFilePath() : QString();
 }
 
-QString homeFolder()
+// A resolved path strictly inside the resolved folder.
+bool strictlyInside(const QString& path, const QString& folder)
 {
-    return resolvedFolder(homePath());
+    return !path.isEmpty() && !folder.isEmpty() && folder != u'/' && path.startsWith(folder + u'/');
 }
 
 } // namespace
@@ -42,26 +43,59 @@ QString deleteFilesCommand(const QString& folder)
     return "/usr/bin/find " + shq(folder) + " -type f -exec /bin/rm -f {} \\;";
 }
 
+QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)
+{
+    const QString folder = resolvedFolder(texmfvarPath);
+    const QString home = resolvedFolder(homeFolder);
+    if (!strictlyInside(folder, home))
+        return QStringLiteral("it does not lie inside your home folder");
+    if (QFileInfo(texmfvarPath).isSymLink())
+        return QStringLiteral("it is a link to ") + folder;
+    const struct {
+        QString path;
+        const char* name;
+    } trees[] = {{texmfhome, "TEXMFHOME"},
+                 {Platform::documentsFolder(), "your Documents folder"},
+                 {Platform::preferencesFolder(), "your configuration folder"}};
+    for (const auto& tree : trees) {
+        const QString resolved = resolvedFolder(tree.path);
+        if (resolved == folder || strictlyInside(resolved, folder))
+            return QStringLiteral("it holds ") + QLatin1String(tree.name);
+    }
+    return {};
+}
+
 void deletehiddenfolder()
 {
-    // The resolved tree must lie strictly inside the resolved home folder: the
-    // path asked about is the path deleted, and never the home folder itself.
-    const QString home = homeFolder();
-    const QString tree = resolvedFolder(impermanentTreeOf(texmfvar, homedir));
-    if (home.isEmpty() || tree.isEmpty() || !tree.startsWith(home + u'/')) {
+    const QString tree = impermanentTree();
+    if (tree.isEmpty()) {
+        Ui::message("There is no impermanent folder: TEXMFVAR (" + texmfvar +
+                    ") does not lie in TeX Live's own per-release folder of your home folder "
+                    "(~/.texlive" +
+                    texliveyear + "). Nothing was deleted.");
+        return;
+    }
+    // The path asked about is the path deleted: the tree itself, resolved
+    // strictly inside the resolved home folder.
+    const QString resolved = resolvedFolder(tree);
+    if (!strictlyInside(resolved, resolvedFolder(homePath()))) {
         Ui::message("No folder at " + texmfvar);
         return;
     }
-    if (!Ui::question("Delete folder ~/" + QDir(home).relativeFilePath(tree) + "?"))
+    if (!Ui::question("Delete folder " + tildePath(resolved) + "?"))
         return;
-    doShell(deleteHiddenFolderCommand(tree, texmfvar, texmfconfig));
+    doShell(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig));
 }
 
 void deleteTexmfvar(bool ask)
 {
     const QString folder = resolvedFolder(texmfvar);
-    if (folder.isEmpty() || folder == u'/' || folder == homeFolder()) {
+    if (folder.isEmpty()) {
         Ui::message("No folder to delete at " + texmfvar);
+        return;
+    }
+    if (const QString refusal = texmfvarRefusal(texmfvar, homePath()); !refusal.isEmpty()) {
+        Ui::message("The files of TEXMFVAR (" + texmfvar + ") are not deleted: " + refusal + ".");
         return;
     }
     if (ask && !Ui::question("Delete folder contents: " + folder + "?"))

@@ -6,12 +6,19 @@
 
 namespace Module1 {
 
-// Asks, then deletes the impermanent personal tree (the folder above TEXMFVAR
-// inside the home folder) and creates TEXMFVAR and TEXMFCONFIG again, empty.
+// Asks, then deletes the impermanent personal tree (TeX Live's per-release
+// folder that holds TEXMFVAR) and creates TEXMFVAR and TEXMFCONFIG again,
+// empty. Without such a tree it says so and deletes nothing.
 void deletehiddenfolder();
 // Deletes every file below TEXMFVAR, at any depth, and keeps its folders;
-// asks first when ask is true.
+// asks first when ask is true. Refuses, saying why, a TEXMFVAR that
+// texmfvarRefusal objects to.
 void deleteTexmfvar(bool ask);
+
+// Why the files below a TEXMFVAR must not be deleted: it is not strictly
+// inside the home folder (links resolved), it is a link, or it holds
+// TEXMFHOME, the Documents folder or the configuration folder. "" when none.
+QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder);
 
 // The command line of deletehiddenfolder: removes tree, then makes the two
 // trees again even when the removal failed.

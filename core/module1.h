@@ -31,6 +31,9 @@ inline QString dq;  // quotation mark
 
 // The shell of the most recent runner call.
 inline Shell sh;
+// The exit status of the most recent privileged hand-over (doSudo): the
+// commands' status, or 126/127 when they did not run at all.
+inline int sudoStatus = 0;
 
 // TeX environment.
 inline QString homedir;

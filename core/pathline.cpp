@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
+#include "core/texenv.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -75,8 +76,8 @@ QString infoMessage(const QString& path, const QStringList& paragraph)
     QString message = name + QStringLiteral(": respective modification dates are:\n");
     for (const QString& line : paragraph)
         message += dateLine(line) + QLatin1Char('\n');
-    const Platform::ProcessResult found =
-        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")), {name});
+    const Platform::ProcessResult found = Platform::runProgram(
+        Platform::texProgram(QStringLiteral("kpsewhich")), {QStringLiteral("--"), name});
     const QString used = QString::fromLocal8Bit(found.output).trimmed();
     if (found.exitCode == 0 && !used.isEmpty())
         message += QStringLiteral("TeX uses only ") + used;
@@ -102,11 +103,9 @@ QStringList personalTrees(const QString& home, const QString& texmfhome, const Q
         if (!tree.isEmpty())
             trees << tree;
     }
-    if (!texmfvar.isEmpty()) {
-        const QString impermanent = QFileInfo(texmfvar).absolutePath();
-        if (isInside(impermanent, {home}))
-            trees << impermanent;
-    }
+    if (const QString impermanent = Module1::impermanentTreeOf(texmfvar, home, texmfhome);
+        !impermanent.isEmpty())
+        trees << impermanent;
     if (trees.isEmpty())
         trees << home;
     return trees;

@@ -2,8 +2,10 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
+#include "platform/commandtext.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
@@ -13,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 namespace Module1 {
 
@@ -70,27 +71,52 @@ QString doshellkpsew(const QString& args)
 
 QString stripSudo(const QString& cmd)
 {
-    static const QRegularExpression sudo(QStringLiteral("/usr/bin/sudo (-H )?"));
-    return QString(cmd).remove(sudo);
+    return Platform::withoutSudo(cmd);
+}
+
+QString handOverFailure(HandOver outcome)
+{
+    switch (outcome) {
+    case HandOver::Ran:
+        return {};
+    case HandOver::Dismissed:
+        return QStringLiteral("The commands were not run: the authentication was dismissed.");
+    case HandOver::NotAuthenticated:
+        return QStringLiteral(
+            "The commands were not run: no authentication for administrator rights was "
+            "possible (pkexec needs a running authentication agent). You may choose the "
+            "terminal under \"Invoking sudo commands\" in the preferences instead.");
+    case HandOver::NoTerminal:
+        return QStringLiteral("The commands were not run: no terminal window could be opened "
+                              "(x-terminal-emulator or xterm is needed).");
+    case HandOver::NoScript:
+        return QStringLiteral("The commands were not run: their script could not be written "
+                              "to the temporary folder.");
+    }
+    return {};
 }
 
 void doSudo(const QString& cmd)
 {
-    if (BPrefs::intValue("sudo") != 0) {
+    HandOverResult result;
+    if (BPrefs::intValue(PrefKey::sudo.name) != 0) {
         Ui::message(
-            "Commands are being sent to your Terminal window. Your password may be required.");
-        Privileged::instance().terminal(cmd);
-        return;
+            "Commands are being sent to your terminal window. Your password may be required.");
+        result = Privileged::instance().terminal(cmd);
+    } else {
+        // The hand-over blocks the program; the wait cursor says so.
+        class Window1* window = mainWindowExists() ? Window1() : nullptr;
+        if (window)
+            window->setCursor(Qt::WaitCursor);
+        result = Privileged::instance().run(stripSudo(cmd));
+        if (window) {
+            window->setCursor(Qt::ArrowCursor);
+            window->update();
+        }
     }
-    // The hand-over blocks the program; the wait cursor says so.
-    class Window1* window = mainWindowExists() ? Window1() : nullptr;
-    if (window)
-        window->setCursor(Qt::WaitCursor);
-    Privileged::instance().run(stripSudo(cmd));
-    if (window) {
-        window->setCursor(Qt::ArrowCursor);
-        window->update();
-    }
+    sudoStatus = result.status;
+    if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty())
+        Ui::message(failure);
 }
 
 void ShowInFinder(const QString& path)

@@ -2,6 +2,8 @@
 // The shared runners of outside programs and the hand-over of privileged
 // commands. Every runner call replaces Module1::sh with its own exit code and
 // output.
+#include "platform/privileged.h"
+
 #include <QString>
 
 namespace Module1 {
@@ -20,11 +22,17 @@ QString doShellX(const QString& cmd);
 // Runs kpsewhich with args (shell text); the trimmed output whatever the exit code.
 QString doshellkpsew(const QString& args);
 // Hands a command text that needs root to the terminal (preference "sudo"
-// not 0) or runs it after authentication ("sudo" 0, with every
-// "/usr/bin/sudo " and a "-H " after it removed). Waits until it has ended.
+// not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "
+// and a "-H " after it removed where a command begins). Waits until it has
+// ended and keeps its status in Module1::sudoStatus; commands that did not
+// run at all (authentication dismissed or impossible, no terminal) are
+// reported to the user.
 void doSudo(const QString& cmd);
 // The text doSudo hands over with "sudo" 0.
 QString stripSudo(const QString& cmd);
+// Why the commands of a hand-over did not run, in the user's words; "" when
+// they ran.
+QString handOverFailure(HandOver outcome);
 // Reveals the item in the file manager; reports a missing item.
 void ShowInFinder(const QString& path);
 // Brings the main window to the front.

@@ -6,6 +6,8 @@
 #include "platform/shq.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Module1 {
 
@@ -14,12 +16,31 @@ QString homePath()
     return homedir.isEmpty() ? Platform::homeFolder() : homedir;
 }
 
+QString impermanentTreeOf(const QString& texmfvar, const QString& home, const QString& texmfhome)
+{
+    if (texmfvar.isEmpty() || home.isEmpty())
+        return {};
+    static const QRegularExpression linuxName(QStringLiteral("^\\.texlive\\d{4}$"));
+    static const QRegularExpression macName(QStringLiteral("^\\d{4}$"));
+    const QString cleanHome = QDir::cleanPath(home);
+    const QFileInfo tree(QFileInfo(QDir::cleanPath(texmfvar)).path());
+    const QString parent = tree.path();
+    const bool perRelease = (parent == cleanHome && linuxName.match(tree.fileName()).hasMatch()) ||
+                            (parent == cleanHome + QStringLiteral("/Library/texlive") &&
+                             macName.match(tree.fileName()).hasMatch());
+    if (!perRelease || tree.isSymLink())
+        return {};
+    for (const QString& other :
+         {texmfhome, Platform::documentsFolder(), Platform::preferencesFolder()}) {
+        if (pathIsUnder(other, tree.filePath()))
+            return {};
+    }
+    return tree.filePath();
+}
+
 QString impermanentTree()
 {
-    const QString tree = impermanentTreeOf(texmfvar, homePath());
-    if (!tree.isEmpty())
-        return tree;
-    return QDir::cleanPath(homePath()) + QStringLiteral("/.texlive") + texliveyear;
+    return impermanentTreeOf(texmfvar, homePath(), texmfhome);
 }
 
 QString permanentTree()

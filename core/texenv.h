@@ -9,8 +9,14 @@ namespace Module1 {
 // The home folder the scan found; the platform's before the first scan.
 QString homePath();
 
-// The impermanent personal tree: the folder that holds TEXMFVAR when it lies
-// inside the home folder, else TeX Live's default "~/.texlive" + year.
+// The impermanent personal tree of a TEXMFVAR: its parent folder when that
+// is TeX Live's per-release user folder (".texlive" + four digits directly in
+// the home folder, or "Library/texlive/" + four digits there), is no link and
+// holds no tree but TEXMFVAR and TEXMFCONFIG (not texmfhome, the Documents
+// folder or the configuration folder); "" otherwise: then there is none.
+QString impermanentTreeOf(const QString& texmfvar, const QString& home,
+                          const QString& texmfhome = QString());
+// The impermanent personal tree of the last scan; "" when there is none.
 QString impermanentTree();
 // The permanent personal tree: TEXMFHOME, else TeX Live's default "~/texmf".
 QString permanentTree();

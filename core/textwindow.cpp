@@ -3,6 +3,7 @@
 #include "core/pathline.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
 #include "platform/ui.h"
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCursor>
@@ -122,14 +122,10 @@ void TextWindow::PushButton2_Action()
 
 bool TextWindow::saveText()
 {
-    QSaveFile file(f);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(TextArea1->toPlainText().toUtf8());
-        if (file.commit())
-            return true;
-    }
-    Ui::message(QStringLiteral("Cannot save file ") + f + QStringLiteral(": ") +
-                file.errorString());
+    QString error;
+    if (Platform::writeFileAtomically(f, TextArea1->toPlainText().toUtf8(), &error))
+        return true;
+    Ui::message(QStringLiteral("Cannot save file ") + f + QStringLiteral(": ") + error);
     return false;
 }
 

@@ -1,57 +1,26 @@
 #include "platform/privileged.h"
 
+#include "platform/commandtext.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-bool startsWord(QChar previous)
-{
-    return previous.isSpace() || QStringLiteral(";&|(=").contains(previous);
-}
-
-bool endsWord(QChar next)
-{
-    return next.isSpace() || QStringLiteral("/;&|)").contains(next);
-}
-
-// The home as one shell word: as it is when it holds only plain characters.
-QString homeWord(const QString& home)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+,:@%-]+$"));
-    return plain.match(home).hasMatch() ? home : shq(home);
-}
-
-// Replaces a "~" that begins a word and stands alone or before "/" by the home,
-// as the shell would; "~user" and a "~" inside a word stay as they are.
-QString expandTilde(const QString& line, const QString& home)
-{
-    QString expanded;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const bool atWordStart = i == 0 || startsWord(line.at(i - 1));
-        const bool atWordEnd = i + 1 == line.size() || endsWord(line.at(i + 1));
-        if (line.at(i) == QLatin1Char('~') && atWordStart && atWordEnd)
-            expanded += home;
-        else
-            expanded += line.at(i);
-    }
-    return expanded;
-}
-
-// The status returned when the commands could not be handed over at all.
+// The statuses of commands that did not run: refused, and not started.
+constexpr int kRefused = 126;
 constexpr int kNotRun = 127;
 constexpr unsigned long kPollMs = 100;
 // How long a terminal that has already left may take to start the wrapper (a
@@ -110,8 +79,10 @@ qint64 startTerminal(const QString& wrapper)
     return 0;
 }
 
-// Waits for the status the wrapper writes; kNotRun when it will not come.
-int waitForStatus(qint64 terminalPid, const QString& markerPath, const QString& startedPath)
+// Waits for the status the wrapper writes; nothing when the wrapper never
+// started in the terminal.
+std::optional<int> waitForStatus(qint64 terminalPid, const QString& markerPath,
+                                 const QString& startedPath)
 {
     int graceLeftMs = kTerminalStartGraceMs;
     for (;;) {
@@ -126,7 +97,7 @@ int waitForStatus(qint64 terminalPid, const QString& markerPath, const QString& 
             }
         } else if (!processAlive(terminalPid)) {
             if (graceLeftMs <= 0)
-                return kNotRun;
+                return std::nullopt;
             graceLeftMs -= kPollMs;
         }
         QThread::msleep(kPollMs);
@@ -156,36 +127,50 @@ private:
     QString m_script;
 };
 
+const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
+
 class SystemPrivileged : public Privileged {
 public:
-    int run(const QString& commandText) override
+    HandOverResult run(const QString& commandText) override
     {
         const ScriptFolder folder(commandText);
         if (folder.script().isEmpty())
-            return kNotRun;
+            return kNoScript;
+        const QString marker = folder.filePath(QStringLiteral("status"));
+        const QString wrapper =
+            folder.write(QStringLiteral("run.sh"), statusWrapper(folder.script(), marker));
+        if (wrapper.isEmpty())
+            return kNoScript;
         // No time-out: the user authenticates first.
-        const ProcessResult result =
-            ::geteuid() == 0 ? runProgram(QStringLiteral("/bin/sh"), {folder.script()}, {}, -1)
-                             : runProgram(QStringLiteral("pkexec"),
-                                          {QStringLiteral("/bin/sh"), folder.script()}, {}, -1);
-        return result.exitCode;
+        const QStringList shell{QStringLiteral("/bin/sh"), wrapper};
+        const ProcessResult result = ::geteuid() == 0
+                                         ? runProgram(shell.first(), shell.mid(1), {}, -1)
+                                         : runProgram(QStringLiteral("pkexec"), shell, {}, -1);
+        if (QFile::exists(marker))
+            return {result.exitCode, HandOver::Ran};
+        // pkexec's own statuses: 126 when the user dismissed the dialog.
+        return result.exitCode == kRefused ? HandOverResult{kRefused, HandOver::Dismissed}
+                                           : HandOverResult{kNotRun, HandOver::NotAuthenticated};
     }
 
-    int terminal(const QString& commandText) override
+    HandOverResult terminal(const QString& commandText) override
     {
         const ScriptFolder folder(commandText);
         if (folder.script().isEmpty())
-            return kNotRun;
+            return kNoScript;
         const QString marker = folder.filePath(QStringLiteral("status"));
         const QString started = folder.filePath(QStringLiteral("started"));
         const QString wrapper = folder.write(QStringLiteral("terminal.sh"),
                                              terminalWrapper(folder.script(), marker, started));
         if (wrapper.isEmpty())
-            return kNotRun;
+            return kNoScript;
         const qint64 terminalPid = startTerminal(wrapper);
         if (terminalPid == 0)
-            return kNotRun;
-        return waitForStatus(terminalPid, marker, started);
+            return {kNotRun, HandOver::NoTerminal};
+        const std::optional<int> status = waitForStatus(terminalPid, marker, started);
+        if (!status)
+            return {kNotRun, HandOver::NoTerminal};
+        return {*status, HandOver::Ran};
     }
 };
 
@@ -195,11 +180,16 @@ Privileged* installed = nullptr;
 
 QString privilegedScript(const QString& commandText, const QString& homeFolder)
 {
-    const QString home = homeWord(homeFolder);
-    QString script;
-    for (const QString& line : commandText.split(QLatin1Char('\t')))
-        script += expandTilde(line, home) + QLatin1Char('\n');
-    return script;
+    return scriptLines(commandText, homeFolder) + QLatin1Char('\n');
+}
+
+QString statusWrapper(const QString& scriptPath, const QString& markerPath)
+{
+    return QStringLiteral("/bin/sh %1\n"
+                          "kw_status=$?\n"
+                          "echo \"$kw_status\" > %2\n"
+                          "exit \"$kw_status\"\n")
+        .arg(shq(scriptPath), shq(markerPath));
 }
 
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,

@@ -5,15 +5,29 @@
 // "~" is expanded to the user's absolute home before the hand-over.
 #include <QString>
 
+// How a hand-over ended.
+enum class HandOver {
+    Ran,              // the commands ran; the status is theirs
+    Dismissed,        // the user dismissed the authentication
+    NotAuthenticated, // no authentication was possible (no agent, no pkexec)
+    NoTerminal,       // no terminal window could be opened
+    NoScript,         // the private script could not be written
+};
+
+struct HandOverResult {
+    int status = 0; // the commands' status; 126 or 127 when they did not run
+    HandOver outcome = HandOver::Ran;
+};
+
 class Privileged {
 public:
     virtual ~Privileged() = default;
     // Runs the text with administrator rights after the system's authentication
     // (pkexec; /bin/sh directly when already root).
-    virtual int run(const QString& commandText) = 0;
+    virtual HandOverResult run(const QString& commandText) = 0;
     // Runs the text in a terminal window, where the user sees each command and
     // types the password that sudo asks for.
-    virtual int terminal(const QString& commandText) = 0;
+    virtual HandOverResult terminal(const QString& commandText) = 0;
 
     // The implementation in use; the system one unless a test installed another.
     static Privileged& instance();
@@ -22,11 +36,14 @@ public:
 };
 
 namespace Platform {
-// The script a hand-over runs: tab-separated lines one per line, "~" expanded.
-// The lines run in turn whatever their status; the script's status is the last
-// line's. A "~" that begins a word and stands alone or before "/" is expanded,
-// inside quotes too; the home is quoted when it holds more than plain characters.
+// The script a hand-over runs: tab-separated lines one per line, "~" expanded
+// (see scriptLines). The lines run in turn whatever their status; the
+// script's status is the last line's.
 QString privilegedScript(const QString& commandText, const QString& homeFolder);
+// The script that runs scriptPath with administrator rights and writes its
+// status to markerPath, so that a status of the commands is never taken for
+// one of the authentication.
+QString statusWrapper(const QString& scriptPath, const QString& markerPath);
 // The script the terminal runs: it writes its process id to startedPath, runs
 // scriptPath showing each command, writes the status to markerPath (also when
 // the window is closed or interrupted) and waits for Return.

@@ -211,33 +211,53 @@ TEST(BDictionary, PairsUnderKeysThatAreNotTextsAreLeftOut)
 TEST(BDictionary, DamagedBlocksGiveNoDictionary)
 {
     const QByteArray good = kKeyA + kOne;
+    // Each check names what it found and the offset where it read it.
     const struct {
         const char* what;
         QByteArray payload;
+        const char* error;
     } cases[] = {
-        {"first offset below 2", dictBlock({1, 17}, good)},
-        {"first offset inside the table", dictBlock({4, 17}, good)},
-        {"first offset past the end", dictBlock({40, 17}, good)},
-        {"table not whole offsets", dictBlock({8, 17}, hex("0000") + good)},
-        {"offsets decreasing", dictBlock({10, 9}, good)},
-        {"offset past the end", dictBlock({10, 30}, good)},
-        {"negative offset", dictBlock({10, -5}, good)},
-        {"two offsets equal", dictBlock({10, 10}, good)},
-        {"last block one byte", dictBlock({10, 17}, kKeyA + hex("00"))},
-        {"last block empty", dictBlock({10, 17}, kKeyA)},
-        {"integer cut short", dictBlock({10, 17}, kKeyA + hex("0002 0000"))},
-        {"double cut short", dictBlock({10, 17}, kKeyA + hex("0005 3FF00000"))},
-        {"date cut short", dictBlock({10, 17}, kKeyA + hex("0007 32303031"))},
-        {"text without encoding code", dictBlock({10, 17}, kKeyA + hex("0008 0800"))},
-        {"boolean without its byte", dictBlock({10, 17}, kKeyA + hex("000B"))},
-        {"colour cut short", dictBlock({10, 17}, kKeyA + hex("0010 0102"))},
-        {"nested dictionary damaged", dictBlock({10, 17}, kKeyA + dictBlock({3, 9}, kOne))},
-        {"dictionary too short for its offset", hex("005B 0000 00")},
+        {"first offset below 2", dictBlock({1, 17}, good),
+         "dictionary first offset 1 does not fit a block of 23 bytes at offset 2"},
+        {"first offset inside the table", dictBlock({4, 17}, good),
+         "dictionary first offset 4 does not fit a block of 23 bytes at offset 2"},
+        {"first offset past the end", dictBlock({40, 17}, good),
+         "dictionary first offset 40 does not fit a block of 23 bytes at offset 2"},
+        {"table not whole offsets", dictBlock({8, 17}, hex("0000") + good),
+         "dictionary first offset 8 does not fit a block of 25 bytes at offset 2"},
+        {"offsets decreasing", dictBlock({10, 9}, good),
+         "dictionary offset 10 leaves no room for its block before 9 at offset 2"},
+        {"offset past the end", dictBlock({10, 30}, good),
+         "dictionary offset 30 leaves no room for its block before 23 at offset 6"},
+        {"negative offset", dictBlock({10, -5}, good),
+         "dictionary offset 10 leaves no room for its block before -5 at offset 2"},
+        {"two offsets equal", dictBlock({10, 10}, good),
+         "dictionary offset 10 leaves no room for its block before 10 at offset 2"},
+        {"last block one byte", dictBlock({10, 17}, kKeyA + hex("00")),
+         "dictionary offset 17 leaves no room for its block before 18 at offset 6"},
+        {"last block empty", dictBlock({10, 17}, kKeyA),
+         "dictionary offset 17 leaves no room for its block before 17 at offset 6"},
+        {"integer cut short", dictBlock({10, 17}, kKeyA + hex("0002 0000")),
+         "integer runs past the end (4 bytes wanted, 2 left) at offset 19"},
+        {"double cut short", dictBlock({10, 17}, kKeyA + hex("0005 3FF00000")),
+         "double runs past the end (8 bytes wanted, 4 left) at offset 19"},
+        {"date cut short", dictBlock({10, 17}, kKeyA + hex("0007 32303031")),
+         "date and time runs past the end (19 bytes wanted, 4 left) at offset 19"},
+        {"text without encoding code", dictBlock({10, 17}, kKeyA + hex("0008 0800")),
+         "text encoding runs past the end (4 bytes wanted, 2 left) at offset 19"},
+        {"boolean without its byte", dictBlock({10, 17}, kKeyA + hex("000B")),
+         "boolean runs past the end (1 bytes wanted, 0 left) at offset 19"},
+        {"colour cut short", dictBlock({10, 17}, kKeyA + hex("0010 0102")),
+         "colour blue runs past the end (1 bytes wanted, 0 left) at offset 21"},
+        {"nested dictionary damaged", dictBlock({10, 17}, kKeyA + dictBlock({3, 9}, kOne)),
+         "dictionary first offset 3 does not fit a block of 16 bytes at offset 19"},
+        {"dictionary too short for its offset", hex("005B 0000 00"),
+         "dictionary first key offset runs past the end (4 bytes wanted, 3 left) at offset 2"},
     };
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(BDictionary::Convert(c.payload, &error)) << c.what;
-        EXPECT_TRUE(error.contains("offset")) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(error, c.error) << c.what;
     }
 }
 

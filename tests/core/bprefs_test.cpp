@@ -2,6 +2,7 @@
 // failed saves.
 #include "core/bdictionary.h"
 #include "core/bprefs.h"
+#include "tests/kit/filesizelimit.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 
@@ -12,9 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -315,7 +313,9 @@ TEST_F(BPrefsTest, AFailedSaveIntoADirectoryKeepsItAndReports)
 {
     QDir().mkpath(path());
     BPrefs::setValue("method", 1);
-    EXPECT_FALSE(BPrefs::Save());
+    // Start-up saves three times: the same failure is told once.
+    for (int save = 0; save < 3; ++save)
+        EXPECT_FALSE(BPrefs::Save());
     ASSERT_EQ(ui.texts.size(), 1);
     EXPECT_TRUE(ui.texts[0].startsWith("Could not save the preferences file " + path() + ": "))
         << ui.texts[0].toStdString();
@@ -330,15 +330,11 @@ TEST_F(BPrefsTest, AFailedWriteKeepsTheOldFile)
     const QByteArray old = typicalPrefs();
     BPrefs::setValue("method", 0);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool written = BPrefs::Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(16);
+        written = BPrefs::Save();
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readPrefs(), old);
@@ -347,4 +343,28 @@ TEST_F(BPrefsTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(QDir(sandbox.config()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"Kernwick Prefs"});
     EXPECT_EQ(BPrefs::intValue("method"), 0);
+}
+
+// A file that cannot be read is kept beside itself, the user is told once,
+// and the next save writes a good file in its place.
+TEST_F(BPrefsTest, ADamagedFileIsKeptAsACopyAndTold)
+{
+    const QByteArray damaged = "BPrefs\x01\x00\x00 not a dictionary";
+    writePrefs(damaged);
+    BPrefs::resetForTesting();
+    EXPECT_FALSE(BPrefs::HasKey("useadmin"));
+    EXPECT_FALSE(BPrefs::HasKey("method"));
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].startsWith("Your preferences file " + path() + " could not be read ("))
+        << ui.texts[0].toStdString();
+    EXPECT_TRUE(ui.texts[0].endsWith("A copy of the file was kept as " + path() + ".damaged."))
+        << ui.texts[0].toStdString();
+    QFile copy(path() + ".damaged");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+
+    ASSERT_TRUE(BPrefs::Save());
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(readPrefs().startsWith("BPrefs"));
+    EXPECT_NE(readPrefs(), damaged);
 }

@@ -152,8 +152,8 @@ TEST(Recorders, InstallThemselvesAndRecord)
         RecordingDesktop desktop;
         EXPECT_EQ(&Privileged::instance(), &privileged);
         EXPECT_EQ(&Desktop::instance(), &desktop);
-        EXPECT_EQ(Privileged::instance().run("/bin/false"), 0); // recorded, not run
-        EXPECT_EQ(Privileged::instance().terminal("echo x"), 0);
+        EXPECT_EQ(Privileged::instance().run("/bin/false").status, 0); // recorded, not run
+        EXPECT_EQ(Privileged::instance().terminal("echo x").status, 0);
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_FALSE(privileged.calls[0].terminal);
         EXPECT_EQ(privileged.calls[0].text, "/bin/false");
@@ -173,11 +173,11 @@ TEST(Recorders, RunCommandsOnlyInsideASandbox)
 {
     RecordingPrivileged privileged(true);
     int status = 0;
-    EXPECT_NONFATAL_FAILURE(status = privileged.run("exit 0"), "outside a TexSandbox");
+    EXPECT_NONFATAL_FAILURE(status = privileged.run("exit 0").status, "outside a TexSandbox");
     EXPECT_NE(status, 0);
 
     TexSandbox sandbox(false);
-    EXPECT_EQ(privileged.run("exit 3"), 3);
-    EXPECT_EQ(privileged.terminal("printf x > ~/made"), 0);
+    EXPECT_EQ(privileged.run("exit 3").status, 3);
+    EXPECT_EQ(privileged.terminal("printf x > ~/made").status, 0);
     EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/made"));
 }

@@ -108,14 +108,12 @@ const char* const kTreeNames[] = {nullptr, "it's a $(touch x) `touch x` tree"};
 
 TEST_F(MaintenanceTest, DeleteHiddenFolderAnsweredNoKeepsAllAndYesLeavesTwoEmptyTrees)
 {
-    const QString defaultTree = QFileInfo(texmfvar).path();
-    ASSERT_EQ(QFileInfo(defaultTree).path(), sandbox.home());
     makeFile(sandbox.home() + "/texmf/tex/keep.sty"); // beside the tree: stays
 
-    for (const char* name : kTreeNames) {
-        SCOPED_TRACE(name ? name : "default");
-        if (name)
-            useTree(name);
+    // TeX Live's per-release folder, as Linux and as the Mac lay it out.
+    for (const char* name : {".texlive2022", "Library/texlive/2022"}) {
+        SCOPED_TRACE(name);
+        useTree(name);
         const QString tree = QFileInfo(texmfvar).path();
         fillTree(tree);
         const std::string before = contentsOf(tree);
@@ -123,7 +121,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderAnsweredNoKeepsAllAndYesLeavesTwoEmpty
 
         ui.answerNo();
         deletehiddenfolder();
-        EXPECT_EQ(ui.texts, QStringList{"Delete folder ~/" + QFileInfo(tree).fileName() + "?"});
+        EXPECT_EQ(ui.texts, QStringList{"Delete folder ~/" + QString(name) + "?"});
         EXPECT_EQ(contentsOf(tree), before);
 
         ui.answerYes();
@@ -133,55 +131,53 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderAnsweredNoKeepsAllAndYesLeavesTwoEmpty
     }
 }
 
-TEST_F(MaintenanceTest, DeleteHiddenFolderAsksAboutAndDeletesTheResolvedTree)
+// Only TeX Live's own per-release folder is an impermanent tree: any other
+// parent of TEXMFVAR (TEXMFHOME, ~/.local/share, Documents, a link, a folder
+// outside home) is refused before any question, and nothing is deleted.
+TEST_F(MaintenanceTest, DeleteHiddenFolderRefusesEveryOtherParentOfTexmfvar)
 {
-    // A link in the home folder to the real tree, also in the home folder.
-    const QString real = sandbox.home() + "/real-tree";
-    fillTree(real);
-    ASSERT_TRUE(QFile::link(real, sandbox.home() + "/.texlive-link"));
-    useTree(".texlive-link");
-    QString report;
-    keepFailureReport(report);
-
-    ui.answerYes();
-    deletehiddenfolder();
-    EXPECT_EQ(ui.texts, QStringList{"Delete folder ~/real-tree?"});
-    // The real tree is gone and the link leads nowhere, so the two trees
-    // cannot be made again through it: the failure is reported.
-    EXPECT_FALSE(QFileInfo::exists(real));
-    EXPECT_TRUE(QFileInfo(sandbox.home() + "/.texlive-link").isSymLink());
-    EXPECT_TRUE(report.startsWith("While trying to run command: /bin/rm -Rf " + shq(real) + ";"))
-        << report.toStdString();
-}
-
-TEST_F(MaintenanceTest, DeleteHiddenFolderRefusesAnyTreeNotStrictlyInsideHome)
-{
+    const QString home = sandbox.home();
     const QString outside = sandbox.root() + "/outside";
-    makeFile(outside + "/texmf-var/keep");
-    makeFile(sandbox.home() + "/texmf-var/keep");
-    ASSERT_TRUE(QFile::link(outside, sandbox.home() + "/.texlive-out"));
-    ASSERT_TRUE(QFile::link(sandbox.home(), sandbox.home() + "/.texlive-home"));
+    for (const QString& keep :
+         {outside + "/texmf-var/keep", home + "/texmf/texmf-var/keep",
+          home + "/.local/share/texmf-var/keep", home + "/Documents/texmf-var/keep",
+          home + "/real-tree/texmf-var/keep", home + "/.texlive2021/texmf/keep"})
+        makeFile(keep);
+    ASSERT_TRUE(QFile::link(home + "/real-tree", home + "/.texlive2023"));
+    const std::string before = contentsOf(sandbox.root());
 
+    const QString none = "There is no impermanent folder: TEXMFVAR (%1) does not lie in TeX "
+                         "Live's own per-release folder of your home folder (~/.texlive" +
+                         texliveyear + "). Nothing was deleted.";
     const struct {
         const char* why;
         QString texmfvar;
+        QString texmfhome;
+        QString told;
     } cases[] = {
-        {"no TEXMFVAR", ""},
-        {"missing tree", sandbox.home() + "/.texlive2099/texmf-var"},
-        {"the tree is home", sandbox.home() + "/texmf-var"},
-        {"outside home", outside + "/texmf-var"},
-        {"a link out of home", sandbox.home() + "/.texlive-out/texmf-var"},
-        {"a link to home", sandbox.home() + "/.texlive-home/texmf-var"},
+        {"no TEXMFVAR", "", texmfhome, none},
+        {"below TEXMFHOME", home + "/texmf/texmf-var", home + "/texmf", none},
+        {"below ~/.local/share", home + "/.local/share/texmf-var", texmfhome, none},
+        {"below Documents", home + "/Documents/texmf-var", texmfhome, none},
+        {"outside home", outside + "/texmf-var", texmfhome, none},
+        {"TEXMFVAR is home's child", home + "/texmf-var", texmfhome, none},
+        {"a link named like the tree", home + "/.texlive2023/texmf-var", texmfhome, none},
+        {"a tree holding TEXMFHOME", home + "/.texlive2021/texmf-var", home + "/.texlive2021/texmf",
+         none},
+        {"not below home itself", home + "/x/.texlive2022/texmf-var", texmfhome, none},
+        {"a missing tree", home + "/.texlive2099/texmf-var", texmfhome, "No folder at %1"},
     };
+    const QString savedHome = texmfhome;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ui.texts.clear();
         texmfvar = c.texmfvar;
+        texmfhome = c.texmfhome;
         deletehiddenfolder(); // a question here would fail the test and be answered No
-        EXPECT_EQ(ui.texts, QStringList{"No folder at " + c.texmfvar});
-        EXPECT_TRUE(QFileInfo::exists(outside + "/texmf-var/keep"));
-        EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/texmf-var/keep"));
+        EXPECT_EQ(ui.texts, QStringList{c.told.arg(c.texmfvar)});
     }
+    texmfhome = savedHome;
+    EXPECT_EQ(contentsOf(sandbox.root()), before);
 }
 
 TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndReportsIt)
@@ -236,30 +232,57 @@ TEST_F(MaintenanceTest, DeleteTexmfvarWithoutAskingEmptiesAtOnce)
               ".cache/, fonts/, fonts/map/, fonts/map/pdftex/, fonts/map/pdftex/updmap/");
 }
 
-TEST_F(MaintenanceTest, DeleteTexmfvarRefusesWhatIsNoFolderOrTheRootOrHome)
+// TEXMFVAR is emptied only when it lies strictly inside home (links
+// resolved), is no link and holds no other tree of the user's.
+TEST_F(MaintenanceTest, DeleteTexmfvarRefusesEveryFolderThatIsNotAVariableTree)
 {
-    makeFile(sandbox.home() + "/keep");
-    ASSERT_TRUE(QFile::link(sandbox.home(), sandbox.root() + "/home-link"));
+    const QString home = sandbox.home();
+    makeFile(home + "/keep");
+    makeFile(home + "/Documents/keep.tex");
+    makeFile(home + "/.config/keep.conf");
+    makeFile(home + "/vartree/texmf/keep.sty");
+    makeFile(home + "/real-var/keep");
+    ASSERT_TRUE(QFile::link(home, sandbox.root() + "/home-link"));
+    ASSERT_TRUE(QFile::link(home + "/real-var", home + "/var-link"));
+    const std::string before = contentsOf(sandbox.root());
+
+    const QString missing = "No folder to delete at %1";
+    const QString refused = "The files of TEXMFVAR (%1) are not deleted: ";
+    const QString outsideHome = refused + "it does not lie inside your home folder.";
     const struct {
         const char* why;
         QString texmfvar;
+        QString told;
     } cases[] = {
-        {"no TEXMFVAR", ""},
-        {"missing", sandbox.home() + "/.texlive2099/texmf-var"},
-        {"a file", sandbox.home() + "/keep"},
-        {"home", sandbox.home()},
-        {"a link to home", sandbox.root() + "/home-link"},
-        {"home, not clean", sandbox.home() + "/Documents/.."},
-        {"the root", "/"},
+        {"no TEXMFVAR", "", missing},
+        {"missing", home + "/.texlive2099/texmf-var", missing},
+        {"a file", home + "/keep", missing},
+        {"home", home, outsideHome},
+        {"a link to home", sandbox.root() + "/home-link", outsideHome},
+        {"home, not clean", home + "/Documents/..", outsideHome},
+        {"the parent of home", sandbox.root(), outsideHome},
+        {"the root", "/", outsideHome},
+        {"/usr", "/usr", outsideHome},
+        {"/etc", "/etc", outsideHome},
+        {"/var", "/var", outsideHome},
+        {"/tmp", "/tmp", outsideHome},
+        {"a link", home + "/var-link", refused + "it is a link to " + home + "/real-var."},
+        {"holds TEXMFHOME", home + "/vartree", refused + "it holds TEXMFHOME."},
+        {"the Documents folder", home + "/Documents", refused + "it holds your Documents folder."},
+        {"the configuration folder", home + "/.config",
+         refused + "it holds your configuration folder."},
     };
+    const QString savedHome = texmfhome;
+    texmfhome = home + "/vartree/texmf";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         ui.texts.clear();
         texmfvar = c.texmfvar;
         deleteTexmfvar(true); // a question here would fail the test and be answered No
-        EXPECT_EQ(ui.texts, QStringList{"No folder to delete at " + c.texmfvar});
-        EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/keep"));
+        EXPECT_EQ(ui.texts, QStringList{c.told.arg(c.texmfvar)});
     }
+    texmfhome = savedHome;
+    EXPECT_EQ(contentsOf(sandbox.root()), before);
 }
 
 TEST(MaintenanceCommands, QuoteEveryPath)

@@ -172,11 +172,48 @@ TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 1);
     doSudo(example);
-    EXPECT_EQ(ui.texts, QStringList({"Commands are being sent to your Terminal window. Your "
+    EXPECT_EQ(ui.texts, QStringList({"Commands are being sent to your terminal window. Your "
                                      "password may be required."}));
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
     EXPECT_EQ(privileged.calls[0].text, example);
+}
+
+// The caller reads the hand-over's status; commands that never ran are told
+// to the user in words, whichever way they were handed over.
+TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
+{
+    TexSandbox sandbox(false);
+    const struct {
+        int sudo;
+        HandOver outcome;
+        int status;
+        const char* told; // the start of the message; "" for none
+    } cases[] = {
+        {0, HandOver::Ran, 3, ""},
+        {0, HandOver::Dismissed, 126,
+         "The commands were not run: the authentication was dismissed."},
+        {0, HandOver::NotAuthenticated, 127, "The commands were not run: no authentication"},
+        {1, HandOver::NoTerminal, 127, "The commands were not run: no terminal window"},
+        {1, HandOver::NoScript, 127, "The commands were not run: their script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ScriptedUi ui;
+        RecordingPrivileged privileged(true);
+        privileged.outcome = c.outcome;
+        BPrefs::setValue("sudo", c.sudo);
+        sudoStatus = -1;
+        doSudo("exit 3");
+        EXPECT_EQ(sudoStatus, c.status);
+        const QStringList told = ui.texts.mid(c.sudo); // after the terminal notice
+        if (*c.told == 0) {
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();
+        }
+    }
 }
 
 TEST_F(DoSudo, AMissingPreferenceReadsAsZero)

@@ -6,6 +6,7 @@
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
+#include "tests/kit/filesizelimit.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -202,6 +203,21 @@ TEST_F(TextWindowTest, SaveModeWritesTheEditedTextAndKeepsTheWindowWhenItCannot)
     EXPECT_TRUE(ui.texts[0].startsWith("Cannot save file " + window->f));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->TextArea1->toPlainText(), "edited");
+    window->close();
+    ui.texts.clear();
+
+    // A write cut short (a full disk): told, and the old file stays whole.
+    Module1::showtext(file, true, false);
+    window = TextWindow();
+    window->TextArea1->setPlainText(QString(100, u'x'));
+    {
+        const FileSizeLimit limit(16);
+        window->PushButton1->click();
+    }
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].startsWith("Cannot save file " + file));
+    EXPECT_EQ(readAll(file), "Map new.map\nMap other.map\n");
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TextWindowTest, TextFormNeverLeavesItsTextSaveableIntoTheOpenFile)
@@ -369,6 +385,42 @@ TEST_F(TextWindowTest, DeletingASystemFileHandsOverExactlyOneQuotedPath)
         for (const QString& other : bystanders)
             EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
     }
+}
+
+// Names built to make the hand-over delete another file: "/usr/bin/sudo "
+// inside the path (through a link to another folder), "~/" inside it
+// (through a link "a " to the root) and a tab inside it. Run as the real
+// hand-over runs them, only the chosen file goes.
+TEST_F(TextWindowTest, DeletingASystemFileDeletesThatFileAndNothingElse)
+{
+    const QString tree = sandbox.texmflocal();
+    const QString elsewhere = sandbox.root() + "/elsewhere";
+    const QString secret = writeAt(elsewhere + "/secret");
+    const QString victim = writeAt(sandbox.home() + "/victim.txt");
+    const QString lineFeedTwin = writeAt(tree + "/tab/a\nb");
+    QDir().mkpath(tree + "/k/usr/bin");
+    QDir().mkpath(tree + "/t");
+    ASSERT_TRUE(QFile::link(elsewhere, tree + "/k/out"));
+    ASSERT_TRUE(QFile::link("/", tree + "/t/a "));
+    const QString chosen[] = {writeAt(tree + "/k/usr/bin/sudo /out/secret"),
+                              writeAt(tree + "/t/a ~/victim.txt"), writeAt(tree + "/tab/a\tb")};
+    RecordingPrivileged privileged(true);
+    for (const QString& path : chosen) {
+        SCOPED_TRACE(path.toStdString());
+        const PathLine::DeleteResult result = PathLine::deleteFile(path);
+        EXPECT_TRUE(result.deleted) << result.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    for (const QString& other : {secret, victim, lineFeedTwin})
+        EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
+}
+
+TEST_F(TextWindowTest, InfoNeverReadsANameAsAnOption)
+{
+    const QString path = sandbox.writeFile("x/--version", "%");
+    setModified(path, QDate(2020, 1, 31));
+    EXPECT_EQ(PathLine::infoMessage(path, {path}),
+              "--version: respective modification dates are:\n   2020-01-31\n");
 }
 
 TEST_F(TextWindowTest, DeletingAPersonalFileMissingFileOrFolder)

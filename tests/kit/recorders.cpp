@@ -18,26 +18,31 @@ RecordingPrivileged::~RecordingPrivileged()
 
 // Records the hand-over; with runCommands runs the script that the system
 // implementation would run, with /bin/sh and the test's own rights.
-static int handOver(RecordingPrivileged& recorder, bool terminal, const QString& commandText)
+static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
+                               const QString& commandText)
 {
     recorder.calls.append({terminal, commandText});
+    if (recorder.outcome == HandOver::Dismissed)
+        return {126, recorder.outcome};
+    if (recorder.outcome != HandOver::Ran)
+        return {127, recorder.outcome};
     if (!recorder.runCommands)
-        return 0;
+        return {};
     if (!TexSandbox::active()) {
         ADD_FAILURE() << "privileged commands run outside a TexSandbox: \""
                       << commandText.toStdString() << "\"";
-        return 1;
+        return {1, HandOver::Ran};
     }
     const QString script = Platform::privilegedScript(commandText, Platform::homeFolder());
-    return Platform::runShell(script).exitCode;
+    return {Platform::runShell(script).exitCode, HandOver::Ran};
 }
 
-int RecordingPrivileged::run(const QString& commandText)
+HandOverResult RecordingPrivileged::run(const QString& commandText)
 {
     return handOver(*this, false, commandText);
 }
 
-int RecordingPrivileged::terminal(const QString& commandText)
+HandOverResult RecordingPrivileged::terminal(const QString& commandText)
 {
     return handOver(*this, true, commandText);
 }

@@ -18,9 +18,11 @@ public:
     };
     QList<Call> calls;
     bool runCommands;
+    // How the next hand-overs end: a refusal answers without running anything.
+    HandOver outcome = HandOver::Ran;
 
-    int run(const QString& commandText) override;
-    int terminal(const QString& commandText) override;
+    HandOverResult run(const QString& commandText) override;
+    HandOverResult terminal(const QString& commandText) override;
 };
 
 class RecordingDesktop : public Desktop {

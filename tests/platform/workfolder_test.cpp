@@ -8,8 +8,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 TEST(WorkFolder, MakesANewEmptyFolderNamedTmpAndSevenDigits)
 {
     QTemporaryDir parent;
@@ -62,10 +60,6 @@ TEST(WorkFolder, GivesNothingWithoutAWritableParent)
     EXPECT_EQ(Platform::makeWorkFolder(file), "");
     EXPECT_EQ(Platform::makeWorkFolder(parent.filePath("missing")), "");
     EXPECT_EQ(Platform::makeWorkFolder(""), "");
-    if (::geteuid() != 0) { // root may write anywhere
-        const QString locked = parent.filePath("locked");
-        QDir().mkdir(locked);
-        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-        EXPECT_EQ(Platform::makeWorkFolder(locked), "");
-    }
+    // A folder in which no one, root included, can make a folder.
+    EXPECT_EQ(Platform::makeWorkFolder("/proc"), "");
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Command texts read the way /bin/sh reads their quoting: single quotes (as
+// shq() writes them), double quotes and backslashes. Only what the shell would
+// see as syntax is changed; a name inside quotes is never touched.
+#include <QString>
+
+namespace Platform {
+
+// The text as a script: each unquoted tab ends a command line, and an unquoted
+// "~" that begins a word (alone, or before "/") becomes the quoted home. A tab
+// or "~" inside quotes stays as it is.
+QString scriptLines(const QString& commandText, const QString& homeFolder);
+
+// The text with "/usr/bin/sudo " (and a "-H " right after it) removed where a
+// command begins: at the start of a line, or after an unquoted "&&", "||",
+// ";" or "|". Anywhere else, inside a quoted path above all, it stays.
+QString withoutSudo(const QString& commandText);
+
+} // namespace Platform
