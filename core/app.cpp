@@ -11,6 +11,7 @@
 #include "mainwindow/window1.h"
 #include "platform/desktop.h"
 #include "platform/windowlist.h"
+#include "tracer/tracesty.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -164,6 +165,12 @@ bool App::_FileFindAllDuplicates_Action()
     return true;
 }
 
+bool App::_ViewTraceSty_Action()
+{
+    Desktop::instance().bringToFront(TraceSty());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -185,6 +192,8 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileAbout_Action(); });
     app->registerHandler(QStringLiteral("FileFindAllDuplicates"),
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
+    app->registerHandler(QStringLiteral("ViewTraceSty"),
+                         [app](int) { return app->_ViewTraceSty_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }

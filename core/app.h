@@ -43,6 +43,7 @@ public:
     bool _FileDeleteHiddenFolder_Action();
     bool _FileDeleteTexmfvar_Action();
     bool _FileAbout_Action();
+    bool _ViewTraceSty_Action();
     bool _FileFindAllDuplicates_Action();
     bool _aWindow_Action(int index);
 
