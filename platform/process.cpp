@@ -14,6 +14,13 @@ constexpr int kCannotStartExitCode = 127;
 constexpr int kSignalExitBase = 128;
 constexpr int kKillGraceMs = 5000;
 
+void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& result)
+{
+    result.output = process.readAllStandardOutput();
+    if (errorChannel == ErrorChannel::Apart)
+        result.errors = process.readAllStandardError();
+}
+
 ProcessResult run(QProcess& process, int timeoutMs,
                   ErrorChannel errorChannel = ErrorChannel::Merged)
 {
@@ -40,12 +47,10 @@ ProcessResult run(QProcess& process, int timeoutMs,
         process.waitForFinished(kKillGraceMs);
         result.timedOut = true;
         result.exitCode = kSignalExitBase + SIGKILL;
-        result.output = process.readAllStandardOutput();
-        result.errors = process.readAllStandardError();
+        readOutput(process, errorChannel, result);
         return result;
     }
-    result.output = process.readAllStandardOutput();
-    result.errors = process.readAllStandardError();
+    readOutput(process, errorChannel, result);
     if (process.exitStatus() == QProcess::CrashExit)
         result.exitCode = kSignalExitBase + process.exitCode(); // exitCode() holds the signal
     else

@@ -1,0 +1,164 @@
+// The one table of command builders run with hostile names. Each entry acts
+// on an item named by a hostile name in a folder of its own, as the program
+// would: no name may run a command (none leaves a file "PWNED") and nothing
+// outside the entry's folder may change. A new builder joins the table.
+#include "core/bprefs.h"
+#include "core/maintenance.h"
+#include "core/module1.h"
+#include "core/pathline.h"
+#include "core/shell.h"
+#include "platform/namequery.h"
+#include "platform/shq.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+#include "tracer/texlookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace Module1;
+
+namespace {
+
+const QString kHostileNames[] = {
+    "it's",
+    "a;touch PWNED",
+    "$(touch PWNED)",
+    "`touch PWNED`",
+    "a b",
+    "a\nb",
+    "a\tb",
+    "-x",
+    "--version",
+    "*",
+    "~",
+    "a ~",
+    "x=~",
+    "-H ",
+    "..x",
+    "a\"b\\",
+    "a&&b",
+    "a|touch PWNED",
+};
+
+// One builder in use: it acts on item (a file named by the hostile name,
+// alone in its folder with a file "keep" beside it) and checks its own effect.
+struct Builder {
+    const char* what;
+    std::function<void(const QString& folder, const QString& item)> act;
+};
+
+void makeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+}
+
+// Every entry below folder (links not followed) with its size, sorted.
+QStringList snapshot(const QString& folder, const QString& skip)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (info.filePath() == skip || info.filePath().startsWith(skip + "/"))
+            continue;
+        entries << info.filePath() + " " + QString::number(info.isDir() ? 0 : info.size());
+    }
+    entries.sort();
+    return entries;
+}
+
+const Builder kBuilders[] = {
+    {"emptying TEXMFVAR",
+     [](const QString& folder, const QString& item) {
+         QFile::remove(item);
+         makeFile(item + "/fonts/a.tfm");
+         doShell(deleteFilesCommand(item));
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_TRUE(QFileInfo(item + "/fonts").isDir());
+         EXPECT_FALSE(QFileInfo::exists(item + "/fonts/a.tfm"));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"deleting the impermanent tree",
+     [](const QString& folder, const QString& item) {
+         QFile::remove(item);
+         makeFile(item + "/texmf-var/a.map");
+         doShell(deleteHiddenFolderCommand(item, item + "/texmf-var", item + "/texmf-config"));
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_EQ(QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                   QStringList({"texmf-config", "texmf-var"}));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"the name query",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         const Platform::NameQueryResult found = Platform::nameQuery({folder}, name);
+         EXPECT_EQ(found.exitCode, 0);
+         // The name is a pattern: "*", "?", "[" and "\\" are its own syntax.
+         if (!name.contains(QRegularExpression("[*?[\\\\]")))
+             EXPECT_TRUE(found.paths.contains(item));
+     }},
+    {"the privileged delete",
+     [](const QString& folder, const QString& item) {
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(PathLine::privilegedDeleteCommand(item));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_FALSE(QFileInfo::exists(item));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"Info",
+     [](const QString&, const QString& item) {
+         const QString message = PathLine::infoMessage(item, {item});
+         EXPECT_TRUE(message.startsWith(QFileInfo(item).fileName() + ": "))
+             << message.toStdString();
+     }},
+    {"the package lookup",
+     [](const QString& folder, const QString& item) {
+         // kpsewhich looks in the current folder first; "~" alone names its home.
+         const QString name = QFileInfo(item).fileName();
+         const QString before = QDir::currentPath();
+         QDir::setCurrent(folder);
+         EXPECT_EQ(Tracer::texFinds(name), name != "~");
+         QDir::setCurrent(before);
+     }},
+};
+
+} // namespace
+
+TEST(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
+    int n = 0;
+    for (const Builder& builder : kBuilders) {
+        for (const QString& name : kHostileNames) {
+            SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
+            const QString folder = sandbox.root() + "/work" + QString::number(n++);
+            makeFile(folder + "/keep");
+            makeFile(folder + "/" + name);
+            const QStringList outside = snapshot(sandbox.root(), folder);
+            builder.act(folder, folder + "/" + name);
+            EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
+            EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+            ui.texts.clear();
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
+    BPrefs::resetForTesting();
+}
