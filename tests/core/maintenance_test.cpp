@@ -173,7 +173,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderRefusesEveryOtherParentOfTexmfvar)
         ui.texts.clear();
         texmfvar = c.texmfvar;
         texmfhome = c.texmfhome;
-        deletehiddenfolder(); // a question here would fail the test and be answered No
+        deletehiddenfolder(); // the only text shown is the refusal
         EXPECT_EQ(ui.texts, QStringList{c.told.arg(c.texmfvar)});
     }
     texmfhome = savedHome;
@@ -226,8 +226,8 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndKeepsEveryFolder)
 TEST_F(MaintenanceTest, DeleteTexmfvarWithoutAskingEmptiesAtOnce)
 {
     fillTree(QFileInfo(texmfvar).path());
-    deleteTexmfvar(false); // any question would fail the test
-    EXPECT_TRUE(ui.texts.isEmpty());
+    deleteTexmfvar(false);
+    EXPECT_TRUE(ui.texts.isEmpty()); // no question, no message
     EXPECT_EQ(contentsOf(texmfvar),
               ".cache/, fonts/, fonts/map/, fonts/map/pdftex/, fonts/map/pdftex/updmap/");
 }
@@ -278,7 +278,7 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRefusesEveryFolderThatIsNotAVariableTree)
         SCOPED_TRACE(c.why);
         ui.texts.clear();
         texmfvar = c.texmfvar;
-        deleteTexmfvar(true); // a question here would fail the test and be answered No
+        deleteTexmfvar(true); // the only text shown is the refusal
         EXPECT_EQ(ui.texts, QStringList{c.told.arg(c.texmfvar)});
     }
     texmfhome = savedHome;

@@ -76,10 +76,11 @@ TEST(DoShellX, ReturnsTrimmedOutputAndMirrorsTheRunInSh)
 
 TEST(DoShell, SucceedsQuietly)
 {
-    ScriptedUi ui; // any window or message fails the test
+    ScriptedUi ui; // a window fails the test; messages are only recorded
     EXPECT_EQ(doShell("printf 'ok\\n'"), "ok");
     EXPECT_EQ(sh.errorCode, 0);
     EXPECT_TRUE(ui.modalTitles.isEmpty());
+    EXPECT_TRUE(ui.texts.isEmpty());
 }
 
 TEST(DoShell, ShowsAFiveLineReportForAFailingThreeLineCommand)
