@@ -41,7 +41,8 @@ void DuplicateCatalogue::addSection(const LsrSection& section)
     if (slash >= 0) {
         const qsizetype next = section.parent.indexOf(QLatin1Char('/'), slash + 1);
         m_branch = section.parent.mid(slash + 1, next < 0 ? -1 : next - slash - 1);
-        m_excluded = excludedBranches().contains(m_branch, Qt::CaseInsensitive);
+        static const QStringList excluded = excludedBranches();
+        m_excluded = excluded.contains(m_branch, Qt::CaseInsensitive);
     }
     if (m_excluded)
         return;
@@ -50,8 +51,14 @@ void DuplicateCatalogue::addSection(const LsrSection& section)
             continue;
         const int index = int(m_rows.size());
         m_rows.push_back(Row{entry, section.parent, m_tree, m_branch});
+        m_next.push_back(-1);
         m_byTree[std::size_t(m_tree)].push_back(index);
-        m_byKey[Key{entry, m_branch}].push_back(index);
+        Chain& chain = m_byKey[Key{entry, m_branch}];
+        if (chain.first < 0)
+            chain.first = index;
+        else
+            m_next[std::size_t(chain.last)] = index;
+        chain.last = index;
     }
 }
 
@@ -74,7 +81,7 @@ std::vector<int> DuplicateCatalogue::copiesBelow(const Row& row) const
     const auto found = m_byKey.constFind(Key{row.name, row.branch});
     if (found == m_byKey.constEnd())
         return copies;
-    for (const int index : *found) {
+    for (int index = found->first; index >= 0; index = m_next[std::size_t(index)]) {
         if (m_rows[std::size_t(index)].tree < row.tree)
             copies.push_back(index);
     }

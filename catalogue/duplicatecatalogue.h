@@ -58,5 +58,12 @@ private:
     bool m_excluded = false;
     std::vector<Row> m_rows;
     std::array<std::vector<int>, kTreeCount> m_byTree;
-    QHash<Key, std::vector<int>> m_byKey;
+    // The rows of one name and branch form a chain in listed order: the index
+    // holds its first and last row, m_next the row after each.
+    struct Chain {
+        int first = -1;
+        int last = -1;
+    };
+    QHash<Key, Chain> m_byKey;
+    std::vector<int> m_next;
 };
