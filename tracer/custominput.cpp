@@ -2,9 +2,9 @@
 
 #include "platform/geometry.h"
 #include "platform/windowlist.h"
+#include "tracer/escapekey.h"
 #include "tracer/tracesty.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -63,11 +63,8 @@ void CustomInput::PushButton2_Action()
 
 void CustomInput::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!Tracer::swallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 class CustomInput* CustomInput()

@@ -1,5 +1,7 @@
 #include "tracer/mathobjecttrace.h"
 
+#include <optional>
+
 namespace MathObjectTrace {
 
 namespace {
@@ -27,17 +29,17 @@ bool commandUnknown(const QString& logtext, const QString& name)
     return named < 0 || named < undefined + kUndefinedReach;
 }
 
-// "mathgroup (N)" of the group the formula used; "" when the log names none.
-QString groupKey(const QString& logtext, bool& groupFound)
+// "mathgroup (N)" of the group the formula used; "" when its number is not
+// closed; none when the log names no group.
+std::optional<QString> groupKey(const QString& logtext)
 {
-    const qsizetype using_ = logtext.indexOf(QStringLiteral("Using \\mathgroup ("), 0, kNoCase);
-    groupFound = using_ >= 0;
-    if (!groupFound)
-        return {};
-    const qsizetype open = logtext.indexOf(u'(', using_);
+    const qsizetype marker = logtext.indexOf(QStringLiteral("Using \\mathgroup ("), 0, kNoCase);
+    if (marker < 0)
+        return std::nullopt;
+    const qsizetype open = logtext.indexOf(u'(', marker);
     const qsizetype close = logtext.indexOf(u')', open);
     if (close < 0)
-        return {};
+        return QString();
     return QStringLiteral("mathgroup (") + logtext.mid(open + 1, close - open);
 }
 
@@ -76,19 +78,17 @@ QString metricRow(const QString& logtext, const QString& font, const QString& fa
 
 void reportGroup(const QString& logtext, TraceState& trace)
 {
-    bool groupFound = false;
-    const QString group = groupKey(logtext, groupFound);
-    if (!groupFound) {
+    const std::optional<QString> group = groupKey(logtext);
+    if (!group) {
         trace.reportrows << QStringLiteral("  No mathgroup found for this object");
         return;
     }
-    if (group.isEmpty())
+    if (group->isEmpty())
         return;
-    const QString font = fontKey(logtext, group);
+    const QString font = fontKey(logtext, *group);
     const QStringList parts = font.split(u'/');
-    if (parts.size() < 3)
-        return;
-    trace.reportrows << metricRow(logtext, font, parts.at(0) + u'/' + parts.at(1));
+    if (parts.size() >= 3)
+        trace.reportrows << metricRow(logtext, font, parts.at(0) + u'/' + parts.at(1));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "tracer/custominput.h"
+#include "tracer/escapekey.h"
 #include "tracer/packageintake.h"
 #include "tracer/samplerequest.h"
 #include "tracer/stysearch.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -309,11 +309,8 @@ void TraceSty::showEvent(QShowEvent* event)
 
 void TraceSty::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!Tracer::swallowEscape(event))
+        QDialog::keyPressEvent(event);
 }
 
 class TraceSty* TraceSty()
