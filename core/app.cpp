@@ -7,6 +7,7 @@
 #include "core/maintenance.h"
 #include "core/menubar1.h"
 #include "core/module1.h"
+#include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/desktop.h"
@@ -159,6 +160,12 @@ bool App::_FileAbout_Action()
     return true;
 }
 
+bool App::_FileConvertnamestoBerryform_Action()
+{
+    Desktop::instance().bringToFront(ToBerryWin());
+    return true;
+}
+
 bool App::_FileFindAllDuplicates_Action()
 {
     Desktop::instance().bringToFront(DuplicatesWindow());
@@ -190,6 +197,8 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileDeleteTexmfvar_Action(); });
     app->registerHandler(QStringLiteral("FileAbout"),
                          [app](int) { return app->_FileAbout_Action(); });
+    app->registerHandler(QStringLiteral("FileConvertnamestoBerryform"),
+                         [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
     app->registerHandler(QStringLiteral("FileFindAllDuplicates"),
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(QStringLiteral("ViewTraceSty"),

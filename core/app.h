@@ -45,6 +45,7 @@ public:
     bool _FileAbout_Action();
     bool _ViewTraceSty_Action();
     bool _FileFindAllDuplicates_Action();
+    bool _FileConvertnamestoBerryform_Action();
     bool _aWindow_Action(int index);
 
 private:

@@ -7,6 +7,7 @@
 #include "core/module1.h"
 #include "core/pathline.h"
 #include "core/shell.h"
+#include "fontnames/seekafmtfm.h"
 #include "platform/namequery.h"
 #include "platform/shq.h"
 #include "tests/kit/recorders.h"
@@ -132,6 +133,17 @@ const Builder kBuilders[] = {
          QDir::setCurrent(folder);
          EXPECT_EQ(Tracer::texFinds(name), name != "~");
          QDir::setCurrent(before);
+     }},
+    {"the metric file search",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         makeFile(item + ".afm");
+         const QString before = QDir::currentPath();
+         QDir::setCurrent(folder); // kpsewhich looks in the current folder first
+         const QString found = seekAFMtfm(name);
+         QDir::setCurrent(before);
+         if (name != "~") // kpsewhich reads "~.afm" as a home folder
+             EXPECT_EQ(found, "./" + name + ".afm");
      }},
 };
 

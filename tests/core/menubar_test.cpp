@@ -87,7 +87,6 @@ const QStringList kUnboundCommands = {"ViewKnownfonts",
                                       "InfoGetxheight",
                                       "InfoCataloguefdfiles",
                                       "FileGrabFSFontFamily",
-                                      "FileFindAllDuplicates",
                                       "ViewTFM",
                                       "FileFontinstMath",
                                       "FileAddmathalphabet",
@@ -96,7 +95,6 @@ const QStringList kUnboundCommands = {"ViewKnownfonts",
                                       "InfoEnabledisablemaps",
                                       "InfoExamineDVI",
                                       "FileAfm2tfm",
-                                      "FileConvertnamestoBerryform",
                                       "InfoOtfInfo"};
 
 QAction* item(const QString& name)

@@ -1,0 +1,153 @@
+#include "fontnames/fontheaders.h"
+
+#include "core/module1.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace Module1 {
+
+namespace {
+
+// PFB segments: a marker byte, the segment type, then (except for the end
+// segment) the length of the segment's data as four bytes, low byte first.
+constexpr quint8 kPfbMarker = 0x80;
+constexpr quint8 kPfbEnd = 3;
+constexpr qsizetype kPfbHeaderSize = 6;
+
+// Lines scanned by each reader.
+constexpr qsizetype kHeadLines = 51;
+constexpr qsizetype kFamilyLines = 31;
+
+// The whole file as bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Every line end (CR, LF or CR LF) taken as one line feed, then split.
+QStringList splitLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text.split(u'\n');
+}
+
+QStringList fontFileLines(const QString& path)
+{
+    return splitLines(fontFileText(fileBytes(path)));
+}
+
+// The trimmed rest of the line after key when the line begins with it (case
+// ignored).
+std::optional<QString> valueAfter(const QString& line, QLatin1String key)
+{
+    if (!line.startsWith(key, Qt::CaseInsensitive))
+        return std::nullopt;
+    return line.mid(key.size()).trimmed();
+}
+
+} // namespace
+
+QString fontFileText(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || quint8(bytes.at(0)) != kPfbMarker)
+        return QString::fromLatin1(bytes);
+    QByteArray text;
+    qsizetype pos = 0;
+    while (pos + 1 < bytes.size() && quint8(bytes.at(pos)) == kPfbMarker) {
+        if (quint8(bytes.at(pos + 1)) == kPfbEnd || pos + kPfbHeaderSize > bytes.size())
+            return QString::fromLatin1(text);
+        const auto byteAt = [&](qsizetype i) { return quint32(quint8(bytes.at(pos + i))); };
+        const quint32 length = byteAt(2) | byteAt(3) << 8 | byteAt(4) << 16 | byteAt(5) << 24;
+        pos += kPfbHeaderSize;
+        // A truncated last segment gives what it holds.
+        const qsizetype taken = qMin<qsizetype>(length, bytes.size() - pos);
+        text += bytes.mid(pos, taken);
+        pos += taken;
+    }
+    // Bytes that follow no segment header are kept as text.
+    text += bytes.mid(pos);
+    return QString::fromLatin1(text);
+}
+
+QString readhead(const QString& fontFile)
+{
+    const QStringList lines = fontFileLines(fontFile);
+    for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines); ++i) {
+        const std::optional<QString> value = valueAfter(lines.at(i), QLatin1String("/FontName "));
+        if (!value)
+            continue;
+        QString name = value->section(u' ', 0, 0);
+        if (name.startsWith(u'/'))
+            name.remove(0, 1);
+        return name;
+    }
+    return {};
+}
+
+QStringList readAFMhead(const QString& afmFile)
+{
+    const QStringList lines = fontFileLines(afmFile);
+    QString fontName;
+    QString familyName;
+    bool seenFont = false;
+    bool seenFamily = false;
+    for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines) && !(seenFont && seenFamily); ++i) {
+        const QString& line = lines.at(i);
+        if (const auto value = valueAfter(line, QLatin1String("FontName "))) {
+            fontName = *value;
+            seenFont = true;
+        } else if (const auto family = valueAfter(line, QLatin1String("FamilyName "))) {
+            familyName = *family;
+            seenFamily = true;
+        }
+    }
+    return {fontName, familyName};
+}
+
+QString readPFhead(const QString& fontFile)
+{
+    // The lines stay in the module's buffer, as every file read does.
+    QStringList lines = fontFileLines(fontFile);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    Module1::lines = lines;
+
+    for (qsizetype i = 0; i < qMin(lines.size(), kFamilyLines); ++i) {
+        const std::optional<QString> found = valueAfter(lines.at(i), QLatin1String("/FamilyName "));
+        if (!found)
+            continue;
+        const QString& value = *found;
+        const qsizetype open = value.indexOf(u'(');
+        if (open < 0)
+            return value;
+        const qsizetype close = value.indexOf(u')', open + 1);
+        if (close < 0)
+            return {};
+        return value.mid(open + 1, close - open - 1);
+    }
+    return {};
+}
+
+QStringList parsevpl(const QString& vplFile)
+{
+    const QString text = QString::fromLatin1(fileBytes(vplFile));
+    QStringList pieces =
+        text.split(QLatin1String("(FONTNAME "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    pieces.removeFirst(); // what comes before the first entry
+    QStringList names;
+    for (const QString& piece : std::as_const(pieces)) {
+        QString name = piece.section(u')', 0, 0);
+        name.remove(u'\n');
+        name.remove(u'\r');
+        names << name.trimmed();
+    }
+    return names;
+}
+
+} // namespace Module1

@@ -1,0 +1,175 @@
+// Reading names from font and metric files: the installed URW and Latin
+// Modern fonts, the line limits, the key forms, PFB segment headers, and the
+// font names of a VPL made by vftovp.
+#include "fontnames/fontheaders.h"
+
+#include "core/module1.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class FontHeaders : public ::testing::Test {
+protected:
+    // Writes a file into the test's folder; returns its path.
+    QString write(const QString& name, const QByteArray& contents)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return path;
+    }
+
+    // filler lines, then line (so that it is line filler + 1).
+    static QByteArray atLine(int lineNumber, const QByteArray& line)
+    {
+        QByteArray text;
+        for (int i = 1; i < lineNumber; ++i)
+            text += "% filler " + QByteArray::number(i) + "\n";
+        return text + line + "\n";
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QString installed(const char* file)
+{
+    const QString path = TexSandbox::kpsewhich({file});
+    EXPECT_FALSE(path.isEmpty()) << file << " is not installed";
+    return path;
+}
+
+TEST_F(FontHeaders, ReadsTheInstalledURWAndLatinModernFiles)
+{
+    EXPECT_EQ(Module1::readhead(installed("utmr8a.pfb")).toStdString(), "NimbusRomNo9L-Regu");
+    EXPECT_EQ(Module1::readhead(installed("lmr10.pfb")).toStdString(), "LMRoman10-Regular");
+    EXPECT_EQ(Module1::readAFMhead(installed("utmr8a.afm")),
+              QStringList({"NimbusRomNo9L-Regu", "Nimbus Roman No9 L"}));
+    EXPECT_EQ(Module1::readAFMhead(installed("lmr10.afm")),
+              QStringList({"LMRoman10-Regular", "LMRoman10"}));
+    EXPECT_EQ(Module1::readPFhead(installed("utmr8a.pfb")).toStdString(), "Nimbus Roman No9 L");
+    EXPECT_TRUE(Module1::lines.first().startsWith("%!PS-AdobeFont-1.0: NimbusRomNo9L-Regu"))
+        << "the file's lines stay in the module's buffer, without the segment header";
+}
+
+TEST_F(FontHeaders, FontNameInEitherFormAndAnyCaseUpToLine51)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* expected;
+    } cases[] = {
+        {"with slash", "/FontName /Times-Roman def\n", "Times-Roman"},
+        {"without slash", "/FontName Times-Roman def\n", "Times-Roman"},
+        {"other case", "/fontname /Times-Roman def\n", "Times-Roman"},
+        {"CR line ends", "%!PS\r/FontName /Times-Roman def\r", "Times-Roman"},
+        {"line 51", atLine(51, "/FontName /Times-Roman def"), "Times-Roman"},
+        {"line 52", atLine(52, "/FontName /Times-Roman def"), ""},
+        {"first of two", "/FontName /One def\n/FontName /Two def\n", "One"},
+        {"no blank after the key", "/FontName/Times-Roman def\n", ""},
+        {"none", "%!PS\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Module1::readhead(write("font.pfa", c.text)).toStdString(), c.expected) << c.what;
+    EXPECT_EQ(Module1::readhead(m_dir.filePath("missing.pfa")).toStdString(), "");
+}
+
+TEST_F(FontHeaders, PfbSegmentHeadersAreNotText)
+{
+    // A clear-text length whose bytes are line feeds would push line 51 to 52
+    // if the header were read as text.
+    QByteArray clear = atLine(51, "/FontName /Times-Roman def");
+    clear = clear.leftJustified(0x0a0a, '%');
+    QByteArray pfb("\x80\x01\x0a\x0a\x00\x00", 6);
+    pfb += clear;
+    pfb += QByteArray("\x80\x02\x04\x00\x00\x00", 6) + QByteArray("\x0a\x0d\xff\x00", 4);
+    pfb += QByteArray("\x80\x03", 2);
+    EXPECT_EQ(Module1::readhead(write("font.pfb", pfb)).toStdString(), "Times-Roman");
+
+    // A segment longer than the file gives what the file holds.
+    QByteArray truncated("\x80\x01\xff\xff\x00\x00", 6);
+    truncated += "/FontName /Cut-Short def\n";
+    EXPECT_EQ(Module1::readhead(write("cut.pfb", truncated)).toStdString(), "Cut-Short");
+
+    EXPECT_EQ(Module1::fontFileText(QByteArray("\x80", 1)), QString(QChar(0x80)));
+    EXPECT_EQ(Module1::fontFileText(QByteArray("\x80\x01\x02", 3)), QString());
+}
+
+TEST_F(FontHeaders, AfmNamesKeepTheirBlanksAndLatin1)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        QStringList expected;
+    } cases[] = {
+        {"both",
+         "StartFontMetrics 2.0\nFontName Times-Roman\nFamilyName Times\n",
+         {"Times-Roman", "Times"}},
+        {"blanks inside kept",
+         "FamilyName  New Century Schoolbook \nFontName X\n",
+         {"X", "New Century Schoolbook"}},
+        {"Latin-1", "FontName Caf\xe9-Roman\n", {QString::fromUtf8("Café-Roman"), ""}},
+        {"no family", atLine(51, "FontName Times-Roman"), {"Times-Roman", ""}},
+        {"family after line 51", atLine(52, "FamilyName Times").prepend("FontName T\n"), {"T", ""}},
+        {"a later line replaces", "FontName A\nFontName B\nFamilyName F\nFontName C\n", {"B", "F"}},
+        {"other case", "fontname A\nFAMILYNAME F\n", {"A", "F"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Module1::readAFMhead(write("font.afm", c.text)), c.expected) << c.what;
+    EXPECT_EQ(Module1::readAFMhead(m_dir.filePath("missing.afm")), QStringList({"", ""}));
+}
+
+TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesUpToLine31)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* expected;
+    } cases[] = {
+        {"in parentheses", "/FamilyName (Times) readonly def\n", "Times"},
+        {"blanks kept inside", "/FamilyName ( Times ) readonly def\n", " Times "},
+        {"not closed", "/FamilyName (Times readonly def\n", ""},
+        {"no parentheses", "/FamilyName Times\n", "Times"},
+        {"line 31", atLine(31, "/FamilyName (Times) readonly def"), "Times"},
+        {"line 32", atLine(32, "/FamilyName (Times) readonly def"), ""},
+        {"first line only", "/FamilyName (Times\n/FamilyName (Other) readonly def\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Module1::readPFhead(write("font.pfa", c.text)).toStdString(), c.expected)
+            << c.what;
+
+    Module1::lines = QStringList{"left over"};
+    EXPECT_EQ(Module1::readPFhead(m_dir.filePath("missing.pfa")).toStdString(), "");
+    EXPECT_TRUE(Module1::lines.isEmpty());
+}
+
+TEST_F(FontHeaders, VplFontNamesInFileOrder)
+{
+    const QByteArray vpl = "(VTITLE )\n(MAPFONT D 0\n   (FONTNAME ptmr8r)\n   )\n"
+                           "(MAPFONT D 1\n   (fontname ptmri8r\n   )\n   )\n"
+                           "(MAPFONT D 2\n   (FONTNAME ptmr8r)\n   )\n";
+    EXPECT_EQ(Module1::parsevpl(write("three.vpl", vpl)),
+              QStringList({"ptmr8r", "ptmri8r", "ptmr8r"}));
+    EXPECT_TRUE(Module1::parsevpl(write("none.vpl", "(VTITLE )\n")).isEmpty());
+    EXPECT_TRUE(Module1::parsevpl(write("empty.vpl", "")).isEmpty());
+    EXPECT_TRUE(Module1::parsevpl(m_dir.filePath("missing.vpl")).isEmpty());
+
+    // The property list that vftovp makes of an installed virtual font.
+    const QString vf = installed("ptmr8t.vf");
+    const QString tfm = installed("ptmr8t.tfm");
+    const QString out = m_dir.filePath("ptmr8t.vpl");
+    const Platform::ProcessResult run =
+        Platform::runProgram(Platform::texProgram("vftovp"), {vf, tfm, out});
+    ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_EQ(Module1::parsevpl(out), QStringList({"ptmr8r"}));
+}
+
+} // namespace
