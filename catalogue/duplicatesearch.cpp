@@ -60,18 +60,7 @@ DuplicateSearch::Outcome DuplicateSearch::run()
         return outcome;
     }
 
-    if (!m_shown.isEmpty() && !m_shown.endsWith(QLatin1Char('\n')))
-        m_shown += QLatin1Char('\n');
-    showText(m_shown + QStringLiteral("%1 and %2 were listed from their folders; no ls-R file "
-                                      "was written or removed.")
-                           .arg(treeName(2), treeName(3)));
-    if (m_unsearched.isEmpty())
-        m_observer.statusChanged(
-            QStringLiteral("Finished checking for all duplicates. See the report."));
-    else
-        m_observer.statusChanged(QStringLiteral("Finished checking for duplicates, but %1 could "
-                                                "not be read. See the report.")
-                                     .arg(m_unsearched.join(QStringLiteral(", "))));
+    showEnd();
     return outcome;
 }
 
@@ -143,6 +132,24 @@ void DuplicateSearch::searchTree(int tree)
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
         m_examined.insert(Key{row.name, row.branch});
     }
+}
+
+// The closing note under the progress, and a status line that names the
+// trees that could not be read.
+void DuplicateSearch::showEnd()
+{
+    if (!m_shown.isEmpty() && !m_shown.endsWith(QLatin1Char('\n')))
+        m_shown += QLatin1Char('\n');
+    showText(m_shown + QStringLiteral("%1 and %2 were listed from their folders; no ls-R file "
+                                      "was written or removed.")
+                           .arg(treeName(2), treeName(3)));
+    if (m_unsearched.isEmpty())
+        m_observer.statusChanged(
+            QStringLiteral("Finished checking for all duplicates. See the report."));
+    else
+        m_observer.statusChanged(QStringLiteral("Finished checking for duplicates, but %1 could "
+                                                "not be read. See the report.")
+                                     .arg(m_unsearched.join(QStringLiteral(", "))));
 }
 
 void DuplicateSearch::showText(const QString& text)

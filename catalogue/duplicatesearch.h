@@ -56,6 +56,7 @@ private:
 
     void catalogueTree(int tree);
     void searchTree(int tree);
+    void showEnd();
     void showText(const QString& text);
     bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
 
