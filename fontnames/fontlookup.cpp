@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -46,8 +47,8 @@ QString likeEscaped(const QString& value)
 QString getSupplier(const QString& code)
 {
     if (code == u'5')
-        return BPrefs::intValue(QStringLiteral("useFontsite")) == 1 ? QStringLiteral("fontsite")
-                                                                    : QStringLiteral("softmake");
+        return BPrefs::intValue(PrefKey::useFontsite.name) == 1 ? QStringLiteral("fontsite")
+                                                                : QStringLiteral("softmake");
     return firstValue(QStringLiteral("select SupplierShortName from Suppliers where SupplierID=?"),
                       {code});
 }
