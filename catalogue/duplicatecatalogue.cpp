@@ -25,12 +25,13 @@ DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
         m_types.insert(type.toLower());
 }
 
-void DuplicateCatalogue::beginTree(int tree)
+void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
 {
     Q_ASSERT(tree >= 0 && tree < kTreeCount);
     m_tree = tree;
     m_branch.clear();
     m_excluded = false;
+    m_knownNamesOnly = knownNamesOnly;
 }
 
 void DuplicateCatalogue::addSection(const LsrSection& section)
@@ -49,17 +50,27 @@ void DuplicateCatalogue::addSection(const LsrSection& section)
     for (const QString& entry : section.entries) {
         if (!isCatalogued(entry))
             continue;
-        const int index = int(m_rows.size());
-        m_rows.push_back(Row{entry, section.parent, m_tree, m_branch});
-        m_next.push_back(-1);
-        m_byTree[std::size_t(m_tree)].push_back(index);
-        Chain& chain = m_byKey[Key{entry, m_branch}];
-        if (chain.first < 0)
-            chain.first = index;
-        else
-            m_next[std::size_t(chain.last)] = index;
-        chain.last = index;
+        if (!m_knownNamesOnly) {
+            append(m_byName[entry], entry, section.parent);
+            continue;
+        }
+        const auto known = m_byName.find(entry);
+        if (known != m_byName.end())
+            append(*known, entry, section.parent);
     }
+}
+
+void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QString& parent)
+{
+    const int index = int(m_rows.size());
+    m_rows.push_back(Row{entry, parent, m_tree, m_branch});
+    m_next.push_back(-1);
+    m_byTree[std::size_t(m_tree)].push_back(index);
+    if (chain.first < 0)
+        chain.first = index;
+    else
+        m_next[std::size_t(chain.last)] = index;
+    chain.last = index;
 }
 
 bool DuplicateCatalogue::isCatalogued(const QString& entry) const
@@ -78,11 +89,12 @@ const std::vector<int>& DuplicateCatalogue::rowsOfTree(int tree) const
 std::vector<int> DuplicateCatalogue::copiesBelow(const Row& row) const
 {
     std::vector<int> copies;
-    const auto found = m_byKey.constFind(Key{row.name, row.branch});
-    if (found == m_byKey.constEnd())
+    const auto found = m_byName.constFind(row.name);
+    if (found == m_byName.constEnd())
         return copies;
     for (int index = found->first; index >= 0; index = m_next[std::size_t(index)]) {
-        if (m_rows[std::size_t(index)].tree < row.tree)
+        const Row& copy = m_rows[std::size_t(index)];
+        if (copy.tree < row.tree && copy.branch == row.branch)
             copies.push_back(index);
     }
     std::stable_sort(copies.begin(), copies.end(), [this](int a, int b) {

@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue of the duplicate search: every file of the four trees whose
 // name is meaningful to TeX, as (name, parent, tree, branch) rows, with an
-// index on name and branch so that the copies of a file in the lower trees are
+// index on the name so that the copies of a file in the lower trees are
 // found without a scan. Names compare exactly, byte for byte.
 #include "catalogue/lsrsections.h"
 
@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <utility>
 #include <vector>
 
 class DuplicateCatalogue {
@@ -33,8 +32,11 @@ public:
     // types: the catalogued extensions, compared without regard to case.
     explicit DuplicateCatalogue(const QStringList& types);
 
-    // The sections that follow belong to tree; its current branch starts empty.
-    void beginTree(int tree);
+    // The sections that follow belong to tree; its current branch starts
+    // empty. With knownNamesOnly, an entry becomes a row only when a row of
+    // that name is catalogued already: a tree that is only ever compared with
+    // (the distribution), catalogued after the others, need keep no more.
+    void beginTree(int tree, bool knownNamesOnly = false);
     // Catalogues the entries of one folder section of the current tree: those
     // with exactly one "." whose extension is a catalogued type, unless the
     // section lies in an excluded branch.
@@ -48,22 +50,23 @@ public:
     std::vector<int> copiesBelow(const Row& row) const;
 
 private:
-    using Key = std::pair<QString, QString>; // name, branch
-
+    struct Chain;
     bool isCatalogued(const QString& entry) const;
+    void append(Chain& chain, const QString& entry, const QString& parent);
 
     QSet<QString> m_types; // lower case
     int m_tree = 0;
     QString m_branch;
     bool m_excluded = false;
+    bool m_knownNamesOnly = false;
     std::vector<Row> m_rows;
     std::array<std::vector<int>, kTreeCount> m_byTree;
-    // The rows of one name and branch form a chain in listed order: the index
-    // holds its first and last row, m_next the row after each.
+    // The rows of one name form a chain in listed order: the index holds its
+    // first and last row, m_next the row after each.
     struct Chain {
         int first = -1;
         int last = -1;
     };
-    QHash<Key, Chain> m_byKey;
+    QHash<QString, Chain> m_byName;
     std::vector<int> m_next;
 };

@@ -27,8 +27,16 @@ DuplicateSearch::Outcome DuplicateSearch::run()
 {
     Outcome outcome;
     m_observer.statusChanged(QStringLiteral("Creating texmf database..."));
-    for (int tree = 0; tree < DuplicateCatalogue::kTreeCount && !stopped(); ++tree)
-        catalogueTree(tree);
+    // The distribution goes last: it keeps only the names the others hold.
+    std::array<QString, DuplicateCatalogue::kTreeCount> errors;
+    for (const int tree : {1, 2, 3, 0}) {
+        if (!stopped())
+            errors[std::size_t(tree)] = catalogueTree(tree);
+    }
+    for (int tree = 0; tree < DuplicateCatalogue::kTreeCount; ++tree) {
+        if (!errors[std::size_t(tree)].isEmpty())
+            noteUnsearched(tree, errors[std::size_t(tree)]);
+    }
     outcome.unsearched = m_unsearched;
     if (stopped()) {
         outcome.end = End::Stopped;
@@ -66,13 +74,14 @@ DuplicateSearch::Outcome DuplicateSearch::run()
 
 // The distribution tree is always catalogued; the others when their folder
 // exists. The distribution and local trees are read from their ls-R files,
-// the personal and variable trees from their folders.
-void DuplicateSearch::catalogueTree(int tree)
+// the personal and variable trees from their folders. Returns why the tree
+// could not be read, or nothing.
+QString DuplicateSearch::catalogueTree(int tree)
 {
     const QString& path = m_settings.trees.at(std::size_t(tree));
     if (tree > 0 && !QFileInfo(path).isDir())
-        return;
-    m_catalogue.beginTree(tree);
+        return {};
+    m_catalogue.beginTree(tree, tree == 0);
     const LsrSink sink = [this](const LsrSection& section) {
         if (!stopped())
             m_catalogue.addSection(section);
@@ -85,9 +94,12 @@ void DuplicateSearch::catalogueTree(int tree)
         read = readLsrFile(path + QStringLiteral("/ls-R"), sink, &error);
     else
         read = listTreeAsLsr(path, sink, &error);
-    if (read)
-        return;
+    return read ? QString() : error;
+}
 
+// Names a tree that could not be read in the progress text and the report.
+void DuplicateSearch::noteUnsearched(int tree, const QString& error)
+{
     const QString note = QStringLiteral("%1 was not searched: %2").arg(treeName(tree), error);
     m_unsearched << treeName(tree);
     m_report.addNote(note);

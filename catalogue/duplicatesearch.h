@@ -54,7 +54,8 @@ public:
 private:
     using Key = std::pair<QString, QString>; // name, branch
 
-    void catalogueTree(int tree);
+    QString catalogueTree(int tree);
+    void noteUnsearched(int tree, const QString& error);
     void searchTree(int tree);
     void showEnd();
     void showText(const QString& text);

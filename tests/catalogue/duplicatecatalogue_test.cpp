@@ -54,11 +54,8 @@ TEST(DuplicateCatalogue, CataloguesNamesMeaningfulToTexWithTheirBranch)
 
 TEST(DuplicateCatalogue, CopiesBelowComeHighestTreeFirstInListedOrder)
 {
+    // In the search's order: the distribution last, keeping known names only.
     DuplicateCatalogue catalogue(DuplicateCatalogue::defaultTypes());
-    catalogue.beginTree(0);
-    catalogue.addSection({"/tex/a", {"x.sty"}});
-    catalogue.addSection({"/tex/b", {"x.sty", "X.sty"}});
-    catalogue.addSection({"/fonts/x", {"x.sty"}}); // another branch
     catalogue.beginTree(1);
     catalogue.addSection({"/tex/c", {"x.sty"}});
     catalogue.beginTree(2);
@@ -66,7 +63,13 @@ TEST(DuplicateCatalogue, CopiesBelowComeHighestTreeFirstInListedOrder)
     catalogue.addSection({"/tex/e", {"x.sty"}});
     catalogue.beginTree(3);
     catalogue.addSection({"/tex/f", {"x.sty"}});
+    catalogue.beginTree(0, true);
+    catalogue.addSection({"/tex/a", {"x.sty", "other.sty"}});
+    catalogue.addSection({"/tex/b", {"x.sty", "X.sty"}});
+    catalogue.addSection({"/fonts/x", {"x.sty"}}); // another branch
 
+    EXPECT_EQ(describeRows(catalogue, catalogue.rowsOfTree(0)),
+              "0 /tex/a/x.sty [tex] | 0 /tex/b/x.sty [tex] | 0 /fonts/x/x.sty [fonts]");
     const auto copiesOf = [&catalogue](int tree) {
         const int index = catalogue.rowsOfTree(tree).front();
         return describeRows(catalogue,
