@@ -1,8 +1,8 @@
 #pragma once
-// The catalogue of the duplicate search: every file of the four trees whose
-// name is meaningful to TeX, as (name, parent, tree, branch) rows, with an
-// index on the name so that the copies of a file in the lower trees are
-// found without a scan. Names compare exactly, byte for byte.
+// The catalogue of the duplicate search: the files whose name is meaningful
+// to TeX, as (name, parent, tree, branch) rows, with an index on the name so
+// that the copies of a file in the lower trees are found without a scan.
+// Names compare exactly, byte for byte.
 #include "catalogue/lsrsections.h"
 
 #include <QHash>
