@@ -1,0 +1,52 @@
+#pragma once
+// Enabling the map files of a package that has just been installed: the
+// command lines for updmap-user or updmap-sys, and the routine that hands
+// them over and refreshes the main window.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Module1 {
+
+// The one check every map name passes before updmap is handed it: a plain
+// file name of letters, digits and ". _ + -" that ends in ".map" (any case).
+bool isPlainMapName(const QString& name);
+// name with ".map" added unless its last four characters are ".map" (any case).
+QString withMapExtension(const QString& name);
+
+// What the package holds, as the staging routines found it.
+struct StagingFlags {
+    bool hasPS = false;
+    bool hasMap = false;
+    bool hasMF = false;
+    bool hasTTF = false;
+};
+
+// A warning shown before the hand-over, and the status it leaves.
+struct UpdmapWarning {
+    QString message;
+    QString status;
+};
+
+struct UpdmapPlan {
+    QStringList commands;          // in the order they run
+    QList<UpdmapWarning> warnings; // in the order they are shown
+    QStringList refused;           // map names that failed the name check
+};
+
+// The commands that enable maps by method (0 updmap-user, 1 "sudo -H
+// updmap-sys", 2 "sudo updmap-sys", anything else updmap-user without the
+// first commands); programs are taken from texbin.
+UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
+                      const QString& texbin);
+
+// The message for a map name that failed the check.
+QString refusedMapMessage(const QString& name);
+
+// Enables Module1::MapsFound: argument 0 the personal way, any other the way
+// preference "method" says. Shows the warnings, hands the commands over
+// (nothing when there are none), writes "Install finished." into the
+// "Install" tab's status line and runs the refresh cycle.
+void updmap(int argument);
+
+} // namespace Module1

@@ -1,0 +1,259 @@
+// Enabling the maps of an installed package: the command lines by method and
+// staging flags, the name check, and a real run of updmap-user in the sandbox.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/startup.h"
+#include "mainwindow/window1.h"
+#include "maps/updmapcommand.h"
+#include "platform/paths.h"
+#include "platform/shq.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Module1;
+
+namespace {
+
+const QString kBin = "/usr/bin";
+const QString kUser = "'/usr/bin/updmap-user'";
+const QString kSys = "'/usr/bin/updmap-sys'";
+const QString kMktexlsr = "/usr/bin/sudo '/usr/bin/mktexlsr'";
+const QString kIncomplete = "Your TDS is incomplete---there are PostScript fonts but no map files";
+const QString kMixed = "It is not a good idea to mix PostScript and TrueType fonts in one "
+                       "package---they are used differently.";
+const QString kTrueType = "You have no PostScript fonts---the map files for ttf fonts should be "
+                          "enabled within the sty file using \\pdfmapfile{}";
+
+QString enable(const QString& prefix, const QString& program, const QString& what)
+{
+    return prefix + program + " --nohash --nomkmap --enable '" + what + "'";
+}
+
+} // namespace
+
+TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
+{
+    const StagingFlags ps{true, true, false, false};
+    const StagingFlags psMf{true, true, true, false};
+    const QString sudoH = "/usr/bin/sudo -H ";
+    const QString sudo = "/usr/bin/sudo ";
+    const struct {
+        const char* what;
+        int method;
+        QStringList maps;
+        StagingFlags flags;
+        QStringList commands;
+        QStringList warnings;
+        QStringList refused;
+    } cases[] = {
+        {"personal, two maps",
+         0,
+         {"kwa", "kwb.map"},
+         ps,
+         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=kwa.map"),
+          enable("", kUser, "Map=kwb.map"), kUser},
+         {},
+         {}},
+        {"sudo -H, the example",
+         1,
+         {"kwa", "kwb.map"},
+         ps,
+         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees",
+          enable(sudoH, kSys, "Map=kwa.map"), enable(sudoH, kSys, "Map=kwb.map"),
+          sudoH + kSys + " "},
+         {},
+         {}},
+        {"plain sudo, METAFONT too",
+         2,
+         {"kwa.MAP"},
+         psMf,
+         {kMktexlsr, sudo + kSys + " --nohash --nomkmap --syncwithtrees",
+          enable(sudo, kSys, "MixedMap=kwa.MAP"), sudo + kSys + " "},
+         {},
+         {}},
+        {"unknown method",
+         7,
+         {"a.map.x"},
+         ps,
+         {enable("", kUser, "Map=a.map.x.map"), kUser},
+         {},
+         {}},
+        {"no maps", 0, {}, ps, {kUser + " --nohash --nomkmap --syncwithtrees"}, {}, {}},
+        {"unknown method, no maps", 5, {}, ps, {}, {}, {}},
+        {"PostScript without maps",
+         1,
+         {},
+         {true, false, false, false},
+         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
+         {kIncomplete},
+         {}},
+        {"PostScript and TrueType with maps",
+         0,
+         {"kwa"},
+         {true, true, false, true},
+         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kMixed},
+         {}},
+        {"PostScript and TrueType without maps",
+         0,
+         {"kwa"},
+         {true, false, false, true},
+         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kIncomplete, kMixed},
+         {}},
+        {"TrueType with maps",
+         0,
+         {"kwa"},
+         {false, true, false, true},
+         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kTrueType},
+         {}},
+        {"TrueType without maps",
+         0,
+         {},
+         {false, false, false, true},
+         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {},
+         {}},
+        {"METAFONT without PostScript",
+         0,
+         {"kwa"},
+         {false, true, true, false},
+         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=kwa.map"), kUser},
+         {},
+         {}},
+        {"hostile names refused",
+         0,
+         {"a;touch x", "a b", "$(touch x)", "../x", "ok+1_-."},
+         ps,
+         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=ok+1_-..map"),
+          kUser},
+         {},
+         {"a;touch x", "a b", "$(touch x)", "../x"}},
+        {"every name refused",
+         1,
+         {"a'b"},
+         ps,
+         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
+         {},
+         {"a'b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UpdmapPlan plan = planUpdmap(c.method, c.maps, c.flags, kBin);
+        EXPECT_EQ(plan.commands, c.commands);
+        QStringList warnings;
+        for (const UpdmapWarning& warning : plan.warnings) {
+            warnings << warning.message;
+            EXPECT_EQ(warning.status, "No map files will be enabled.");
+        }
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(plan.refused, c.refused);
+    }
+}
+
+TEST(UpdmapPlan, MapNameCheck)
+{
+    for (const char* good : {"kwtest.map", "KW.MAP", "a+b_c-d.1.map"})
+        EXPECT_TRUE(isPlainMapName(good)) << good;
+    for (const char* bad : {"", ".map", "a.mapx", "a/b.map", "a b.map", "a;b.map", "-", "a\n.map",
+                            "$(x).map", "`x`.map", "'.map", "~.map"})
+        EXPECT_FALSE(isPlainMapName(bad)) << bad;
+}
+
+namespace {
+
+class UpdmapRun : public ::testing::Test {
+protected:
+    void SetUp() override { resetApplication(); }
+    void TearDown() override
+    {
+        resetApplication();
+        MapsFound.clear();
+        HasPS = HasMap = HasMF = HasTTF = false;
+    }
+
+    // Starts the program in the sandbox and lets the main window set itself up
+    // (a first run: the preferences dialog that ends the set-up is cancelled).
+    void start()
+    {
+        ui.onModal([](QDialog* dialog) { dialog->reject(); });
+        _Startup();
+        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+        ui.texts.clear();
+    }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+};
+
+} // namespace
+
+// Argument 0 takes the personal way whatever "method" says; the commands run
+// for real: the map is enabled in TEXMFCONFIG's updmap.cfg and its font reaches
+// the personal pdftex.map.
+TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
+{
+    const QString home = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
+    QDir().mkpath(home + "/fonts/map/dvips/kwtest");
+    QFile map(home + "/fonts/map/dvips/kwtest/kwtest.map");
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("kwtestr8r KernwickTest-Regular <kwtest.pfb\n");
+    map.close();
+    start();
+    BPrefs::setValue("method", 2);
+    BPrefs::setValue("sudo", 0);
+    RecordingPrivileged privileged(true);
+    MapsFound = {"kwtest", "bad name"};
+    HasPS = HasMap = true;
+
+    updmap(0);
+
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(privileged.calls[0].text.startsWith(shq(Platform::texProgram("updmap-user")) +
+                                                    " --nohash --nomkmap --syncwithtrees\t"));
+    EXPECT_FALSE(privileged.calls[0].text.contains("bad name"));
+    EXPECT_EQ(ui.texts.value(0), refusedMapMessage("bad name"));
+    EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
+    QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().contains("Map kwtest.map"));
+    const QString active = TexSandbox::kpsewhich({"pdftex.map"});
+    QFile pdftex(active);
+    ASSERT_TRUE(pdftex.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdftex.readAll().contains("kwtestr8r KernwickTest-Regular"))
+        << active.toStdString();
+    // The refresh cycle has read the new state: the active map is the personal one.
+    EXPECT_TRUE(psfonts.startsWith(TexSandbox::kpsewhich({"-var-value=TEXMFVAR"})))
+        << psfonts.toStdString();
+    EXPECT_EQ(MapsFound, QStringList({"kwtest", "bad name"})); // staging state kept
+}
+
+TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
+{
+    start();
+    BPrefs::setValue("method", 9);
+    RecordingPrivileged privileged;
+    HasPS = true;
+    HasTTF = true;
+    HasMap = true;
+    MapsFound = {"kwtest"};
+    updmap(1);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(ui.texts,
+              QStringList{"It is not a good idea to mix PostScript and TrueType fonts in one "
+                          "package---they are used differently."});
+    EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
+}
