@@ -6,14 +6,13 @@
 #include "core/module1.h"
 #include "core/personaltrees.h"
 #include "core/readprefs.h"
+#include "core/scancommands.h"
+#include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/texenv.h"
-#include "mainwindow/window1.h"
 #include "platform/paths.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <unistd.h>
@@ -31,7 +30,23 @@ QString fourDigitYear(const QString& text)
 
 QString kpsewhichValue(const QString& variable)
 {
-    return doShell(kpsewhichCommand() + QStringLiteral(" -var-value=") + variable);
+    return doShell(kpsewhichVarCommand(variable));
+}
+
+// kpsewhich answers every question the scan asks of TeX: without it the scan
+// would only show failed commands.
+bool kpsewhichAvailable()
+{
+    const QFileInfo kpsewhich(Platform::texProgram(QStringLiteral("kpsewhich")));
+    if (kpsewhich.isFile() && kpsewhich.isExecutable())
+        return true;
+    const QString folder = Platform::texbin();
+    bailOut(QStringLiteral("Kernwick cannot find the TeX program kpsewhich ") +
+            (folder.isEmpty() ? QStringLiteral("on your PATH") : QStringLiteral("in ") + folder) +
+            QStringLiteral(". It needs a working TeX Live installation: install TeX Live, or "
+                           "make its programs reachable through your PATH, then start Kernwick "
+                           "again."));
+    return false;
 }
 
 // Step 7: the TEXMF search path.
@@ -40,12 +55,26 @@ void readSearchPath()
     texmf = texmfTrees(kpsewhichValue(QStringLiteral("TEXMF")));
 }
 
-// Step 8: the eight tree variables, read in one shell run.
-void readTreeVariables()
+// Step 8: the eight tree variables, read in one shell run. A value holding a
+// line feed is refused: false, and the program has been told to end.
+bool readTreeVariables()
 {
-    texmfnames = treeVariableNames();
-    doShell(treeVariablesCommand());
-    texmflist = treeVariableValues(sh.result);
+    const QStringList& names = treeVariableNames();
+    doShell(variableValuesCommand(names));
+    const QStringList values = treeVariableValues(sh.result);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (values.at(k).contains(u'\n')) {
+            bailOut(QStringLiteral("The value of the TeX variable ") + names.at(k) +
+                    QStringLiteral(" holds a line feed, so Kernwick cannot tell which folder it "
+                                   "names. Correct ") +
+                    names.at(k) +
+                    QStringLiteral(" (in your environment or in texmf.cnf) and start Kernwick "
+                                   "again."));
+            return false;
+        }
+    }
+    texmfnames = names;
+    texmflist = values;
     texmfdict.clear();
     for (qsizetype k = 0; k < texmfnames.size(); ++k)
         texmfdict.insert(texmfnames.at(k), texmflist.at(k));
@@ -57,6 +86,7 @@ void readTreeVariables()
     texmfmain = texmflist.at(5);
     texmflocal = texmflist.at(6);
     texmfdist = texmflist.at(7);
+    return true;
 }
 
 // Step 20: the letters the Berry-name parser accepts.
@@ -103,23 +133,11 @@ const QStringList& treeVariableNames()
     return names;
 }
 
-QString treeVariablesCommand()
-{
-    // Each value on a line of its own, also an empty one, so that no value
-    // can slip onto the line of another variable.
-    QStringList commands;
-    for (const QString& name : treeVariableNames()) {
-        commands << QStringLiteral("printf '%s\\n' \"$(") + kpsewhichCommand() +
-                        QStringLiteral(" -var-value=") + name + QStringLiteral(")\"");
-    }
-    return commands.join(u';');
-}
-
 QStringList treeVariableValues(const QString& output)
 {
-    QStringList lines = output.split(u'\n');
-    lines.resize(treeVariableNames().size());
-    return lines;
+    QStringList values = output.split(QChar(u'\0'));
+    values.resize(treeVariableNames().size());
+    return values;
 }
 
 bool inAdminGroup(const QString& groupList)
@@ -132,15 +150,6 @@ bool inAdminGroup(const QString& groupList)
             return true;
     }
     return false;
-}
-
-QString impermanentTreeOf(const QString& texmfvar, const QString& home)
-{
-    if (texmfvar.isEmpty() || home.isEmpty())
-        return {};
-    const QString homePrefix = QDir::cleanPath(home) + u'/';
-    const QString tree = QFileInfo(QDir::cleanPath(texmfvar)).path();
-    return tree.startsWith(homePrefix) ? tree : QString();
 }
 
 QString texLiveYear(const QString& selfAutoParent, const QString& home,
@@ -162,7 +171,7 @@ QString texLiveYear(const QString& selfAutoParent, const QString& home,
 
 void init()
 {
-    Q_ASSERT_X(mainWindowExists(), "Module1::init", "the main window must exist");
+    scan = ScanResult{};
 
     // 1. Text constants.
     sq = QStringLiteral("'");
@@ -178,24 +187,25 @@ void init()
     homedir = Platform::homeFolder();
 
     // 4. Administrator: a member of an administering group, or root.
-    const QString groups = doShell(QStringLiteral("/usr/bin/id -Gn"));
+    const QString groups = doShell(groupsCommand());
     isadmin = inAdminGroup(groups) || geteuid() == 0;
+
+    if (!kpsewhichAvailable())
+        return;
 
     // 5. The TeX Live year.
     texliveyear = texLiveYear(
         kpsewhichValue(QStringLiteral("SELFAUTOPARENT")), homedir,
         [] { return kpsewhichValue(QStringLiteral("TEXMFVAR")); },
-        [] {
-            return doShell(shq(Platform::texProgram(QStringLiteral("tex"))) +
-                           QStringLiteral(" --version"));
-        });
+        [] { return doShell(texVersionCommand()); });
 
     // 6. Preference defaults (the first use of the store at start-up).
     readprefs();
 
     // 7 and 8. The search path and the trees.
     readSearchPath();
-    readTreeVariables();
+    if (!readTreeVariables())
+        return;
 
     // 9 to 17. The master maps, the personal trees and the map files.
     if (!getmaps())

@@ -14,8 +14,9 @@ namespace Module1 {
 // distribution maps, permanent tree, main updmap.cfg, deprecated maps, the
 // maps of the local and personal trees, personal updmap.cfg, font database,
 // Berry tables. A step that finds TeX unusable shows why and ends the program;
-// no later step runs then. The main window must exist: the scan writes into
-// its lists, which the caller has emptied.
+// no later step runs then; so does a missing kpsewhich (before step 5) and a
+// tree variable whose value holds a line feed. What the main window shows
+// goes into Module1::scan, begun afresh.
 void init();
 
 // Ends the application through its one quit path, with exit code 0.
@@ -26,10 +27,6 @@ void bailOut(const QString& message);
 // Whether the output of "id -Gn" names a group whose members may administer
 // the machine ("admin", "sudo" or "wheel"; whole words, case ignored).
 bool inAdminGroup(const QString& groupList);
-
-// The impermanent personal tree: the parent folder of TEXMFVAR when that
-// parent lies inside the home folder; "" otherwise.
-QString impermanentTreeOf(const QString& texmfvar, const QString& home);
 
 // The TeX Live year: the last four characters of SELFAUTOPARENT when they are
 // digits; else the four-digit year in the name of the impermanent personal
@@ -45,10 +42,8 @@ QStringList texmfTrees(const QString& texmfValue);
 
 // The eight tree variables, in the order they are read.
 const QStringList& treeVariableNames();
-// The shell text that prints the eight variables one per line, an empty
-// value as an empty line.
-QString treeVariablesCommand();
-// The eight values from that output; missing lines give empty values.
+// The values of the eight variables from the output of
+// variableValuesCommand(treeVariableNames()); missing values are empty.
 QStringList treeVariableValues(const QString& output);
 
 } // namespace Module1

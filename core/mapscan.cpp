@@ -4,18 +4,16 @@
 #include "core/init.h"
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "core/scancommands.h"
+#include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "core/treesearch.h"
-#include "mainwindow/window1.h"
-#include "platform/listbox.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 
 namespace Module1 {
 
@@ -36,16 +34,16 @@ QStringList findMaps(const QStringList& folders, bool reportFailure)
 
 void makeFolder(const QString& folder, bool reportFailure)
 {
-    const QString command = QStringLiteral("/bin/mkdir -p ") + shq(folder);
+    const QString command = makeFoldersCommand({folder});
     reportFailure ? doShell(command) : doShellX(command);
 }
 
 // Lists the map files of one tree and records them in mapdict; a name that is
 // there already raises the competing-map alert and keeps the earlier path.
-void addTreeMaps(ListBox* list, const QStringList& paths)
+void addTreeMaps(QStringList& rows, const QStringList& paths)
 {
     for (const QString& path : paths) {
-        list->addRow(path);
+        rows << path;
         const QString name = path.mid(path.lastIndexOf(u'/') + 1);
         if (mapdict.contains(name)) {
             logs = QStringLiteral("Alert!! Found competing .map files: ") + lf + path + lf +
@@ -78,7 +76,7 @@ QStringList mapLines(const QString& text)
 
 bool getmaps()
 {
-    const QString active = doShellX(kpsewhichCommand() + QStringLiteral(" pdftex.map"));
+    const QString active = doShellX(kpsewhichFileCommand(QStringLiteral("pdftex.map"), false));
     if (!active.contains(QStringLiteral("pdftex/"))) {
         bailOut(QStringLiteral("pdftex.map not found in your TeX trees. This should not "
                                "happen. Check that your TeX is functional."));
@@ -88,16 +86,13 @@ bool getmaps()
     hasPmaps = inImpermanentTree(psfonts);
     const QDateTime activeDate = modified(active);
 
-    psfontslist = doShell(kpsewhichCommand() + QStringLiteral(" -all pdftex.map")).split(u'\n');
+    psfontslist = doShell(kpsewhichFileCommand(QStringLiteral("pdftex.map"), true)).split(u'\n');
     if (!psfontslist.removeOne(active)) {
         bailOut(QStringLiteral("Problem locating pdftex.map"));
         return false;
     }
 
-    ListBox* masters = Window1()->Listbox1[0];
-    masters->addRow(QStringLiteral("[M0]"));
-    masters->setCell(0, 1, psfonts);
-    masters->setCell(0, 2, sqlDate(active));
+    scan.masterMaps << MapRow{QStringLiteral("[M0]"), psfonts, sqlDate(active)};
 
     psfontsalert = false;
     int n = 1;
@@ -107,12 +102,10 @@ bool getmaps()
         if (modified(entry) > activeDate)
             psfontsalert = true;
         const QString date = sqlDate(entry);
-        masters->addRow(QStringLiteral("[M%1]").arg(n));
         // A copy outside a "pdftex" folder is shown whole.
         const QString folder = mapFolderOf(entry);
         entry = (folder.isEmpty() ? entry : folder).trimmed();
-        masters->setCell(n, 1, entry);
-        masters->setCell(n, 2, date);
+        scan.masterMaps << MapRow{QStringLiteral("[M%1]").arg(n), entry, date};
         ++n;
     }
     return true;
@@ -148,25 +141,21 @@ void findDeprecatedMaps()
         findMaps({permanentTree() + QStringLiteral("/dvips"), texmflocal + QStringLiteral("/dvips"),
                   texmfvar + QStringLiteral("/dvips")},
                  true);
-    class Window1* window = Window1();
-    window->StaticText11->setVisible(!found.isEmpty());
     if (found.isEmpty())
         return;
     Ui::message(QStringLiteral("There are font map files in deprecated locations. They should "
                                "be moved into a .../fonts/map folder. Check the Deprecated tab "
                                "for the list."));
-    for (const QString& path : found)
-        window->Listbox3->addRow(path);
+    scan.deprecatedMaps = found;
 }
 
 void findTreeMaps()
 {
-    class Window1* window = Window1();
-    addTreeMaps(window->Listbox4, findMaps({texmflocal + QStringLiteral("/fonts/map")}, false));
+    addTreeMaps(scan.localMaps, findMaps({texmflocal + QStringLiteral("/fonts/map")}, false));
 
     const QString permanentMaps = permanentTree() + QStringLiteral("/fonts/map");
     makeFolder(permanentMaps + QStringLiteral("/dvips"), false);
-    addTreeMaps(window->Listbox5, findMaps({permanentMaps}, false));
+    addTreeMaps(scan.permanentMaps, findMaps({permanentMaps}, false));
 
     // The master maps that updmap writes below .../updmap/ are not listed.
     const QString impermanentMaps = texmfvar + QStringLiteral("/fonts/map");
@@ -175,7 +164,7 @@ void findTreeMaps()
     impermanent.removeIf([](const QString& path) {
         return path.contains(QStringLiteral("/updmap/"), Qt::CaseInsensitive);
     });
-    addTreeMaps(window->Listbox6, impermanent);
+    addTreeMaps(scan.impermanentMaps, impermanent);
 }
 
 } // namespace Module1

@@ -1,15 +1,16 @@
 #pragma once
 // The map-file steps of the start-up scan: the active master maps, the map
 // files of every tree, the map lines of the main updmap.cfg and map files left
-// in deprecated places. They fill the map state of Module1 and append rows to
-// the main window's "Map", "Font maps" and "Deprecated" lists.
+// in deprecated places. They fill the map state of Module1 and the rows of
+// Module1::scan that the main window's "Map", "Font maps" and "Deprecated"
+// tabs show.
 #include <QString>
 #include <QStringList>
 
 namespace Module1 {
 
-// The active pdftex.map and the other copies kpsewhich finds, as rows of the
-// first "Map" list. False when TeX has no usable active map: the program has
+// The active pdftex.map and the other copies kpsewhich finds, as the master
+// map rows of the scan. False when TeX has no usable active map: the program has
 // been told to end.
 bool getmaps();
 // Starts Module1::mapdict afresh with the map files of the distribution's trees.

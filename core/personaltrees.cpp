@@ -2,10 +2,10 @@
 
 #include "core/init.h"
 #include "core/module1.h"
+#include "core/scancommands.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/paths.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -40,12 +40,11 @@ bool repairImpermanentTree(const QString& tree)
         quitProgram();
         return false;
     }
-    const QString chmod = QStringLiteral("/bin/chmod -R 755 ") + shq(tree);
-    doShell(chmod);
+    const QString open = openTreeCommand(tree);
+    doShell(open);
     if (sh.errorCode != 0) {
-        doSudo(QStringLiteral("/usr/bin/sudo /bin/chown -R ") + shq(userName()) +
-               QStringLiteral(" ") + shq(tree));
-        doShell(chmod);
+        doSudo(reclaimTreeCommand(userName(), tree));
+        doShell(open);
     }
     return true;
 }
@@ -54,13 +53,13 @@ bool repairImpermanentTree(const QString& tree)
 bool createImpermanentTree(const QString& tree)
 {
     for (const QString& folder : {texmfvar, texmfconfig + QStringLiteral("/web2c")}) {
-        doShell(QStringLiteral("/bin/mkdir -p ") + shq(folder));
+        doShell(makeFoldersCommand({folder}));
         if (sh.errorCode != 0) {
             bailOut(QStringLiteral("Sorry---have to bail out now."));
             return false;
         }
     }
-    doShell(QStringLiteral("/bin/chmod -R 755 ") + shq(tree));
+    doShell(openTreeCommand(tree));
     return true;
 }
 
@@ -85,9 +84,11 @@ bool checkImpermanentTree()
     home = homedir;
     const QString tree = impermanentTree();
     const QFileInfo info(tree);
-    if (info.isDir() && info.isWritable()) {
-        doShellX(QStringLiteral("/bin/mkdir -p ") + shq(texmfconfig + QStringLiteral("/web2c")) +
-                 QStringLiteral(";/bin/mkdir -p ") + shq(texmfvar + QStringLiteral("/fonts")));
+    // Without TeX Live's per-release folder, TEXMFVAR and TEXMFCONFIG are
+    // trees of their own: only their folders are made.
+    if (tree.isEmpty() || (info.isDir() && info.isWritable())) {
+        doShellX(makeFoldersCommand(
+            {texmfconfig + QStringLiteral("/web2c"), texmfvar + QStringLiteral("/fonts")}));
         return true;
     }
     if (info.isDir())
@@ -106,7 +107,15 @@ bool checkPermanentTree()
     const QString tree = permanentTree();
     QDir top(tree);
     if (!top.exists()) {
-        QDir().mkpath(tree);
+        if (!QDir().mkpath(tree)) {
+            // Most often a file stands where one of its folders should be.
+            Ui::message(QStringLiteral("Your permanent personal tree ") + tildePath(tree) +
+                        QStringLiteral(" (TEXMFHOME) could not be created. Check that no file "
+                                       "stands in the way of its folders and that you may write "
+                                       "there; until it exists, fonts cannot be installed into "
+                                       "it."));
+            return true;
+        }
         for (const QString& folder : permanentTreeFolders())
             top.mkpath(folder);
     }

@@ -20,6 +20,16 @@ QString nameQuery(const QStringList& folders, const QString& pattern)
     return findByName(folders, pattern).join(u'\n');
 }
 
+// The trees the distribution installed, in search order: TEXMFDIST and on
+// Debian its own tree (TEXMFDEBIAN) before it.
+QStringList distributionFolders()
+{
+    QStringList trees = distributionTrees();
+    if (!trees.contains(texmfdist))
+        trees << texmfdist;
+    return trees;
+}
+
 // The files among paths (one per line) that hold every piece, case ignored,
 // and are not in known.
 QStringList filesHoldingAll(const QString& paths, const QStringList& pieces,
@@ -59,7 +69,7 @@ QString kpsewhichx(const QString& pattern)
     QString result = nameQuery({impermanentTree(), texmfhome, texmfsysvar}, pattern);
     if (!result.isEmpty())
         result += lineFeed;
-    result += nameQuery({texmfsysconfig, texmflocal, texmfdist}, pattern);
+    result += nameQuery(QStringList{texmfsysconfig, texmflocal} + distributionFolders(), pattern);
     if (!result.isEmpty() && !result.endsWith(lineFeed))
         result += lineFeed;
 
@@ -69,7 +79,8 @@ QString kpsewhichx(const QString& pattern)
     const QStringList found = result.split(lineFeed, Qt::SkipEmptyParts);
     const QSet<QString> known(found.begin(), found.end());
     const QString everything =
-        nameQuery({texmfsysconfig, texmfsysvar, texmflocal, texmfdist}, QStringLiteral("*"));
+        nameQuery(QStringList{texmfsysconfig, texmfsysvar, texmflocal} + distributionFolders(),
+                  QStringLiteral("*"));
     result += filesHoldingAll(everything, patternPieces(pattern), known).join(lineFeed);
     return result;
 }

@@ -15,8 +15,9 @@ QStringList findByName(const QStringList& folders, const QString& pattern, bool 
 // The full paths of the files whose name matches pattern (a file name, or a
 // pattern with "*" as wild card; case ignored), one per line, in three steps:
 // the impermanent personal tree, TEXMFHOME and TEXMFSYSVAR; then
-// TEXMFSYSCONFIG, TEXMFLOCAL and TEXMFDIST; then every further file of the
-// system trees whose path holds each piece of the pattern. A line feed follows
+// TEXMFSYSCONFIG, TEXMFLOCAL and the distribution's trees of the search path
+// (Debian's own, then TEXMFDIST); then every further file of the system trees
+// whose path holds each piece of the pattern. A line feed follows
 // the paths of the first two steps; "" when nothing is found.
 QString kpsewhichx(const QString& pattern);
 

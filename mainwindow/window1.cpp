@@ -10,6 +10,7 @@
 #include "core/menubar1.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/scanresult.h"
 #include "core/texenv.h"
 #include "mainwindow/prefswindow.h"
 #include "platform/listbox.h"
@@ -125,6 +126,7 @@ void Window1::closeEvent(QCloseEvent* event)
 
 void Window1::Setupwin()
 {
+    showScan(Module1::scan);
     const bool personalMaps = Module1::inPersonalTree(Module1::psfonts);
     StaticText8->setText(u"• The map file in use is within a "_s +
                          (personalMaps ? u"user tree."_s : u"system tree."_s) +
@@ -161,15 +163,11 @@ void Window1::Setupwin()
 
 void Window1::listSearchPath()
 {
-    for (const QString& tree : std::as_const(Module1::texmf)) {
-        const int row = Listbox2->addRow(tree);
-        // The variable whose value the tree is: the first match, case ignored.
-        for (qsizetype k = 0; k < Module1::texmflist.size(); ++k) {
-            if (Module1::texmflist.at(k).compare(tree, Qt::CaseInsensitive) == 0) {
-                Listbox2->setCell(row, 1, Module1::texmfnames.value(k));
-                break;
-            }
-        }
+    const QList<Module1::SearchPathRow> rows =
+        Module1::searchPathRows(Module1::texmf, Module1::texmflist, Module1::texmfnames);
+    for (const Module1::SearchPathRow& tree : rows) {
+        const int row = Listbox2->addRow(tree.tree);
+        Listbox2->setCell(row, 1, tree.variable);
     }
 }
 

@@ -16,6 +16,10 @@ class QPushButton;
 class QRadioButton;
 class ListBox;
 class TabPanel;
+namespace Module1 {
+struct MapRow;
+struct ScanResult;
+} // namespace Module1
 
 // No Q_OBJECT: the accessor function shares the class's name, and the window
 // connects its controls with lambdas.
@@ -134,6 +138,8 @@ public:
     // Reads the five basic options of the copy chosen on the "updmap diffs" tab
     // into updmapc.
     void UpdmapOpts();
+    // Appends rows of label, path and date to one of the "Map" tab's lists.
+    static void addMapRows(ListBox* list, const QList<Module1::MapRow>& rows);
 
     // True once the quit has begun: the window closes only then.
     bool closingForQuit = false;
@@ -153,6 +159,9 @@ private:
     // The rows of the "Current Setup" tab: the search path with the names of
     // the tree variables.
     void listSearchPath();
+    // The rows the start-up scan found for the "Map", "Deprecated" and "Font
+    // maps" tabs, and the note of the "Deprecated" tab when it found any.
+    void showScan(const Module1::ScanResult& scan);
     // The lists of the "Current Setup", "Deprecated" and "Font maps" tabs.
     void connectPathLists();
 };

@@ -1,12 +1,15 @@
-// The path lists of the "Current Setup", "Deprecated" and "Font maps" tabs: a
-// click records the row, a double-click reveals the path of that row, and the
-// map-file lists show a map file's text from their contextual menu.
+// The path lists of the "Current Setup", "Deprecated" and "Font maps" tabs: the
+// rows of the start-up scan, a click records the row, a double-click reveals
+// the path of that row, and the map-file lists show a map file's text from
+// their contextual menu.
+#include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -24,6 +27,29 @@ QString recordedPath(const class Window1* window, const ListBox* list)
 }
 
 } // namespace
+
+void Window1::addMapRows(ListBox* list, const QList<Module1::MapRow>& rows)
+{
+    for (const Module1::MapRow& map : rows) {
+        const int row = list->addRow(map.label);
+        list->setCell(row, 1, map.path);
+        list->setCell(row, 2, map.date);
+    }
+}
+
+void Window1::showScan(const Module1::ScanResult& scan)
+{
+    addMapRows(Listbox1[0], scan.masterMaps);
+    StaticText11->setVisible(!scan.deprecatedMaps.isEmpty());
+    const std::pair<ListBox*, const QStringList&> lists[] = {{Listbox3, scan.deprecatedMaps},
+                                                             {Listbox4, scan.localMaps},
+                                                             {Listbox5, scan.permanentMaps},
+                                                             {Listbox6, scan.impermanentMaps}};
+    for (const auto& [list, paths] : lists) {
+        for (const QString& path : paths)
+            list->addRow(path);
+    }
+}
 
 void Window1::connectPathLists()
 {

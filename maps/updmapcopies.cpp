@@ -1,5 +1,6 @@
 #include "maps/updmapcopies.h"
 
+#include "core/filedate.h"
 #include "core/texenv.h"
 
 namespace Module1 {
@@ -7,17 +8,16 @@ namespace Module1 {
 namespace {
 
 // Appends the paths that lie in any of trees, tree by tree.
-QStringList copiesIn(const QStringList& paths, const QMap<QString, QString>& texmfdict,
-                     std::initializer_list<const char*> trees)
+QStringList copiesIn(const QStringList& paths, QStringList trees)
 {
+    trees.removeDuplicates();
     QStringList copies;
-    for (const char* tree : trees) {
-        const QString folder = texmfdict.value(QLatin1String(tree));
+    for (const QString& tree : std::as_const(trees)) {
         // An empty tree path would match every path through its "/".
-        if (folder.isEmpty())
+        if (tree.isEmpty())
             continue;
         for (const QString& path : paths) {
-            if (path.contains(folder + u'/'))
+            if (path.contains(tree + u'/'))
                 copies << path;
         }
     }
@@ -26,10 +26,27 @@ QStringList copiesIn(const QStringList& paths, const QMap<QString, QString>& tex
 
 } // namespace
 
-UpdmapCopies sortUpdmapCopies(const QStringList& paths, const QMap<QString, QString>& texmfdict)
+UpdmapCopies sortUpdmapCopies(const QStringList& paths, const QMap<QString, QString>& texmfdict,
+                              const QStringList& distributionTrees)
 {
-    return {copiesIn(paths, texmfdict, {"TEXMFCONFIG", "TEXMFHOME"}),
-            copiesIn(paths, texmfdict, {"TEXMFSYSCONFIG", "TEXMFMAIN"})};
+    const QString main = texmfdict.value(QStringLiteral("TEXMFMAIN"));
+    QStringList system{texmfdict.value(QStringLiteral("TEXMFSYSCONFIG"))};
+    for (const QString& tree : distributionTrees) {
+        if (tree != main)
+            system << tree;
+    }
+    system << main;
+    return {copiesIn(paths, {texmfdict.value(QStringLiteral("TEXMFCONFIG")),
+                             texmfdict.value(QStringLiteral("TEXMFHOME"))}),
+            copiesIn(paths, system)};
+}
+
+QList<MapRow> copyRows(QChar prefix, const QStringList& paths, int first)
+{
+    QList<MapRow> rows;
+    for (const QString& path : paths)
+        rows << MapRow{QStringLiteral("[%1%2]").arg(prefix).arg(first++), path, sqlDate(path)};
+    return rows;
 }
 
 MasterMapOrigin masterMapOrigin(const QString& folder)

@@ -2,9 +2,9 @@
 // the preselection of the "updmap diffs" tab and the check of the basic
 // updmap.cfg options.
 #include "core/bprefs.h"
-#include "core/filedate.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/scancommands.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "mainwindow/window1.h"
@@ -23,16 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-// Appends one row per path: label prefix + number, path, date.
-void appendCopyRows(ListBox* list, QChar prefix, const QStringList& paths)
-{
-    for (qsizetype n = 0; n < paths.size(); ++n) {
-        const int row = list->addRow(QStringLiteral("[%1%2]").arg(prefix).arg(n));
-        list->setCell(row, 1, paths[n]);
-        list->setCell(row, 2, Module1::sqlDate(paths[n]));
-    }
-}
 
 // The warnings about the options read into updmapc; true when one was shown.
 bool warnAboutOptions(const std::array<QString, 5>& updmapc)
@@ -66,11 +56,12 @@ void Window1::findupdmap()
 
     // A failed search has been reported by the runner and lists nothing.
     const QString found =
-        Module1::doShell(Module1::kpsewhichCommand() + QStringLiteral(" -all updmap.cfg"));
+        Module1::doShell(Module1::kpsewhichFileCommand(QStringLiteral("updmap.cfg"), true));
     const QStringList paths = found.isEmpty() ? QStringList() : found.split(u'\n');
-    const Module1::UpdmapCopies copies = Module1::sortUpdmapCopies(paths, Module1::texmfdict);
-    appendCopyRows(Listbox1[1], u'P', copies.personal);
-    appendCopyRows(Listbox1[2], u'S', copies.system);
+    const Module1::UpdmapCopies copies =
+        Module1::sortUpdmapCopies(paths, Module1::texmfdict, Module1::distributionTrees());
+    addMapRows(Listbox1[1], Module1::copyRows(u'P', copies.personal));
+    addMapRows(Listbox1[2], Module1::copyRows(u'S', copies.system));
     percfg = copies.personal.value(0);
     syscfg = copies.system.value(0);
 
@@ -78,9 +69,7 @@ void Window1::findupdmap()
     const QString local = Module1::texmflocal + QStringLiteral("/web2c/updmap-local.cfg");
     if (!Module1::texmflocal.isEmpty() && QFileInfo::exists(local)) {
         localRow = int(copies.system.size());
-        const int row = Listbox1[2]->addRow(QStringLiteral("[S%1]").arg(localRow));
-        Listbox1[2]->setCell(row, 1, local);
-        Listbox1[2]->setCell(row, 2, Module1::sqlDate(local));
+        addMapRows(Listbox1[2], Module1::copyRows(u'S', {local}, localRow));
     }
 
     QList<Module1::MasterMapOrigin> masterMaps;

@@ -2,9 +2,12 @@
 // personal trees, the map files of every tree, the conditions that end the
 // program, and the refresh cycle that repeats it all.
 #include "core/app.h"
+#include "core/bprefs.h"
 #include "core/init.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
+#include "core/scancommands.h"
+#include "core/scanresult.h"
 #include "core/startup.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -125,9 +129,10 @@ TEST_F(StartupScan, FirstStartMakesThePersonalTreesAndListsTheSearchPath)
 
     // The permanent personal tree with its 16 folders.
     QStringList folders{home()};
-    for (const QString& folder : Module1::permanentTreeFolders())
+    for (const char* folder : {"tex", "dvips", "fonts", "web2c", "pdftex", "doc", "tex/latex",
+                               "tex/generic", "fonts/enc", "fonts/map", "fonts/type1",
+                               "fonts/truetype", "fonts/tfm", "fonts/afm", "fonts/vf"})
         folders << home() + "/" + folder;
-    EXPECT_EQ(folders.size(), 16);
     for (const QString& folder : folders)
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     // The impermanent tree's two sub-trees.
@@ -199,6 +204,10 @@ TEST_F(StartupScan, ConditionsThatEndTheProgram)
         {"updmap.cfg in the permanent tree", [this] { writeFile(home() + "/web2c/updmap.cfg"); },
          "You have a possibly inappropriate updmap.cfg in ~/texmf/web2c. The program will quit "
          "to allow you to move it or rename it."},
+        {"active pdftex.map outside a pdftex folder",
+         [this] { writeFile(home() + "/fonts/map/kpsewhich/pdftex.map"); },
+         "pdftex.map not found in your TeX trees. This should not happen. Check that your TeX is "
+         "functional."},
         {"impermanent tree is a file", [this] { writeFile(QFileInfo(var()).path()); },
          "The name '~/" + QFileInfo(QFileInfo(var()).path()).fileName() +
              "' is in use by a file. You should check its contents and rename it before "
@@ -333,6 +342,239 @@ TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)
         "the older version."));
 }
 
+TEST_F(StartupScan, ScanRunsToAResultWithoutTheMainWindowWhichThenShowsIt)
+{
+    const QString local = sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map";
+    const QString personal = home() + "/fonts/map/dvips/kwshared.map";
+    const QString impermanent = var() + "/fonts/map/dvips/kwown.map";
+    const QString deprecated = sandbox.texmflocal() + "/dvips/kwold.map";
+    for (const QString& file : {local, personal, impermanent, deprecated})
+        writeFile(file);
+
+    Module1::init();
+
+    EXPECT_FALSE(mainWindowExists());
+    const QString activeMap = sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map";
+    const Module1::ScanResult found = Module1::scan;
+    EXPECT_EQ(
+        found.masterMaps,
+        QList<Module1::MapRow>({{"[M0]", sandbox.texmfsysvar() + "/fonts/map/",
+                                 QFileInfo(activeMap).lastModified().toString("yyyy-MM-dd")}}));
+    EXPECT_EQ(found.deprecatedMaps, QStringList{deprecated});
+    EXPECT_EQ(found.localMaps, QStringList{local});
+    EXPECT_EQ(found.permanentMaps, QStringList{personal});
+    EXPECT_EQ(found.impermanentMaps, QStringList{impermanent});
+    EXPECT_EQ(ui.texts.size(), 2); // the deprecated places, the competing maps
+
+    // The program's own start shows the same rows, and the note of the
+    // "Deprecated" tab.
+    startAndSetUp();
+    class Window1* w = Window1();
+    EXPECT_EQ(rowsOf(w->Listbox1[0]),
+              QStringList{"[M0] | " + found.masterMaps[0].path + " | " + found.masterMaps[0].date});
+    EXPECT_EQ(rowsOf(w->Listbox3), found.deprecatedMaps);
+    EXPECT_EQ(rowsOf(w->Listbox4), found.localMaps);
+    EXPECT_EQ(rowsOf(w->Listbox5), found.permanentMaps);
+    EXPECT_EQ(rowsOf(w->Listbox6), found.impermanentMaps);
+    EXPECT_FALSE(w->StaticText11->isHidden());
+
+    // A later scan that finds none hides the note again.
+    QFile::remove(deprecated);
+    Window1()->Refresh();
+    EXPECT_TRUE(Module1::scan.deprecatedMaps.isEmpty());
+    EXPECT_EQ(w->Listbox3->rowCount(), 0);
+    EXPECT_TRUE(w->StaticText11->isHidden());
+}
+
+TEST_F(StartupScan, ATreeVariableHoldingALineFeedIsRefused)
+{
+    // Read line by line, "Documents" would become TEXMFVAR, the tree that
+    // "Delete TEXMFVAR files" empties.
+    const QString config = kpsewhichVar("TEXMFCONFIG");
+    qputenv("TEXMFCONFIG", (config + "\n" + sandbox.documents()).toLocal8Bit());
+    const QString keep = sandbox.documents() + "/keep.txt";
+    writeFile(keep);
+
+    expectStartEndsWith("The value of the TeX variable TEXMFCONFIG holds a line feed, so "
+                        "Kernwick cannot tell which folder it names. Correct TEXMFCONFIG (in your "
+                        "environment or in texmf.cnf) and start Kernwick again.");
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_NE(Module1::texmfvar, sandbox.documents());
+    EXPECT_TRUE(QFileInfo::exists(keep));
+}
+
+TEST_F(StartupScan, WithoutKpsewhichOneMessageNamesItAndTheProgramEnds)
+{
+    const QString emptyBin = sandbox.root() + "/empty-bin";
+    QDir().mkpath(emptyBin);
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* name;
+        QByteArray texbin; // KERNWICK_TEXBIN; empty: unset
+        QByteArray path;
+        QString where;
+    } cases[] = {
+        {"a TeX folder without it", emptyBin.toLocal8Bit(), path, "in " + emptyBin},
+        {"nothing of TeX on PATH", {}, emptyBin.toLocal8Bit(), "on your PATH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetApplication();
+        QFile::remove(BPrefs::PrefsFile());
+        ui.texts.clear();
+        if (!c.texbin.isEmpty())
+            qputenv("KERNWICK_TEXBIN", c.texbin);
+        qputenv("PATH", c.path);
+
+        expectStartEndsWith("Kernwick cannot find the TeX program kpsewhich " + c.where +
+                            ". It needs a working TeX Live installation: install TeX Live, or "
+                            "make its programs reachable through your PATH, then start Kernwick "
+                            "again.");
+        qunsetenv("KERNWICK_TEXBIN");
+        qputenv("PATH", path);
+        // One message: no failed command was shown before it.
+        EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("\n").toStdString();
+        EXPECT_TRUE(ui.modalTitles.isEmpty());
+    }
+}
+
+TEST_F(StartupScan, PermanentTreeBelowAFileIsReportedAndTheScanGoesOn)
+{
+    const QString blocker = sandbox.home() + "/blocker";
+    writeFile(blocker, "not a folder");
+    qputenv("TEXMFHOME", (blocker + "/texmf").toLocal8Bit());
+
+    startAndSetUp();
+
+    EXPECT_EQ(ui.texts,
+              QStringList{"Your permanent personal tree ~/blocker/texmf (TEXMFHOME) could "
+                          "not be created. Check that no file stands in the way of its "
+                          "folders and that you may write there; until it exists, fonts "
+                          "cannot be installed into it."});
+    EXPECT_EQ(messagesBeforePreferences, 1);
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+    EXPECT_FALSE(Module1::db.tables().isEmpty()); // the scan went on to its end
+}
+
+namespace {
+
+// Makes a folder immutable, so that not even root may write in it or change
+// its mode, as a tree left behind by "sudo updmap" is to its user; undone when
+// the object goes.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const QString& folder) : m_folder(folder)
+    {
+        m_set = chattr("+i") && !QFileInfo(folder).isWritable();
+    }
+    ~ImmutableFolder() { chattr("-i"); }
+    bool isSet() const { return m_set; }
+
+private:
+    bool chattr(const char* flag) const
+    {
+        return Platform::runProgram("chattr", {flag, m_folder}).exitCode == 0;
+    }
+    QString m_folder;
+    bool m_set = false;
+};
+
+} // namespace
+
+// An impermanent tree that its user cannot write: immutable, so that the
+// tests, which run as root, meet it as the user meets a tree that
+// "sudo updmap" left behind.
+class UnwriteableImpermanentTree : public StartupScan {
+protected:
+    void SetUp() override
+    {
+        StartupScan::SetUp();
+        QDir().mkpath(var());
+        QDir().mkpath(kpsewhichVar("TEXMFCONFIG") + "/web2c");
+        immutable = std::make_unique<ImmutableFolder>(tree);
+        if (!immutable->isSet())
+            GTEST_SKIP() << "this machine cannot make a folder that root may not write";
+    }
+    void TearDown() override
+    {
+        immutable.reset();
+        StartupScan::TearDown();
+    }
+
+    const QString tree = QFileInfo(var()).path();
+    const QString question =
+        "The impermanent folder ~/" + QFileInfo(tree).fileName() +
+        " is not writeable. \nMost likely you issued the incorrect command 'sudo updmap' instead "
+        "of 'sudo [-H] updmap-sys.\nPress OK to have program correct this.";
+    std::unique_ptr<ImmutableFolder> immutable;
+};
+
+TEST_F(UnwriteableImpermanentTree, NoEndsTheProgram)
+{
+    ui.answerNo();
+    expectStartEndsWith(question);
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+TEST_F(UnwriteableImpermanentTree, YesHandsTheTreeBackToTheUserThenOpensItAgain)
+{
+    // chmod as the user fails, so the tree is given back to the user with
+    // administrator rights (through the terminal, the default), then chmod runs again.
+    ui.answerYes();
+    QStringList failures;
+    for (int i = 0; i < 2; ++i)
+        ui.onModal([&failures](QDialog* dialog) {
+            failures << dialog->findChild<QPlainTextEdit*>()
+                            ->toPlainText()
+                            .replace('\r', '\n')
+                            .section('\n', 0, 0);
+            dialog->reject();
+        });
+
+    ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the first run's preferences
+    _Startup();
+    ASSERT_FALSE(App()->quitRequested());
+    // The failure reports took the activation: the user comes back to the window.
+    Window1()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+
+    const QString chmod = "While trying to run command: /bin/chmod -R 755 -- '" + tree + "'";
+    EXPECT_EQ(failures.join("\n").toStdString(), (chmod + "\n" + chmod).toStdString());
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text.toStdString(),
+              ("/usr/bin/sudo /bin/chown -R -- 'root' '" + tree + "'").toStdString());
+    EXPECT_EQ(ui.texts.mid(0, 2).join("\n").toStdString(),
+              (question + "\nCommands are being sent to your terminal window. Your password may "
+                          "be required.")
+                  .toStdString());
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST(TexEnvironment, SearchPathRowsNameTheirVariables)
+{
+    const QStringList paths = {"/h/.texlive2022/texmf-config",
+                               "/h/.texlive2022/texmf-var",
+                               "/h/texmf",
+                               "/etc/texmf",
+                               "/var/lib/texmf",
+                               "/usr/share/texlive/texmf-dist",
+                               "/usr/local/share/texmf",
+                               "/usr/share/texlive/texmf-dist"};
+    const QStringList names = {"TEXMFCONFIG", "TEXMFVAR",  "TEXMFHOME",  "TEXMFSYSCONFIG",
+                               "TEXMFSYSVAR", "TEXMFMAIN", "TEXMFLOCAL", "TEXMFDIST"};
+    using Row = Module1::SearchPathRow;
+    EXPECT_EQ(Module1::searchPathRows({"/H/TEXMF", "/usr/share/texmf",
+                                       "/usr/share/texlive/texmf-dist", "/usr/local/share/texmf"},
+                                      paths, names),
+              QList<Row>({{"/H/TEXMF", "TEXMFHOME"},
+                          {"/usr/share/texmf", ""},
+                          {"/usr/share/texlive/texmf-dist", "TEXMFMAIN"}, // the first match
+                          {"/usr/local/share/texmf", "TEXMFLOCAL"}}));
+    EXPECT_TRUE(Module1::searchPathRows({}, paths, names).isEmpty());
+}
+
 TEST(TexEnvironment, SearchPathAndTreeVariables)
 {
     EXPECT_EQ(Module1::texmfTrees("{{}/h/.tl/texmf-config,!!/a,/b,!!/c}"),
@@ -340,15 +582,22 @@ TEST(TexEnvironment, SearchPathAndTreeVariables)
     EXPECT_EQ(Module1::texmfTrees("{!!A,B,!!C}"), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(Module1::texmfTrees("").isEmpty());
 
-    // An empty value keeps its place; missing lines give empty values.
-    const QStringList values = Module1::treeVariableValues("/c\n/v\n/h\n/sc\n\n/m\n/l\n/d\n");
+    // Each value ends with a NUL: an empty one keeps its place, a line feed
+    // stays inside its value, missing values are empty.
+    using namespace Qt::StringLiterals;
+    const QStringList values = Module1::treeVariableValues(u"/c\0/v\0/h\0/sc\0\0/m\0/l\0/d\0"_s);
     EXPECT_EQ(values, QStringList({"/c", "/v", "/h", "/sc", "", "/m", "/l", "/d"}));
-    EXPECT_EQ(Module1::treeVariableValues("/c\n/v\n"),
-              QStringList({"/c", "/v", "", "", "", "", "", ""}));
+    EXPECT_EQ(Module1::treeVariableValues(u"/c\n/h/Documents\0/v\0"_s),
+              QStringList({"/c\n/h/Documents", "/v", "", "", "", "", "", ""}));
 
-    // The command really prints one line per variable, an unknown one empty.
-    const QString out =
-        QString::fromUtf8(Platform::runShell(Module1::treeVariablesCommand()).output);
-    EXPECT_EQ(out.count('\n'), 8);
+    // The command really prints one value per variable, an unknown one empty.
+    TexSandbox sandbox(false);
+    const QString out = QString::fromUtf8(
+        Platform::runShell(Module1::variableValuesCommand(Module1::treeVariableNames())).output);
+    EXPECT_EQ(out.count(QChar(u'\0')), 8);
     EXPECT_EQ(Module1::treeVariableValues(out).at(2), kpsewhichVar("TEXMFHOME"));
+    EXPECT_EQ(QString::fromUtf8(Platform::runShell(Module1::variableValuesCommand(
+                                                       {"KWNOSUCHVARIABLE", "TEXMFLOCAL"}))
+                                    .output),
+              u"\0"_s + sandbox.texmflocal() + u"\0"_s);
 }

@@ -1,5 +1,6 @@
 // The search of every tree by file name: the order of its three steps, the
 // filter of the third, missing trees, and patterns that a shell would read.
+#include "core/init.h"
 #include "core/module1.h"
 #include "core/treesearch.h"
 #include "tests/core/sandboxtrees.h"
@@ -21,11 +22,17 @@ class TreeSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A small distribution tree of its own; the real one is searched once, below.
+        // A small distribution of its own, Debian's tree before TEXMFDIST in
+        // the search path; the real one is searched below.
         texmfdist = sandbox.root() + "/dist";
+        debian = sandbox.root() + "/debian";
+        savedSearchPath = texmf;
+        texmf = {texmfconfig,    texmfvar,    texmfhome, texmflocal,
+                 texmfsysconfig, texmfsysvar, debian,    texmfdist};
         impermanent = QFileInfo(texmfvar).path();
         ASSERT_EQ(QFileInfo(impermanent).path(), sandbox.home());
     }
+    void TearDown() override { texmf = savedSearchPath; }
 
     QString make(const QString& path)
     {
@@ -51,6 +58,8 @@ protected:
     ScriptedUi ui; // no message or question may come up
     RecordingPrivileged privileged;
     QString impermanent;
+    QString debian;
+    QStringList savedSearchPath;
 };
 
 TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePattern)
@@ -58,19 +67,21 @@ TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePa
     const QStringList personal = {make(impermanent + "/texmf-var/fonts/tfm/Foo.tfm"),
                                   make(texmfhome + "/fonts/tfm/x/FOO.TFM"),
                                   make(texmfsysvar + "/fonts/tfm/foo.tfm")};
-    const QStringList system = {make(texmfsysconfig + "/foo.tfm"),
-                                make(texmflocal + "/fonts/tfm/foo.tfm"),
-                                make(texmfdist + "/fonts/tfm/foo.tfm")};
+    const QStringList system = {
+        make(texmfsysconfig + "/foo.tfm"), make(texmflocal + "/fonts/tfm/foo.tfm"),
+        make(debian + "/fonts/tfm/foo.tfm"), make(texmfdist + "/fonts/tfm/foo.tfm")};
     // Found by the third step only: the name differs, the path holds "foo.tfm".
     const QString backup = make(texmflocal + "/fonts/tfm/foo.tfm.bak");
     const QString inFolder = make(texmfdist + "/doc/foo.tfm.d/readme");
+    const QString debianBackup = make(debian + "/doc/foo.tfm~");
     // Never listed: other names, a personal tree in the third step, a folder.
     make(texmflocal + "/fonts/tfm/bar.tfm");
     make(texmfhome + "/foo.tfm.bak");
     QDir().mkpath(texmfsysconfig + "/foo.tfm.dir");
 
-    EXPECT_EQ(search("foo.tfm"),
-              (step(personal) + step(system) + lines({inFolder, backup})).toStdString());
+    EXPECT_EQ(
+        search("foo.tfm"),
+        (step(personal) + step(system) + lines({inFolder, backup, debianBackup})).toStdString());
     EXPECT_TRUE(ui.texts.isEmpty());
 }
 
@@ -148,14 +159,19 @@ TEST_F(TreeSearchTest, PatternsAreNeverReadByAShell)
     EXPECT_FALSE(QFileInfo::exists(marker)); // also where "touch x" would have left it
 }
 
-TEST_F(TreeSearchTest, FindsAFontOfTheRealDistributionOnce)
+TEST_F(TreeSearchTest, FindsFilesOfTheRealDistributionAndOfDebiansOwnTreeOnce)
 {
-    // Read only: the machine's own distribution tree.
+    // Read only: the machine's own distribution trees, as the search path has them.
     texmfdist = SandboxTrees::kpseVarValue("TEXMFDIST");
+    texmf = texmfTrees(TexSandbox::kpsewhich({"-var-value=TEXMF"}));
     const QString cmr10 = TexSandbox::kpsewhich({"cmr10.tfm"});
     ASSERT_TRUE(cmr10.startsWith(texmfdist + "/")) << cmr10.toStdString();
+    // Latin Modern's package lies in Debian's own tree (TEXMFDEBIAN).
+    const QString lmodern = "/usr/share/texmf/tex/latex/lm/lmodern.sty";
+    ASSERT_TRUE(QFileInfo::exists(lmodern));
 
     EXPECT_EQ(search("CMR10.tfm"), (cmr10 + '\n').toStdString());
+    EXPECT_EQ(search("lmodern.sty"), (lmodern + '\n').toStdString());
 }
 
 } // namespace

@@ -386,9 +386,10 @@ TEST_F(Window1Layout, RadioButtonsExcludeOnlyWithinTheirGroup)
 
 TEST_F(Window1Layout, HelpTagsOnlyOnPersonalAndTexliveLocations)
 {
-    // Before the scan has run the tags name TeX Live's usual personal trees.
+    // Before the scan has run the permanent tag names TeX Live's usual
+    // personal tree; no impermanent tree is known yet.
     EXPECT_EQ(window->RadioButton2[1]->toolTip(), "~/texmf");
-    EXPECT_EQ(window->RadioButton2[3]->toolTip(), "~/.texlive");
+    EXPECT_EQ(window->RadioButton2[3]->toolTip(), "");
     for (const Design& d : designs()) {
         QWidget* control = d.control(*window);
         if (control != window->RadioButton2[1] && control != window->RadioButton2[3]) {

@@ -33,12 +33,13 @@ protected:
     void SetUp() override
     {
         BPrefs::resetForTesting();
-        saved = {Module1::isadmin,     Module1::prefsflag, Module1::UseAdmin,
-                 Module1::texliveyear, Module1::texmfhome, Module1::texmfvar};
+        saved = {Module1::isadmin,   Module1::prefsflag, Module1::UseAdmin, Module1::texliveyear,
+                 Module1::texmfhome, Module1::texmfvar,  Module1::homedir};
         Module1::isadmin = false;
         Module1::prefsflag = false;
         Module1::UseAdmin = false;
         Module1::texliveyear = "2022";
+        Module1::homedir = sandbox.home();
     }
     void TearDown() override
     {
@@ -49,6 +50,7 @@ protected:
         Module1::texliveyear = saved.year;
         Module1::texmfhome = saved.home;
         Module1::texmfvar = saved.var;
+        Module1::homedir = saved.homedir;
         BPrefs::resetForTesting();
     }
 
@@ -78,7 +80,7 @@ protected:
 private:
     struct {
         bool isadmin, prefsflag, useAdmin;
-        QString year, home, var;
+        QString year, home, var, homedir;
     } saved;
 };
 
@@ -149,12 +151,12 @@ TEST_F(Window1Setup, WritesTheYearAndTheTreesOfTheHelpTags)
     EXPECT_EQ(window->RadioButton2[3]->toolTip(), "~/.texlive2023");
 
     // Trees outside the home folder are named in full; a variable tree there
-    // leaves the usual impermanent tree of the year.
+    // has no impermanent tree around it.
     Module1::texmfhome = "/srv/tex/personal";
     Module1::texmfvar = "/var/cache/tex/texmf-var";
     window->Setupwin();
     EXPECT_EQ(window->RadioButton2[1]->toolTip(), "/srv/tex/personal");
-    EXPECT_EQ(window->RadioButton2[3]->toolTip(), "~/.texlive2023");
+    EXPECT_EQ(window->RadioButton2[3]->toolTip(), "");
 }
 
 TEST_F(Window1Setup, UncheckingTheBoxStoresAndShowsPersonal)

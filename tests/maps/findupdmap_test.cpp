@@ -1,6 +1,8 @@
 // The "Map" tab's copies of updmap.cfg and the check of the basic options, in
 // the TeX sandbox with the real kpsewhich, updmap-sys and updmap-user.
+#include "core/bdictionary.h"
 #include "core/bprefs.h"
+#include "core/init.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapoptions.h"
@@ -78,6 +80,8 @@ protected:
             Module1::texmfdict[name] = TexSandbox::kpsewhich({"-var-value=" + name});
         for (int i = 0; i < names.size(); ++i)
             *trees()[i] = Module1::texmfdict[names[i]];
+        savedSearchPath = Module1::texmf;
+        Module1::texmf = Module1::texmfTrees(TexSandbox::kpsewhich({"-var-value=TEXMF"}));
         Module1::homedir = sandbox.home();
         Module1::texliveyear = "2022";
 
@@ -93,6 +97,7 @@ protected:
     {
         resetApplication();
         Module1::texmfdict = savedDict;
+        Module1::texmf = savedSearchPath;
         for (std::size_t i = 0; i < savedTrees.size(); ++i)
             *trees()[i] = savedTrees[i];
     }
@@ -124,6 +129,7 @@ protected:
     ScriptedUi ui;
     class Window1* window = nullptr;
     QMap<QString, QString> savedDict;
+    QStringList savedSearchPath;
     std::array<QString, 10> savedTrees;
 };
 
@@ -141,21 +147,32 @@ TEST_F(FindUpdmap, SystemCopiesOnlyTakeTheOptionsFromUpdmapSys)
 
     EXPECT_EQ(ui.texts, QStringList());
     EXPECT_TRUE(rowsOf(window->Listbox1[1]).isEmpty());
+    // Debian's own copy, which updmap reads before the distribution's, is a
+    // system copy too.
+    const QString debianCopy = "/usr/share/texmf/web2c/updmap.cfg";
+    ASSERT_TRUE(QFileInfo::exists(debianCopy));
     EXPECT_EQ(rowsOf(window->Listbox1[2]),
-              QStringList({"[S0] " + mainCopy() + " " + sqlDate(mainCopy()),
-                           "[S1] " + local + " " + sqlDate(local)}));
+              QStringList({"[S0] " + debianCopy + " " + sqlDate(debianCopy),
+                           "[S1] " + mainCopy() + " " + sqlDate(mainCopy()),
+                           "[S2] " + local + " " + sqlDate(local)}));
     EXPECT_EQ(window->percfg, "");
-    EXPECT_EQ(window->syscfg, mainCopy());
+    EXPECT_EQ(window->syscfg, debianCopy);
     EXPECT_EQ(window->StaticText20->text(),
               "• The system master font map [M0] was most likely generated from [S0] using "
-              "updmap-sys.\n• There is an updmap-local.cfg [S1]. Use 'tlmgr generate updmap' "
+              "updmap-sys.\n• There is an updmap-local.cfg [S2]. Use 'tlmgr generate updmap' "
               "(without quotes) to append to updmap.cfg.");
     EXPECT_TRUE(window->RadioButton1[0]->isChecked());
     EXPECT_FALSE(window->RadioButton1[1]->isChecked());
     EXPECT_EQ(window->updmapc, kDefaults);
     EXPECT_FALSE(window->updmapcchanged);
-    EXPECT_TRUE(QFile::exists(BPrefs::PrefsFile()));
     EXPECT_EQ(storedIgnore(), 0);
+    // The file holds the key in the spelling the preferences dialog writes.
+    QFile prefs(BPrefs::PrefsFile());
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const auto& pair : BDictionary::Convert(prefs.readAll().mid(9)).value_or(BDict()).pairs())
+        keys << pair.first;
+    EXPECT_TRUE(keys.contains("ignoreupdmap")) << keys.join(' ').toStdString();
 }
 
 TEST_F(FindUpdmap, PersonalCopyIsChosenReadAndChecked)
@@ -245,7 +262,7 @@ TEST_F(FindUpdmap, NoVisibleChoiceSelectsNothing)
 
     window->findupdmap();
 
-    EXPECT_EQ(window->syscfg, mainCopy());
+    EXPECT_EQ(window->syscfg, "/usr/share/texmf/web2c/updmap.cfg");
     EXPECT_FALSE(window->RadioButton1[0]->isChecked());
     EXPECT_FALSE(window->RadioButton1[1]->isChecked());
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
 using Module1::MasterMapOrigin;
 
 namespace {
@@ -24,45 +28,85 @@ const QString kConfigCopy = "/h/.texlive2022/texmf-config/web2c/updmap.cfg";
 const QString kHomeCopy = "/h/texmf/web2c/updmap.cfg";
 const QString kSysConfigCopy = "/etc/texmf/web2c/updmap.cfg";
 const QString kMainCopy = "/usr/share/texlive/texmf-dist/web2c/updmap.cfg";
+const QString kDebianCopy = "/usr/share/texmf/web2c/updmap.cfg";
+// The distribution's trees of the search path: Debian's own, then TEXMFDIST.
+const QStringList kDistribution = {"/usr/share/texmf", "/usr/share/texlive/texmf-dist"};
 
 TEST(UpdmapCopies, SortedByTreeWhateverTheOrderPrinted)
 {
     const struct {
         const char* name;
         QMap<QString, QString> trees;
+        QStringList distribution;
         QStringList printed;
         QStringList personal;
         QStringList system;
     } cases[] = {
-        {"all four trees, kpsewhich's order",
+        // updmap reads Debian's copy right after TEXMFSYSCONFIG's.
+        {"all five trees, kpsewhich's order",
          kTrees,
-         {kConfigCopy, kHomeCopy, kSysConfigCopy, "/usr/share/texmf/web2c/updmap.cfg", kMainCopy},
+         kDistribution,
+         {kConfigCopy, kHomeCopy, kSysConfigCopy, kDebianCopy, kMainCopy},
          {kConfigCopy, kHomeCopy},
-         {kSysConfigCopy, kMainCopy}},
+         {kSysConfigCopy, kDebianCopy, kMainCopy}},
         {"reversed input",
          kTrees,
-         {kMainCopy, kSysConfigCopy, kHomeCopy, kConfigCopy},
+         kDistribution,
+         {kMainCopy, kDebianCopy, kSysConfigCopy, kHomeCopy, kConfigCopy},
          {kConfigCopy, kHomeCopy},
+         {kSysConfigCopy, kDebianCopy, kMainCopy}},
+        {"TEXMFMAIN comes last wherever the search path has it",
+         kTrees,
+         {"/usr/share/texlive/texmf-dist", "/usr/share/texmf"},
+         {kMainCopy, kDebianCopy},
+         {},
+         {kDebianCopy, kMainCopy}},
+        {"without Debian's tree in the search path",
+         kTrees,
+         {"/usr/share/texlive/texmf-dist"},
+         {kSysConfigCopy, kDebianCopy, kMainCopy},
+         {},
          {kSysConfigCopy, kMainCopy}},
         {"variable, local and look-alike trees are not listed",
          kTrees,
+         kDistribution,
          {"/h/.texlive2022/texmf-var/web2c/updmap.cfg", "/usr/local/share/texmf/web2c/updmap.cfg",
-          "/h/texmf-extra/web2c/updmap.cfg", "", kMainCopy},
+          "/h/texmf-extra/web2c/updmap.cfg", "/usr/share/texmf-old/web2c/updmap.cfg", "",
+          kMainCopy},
          {},
          {kMainCopy}},
         {"an empty or missing tree takes nothing",
          {{"TEXMFCONFIG", ""}, {"TEXMFMAIN", "/usr/share/texlive/texmf-dist"}},
+         {""},
          {kConfigCopy, kHomeCopy, kMainCopy},
          {},
          {kMainCopy}},
-        {"nothing printed", kTrees, {}, {}, {}},
+        {"nothing printed", kTrees, kDistribution, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Module1::UpdmapCopies copies = Module1::sortUpdmapCopies(c.printed, c.trees);
+        const Module1::UpdmapCopies copies =
+            Module1::sortUpdmapCopies(c.printed, c.trees, c.distribution);
         EXPECT_EQ(copies.personal, c.personal);
         EXPECT_EQ(copies.system, c.system);
     }
+}
+
+TEST(UpdmapCopies, RowsAreLabelledFromTheFirstNumberAndDated)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("updmap.cfg");
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2021, 4, 5), QTime(10, 0)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(Module1::copyRows(u'S', {copy, "/no/such/updmap.cfg"}, 2),
+              QList<Module1::MapRow>(
+                  {{"[S2]", copy, "2021-04-05"}, {"[S3]", "/no/such/updmap.cfg", ""}}));
+    EXPECT_TRUE(Module1::copyRows(u'P', {}).isEmpty());
 }
 
 class MasterMapOrigins : public ::testing::Test {
