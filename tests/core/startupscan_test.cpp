@@ -552,6 +552,34 @@ TEST_F(UnwriteableImpermanentTree, YesHandsTheTreeBackToTheUserThenOpensItAgain)
     EXPECT_EQ(ui.pendingAnswers(), 0);
 }
 
+TEST(ScanCommands, QuoteEveryNameAfterTheOptions)
+{
+    const QString kpsewhich = "'" + Platform::texProgram("kpsewhich") + "'";
+    const struct {
+        QString command;
+        QString text;
+    } cases[] = {
+        {Module1::groupsCommand(), "/usr/bin/id -Gn"},
+        {Module1::kpsewhichVarCommand("TEXMFVAR"), kpsewhich + " -var-value='TEXMFVAR'"},
+        {Module1::kpsewhichFileCommand("pdftex.map", false), kpsewhich + " -- 'pdftex.map'"},
+        {Module1::kpsewhichFileCommand("updmap.cfg", true), kpsewhich + " -all -- 'updmap.cfg'"},
+        {Module1::texVersionCommand(), "'" + Platform::texProgram("tex") + "' --version"},
+        {Module1::variableValuesCommand({"TEXMFVAR", "TEXMFHOME"}),
+         "printf '%s\\0' \"$(" + kpsewhich + " -var-value='TEXMFVAR')\";printf '%s\\0' \"$(" +
+             kpsewhich + " -var-value='TEXMFHOME')\""},
+        {Module1::makeFoldersCommand({"/h/.texlive2022/texmf-config/web2c", "/h/it's/fonts"}),
+         "/bin/mkdir -p -- '/h/.texlive2022/texmf-config/web2c' '/h/it'\\''s/fonts'"},
+        {Module1::makeFoldersCommand({"-x"}), "/bin/mkdir -p -- '-x'"},
+        {Module1::openTreeCommand("/h/a b"), "/bin/chmod -R 755 -- '/h/a b'"},
+        {Module1::reclaimTreeCommand("jo", "/h/.texlive2022"),
+         "/usr/bin/sudo /bin/chown -R -- 'jo' '/h/.texlive2022'"},
+        {Module1::reclaimTreeCommand("-R", "~/$(x)"),
+         "/usr/bin/sudo /bin/chown -R -- '-R' '~/$(x)'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.command.toStdString(), c.text.toStdString());
+}
+
 TEST(TexEnvironment, SearchPathRowsNameTheirVariables)
 {
     const QStringList paths = {"/h/.texlive2022/texmf-config",
