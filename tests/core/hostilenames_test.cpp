@@ -6,8 +6,10 @@
 #include "core/maintenance.h"
 #include "core/module1.h"
 #include "core/pathline.h"
+#include "core/scancommands.h"
 #include "core/shell.h"
 #include "fontnames/seekafmtfm.h"
+#include "maps/updmapcommand.h"
 #include "platform/namequery.h"
 #include "platform/shq.h"
 #include "tests/kit/recorders.h"
@@ -144,6 +146,63 @@ const Builder kBuilders[] = {
          QDir::setCurrent(before);
          if (name != "~") // kpsewhich reads "~.afm" as a home folder
              EXPECT_EQ(found, "./" + name + ".afm");
+     }},
+    {"enabling a map",
+     [](const QString& folder, const QString& item) {
+         // A stand-in updmap-user that writes down the arguments it was given.
+         const QString name = QFileInfo(item).fileName();
+         const QString args = folder + "/args";
+         const QString program = folder + "/bin/updmap-user";
+         makeFile(program);
+         QFile script(program);
+         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"$(dirname "
+                      "\"$0\")/../args\"; done\n");
+         script.close();
+         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const UpdmapPlan plan = planUpdmap(0, {name}, {true, true, false, false}, folder + "/bin");
+         for (const QString& command : plan.commands)
+             doShell(command);
+         QFile written(args);
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         const QString text = QString::fromUtf8(written.readAll());
+         if (plan.refused.isEmpty())
+             EXPECT_TRUE(text.contains("[--enable][Map=" + name + ".map]")) << text.toStdString();
+         else
+             EXPECT_FALSE(text.contains("--enable")) << text.toStdString();
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
+     }},
+    {"the start-up scan's folders",
+     [](const QString& folder, const QString& item) {
+         QFile::remove(item);
+         doShell(makeFoldersCommand({item + "/fonts", folder + "/other"}));
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_TRUE(QFileInfo(item + "/fonts").isDir());
+         EXPECT_TRUE(QFileInfo(folder + "/other").isDir());
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"the repair of the impermanent tree",
+     [](const QString& folder, const QString& item) {
+         QFile::remove(item);
+         makeFile(item + "/texmf-var/ls-R");
+         QFile::setPermissions(item, QFile::ReadOwner | QFile::ExeOwner);
+         const QFile::Permissions keep = QFileInfo(folder + "/keep").permissions();
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(reclaimTreeCommand("root", item));
+         EXPECT_EQ(sudoStatus, 0);
+         doShell(openTreeCommand(item));
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_TRUE(QFileInfo(item).permissions().testFlag(QFile::WriteOwner));
+         EXPECT_EQ(QFileInfo(folder + "/keep").permissions(), keep);
+     }},
+    {"the start-up scan's kpsewhich",
+     [](const QString&, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         for (const QString& command :
+              {kpsewhichFileCommand(name, true), kpsewhichVarCommand(name)})
+             EXPECT_FALSE(doShellX(command).contains("kpathsea version")) << command.toStdString();
      }},
 };
 
