@@ -1,12 +1,16 @@
 // Sorting the copies of updmap.cfg into the personal and system lists, and the
 // explanation of the master maps.
+#include "core/init.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "maps/updmapcopies.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using Module1::MasterMapOrigin;
@@ -90,6 +94,53 @@ TEST(UpdmapCopies, SortedByTreeWhateverTheOrderPrinted)
         EXPECT_EQ(copies.personal, c.personal);
         EXPECT_EQ(copies.system, c.system);
     }
+}
+
+// An output that kpsewhich printed, recorded in tests/fixtures/kpsewhich.
+QString recorded(const char* name)
+{
+    QFile file(QFileInfo(QStringLiteral(__FILE__))
+                   .dir()
+                   .filePath(QStringLiteral("../fixtures/kpsewhich/") + QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(UpdmapCopies, FromWhatKpsewhichPrints)
+{
+    // The search path, the eight tree variables and the copies, as the scan
+    // and the "Map" tab read them in the test kit's sandbox.
+    const QString sandbox = "/tmp/kernwick-sandbox-Rec0rd";
+    const QStringList texmf = Module1::texmfTrees(recorded("var-value-TEXMF.txt").trimmed());
+    EXPECT_EQ(texmf, QStringList({sandbox + "/home/.texlive2022/texmf-config",
+                                  sandbox + "/home/.texlive2022/texmf-var", sandbox + "/home/texmf",
+                                  sandbox + "/texmf-local", sandbox + "/texmf-config",
+                                  sandbox + "/texmf-var", "/usr/share/texmf",
+                                  "/usr/share/texlive/texmf-dist"}));
+    const QStringList values = Module1::treeVariableValues(recorded("tree-variables.bin"));
+    EXPECT_EQ(values, QStringList({sandbox + "/home/.texlive2022/texmf-config",
+                                   sandbox + "/home/.texlive2022/texmf-var",
+                                   sandbox + "/home/texmf", sandbox + "/texmf-config",
+                                   sandbox + "/texmf-var", "/usr/share/texlive/texmf-dist",
+                                   sandbox + "/texmf-local", "/usr/share/texlive/texmf-dist"}));
+    QMap<QString, QString> trees;
+    for (qsizetype k = 0; k < values.size(); ++k)
+        trees.insert(Module1::treeVariableNames().at(k), values.at(k));
+
+    const Module1::UpdmapCopies copies = Module1::sortUpdmapCopies(
+        recorded("all-updmap-cfg.txt").trimmed().split('\n'), trees, texmf.mid(6));
+    EXPECT_EQ(copies.personal,
+              QStringList{sandbox + "/home/.texlive2022/texmf-config/web2c/updmap.cfg"});
+    EXPECT_EQ(copies.system, QStringList({sandbox + "/texmf-config/web2c/updmap.cfg",
+                                          "/usr/share/texmf/web2c/updmap.cfg",
+                                          "/usr/share/texlive/texmf-dist/web2c/updmap.cfg"}));
+
+    // The master maps: the folder before "pdftex/" of each copy.
+    QStringList folders;
+    for (const QString& map : recorded("all-pdftex-map.txt").trimmed().split('\n'))
+        folders << Module1::mapFolderOf(map);
+    EXPECT_EQ(folders, QStringList({sandbox + "/home/.texlive2022/texmf-var/fonts/map/",
+                                    sandbox + "/texmf-var/fonts/map/"}));
 }
 
 TEST(UpdmapCopies, RowsAreLabelledFromTheFirstNumberAndDated)

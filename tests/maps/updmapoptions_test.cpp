@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 using Module1::UpdmapOptions;
 
 namespace {
@@ -60,25 +64,43 @@ TEST(UpdmapOptions, ShowOptionCommandAsksForAllFiveInOneRun)
               "--showoption dvipdfmDownloadBase14");
 }
 
-TEST(UpdmapOptions, ShowOptionReport)
+// An output that updmap printed, recorded in tests/fixtures/updmap.
+QString recorded(const char* name)
 {
-    // As updmap-user prints it (standard error merged), with values from a
-    // personal copy, a system copy and the defaults.
-    const QString report =
-        "updmap [WARNING]: resetting $HOME value (was /tmp/h) to root's actual home (/root).\n"
-        "updmap will read the following updmap.cfg files (in precedence order):\n"
-        "  /tmp/h/.texmf-config/web2c/updmap.cfg\n"
-        "  /usr/share/texlive/texmf-dist/web2c/updmap.cfg\n"
-        "updmap may write changes to the following updmap.cfg file:\n"
-        "  /tmp/h/.texmf-config/web2c/updmap.cfg\n"
-        "LW35=URW (/tmp/h/.texmf-config/web2c/updmap.cfg)\n"
-        "dvipsPreferOutline=false (/tmp/sys/web2c/updmap.cfg)\n"
-        "dvipsDownloadBase35=true (default)\n"
-        "pdftexdownloadbase14=true (default)\n"
-        "dvipdfmDownloadBase14= (default)\n";
-    expectOptions(Module1::showOptionValues(report), {"URW", "false", "true", "true", nullptr});
-    expectOptions(Module1::showOptionValues("updmap [WARNING]: unknown option: LW35=x\n"), {});
-    expectOptions(Module1::showOptionValues(""), {});
+    QFile file(QFileInfo(QStringLiteral(__FILE__))
+                   .dir()
+                   .filePath(QStringLiteral("../fixtures/updmap/") + QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(UpdmapOptions, ShowOptionReportOfUpdmap)
+{
+    // Two options set in TEXMFSYSCONFIG's copy, one in the personal copy, two
+    // defaults; the report begins with updmap's warning and its list of copies.
+    for (const char* name : {"showoption-sys.txt", "showoption-user.txt"}) {
+        SCOPED_TRACE(name);
+        expectOptions(Module1::showOptionValues(recorded(name)),
+                      {"ADOBEkb", "false", "true", "false", "true"});
+    }
+}
+
+TEST(UpdmapOptions, ShowOptionLinesOfOtherForms)
+{
+    const struct {
+        const char* output;
+        Expected expected;
+    } cases[] = {
+        {"pdftexdownloadbase14=true (default)\n", {nullptr, nullptr, nullptr, "true"}},
+        {"LW35= (default)\n", {}},
+        {"updmap [WARNING]: unknown option: LW35=x\n", {}},
+        {"=URW\nLW35x=URW\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        expectOptions(Module1::showOptionValues(QString::fromUtf8(c.output)), c.expected);
+    }
 }
 
 TEST(UpdmapOptions, FillMissingKeepsWhatTheCopySets)
