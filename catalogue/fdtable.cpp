@@ -1,0 +1,131 @@
+#include "catalogue/fdtable.h"
+
+#include "catalogue/fdencoding.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace FdTable {
+
+namespace {
+
+const char* const kCreate =
+    "CREATE TABLE fdfiles (Berry VarChar NOT NULL DEFAULT '',Parent VarChar NOT NULL DEFAULT "
+    "'',Enc VarChar NOT NULL DEFAULT '', Path VarChar NOT NULL DEFAULT '', Remarks VarChar NOT "
+    "NULL DEFAULT '') ";
+const char* const kSelect = "SELECT Enc, Berry, Parent, Path, Remarks FROM fdfiles";
+// The filter is bound, never part of the statement's text.
+const char* const kWhere = " WHERE (Berry LIKE '%' || ? || '%') OR (Path LIKE '%' || ? || '%') "
+                           "OR (Remarks LIKE '%' || ? || '%')";
+// Rows of one Berry name in path order, the same on every run.
+const char* const kOrder = " ORDER BY Berry, Path";
+
+// An empty text, never NULL: the columns are NOT NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+void setError(QString* error, const QSqlError& sqlError)
+{
+    if (error)
+        *error = sqlError.text();
+}
+
+} // namespace
+
+FdRow rowOf(const QString& path)
+{
+    const QStringList parts = path.split(u'/');
+    const QString parent = parts.size() >= 2 ? parts.at(parts.size() - 2) : QString();
+    const FdNameSplit split = FdEncoding::split(FdEncoding::stem(parts.last()), parent, path);
+    return FdRow{split.enc, split.berry, parent, path,
+                 split.enc.isEmpty() ? QString::fromLatin1(kNotBerry) : QString()};
+}
+
+QSqlDatabase openDatabase(const QString& connectionName)
+{
+    closeDatabase(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.open();
+    return db;
+}
+
+void closeDatabase(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool create(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QString::fromLatin1(kCreate)))
+        return true;
+    setError(error, query.lastError());
+    return false;
+}
+
+bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
+{
+    if (!db.transaction()) {
+        setError(error, db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
+    bool ok = query.prepare(QStringLiteral(
+        "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"));
+    for (qsizetype i = 0; ok && i < paths.size(); ++i) {
+        const FdRow row = rowOf(paths.at(i));
+        query.bindValue(0, text(row.berry));
+        query.bindValue(1, text(row.parent));
+        query.bindValue(2, text(row.enc));
+        query.bindValue(3, text(row.path));
+        query.bindValue(4, text(row.remarks));
+        ok = query.exec();
+    }
+    if (ok && db.commit())
+        return true;
+    setError(error, ok ? db.lastError() : query.lastError());
+    db.rollback();
+    return false;
+}
+
+int count(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT Count(Berry) from fdfiles")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+QList<FdRow> select(const QSqlDatabase& db, const QString& filter, QString* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    QString text = QString::fromLatin1(kSelect);
+    if (!filter.isEmpty())
+        text += QString::fromLatin1(kWhere);
+    text += QString::fromLatin1(kOrder);
+    bool ok = query.prepare(text);
+    for (int i = 0; ok && !filter.isEmpty() && i < 3; ++i)
+        query.bindValue(i, filter);
+    ok = ok && query.exec();
+    QList<FdRow> rows;
+    if (!ok) {
+        setError(error, query.lastError());
+        return rows;
+    }
+    while (query.next()) {
+        rows << FdRow{query.value(0).toString(), query.value(1).toString(),
+                      query.value(2).toString(), query.value(3).toString(),
+                      query.value(4).toString()};
+    }
+    return rows;
+}
+
+} // namespace FdTable
