@@ -1,6 +1,10 @@
-// The font database "Kernwicks.db": the staged file answers the program's
-// lookups read-only, and its generator reads each form of the fontname lists.
+// The font database "Kernwicks.db": the program's connection to the staged
+// file answers its lookups and refuses writes, and the generator reads each
+// form of the fontname lists.
+#include "core/fontdatabase.h"
+#include "core/module1.h"
 #include "platform/paths.h"
+#include "tests/kit/scriptedui.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +21,10 @@
 
 namespace {
 
-// A read-only connection of its own to a database file, removed again when done.
-class ReadOnlyDatabase {
+// The queries of a test on one connection.
+class Queries {
 public:
-    explicit ReadOnlyDatabase(const QString& path) : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        m_open = db.open();
-    }
-    ~ReadOnlyDatabase()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
-    ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
-
-    bool isOpen() const { return m_open; }
+    explicit Queries(QString connection) : m_name(std::move(connection)) {}
 
     // Every row of the statement run with the values bound in order; each row
     // as its list of columns. A failed statement gives no rows and a failure.
@@ -72,9 +61,45 @@ public:
         return query.exec(sql);
     }
 
-private:
+protected:
     QString m_name;
+};
+
+// A read-only connection of its own to a database file, removed again when done.
+class ReadOnlyDatabase : public Queries {
+public:
+    explicit ReadOnlyDatabase(const QString& path) : Queries(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = db.open();
+    }
+    ~ReadOnlyDatabase()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
+    ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
+
+    bool isOpen() const { return m_open; }
+
+private:
     bool m_open = false;
+};
+
+// The program's own connection to the staged database, as the start-up scan
+// makes it.
+class StagedFontDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Module1::connectFontDatabase()) << ui.texts.join('\n').toStdString();
+    }
+
+    ScriptedUi ui;
+    const Queries db{QString::fromLatin1(Module1::kFontDatabaseConnection)};
 };
 
 // The file-name lookup: exactly the name, the name first among several, or last.
@@ -92,6 +117,12 @@ QString stagedDatabase()
     return QDir(Platform::appFolder()).filePath(QStringLiteral("Kernwicks.db"));
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct Lookup {
     const char* what;
     QString sql;
@@ -99,10 +130,9 @@ struct Lookup {
     std::string expected;
 };
 
-TEST(StagedFontDatabase, AnswersTheProgramsLookups)
+TEST_F(StagedFontDatabase, AnswersTheProgramsLookups)
 {
-    ReadOnlyDatabase db(stagedDatabase());
-    ASSERT_TRUE(db.isOpen()) << qPrintable(stagedDatabase());
+    EXPECT_EQ(Module1::db.databaseName(), stagedDatabase());
 
     const QString supplier =
         QStringLiteral("select SupplierShortName from Suppliers where SupplierID=?");
@@ -122,10 +152,8 @@ TEST(StagedFontDatabase, AnswersTheProgramsLookups)
             << lookup.what;
 }
 
-TEST(StagedFontDatabase, HoldsTheFontListsWithIdsAsText)
+TEST_F(StagedFontDatabase, HoldsTheFontListsWithIdsAsText)
 {
-    ReadOnlyDatabase db(stagedDatabase());
-    ASSERT_TRUE(db.isOpen());
 
     EXPECT_GT(db.first("select count(*) from FontFiles").toInt(), 2000);
 
@@ -152,16 +180,35 @@ TEST(StagedFontDatabase, HoldsTheFontListsWithIdsAsText)
     }
 }
 
-TEST(StagedFontDatabase, RefusesWritesOnAReadOnlyConnection)
+TEST(ProgramFontDatabase, IsOpenedReadOnly)
 {
-    ReadOnlyDatabase db(stagedDatabase());
-    ASSERT_TRUE(db.isOpen());
-    // Writes that would change nothing, so a fault here cannot spoil the staged file.
-    EXPECT_FALSE(db.runs("DELETE FROM Suppliers WHERE 0"));
-    EXPECT_FALSE(db.runs("UPDATE Suppliers SET SupplierName = SupplierName"));
+    // A copy of the staged file in an application folder of its own, so that
+    // a write that goes through spoils nothing.
+    ScriptedUi ui;
+    QTemporaryDir app;
+    const QString copy = app.filePath(QStringLiteral("Kernwicks.db"));
+    ASSERT_TRUE(QFile::copy(stagedDatabase(), copy));
+    const QByteArray before = fileBytes(copy);
+    const QByteArray appDir = qgetenv("KERNWICK_APPDIR");
+    qputenv("KERNWICK_APPDIR", app.path().toLocal8Bit());
+
+    ASSERT_TRUE(Module1::connectFontDatabase());
+    EXPECT_EQ(Module1::appdir, app.path());
+    const Queries db(QString::fromLatin1(Module1::kFontDatabaseConnection));
+    EXPECT_FALSE(db.runs("DELETE FROM Suppliers"));
+    EXPECT_FALSE(db.runs("UPDATE Suppliers SET SupplierName = 'x'"));
+    EXPECT_FALSE(db.runs("CREATE TABLE Extra (x)"));
     EXPECT_EQ(
         db.first("select SupplierShortName from Suppliers where SupplierID='p'").toStdString(),
         "adobe");
+    Module1::db.close();
+    EXPECT_EQ(fileBytes(copy), before);
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList{"Kernwicks.db"});
+
+    // Back to the staged file for the tests after this one.
+    qputenv("KERNWICK_APPDIR", appDir);
+    EXPECT_TRUE(Module1::connectFontDatabase());
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
 }
 
 // Runs the generator; answers its exit code (-1 when it did not run).
