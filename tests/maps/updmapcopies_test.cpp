@@ -5,12 +5,12 @@
 #include "core/module1.h"
 #include "maps/updmapcopies.h"
 
+#include "tests/kit/recordedoutput.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 using Module1::MasterMapOrigin;
@@ -96,28 +96,20 @@ TEST(UpdmapCopies, SortedByTreeWhateverTheOrderPrinted)
     }
 }
 
-// An output that kpsewhich printed, recorded in tests/fixtures/kpsewhich.
-QString recorded(const char* name)
-{
-    QFile file(QFileInfo(QStringLiteral(__FILE__))
-                   .dir()
-                   .filePath(QStringLiteral("../fixtures/kpsewhich/") + QLatin1String(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return QString::fromUtf8(file.readAll());
-}
-
 TEST(UpdmapCopies, FromWhatKpsewhichPrints)
 {
     // The search path, the eight tree variables and the copies, as the scan
     // and the "Map" tab read them in the test kit's sandbox.
     const QString sandbox = "/tmp/kernwick-sandbox-Rec0rd";
-    const QStringList texmf = Module1::texmfTrees(recorded("var-value-TEXMF.txt").trimmed());
+    const QStringList texmf =
+        Module1::texmfTrees(recordedOutput("kpsewhich", "var-value-TEXMF.txt").trimmed());
     EXPECT_EQ(texmf, QStringList({sandbox + "/home/.texlive2022/texmf-config",
                                   sandbox + "/home/.texlive2022/texmf-var", sandbox + "/home/texmf",
                                   sandbox + "/texmf-local", sandbox + "/texmf-config",
                                   sandbox + "/texmf-var", "/usr/share/texmf",
                                   "/usr/share/texlive/texmf-dist"}));
-    const QStringList values = Module1::treeVariableValues(recorded("tree-variables.bin"));
+    const QStringList values =
+        Module1::treeVariableValues(recordedOutput("kpsewhich", "tree-variables.bin"));
     EXPECT_EQ(values, QStringList({sandbox + "/home/.texlive2022/texmf-config",
                                    sandbox + "/home/.texlive2022/texmf-var",
                                    sandbox + "/home/texmf", sandbox + "/texmf-config",
@@ -128,7 +120,8 @@ TEST(UpdmapCopies, FromWhatKpsewhichPrints)
         trees.insert(Module1::treeVariableNames().at(k), values.at(k));
 
     const Module1::UpdmapCopies copies = Module1::sortUpdmapCopies(
-        recorded("all-updmap-cfg.txt").trimmed().split('\n'), trees, texmf.mid(6));
+        recordedOutput("kpsewhich", "all-updmap-cfg.txt").trimmed().split('\n'), trees,
+        texmf.mid(6));
     EXPECT_EQ(copies.personal,
               QStringList{sandbox + "/home/.texlive2022/texmf-config/web2c/updmap.cfg"});
     EXPECT_EQ(copies.system, QStringList({sandbox + "/texmf-config/web2c/updmap.cfg",
@@ -137,7 +130,8 @@ TEST(UpdmapCopies, FromWhatKpsewhichPrints)
 
     // The master maps: the folder before "pdftex/" of each copy.
     QStringList folders;
-    for (const QString& map : recorded("all-pdftex-map.txt").trimmed().split('\n'))
+    for (const QString& map :
+         recordedOutput("kpsewhich", "all-pdftex-map.txt").trimmed().split('\n'))
         folders << Module1::mapFolderOf(map);
     EXPECT_EQ(folders, QStringList({sandbox + "/home/.texlive2022/texmf-var/fonts/map/",
                                     sandbox + "/texmf-var/fonts/map/"}));

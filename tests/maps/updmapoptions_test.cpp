@@ -2,11 +2,9 @@
 // updmap's --showoption.
 #include "maps/updmapoptions.h"
 
-#include <gtest/gtest.h>
+#include "tests/kit/recordedoutput.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <gtest/gtest.h>
 
 using Module1::UpdmapOptions;
 
@@ -64,23 +62,13 @@ TEST(UpdmapOptions, ShowOptionCommandAsksForAllFiveInOneRun)
               "--showoption dvipdfmDownloadBase14");
 }
 
-// An output that updmap printed, recorded in tests/fixtures/updmap.
-QString recorded(const char* name)
-{
-    QFile file(QFileInfo(QStringLiteral(__FILE__))
-                   .dir()
-                   .filePath(QStringLiteral("../fixtures/updmap/") + QLatin1String(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    return QString::fromUtf8(file.readAll());
-}
-
 TEST(UpdmapOptions, ShowOptionReportOfUpdmap)
 {
     // Two options set in TEXMFSYSCONFIG's copy, one in the personal copy, two
     // defaults; the report begins with updmap's warning and its list of copies.
     for (const char* name : {"showoption-sys.txt", "showoption-user.txt"}) {
         SCOPED_TRACE(name);
-        expectOptions(Module1::showOptionValues(recorded(name)),
+        expectOptions(Module1::showOptionValues(recordedOutput("updmap", name)),
                       {"ADOBEkb", "false", "true", "false", "true"});
     }
 }
