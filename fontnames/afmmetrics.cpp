@@ -1,0 +1,104 @@
+#include "fontnames/afmmetrics.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace Module1 {
+
+namespace {
+
+// The words of a field, blanks and tabs between them.
+QStringList wordsOf(const QString& field)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return field.split(blanks, Qt::SkipEmptyParts);
+}
+
+// A metric line from its fields: "C 66", " WX 667", " N B", " B 17 0 593 662".
+std::optional<AfmCharMetric> metricOf(const QStringList& fields)
+{
+    const QStringList codeWords = wordsOf(fields.first());
+    bool isNumber = false;
+    AfmCharMetric metric;
+    if (codeWords.size() == 2)
+        metric.code = codeWords.at(1).toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    for (const QString& field : fields.mid(1)) {
+        const QStringList words = wordsOf(field);
+        if (words.size() >= 2 && words.first() == u'N')
+            metric.name = words.at(1);
+        else if (words.size() >= 5 && words.first() == u'B')
+            metric.top = leadingInteger(words.at(4)); // B left bottom right top
+    }
+    return metric;
+}
+
+} // namespace
+
+std::optional<double> leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured().toDouble();
+}
+
+int leadingInteger(const QString& text)
+{
+    return static_cast<int>(leadingNumber(text).value_or(0)); // toward zero
+}
+
+QList<AfmCharMetric> afmCharMetrics(const QString& afmText)
+{
+    QList<AfmCharMetric> metrics;
+    for (QString line : afmText.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!line.startsWith(QLatin1String("C ")))
+            continue;
+        if (const std::optional<AfmCharMetric> metric = metricOf(line.split(u';')))
+            metrics << *metric;
+    }
+    return metrics;
+}
+
+void afmHeights(const QString& afmText, int& xHeight, int& capHeight)
+{
+    bool capFound = false;
+    bool xFound = false;
+    for (const AfmCharMetric& metric : afmCharMetrics(afmText)) {
+        if (!metric.top)
+            continue;
+        if (!capFound && metric.name == u'B') {
+            capHeight = *metric.top;
+            capFound = true;
+        } else if (!xFound && metric.name == u'x') {
+            xHeight = *metric.top;
+            xFound = true;
+        }
+    }
+}
+
+void readAFM(const QString& afmFile, int& xHeight, int& capHeight)
+{
+    QFile file(afmFile);
+    if (file.open(QIODevice::ReadOnly))
+        afmHeights(QString::fromLatin1(file.readAll()), xHeight, capHeight);
+}
+
+int afmBoxTopOfCode(const QString& afmText, int code)
+{
+    std::optional<AfmCharMetric> found;
+    for (const AfmCharMetric& metric : afmCharMetrics(afmText)) {
+        if (metric.code != code)
+            continue;
+        if (found)
+            return -1; // two glyphs claim the code: which one is meant is unknown
+        found = metric;
+    }
+    return found && found->top ? *found->top : -1;
+}
+
+} // namespace Module1

@@ -1,0 +1,58 @@
+#include "fontnames/fontentry.h"
+
+#include "fontnames/fonttools.h"
+
+#include <QStringList>
+
+namespace Module1 {
+
+FontEntry parseFontEntry(const QString& text)
+{
+    FontEntry entry;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return entry;
+    const bool isPath = typed.startsWith(u'/');
+    const QString fileName = isPath ? typed.mid(typed.lastIndexOf(u'/') + 1) : typed;
+    const QStringList parts = fileName.split(u'.');
+    if (parts.size() > 2) {
+        entry.kind = FontEntry::Kind::TwoPeriods;
+        return entry;
+    }
+    entry.kind = isPath ? FontEntry::Kind::Path : FontEntry::Kind::Name;
+    entry.name = parts.first();
+    if (parts.size() == 2)
+        entry.extension = u'.' + parts.at(1);
+    if (isPath)
+        entry.path = typed;
+    return entry;
+}
+
+std::optional<FoundFontFile> findFontFile(const QString& name)
+{
+    for (const char* extension : {".afm", ".tfm", ".pfa", ".pfb", ".ttf"}) {
+        const QString path = texFilePath(name + QLatin1String(extension));
+        if (!path.isEmpty())
+            return FoundFontFile{path, QLatin1String(extension)};
+    }
+    return std::nullopt;
+}
+
+QString unableToFindMessage(const QString& name)
+{
+    return "Unable to find " + name + ".tfm, " + name + ".afm," + name + ".ttf, " + name +
+           ".pfb or " + name + ".pfa";
+}
+
+bool isMeasuredAsFile(const QString& extension)
+{
+    const QStringList files{".afm", ".pfb", ".pfa", ".ttf"};
+    return files.contains(extension, Qt::CaseInsensitive);
+}
+
+bool isTraced(const QString& extension)
+{
+    return extension.compare(QLatin1String(".tfm"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace Module1

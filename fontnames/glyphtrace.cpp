@@ -1,0 +1,124 @@
+#include "fontnames/glyphtrace.h"
+
+#include "fontnames/afmconversion.h"
+#include "fontnames/afmmetrics.h"
+#include "fontnames/fonttools.h"
+#include "fontnames/vplfonts.h"
+#include "maps/mapsearch.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+
+namespace Module1 {
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// The height of character in the virtual font whose VF and TFM files were found.
+int traceVirtualFont(const QString& vf, const QString& tfm, const QString& character,
+                     double& factor, const QString& folder, const QStringList& path)
+{
+    // Each level writes its own property list; no font name becomes a path.
+    const QString vpl = QStringLiteral("level%1.vpl").arg(path.size());
+    if (!runTool(Platform::texProgram(QStringLiteral("vftovp")), {vf, tfm, vpl}, folder, true))
+        return -1;
+    const QString text = readText(QDir(folder).filePath(vpl));
+    const std::optional<QString> entry = vplCharacterEntry(text, character.at(0));
+    if (!entry)
+        return -1;
+    const int number = vplSelectedFont(*entry);
+    for (const MappedFont& font : vplMappedFonts(text)) {
+        if (font.number != number)
+            continue;
+        if (font.name.isEmpty())
+            return -1;
+        factor *= font.at;
+        return tracetfm(font.name, character, factor, folder, path);
+    }
+    return -1; // no MAPFONT block of that number
+}
+
+} // namespace
+
+QString mapLineFontFile(const QString& mapLine)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList pieces = mapLine.split(u'<');
+    for (const QString& piece : pieces.mid(1)) {
+        // "<<name" leaves an empty piece before the name; "<[name" a bracket.
+        QString rest = piece;
+        if (rest.startsWith(u'['))
+            rest.remove(0, 1);
+        const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
+        if (!words.isEmpty() && !words.first().endsWith(QLatin1String(".enc"), Qt::CaseInsensitive))
+            return words.first();
+    }
+    return {};
+}
+
+int getdimen(const QString& fontFile, const QString& character, const QString& folder)
+{
+    if (character.isEmpty() || afmTool(fontFile).isEmpty())
+        return -1;
+    const QString path = texFilePath(fontFile);
+    if (path.isEmpty())
+        return -1;
+    const QString afm = makeAfmText(path, fontFile, folder);
+    if (afm.isEmpty())
+        return -1;
+    // The glyph is found by its code in the font's own encoding; the encoding
+    // of the map line is not applied.
+    return afmBoxTopOfCode(readText(afm), character.at(0).unicode());
+}
+
+int tracetfm(const QString& fontName, const QString& character, double& factor,
+             const QString& folder, const QStringList& path)
+{
+    if (character.isEmpty())
+        return -1;
+    const QString tfm = texFilePath(fontName + QStringLiteral(".tfm"));
+    const QString vf = texFilePath(fontName + QStringLiteral(".vf"));
+    if (tfm.isEmpty() && vf.isEmpty()) {
+        Ui::message("No tfm or vf found for " + fontName);
+        return -1;
+    }
+    if (tfm.isEmpty()) {
+        Ui::message("Found " + fontName + ".vf but no corresponding tfm");
+        return -1;
+    }
+    if (!vf.isEmpty()) {
+        // A virtual font that leads back to one on the way would never end.
+        if (path.contains(fontName) || path.size() >= kMaxVirtualFontLevels)
+            return -1;
+        return traceVirtualFont(vf, tfm, character, factor, folder, path + QStringList{fontName});
+    }
+    const QStringList mapLines = searchpdftexmap(fontName);
+    if (mapLines.isEmpty())
+        return -1; // a METAFONT font, or one pdfTeX does not map
+    const QString outline = mapLineFontFile(mapLines.first());
+    return outline.isEmpty() ? -1 : getdimen(outline, character, folder);
+}
+
+int traceht(const QString& character, const QString& fontName)
+{
+    QString name = fontName;
+    name.remove(u'\\');
+    const QTemporaryDir folder(Platform::temporaryFolder() + QStringLiteral("/tmpXXXXXXX"));
+    if (!folder.isValid())
+        return -1;
+    double factor = 1.0;
+    const int height = tracetfm(name, character, factor, folder.path());
+    return height == -1 ? -1 : int(std::lround(height * factor));
+}
+
+} // namespace Module1

@@ -1,0 +1,49 @@
+#include "fontnames/processfnt.h"
+
+#include "fontnames/afmconversion.h"
+#include "fontnames/afmmetrics.h"
+#include "fontnames/filechoose.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+
+#include <QDir>
+#include <QLabel>
+
+namespace Module1 {
+
+bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
+{
+    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (folder.isEmpty()) {
+        Ui::message("No work folder could be made in " + Platform::documentsFolder() + ".");
+        return false;
+    }
+    const QString afm = makeAfmText(path, extension, folder);
+    if (!afm.isEmpty()) {
+        xHeight = 0;
+        capHeight = 0;
+        readAFM(afm, xHeight, capHeight);
+    }
+    // The folder is ours alone: made new by the call above.
+    QDir(folder).removeRecursively();
+    return !afm.isEmpty();
+}
+
+QString heightsLabel(int xHeight, int capHeight)
+{
+    return "x-height=" + QString::number(xHeight) + ", Capheight=" + QString::number(capHeight);
+}
+
+void processfnt(const QString& extension, const QString& path)
+{
+    int xHeight = 0;
+    int capHeight = 0;
+    if (!measureFontFile(extension, path, xHeight, capHeight))
+        return;
+    class filechoose* window = filechoose();
+    window->StaticText2->setText(heightsLabel(xHeight, capHeight));
+    window->repaint();
+}
+
+} // namespace Module1

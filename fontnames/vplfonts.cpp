@@ -1,0 +1,77 @@
+#include "fontnames/vplfonts.h"
+
+#include "fontnames/afmmetrics.h"
+
+#include <QRegularExpression>
+
+namespace Module1 {
+
+namespace {
+
+// The text from index to the parenthesis that closes the one at index, or
+// to the end of the text when it is never closed.
+QString balancedBlock(const QString& text, qsizetype index)
+{
+    int depth = 0;
+    for (qsizetype i = index; i < text.size(); ++i) {
+        if (text.at(i) == u'(')
+            ++depth;
+        else if (text.at(i) == u')' && --depth == 0)
+            return text.mid(index, i + 1 - index);
+    }
+    return text.mid(index);
+}
+
+// The text after key in block up to the next ")", line ends removed; nullopt
+// when block holds no key.
+std::optional<QString> valueAfter(const QString& block, const QString& key)
+{
+    const qsizetype start = block.indexOf(key, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return std::nullopt;
+    const qsizetype from = start + key.size();
+    const qsizetype end = block.indexOf(u')', from);
+    QString value = block.mid(from, end < 0 ? -1 : end - from);
+    value.remove(u'\n').remove(u'\r');
+    return value.trimmed();
+}
+
+} // namespace
+
+QList<MappedFont> vplMappedFonts(const QString& vplText)
+{
+    static const QRegularExpression number(QStringLiteral("^\\(MAPFONT\\s+D\\s+(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<MappedFont> fonts;
+    const QString key = QStringLiteral("(MAPFONT");
+    for (qsizetype at = vplText.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
+         at = vplText.indexOf(key, at + key.size(), Qt::CaseInsensitive)) {
+        const QString block = balancedBlock(vplText, at);
+        MappedFont font;
+        const QRegularExpressionMatch numbered = number.match(block);
+        font.number = numbered.hasMatch() ? numbered.captured(1).toInt() : int(fonts.size());
+        font.name = valueAfter(block, QStringLiteral("(FONTNAME ")).value_or(QString());
+        if (const auto fontAt = valueAfter(block, QStringLiteral("(FONTAT R ")))
+            font.at = leadingNumber(*fontAt).value_or(1.0);
+        fonts << font;
+    }
+    return fonts;
+}
+
+std::optional<QString> vplCharacterEntry(const QString& vplText, QChar character)
+{
+    const QString key = QStringLiteral("(CHARACTER C ") + character;
+    const qsizetype at = vplText.indexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype next = vplText.indexOf(QStringLiteral("(CHARACTER "), at + key.size());
+    return vplText.mid(at, next < 0 ? -1 : next - at);
+}
+
+int vplSelectedFont(const QString& entry)
+{
+    const std::optional<QString> number = valueAfter(entry, QStringLiteral("(SELECTFONT D "));
+    return number ? leadingInteger(*number) : 0;
+}
+
+} // namespace Module1
