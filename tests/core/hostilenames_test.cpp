@@ -8,6 +8,8 @@
 #include "core/pathline.h"
 #include "core/scancommands.h"
 #include "core/shell.h"
+#include "fontnames/glyphtrace.h"
+#include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "maps/updmapcommand.h"
 #include "platform/namequery.h"
@@ -203,6 +205,45 @@ const Builder kBuilders[] = {
          for (const QString& command :
               {kpsewhichFileCommand(name, true), kpsewhichVarCommand(name)})
              EXPECT_FALSE(doShellX(command).contains("kpathsea version")) << command.toStdString();
+     }},
+    {"measuring a font file",
+     [](const QString&, const QString& item) {
+         QFile font(TexSandbox::kpsewhich({"cmr10.pfb"}));
+         ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+         QFile copy(item);
+         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+         copy.write(font.readAll());
+         copy.close();
+         int xHeight = 0;
+         int capHeight = 0;
+         EXPECT_TRUE(measureFontFile(".pfb", item, xHeight, capHeight));
+         EXPECT_EQ(xHeight, 431);
+     }},
+    {"glyph-height tracing",
+     [](const QString& folder, const QString& item) {
+         // A virtual font under the name (backslashes leave it), found by
+         // kpsewhich in the current folder; "~" alone names its home.
+         const QString name = QFileInfo(item).fileName().remove(u'\\');
+         if (name == "~")
+             return;
+         for (const char* extension : {".tfm", ".vf"}) {
+             QFile metric(TexSandbox::kpsewhich({QString("ptmr8t") + extension}));
+             ASSERT_TRUE(metric.open(QIODevice::ReadOnly));
+             QFile copy(folder + "/" + name + extension);
+             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+             copy.write(metric.readAll());
+         }
+         QFile map(folder + "/pdftex/updmap/pdftex.map"); // the sandbox has none
+         ASSERT_TRUE(QDir().mkpath(folder + "/pdftex/updmap") && map.open(QIODevice::WriteOnly));
+         map.write("ptmr8r NimbusRomNo9L-Regu <8r.enc <utmr8a.pfb\n");
+         map.close();
+         const QString saved = psfonts;
+         psfonts = folder + "/";
+         const QString before = QDir::currentPath();
+         QDir::setCurrent(folder);
+         EXPECT_EQ(traceht("x", QFileInfo(item).fileName()), 450);
+         QDir::setCurrent(before);
+         psfonts = saved;
      }},
 };
 
