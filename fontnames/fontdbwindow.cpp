@@ -49,9 +49,9 @@ FontDBWindow::FontDBWindow()
 
 void FontDBWindow::CreateControls()
 {
-    StaticText1 = label(
-        "Information concerning the fonts below is gathered from TeXLive fontname files.", this,
-        6, 5, 522, 20);
+    StaticText1 =
+        label("Information concerning the fonts below is gathered from TeXLive fontname files.",
+              this, 6, 5, 522, 20);
     StaticText2 = label("TeX name", this, 6, 26, 75, 20);
     StaticText3 = label("PostScript name", this, 102, 26, 171, 20);
     StaticText4 = label("Name/ID used by Font Supplier", this, 406, 26, 342, 20);
@@ -106,8 +106,8 @@ void FontDBWindow::refresh()
         TextArea1->setPlainText(QString::fromUtf8(kNoSearchText));
         return;
     }
-    const QStringList lines = KnownFontSearch::search(Module1::sources, Module1::texmfnames,
-                                                      Module1::texmflist, text);
+    const QStringList lines =
+        KnownFontSearch::search(Module1::sources, Module1::texmfnames, Module1::texmflist, text);
     TextArea1->setPlainText(lines.join(u'\n'));
 }
 

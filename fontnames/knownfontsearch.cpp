@@ -5,8 +5,7 @@
 
 namespace KnownFontSearch {
 
-QString sourcePath(const QString& entry, const QStringList& treeNames,
-                   const QStringList& treePaths)
+QString sourcePath(const QString& entry, const QStringList& treeNames, const QStringList& treePaths)
 {
     if (!entry.startsWith(u'{'))
         return entry;
