@@ -30,9 +30,10 @@ inline constexpr Text enablefile{"enablefile", "~/enable.txt"};
 inline constexpr Text disablefile{"disablefile", "~/disable.txt"};
 // 1: privileged commands go to a terminal; 0: they run after authentication.
 inline constexpr Int sudo{"sudo", 1};
-// A public mirror of Adobe's AFM files for Windows.
+// A public mirror of Adobe's AFM files for Windows, over HTTPS (the download
+// speaks HTTP only).
 inline constexpr Text AdobeAFMLink{
-    "AdobeAFMLink", "ftp://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"};
+    "AdobeAFMLink", "https://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"};
 // Supplier "5" of Berry names: 1 "fontsite", else "softmake".
 inline constexpr Int useFontsite{"useFontsite", 1};
 // The otftotfm program written into the OpenType scripts: otftotfmDefault().

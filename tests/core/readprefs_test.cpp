@@ -85,7 +85,7 @@ TEST_F(ReadPrefsTest, FirstRunStoresTheTenDefaultsInOrder)
         {"disablefile", "~/disable.txt"},
         {"sudo", 1},
         {"AdobeAFMLink",
-         "ftp://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"},
+         "https://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"},
         {"useFontsite", 1},
         {"otftotfm", Platform::texProgram("otftotfm")},
         {"sourcemaps", maps.join('\t')},

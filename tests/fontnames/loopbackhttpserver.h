@@ -1,0 +1,86 @@
+#pragma once
+// A tiny HTTP server on the loopback address for download tests: it answers
+// GET requests for the paths it was given with 200 and their body, every
+// other path with 404. While held, it keeps requests unanswered until
+// released. Raw request paths are recorded in order.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class LoopbackHttpServer : public QObject {
+public:
+    LoopbackHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    bool listening() const { return m_server.isListening(); }
+    // "http://127.0.0.1:PORT" + path.
+    QString url(const QString& path = {}) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+
+    // Serves body under path (the path as it appears in the request line).
+    void serve(const QByteArray& path, const QByteArray& body) { m_files.insert(path, body); }
+
+    // Requests wait unanswered until release().
+    void hold() { m_held = true; }
+    void release()
+    {
+        m_held = false;
+        for (const auto& [socket, path] : std::as_const(m_waiting))
+            if (socket)
+                answer(socket, path);
+        m_waiting.clear();
+    }
+
+    QList<QByteArray> requests; // raw request paths, in order
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        }
+    }
+
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        // "GET /path HTTP/1.1"
+        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        const QByteArray path = requestLine.value(1);
+        m_buffers.remove(socket);
+        requests << path;
+        if (m_held)
+            m_waiting.append({QPointer<QTcpSocket>(socket), path});
+        else
+            answer(socket, path);
+    }
+
+    void answer(QTcpSocket* socket, const QByteArray& path)
+    {
+        const bool found = m_files.contains(path);
+        const QByteArray body = found ? m_files.value(path) : QByteArray("<h1>Not Found</h1>");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                      QByteArray("Content-Type: application/octet-stream\r\nContent-Length: ") +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, QByteArray> m_files;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_waiting;
+    bool m_held = false;
+};
