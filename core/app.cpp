@@ -7,6 +7,9 @@
 #include "core/maintenance.h"
 #include "core/menubar1.h"
 #include "core/module1.h"
+#include "catalogue/kpsewhichwin.h"
+#include "fontnames/adobeafmwin.h"
+#include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
@@ -178,6 +181,24 @@ bool App::_ViewTraceSty_Action()
     return true;
 }
 
+bool App::_ViewKnownfonts_Action()
+{
+    Desktop::instance().bringToFront(FontDBWindow());
+    return true;
+}
+
+bool App::_ViewAdobeAFMs_Action()
+{
+    Desktop::instance().bringToFront(AdobeAFMWin());
+    return true;
+}
+
+bool App::_ViewSearchTeXTrees_Action()
+{
+    Desktop::instance().bringToFront(kpsewhichwin());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -203,6 +224,12 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(QStringLiteral("ViewTraceSty"),
                          [app](int) { return app->_ViewTraceSty_Action(); });
+    app->registerHandler(QStringLiteral("ViewKnownfonts"),
+                         [app](int) { return app->_ViewKnownfonts_Action(); });
+    app->registerHandler(QStringLiteral("ViewAdobeAFMs"),
+                         [app](int) { return app->_ViewAdobeAFMs_Action(); });
+    app->registerHandler(QStringLiteral("ViewSearchTeXTrees"),
+                         [app](int) { return app->_ViewSearchTeXTrees_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }

@@ -46,6 +46,9 @@ public:
     bool _ViewTraceSty_Action();
     bool _FileFindAllDuplicates_Action();
     bool _FileConvertnamestoBerryform_Action();
+    bool _ViewKnownfonts_Action();
+    bool _ViewAdobeAFMs_Action();
+    bool _ViewSearchTeXTrees_Action();
     bool _aWindow_Action(int index);
 
 private:

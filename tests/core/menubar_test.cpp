@@ -77,13 +77,10 @@ const QList<Menu> kMenus = {
 };
 
 // The commands whose tools are not built yet: no handler, so disabled.
-const QStringList kUnboundCommands = {"ViewKnownfonts",
-                                      "FileFontinst",
+const QStringList kUnboundCommands = {"FileFontinst",
                                       "FileOtfinst",
                                       "ViewTraceSty",
                                       "ViewSearchmaps",
-                                      "ViewAdobeAFMs",
-                                      "ViewSearchTeXTrees",
                                       "InfoGetxheight",
                                       "InfoCataloguefdfiles",
                                       "FileGrabFSFontFamily",
