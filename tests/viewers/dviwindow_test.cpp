@@ -1,0 +1,247 @@
+// The DVI lister window: its first state, the drop and its refusals, the
+// question before a new file, the check box, the heading that does not sort,
+// "Save" beside the file or into a chosen folder, and its menu command.
+#include "viewers/dviwindow.h"
+
+#include "core/app.h"
+#include "core/startup.h"
+#include "core/stripe.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/viewers/dvibytes.h"
+#include "viewers/dvidecoder.h"
+#include "viewers/dvilistingfile.h"
+#include "viewers/dvilistmodel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+DviBytes page(const QByteArray& text)
+{
+    DviBytes dvi;
+    dvi.pre("x").bop().fntDef1(0, 10, 10, "cmr10").op(171).text(text).op(141).op(142).op(140);
+    return dvi.post().postPost();
+}
+
+class DVIwindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = DVIwindow();
+        window->show();
+    }
+    void TearDown() override
+    {
+        for (QWidget* open : Platform::openWindows())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString writeDvi(const QString& name, const DviBytes& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data());
+        return path;
+    }
+
+    QStringList rows() const
+    {
+        const DviListing& listing = window->listModel->listing();
+        QStringList texts;
+        for (qsizetype i = 0; i < listing.rowCount(); ++i)
+            texts << listing.cell(i, 0) + "|" + listing.cell(i, 1) + "|" + listing.cell(i, 2);
+        return texts;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    QPointer<class DVIwindow> window;
+};
+
+const QStringList kNarrowed = {"247|pre|x",        "139|bop|", "243|fdef1(0)|cmr10*1000",
+                               "171|usefnt(0)|Hi", "140|eop|", "248|post|",
+                               "249|post_post|"};
+
+TEST_F(DVIwindowTest, OpensEmptyNarrowedAndWithItsHeadings)
+{
+    EXPECT_EQ(window->windowTitle(), "Drop DVI file on listbox");
+    EXPECT_TRUE(window->CheckBox1->isChecked());
+    EXPECT_EQ(window->CheckBox1->text(), "Show only font changes");
+    EXPECT_EQ(window->PushButton1->text(), "Save");
+    EXPECT_FALSE(window->PushButton1->isEnabled()) << "nothing to save before a drop";
+    EXPECT_EQ(window->listModel->rowCount(), 0);
+    EXPECT_NE(dynamic_cast<StripeDelegate*>(window->Listbox1->itemDelegate()), nullptr);
+    const int width = window->Listbox1->viewport()->width();
+    EXPECT_NEAR(window->Listbox1->columnWidth(0), width * 0.10, 1);
+    EXPECT_NEAR(window->Listbox1->columnWidth(2), width * 0.75, 1);
+    EXPECT_EQ(DVIwindow(), window.data()) << "one window at a time";
+
+    // A change of the check box with no file held lists nothing.
+    window->CheckBox1->setChecked(false);
+    EXPECT_EQ(window->listModel->rowCount(), 0);
+    EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+TEST_F(DVIwindowTest, ADroppedFileIsListedAndTheCheckBoxListsItAgain)
+{
+    const QString dvi = writeDvi("paper.dvi", page("Hi"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dvi)});
+    QWidget* target = window->Listbox1->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_EQ(window->dvif, dvi);
+    EXPECT_EQ(rows(), kNarrowed);
+    EXPECT_TRUE(window->PushButton1->isEnabled());
+
+    window->CheckBox1->setChecked(false);
+    EXPECT_EQ(rows().size(), kNarrowed.size() + 2); // push and pop too
+    EXPECT_TRUE(rows().contains("141|push|"));
+    window->CheckBox1->setChecked(true);
+    EXPECT_EQ(rows(), kNarrowed);
+
+    // A click on a heading leaves the rows in file order.
+    QHeaderView* header = window->Listbox1->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(rows(), kNarrowed);
+    EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+TEST_F(DVIwindowTest, RefusesSeveralItemsAndFoldersAndAsksBeforeANewFile)
+{
+    const QString first = writeDvi("first.dvi", page("Hi"));
+    const QString second = writeDvi("second.dvi", page("Yo"));
+
+    window->Listbox1_DropObject({first, second});
+    window->Listbox1_DropObject({dir.path()});
+    EXPECT_EQ(ui.texts, QStringList({"You may drop only a single file. Please start over.",
+                                     "You may drop only a single file, not a folder. Please "
+                                     "start over."}));
+    EXPECT_TRUE(window->dvif.isEmpty());
+    EXPECT_EQ(window->listModel->rowCount(), 0);
+    ui.texts.clear();
+
+    window->Listbox1_DropObject({first});
+    ui.answerNo();
+    window->Listbox1_DropObject({second});
+    EXPECT_EQ(window->dvif, first);
+    EXPECT_TRUE(rows().contains("171|usefnt(0)|Hi"));
+
+    ui.answerYes();
+    window->Listbox1_DropObject({second});
+    EXPECT_EQ(window->dvif, second);
+    EXPECT_TRUE(rows().contains("171|usefnt(0)|Yo"));
+
+    // Yes, then a refusal: no file is held, the earlier listing stays.
+    ui.answerYes();
+    window->Listbox1_DropObject({first, second});
+    EXPECT_TRUE(window->dvif.isEmpty());
+    EXPECT_FALSE(window->PushButton1->isEnabled());
+    EXPECT_TRUE(rows().contains("171|usefnt(0)|Yo"));
+    EXPECT_EQ(ui.texts, QStringList({"Examine new dvi?", "Examine new dvi?", "Examine new dvi?",
+                                     "You may drop only a single file. Please start over."}));
+
+    // Any name is listed; one that cannot be read is reported and not held.
+    const QString odd = writeDvi("notes", DviBytes().text("plain text"));
+    ui.texts.clear();
+    window->Listbox1_DropObject({odd});
+    EXPECT_EQ(rows(), QStringList({"||plain text"}));
+    QFile::remove(odd);
+    window->CheckBox1->setChecked(false);
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts.first().startsWith("Cannot read notes: "));
+    EXPECT_TRUE(window->dvif.isEmpty());
+}
+
+TEST_F(DVIwindowTest, SavesBesideTheFileAndNeverOverTheDviItself)
+{
+    const QString dvi = writeDvi("paper.dvi", page("Hi"));
+    window->Listbox1_DropObject({dvi});
+    window->PushButton1->click();
+    EXPECT_EQ(ui.texts, QStringList({"Saved as paper.sav"}));
+    EXPECT_EQ(readFile(dir.filePath("paper.sav")),
+              DviListingFile::contents(window->listModel->listing()));
+    EXPECT_TRUE(readFile(dir.filePath("paper.sav")).startsWith("247\tpre\tx\n139\tbop\t\n"));
+
+    // A file whose listing would have its own name.
+    const QString sav = writeDvi("notes.sav", page("Hi"));
+    ui.answerYes();
+    window->Listbox1_DropObject({sav});
+    ui.texts.clear();
+    window->PushButton1->click();
+    EXPECT_EQ(ui.texts, QStringList({"Saved as notes.sav.sav"}));
+    EXPECT_EQ(readFile(sav), page("Hi").data());
+    EXPECT_EQ(readFile(dir.filePath("notes.sav.sav")),
+              DviListingFile::contents(window->listModel->listing()));
+}
+
+TEST_F(DVIwindowTest, AFolderThatCannotTakeTheListingAsksForAnother)
+{
+    // The folder of the held file is gone: the user chooses another or gives up.
+    QTemporaryDir gone;
+    const QString dvi = gone.filePath("paper.dvi");
+    {
+        QFile file(dvi);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(page("Hi").data());
+    }
+    window->Listbox1_DropObject({dvi});
+    ASSERT_TRUE(gone.remove());
+
+    ui.answerPath("");
+    window->Savetofile();
+    EXPECT_EQ(ui.texts, QStringList({"Save aborted."}));
+
+    ui.texts.clear();
+    ui.answerPath(dir.path());
+    window->Savetofile();
+    EXPECT_EQ(ui.texts, QStringList({"Saved as paper.sav"}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("paper.sav")));
+
+    // A chosen folder that cannot be written is reported, not taken as saved.
+    ui.texts.clear();
+    ui.answerPath(dir.filePath("missing"));
+    window->Savetofile();
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts.first().startsWith("Could not save paper.sav: "));
+}
+
+TEST(DVIwindowMenu, ExamineDviShowsTheOneWindow)
+{
+    resetApplication();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    ASSERT_TRUE(App()->dispatch("InfoExamineDVI"));
+    class DVIwindow* window = DVIwindow();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(App()->dispatch("InfoExamineDVI"));
+    EXPECT_EQ(DVIwindow(), window);
+    resetApplication();
+}
+
+} // namespace

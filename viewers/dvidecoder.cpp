@@ -1,0 +1,168 @@
+#include "viewers/dvidecoder.h"
+
+#include "core/bigendianreader.h"
+#include "viewers/dviopcodes.h"
+
+#include <QFile>
+
+namespace DviDecoder {
+
+namespace {
+
+using namespace Dvi;
+
+// An unsigned big-endian number of width bytes (1 to 4).
+quint32 readUnsigned(BigEndianReader& in, int width, const char* field)
+{
+    quint32 value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | in.u8(field);
+    return value;
+}
+
+// A font number of width bytes: four-byte numbers may be negative.
+qint64 readFontNumber(BigEndianReader& in, int width)
+{
+    const quint32 value = readUnsigned(in, width, "font number");
+    return width == 4 ? qint64(qint32(value)) : qint64(value);
+}
+
+// Reads count bytes and drops them; a count past the end fails at once.
+void skip(BigEndianReader& in, qsizetype count, const char* field)
+{
+    constexpr qsizetype kShort = 16; // movements and sizes: no copy for a few bytes
+    if (count > kShort || count > in.remaining()) {
+        in.bytes(count, field);
+        return;
+    }
+    for (qsizetype i = 0; i < count; ++i)
+        in.u8(field);
+}
+
+// fnt_def1 to fnt_def4: the font's name and "*" with its magnification go
+// into the text; the area is skipped. Returns the font number.
+qint64 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
+{
+    const qint64 number = readFontNumber(in, width);
+    skip(in, 4, "checksum");                                   // c[4]
+    const quint64 scaled = readUnsigned(in, 4, "scaled size"); // s[4]
+    const quint64 design = readUnsigned(in, 4, "design size"); // d[4]
+    const int areaLength = in.u8("area length");               // a[1]
+    const int nameLength = in.u8("name length");               // l[1]
+    skip(in, areaLength, "area");
+    const QByteArray name = in.bytes(nameLength, "font name"); // n[a+l]
+    if (in.ok()) {
+        listing.appendText(name);
+        const quint64 magnification = design == 0 ? 0 : scaled * 1000 / design;
+        listing.appendText("*" + QByteArray::number(magnification));
+    }
+    return number;
+}
+
+// Reads the parameters of opcode (128 or above, not nop) and adds to the text
+// what they set. Returns the font number of fnt and fnt_def, else 0.
+qint64 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
+{
+    if (opcode < kSetRule) { // set1-set4: the first byte is the character
+        const int width = opcode - kSet1 + 1;
+        const quint8 code = in.u8("character");
+        skip(in, width - 1, "character");
+        if (in.ok())
+            listing.appendText(char(code));
+        return 0;
+    }
+    if (opcode >= kPut1 && opcode < kPutRule) { // put1-put4: every byte is a character
+        const QByteArray codes = in.bytes(opcode - kPut1 + 1, "character");
+        listing.appendText(codes);
+        return 0;
+    }
+    if (opcode >= kRight1 && opcode <= kRight4)
+        skip(in, opcode - kRight1 + 1, "distance");
+    else if (opcode >= kW0 && opcode < kX0)
+        skip(in, opcode - kW0, "distance");
+    else if (opcode >= kX0 && opcode < kDown1)
+        skip(in, opcode - kX0, "distance");
+    else if (opcode >= kDown1 && opcode <= kDown4)
+        skip(in, opcode - kDown1 + 1, "distance");
+    else if (opcode >= kY0 && opcode < kZ0)
+        skip(in, opcode - kY0, "distance");
+    else if (opcode >= kZ0 && opcode < kFntNum0)
+        skip(in, opcode - kZ0, "distance");
+    else if (opcode >= kFnt1 && opcode <= kFnt4)
+        return readFontNumber(in, opcode - kFnt1 + 1);
+    else if (opcode >= kXxx1 && opcode <= kXxx4) {
+        const quint32 length = readUnsigned(in, opcode - kXxx1 + 1, "special length");
+        skip(in, qsizetype(length), "special text"); // checked against what is left
+    } else if (opcode >= kFntDef1 && opcode <= kFntDef4)
+        return readFontDefinition(in, opcode - kFntDef1 + 1, listing);
+    else if (opcode == kSetRule || opcode == kPutRule)
+        skip(in, 8, "rule size"); // a[4] b[4]
+    else if (opcode == kBop)
+        skip(in, 44, "page numbers"); // c0[4]..c9[4] p[4]
+    else if (opcode == kPre)
+        skip(in, 14, "preamble"); // i[1] num[4] den[4] mag[4] k[1]; the comment is read as opcodes
+    else if (opcode == kPost)
+        skip(in, 28, "postamble"); // p[4] num[4] den[4] mag[4] l[4] u[4] s[2] t[2]
+    return 0;
+}
+
+} // namespace
+
+DviListing decode(QByteArrayView data, bool fontChangesOnly)
+{
+    DviListing listing;
+    BigEndianReader in(data);
+    while (in.remaining() > 0) {
+        const qsizetype offset = in.position();
+        const quint8 opcode = in.u8("opcode");
+        if (opcode < kSet1) { // set_char_0 to set_char_127
+            listing.appendText(char(opcode));
+            continue;
+        }
+        if (opcode == kNop)
+            continue;
+        const bool listed = !fontChangesOnly || isFontChange(opcode);
+        if (listed)
+            listing.addRow(offset, opcode);
+        const qint64 number = readParameters(in, opcode, listing);
+        if (!in.ok()) {
+            listing.fail(offset, opcode, in.error());
+            break;
+        }
+        if (listed)
+            listing.setNumber(number);
+        if (opcode == kPostPost)
+            break;
+    }
+    listing.finish();
+    return listing;
+}
+
+bool decodeFile(const QString& path, bool fontChangesOnly, DviListing& listing, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size == 0) {
+        listing = DviListing();
+        return true;
+    }
+    // Mapped, so that a large file is not copied first; read when it cannot be.
+    if (const uchar* mapped = file.map(0, size)) {
+        listing = decode(QByteArrayView(mapped, size), fontChangesOnly);
+        file.unmap(const_cast<uchar*>(mapped));
+        return true;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    listing = decode(bytes, fontChangesOnly);
+    return true;
+}
+
+} // namespace DviDecoder

@@ -1,0 +1,209 @@
+#include "viewers/dviwindow.h"
+
+#include "core/shell.h"
+#include "core/stripe.h"
+#include "platform/atomicfile.h"
+#include "platform/filedrop.h"
+#include "platform/geometry.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/windowlist.h"
+#include "viewers/dvidecoder.h"
+#include "viewers/dvilistingfile.h"
+#include "viewers/dvilistmodel.h"
+#include "viewers/waitcursor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeView>
+#include <array>
+
+namespace {
+
+constexpr std::array<double, 3> kColumnPercents = {10, 15, 75};
+
+} // namespace
+
+DVIwindow::DVIwindow()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Drop DVI file on listbox"));
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    resize(600, 400);
+    CreateControls();
+}
+
+void DVIwindow::CreateControls()
+{
+    using namespace Platform::Anchors;
+
+    listModel = new DviListModel(this);
+    Listbox1 = new QTreeView(this);
+    Listbox1->setModel(listModel);
+    Listbox1->setRootIsDecorated(false);
+    Listbox1->setItemsExpandable(false);
+    Listbox1->setUniformRowHeights(true); // a million rows scroll without measuring each
+    Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Listbox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Listbox1->setSortingEnabled(false);
+    Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Listbox1->header()->setSectionsClickable(false); // rows stay in file order
+    Listbox1->header()->setSectionsMovable(false);
+    Listbox1->header()->setSectionResizeMode(QHeaderView::Fixed);
+    Listbox1->header()->setStretchLastSection(false);
+    Listbox1->header()->setMinimumSectionSize(1);
+    StripeDelegate::install(Listbox1);
+    Listbox1->viewport()->installEventFilter(this);
+    Platform::place(Listbox1, 0, 0, 600, 360);
+    connect(FileDrop::install(Listbox1->viewport()), &FileDrop::dropped, this,
+            [this](const QStringList& paths) { Listbox1_DropObject(paths); });
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Show only font changes"), this);
+    CheckBox1->setChecked(true);
+    Platform::place(CheckBox1, 20, 370, 200, 20);
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
+
+    PushButton1 = new QPushButton(QStringLiteral("Save"), this);
+    PushButton1->setAutoDefault(false);
+    PushButton1->setEnabled(false); // until a file is held
+    Platform::place(PushButton1, 500, 370, 80, 20);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    setTabOrder(Listbox1, CheckBox1);
+    setTabOrder(CheckBox1, PushButton1);
+
+    Platform::anchor(Listbox1, LTRB);
+    Platform::anchor(CheckBox1, Qt::LeftEdge | Qt::BottomEdge);
+    Platform::anchor(PushButton1, RB);
+    applyColumnWidths();
+}
+
+void DVIwindow::hold(const QString& path)
+{
+    dvif = path;
+    PushButton1->setEnabled(!dvif.isEmpty());
+}
+
+void DVIwindow::Listbox1_DropObject(const QStringList& paths)
+{
+    Module1::kernwickToFront();
+    if (paths.isEmpty())
+        return;
+    if (!dvif.isEmpty()) {
+        if (!Ui::question(QStringLiteral("Examine new dvi?")))
+            return;
+        hold({});
+    }
+    if (paths.size() > 1) {
+        Ui::message(QStringLiteral("You may drop only a single file. Please start over."));
+        return;
+    }
+    if (QFileInfo(paths.first()).isDir()) {
+        Ui::message(
+            QStringLiteral("You may drop only a single file, not a folder. Please start over."));
+        return;
+    }
+    hold(paths.first());
+    processdvi();
+}
+
+void DVIwindow::CheckBox1_Action()
+{
+    // A change before the first activation, or with no file held, lists nothing.
+    if (activated && !dvif.isEmpty())
+        processdvi();
+}
+
+void DVIwindow::PushButton1_Action()
+{
+    Savetofile();
+}
+
+void DVIwindow::Event_Activate()
+{
+    activated = true;
+}
+
+void DVIwindow::processdvi()
+{
+    const WaitCursor wait;
+    listModel->clear();
+    DviListing listing;
+    QString error;
+    if (!DviDecoder::decodeFile(dvif, CheckBox1->isChecked(), listing, &error)) {
+        Ui::message(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(dvif).fileName(), error));
+        hold({});
+        return;
+    }
+    listModel->setListing(std::move(listing));
+}
+
+void DVIwindow::Savetofile()
+{
+    if (dvif.isEmpty())
+        return;
+    const QFileInfo held(dvif);
+    QString folder = held.absolutePath();
+    if (!QFileInfo(folder).isWritable()) {
+        folder = Ui::chooseFolder(QStringLiteral("Select Folder to save into"),
+                                  Platform::documentsFolder());
+        if (folder.isEmpty()) {
+            Ui::message(QStringLiteral("Save aborted."));
+            return;
+        }
+    }
+    const QString name = DviListingFile::nameFor(held.fileName());
+    QString error;
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = Platform::writeFileAtomically(
+            QDir(folder).filePath(name), DviListingFile::contents(listModel->listing()), &error);
+    }
+    if (saved)
+        Ui::message(QStringLiteral("Saved as ") + name);
+    else
+        Ui::message(QStringLiteral("Could not save %1: %2").arg(name, error));
+}
+
+void DVIwindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void DVIwindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Event_Activate();
+}
+
+bool DVIwindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The visible width changes with the window and with the scroll bar.
+    if (watched == Listbox1->viewport() && event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QDialog::eventFilter(watched, event);
+}
+
+void DVIwindow::applyColumnWidths()
+{
+    const int available = Listbox1->viewport()->width();
+    for (int column = 0; column < int(kColumnPercents.size()); ++column)
+        Listbox1->setColumnWidth(column, int(available * kColumnPercents[column] / 100.0));
+}
+
+class DVIwindow* DVIwindow()
+{
+    static QPointer<class DVIwindow> openWindow;
+    return Platform::openOrCreate(openWindow, [] { return new class DVIwindow; });
+}
