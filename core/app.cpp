@@ -10,6 +10,7 @@
 #include "catalogue/kpsewhichwin.h"
 #include "fontnames/adobeafmwin.h"
 #include "fontnames/fontdbwindow.h"
+#include "fontnames/filechoose.h"
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
@@ -199,6 +200,14 @@ bool App::_ViewSearchTeXTrees_Action()
     return true;
 }
 
+bool App::_InfoGetxheight_Action()
+{
+    class filechoose* window = filechoose();
+    window->setWindowTitle(QStringLiteral("Specify Font (extension optional)"));
+    Desktop::instance().bringToFront(window);
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -230,6 +239,8 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_ViewAdobeAFMs_Action(); });
     app->registerHandler(QStringLiteral("ViewSearchTeXTrees"),
                          [app](int) { return app->_ViewSearchTeXTrees_Action(); });
+    app->registerHandler(QStringLiteral("InfoGetxheight"),
+                         [app](int) { return app->_InfoGetxheight_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }

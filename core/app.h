@@ -49,6 +49,7 @@ public:
     bool _ViewKnownfonts_Action();
     bool _ViewAdobeAFMs_Action();
     bool _ViewSearchTeXTrees_Action();
+    bool _InfoGetxheight_Action();
     bool _aWindow_Action(int index);
 
 private:
