@@ -27,7 +27,7 @@ QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
         {texmfdist, QStringLiteral(" noted in texmfdist"), Qt::CaseInsensitive, false},
         {texmflocal, QStringLiteral(" noted while scanning texmflocal"), Qt::CaseInsensitive, true},
         {texmfhome, QStringLiteral(" noted while scanning texmfhome"), Qt::CaseInsensitive, true},
-        // As LaTeX finds them: this tree's names end in ".fd" exactly.
+        // Here only names that end in ".fd" exactly; above, any case of it.
         {texmfvar, QStringLiteral(" noted while scanning texmfvar"), Qt::CaseSensitive, true},
     };
 }

@@ -1,0 +1,151 @@
+#include "catalogue/catalogfdwindow.h"
+
+#include "catalogue/fdtable.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/stripe.h"
+#include "fontnames/keydownfilter.h"
+#include "platform/geometry.h"
+#include "platform/listbox.h"
+#include "platform/windowlist.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPathColumn = 3;
+
+} // namespace
+
+CatalogfdWindow::CatalogfdWindow()
+{
+    // A resizable document window with close and minimise boxes, no zoom box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Existing fd files"));
+    setMinimumSize(64, 64);
+    resize(607, 400);
+    CreateControls();
+    Event_Open();
+}
+
+void CatalogfdWindow::CreateControls()
+{
+    using namespace Platform::Anchors;
+    constexpr Qt::Edges LB = Qt::LeftEdge | Qt::BottomEdge;
+
+    Listbox1 = new ListBox(this);
+    Listbox1->setColumnWidths(QStringLiteral("5%,8%,20%,50%,17%"));
+    Listbox1->setHeadings({QStringLiteral("Enc"), QStringLiteral("Berry"), QStringLiteral("Parent"),
+                           QStringLiteral("Path"), QStringLiteral("Remarks")});
+    Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StripeDelegate::install(Listbox1);
+    Platform::place(Listbox1, 3, 5, 601, 354);
+    connect(Listbox1, &ListBox::cellClicked, this,
+            [this](int row, int column) { Listbox1_CellClick(row, column); });
+    connect(Listbox1, &ListBox::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
+
+    StaticText2 = new QLabel(QStringLiteral("Find:"), this);
+    Platform::place(StaticText2, 7, 374, 41, 20);
+
+    TextField1 = new QLineEdit(this);
+    Platform::place(TextField1, 49, 372, 175, 22);
+    KeyDownFilter::install(TextField1,
+                           [this](const QString& key) { return TextField1_KeyDown(key); });
+
+    PushButton1 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton1->setAutoDefault(false);
+    Platform::place(PushButton1, 228, 373, 46, 20);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    StaticText1 = new QLabel(QStringLiteral("Unique .fd files:"), this);
+    Platform::place(StaticText1, 427, 373, 106, 20);
+
+    TextField2 = new QLineEdit(this);
+    Platform::place(TextField2, 539, 371, 48, 22);
+
+    Platform::anchor(Listbox1, LTRB);
+    for (QWidget* control : std::initializer_list<QWidget*>{StaticText2, TextField1, PushButton1})
+        Platform::anchor(control, LB);
+    Platform::anchor(StaticText1, RB);
+    Platform::anchor(TextField2, RB);
+}
+
+void CatalogfdWindow::Event_Open()
+{
+    // A catalogue without its table (its creation failed) counts no row.
+    TextField2->setText(QString::number(std::max(FdTable::count(Module1::mdb), 0)));
+}
+
+void CatalogfdWindow::Event_Activate()
+{
+    if (activated)
+        return;
+    activated = true;
+    getfds(QString());
+}
+
+void CatalogfdWindow::getfds(const QString& filter)
+{
+    Listbox1->deleteAllRows();
+    // A catalogue without its table lists nothing.
+    for (const FdRow& row : FdTable::select(Module1::mdb, filter)) {
+        const int index = Listbox1->addRow(row.enc);
+        Listbox1->setCell(index, 1, row.berry);
+        Listbox1->setCell(index, 2, row.parent);
+        Listbox1->setCell(index, kPathColumn, row.path);
+        Listbox1->setCell(index, 4, row.remarks);
+    }
+}
+
+bool CatalogfdWindow::TextField1_KeyDown(const QString& key)
+{
+    if (key != KeyDownFilter::kReturn)
+        return false;
+    getfds(TextField1->text().trimmed());
+    return true;
+}
+
+void CatalogfdWindow::PushButton1_Action()
+{
+    getfds(TextField1->text().trimmed());
+}
+
+void CatalogfdWindow::Listbox1_CellClick(int row, int /*column*/)
+{
+    mrow = row;
+}
+
+void CatalogfdWindow::Listbox1_DoubleClick()
+{
+    if (mrow < 0 || mrow >= Listbox1->rowCount())
+        return;
+    Module1::ShowInFinder(Listbox1->cell(mrow, kPathColumn));
+}
+
+void CatalogfdWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void CatalogfdWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Event_Activate();
+}
+
+class CatalogfdWindow* CatalogfdWindow()
+{
+    static QPointer<class CatalogfdWindow> openWindow;
+    return Platform::openOrCreate(openWindow, [] { return new class CatalogfdWindow; });
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Building the catalogue of .fd files: Module1::fdDict and the table fdfiles
+// of Module1::mdb.
+#include <QString>
+
+namespace Module1 {
+
+// The name of the catalogue database's connection.
+inline constexpr const char* kFdCatalogueConnection = "fdcatalogue";
+
+// Scans the tex/latex branches of TEXMFDIST, TEXMFLOCAL, TEXMFHOME and
+// TEXMFVAR into a new fdDict, fills a new in-memory mdb with the table
+// fdfiles, and shows the report of duplicate names modally in the text window
+// when there is one. A database error is shown in a message box; when the
+// table cannot be created the run ends there, without the report.
+void fdsearch();
+
+// Whether the catalogue still has to be built: no run yet, or the last one
+// found no .fd file.
+bool fdCatalogueNeeded();
+
+} // namespace Module1

@@ -1,0 +1,16 @@
+#pragma once
+// The font tables of the two math fonts of a generated math package.
+#include <QString>
+
+namespace Module1 {
+
+// The text of "testtable.tex": prefix + "mit" and prefix + "mbt", each on a
+// page of its own, with the package prefix loaded with the option lite.
+QString fontTableText(const QString& prefix);
+
+// Writes "testtable.tex" into folder (replacing it), typesets it there and
+// opens the PDF. A folder that does not exist is reported and nothing runs.
+// The third argument is not used.
+void makefonttable(const QString& folder, const QString& prefix, const QString& unused);
+
+} // namespace Module1

@@ -1,0 +1,61 @@
+#include "catalogue/makesample.h"
+
+#include "catalogue/samplesheet.h"
+#include "catalogue/testdocument.h"
+#include "core/treesearch.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+#include "tracer/samplerequest.h"
+
+#include <QFile>
+
+namespace Module1 {
+
+namespace {
+
+// The declarations of the main .fd file; none when it cannot be read.
+std::optional<QList<FdShapeDeclaration>> mainDeclarations(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fdShapeDeclarations(QString::fromLatin1(file.readAll()));
+}
+
+} // namespace
+
+void makesample(const QString& berry, const QString& package, const QString& mapfile, int enc)
+{
+    if (!SampleSheet::isEncoding(enc)) {
+        Ui::message("Unknown encoding: " + QString::number(enc));
+        return;
+    }
+    SampleSheet sheet(berry, package, mapfile, enc);
+    const QString found = kpsewhichx(sheet.pattern());
+    if (found.trimmed().isEmpty()) {
+        Ui::message("No .fd files installed for " + berry);
+        return;
+    }
+    sheet.setFound(found.split(u'\n', Qt::SkipEmptyParts));
+
+    const std::optional<QList<FdShapeDeclaration>> declarations =
+        mainDeclarations(sheet.mainFdPath());
+    if (!declarations)
+        Ui::message("Error trying to locate " + sheet.mainFdName());
+
+    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (folder.isEmpty()) {
+        Ui::message("Cannot make a work folder in " + Platform::documentsFolder());
+        return;
+    }
+    if (TestDocument::write(folder + QStringLiteral("/test.tex"), sheet.text(declarations)))
+        TestDocument::typesetAndOpen(folder, QStringLiteral("test"));
+}
+
+void makesampleFor(const SampleRequest::Request& request)
+{
+    makesample(request.berryCode, request.package, request.mapFile, request.encoding);
+}
+
+} // namespace Module1

@@ -1,0 +1,198 @@
+#include "catalogue/samplesheet.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kPrefixes[] = {"ot1", "t1", "ly1"};
+const QString kDigits = QStringLiteral("1234567890");
+const QString kLigatures = QStringLiteral("[ff-fi-fl-ffi-ffl]");
+const QString kCapitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// What the sheet says of a variant suffix, and how it shows it.
+enum class Sample { Digits, Swash, None };
+struct Variant {
+    const char* suffix;
+    const char* description;
+    Sample sample;
+};
+const Variant kVariants[] = {
+    {"", "lining figures (\\verb|\\textln|)", Sample::Digits},
+    {"x", "lining figures (\\verb|\\textln|)", Sample::Digits},
+    {"j", "oldstyle figures (\\verb|\\textos|)", Sample::Digits},
+    {"0", "scientific inferiors (\\verb|\\textin|)", Sample::Digits},
+    {"1", "superscript forms (\\verb|\\textsu|)", Sample::Digits},
+    {"2", "proportionally spaced figures (\\verb|\\textp|)", Sample::Digits},
+    {"w", "swash italics (\\verb|\\textswash|)", Sample::Swash},
+    {"c", "small caps", Sample::None},
+};
+
+const Variant* variantOf(const QString& suffix)
+{
+    for (const Variant& variant : kVariants) {
+        if (suffix.compare(QLatin1String(variant.suffix), Qt::CaseInsensitive) == 0)
+            return &variant;
+    }
+    return nullptr;
+}
+
+QString usefont(const QString& encoding, const QString& family, const QString& series,
+                const QString& shape)
+{
+    return "\\usefont{" + encoding + "}{" + family + "}{" + series + "}{" + shape + "}";
+}
+
+} // namespace
+
+SampleSheet::SampleSheet(const QString& berry, const QString& package, const QString& mapfile,
+                         int enc)
+    : m_berry(berry), m_package(package), m_mapfile(mapfile), m_enc(isEncoding(enc) ? enc : 0)
+{}
+
+QString SampleSheet::encodingPrefix() const
+{
+    return QString::fromLatin1(kPrefixes[m_enc]);
+}
+
+QString SampleSheet::encodingName() const
+{
+    return encodingPrefix().toUpper();
+}
+
+QString SampleSheet::pattern() const
+{
+    return encodingPrefix() + m_berry + QStringLiteral("*.fd");
+}
+
+void SampleSheet::setFound(const QStringList& paths)
+{
+    m_found.clear();
+    const qsizetype skip = encodingPrefix().size() + 3;
+    for (const QString& path : paths) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString base = path.mid(slash + 1).section(u'.', 0, 0);
+        m_found << Found{base.mid(skip), slash < 0 ? QString() : path.left(slash)};
+    }
+}
+
+QString SampleSheet::figureSuffix() const
+{
+    const auto has = [this](const char* suffix) {
+        return std::any_of(m_found.begin(), m_found.end(), [suffix](const Found& found) {
+            return found.suffix.compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+        });
+    };
+    return has("x") ? QStringLiteral("x") : has("j") ? QStringLiteral("j") : QString();
+}
+
+QString SampleSheet::mainFdName() const
+{
+    return encodingPrefix() + m_berry + figureSuffix() + QStringLiteral(".fd");
+}
+
+QString SampleSheet::mainFdPath() const
+{
+    const QString figures = figureSuffix();
+    for (const Found& found : m_found) {
+        if (found.suffix.compare(figures, Qt::CaseInsensitive) == 0)
+            return found.folder + u'/' + mainFdName();
+    }
+    return {};
+}
+
+QString SampleSheet::packageName(const QString& preamble)
+{
+    static const QRegularExpression usepackage(
+        QStringLiteral("\\\\usepackage\\s*(?:\\[[^\\]]*\\])?\\s*\\{([^}]*)\\}"));
+    QString name;
+    for (auto match = usepackage.globalMatch(preamble); match.hasNext();) {
+        const QString candidate = match.next().captured(1);
+        if (candidate.trimmed().compare(QLatin1String("fontenc"), Qt::CaseInsensitive) != 0)
+            name = candidate;
+    }
+    return name;
+}
+
+QString SampleSheet::headingName() const
+{
+    if (m_package.isEmpty())
+        return m_mapfile;
+    if (m_package.startsWith(u'.'))
+        return packageName(m_package.mid(1));
+    return m_package;
+}
+
+QString SampleSheet::variantLine() const
+{
+    QString line;
+    QSet<QString> seen;
+    for (const Found& found : m_found) {
+        const QString folded = found.suffix.toLower();
+        if (seen.contains(folded))
+            continue;
+        seen.insert(folded);
+        const Variant* variant = variantOf(found.suffix);
+        if (!variant)
+            continue;
+        line +=
+            "{\\tt " + found.suffix + "} --- " + QString::fromLatin1(variant->description) + ": ";
+        if (variant->sample == Sample::Digits)
+            line += '{' + usefont(encodingName(), m_berry + found.suffix, "m", "n") + kDigits + '}';
+        else if (variant->sample == Sample::Swash)
+            line += '{' + usefont(encodingName(), m_berry + "w", "m", "it") + "ABCDEFGHIJKLM}";
+        line += "\\\\";
+    }
+    return line + "\\par";
+}
+
+QStringList SampleSheet::shapeLines(const QList<FdShapeDeclaration>& declarations) const
+{
+    const QString family = m_berry + figureSuffix();
+    QStringList lines;
+    for (const FdShapeDeclaration& declaration : declarations) {
+        if (declaration.fontName().isEmpty())
+            continue;
+        const QString& series = declaration.series;
+        const QString& shape = declaration.shape;
+        const QString font = usefont(encodingName(), family, series, shape);
+        lines << "{\\tt " + series + "/" + shape + ":} {" + font +
+                     "Sample of text in series {\\tt " + series + "}, shape {\\tt " + shape +
+                     ".} " + kLigatures + "}\\\\"
+              << " {" + font + kCapitals + " " + kCapitals.toLower() + "}\\\\";
+    }
+    return lines;
+}
+
+QString SampleSheet::text(const std::optional<QList<FdShapeDeclaration>>& mainFd) const
+{
+    QStringList lines = {"\\documentclass[12pt]{article}", "\\usepackage[margin=1in]{geometry}",
+                         "\\usepackage[parfill]{parskip}", "\\usepackage{lmodern}"};
+    if (m_package.startsWith(u'.'))
+        lines << m_package.mid(1).split(u'\r');
+    else if (!m_package.isEmpty())
+        lines << "\\usepackage{" + m_package + "}";
+    if (!m_mapfile.isEmpty()) {
+        const bool hasExtension = m_mapfile.endsWith(QLatin1String(".map"), Qt::CaseInsensitive);
+        lines << "\\pdfmapfile{+" + m_mapfile + (hasExtension ? "" : ".map") + "}";
+    }
+    if (m_enc != 0)
+        lines << "\\usepackage[" + encodingName() + "]{fontenc}";
+    lines << "\\begin{document}"
+          << "\\begin{center}"
+          << "{\\large Features available in package {\\tt " + headingName() +
+                 "}}\\end{center}\\vspace*{1cm}"
+          << "Berry name of font family: " + m_berry + "\\\\"
+          << "{" + usefont("T1", m_berry + figureSuffix(), "m", "n") + kCapitals +
+                 "abcdefghjklmnopqrstuvwxyz}\n"
+          << "\\textbf{Stylistic variants:} \\\\" << variantLine();
+    if (mainFd) {
+        lines << "The following series/shapes are defined in the font definition file {\\tt " +
+                     encodingPrefix() + m_berry + figureSuffix() + ".fd}.\\par";
+        lines << shapeLines(*mainFd);
+    }
+    lines << "\\end{document}";
+    return lines.join(u'\n') + u'\n';
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The last steps of every test document: the .tex file is written, pdflatex
+// typesets it in its folder, and the PDF is opened in the user's viewer.
+#include <QString>
+#include <QStringList>
+
+namespace TestDocument {
+
+// pdflatex's arguments for stem.tex: the name alone, no options.
+QStringList pdflatexArguments(const QString& stem);
+// The run as a command line, for the report of a failed run.
+QString commandText(const QString& folder, const QString& stem);
+
+// Writes text to path, replacing the file; false after telling the user.
+bool write(const QString& path, const QString& text);
+// Runs pdflatex on stem.tex in folder (mirrored in Module1::sh) and, when it
+// succeeded, opens stem.pdf. A failed run is shown as a failed command is.
+bool typesetAndOpen(const QString& folder, const QString& stem);
+
+} // namespace TestDocument
