@@ -1,6 +1,9 @@
 #include "core/app.h"
 
+#include "catalogue/catalogfdwindow.h"
 #include "catalogue/duplicateswindow.h"
+#include "catalogue/fdsearch.h"
+#include "catalogue/makesample.h"
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/joblog.h"
@@ -16,6 +19,7 @@
 #include "mainwindow/window1.h"
 #include "platform/desktop.h"
 #include "platform/windowlist.h"
+#include "tracer/samplerequest.h"
 #include "tracer/tracesty.h"
 
 #include <QAction>
@@ -208,6 +212,15 @@ bool App::_InfoGetxheight_Action()
     return true;
 }
 
+bool App::_InfoCataloguefdfiles_Action()
+{
+    // Built once per run, unless the last build found no .fd file.
+    if (Module1::fdCatalogueNeeded())
+        Module1::fdsearch();
+    Desktop::instance().bringToFront(CatalogfdWindow());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -241,6 +254,10 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_ViewSearchTeXTrees_Action(); });
     app->registerHandler(QStringLiteral("InfoGetxheight"),
                          [app](int) { return app->_InfoGetxheight_Action(); });
+    app->registerHandler(QStringLiteral("InfoCataloguefdfiles"),
+                         [app](int) { return app->_InfoCataloguefdfiles_Action(); });
+    // The package tracer's "Sample" button typesets through the sample sheet.
+    SampleRequest::setGenerator(Module1::makesampleFor);
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }

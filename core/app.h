@@ -50,6 +50,7 @@ public:
     bool _ViewAdobeAFMs_Action();
     bool _ViewSearchTeXTrees_Action();
     bool _InfoGetxheight_Action();
+    bool _InfoCataloguefdfiles_Action();
     bool _aWindow_Action(int index);
 
 private:

@@ -2,6 +2,7 @@
 // on an item named by a hostile name in a folder of its own, as the program
 // would: no name may run a command (none leaves a file "PWNED") and nothing
 // outside the entry's folder may change. A new builder joins the table.
+#include "catalogue/testdocument.h"
 #include "core/bprefs.h"
 #include "core/maintenance.h"
 #include "core/module1.h"
@@ -244,6 +245,21 @@ const Builder kBuilders[] = {
          EXPECT_EQ(traceht("x", QFileInfo(item).fileName()), 450);
          QDir::setCurrent(before);
          psfonts = saved;
+     }},
+    {"typesetting a test document",
+     [](const QString&, const QString& item) {
+         // The document lies in a folder of that name; it uses no glyph, so
+         // no font map is needed.
+         QFile::remove(item);
+         QDir().mkpath(item);
+         QFile tex(item + "/doc.tex");
+         ASSERT_TRUE(tex.open(QIODevice::WriteOnly));
+         tex.write("\\documentclass{article}\\pagestyle{empty}\\begin{document}\\null"
+                   "\\end{document}\n");
+         tex.close();
+         RecordingDesktop desktop;
+         EXPECT_TRUE(TestDocument::typesetAndOpen(item, "doc"));
+         EXPECT_EQ(desktop.opened, QStringList{item + "/doc.pdf"});
      }},
 };
 
