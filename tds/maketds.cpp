@@ -1,0 +1,205 @@
+#include "tds/maketds.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/treesearch.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+#include "tds/folderitems.h"
+#include "tds/stagedtree.h"
+#include "tds/staging.h"
+#include "tds/tdsarchive.h"
+#include "tds/tdslayout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+MakeTds::MakeTds(Input input, Check check) : m_input(std::move(input)), m_check(std::move(check)) {}
+
+bool MakeTds::run()
+{
+    m_notFontTDS = false;
+    m_maps.clear();
+    if (!makeWorkFolder())
+        return false;
+    switch (stageTds()) {
+    case Staged::Failed:
+        return false;
+    case Staged::NotTds:
+        if (!stageLooseFiles())
+            return false;
+        break;
+    case Staged::Done:
+        break;
+    }
+    checkFontMaterial();
+    reportDuplicateMaps();
+    return true;
+}
+
+bool MakeTds::makeWorkFolder()
+{
+    m_workFolder = Platform::makeWorkFolder(m_input.documents);
+    if (m_workFolder.isEmpty()) {
+        Ui::message(QStringLiteral("Could not create a work folder in ") + m_input.documents);
+        return false;
+    }
+    m_name = QFileInfo(m_workFolder).fileName();
+    Module1::tmpfolder = m_workFolder;
+    return true;
+}
+
+MakeTds::Staged MakeTds::stageTds()
+{
+    if (m_input.dropped.size() != 1)
+        return Staged::NotTds;
+    const QString item = m_input.dropped.first();
+    const QFileInfo info(item);
+    bool staged = false;
+    if (info.isDir()) {
+        if (!Module1::appearsLikeTDS(item) &&
+            !Ui::question(QStringLiteral("Is this really a TDS?---I have some doubts.")))
+            return Staged::NotTds;
+        staged = copyTdsFolder(item);
+    } else if (Tds::archiveKind(info.fileName()) != Tds::ArchiveKind::None) {
+        staged = unpack(item);
+    } else {
+        return Staged::NotTds;
+    }
+    if (!staged || !acceptTree() || !m_check(m_name))
+        return Staged::Failed;
+    m_maps = Module1::findByName({m_workFolder}, QStringLiteral("*.map"));
+    return Staged::Done;
+}
+
+bool MakeTds::copyTdsFolder(const QString& folder)
+{
+    for (const QFileInfo& item : Tds::folderItems(folder)) {
+        const Tds::ProgramCall copy = Tds::copyIntoCall(item.filePath(), m_workFolder);
+        const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
+        if (status != 0) {
+            Ui::message(QStringLiteral("Error copying folder contents: ") +
+                        QString::number(status));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MakeTds::unpack(const QString& archive)
+{
+    const Tds::ArchiveKind kind = Tds::archiveKind(archive);
+    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder);
+    if (!result.escapingMember.isEmpty()) {
+        refuse(result.escapingMember, QStringLiteral("would be written outside the work folder"));
+        return false;
+    }
+    if (result.status != 0) {
+        Ui::message((kind == Tds::ArchiveKind::Zip ? QStringLiteral("Error unzipping: ")
+                                                   : QStringLiteral("Error expanding .tgz: ")) +
+                    QString::number(result.status));
+        return false;
+    }
+    return true;
+}
+
+bool MakeTds::acceptTree()
+{
+    const QString unsafe = Tds::firstUnsafeEntry(m_workFolder);
+    if (unsafe.isEmpty())
+        return true;
+    refuse(unsafe, QStringLiteral("is a symbolic link or a special file"));
+    return false;
+}
+
+void MakeTds::refuse(const QString& member, const QString& why)
+{
+    Tds::removeWorkFolder(m_workFolder, m_input.documents);
+    Ui::message(QStringLiteral("The TDS was refused: '") + member + QStringLiteral("' ") + why +
+                QStringLiteral(". The work folder ") + m_workFolder +
+                QStringLiteral(" has been removed."));
+}
+
+bool MakeTds::stageLooseFiles()
+{
+    const QString foundry = Tds::foundryName(m_input.foundry);
+    const QString family = Tds::familyName(m_input.family);
+    if (foundry.isEmpty() || family.isEmpty()) {
+        Ui::message(QStringLiteral("You may not leave foundry or family names unspecified"));
+        return false;
+    }
+    if (!Tds::isPlainFolderName(foundry) || !Tds::isPlainFolderName(family)) {
+        Ui::message(QStringLiteral("Foundry and family names become folder names: they may not "
+                                   "hold \"/\" or be \".\" or \"..\"."));
+        return false;
+    }
+    const QString suffix = Tds::familySuffix(foundry, family);
+    for (const QString& folder : Tds::skeletonFolders(suffix)) {
+        if (!QDir(m_workFolder).mkpath(folder)) {
+            Ui::message(QStringLiteral("Error creating TDS in ") + m_workFolder);
+            return false;
+        }
+    }
+
+    Module1::flist.clear();
+    Module1::fitem.clear();
+    for (const QString& item : std::as_const(m_input.dropped)) {
+        if (QFileInfo(item).isDir())
+            Module1::Xfolder(item);
+        else
+            Module1::listFile(item);
+    }
+    for (qsizetype i = 0; i < Module1::fitem.size(); ++i) {
+        if (!copyLooseFile(Module1::fitem.at(i), Module1::flist.at(i), suffix))
+            return false;
+    }
+    return true;
+}
+
+bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QString& suffix)
+{
+    const Tds::Placement place = Tds::placeFile(QFileInfo(path).fileName(), suffix);
+    if (place.isMap)
+        m_maps << listed;
+    // A later file of the same name replaces an earlier one.
+    const QString target =
+        m_workFolder + QLatin1Char('/') + place.folder + QLatin1Char('/') + place.name;
+    QFile::remove(target);
+    QFile file(path);
+    if (file.copy(target))
+        return true;
+    Ui::message(QStringLiteral("Error copying file ") + path + QLatin1Char('\n') +
+                QStringLiteral("ErrorCode=") + QString::number(file.error()));
+    Module1::ShowInFinder(m_workFolder);
+    return false;
+}
+
+void MakeTds::checkFontMaterial()
+{
+    m_notFontTDS = m_maps.isEmpty() &&
+                   !Module1::searchfolder(m_workFolder, QStringLiteral("tfm\tfd\tpfb\tvf\tsty"));
+}
+
+void MakeTds::reportDuplicateMaps() const
+{
+    for (const QString& map : m_maps) {
+        const QString name = QFileInfo(map).fileName();
+        QStringList installed;
+        for (auto it = Module1::mapdict.cbegin(); it != Module1::mapdict.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                installed << it.value();
+        }
+        if (installed.isEmpty())
+            continue;
+        Ui::message(QStringLiteral("There are map files in your texmf trees that are the same as "
+                                   "one you are installing, perhaps with different case. See "
+                                   "log."));
+        Module1::logs = QStringLiteral("Matches to ") + map;
+        Module1::addtolog();
+        Module1::logs = installed.join(QLatin1Char('\n'));
+        Module1::addtolog();
+    }
+}

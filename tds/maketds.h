@@ -1,0 +1,55 @@
+#pragma once
+// "Make TDS": turns the items dropped on the Install tab into a TDS tree in a
+// new work folder: a dropped TDS folder is copied, a ".zip" or ".tgz" archive
+// unpacked, anything else sorted by the TDS folder layout. A copied or
+// unpacked tree is checked before it is taken; then its map files are
+// compared with the installed ones.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class MakeTds {
+public:
+    struct Input {
+        QStringList dropped; // paths, in the order of the drops
+        QString foundry;     // as typed
+        QString family;      // as typed
+        QString documents;   // where the work folder is made
+    };
+    // The TDS check of the work folder named by its argument; false stops.
+    using Check = std::function<bool(const QString& name)>;
+
+    MakeTds(Input input, Check check);
+
+    // Makes the tree; true when it is ready to install. Every failure has been
+    // shown to the user. Module1::tmpfolder names the work folder either way.
+    bool run();
+
+    QString workFolder() const { return m_workFolder; }
+    // The tree holds no map file and no TFM, fd, PFB, VF or sty file.
+    bool notFontTDS() const { return m_notFontTDS; }
+
+private:
+    bool makeWorkFolder();
+    // A single dropped TDS folder or archive copied or unpacked and checked;
+    // NotTds when the drop is to be sorted as loose files.
+    enum class Staged { Done, Failed, NotTds };
+    Staged stageTds();
+    bool copyTdsFolder(const QString& folder);
+    bool unpack(const QString& archive);
+    // Refuses a tree holding a link or a special file: says which and
+    // removes the work folder.
+    bool acceptTree();
+    void refuse(const QString& member, const QString& why);
+    bool stageLooseFiles();
+    bool copyLooseFile(const QString& path, const QString& listed, const QString& suffix);
+    void checkFontMaterial();
+    void reportDuplicateMaps() const;
+
+    Input m_input;
+    Check m_check;
+    QString m_workFolder;
+    QString m_name;
+    QStringList m_maps; // the tree's map files: listed names, or paths found
+    bool m_notFontTDS = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Checks and removal of a staged tree in a work folder.
+#include <QString>
+
+namespace Tds {
+
+// The first item below folder, as a path relative to it, that is a symbolic
+// link or neither an ordinary file nor a folder (links are not followed);
+// "" when there is none.
+QString firstUnsafeEntry(const QString& folder);
+
+// Removes workFolder with everything in it, only when it resolves to a folder
+// named "tmp" + seven digits directly inside parent (links inside are removed,
+// never followed). True when it is gone.
+bool removeWorkFolder(const QString& workFolder, const QString& parent);
+
+} // namespace Tds

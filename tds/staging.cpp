@@ -1,0 +1,133 @@
+#include "tds/staging.h"
+
+#include "catalogue/lsrsections.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "platform/ui.h"
+#include "tds/folderitems.h"
+#include "tds/tdslayout.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace Module1 {
+
+namespace {
+
+// Walks folder unless it is one of the folders being walked (a link back up).
+void collectFiles(const QString& folder, QSet<QString>& walking)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || walking.contains(canonical))
+        return;
+    walking.insert(canonical);
+    for (const QFileInfo& item : Tds::folderItems(folder)) {
+        if (item.isDir())
+            collectFiles(item.filePath(), walking);
+        else
+            listFile(item.filePath());
+    }
+    walking.remove(canonical);
+}
+
+// The lines "ls -R" prints in folder: each folder's names, and a heading
+// "./path:" before every sub-folder's.
+QStringList listingLines(const QString& folder)
+{
+    QStringList lines;
+    QString error;
+    listTreeAsLsr(
+        folder,
+        [&lines](const LsrSection& section) {
+            if (section.parent != QLatin1String("/"))
+                lines << QLatin1Char('.') + section.parent + QLatin1Char(':');
+            lines << section.entries;
+        },
+        &error);
+    return lines;
+}
+
+} // namespace
+
+void listFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.startsWith(QLatin1Char('.')))
+        return;
+    flist << Tds::listedName(name);
+    fitem << path;
+}
+
+void Xfolder(const QString& folder)
+{
+    QSet<QString> walking;
+    collectFiles(folder, walking);
+}
+
+bool appearsLikeTDS(const QString& folder)
+{
+    for (const QFileInfo& item : Tds::folderItems(folder)) {
+        if (item.isDir() &&
+            (item.fileName().compare(QLatin1String("fonts"), Qt::CaseInsensitive) == 0 ||
+             item.fileName().compare(QLatin1String("tex"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
+}
+
+bool dryruncopy(const QString& source, const QString& target)
+{
+    for (const QFileInfo& item : Tds::folderItems(source)) {
+        if (!item.exists() || item.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        const QFileInfo namesake(target + QLatin1Char('/') + item.fileName());
+        if (!namesake.exists())
+            continue;
+        const QString clash = namesake.filePath();
+        if (item.isDir() && !namesake.isDir()) {
+            Ui::message(QStringLiteral("File named ") + clash +
+                        QStringLiteral(" has same name as a folder that must be copied. You must "
+                                       "rename it."));
+            ShowInFinder(clash);
+            return false;
+        }
+        if (item.isDir()) {
+            if (!dryruncopy(item.filePath(), clash))
+                return false;
+        } else if (namesake.isDir()) {
+            Ui::message(QStringLiteral("A folder named ") + clash +
+                        QStringLiteral(" has the same name as a file that must be copied. You "
+                                       "must rename it."));
+            ShowInFinder(clash);
+            return false;
+        } else {
+            overwritten << clash;
+        }
+    }
+    return true;
+}
+
+void searchtmp()
+{
+    overwritten.clear();
+    HasMF = HasPS = HasMap = HasTTF = false;
+    MapsFound.clear();
+    const QStringList lines = listingLines(tmpfolder);
+    const auto holds = [&lines](const char* text) {
+        return std::any_of(lines.begin(), lines.end(), [text](const QString& line) {
+            return line.contains(QLatin1String(text));
+        });
+    };
+    HasPS = holds(".pf");
+    HasMF = holds(".mf");
+    HasTTF = holds(".ttf");
+    HasMap = holds(".map");
+    if (HasMap) {
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String(".map")))
+                MapsFound << line;
+        }
+    }
+}
+
+} // namespace Module1

@@ -1,0 +1,35 @@
+#pragma once
+// The staging routines that every installation through a work folder uses:
+// collecting the files of dropped folders, recognising a TDS tree, the dry run
+// of a copy into a TeX tree and the scan of the staged tree for the flags that
+// map enabling reads. They work on the staging state of Module1.
+#include <QString>
+
+namespace Module1 {
+
+// Appends path to Module1::flist (its name without backslashes) and
+// Module1::fitem, unless its name begins with ".".
+void listFile(const QString& path);
+
+// Lists every file below folder with listFile, depth first in the folder's
+// order: a sub-folder's files come at the sub-folder's place. Links are
+// followed (a folder already being walked is not entered again).
+void Xfolder(const QString& folder);
+
+// Whether folder has a sub-folder named "fonts" or "tex" (case ignored).
+bool appearsLikeTDS(const QString& folder);
+
+// The dry run of copying the staged folder source into target: appends to
+// Module1::overwritten every file of target that a file of source would
+// replace, depth first; names beginning with "." are passed over. A folder
+// meeting a file of the same name, or a file meeting a folder, is reported,
+// the clashing target item revealed, and the result is false.
+bool dryruncopy(const QString& source, const QString& target);
+
+// Scans the tree in Module1::tmpfolder: empties Module1::overwritten and sets
+// HasPS, HasMF, HasTTF and HasMap when a line of its recursive listing holds
+// ".pf", ".mf", ".ttf" or ".map" (case regarded); Module1::MapsFound gets the
+// lines that hold ".map".
+void searchtmp();
+
+} // namespace Module1

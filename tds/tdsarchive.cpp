@@ -1,0 +1,90 @@
+#include "tds/tdsarchive.h"
+
+#include "platform/process.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace Tds {
+
+namespace {
+
+// The status when the stand-in link could not be made: unzip never ran.
+constexpr int kNoLink = 1;
+
+UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString& workFolder)
+{
+    const ProgramCall list = listMembersCall(kind, archive);
+    const Platform::ProcessResult listed =
+        Platform::runProgram(list.program, list.arguments, {}, Platform::kDefaultTimeoutMs,
+                             Platform::ErrorChannel::Apart);
+    if (listed.exitCode != 0)
+        return {listed.exitCode, {}};
+    // A name holding a line feed is checked piece by piece, which can only
+    // refuse more.
+    for (const QString& member : QString::fromUtf8(listed.output).split(QLatin1Char('\n'))) {
+        if (leavesFolder(member))
+            return {0, member};
+    }
+    const ProgramCall unpack = unpackCall(kind, archive, workFolder);
+    return {Platform::runProgram(unpack.program, unpack.arguments).exitCode, {}};
+}
+
+} // namespace
+
+ArchiveKind archiveKind(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        return ArchiveKind::Zip;
+    if (fileName.endsWith(QLatin1String(".tgz"), Qt::CaseInsensitive))
+        return ArchiveKind::Tgz;
+    return ArchiveKind::None;
+}
+
+ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
+{
+    if (kind == ArchiveKind::Zip)
+        return {QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}};
+    // tar escapes line feeds and backslashes in the names it lists.
+    return {QStringLiteral("tar"), {QStringLiteral("-tf"), archive}};
+}
+
+ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
+{
+    if (kind == ArchiveKind::Zip)
+        return {QStringLiteral("unzip"),
+                {QStringLiteral("-q"), archive, QStringLiteral("-d"), workFolder}};
+    return {QStringLiteral("tar"),
+            {QStringLiteral("-xf"), archive, QStringLiteral("-C"), workFolder,
+             QStringLiteral("--no-same-owner")}};
+}
+
+ProgramCall copyIntoCall(const QString& item, const QString& workFolder)
+{
+    return {QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral("--"), item, workFolder}};
+}
+
+bool leavesFolder(const QString& member)
+{
+    if (member.startsWith(QLatin1Char('/')))
+        return true;
+    const QStringList parts = member.split(QLatin1Char('/'));
+    return parts.contains(QLatin1String(".."));
+}
+
+UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder)
+{
+    if (kind != ArchiveKind::Zip)
+        return unpackNamed(kind, archive, workFolder);
+    // unzip reads wild cards in the archive's name ("*", "?", "[...]") and
+    // would open every archive they match; a link with a plain name in a
+    // private folder stands in for it.
+    QTemporaryDir linkFolder;
+    const QString link = linkFolder.filePath(QStringLiteral("archive.zip"));
+    if (!linkFolder.isValid() || !QFile::link(QFileInfo(archive).absoluteFilePath(), link))
+        return {kNoLink, {}};
+    return unpackNamed(kind, link, workFolder);
+}
+
+} // namespace Tds

@@ -1,0 +1,42 @@
+#pragma once
+// Bringing a dropped TDS into a work folder: the archive's kind by its name,
+// the argument lists of the listing, unpacking and copying programs, and the
+// check that no archive member would land outside the folder.
+#include <QString>
+#include <QStringList>
+
+namespace Tds {
+
+enum class ArchiveKind { None, Zip, Tgz };
+
+// Zip for a name ending in ".zip", Tgz for ".tgz" (case ignored), else None.
+ArchiveKind archiveKind(const QString& fileName);
+
+struct ProgramCall {
+    QString program;
+    QStringList arguments;
+};
+
+// Lists the member names of archive, one per line.
+ProgramCall listMembersCall(ArchiveKind kind, const QString& archive);
+// Unpacks archive into workFolder.
+ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder);
+// Copies an item of a dropped TDS folder, a folder with all it holds, into
+// workFolder (links are copied as links).
+ProgramCall copyIntoCall(const QString& item, const QString& workFolder);
+
+// Whether a member name would be written outside the folder it is unpacked
+// in: an absolute name, or one with a ".." component.
+bool leavesFolder(const QString& member);
+
+struct UnpackResult {
+    int status = 0;         // the unpacking program's exit status
+    QString escapingMember; // a member that would leave the folder; then nothing was unpacked
+};
+
+// Lists the members of archive and, when none leaves the folder, unpacks it
+// into workFolder. The archive's name reaches the programs unchanged, however
+// it is spelt.
+UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder);
+
+} // namespace Tds

@@ -1,0 +1,127 @@
+#include "tds/tdscheck.h"
+
+#include "core/module1.h"
+#include "core/shell.h"
+#include "platform/shq.h"
+#include "platform/ui.h"
+#include "tds/folderitems.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QString kChangesFirst = QStringLiteral("You may make changes before pressing Continue.");
+
+bool isLsr(const QString& name)
+{
+    return name.compare(QLatin1String("ls-R"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TdsCheck::TdsCheck(const QString& documents, const QStringList& toplevel, int& result,
+                   Report report)
+    : m_documents(documents), m_toplevel(toplevel), m_result(result), m_report(std::move(report))
+{}
+
+QString TdsCheck::deleteLsrCommand(const QString& workFolder, const QString& lsrName)
+{
+    return QStringLiteral("/usr/bin/sudo /bin/rm -f  ") +
+           shq(workFolder + QLatin1Char('/') + lsrName);
+}
+
+bool TdsCheck::run(const QString& name)
+{
+    m_name = name;
+    if (!tidyTopLevel())
+        return false;
+    if (m_result == 1) {
+        rereadWorkFolder();
+        m_result = 0;
+    }
+    QStringList names = folderNames();
+    if (!hasMainFolder(names)) {
+        if (!ask(QStringLiteral("A TDS should always contain a 'fonts' or a 'tex' subfolder at "
+                                "the top level.\n") +
+                 kChangesFirst))
+            return false;
+        rereadWorkFolder();
+        m_result = 0;
+        names = folderNames();
+    }
+    return checkFolderNames(names);
+}
+
+bool TdsCheck::tidyTopLevel()
+{
+    for (const QFileInfo& item : Tds::folderItems(Module1::tmpfolder)) {
+        if (item.isDir())
+            continue;
+        if (item.fileName().startsWith(QLatin1Char('.'))) {
+            QFile::remove(item.filePath());
+        } else if (isLsr(item.fileName())) {
+            deleteLsr(item.fileName());
+        } else {
+            // One report covers every ordinary file at the top.
+            return ask(QStringLiteral("A TDS normally has only folders at the top level. Ordinary "
+                                      "files should be placed inside those folders. \n") +
+                       kChangesFirst);
+        }
+    }
+    return true;
+}
+
+void TdsCheck::deleteLsr(const QString& name)
+{
+    const QString path = Module1::tmpfolder + QLatin1Char('/') + name;
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || (errno != EACCES && errno != EPERM))
+        return;
+    if (Ui::question(QStringLiteral("OK to delete a  misplaced ls-R file in ") +
+                     Module1::tmpfolder + QStringLiteral("?\nA password will be required.")))
+        Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
+}
+
+bool TdsCheck::hasMainFolder(const QStringList& names) const
+{
+    return names.contains(QLatin1String("fonts"), Qt::CaseInsensitive) ||
+           names.contains(QLatin1String("tex"), Qt::CaseInsensitive);
+}
+
+bool TdsCheck::checkFolderNames(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (m_toplevel.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!ask(QStringLiteral("The folder name '") + name +
+                 QStringLiteral("' is not normally used in the top level a TDS.\nPlease confirm "
+                                "that this is indeed a TDS for a font. You may make changes "
+                                "before pressing OK.")))
+            return false;
+    }
+    return true;
+}
+
+void TdsCheck::rereadWorkFolder()
+{
+    Module1::tmpfolder = m_documents + QLatin1Char('/') + m_name;
+}
+
+QStringList TdsCheck::folderNames() const
+{
+    QStringList names;
+    for (const QFileInfo& item : Tds::folderItems(Module1::tmpfolder)) {
+        if (item.isDir())
+            names << item.fileName();
+    }
+    return names;
+}
+
+bool TdsCheck::ask(const QString& text)
+{
+    m_report(text);
+    return m_result == 1;
+}

@@ -1,0 +1,85 @@
+#include "tds/tdslayout.h"
+
+namespace Tds {
+
+namespace {
+
+struct LayoutRow {
+    QStringList extensions;
+    const char* folder;
+    bool lowerCase;
+};
+
+// Tested in this order; a file whose extension is in no row is documentation.
+const LayoutRow kLayout[] = {
+    {{"sty", "fd", "cfg", "def"}, "tex/latex", false},
+    {{"vf"}, "fonts/vf", false},
+    {{"tfm"}, "fonts/tfm", false},
+    {{"enc"}, "fonts/enc/dvips", false},
+    {{"map"}, "fonts/map/dvips", false},
+    {{"afm"}, "fonts/afm", true},
+    {{"pfm"}, "fonts/afm", false},
+    {{"pfb", "pfa"}, "fonts/type1", true},
+    {{"ttf"}, "fonts/truetype", false},
+    {{"otf"}, "fonts/opentype", false},
+};
+const char* const kDocumentation = "doc/fonts";
+
+} // namespace
+
+QString foundryName(const QString& text)
+{
+    return text.trimmed();
+}
+
+QString familyName(const QString& text)
+{
+    return text.trimmed().remove(QLatin1Char(' '));
+}
+
+QString familySuffix(const QString& foundry, const QString& family)
+{
+    return QLatin1Char('/') + foundry + QLatin1Char('/') + family;
+}
+
+bool isPlainFolderName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+QString listedName(const QString& fileName)
+{
+    return QString(fileName).remove(QLatin1Char('\\'));
+}
+
+QString extensionOf(const QString& listedName)
+{
+    const qsizetype dot = listedName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : listedName.mid(dot + 1);
+}
+
+Placement placeFile(const QString& fileName, const QString& suffix)
+{
+    const QString listed = listedName(fileName);
+    const QString extension = extensionOf(listed);
+    for (const LayoutRow& row : kLayout) {
+        if (extension.isEmpty() || !row.extensions.contains(extension, Qt::CaseInsensitive))
+            continue;
+        return {QLatin1String(row.folder) + suffix, row.lowerCase ? listed.toLower() : fileName,
+                extension.compare(QLatin1String("map"), Qt::CaseInsensitive) == 0};
+    }
+    return {QLatin1String(kDocumentation) + suffix, fileName, false};
+}
+
+QStringList skeletonFolders(const QString& suffix)
+{
+    QStringList folders;
+    for (const char* folder :
+         {"fonts/afm", "fonts/map/dvips", "fonts/enc/dvips", "fonts/type1", "fonts/truetype",
+          "fonts/opentype", "fonts/tfm", "fonts/vf", "tex/latex", kDocumentation})
+        folders << QLatin1String(folder) + suffix;
+    return folders;
+}
+
+} // namespace Tds

@@ -1,0 +1,88 @@
+// The "Install" tab's intake: drops on its list, "Explain", "Make TDS" and the
+// TDS check behind it. The staging itself is MakeTds's and TdsCheck's.
+#include "core/module1.h"
+#include "core/shell.h"
+#include "mainwindow/window1.h"
+#include "platform/filedrop.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "tds/maketds.h"
+#include "tds/tdscheck.h"
+#include "tds/tdswindow.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void Window1::connectInstallTab()
+{
+    Listbox7_Open();
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
+    connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(); });
+}
+
+void Window1::Listbox7_Open()
+{
+    connect(FileDrop::install(Listbox7->viewport()), &FileDrop::dropped, this,
+            [this](const QStringList& paths) { Listbox7_DropObject(paths); });
+}
+
+void Window1::Listbox7_DropObject(const QStringList& paths)
+{
+    if (paths.isEmpty() || !QFileInfo::exists(paths.first()))
+        return;
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path) || pathlist.contains(path, Qt::CaseInsensitive))
+            continue;
+        dropped << path;
+        pathlist << path;
+        Listbox7->addRow(path);
+    }
+    PushButton8->setEnabled(true);
+    Module1::kernwickToFront();
+    TextField2->clear();
+    update();
+}
+
+void Window1::PushButton4_Action()
+{
+    Ui::message(
+        QStringLiteral("If you drop a zip file that contains a TDS, the files and folders will be "
+                       "added to the chosen TEXMF tree. Older files with the same names will be "
+                       "overwritten, and new folders may be created.\n"
+                       "Loose files with extensions .fd and .sty are copied to subfolders of "
+                       "<root>/tex/latex, while those with extensions .afm, .vf, .tfm, .map,.pfa, "
+                       ".pfb and .ttf are copied to appropriate subfolders of <root>/fonts. All "
+                       "other files and folders are copied to a subfolder of <root>/doc/fonts.\n"
+                       "Following this, the program runs sudo mktexlsr (if required), then "
+                       "updmap-sys or updmap, as appropriate, unless the destination is Other or "
+                       "texlive."));
+}
+
+void Window1::PushButton8_Action()
+{
+    // "Install" refers to a finished, checked tree only.
+    PushButton7->setEnabled(false);
+    NotFontTDS = false;
+    const QString documents = Platform::documentsFolder();
+    MakeTds make({dropped, TextField1[0]->text(), TextField1[1]->text(), documents},
+                 [this](const QString& name) { return checkTDS(name); });
+    if (!make.run())
+        return;
+    NotFontTDS = make.notFontTDS();
+    PushButton7->setEnabled(true);
+    TextField2->setText(QStringLiteral("Made TDS ") + make.workFolder() +
+                        QStringLiteral(". Ready to Install."));
+}
+
+bool Window1::checkTDS(const QString& name)
+{
+    TdsCheck check(Platform::documentsFolder(), toplevel, TDSResult, [this](const QString& text) {
+        TDSwindow dialog(TDSResult, this);
+        dialog.StaticText1->setText(text);
+        Ui::runModal(&dialog);
+    });
+    return check.run(name);
+}

@@ -1,0 +1,411 @@
+// "Make TDS" on the Install tab, in a TeX sandbox with fonts from the
+// installed packages: loose files sorted into the TDS folder layout, a dropped
+// TDS folder copied, ".zip" and ".tgz" archives unpacked, hostile trees
+// refused, the non-font test and the duplicate-map check.
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "mainwindow/window1.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kNamesMissing = "You may not leave foundry or family names unspecified";
+const QString kDuplicateMap = "There are map files in your texmf trees that are the same as one "
+                              "you are installing, perhaps with different case. See log.";
+
+// An installed file, found by kpsewhich (or in Debian's font folders).
+QString installed(const QString& name)
+{
+    if (name.endsWith(".ttf"))
+        return "/usr/share/fonts/truetype/dejavu/" + name;
+    const QString path = TexSandbox::kpsewhich({name});
+    EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+    return path;
+}
+
+class MakeTdsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetApplication();
+        window = Window1();
+        window->Event_Open();
+        window->activated = true;
+        documents = Platform::documentsFolder();
+        savedMaps = Module1::mapdict;
+        Module1::mapdict.clear();
+        Module1::tmpfolder.clear();
+    }
+    void TearDown() override
+    {
+        resetApplication();
+        Module1::mapdict = savedMaps;
+        Module1::tmpfolder.clear();
+    }
+
+    // Copies an installed file into the sandbox under a name of the test's.
+    QString fixture(const QString& installedName, const QString& relative) const
+    {
+        const QString path = sandbox.root() + "/" + relative;
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(QFile::copy(installed(installedName), path)) << relative.toStdString();
+        return path;
+    }
+    QString text(const QString& relative, const QByteArray& bytes = "x") const
+    {
+        return sandbox.writeFile(relative, bytes);
+    }
+    // Presses "Make TDS" on these drops and names.
+    void make(const QStringList& drops, const QString& foundry = {}, const QString& family = {})
+    {
+        window->dropped = drops;
+        window->pathlist = drops;
+        window->TextField1[0]->setText(foundry);
+        window->TextField1[1]->setText(family);
+        window->PushButton8->setEnabled(true);
+        window->PushButton8->click();
+    }
+    QStringList workFolders() const
+    {
+        return QDir(documents).entryList({"tmp*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    // Every file below the work folder, relative to it, sorted.
+    QStringList staged() const
+    {
+        QStringList files;
+        QDirIterator it(Module1::tmpfolder, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(Module1::tmpfolder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+    bool ready() const
+    {
+        return window->PushButton7->isEnabled() &&
+               window->TextField2->text() ==
+                   "Made TDS " + Module1::tmpfolder + ". Ready to Install.";
+    }
+    // Answers the next TDS check report with "Continue".
+    void continueCheck()
+    {
+        ui.onModal([](QDialog* dialog) {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == "Continue")
+                    button->click();
+            }
+        });
+    }
+
+    TexSandbox sandbox{false};
+    ScriptedUi ui;
+    RecordingDesktop desktop;
+    class Window1* window = nullptr;
+    QString documents;
+    QMap<QString, QString> savedMaps;
+};
+
+} // namespace
+
+TEST_F(MakeTdsTest, LooseFilesAreSortedIntoTheLayoutUnderFoundryAndFamily)
+{
+    const QString folder = sandbox.root() + "/times";
+    fixture("utmr8a.pfb", "times/UTMR8A.PFB");
+    fixture("utmr8a.afm", "times/Utmr8a.AFM");
+    fixture("utmr8r.tfm", "times/metrics/utmr8r.tfm");
+    fixture("utmr7t.vf", "times/metrics/utmr7t.vf");
+    text("times/.DS_Store");
+    text("times/README");
+    const QString fd = fixture("t1utm.fd", "loose/t1utm.fd");
+    const QString map = fixture("utm.map", "loose/utm.map");
+    const QString enc = fixture("8r.enc", "loose/8r.enc");
+
+    make({folder, fd, map, enc}, "  URW ", " Times New Roman ");
+
+    ASSERT_TRUE(ready()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(workFolders(), QStringList{QFileInfo(Module1::tmpfolder).fileName()});
+    EXPECT_TRUE(Module1::tmpfolder.contains(QRegularExpression("/tmp[0-9]{7}$")));
+    EXPECT_EQ(
+        staged(),
+        QStringList(
+            {"doc/fonts/URW/TimesNewRoman/README", "fonts/afm/URW/TimesNewRoman/utmr8a.afm",
+             "fonts/enc/dvips/URW/TimesNewRoman/8r.enc",
+             "fonts/map/dvips/URW/TimesNewRoman/utm.map", "fonts/tfm/URW/TimesNewRoman/utmr8r.tfm",
+             "fonts/type1/URW/TimesNewRoman/utmr8a.pfb", "fonts/vf/URW/TimesNewRoman/utmr7t.vf",
+             "tex/latex/URW/TimesNewRoman/t1utm.fd"}));
+    // The copies are the files themselves.
+    QFile copy(Module1::tmpfolder + "/fonts/type1/URW/TimesNewRoman/utmr8a.pfb");
+    QFile original(installed("utmr8a.pfb"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+    EXPECT_FALSE(window->NotFontTDS);
+    // No map of that name is installed here: no message.
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+}
+
+TEST_F(MakeTdsTest, NothingDroppedMakesTheEmptySkeleton)
+{
+    make({}, "URW", "Times");
+    ASSERT_TRUE(ready());
+    for (const char* folder :
+         {"fonts/afm", "fonts/map/dvips", "fonts/enc/dvips", "fonts/type1", "fonts/truetype",
+          "fonts/opentype", "fonts/tfm", "fonts/vf", "tex/latex", "doc/fonts"})
+        EXPECT_TRUE(QFileInfo(Module1::tmpfolder + "/" + folder + "/URW/Times").isDir()) << folder;
+    EXPECT_TRUE(staged().isEmpty());
+    EXPECT_TRUE(window->NotFontTDS);
+}
+
+TEST_F(MakeTdsTest, NamesAreRequiredAndMustBePlainFolderNames)
+{
+    const QString tfm = fixture("utmr8r.tfm", "utmr8r.tfm");
+    const struct {
+        const char* foundry;
+        const char* family;
+        bool refusedAsPath;
+    } cases[] = {{"", "Times", false},
+                 {"URW", "   ", false},
+                 {"../..", "Times", true},
+                 {"URW", "a/b", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.foundry) + "|" + c.family);
+        ui.texts.clear();
+        make({tfm}, c.foundry, c.family);
+        ASSERT_EQ(ui.texts.size(), 1);
+        if (c.refusedAsPath)
+            EXPECT_TRUE(ui.texts.first().startsWith("Foundry and family names become folder"));
+        else
+            EXPECT_EQ(ui.texts.first(), kNamesMissing);
+        EXPECT_FALSE(window->PushButton7->isEnabled());
+        EXPECT_TRUE(staged().isEmpty()); // nothing copied, nothing made outside
+        EXPECT_TRUE(QFileInfo(Module1::tmpfolder).isDir());
+    }
+    EXPECT_EQ(workFolders().size(), 4); // each press leaves its own work folder
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/Times"));
+}
+
+TEST_F(MakeTdsTest, ALaterFileOfTheSameNameReplacesAnEarlierOne)
+{
+    text("one/a.tfm", "first");
+    text("two/a.tfm", "second");
+    text("two/.hidden.tfm", "hidden");
+    make({sandbox.root() + "/one", sandbox.root() + "/two"}, "F", "f");
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(staged(), QStringList{"fonts/tfm/F/f/a.tfm"});
+    QFile copy(Module1::tmpfolder + "/fonts/tfm/F/f/a.tfm");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "second");
+}
+
+TEST_F(MakeTdsTest, NonFontTreesAreMarked)
+{
+    const struct {
+        const char* what;
+        QStringList files;
+        bool notFont;
+    } cases[] = {
+        {"TrueType only", {"DejaVuSans.ttf"}, true},
+        {"OpenType only", {"lmroman10-regular.otf"}, true},
+        {"documentation only", {"README", "times.pdf"}, true},
+        {"metrics", {"utmr8r.tfm"}, false},
+        {"a map only", {"utm.map"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList drops;
+        for (const QString& name : c.files) {
+            drops << (name.contains('.') && !name.endsWith(".pdf")
+                          ? fixture(name, QString("nf/") + c.what + "/" + name)
+                          : text(QString("nf/") + c.what + "/" + name));
+        }
+        window->NotFontTDS = !c.notFont;
+        make(drops, "F", "f");
+        ASSERT_TRUE(ready());
+        EXPECT_EQ(window->NotFontTDS, c.notFont);
+    }
+}
+
+TEST_F(MakeTdsTest, AStagedMapNamedLikeAnInstalledOneIsReportedAndLogged)
+{
+    Module1::mapdict.insert("utm.map", installed("utm.map"));
+    Module1::mapdict.insert("other.map", "/elsewhere/other.map");
+    Module1::makelogfile(sandbox.root());
+    const QString staged = fixture("utm.map", "maps/UTM.map");
+
+    make({staged}, "URW", "Times");
+
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(ui.texts, QStringList{kDuplicateMap});
+    Module1::endjoblog();
+    QFile log(sandbox.root() + "/logfile.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              "Matches to UTM.map\n" + installed("utm.map") + "\n");
+}
+
+TEST_F(MakeTdsTest, ATdsFolderIsCopiedWholeAndChecked)
+{
+    fixture("utmr8r.tfm", "Times TDS/fonts/tfm/urw/times/utmr8r.tfm");
+    fixture("t1utm.fd", "Times TDS/tex/latex/times/t1utm.fd");
+    fixture("utm.map", "Times TDS/fonts/map/dvips/times/utm.map");
+    text("Times TDS/.DS_Store");
+    Module1::mapdict.insert("utm.map", installed("utm.map"));
+
+    make({sandbox.root() + "/Times TDS"}); // no names needed, no question asked
+
+    ASSERT_TRUE(ready()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(staged(),
+              QStringList({"fonts/map/dvips/times/utm.map", "fonts/tfm/urw/times/utmr8r.tfm",
+                           "tex/latex/times/t1utm.fd"}));
+    // The map found in the tree is compared by its name.
+    EXPECT_EQ(ui.texts, QStringList{kDuplicateMap});
+}
+
+TEST_F(MakeTdsTest, AFolderThatDoesNotLookLikeATdsIsAskedAbout)
+{
+    fixture("utmr8r.tfm", "plain/metrics/utmr8r.tfm");
+    const QString folder = sandbox.root() + "/plain";
+
+    ui.answerNo(); // sorted as loose files: names needed
+    make({folder}, "URW", "Times");
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(staged(), QStringList{"fonts/tfm/URW/Times/utmr8r.tfm"});
+
+    ui.answerYes(); // taken as a TDS: the check reports the missing main folder
+    continueCheck();
+    continueCheck(); // and the unusual name "metrics"
+    make({folder});
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(staged(), QStringList{"metrics/utmr8r.tfm"});
+    EXPECT_EQ(ui.texts.first(), "Is this really a TDS?---I have some doubts.");
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST_F(MakeTdsTest, ZipAndTgzArchivesAreUnpackedWhateverTheCaseOfTheirExtension)
+{
+    fixture("utmr8r.tfm", "tree/fonts/tfm/urw/times/utmr8r.tfm");
+    fixture("t1utm.fd", "tree/tex/latex/times/t1utm.fd");
+    const QString tree = sandbox.root() + "/tree";
+    // Names that are names only, however a shell would read them.
+    const QString zip = sandbox.root() + "/it's $(touch PWNED) [*].ZIP";
+    const QString tgz = sandbox.root() + "/times `touch PWNED`.tgz";
+    ASSERT_EQ(Platform::runProgram("zip", {"-qr", sandbox.root() + "/a.zip", "fonts", "tex"}, tree)
+                  .exitCode,
+              0);
+    ASSERT_TRUE(QFile::rename(sandbox.root() + "/a.zip", zip));
+    ASSERT_EQ(Platform::runProgram("tar", {"-czf", tgz, "fonts", "tex"}, tree).exitCode, 0);
+
+    for (const QString& archive : {zip, tgz}) {
+        SCOPED_TRACE(archive.toStdString());
+        make({archive});
+        ASSERT_TRUE(ready()) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(staged(),
+                  QStringList({"fonts/tfm/urw/times/utmr8r.tfm", "tex/latex/times/t1utm.fd"}));
+    }
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_TRUE(QDir(sandbox.root()).entryList({"PWNED"}).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists("PWNED"));
+}
+
+TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
+{
+    fixture("utmr8r.tfm", "ok/fonts/tfm/utmr8r.tfm");
+    make({sandbox.root() + "/ok"});
+    ASSERT_TRUE(ready()); // an earlier tree was made
+
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"broken.zip", "Error unzipping: "}, {"broken.tgz", "Error expanding .tgz: "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.texts.clear();
+        make({text(c.name, "this is no archive")});
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts.first().startsWith(c.message)) << ui.texts.first().toStdString();
+        EXPECT_NE(ui.texts.first().mid(QString(c.message).size()).toInt(), 0);
+        EXPECT_FALSE(window->PushButton7->isEnabled());
+    }
+}
+
+TEST_F(MakeTdsTest, HostileArchivesAndTreesAreRefusedAndTheirWorkFolderRemoved)
+{
+    // Made at test time: a member that climbs out, a link to a system file,
+    // a member named like a command, in zip and tar form, and a TDS folder
+    // holding a link.
+    const QString src = sandbox.root() + "/src";
+    text("src/fonts/tfm/a.tfm");
+    text("src/evil", "evil");
+    text("src/fonts/$(touch PWNED)");
+    QFile::link("/etc/passwd", src + "/fonts/passwd");
+    const QString climb = sandbox.root() + "/climb.zip";
+    const QString linkZip = sandbox.root() + "/link.zip";
+    const QString climbTgz = sandbox.root() + "/climb.tgz";
+    const QString linkTgz = sandbox.root() + "/link.tgz";
+    ASSERT_EQ(
+        Platform::runProgram("zip", {"-q", climb, "fonts/tfm/a.tfm", "../src/evil"}, src).exitCode,
+        0);
+    ASSERT_EQ(Platform::runProgram("zip", {"-qry", linkZip, "fonts"}, src).exitCode, 0);
+    ASSERT_EQ(
+        Platform::runProgram(
+            "tar", {"-czPf", climbTgz, "--transform", "s,^evil,../evil,", "fonts/tfm", "evil"}, src)
+            .exitCode,
+        0);
+    ASSERT_EQ(Platform::runProgram("tar", {"-czf", linkTgz, "fonts"}, src).exitCode, 0);
+    text("linked/tex/x.sty");
+    QFile::link("/etc", sandbox.root() + "/linked/fonts");
+
+    const struct {
+        QString drop;
+        QString member;
+    } cases[] = {
+        {climb, "../src/evil"},
+        {linkZip, "fonts/passwd"},
+        {climbTgz, "../evil"},
+        {linkTgz, "fonts/passwd"},
+        {sandbox.root() + "/linked", "fonts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drop.toStdString());
+        ui.texts.clear();
+        make({c.drop});
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts.first().contains("'" + c.member + "'"))
+            << ui.texts.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder));
+        EXPECT_FALSE(window->PushButton7->isEnabled());
+        EXPECT_TRUE(window->TextField2->text().isEmpty());
+        // Where a climbing member would have landed.
+        EXPECT_FALSE(QFileInfo::exists(documents + "/evil"));
+        EXPECT_FALSE(QFileInfo::exists(documents + "/src"));
+    }
+    EXPECT_TRUE(workFolders().isEmpty());
+    QDirIterator it(sandbox.root(), {"PWNED"}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+    EXPECT_FALSE(QFileInfo::exists("PWNED"));
+}
+
+TEST_F(MakeTdsTest, TwoPressesMakeTwoWorkFolders)
+{
+    make({}, "F", "f");
+    const QString first = Module1::tmpfolder;
+    make({}, "F", "f");
+    EXPECT_NE(Module1::tmpfolder, first);
+    EXPECT_EQ(workFolders().size(), 2);
+    EXPECT_TRUE(ready());
+}
