@@ -81,6 +81,7 @@ void Window1::connectControls()
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     connectPathLists();
+    connectInstallTab();
 }
 
 void Window1::setTreeTags()

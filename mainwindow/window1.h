@@ -120,6 +120,15 @@ public:
     void PushButton1_Action(); // "Preferences"
     void PushButton2_Action(); // "Quit"
 
+    // The "Install" tab's intake (tds/window1_install.cpp).
+    void Listbox7_Open();
+    // Adds the dropped items not listed yet (paths compared without regard to case).
+    void Listbox7_DropObject(const QStringList& paths);
+    void PushButton4_Action(); // "Explain"
+    void PushButton8_Action(); // "Make TDS"
+    // Checks the top level of the work folder named name; false when cancelled.
+    bool checkTDS(const QString& name);
+
     // Window events.
     void Event_Open();
     void Event_Activate();
@@ -164,6 +173,8 @@ private:
     void showScan(const Module1::ScanResult& scan);
     // The lists of the "Current Setup", "Deprecated" and "Font maps" tabs.
     void connectPathLists();
+    // The "Install" tab's drops and buttons.
+    void connectInstallTab();
 };
 
 // The main window, created at the first call.
