@@ -21,6 +21,8 @@
 #include "platform/windowlist.h"
 #include "tracer/samplerequest.h"
 #include "tracer/tracesty.h"
+#include "viewers/dviwindow.h"
+#include "viewers/tfmwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -186,6 +188,18 @@ bool App::_ViewTraceSty_Action()
     return true;
 }
 
+bool App::_ViewTFM_Action()
+{
+    Desktop::instance().bringToFront(TFMWindow());
+    return true;
+}
+
+bool App::_InfoExamineDVI_Action()
+{
+    Desktop::instance().bringToFront(DVIwindow());
+    return true;
+}
+
 bool App::_ViewKnownfonts_Action()
 {
     Desktop::instance().bringToFront(FontDBWindow());
@@ -246,6 +260,10 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(QStringLiteral("ViewTraceSty"),
                          [app](int) { return app->_ViewTraceSty_Action(); });
+    app->registerHandler(QStringLiteral("ViewTFM"),
+                         [app](int) { return app->_ViewTFM_Action(); });
+    app->registerHandler(QStringLiteral("InfoExamineDVI"),
+                         [app](int) { return app->_InfoExamineDVI_Action(); });
     app->registerHandler(QStringLiteral("ViewKnownfonts"),
                          [app](int) { return app->_ViewKnownfonts_Action(); });
     app->registerHandler(QStringLiteral("ViewAdobeAFMs"),

@@ -44,6 +44,8 @@ public:
     bool _FileDeleteTexmfvar_Action();
     bool _FileAbout_Action();
     bool _ViewTraceSty_Action();
+    bool _ViewTFM_Action();
+    bool _InfoExamineDVI_Action();
     bool _FileFindAllDuplicates_Action();
     bool _FileConvertnamestoBerryform_Action();
     bool _ViewKnownfonts_Action();

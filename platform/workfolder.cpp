@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxDraws = 1000;
 } // namespace
 
-QString makeWorkFolder(const QString& parent)
+QString makeWorkFolder(const QString& parent, unsigned mode)
 {
     const QFileInfo parentInfo(parent);
     if (parent.isEmpty() || !parentInfo.isDir() || !parentInfo.isWritable())
@@ -26,7 +26,7 @@ QString makeWorkFolder(const QString& parent)
         const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
         const QString path = parentDir.filePath(QStringLiteral("tmp") + QString::number(number));
         // mkdir fails on any existing item of that name, so a folder is never shared.
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        if (::mkdir(QFile::encodeName(path).constData(), mode_t(mode)) == 0)
             return path;
         if (errno != EEXIST)
             return {};

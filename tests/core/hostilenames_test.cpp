@@ -19,6 +19,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/texlookup.h"
+#include "viewers/tfmworkfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,25 @@ const Builder kBuilders[] = {
          RecordingDesktop desktop;
          EXPECT_TRUE(TestDocument::typesetAndOpen(item, "doc"));
          EXPECT_EQ(desktop.opened, QStringList{item + "/doc.pdf"});
+     }},
+    {"the property list of a TFM",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"cmr10.tfm"}), item + ".tfm"));
+         EXPECT_EQ(TfmWorkFiles::makePl(folder, name).exitCode, 0);
+         EXPECT_TRUE(QFileInfo(item + ".pl").isFile());
+     }},
+    {"the property list of a virtual font",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr7t.tfm"}), item + ".tfm"));
+         ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr7t.vf"}), item + ".vf"));
+         const QString before = QDir::currentPath();
+         QDir::setCurrent(folder); // kpsewhich looks in the current folder first
+         const QString vpl = TfmWorkFiles::makeVpl(folder, name);
+         QDir::setCurrent(before);
+         if (name != "~") // kpsewhich reads "~.tfm" as a home folder
+             EXPECT_EQ(vpl, item + ".vpl");
      }},
 };
 

@@ -82,13 +82,11 @@ const QStringList kUnboundCommands = {"FileFontinst",
                                       "ViewTraceSty",
                                       "ViewSearchmaps",
                                       "FileGrabFSFontFamily",
-                                      "ViewTFM",
                                       "FileFontinstMath",
                                       "FileAddmathalphabet",
                                       "FileInstallMinionPro",
                                       "FileUninstallFontFamily",
                                       "InfoEnabledisablemaps",
-                                      "InfoExamineDVI",
                                       "FileAfm2tfm",
                                       "InfoOtfInfo"};
 
