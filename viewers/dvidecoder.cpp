@@ -21,10 +21,9 @@ quint32 readUnsigned(BigEndianReader& in, int width, const char* field)
 }
 
 // A font number of width bytes: four-byte numbers may be negative.
-qint64 readFontNumber(BigEndianReader& in, int width)
+qint32 readFontNumber(BigEndianReader& in, int width)
 {
-    const quint32 value = readUnsigned(in, width, "font number");
-    return width == 4 ? qint64(qint32(value)) : qint64(value);
+    return qint32(readUnsigned(in, width, "font number"));
 }
 
 // Reads count bytes and drops them; a count past the end fails at once.
@@ -41,9 +40,9 @@ void skip(BigEndianReader& in, qsizetype count, const char* field)
 
 // fnt_def1 to fnt_def4: the font's name and "*" with its magnification go
 // into the text; the area is skipped. Returns the font number.
-qint64 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
+qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
 {
-    const qint64 number = readFontNumber(in, width);
+    const qint32 number = readFontNumber(in, width);
     skip(in, 4, "checksum");                                   // c[4]
     const quint64 scaled = readUnsigned(in, 4, "scaled size"); // s[4]
     const quint64 design = readUnsigned(in, 4, "design size"); // d[4]
@@ -61,7 +60,7 @@ qint64 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
 
 // Reads the parameters of opcode (128 or above, not nop) and adds to the text
 // what they set. Returns the font number of fnt and fnt_def, else 0.
-qint64 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
+qint32 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
 {
     if (opcode < kSetRule) { // set1-set4: the first byte is the character
         const int width = opcode - kSet1 + 1;
@@ -111,6 +110,12 @@ qint64 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
 DviListing decode(QByteArrayView data, bool fontChangesOnly)
 {
     DviListing listing;
+    // A page's opcodes and characters take about four bytes a row, and a
+    // character is a byte of text: room for those saves regrowing.
+    constexpr qsizetype kBytesPerRow = 4;
+    constexpr qsizetype kBytesPerFontChange = 64;
+    listing.reserve(data.size() / (fontChangesOnly ? kBytesPerFontChange : kBytesPerRow),
+                    data.size() / 2);
     BigEndianReader in(data);
     while (in.remaining() > 0) {
         const qsizetype offset = in.position();
@@ -124,7 +129,7 @@ DviListing decode(QByteArrayView data, bool fontChangesOnly)
         const bool listed = !fontChangesOnly || isFontChange(opcode);
         if (listed)
             listing.addRow(offset, opcode);
-        const qint64 number = readParameters(in, opcode, listing);
+        const qint32 number = readParameters(in, opcode, listing);
         if (!in.ok()) {
             listing.fail(offset, opcode, in.error());
             break;

@@ -9,8 +9,8 @@ QByteArrayView DviListing::text(qsizetype index) const
     const Row& r = row(index);
     if (r.kind == Kind::Failure)
         return {};
-    const qsizetype end = index + 1 < rowCount() ? row(index + 1).text : m_buffer.size();
-    return QByteArrayView(m_buffer).sliced(r.text, end - r.text);
+    const qsizetype end = index + 1 < rowCount() ? row(index + 1).text : textSize();
+    return QByteArrayView(m_buffer.data() + r.text, end - r.text);
 }
 
 QString DviListing::cell(qsizetype index, int column) const
@@ -30,45 +30,46 @@ QString DviListing::cell(qsizetype index, int column) const
     }
 }
 
-QByteArray DviListing::label(quint8 opcode, qint64 number)
+QByteArray DviListing::label(quint8 opcode, qint32 number)
 {
-    QByteArray out;
-    appendLabel(out, opcode, number);
-    return out;
+    char text[kMaxLabel];
+    return QByteArray(text, writeLabel(text, opcode, number) - text);
 }
 
-void DviListing::appendNumber(QByteArray& out, qint64 number)
+char* DviListing::writeNumber(char* out, qint64 number)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end - digits);
+    return std::to_chars(out, out + 20, number).ptr;
 }
 
-void DviListing::appendLabel(QByteArray& out, quint8 opcode, qint64 number)
+char* DviListing::writeLabel(char* out, quint8 opcode, qint32 number)
 {
     using namespace Dvi;
-    // "prefix" + the opcode's place in its group, counted from first.
-    const auto numbered = [&out, opcode](const char* prefix, int first) {
-        out.append(prefix);
-        appendNumber(out, opcode - first);
+    const auto text = [&out](const char* prefix) {
+        for (; *prefix; ++prefix)
+            *out++ = *prefix;
+    };
+    // prefix + the opcode's place in its group, counted from first.
+    const auto numbered = [&](const char* prefix, int first) {
+        text(prefix);
+        out = writeNumber(out, opcode - first);
     };
     if (opcode >= kFntNum0 && opcode <= kFntNum63) {
         numbered("usefnt(", kFntNum0);
-        out.append(')');
+        text(")");
     } else if (opcode >= kFnt1 && opcode <= kFnt4) {
         numbered("usefnt", kFnt1 - 1);
-        out.append('(');
-        appendNumber(out, number);
-        out.append(')');
+        text("(");
+        out = writeNumber(out, number);
+        text(")");
     } else if (opcode >= kFntDef1 && opcode <= kFntDef4) {
         numbered("fdef", kFntDef1 - 1);
-        out.append('(');
-        appendNumber(out, number);
-        out.append(')');
+        text("(");
+        out = writeNumber(out, number);
+        text(")");
     } else if (opcode >= kXxx1 && opcode <= kXxx4) {
         numbered("xxx", kXxx1 - 1);
     } else if (opcode >= kRight1 && opcode <= kRight4) {
-        out.append("mvrt");
+        text("mvrt");
     } else if (opcode >= kW0 && opcode < kX0) {
         numbered("w", kW0);
     } else if (opcode >= kX0 && opcode < kDown1) {
@@ -80,8 +81,9 @@ void DviListing::appendLabel(QByteArray& out, quint8 opcode, qint64 number)
     } else if (opcode >= kZ0 && opcode < kFntNum0) {
         numbered("z", kZ0);
     } else {
-        out.append(fixedLabel(opcode));
+        text(fixedLabel(opcode));
     }
+    return out;
 }
 
 const char* DviListing::fixedLabel(quint8 opcode)
@@ -110,22 +112,28 @@ const char* DviListing::fixedLabel(quint8 opcode)
     }
 }
 
+void DviListing::reserve(qsizetype rows, qsizetype text)
+{
+    m_rows.reserve(std::size_t(rows));
+    m_buffer.reserve(std::size_t(text));
+}
+
 void DviListing::keepLeadingText()
 {
-    if (m_rows.empty() && !m_buffer.isEmpty())
+    if (m_rows.empty() && !m_buffer.empty())
         m_rows.push_back(Row{0, 0, 0, 0, Kind::Leading});
 }
 
 void DviListing::addRow(qint64 offset, quint8 opcode)
 {
     keepLeadingText();
-    m_rows.push_back(Row{offset, 0, m_buffer.size(), opcode, Kind::Opcode});
+    m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Opcode});
 }
 
 void DviListing::fail(qint64 offset, quint8 opcode, const QString& reason)
 {
     keepLeadingText();
-    m_rows.push_back(Row{offset, 0, m_buffer.size(), opcode, Kind::Failure});
+    m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Failure});
     m_failure = QStringLiteral("%1 at offset %2 is cut short: %3")
                     .arg(QLatin1String(Dvi::name(opcode)))
                     .arg(offset)

@@ -6,6 +6,7 @@
 // buffer; the cell texts are made when asked for.
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <vector>
 
 class DviListing {
@@ -18,8 +19,8 @@ public:
 
     struct Row {
         qint64 offset = 0;  // of the opcode byte (of the failed opcode for Failure)
-        qint64 number = 0;  // the font number of fnt and fnt_def
         qsizetype text = 0; // where the row's text starts in the buffer
+        qint32 number = 0;  // the font number of fnt and fnt_def
         quint8 opcode = 0;
         Kind kind = Kind::Opcode;
     };
@@ -28,22 +29,33 @@ public:
     const Row& row(qsizetype index) const { return m_rows[std::size_t(index)]; }
     // The row's text: character codes, one byte each, as the file set them.
     QByteArrayView text(qsizetype index) const;
+    // The bytes of text of all rows together.
+    qsizetype textSize() const { return qsizetype(m_buffer.size()); }
     // Column 0 the opcode in decimal, 1 its label, 2 the text that follows it.
     // Characters above 127 are taken as Latin-1.
     QString cell(qsizetype index, int column) const;
     // The label of an opcode row; number is its font number.
-    static QByteArray label(quint8 opcode, qint64 number);
-    static void appendLabel(QByteArray& out, quint8 opcode, qint64 number);
-    static void appendNumber(QByteArray& out, qint64 number);
+    static QByteArray label(quint8 opcode, qint32 number);
+    // The longest label ("fdef4(-2147483648)") and number, in bytes.
+    static constexpr qsizetype kMaxLabel = 20;
+    static constexpr qsizetype kMaxNumber = 20;
+    // Write the label or the number at out; return the end of what they wrote.
+    static char* writeLabel(char* out, quint8 opcode, qint32 number);
+    static char* writeNumber(char* out, qint64 number);
     // Why the listing ends early; empty when the file was read to its end or
     // to post_post.
     QString failure() const { return m_failure; }
 
     // Building, in file order: the text that follows belongs to the row added last.
+    // reserve() makes room for about that many rows and bytes of text.
+    void reserve(qsizetype rows, qsizetype text);
     void addRow(qint64 offset, quint8 opcode);
-    void setNumber(qint64 number) { m_rows.back().number = number; }
-    void appendText(char code) { m_buffer.append(code); }
-    void appendText(QByteArrayView codes) { m_buffer.append(codes); }
+    void setNumber(qint32 number) { m_rows.back().number = number; }
+    void appendText(char code) { m_buffer.push_back(code); }
+    void appendText(QByteArrayView codes)
+    {
+        m_buffer.append(codes.data(), std::size_t(codes.size()));
+    }
     void fail(qint64 offset, quint8 opcode, const QString& reason);
     // Ends the listing: text read before any row gets a row of its own.
     void finish() { keepLeadingText(); }
@@ -53,6 +65,6 @@ private:
     void keepLeadingText();
 
     std::vector<Row> m_rows;
-    QByteArray m_buffer;
+    std::string m_buffer;
     QString m_failure;
 };

@@ -1,21 +1,29 @@
 #include "viewers/dvilistingfile.h"
 
+#include <algorithm>
+
 namespace DviListingFile {
 
 namespace {
 
-// Character codes taken as Latin-1, written as UTF-8.
-void appendLatin1(QByteArray& out, QByteArrayView codes)
+// Character codes taken as Latin-1, written as UTF-8: two bytes at most each.
+char* writeLatin1(char* out, QByteArrayView codes)
 {
     for (const char c : codes) {
         const auto code = static_cast<quint8>(c);
         if (code < 0x80) {
-            out.append(c);
+            *out++ = c;
         } else {
-            out.append(char(0xC0 | (code >> 6)));
-            out.append(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xC0 | (code >> 6));
+            *out++ = char(0x80 | (code & 0x3F));
         }
     }
+    return out;
+}
+
+char* writeBytes(char* out, const QByteArray& bytes)
+{
+    return std::copy(bytes.cbegin(), bytes.cend(), out);
 }
 
 } // namespace
@@ -28,29 +36,38 @@ QString nameFor(const QString& dviName)
 
 QByteArray contents(const DviListing& listing)
 {
-    QByteArray out;
-    out.reserve(listing.rowCount() * 16);
+    // One pass into room for the longest cells, cut to what was written.
+    constexpr qsizetype kRowBytes = DviListing::kMaxNumber + DviListing::kMaxLabel + 3;
+    QByteArray failure;
+    if (!listing.failure().isEmpty())
+        failure =
+            listing.cell(listing.rowCount() - 1, 1).toUtf8() + '\t' + listing.failure().toUtf8();
+    QByteArray out(listing.rowCount() * kRowBytes + listing.textSize() * 2 + failure.size(),
+                   Qt::Uninitialized);
+    char* at = out.data();
     for (qsizetype i = 0; i < listing.rowCount(); ++i) {
         const DviListing::Row& row = listing.row(i);
         switch (row.kind) {
         case DviListing::Kind::Opcode:
-            DviListing::appendNumber(out, row.opcode);
-            out.append('\t');
-            DviListing::appendLabel(out, row.opcode, row.number);
-            out.append('\t');
-            appendLatin1(out, listing.text(i));
+            at = DviListing::writeNumber(at, row.opcode);
+            *at++ = '\t';
+            at = DviListing::writeLabel(at, row.opcode, row.number);
+            *at++ = '\t';
+            at = writeLatin1(at, listing.text(i));
             break;
         case DviListing::Kind::Leading:
-            out.append("\t\t");
-            appendLatin1(out, listing.text(i));
+            *at++ = '\t';
+            *at++ = '\t';
+            at = writeLatin1(at, listing.text(i));
             break;
         case DviListing::Kind::Failure:
-            out.append('\t').append(listing.cell(i, 1).toUtf8()).append('\t');
-            out.append(listing.cell(i, 2).toUtf8());
+            *at++ = '\t';
+            at = writeBytes(at, failure);
             break;
         }
-        out.append('\n');
+        *at++ = '\n';
     }
+    out.truncate(at - out.data());
     return out;
 }
 
