@@ -1,6 +1,8 @@
 #include "maps/mapsearch.h"
 
 #include "core/module1.h"
+#include "maps/mapfiles.h"
+#include "maps/mapsearchstages.h"
 
 #include <QFile>
 
@@ -29,6 +31,25 @@ QStringList searchpdftexmap(const QString& fontName)
     if (!map.open(QIODevice::ReadOnly))
         return {};
     return mapLinesOf(QString::fromUtf8(map.readAll()), fontName);
+}
+
+QString searchsysmaps(const QString& target, int ci)
+{
+    const MapFiles maps = findMapFiles(mapSearchPlaces().systemMapFolders);
+    return grepMapFiles(target, ci == 1, maps.paths, HitFile::Always).lines;
+}
+
+QString searchhomemaps(const QString& target, int ci)
+{
+    const MapFiles maps = findMapFiles({mapSearchPlaces().personalMapFolder});
+    return grepMapFiles(target, ci == 1, maps.paths, HitFile::WhenSeveral).lines;
+}
+
+QString searchtexmfmaps(const QString& target, int ci)
+{
+    QStringList hits{searchsysmaps(target, ci), searchhomemaps(target, ci)};
+    hits.removeAll(QString());
+    return hits.join(u'\n');
 }
 
 } // namespace Module1

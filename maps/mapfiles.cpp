@@ -1,0 +1,130 @@
+#include "maps/mapfiles.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Module1 {
+
+namespace {
+
+// The paths handed to one grep run, in bytes: far below the system's limit
+// on the size of a command's arguments.
+constexpr qsizetype kMaxPathBytesPerRun = 128 * 1024;
+
+// The files in runs of at most kMaxPathBytesPerRun bytes of paths.
+QList<QStringList> inRuns(const QStringList& files)
+{
+    QList<QStringList> runs;
+    qsizetype bytes = kMaxPathBytesPerRun;
+    for (const QString& file : files) {
+        const qsizetype size = QFile::encodeName(file).size() + 1;
+        if (bytes + size > kMaxPathBytesPerRun) {
+            runs.append(QStringList());
+            bytes = 0;
+        }
+        runs.last() << file;
+        bytes += size;
+    }
+    return runs;
+}
+
+// The output up to its last line end: a run that was stopped may have left a
+// line half written.
+QByteArray wholeLines(const QByteArray& output)
+{
+    return output.left(output.lastIndexOf('\n') + 1);
+}
+
+} // namespace
+
+QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
+{
+    QStringList arguments{QStringLiteral("-H")};
+    for (const QString& folder : folders) {
+        const QFileInfo info(folder);
+        // Absolute paths begin with "/", so that no folder reads as an option.
+        if (!folder.isEmpty() && info.isDir())
+            arguments << info.absoluteFilePath();
+    }
+    if (arguments.size() == 1)
+        return {};
+    if (walk.skipHiddenCaches)
+        arguments << QStringList{"(",      "-type",   "d", "-name",  ".*",
+                                 "-iname", "*cache*", ")", "-prune", "-o"};
+    arguments << QStringList{"!", "-type", "d"};
+    arguments << (walk.extensionCase == Qt::CaseSensitive ? QStringLiteral("-name")
+                                                          : QStringLiteral("-iname"))
+              << QStringLiteral("*.map") << QStringLiteral("-print0");
+    return arguments;
+}
+
+MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeoutMs)
+{
+    MapFiles found;
+    const QStringList arguments = mapWalkArguments(folders, walk);
+    if (arguments.isEmpty())
+        return found;
+    // What find says about folders it cannot read is not a hit: kept apart.
+    const Platform::ProcessResult run = Platform::runProgram(
+        QStringLiteral("find"), arguments, QString(), timeoutMs, Platform::ErrorChannel::Apart);
+    found.cutShort = run.timedOut;
+    QByteArrayList paths = run.output.split('\0');
+    // NUL ends every path: the last piece is empty, or half a path of a walk
+    // that was stopped.
+    paths.removeLast();
+    std::sort(paths.begin(), paths.end());
+    for (const QByteArray& path : std::as_const(paths))
+        found.paths << QFile::decodeName(path);
+    return found;
+}
+
+QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames)
+{
+    QStringList arguments;
+    if (ignoreCase)
+        arguments << QStringLiteral("-i");
+    arguments << (withFileNames ? QStringLiteral("-H") : QStringLiteral("-h"));
+    // "-e" keeps a text that begins with "-" a pattern; "--" ends the options
+    // before the files.
+    arguments << QStringLiteral("-e") << text << QStringLiteral("--");
+    return arguments;
+}
+
+MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                     int timeoutMs)
+{
+    MapHits hits;
+    const bool withFileNames =
+        names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
+    const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray output;
+    for (const QStringList& run : inRuns(files)) {
+        const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
+        if (!deadline.isForever() && remaining <= 0) {
+            hits.cutShort = true;
+            break;
+        }
+        // grep ends with 2 when a file could not be read, also when others had
+        // hits: its output is taken whatever its status. Its complaints stay
+        // apart from the hits.
+        const Platform::ProcessResult result =
+            Platform::runProgram(QStringLiteral("grep"), options + run, QString(), remaining,
+                                 Platform::ErrorChannel::Apart);
+        if (result.timedOut) {
+            output += wholeLines(result.output);
+            hits.cutShort = true;
+            break;
+        }
+        output += result.output;
+        if (!output.isEmpty() && !output.endsWith('\n'))
+            output += '\n';
+    }
+    hits.lines = QString::fromLocal8Bit(output).trimmed();
+    return hits;
+}
+
+} // namespace Module1

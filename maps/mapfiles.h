@@ -1,0 +1,50 @@
+#pragma once
+// Finding map files and the lines in them that hold a text. find walks the
+// folders and grep reads the files; both get their arguments as a list, so no
+// shell ever reads a folder, a file name or the search text.
+#include "platform/process.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Module1 {
+
+// Which entries a walk takes: those that are no folder and whose name ends in
+// ".map" (in the given case).
+struct MapWalk {
+    Qt::CaseSensitivity extensionCase = Qt::CaseInsensitive;
+    // Hidden folders whose name holds "cache" (any case) are not entered.
+    bool skipHiddenCaches = false;
+};
+
+struct MapFiles {
+    QStringList paths;     // in byte order
+    bool cutShort = false; // the time-out stopped the walk: paths found until then
+};
+
+// find's arguments for the walk of folders (missing ones left out); empty
+// when no folder is left.
+QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk);
+MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk = {},
+                      int timeoutMs = Platform::kDefaultTimeoutMs);
+
+// Whether a hit line carries its file's path and a colon in front.
+enum class HitFile { Never, Always, WhenSeveral };
+
+struct MapHits {
+    // The lines that hold the text, separated by line feeds, with white space
+    // at both ends of the whole removed; "" for none.
+    QString lines;
+    bool cutShort = false; // the time-out stopped grep: the hits until then
+};
+
+// grep's arguments, the files left out: the text is a basic regular
+// expression, as grep reads it.
+QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames);
+// The lines of files that hold text. A file that cannot be read gives no hits
+// and keeps none of the others from being reported. The time-out holds for
+// all files together.
+MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                     int timeoutMs = Platform::kDefaultTimeoutMs);
+
+} // namespace Module1

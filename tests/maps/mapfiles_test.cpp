@@ -1,0 +1,163 @@
+// Walking folders for map files and grepping them: the argument lists, what
+// a walk takes and skips, texts that a shell would read, the file names of
+// hits, a file that cannot be read, and a grep that runs out of time.
+#include "maps/mapfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace Module1;
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+class MapFilesTest : public ::testing::Test {
+protected:
+    QString path(const QString& relative) const { return dir.path() + "/" + relative; }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(MapFilesTest, WalkArguments)
+{
+    QDir().mkpath(path("a"));
+    QDir().mkpath(path("b"));
+    const QString a = path("a");
+    const QString b = path("b");
+    const QStringList tail{"!", "-type", "d", "-iname", "*.map", "-print0"};
+    EXPECT_EQ(mapWalkArguments({a, path("missing"), "", b}, {}), QStringList({"-H", a, b}) + tail);
+    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseSensitive, false}),
+              QStringList({"-H", a, "!", "-type", "d", "-name", "*.map", "-print0"}));
+    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseInsensitive, true}),
+              QStringList({"-H", a, "(", "-type", "d", "-name", ".*", "-iname", "*cache*", ")",
+                           "-prune", "-o"}) +
+                  tail);
+    EXPECT_TRUE(mapWalkArguments({path("missing"), ""}, {}).isEmpty());
+    EXPECT_TRUE(findMapFiles({path("missing")}).paths.isEmpty());
+}
+
+TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
+{
+    for (const char* file :
+         {"fonts/a.map", "fonts/deep/B.MAP", "fonts/c.enc", ".cache/x/d.map", ".CCache/e.map",
+          ".texlive2022/texmf-var/f.map", "g h.map", "fonts/cache/i.map"})
+        writeText(path(file), "x\n");
+    QDir().mkpath(path("fonts/folder.map"));
+    ASSERT_TRUE(QFile::link(path("fonts/a.map"), path("fonts/link.map")));
+
+    const QString root = dir.path();
+    auto relative = [&root](const MapFiles& found) {
+        QStringList names;
+        for (const QString& p : found.paths)
+            names << p.mid(root.size() + 1);
+        return names;
+    };
+    EXPECT_EQ(relative(findMapFiles({root}, {Qt::CaseInsensitive, true})),
+              QStringList({".texlive2022/texmf-var/f.map", "fonts/a.map", "fonts/cache/i.map",
+                           "fonts/deep/B.MAP", "fonts/link.map", "g h.map"}));
+    EXPECT_EQ(relative(findMapFiles({path("fonts")}, {Qt::CaseSensitive, false})),
+              QStringList({"fonts/a.map", "fonts/cache/i.map", "fonts/link.map"}));
+    const MapFiles all = findMapFiles({root});
+    EXPECT_TRUE(all.paths.contains(path(".cache/x/d.map")));
+    EXPECT_FALSE(all.cutShort);
+}
+
+TEST(MapGrep, Arguments)
+{
+    EXPECT_EQ(mapGrepArguments("ptmr", true, true), QStringList({"-i", "-H", "-e", "ptmr", "--"}));
+    EXPECT_EQ(mapGrepArguments("-e", false, false), QStringList({"-h", "-e", "-e", "--"}));
+    EXPECT_EQ(mapGrepArguments("", false, true), QStringList({"-H", "-e", "", "--"}));
+}
+
+TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
+{
+    TexSandbox sandbox(false); // a stray "touch" would land in its root
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(sandbox.root());
+    const QString map = path("-x.map");
+    writeText(map, "ptmr8r Times <8r.enc\n"
+                   "call $(touch x) here\n"
+                   "say \"hi\"\n"
+                   "opt -e set\n"
+                   "a`touch y`b\n"
+                   "PTMR upper\n"
+                   "a+b and a.b\n");
+    const struct {
+        const char* text;
+        bool ignoreCase;
+        QString hits;
+    } cases[] = {
+        {"ptmr", false, "ptmr8r Times <8r.enc"},
+        {"ptmr", true, "ptmr8r Times <8r.enc\nPTMR upper"},
+        {"$(touch x)", false, "call $(touch x) here"},
+        {"\"", false, "say \"hi\""},
+        {"-e", false, "opt -e set"},
+        {"`touch y`", false, "a`touch y`b"},
+        {"^PTMR", true, "ptmr8r Times <8r.enc\nPTMR upper"},
+        {"a+b", false, "a+b and a.b"}, // "+" is no operator in a basic expression
+        {"p.mr8", false, "ptmr8r Times <8r.enc"},
+        {"no such text", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const MapHits hits = grepMapFiles(c.text, c.ignoreCase, {map}, HitFile::Never);
+        EXPECT_EQ(hits.lines, c.hits);
+        EXPECT_FALSE(hits.cutShort);
+    }
+    // The empty text matches every line.
+    EXPECT_EQ(grepMapFiles("", false, {map}, HitFile::Never).lines.count('\n'), 6);
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(sandbox.root()).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
+{
+    const QString one = path("one.map");
+    const QString two = path("a b/two.map");
+    writeText(one, "ptmr one\n");
+    writeText(two, "ptmr two\n");
+    EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::WhenSeveral).lines, "ptmr one");
+    EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::WhenSeveral).lines,
+              one + ":ptmr one\n" + two + ":ptmr two");
+    EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::Always).lines, one + ":ptmr one");
+    EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::Never).lines, "ptmr one\nptmr two");
+    EXPECT_EQ(grepMapFiles("ptmr", false, {}, HitFile::Always).lines, "");
+}
+
+TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
+{
+    // grep ends with status 2 for the folder, yet the hits of the other files stand.
+    const QString folder = path("folder.map");
+    QDir().mkpath(folder);
+    const QString map = path("z.map");
+    writeText(map, "ptmr hit\n");
+    const MapHits hits =
+        grepMapFiles("ptmr", false, {folder, path("gone.map"), map}, HitFile::Always);
+    EXPECT_EQ(hits.lines, map + ":ptmr hit");
+    EXPECT_FALSE(hits.cutShort);
+}
+
+TEST_F(MapFilesTest, AGrepThatRunsOutOfTimeSaysSo)
+{
+    // A named pipe without a writer keeps grep waiting for ever.
+    const QString pipe = path("pipe.map");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const MapHits hits = grepMapFiles("ptmr", false, {pipe}, HitFile::Always, 300);
+    EXPECT_TRUE(hits.cutShort);
+    EXPECT_EQ(hits.lines, "");
+}

@@ -1,0 +1,172 @@
+// The map search's stages and report over small trees of its own, and the
+// lookups that the Install tab uses: sections with and without hits, copies of
+// pdftex.map, the maps that updmap writes, the whole home folder, a stage cut
+// short by the time-out, and the joined result of the two lookups.
+#include "core/module1.h"
+#include "maps/mapsearch.h"
+#include "maps/mapsearchstages.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace Module1;
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text);
+}
+
+// The report with its carriage returns shown as line feeds.
+QString shown(const QString& report)
+{
+    return QString(report).replace('\r', '\n');
+}
+
+class MapSearchStagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString root = dir.path();
+        places.activeMap = root + "/var/fonts/map/pdftex/updmap/pdftex.map";
+        places.otherMaps = {root + "/old/fonts/map/pdftex/updmap/pdftex.map",
+                            root + "/none/fonts/map/pdftex/updmap/pdftex.map",
+                            root + "/gone/fonts/map/pdftex/updmap/pdftex.map"};
+        places.impermanentMapFolder = root + "/home/.texlive/texmf-var/fonts/map/dvips";
+        places.systemMapFolders = {root + "/dist/fonts/map/dvips", root + "/missing",
+                                   root + "/local/fonts/map/dvips"};
+        places.personalMapFolder = root + "/home/texmf/fonts/map/dvips";
+        places.home = root + "/home";
+
+        writeText(places.activeMap, "ptmr8r Times-Roman <8r.enc\nphvr8r Helvetica\n");
+        writeText(places.otherMaps[0], "ptmr8r Old-Times\n");
+        writeText(places.otherMaps[1], "phvr8r Helvetica\n");
+        writeText(places.impermanentMapFolder + "/kw/kw.map", "ptmr8c KwVar\n");
+        writeText(places.impermanentMapFolder + "/UpDmap/gen.map", "ptmr8r generated\n");
+        writeText(places.impermanentMapFolder + "/kw/upper.MAP", "ptmr8u upper\n");
+        writeText(root + "/dist/fonts/map/dvips/urw/utm.map", "ptmr8r NimbusRomNo9L-Regu\n");
+        writeText(root + "/dist/fonts/map/dvips/urw/uhv.map", "phvr8r NimbusSanL-Regu\n");
+        writeText(root + "/local/fonts/map/dvips/kw/LOCAL.MAP", "xptmr Local\n");
+        writeText(places.personalMapFolder + "/kw/home.map", "ptmrx Home\n");
+        writeText(places.home + "/work/stray.map", "ptmr stray\n");
+        writeText(places.home + "/.cache/cached.map", "ptmr cached\n");
+    }
+
+    QTemporaryDir dir;
+    MapSearchPlaces places;
+};
+
+} // namespace
+
+TEST(MapSearchReport, TreeSectionBreaksAtColonsAndLineEnds)
+{
+    const struct {
+        const char* hits;
+        const char* section;
+    } cases[] = {
+        {"", ""},
+        {"/d/a.map:ptmr8r Times", "\r/d/a.map:\r  ptmr8r Times\r"},
+        {"/d/a.map:x\n/d/b.map:y", "\r/d/a.map:\r  x\r/d/b.map:\r  y\r"},
+        {"/d/a.map:x: y", "\r/d/a.map:\r  x:\r   y\r"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(treeSection(c.hits), c.section) << c.hits;
+}
+
+TEST_F(MapSearchStagesTest, EveryStageReportsItsHitsAsPathsOverIndentedLines)
+{
+    const MapSearchStages search(places, "ptmr", true);
+    EXPECT_EQ(search.quotedText(), "\"ptmr\"");
+    const QString root = dir.path();
+    EXPECT_EQ(shown(search.activeMapSection()), "Search target found in master pdftex.map:\n" +
+                                                    places.activeMap + ":\n" +
+                                                    "  ptmr8r Times-Roman <8r.enc\n");
+    // Only the copy with hits has a section; the missing copy adds nothing.
+    EXPECT_EQ(shown(search.otherMapSections()), places.otherMaps[0] + ":\n  ptmr8r Old-Times\n");
+    // Neither the maps below "UpDmap" nor a name ending in ".MAP" here.
+    EXPECT_EQ(shown(search.impermanentTreeSection()),
+              "\n" + places.impermanentMapFolder + "/kw/kw.map:\n  ptmr8c KwVar\n");
+    EXPECT_EQ(shown(search.systemTreeSection()),
+              "\n" + root + "/dist/fonts/map/dvips/urw/utm.map:\n  ptmr8r NimbusRomNo9L-Regu\n" +
+                  root + "/local/fonts/map/dvips/kw/LOCAL.MAP:\n  xptmr Local\n");
+    EXPECT_EQ(shown(search.personalSection(false)),
+              "\n" + places.personalMapFolder + "/kw/home.map:\n  ptmrx Home\n");
+    // The whole home folder: the impermanent tree again and work folders, not caches.
+    EXPECT_EQ(shown(search.personalSection(true)),
+              "\n" + places.impermanentMapFolder + "/UpDmap/gen.map:\n  ptmr8r generated\n" +
+                  places.impermanentMapFolder + "/kw/kw.map:\n  ptmr8c KwVar\n" +
+                  places.impermanentMapFolder + "/kw/upper.MAP:\n  ptmr8u upper\n" +
+                  places.personalMapFolder + "/kw/home.map:\n  ptmrx Home\n" + places.home +
+                  "/work/stray.map:\n  ptmr stray\n");
+}
+
+TEST_F(MapSearchStagesTest, CaseAndNoHits)
+{
+    const MapSearchStages exact(places, "PTMR", false);
+    EXPECT_EQ(shown(exact.activeMapSection()),
+              "Nothing found in master pdftex.map:\n" + places.activeMap + ":\n");
+    for (const QString& section :
+         {exact.otherMapSections(), exact.impermanentTreeSection(), exact.systemTreeSection(),
+          exact.personalSection(false), exact.personalSection(true)})
+        EXPECT_EQ(section, "");
+
+    // No active map known: nothing is read, and the section says so.
+    places.activeMap.clear();
+    EXPECT_EQ(shown(MapSearchStages(places, "ptmr", true).activeMapSection()),
+              "Nothing found in master pdftex.map:\n:\n");
+}
+
+TEST_F(MapSearchStagesTest, AStageCutShortSaysSo)
+{
+    // grep waits for ever on a named pipe without a writer.
+    const QString pipe = dir.path() + "/dist/fonts/map/dvips/urw/wait.map";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const MapSearchStages search(places, "ptmr", true, 500);
+    EXPECT_EQ(shown(search.systemTreeSection()).section('\n', -2, -2),
+              "The search was cut short after 0.5 seconds: not every map file in " +
+                  places.systemMapFolders.join(", ") + " was searched.");
+    EXPECT_FALSE(search.personalSection(false).contains("cut short"));
+}
+
+TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
+{
+    TexSandbox sandbox(false);
+    SandboxTrees trees;
+    const QStringList savedTexmf = texmf;
+    const QString local = texmflocal + "/fonts/map/dvips/kw/kwlocal.map";
+    const QString home = texmfhome + "/fonts/map/dvips/kw/kwhome.map";
+    writeText(local, "kwtestr8r KwLocal\n");
+    writeText(home, "kwtestr8r KwHome\nKWTESTR8R upper\n");
+    texmf.clear(); // only the local tree of the system trees
+
+    EXPECT_EQ(searchsysmaps("kwtestr8r", 0), local + ":kwtestr8r KwLocal");
+    // One personal map file: its lines come without its path.
+    EXPECT_EQ(searchhomemaps("kwtestr8r", 1), "kwtestr8r KwHome\nKWTESTR8R upper");
+    EXPECT_EQ(searchtexmfmaps("kwtestr8r", 0), local + ":kwtestr8r KwLocal\nkwtestr8r KwHome");
+    EXPECT_EQ(searchtexmfmaps("KwHome", 0), "kwtestr8r KwHome");
+    EXPECT_EQ(searchtexmfmaps("nothing-like-it", 1), "");
+
+    const QString second = texmfhome + "/fonts/map/dvips/kw/second.map";
+    writeText(second, "kwtestr8r Second\n");
+    EXPECT_EQ(searchhomemaps("kwtestr8r", 0),
+              home + ":kwtestr8r KwHome\n" + second + ":kwtestr8r Second");
+    texmf = savedTexmf;
+}
