@@ -18,14 +18,9 @@ namespace {
 
 const QString kNoMaps = QStringLiteral("No map files will be enabled.");
 
-// The first commands, the prefix and the program of a method.
-struct Method {
-    QStringList first;
-    QString prefix;
-    QString program;
-};
+} // namespace
 
-Method methodCommands(int method, const QString& texbin)
+UpdmapMethod updmapMethod(int method, const QString& texbin)
 {
     const QString user = shq(texbin + QStringLiteral("/updmap-user"));
     const QString sys = shq(texbin + QStringLiteral("/updmap-sys"));
@@ -44,8 +39,6 @@ Method methodCommands(int method, const QString& texbin)
         return {{}, QString(), user};
     }
 }
-
-} // namespace
 
 bool isPlainMapName(const QString& name)
 {
@@ -70,7 +63,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
                       const QString& texbin)
 {
     UpdmapPlan plan;
-    const Method m = methodCommands(method, texbin);
+    const UpdmapMethod m = updmapMethod(method, texbin);
     plan.commands = m.first;
 
     QString kind = QStringLiteral("Map");

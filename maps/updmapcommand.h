@@ -14,6 +14,16 @@ bool isPlainMapName(const QString& name);
 // name with ".map" added unless its last four characters are ".map" (any case).
 QString withMapExtension(const QString& name);
 
+// The commands a method's chain begins with, the prefix of each further
+// command and the program: 0 updmap-user; 1 "sudo -H updmap-sys"; 2 "sudo
+// updmap-sys"; anything else updmap-user alone.
+struct UpdmapMethod {
+    QStringList first;
+    QString prefix;
+    QString program;
+};
+UpdmapMethod updmapMethod(int method, const QString& texbin);
+
 // What the package holds, as the staging routines found it.
 struct StagingFlags {
     bool hasPS = false;
