@@ -17,7 +17,10 @@
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
+#include "maps/searchmapwindow.h"
+#include "maps/updmapwindow.h"
 #include "platform/desktop.h"
+#include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "tracer/samplerequest.h"
 #include "tracer/tracesty.h"
@@ -235,6 +238,18 @@ bool App::_InfoCataloguefdfiles_Action()
     return true;
 }
 
+bool App::_ViewSearchmaps_Action()
+{
+    Ui::runModal(searchmapwindow());
+    return true;
+}
+
+bool App::_InfoEnabledisablemaps_Action()
+{
+    Desktop::instance().bringToFront(UpdmapWindow());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -276,6 +291,10 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_InfoCataloguefdfiles_Action(); });
     // The package tracer's "Sample" button typesets through the sample sheet.
     SampleRequest::setGenerator(Module1::makesampleFor);
+    app->registerHandler(QStringLiteral("ViewSearchmaps"),
+                         [app](int) { return app->_ViewSearchmaps_Action(); });
+    app->registerHandler(QStringLiteral("InfoEnabledisablemaps"),
+                         [app](int) { return app->_InfoEnabledisablemaps_Action(); });
     app->registerHandler(QStringLiteral("aWindow"),
                          [app](int index) { return app->_aWindow_Action(index); });
 }

@@ -80,13 +80,11 @@ const QList<Menu> kMenus = {
 const QStringList kUnboundCommands = {"FileFontinst",
                                       "FileOtfinst",
                                       "ViewTraceSty",
-                                      "ViewSearchmaps",
                                       "FileGrabFSFontFamily",
                                       "FileFontinstMath",
                                       "FileAddmathalphabet",
                                       "FileInstallMinionPro",
                                       "FileUninstallFontFamily",
-                                      "InfoEnabledisablemaps",
                                       "FileAfm2tfm",
                                       "InfoOtfInfo"};
 
