@@ -14,7 +14,10 @@
 #include "fontnames/seekafmtfm.h"
 #include "maps/updmapcommand.h"
 #include "platform/namequery.h"
+#include "platform/process.h"
 #include "platform/shq.h"
+#include "tds/tdsarchive.h"
+#include "tds/tdscheck.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -280,6 +283,86 @@ const Builder kBuilders[] = {
          QDir::setCurrent(before);
          if (name != "~") // kpsewhich reads "~.tfm" as a home folder
              EXPECT_EQ(vpl, item + ".vpl");
+     }},
+    {"unpacking a dropped archive",
+     [](const QString& folder, const QString& item) {
+         // Archives named by the name, unpacked into a work folder beside them.
+         makeFile(folder + "/tree/fonts/a.tfm");
+         const QString work = folder + "/work";
+         QDir().mkpath(work);
+         const struct {
+             Tds::ArchiveKind kind;
+             const char* extension;
+             const char* program;
+             const char* option;
+         } archives[] = {{Tds::ArchiveKind::Zip, ".zip", "zip", "-qr"},
+                         {Tds::ArchiveKind::Tgz, ".tgz", "tar", "-czf"}};
+         for (const auto& a : archives) {
+             const QString made = folder + "/a" + a.extension;
+             const QString tree = folder + "/tree";
+             ASSERT_EQ(Platform::runProgram(a.program, {a.option, made, "fonts"}, tree).exitCode,
+                       0);
+             const QString archive = item + a.extension;
+             ASSERT_TRUE(QFile::rename(made, archive));
+             EXPECT_EQ(Tds::unpackArchive(a.kind, archive, work).status, 0);
+             EXPECT_TRUE(QFile::remove(work + "/fonts/a.tfm"));
+         }
+     }},
+    {"deleting a misplaced ls-R",
+     [](const QString& folder, const QString& item) {
+         QFile::remove(item);
+         makeFile(item + "/ls-R");
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(TdsCheck::deleteLsrCommand(item, "ls-R"));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_FALSE(QFileInfo::exists(item + "/ls-R"));
+         EXPECT_TRUE(QFileInfo(item).isDir());
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"searching the map files",
+     [](const QString& folder, const QString& item) {
+         // The name as a map file's name and as the text searched, which grep
+         // alone reads, as a pattern of its own.
+         const QString name = QFileInfo(item).fileName();
+         QFile map(item + ".map");
+         ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+         map.write("x " + name.toUtf8() + "\n");
+         map.close();
+         const MapFiles found = findMapFiles({folder});
+         EXPECT_EQ(found.paths, QStringList{item + ".map"});
+         const MapHits hits = grepMapFiles(name, false, found.paths, HitFile::Always);
+         if (!name.contains('\\')) // a pattern may not end in a backslash
+             EXPECT_TRUE(hits.lines.contains(item + ".map:x ")) << hits.lines.toStdString();
+     }},
+    {"switching maps in the map enabling window",
+     [](const QString& folder, const QString& item) {
+         // A stand-in updmap-user that writes down the arguments it was given.
+         const QString args = folder + "/args";
+         const QString program = folder + "/bin/updmap-user";
+         makeFile(program);
+         QFile script(program);
+         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+         script.close();
+         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString name = QFileInfo(item).fileName() + ".map";
+         const MapSwitchPlan plan = planMapSwitches(
+             0, {{name, item, true, true, false}, {name, item, false, true, true}}, folder + "/bin");
+         for (const QString& command : plan.commands)
+             doShell(command);
+         QFile written(args);
+         if (plan.refused.isEmpty()) {
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             const QString text = QString::fromUtf8(written.readAll());
+             EXPECT_TRUE(text.contains("[--disable][" + name + "]")) << text.toStdString();
+             EXPECT_TRUE(text.contains("[--enable][MixedMap=" + name + "]")) << text.toStdString();
+         } else {
+             EXPECT_TRUE(plan.commands.isEmpty());
+             EXPECT_FALSE(written.exists());
+         }
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
      }},
 };
 
