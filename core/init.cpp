@@ -11,10 +11,13 @@
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <grp.h>
 #include <unistd.h>
 
 namespace Module1 {
@@ -28,9 +31,43 @@ QString fourDigitYear(const QString& text)
     return year.match(text).captured(1);
 }
 
-QString kpsewhichValue(const QString& variable)
+// The variables the scan reads, all in one kpsewhich run: SELFAUTOPARENT,
+// TEXMF, then the eight tree variables.
+QStringList scanVariables()
 {
-    return doShell(kpsewhichVarCommand(variable));
+    return QStringList{QStringLiteral("SELFAUTOPARENT"), QStringLiteral("TEXMF")} +
+           treeVariableNames();
+}
+
+// Their values, the run mirrored in Module1::sh; a failed run is reported as
+// a failed command is and gives empty values.
+QStringList readVariables()
+{
+    const QStringList variables = scanVariables();
+    const QStringList arguments = variableValuesArguments(variables);
+    const Platform::ProcessResult run =
+        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")), arguments);
+    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
+    if (run.exitCode != 0) {
+        showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()));
+        return variableValues(QString(), variables);
+    }
+    return variableValues(sh.result, variables);
+}
+
+// The names of the groups the user belongs to, blank-separated.
+QString groupNames()
+{
+    QList<gid_t> groups(::getgroups(0, nullptr));
+    groups.resize(::getgroups(int(groups.size()), groups.data()));
+    QStringList names;
+    for (const gid_t id : std::as_const(groups)) {
+        if (const group* entry = ::getgrgid(id))
+            names << QString::fromLocal8Bit(entry->gr_name);
+    }
+    if (const group* primary = ::getgrgid(::getgid()))
+        names << QString::fromLocal8Bit(primary->gr_name);
+    return names.join(u' ');
 }
 
 // kpsewhich answers every question the scan asks of TeX: without it the scan
@@ -49,19 +86,11 @@ bool kpsewhichAvailable()
     return false;
 }
 
-// Step 7: the TEXMF search path.
-void readSearchPath()
-{
-    texmf = texmfTrees(kpsewhichValue(QStringLiteral("TEXMF")));
-}
-
-// Step 8: the eight tree variables, read in one shell run. A value holding a
+// Step 8: the eight tree variables, read with the others. A value holding a
 // line feed is refused: false, and the program has been told to end.
-bool readTreeVariables()
+bool readTreeVariables(const QStringList& values)
 {
     const QStringList& names = treeVariableNames();
-    doShell(variableValuesCommand(names));
-    const QStringList values = treeVariableValues(sh.result);
     for (qsizetype k = 0; k < names.size(); ++k) {
         if (values.at(k).contains(u'\n')) {
             bailOut(QStringLiteral("The value of the TeX variable ") + names.at(k) +
@@ -133,13 +162,6 @@ const QStringList& treeVariableNames()
     return names;
 }
 
-QStringList treeVariableValues(const QString& output)
-{
-    QStringList values = output.split(QChar(u'\0'));
-    values.resize(treeVariableNames().size());
-    return values;
-}
-
 bool inAdminGroup(const QString& groupList)
 {
     static const QStringList adminGroups{QStringLiteral("admin"), QStringLiteral("sudo"),
@@ -187,24 +209,25 @@ void init()
     homedir = Platform::homeFolder();
 
     // 4. Administrator: a member of an administering group, or root.
-    const QString groups = doShell(groupsCommand());
-    isadmin = inAdminGroup(groups) || geteuid() == 0;
+    isadmin = inAdminGroup(groupNames()) || geteuid() == 0;
 
     if (!kpsewhichAvailable())
         return;
+    // Every variable of steps 5, 7 and 8 in one kpsewhich run.
+    const QStringList values = readVariables();
+    const QStringList treeValues = values.mid(2);
 
     // 5. The TeX Live year.
     texliveyear = texLiveYear(
-        kpsewhichValue(QStringLiteral("SELFAUTOPARENT")), homedir,
-        [] { return kpsewhichValue(QStringLiteral("TEXMFVAR")); },
+        values.at(0), homedir, [&treeValues] { return treeValues.at(1); },
         [] { return doShell(texVersionCommand()); });
 
     // 6. Preference defaults (the first use of the store at start-up).
     readprefs();
 
     // 7 and 8. The search path and the trees.
-    readSearchPath();
-    if (!readTreeVariables())
+    texmf = texmfTrees(values.at(1));
+    if (!readTreeVariables(treeValues))
         return;
 
     // 9 to 17. The master maps, the personal trees and the map files.

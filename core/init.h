@@ -42,8 +42,5 @@ QStringList texmfTrees(const QString& texmfValue);
 
 // The eight tree variables, in the order they are read.
 const QStringList& treeVariableNames();
-// The values of the eight variables from the output of
-// variableValuesCommand(treeVariableNames()); missing values are empty.
-QStringList treeVariableValues(const QString& output);
 
 } // namespace Module1

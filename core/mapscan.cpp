@@ -9,6 +9,8 @@
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "core/treesearch.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDateTime>
@@ -34,8 +36,7 @@ QStringList findMaps(const QStringList& folders, bool reportFailure)
 
 void makeFolder(const QString& folder, bool reportFailure)
 {
-    const QString command = makeFoldersCommand({folder});
-    reportFailure ? doShell(command) : doShellX(command);
+    makeFolders({folder}, reportFailure);
 }
 
 // Lists the map files of one tree and records them in mapdict; a name that is
@@ -76,7 +77,13 @@ QStringList mapLines(const QString& text)
 
 bool getmaps()
 {
-    const QString active = doShellX(kpsewhichFileCommand(QStringLiteral("pdftex.map"), false));
+    // Every copy in one run: the first is the one TeX uses.
+    const Platform::ProcessResult run =
+        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")),
+                             kpsewhichFileArguments(QStringLiteral("pdftex.map"), true));
+    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
+    const QStringList copies = run.exitCode == 0 ? sh.result.trimmed().split(u'\n') : QStringList();
+    const QString active = copies.value(0);
     if (!active.contains(QStringLiteral("pdftex/"))) {
         bailOut(QStringLiteral("pdftex.map not found in your TeX trees. This should not "
                                "happen. Check that your TeX is functional."));
@@ -86,11 +93,7 @@ bool getmaps()
     hasPmaps = inImpermanentTree(psfonts);
     const QDateTime activeDate = modified(active);
 
-    psfontslist = doShell(kpsewhichFileCommand(QStringLiteral("pdftex.map"), true)).split(u'\n');
-    if (!psfontslist.removeOne(active)) {
-        bailOut(QStringLiteral("Problem locating pdftex.map"));
-        return false;
-    }
+    psfontslist = copies.mid(1);
 
     scan.masterMaps << MapRow{QStringLiteral("[M0]"), psfonts, sqlDate(active)};
 

@@ -53,8 +53,7 @@ bool repairImpermanentTree(const QString& tree)
 bool createImpermanentTree(const QString& tree)
 {
     for (const QString& folder : {texmfvar, texmfconfig + QStringLiteral("/web2c")}) {
-        doShell(makeFoldersCommand({folder}));
-        if (sh.errorCode != 0) {
+        if (!makeFolders({folder}, true)) {
             bailOut(QStringLiteral("Sorry---have to bail out now."));
             return false;
         }
@@ -87,8 +86,8 @@ bool checkImpermanentTree()
     // Without TeX Live's per-release folder, TEXMFVAR and TEXMFCONFIG are
     // trees of their own: only their folders are made.
     if (tree.isEmpty() || (info.isDir() && info.isWritable())) {
-        doShellX(makeFoldersCommand(
-            {texmfconfig + QStringLiteral("/web2c"), texmfvar + QStringLiteral("/fonts")}));
+        makeFolders({texmfconfig + QStringLiteral("/web2c"), texmfvar + QStringLiteral("/fonts")},
+                    false);
         return true;
     }
     if (info.isDir())

@@ -17,17 +17,10 @@ QString quotedList(const QStringList& paths)
     return text;
 }
 
+// Between the values of one kpsewhich run.
+constexpr QChar kValueSeparator = u'\x1f';
+
 } // namespace
-
-QString groupsCommand()
-{
-    return QStringLiteral("/usr/bin/id -Gn");
-}
-
-QString kpsewhichVarCommand(const QString& variable)
-{
-    return kpsewhichCommand() + QStringLiteral(" -var-value=") + shq(variable);
-}
 
 QString kpsewhichFileCommand(const QString& fileName, bool all)
 {
@@ -35,18 +28,40 @@ QString kpsewhichFileCommand(const QString& fileName, bool all)
            QStringLiteral(" --") + quotedList({fileName});
 }
 
+QStringList kpsewhichFileArguments(const QString& fileName, bool all)
+{
+    QStringList arguments;
+    if (all)
+        arguments << QStringLiteral("-all");
+    return arguments << QStringLiteral("--") << fileName;
+}
+
 QString texVersionCommand()
 {
     return shq(Platform::texProgram(QStringLiteral("tex"))) + QStringLiteral(" --version");
 }
 
-QString variableValuesCommand(const QStringList& variables)
+QStringList variableValuesArguments(const QStringList& variables)
 {
-    QStringList commands;
+    QStringList references;
     for (const QString& variable : variables)
-        commands << QStringLiteral("printf '%s\\0' \"$(") + kpsewhichVarCommand(variable) +
-                        QStringLiteral(")\"");
-    return commands.join(u';');
+        references << u'$' + variable;
+    return {QStringLiteral("-expand-var=") + references.join(kValueSeparator)};
+}
+
+QStringList variableValues(const QString& output, const QStringList& variables)
+{
+    QString text = output;
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    QStringList values = text.split(kValueSeparator);
+    values.resize(variables.size());
+    // kpathsea leaves the reference to a variable it does not know.
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (values.at(k) == u'$' + variables.at(k))
+            values[k].clear();
+    }
+    return values;
 }
 
 QString makeFoldersCommand(const QStringList& folders)

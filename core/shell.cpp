@@ -3,6 +3,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/scancommands.h"
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/commandtext.h"
@@ -13,6 +14,7 @@
 #include "platform/shq.h"
 #include "platform/ui.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -56,6 +58,19 @@ void showFailure(const QString& cmd)
     w->saveable = 2;
     w->TextArea1->setPlainText(failureReport(cmd));
     Ui::runModal(w);
+}
+
+bool makeFolders(const QStringList& folders, bool report)
+{
+    QStringList failed;
+    for (const QString& folder : folders) {
+        if (!QDir().mkpath(folder))
+            failed << QStringLiteral("mkdir: cannot create directory '") + folder + u'\'';
+    }
+    sh = Shell{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
+    if (!failed.isEmpty() && report)
+        showFailure(makeFoldersCommand(folders));
+    return failed.isEmpty();
 }
 
 QString doShellX(const QString& cmd)

@@ -5,6 +5,7 @@
 #include "platform/privileged.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Module1 {
 
@@ -17,6 +18,10 @@ QString doShell(const QString& cmd);
 // Shows the failure report of the last run (Module1::sh) of cmd modally in
 // the text window, as doShell does.
 void showFailure(const QString& cmd);
+// Makes the folders with their parents, in the program, as "mkdir -p" would;
+// the outcome is mirrored in Module1::sh. False when one could not be made;
+// with report the failure is shown as a failed mkdir command is.
+bool makeFolders(const QStringList& folders, bool report);
 // As doShell, but a failure returns "" silently.
 QString doShellX(const QString& cmd);
 // Runs kpsewhich with args (shell text); the trimmed output whatever the exit code.

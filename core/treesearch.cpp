@@ -66,7 +66,11 @@ QStringList patternPieces(const QString& pattern)
 QString kpsewhichx(const QString& pattern)
 {
     const QChar lineFeed(u'\n');
-    QString result = nameQuery({impermanentTree(), texmfhome, texmfsysvar}, pattern);
+    // Without a per-release folder, TEXMFVAR and TEXMFCONFIG stand in for it.
+    const QString impermanent = impermanentTree();
+    const QStringList personal =
+        impermanent.isEmpty() ? QStringList{texmfvar, texmfconfig} : QStringList{impermanent};
+    QString result = nameQuery(personal + QStringList{texmfhome, texmfsysvar}, pattern);
     if (!result.isEmpty())
         result += lineFeed;
     result += nameQuery(QStringList{texmfsysconfig, texmflocal} + distributionFolders(), pattern);

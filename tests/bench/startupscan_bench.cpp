@@ -15,13 +15,31 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The number of processes the machine has started since it booted.
+// Inside a PID namespace of its own (see main), the last process id given
+// out there: every process the scan starts, at any depth, takes the next one.
+qint64 lastPidInNamespace()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : -1;
+}
+
+bool inOwnNamespace()
+{
+    return qEnvironmentVariableIsSet("KERNWICK_BENCH_PIDNS");
+}
+
+// The number of processes started so far: in the namespace when the bench
+// runs in one, else on the whole machine (which counts other work too).
 qint64 processesStarted()
 {
+    if (inOwnNamespace())
+        return lastPidInNamespace();
+
     QFile stat(QStringLiteral("/proc/stat"));
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
@@ -44,6 +62,17 @@ template <typename T> T median(std::vector<T> values)
 
 int main(int argc, char** argv)
 {
+    // Run again in a PID namespace of its own, where process ids count only
+    // this bench's processes (root only; elsewhere the machine-wide count).
+    if (!inOwnNamespace() && ::geteuid() == 0) {
+        qputenv("KERNWICK_BENCH_PIDNS", "1");
+        std::vector<char*> args{const_cast<char*>("unshare"), const_cast<char*>("--pid"),
+                                const_cast<char*>("--fork")};
+        args.insert(args.end(), argv, argv + argc);
+        args.push_back(nullptr);
+        ::execvp("unshare", args.data());
+        qunsetenv("KERNWICK_BENCH_PIDNS"); // no unshare: count on the machine
+    }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
@@ -70,8 +99,9 @@ int main(int argc, char** argv)
         times.push_back(timer.elapsed());
         processes.push_back(processesStarted() - before);
     }
-    std::printf("start-up scan, %d runs: median %lld ms, %lld processes started per scan\n", runs,
-                static_cast<long long>(median(times)), static_cast<long long>(median(processes)));
+    std::printf("start-up scan, %d runs: median %lld ms, %lld processes started per scan%s\n", runs,
+                static_cast<long long>(median(times)), static_cast<long long>(median(processes)),
+                inOwnNamespace() ? "" : " (counted machine-wide)");
     if (!ui.texts.isEmpty())
         std::printf("messages shown: %s\n", qPrintable(ui.texts.join(QStringLiteral(" | "))));
     delete window;

@@ -12,8 +12,11 @@
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
+#include "maps/mapenabling.h"
+#include "maps/mapfiles.h"
 #include "maps/updmapcommand.h"
 #include "platform/namequery.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tds/tdsarchive.h"
@@ -207,9 +210,10 @@ const Builder kBuilders[] = {
     {"the start-up scan's kpsewhich",
      [](const QString&, const QString& item) {
          const QString name = QFileInfo(item).fileName();
-         for (const QString& command :
-              {kpsewhichFileCommand(name, true), kpsewhichVarCommand(name)})
-             EXPECT_FALSE(doShellX(command).contains("kpathsea version")) << command.toStdString();
+         EXPECT_FALSE(doShellX(kpsewhichFileCommand(name, true)).contains("kpathsea version"));
+         const Platform::ProcessResult run = Platform::runProgram(
+             Platform::texProgram("kpsewhich"), kpsewhichFileArguments(name, true));
+         EXPECT_FALSE(run.output.contains("kpathsea version"));
      }},
     {"measuring a font file",
      [](const QString&, const QString& item) {
@@ -347,8 +351,9 @@ const Builder kBuilders[] = {
          script.close();
          script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          const QString name = QFileInfo(item).fileName() + ".map";
-         const MapSwitchPlan plan = planMapSwitches(
-             0, {{name, item, true, true, false}, {name, item, false, true, true}}, folder + "/bin");
+         const MapSwitchPlan plan =
+             planMapSwitches(0, {{name, item, true, true, false}, {name, item, false, true, true}},
+                             folder + "/bin");
          for (const QString& command : plan.commands)
              doShell(command);
          QFile written(args);

@@ -559,14 +559,9 @@ TEST(ScanCommands, QuoteEveryNameAfterTheOptions)
         QString command;
         QString text;
     } cases[] = {
-        {Module1::groupsCommand(), "/usr/bin/id -Gn"},
-        {Module1::kpsewhichVarCommand("TEXMFVAR"), kpsewhich + " -var-value='TEXMFVAR'"},
         {Module1::kpsewhichFileCommand("pdftex.map", false), kpsewhich + " -- 'pdftex.map'"},
         {Module1::kpsewhichFileCommand("updmap.cfg", true), kpsewhich + " -all -- 'updmap.cfg'"},
         {Module1::texVersionCommand(), "'" + Platform::texProgram("tex") + "' --version"},
-        {Module1::variableValuesCommand({"TEXMFVAR", "TEXMFHOME"}),
-         "printf '%s\\0' \"$(" + kpsewhich + " -var-value='TEXMFVAR')\";printf '%s\\0' \"$(" +
-             kpsewhich + " -var-value='TEXMFHOME')\""},
         {Module1::makeFoldersCommand({"/h/.texlive2022/texmf-config/web2c", "/h/it's/fonts"}),
          "/bin/mkdir -p -- '/h/.texlive2022/texmf-config/web2c' '/h/it'\\''s/fonts'"},
         {Module1::makeFoldersCommand({"-x"}), "/bin/mkdir -p -- '-x'"},
@@ -610,22 +605,29 @@ TEST(TexEnvironment, SearchPathAndTreeVariables)
     EXPECT_EQ(Module1::texmfTrees("{!!A,B,!!C}"), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(Module1::texmfTrees("").isEmpty());
 
-    // Each value ends with a NUL: an empty one keeps its place, a line feed
-    // stays inside its value, missing values are empty.
+    // The values come back between unit separators: an empty one keeps its
+    // place, a line feed stays inside its value, an unknown variable and
+    // missing values are empty.
     using namespace Qt::StringLiterals;
-    const QStringList values = Module1::treeVariableValues(u"/c\0/v\0/h\0/sc\0\0/m\0/l\0/d\0"_s);
-    EXPECT_EQ(values, QStringList({"/c", "/v", "/h", "/sc", "", "/m", "/l", "/d"}));
-    EXPECT_EQ(Module1::treeVariableValues(u"/c\n/h/Documents\0/v\0"_s),
-              QStringList({"/c\n/h/Documents", "/v", "", "", "", "", "", ""}));
+    const QStringList two{"TEXMFVAR", "TEXMFHOME"};
+    EXPECT_EQ(Module1::variableValuesArguments(two),
+              QStringList{u"-expand-var=$TEXMFVAR\x1f$TEXMFHOME"_s});
+    EXPECT_EQ(Module1::variableValues(u"/c\x1f\x1f/h\n"_s, {"A", "B", "C"}),
+              QStringList({"/c", "", "/h"}));
+    EXPECT_EQ(Module1::variableValues(u"/c\n/h/Documents\x1f/v\n"_s, {"A", "B", "C"}),
+              QStringList({"/c\n/h/Documents", "/v", ""}));
+    EXPECT_EQ(Module1::variableValues(u"$KWNOSUCH\x1f/l\n"_s, {"KWNOSUCH", "TEXMFLOCAL"}),
+              QStringList({"", "/l"}));
 
-    // The command really prints one value per variable, an unknown one empty.
+    // One real run gives what "-var-value" gives for each variable.
     TexSandbox sandbox(false);
-    const QString out = QString::fromUtf8(
-        Platform::runShell(Module1::variableValuesCommand(Module1::treeVariableNames())).output);
-    EXPECT_EQ(out.count(QChar(u'\0')), 8);
-    EXPECT_EQ(Module1::treeVariableValues(out).at(2), kpsewhichVar("TEXMFHOME"));
-    EXPECT_EQ(QString::fromUtf8(Platform::runShell(Module1::variableValuesCommand(
-                                                       {"KWNOSUCHVARIABLE", "TEXMFLOCAL"}))
-                                    .output),
-              u"\0"_s + sandbox.texmflocal() + u"\0"_s);
+    const QStringList names =
+        QStringList{"SELFAUTOPARENT", "TEXMF", "KWNOSUCHVARIABLE"} + Module1::treeVariableNames();
+    const QString out =
+        QString::fromUtf8(Platform::runProgram(Platform::texProgram("kpsewhich"),
+                                               Module1::variableValuesArguments(names))
+                              .output);
+    const QStringList values = Module1::variableValues(out, names);
+    for (qsizetype k = 0; k < names.size(); ++k)
+        EXPECT_EQ(values.at(k), kpsewhichVar(names.at(k))) << names.at(k).toStdString();
 }

@@ -96,6 +96,16 @@ TEST_F(TreeSearchTest, SkipsMissingTreesAndEndsWithALineFeedWhenTheThirdStepAdds
     EXPECT_EQ(search("nothing-here.tfm"), "");
 }
 
+// With no per-release folder, TEXMFVAR and TEXMFCONFIG are searched in its place.
+TEST_F(TreeSearchTest, WithoutAPerReleaseFolderSearchesTexmfvarAndTexmfconfig)
+{
+    texmfvar = sandbox.home() + "/.local/share/texmf-var";
+    texmfconfig = sandbox.home() + "/.config/texmf";
+    const QString var = make(texmfvar + "/fonts/tfm/cmy10.tfm");
+    const QString config = make(texmfconfig + "/cmy10.tfm");
+    EXPECT_EQ(search("cmy10.tfm"), step({config, var}).toStdString());
+}
+
 TEST_F(TreeSearchTest, WildCardPiecesFilterTheThirdStepInAnyCase)
 {
     const QString named = make(texmflocal + "/fonts/xAbYcDz.tfm");

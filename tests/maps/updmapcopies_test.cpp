@@ -3,6 +3,7 @@
 #include "core/init.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
+#include "core/scancommands.h"
 #include "maps/updmapcopies.h"
 
 #include "tests/kit/recordedoutput.h"
@@ -108,8 +109,8 @@ TEST(UpdmapCopies, FromWhatKpsewhichPrints)
                                   sandbox + "/texmf-local", sandbox + "/texmf-config",
                                   sandbox + "/texmf-var", "/usr/share/texmf",
                                   "/usr/share/texlive/texmf-dist"}));
-    const QStringList values =
-        Module1::treeVariableValues(recordedOutput("kpsewhich", "tree-variables.bin"));
+    const QStringList values = Module1::variableValues(
+        recordedOutput("kpsewhich", "tree-variables.txt"), Module1::treeVariableNames());
     EXPECT_EQ(values, QStringList({sandbox + "/home/.texlive2022/texmf-config",
                                    sandbox + "/home/.texlive2022/texmf-var",
                                    sandbox + "/home/texmf", sandbox + "/texmf-config",
