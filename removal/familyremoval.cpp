@@ -1,0 +1,204 @@
+#include "removal/familyremoval.h"
+
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "maps/updmapcommand.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "removal/removalcommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace FontRemoval {
+
+namespace {
+
+QString notPlainMessage(const QString& name)
+{
+    return QStringLiteral("The name \"") + name +
+           QStringLiteral("\" is not a plain folder name. Nothing was removed.");
+}
+
+// Why a request may not go on; "" when its names are fit for paths and commands.
+QString nameRefusal(const Request& request)
+{
+    for (const QString& name : {request.supplier, request.family}) {
+        if (!isPlainName(name))
+            return notPlainMessage(name);
+    }
+    if (!request.mapName.isEmpty() && !Module1::isPlainMapName(request.mapName))
+        return QStringLiteral("The map file name \"") + request.mapName +
+               QStringLiteral("\" is not a plain file name. Nothing was removed.");
+    return {};
+}
+
+bool makeFolder(const QString& path, QString* error)
+{
+    if (QDir().mkpath(path))
+        return true;
+    *error = QStringLiteral("the folder ") + path + QStringLiteral(" cannot be made");
+    return false;
+}
+
+bool copyInto(const QStringList& arguments, QString* error)
+{
+    const Platform::ProcessResult r = Platform::runProgram(
+        QStringLiteral("cp"), QStringList{QStringLiteral("-Rf"), QStringLiteral("--")} + arguments);
+    if (r.exitCode == 0)
+        return true;
+    *error = QString::fromLocal8Bit(r.output).trimmed();
+    if (error->isEmpty())
+        *error = QStringLiteral("cp ended with status ") + QString::number(r.exitCode);
+    return false;
+}
+
+// Whether the system configuration enables mapName. When it cannot be read,
+// it is taken to, so that the map is disabled all the same.
+bool systemEnables(const QString& mapName)
+{
+    const Platform::ProcessResult r = Platform::runProgram(
+        Platform::texProgram(QStringLiteral("updmap-sys")), {QStringLiteral("--listmaps")},
+        QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    return r.exitCode != 0 ||
+           listedAsEnabled(QString::fromLocal8Bit(r.output), mapName,
+                           {Module1::texmfconfig, Module1::texmfvar, Module1::texmfhome});
+}
+
+// Runs the steps in order; neighbouring privileged lines go over in one hand-over.
+void runSteps(const QList<Step>& steps)
+{
+    QStringList privileged;
+    const auto handOver = [&privileged] {
+        if (!privileged.isEmpty())
+            Module1::doSudo(privileged.join(u'\t'));
+        privileged.clear();
+    };
+    for (const Step& step : steps) {
+        if (step.privileged) {
+            privileged << step.command;
+        } else {
+            handOver();
+            Module1::doShell(step.command);
+        }
+    }
+    handOver();
+}
+
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+QString saveCopy(const QString& saveFolder, const QString& supplier, const QString& family,
+                 const QList<FoundEntry>& found, const QString& mapPath, const QString& mapName)
+{
+    QString error;
+    const QString place = supplier + u'/' + family;
+    for (const QString& folder :
+         {QStringLiteral("tex/latex/") + family, QStringLiteral("fonts/tfm/") + place,
+          QStringLiteral("fonts/vf/") + place}) {
+        if (!makeFolder(saveFolder + u'/' + folder, &error))
+            return error;
+    }
+    for (const FoundEntry& entry : found) {
+        const QString head = saveFolder + u'/' + QFileInfo(entry.entry).path();
+        if (!makeFolder(head, &error) || !copyInto({entry.path, head}, &error))
+            return error;
+    }
+    if (!mapPath.isEmpty()) {
+        const QString head = saveFolder + QStringLiteral("/fonts/map/dvips/") + supplier;
+        if (!makeFolder(head, &error) || !copyInto({mapPath, head + u'/' + mapName}, &error))
+            return error;
+    }
+    return {};
+}
+
+int editPersonalConfig(const QString& configPath, const QString& mapName, QString* error)
+{
+    QFile file(configPath);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return -1;
+    }
+    const QByteArray old = file.readAll();
+    file.close();
+    const ConfigEdit edit = withoutMapLines(old, mapName);
+    if (edit.removed == 0)
+        return 0;
+    const QString saved = QFileInfo(configPath).dir().filePath(QStringLiteral("updmap.sav"));
+    if (!Platform::writeFileAtomically(saved, old, error) ||
+        !Platform::writeFileAtomically(configPath, edit.text, error))
+        return -1;
+    return edit.removed;
+}
+
+QString removeFamily(const Request& request)
+{
+    if (const QString refusal = nameRefusal(request); !refusal.isEmpty()) {
+        Ui::message(refusal);
+        return {};
+    }
+    const Resolution resolution = resolveEntries(request.trees, request.entries, request.mapPath);
+    if (!resolution.refusal.isEmpty()) {
+        Ui::message(resolution.refusal);
+        return {};
+    }
+    if (!request.saveFolder.isEmpty()) {
+        const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
+                                       resolution.found, resolution.mapPath, request.mapName);
+        if (!error.isEmpty()) {
+            Ui::message(QStringLiteral("The family could not be saved in ") + request.saveFolder +
+                        QStringLiteral(": ") + error + QStringLiteral(". Nothing was removed."));
+            return {};
+        }
+    }
+
+    StepsInput input;
+    input.system = request.system;
+    input.method = BPrefs::intValue(QString::fromLatin1(PrefKey::method.name));
+    input.texbin = Platform::texbin();
+    input.mapName = request.mapName;
+    input.mapPath = resolution.mapPath;
+    input.tree = Module1::texmflocal;
+    for (const FoundEntry& entry : resolution.found)
+        input.paths << entry.path;
+    if (!request.mapName.isEmpty()) {
+        QString error;
+        const QString config = Module1::texmfconfig + QStringLiteral("/web2c/updmap.cfg");
+        const int removed = editPersonalConfig(config, request.mapName, &error);
+        if (removed < 0) {
+            Ui::message(config + QStringLiteral(" could not be rewritten: ") + error +
+                        QStringLiteral(". Nothing was removed."));
+            return {};
+        }
+        // Only an administrator is asked for the system configuration; for
+        // anyone else the map leaves the maps of their own.
+        const bool enabled = systemEnables(request.mapName);
+        input.disableInSystem = enabled && (request.system || Module1::isadmin);
+        input.disableForUser = enabled && !input.disableInSystem;
+        input.regenerate = removed > 0 || input.disableInSystem;
+    }
+    runSteps(removalSteps(input));
+
+    QStringList left;
+    for (const QString& path : input.paths + QStringList{input.mapPath}) {
+        if (!path.isEmpty() && present(path))
+            left << path;
+    }
+    if (left.isEmpty())
+        return QStringLiteral("Uninstallation complete");
+    return QStringLiteral("Uninstallation incomplete. Still present:\n") + left.join(u'\n');
+}
+
+} // namespace FontRemoval

@@ -1,0 +1,402 @@
+// Whole removals in the TeX sandbox, through the uninstaller window of a
+// started program: a personal family with its map, a system family whose map
+// is chosen among two, hostile names, and a save copy that fails.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/startup.h"
+#include "mainwindow/window1.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "removal/uninstallfontwin.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/filesizelimit.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+#include "tests/removal/urwfamily.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kComplete = "\nUninstallation complete";
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    const Platform::ProcessResult r =
+        Platform::runProgram(Platform::texProgram(program), arguments, {}, 120000);
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.output.toStdString();
+    return QString::fromLocal8Bit(r.output);
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<missing>";
+}
+
+void makeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("x");
+}
+
+// Every entry below folder, relative, sorted.
+QStringList contentsOf(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// What the user was told, without the main window's alerts that every
+// refresh cycle repeats.
+QStringList told(const ScriptedUi& ui)
+{
+    QStringList texts = ui.texts;
+    texts.removeIf([](const QString& text) { return text.startsWith(u"• ALERT: "); });
+    return texts;
+}
+
+void choose(QComboBox* menu, const QString& text)
+{
+    const int row = menu->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    menu->setCurrentIndex(row);
+}
+
+class FamilyRemoval : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetApplication();
+        m_before = QDir::currentPath();
+        QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
+    }
+    void TearDown() override
+    {
+        resetApplication();
+        QDir::setCurrent(m_before);
+    }
+
+    QString local() const { return sandbox.texmflocal(); }
+    QString home() const { return TexSandbox::kpsewhich({"-var-value=TEXMFHOME"}); }
+
+    // Starts the program in the sandbox (a first run: the preferences dialog is
+    // cancelled) and opens the uninstaller for a user who is an administrator
+    // or not, on the system tree or the personal ones.
+    class UninstallFontWin* open(bool admin, bool system, int method)
+    {
+        ui.onModal([](QDialog* dialog) { dialog->reject(); });
+        _Startup();
+        EXPECT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+        ui.texts.clear();
+        Module1::isadmin = admin;
+        BPrefs::setValue("useadmin", system ? 1 : 0);
+        BPrefs::setValue("method", method);
+        BPrefs::setValue("sudo", 0);
+        class UninstallFontWin* window = UninstallFontWin();
+        window->show();
+        return window;
+    }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    QString m_before;
+};
+
+} // namespace
+
+// A non-administrator removes a personal family: saved, gone from the tree,
+// the personal configuration and the maps. A second one, whose map the system
+// configuration enables too, leaves the user's maps without a password asked.
+TEST_F(FamilyRemoval, PersonalFamiliesWithTheirMaps)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    const UrwFamily both{home(), "kwurw", "kwsen", "kwsn"};
+    const UrwFamily neighbour{home(), "kwurw", "kwnbr", "kwnb"};
+    for (const UrwFamily& family : {pal, both, neighbour}) {
+        family.install();
+        family.installMap();
+    }
+    run("updmap-user", {"--nomkmap", "--enable", "Map=kwpal.map"});
+    run("updmap-user", {"--nomkmap", "--enable", "Map=kwsen.map"});
+    run("updmap-user", {"--enable", "Map=kwnbr.map"});
+    // In the sandbox updmap-sys would write the personal copy, which it reads
+    // first: the system copy is written here.
+    const QString systemConfig = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QByteArray systemLines =
+        readText(systemConfig).replace("<missing>", "").toUtf8() + "Map kwsen.map\n";
+    sandbox.writeFile("texmf-config/web2c/updmap.cfg", systemLines);
+    ASSERT_FALSE(TexSandbox::kpsewhich({"kwplr8r.tfm"}).isEmpty());
+
+    RecordingPrivileged privileged;
+    class UninstallFontWin* w = open(false, true, 0);
+    ASSERT_TRUE(w->RadioButton1[1]->isChecked());
+    ASSERT_TRUE(Module1::mapdict.contains("kwpal.map"));
+    const QString saveIn = sandbox.documents() + "/saved";
+    QDir().mkpath(saveIn);
+    choose(w->PopupMenu1, "kwurw");
+    EXPECT_EQ(w->families, QStringList({"kwnbr", "kwpal", "kwsen"}));
+    ui.answerPath(saveIn);
+    choose(w->PopupMenu2, "kwpal"); // one map file: the removal runs at once
+
+    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_EQ(w->TextArea1->toPlainText(), kComplete);
+    const QStringList saved = pal.filesWithMap() << "tex/latex/kwpal";
+    for (const QString& file : saved) {
+        EXPECT_TRUE(QFileInfo::exists(saveIn + "/TDS/" + file)) << file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
+    }
+    for (const QString& entry : pal.files())
+        EXPECT_FALSE(QFileInfo::exists(home() + "/" + QFileInfo(entry).path()));
+    for (const QString& file : neighbour.filesWithMap())
+        EXPECT_TRUE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
+    EXPECT_EQ(TexSandbox::kpsewhich({"kwplr8r.tfm"}), "");
+    EXPECT_NE(TexSandbox::kpsewhich({"kwnbr8r.tfm"}), "");
+
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/";
+    EXPECT_EQ(readText(config + "updmap.sav"), "Map kwpal.map\nMap kwsen.map\nMap kwnbr.map\n");
+    EXPECT_EQ(readText(config + "updmap.cfg"), "Map kwsen.map\nMap kwnbr.map\n");
+    QString userMaps = run("updmap-user", {"--listmaps"});
+    EXPECT_FALSE(userMaps.contains("\tkwpal.map\t")) << userMaps.toStdString();
+    EXPECT_TRUE(userMaps.contains("Map\tkwnbr.map\tenabled")) << userMaps.toStdString();
+    const QString pdftexMap = TexSandbox::kpsewhich({"pdftex.map"});
+    EXPECT_TRUE(readText(pdftexMap).contains("kwnbr8r"));
+    EXPECT_FALSE(readText(pdftexMap).contains("kwplr8r"));
+    EXPECT_FALSE(Module1::mapdict.contains("kwpal.map")) << "the refresh cycle has run";
+
+    Module1::isadmin = false; // the refresh cycle found root
+    w->CheckBox1->setChecked(false);
+    choose(w->PopupMenu2, "kwsen");
+    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete + kComplete));
+    EXPECT_TRUE(privileged.calls.isEmpty()) << "no password was asked";
+    EXPECT_FALSE(QFileInfo::exists(home() + "/" + both.mapFile()));
+    userMaps = run("updmap-user", {"--listmaps"});
+    EXPECT_TRUE(userMaps.contains("Map\tkwsen.map\tdisabled\t" + config + "updmap.cfg"))
+        << userMaps.toStdString();
+    EXPECT_FALSE(readText(pdftexMap).contains("kwsnr8r"));
+    EXPECT_EQ(readText(systemConfig).toUtf8(), systemLines);
+}
+
+// An administrator removes a system family, choosing one of its two map
+// files: one hand-over disables and regenerates, deletes and rebuilds ls-R.
+TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
+{
+    const UrwFamily sys{local(), "kwurw", "kwsys", "kwsy"};
+    const UrwFamily neighbour{local(), "kwurw", "kwnbr", "kwnb"};
+    for (const UrwFamily& family : {sys, neighbour}) {
+        family.install();
+        family.installMap();
+    }
+    sys.installMap("pdftex", "KWSYS.MAP");
+    run("mktexlsr", {local()});
+    run("updmap-sys", {"--nomkmap", "--enable", "Map=kwsys.map"});
+    run("updmap-sys", {"--nomkmap", "--enable", "Map=kwnbr.map"});
+    ASSERT_FALSE(TexSandbox::kpsewhich({"kwsyr8r.tfm"}).isEmpty());
+
+    RecordingPrivileged privileged(true);
+    class UninstallFontWin* w = open(true, true, 2);
+    ASSERT_TRUE(w->RadioButton1[0]->isChecked());
+    w->CheckBox1->setChecked(false);
+    choose(w->PopupMenu1, "kwurw");
+    choose(w->PopupMenu2, "kwsys");
+    ASSERT_TRUE(w->PopupMenu3->isVisible());
+    choose(w->PopupMenu3, "kwsys.map");
+    w->PushButton1->click();
+
+    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete));
+    const QString tree = QFileInfo(local()).canonicalFilePath();
+    const QString sysProgram = "'" + Platform::texProgram("updmap-sys") + "'";
+    QStringList lines = {sysProgram + " --nohash --nomkmap --disable 'kwsys.map'", sysProgram};
+    for (const char* entry : {"fonts/tfm/kwurw/kwsys", "fonts/vf/kwurw/kwsys",
+                              "fonts/type1/kwurw/kwsys", "tex/latex/kwurw/kwsys"})
+        lines << "/bin/rm -rf -- '" + tree + "/" + entry + "'";
+    lines << "/bin/rm -f -- '" + tree + "/" + sys.mapFile() + "'";
+    lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_FALSE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text, lines.join("\t"));
+
+    for (const QString& file : sys.filesWithMap())
+        EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(local() + "/" + sys.mapFile("pdftex", "KWSYS.MAP")));
+    for (const QString& file : neighbour.files())
+        EXPECT_TRUE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
+    EXPECT_EQ(TexSandbox::kpsewhich({"kwsyr8r.tfm"}), "");
+    EXPECT_NE(TexSandbox::kpsewhich({"kwnbr8r.tfm"}), "");
+    const QString systemMaps = run("updmap-sys", {"--listmaps"});
+    EXPECT_TRUE(systemMaps.contains("Map\tkwsys.map\tdisabled")) << systemMaps.toStdString();
+    EXPECT_TRUE(systemMaps.contains("Map\tkwnbr.map\tenabled")) << systemMaps.toStdString();
+}
+
+// Hostile family and supplier names are removed exactly, or refused with the
+// reason; a supplier linked out of the tree deletes nothing; no name runs.
+TEST_F(FamilyRemoval, HostileNamesStayNames)
+{
+    const QString tfm = home() + "/fonts/tfm/";
+    const QStringList hostile = {"x ~", "a *", "$(touch PWNED)", "it's"};
+    const QStringList neighbours = {"x", "a b", "~", "it"};
+    for (const QString& family : hostile + neighbours) {
+        makeFile(tfm + "hostile/" + family + "/f.tfm");
+        makeFile(home() + "/tex/latex/" + family + "/f.sty");
+    }
+    const QString outside = sandbox.root() + "/outside";
+    makeFile(outside + "/victim/f.tfm");
+    ASSERT_TRUE(QFile::link(outside, tfm + "linked"));
+    makeFile(tfm + "$(touch PWNED)/a;b/f.tfm");
+    makeFile(home() + "/fonts/map/dvips/x/a;b.map");
+    const QStringList outsideBefore = contentsOf(outside);
+
+    class UninstallFontWin* w = open(false, false, 0);
+    const QString saveIn = sandbox.root() + "/saved";
+    QDir().mkpath(saveIn);
+    const auto chooseFamily = [&](const QString& supplier, const QString& family) {
+        choose(w->PopupMenu1, supplier);
+        ui.answerPath(saveIn);
+        if (QFileInfo::exists(saveIn + "/TDS"))
+            ui.answerYes();
+        choose(w->PopupMenu2, family);
+    };
+    for (const QString& family : hostile) {
+        SCOPED_TRACE(family.toStdString());
+        chooseFamily("hostile", family);
+        ASSERT_TRUE(w->TextField1->isVisible()) << "no map file";
+        w->PushButton1->click();
+        EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete));
+        EXPECT_FALSE(QFileInfo::exists(tfm + "hostile/" + family));
+        EXPECT_FALSE(QFileInfo::exists(home() + "/tex/latex/" + family));
+        EXPECT_TRUE(QFileInfo::exists(saveIn + "/TDS/fonts/tfm/hostile/" + family + "/f.tfm"));
+    }
+    for (const QString& family : neighbours) {
+        EXPECT_TRUE(QFileInfo::exists(tfm + "hostile/" + family + "/f.tfm"))
+            << family.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(home() + "/tex/latex/" + family + "/f.sty"));
+    }
+    const QString overwrite = "Overwrite existing TDS in selected folder?";
+    EXPECT_EQ(told(ui), QStringList(hostile.size() - 1, overwrite));
+    ui.texts.clear();
+
+    chooseFamily("linked", "victim");
+    w->PushButton1->click();
+    EXPECT_EQ(told(ui), QStringList({overwrite, home() +
+                                                    "/fonts/tfm/linked/victim leads out of "
+                                                    "its tree " +
+                                                    home() + ". Nothing was removed."}));
+    EXPECT_EQ(contentsOf(outside), outsideBefore);
+    EXPECT_TRUE(QFileInfo(tfm + "linked").isSymLink());
+    ui.texts.clear();
+
+    chooseFamily("$(touch PWNED)", "a;b"); // its one map file starts the removal
+    EXPECT_EQ(told(ui), QStringList({overwrite, "The map file name \"a;b.map\" is not a plain "
+                                                "file name. Nothing was removed."}));
+    EXPECT_TRUE(QFileInfo::exists(tfm + "$(touch PWNED)/a;b/f.tfm"));
+    EXPECT_TRUE(QFileInfo::exists(home() + "/fonts/map/dvips/x/a;b.map"));
+
+    for (const QString& folder : {sandbox.root(), sandbox.home(), home(), QDir::currentPath()})
+        EXPECT_FALSE(QFileInfo::exists(folder + "/PWNED")) << folder.toStdString();
+}
+
+namespace {
+
+// A folder that not even root may write in: made immutable when the file
+// system allows it; otherwise only its mode says so.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (::geteuid() == 0)
+            m_immutable = Platform::runProgram("chattr", {"+i", path}).exitCode == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            Platform::runProgram("chattr", {"-i", m_path});
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Whether writing there really fails.
+    bool holds() const
+    {
+        if (QDir().mkdir(m_path + "/probe")) {
+            QDir().rmdir(m_path + "/probe");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
+} // namespace
+
+// A save copy that cannot be written completely deletes nothing and leaves
+// the configuration as it was.
+TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    pal.install();
+    pal.installMap();
+    run("updmap-user", {"--nomkmap", "--enable", "Map=kwpal.map"});
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/";
+    RecordingPrivileged privileged;
+    class UninstallFontWin* w = open(false, false, 0);
+
+    // Chooses the family with folder as the save folder; its one map file
+    // starts the removal, which must stop at the save copy.
+    const auto removeSavingIn = [&](const QString& folder) {
+        choose(w->PopupMenu1, "kwurw");
+        w->PopupMenu2->setCurrentIndex(-1); // so that the choice below is a change
+        ui.answerPath(folder);
+        choose(w->PopupMenu2, "kwpal");
+        const QStringList texts = told(ui);
+        ui.texts.clear();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith("The family could not be saved in " + folder + "/TDS: "))
+            << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(". Nothing was removed.")) << texts[0].toStdString();
+        for (const QString& file : pal.filesWithMap())
+            EXPECT_TRUE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
+        EXPECT_EQ(readText(config + "updmap.cfg"), "Map kwpal.map\n");
+        EXPECT_FALSE(QFileInfo::exists(config + "updmap.sav"));
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_FALSE(w->TextArea1->toPlainText().contains("Uninstallation"));
+    };
+    {
+        SCOPED_TRACE("a disk too small for the copy");
+        const FileSizeLimit limit(1000); // the TFM files are larger
+        removeSavingIn(sandbox.root());
+    }
+    SCOPED_TRACE("a read-only folder");
+    const ReadOnlyFolder readOnly(sandbox.root() + "/readonly");
+    if (!readOnly.holds())
+        GTEST_SKIP() << "this file system lets the test write into a read-only folder";
+    removeSavingIn(sandbox.root() + "/readonly");
+}

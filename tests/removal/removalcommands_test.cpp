@@ -1,0 +1,117 @@
+// The command lines of a removal as exact texts, the updmap.cfg edit and the
+// reading of updmap's map listing.
+#include "removal/removalcommands.h"
+
+#include <gtest/gtest.h>
+
+using namespace FontRemoval;
+
+namespace {
+
+const QString kBin = "/usr/bin";
+const QString kSys = "'/usr/bin/updmap-sys'";
+
+std::string show(const QList<Step>& steps)
+{
+    QStringList lines;
+    for (const Step& step : steps)
+        lines << QString(step.privileged ? "[root] " : "[user] ") + step.command;
+    return lines.join("\n").toStdString();
+}
+
+} // namespace
+
+TEST(RemovalSteps, ByLocationMethodAndMap)
+{
+    const QStringList paths = {"/t/fonts/tfm/urw/kw pal", "/t/tex/latex/it's"};
+    const struct {
+        const char* what;
+        StepsInput input;
+        QList<Step> steps;
+    } cases[] = {
+        {"system, sudo -H, map enabled in the system",
+         {true, 1, kBin, "kwpal.map", true, false, true, paths, "/t/fonts/map/dvips/urw/kwpal.map",
+          "/t"},
+         {{true, "/usr/bin/sudo -H " + kSys + " --nohash --nomkmap --disable 'kwpal.map'"},
+          {true, "/usr/bin/sudo -H " + kSys},
+          {true, "/usr/bin/sudo /bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
+          {true, "/usr/bin/sudo /bin/rm -rf -- '/t/tex/latex/it'\\''s'"},
+          {true, "/usr/bin/sudo /bin/rm -f -- '/t/fonts/map/dvips/urw/kwpal.map'"},
+          {true, "/usr/bin/sudo '/usr/bin/mktexlsr' '/t'"}}},
+        {"system, plain sudo, no map",
+         {true, 2, kBin, "", false, false, false, {paths[0]}, "", "/t"},
+         {{true, "/usr/bin/sudo /bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
+          {true, "/usr/bin/sudo '/usr/bin/mktexlsr' '/t'"}}},
+        {"personal, updmap-user regenerates with the user's rights",
+         {false, 0, kBin, "kwpal.map", false, false, true, paths, "/h/kwpal.map", "/t"},
+         {{false, "'/usr/bin/updmap-user'"},
+          {false, "/bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
+          {false, "/bin/rm -rf -- '/t/tex/latex/it'\\''s'"},
+          {false, "/bin/rm -f -- '/h/kwpal.map'"}}},
+        {"personal, method 0, system copy disabled with plain sudo",
+         {false, 0, kBin, "kwpal.map", true, false, true, {}, "", "/t"},
+         {{true, "/usr/bin/sudo " + kSys + " --nohash --nomkmap --disable 'kwpal.map'"},
+          {false, "'/usr/bin/updmap-user'"}}},
+        {"personal, method 2, nothing changed: no regeneration",
+         {false, 2, kBin, "kwpal.map", false, false, false, {}, "/h/kwpal.map", "/t"},
+         {{false, "/bin/rm -f -- '/h/kwpal.map'"}}},
+        {"personal by a non-administrator: only the user's maps change",
+         {false, 1, kBin, "kwpal.map", false, true, false, {}, "/h/kwpal.map", "/t"},
+         {{false, "'/usr/bin/updmap-user' --nohash --disable 'kwpal.map'"},
+          {false, "/bin/rm -f -- '/h/kwpal.map'"}}},
+        {"an unknown method regenerates nothing",
+         {false, 7, kBin, "kwpal.map", false, false, true, {}, "", "/t"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<Step> steps = removalSteps(c.input);
+        EXPECT_EQ(steps, c.steps) << show(steps);
+    }
+}
+
+TEST(PersonalConfigEdit, TakesOutOnlyTheMapsOwnLines)
+{
+    const QByteArray config = "# kwpal.map is ours\n"
+                              "Map kwpal.map\n"
+                              "MixedMap\tkwpal.map  \n"
+                              "#! Map kwpal.map\n"
+                              "#!Map kwpal.map\r\n"
+                              "Map kwpalx.map\n"
+                              "Map xkwpal.map\n"
+                              "Map kwpal1map\n"
+                              "Map KWPAL.map\n"
+                              "KanjiMap kwpal.map\n"
+                              "LW35 URWkb\n";
+    const ConfigEdit edit = withoutMapLines(config, "kwpal.map");
+    EXPECT_EQ(edit.removed, 4);
+    EXPECT_EQ(edit.text, "# kwpal.map is ours\n"
+                         "Map kwpalx.map\n"
+                         "Map xkwpal.map\n"
+                         "Map kwpal1map\n"
+                         "Map KWPAL.map\n"
+                         "KanjiMap kwpal.map\n"
+                         "LW35 URWkb\n");
+    EXPECT_EQ(withoutMapLines("Map a+b.map\n", "a+b.map").removed, 1);
+    EXPECT_EQ(withoutMapLines("Map aab.map\n", "a+b.map").removed, 0);
+}
+
+TEST(MapListing, EnabledByASystemConfigurationFile)
+{
+    const QString listing = "updmap will read the following updmap.cfg files (in precedence "
+                            "order):\n  /etc/texmf/web2c/updmap.cfg\n"
+                            "Map\tkwpal.map\tenabled\t/etc/texmf/web2c/updmap.cfg\n"
+                            "Map\tkwgone.map\tenabled\t/etc/texmf/web2c/updmap.cfg\t(not "
+                            "available)\n"
+                            "MixedMap\tkwoff.map\tdisabled\t/etc/texmf/web2c/updmap.cfg\n"
+                            "Map\tkwmine.map\tenabled\t/home/u/.texlive2022/texmf-config/web2c/"
+                            "updmap.cfg\n"
+                            "Map\tdvips35.map\tenabled\tbuiltin\n";
+    const QStringList personal = {"/home/u/.texlive2022/texmf-config", "/home/u/texmf"};
+    for (const char* name : {"kwpal.map", "kwgone.map"})
+        EXPECT_TRUE(listedAsEnabled(listing, name, personal)) << name;
+    for (const char* name :
+         {"kwoff.map", "kwmine.map", "dvips35.map", "KWPAL.map", "kwpal", "updmap.cfg"})
+        EXPECT_FALSE(listedAsEnabled(listing, name, personal)) << name;
+    EXPECT_TRUE(listedAsEnabled(listing, "kwmine.map", {}));
+}
