@@ -22,6 +22,7 @@
 #include "platform/desktop.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "removal/uninstallfontwin.h"
 #include "tracer/samplerequest.h"
 #include "tracer/tracesty.h"
 #include "viewers/dviwindow.h"
@@ -238,6 +239,12 @@ bool App::_InfoCataloguefdfiles_Action()
     return true;
 }
 
+bool App::_FileUninstallFontFamily_Action()
+{
+    Desktop::instance().bringToFront(UninstallFontWin());
+    return true;
+}
+
 bool App::_ViewSearchmaps_Action()
 {
     Ui::runModal(searchmapwindow());
@@ -291,6 +298,8 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_InfoCataloguefdfiles_Action(); });
     // The package tracer's "Sample" button typesets through the sample sheet.
     SampleRequest::setGenerator(Module1::makesampleFor);
+    app->registerHandler(QStringLiteral("FileUninstallFontFamily"),
+                         [app](int) { return app->_FileUninstallFontFamily_Action(); });
     app->registerHandler(QStringLiteral("ViewSearchmaps"),
                          [app](int) { return app->_ViewSearchmaps_Action(); });
     app->registerHandler(QStringLiteral("InfoEnabledisablemaps"),

@@ -53,6 +53,7 @@ public:
     bool _ViewSearchTeXTrees_Action();
     bool _InfoGetxheight_Action();
     bool _InfoCataloguefdfiles_Action();
+    bool _FileUninstallFontFamily_Action();
     bool _ViewSearchmaps_Action();
     bool _InfoEnabledisablemaps_Action();
     bool _aWindow_Action(int index);

@@ -84,7 +84,6 @@ const QStringList kUnboundCommands = {"FileFontinst",
                                       "FileFontinstMath",
                                       "FileAddmathalphabet",
                                       "FileInstallMinionPro",
-                                      "FileUninstallFontFamily",
                                       "FileAfm2tfm",
                                       "InfoOtfInfo"};
 
