@@ -88,28 +88,12 @@ char* DviListing::writeLabel(char* out, quint8 opcode, qint32 number)
 
 const char* DviListing::fixedLabel(quint8 opcode)
 {
-    using namespace Dvi;
-    switch (opcode) {
-    case kSetRule:
-    case kPutRule:
+    // put_rule reads "set_rule" too; set1-set4, put1-put4 and the undefined
+    // opcodes have no label.
+    if (opcode == Dvi::kPutRule)
         return "set_rule";
-    case kBop:
-        return "bop";
-    case kEop:
-        return "eop";
-    case kPush:
-        return "push";
-    case kPop:
-        return "pop";
-    case kPre:
-        return "pre";
-    case kPost:
-        return "post";
-    case kPostPost:
-        return "post_post";
-    default:
-        return ""; // set1-set4, put1-put4 and the undefined opcodes
-    }
+    const char* plain = Dvi::plainName(opcode);
+    return plain ? plain : "";
 }
 
 void DviListing::reserve(qsizetype rows, qsizetype text)

@@ -40,6 +40,13 @@ QByteArray name(quint8 opcode)
         return numbered("xxx", opcode, kXxx1 - 1);
     if (opcode >= kFntDef1 && opcode <= kFntDef4)
         return numbered("fnt_def", opcode, kFntDef1 - 1);
+    if (const char* plain = plainName(opcode))
+        return plain;
+    return numbered("undefined_", opcode, 0);
+}
+
+const char* plainName(quint8 opcode)
+{
     switch (opcode) {
     case kSetRule:
         return "set_rule";
@@ -62,7 +69,7 @@ QByteArray name(quint8 opcode)
     case kPostPost:
         return "post_post";
     default:
-        return numbered("undefined_", opcode, 0);
+        return nullptr;
     }
 }
 

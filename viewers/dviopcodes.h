@@ -44,5 +44,7 @@ constexpr bool isFontChange(quint8 opcode)
 
 // The format's own name of an opcode ("fnt_def1", "set_char_65", "undefined_250").
 QByteArray name(quint8 opcode);
+// The name of an opcode that takes no number ("bop", "set_rule"); null for the others.
+const char* plainName(quint8 opcode);
 
 } // namespace Dvi

@@ -291,7 +291,7 @@ void TFMWindow::PushButton2_Action()
 void TFMWindow::PushButton3_Action()
 {
     const QString name = PopupMenu1->currentText();
-    if (name.isEmpty())
+    if (name.isEmpty() || tmpf.isEmpty())
         return;
     QString file;
     if (CheckBox1->isChecked()) {
@@ -310,7 +310,7 @@ void TFMWindow::PushButton3_Action()
 void TFMWindow::PrepareTest()
 {
     const QString name = PopupMenu1->currentText().trimmed();
-    if (name.isEmpty())
+    if (name.isEmpty() || tmpf.isEmpty())
         return;
     QString error;
     if (!Platform::writeFileAtomically(QDir(tmpf).filePath(QStringLiteral("test.tex")),

@@ -1,5 +1,6 @@
 #include "viewers/tfmworkfiles.h"
 
+#include "fontnames/seekafmtfm.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -18,9 +19,10 @@ QString local(const QString& name, const char* extension)
 
 QString kpsewhich(const QString& fileName)
 {
-    const Platform::ProcessResult run = Platform::runProgram(
-        Platform::texProgram(QStringLiteral("kpsewhich")), {QStringLiteral("--"), fileName},
-        QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    const Platform::ProcessResult run =
+        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")),
+                             Module1::kpsewhichFileArguments(fileName), QString(),
+                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     if (run.exitCode != 0)
         return {};
     QString path = QString::fromLocal8Bit(run.output);
@@ -39,7 +41,7 @@ bool isPlainName(const QString& name)
 
 bool fetch(const QString& folder, const QString& name, const QString& extension)
 {
-    if (!isPlainName(name))
+    if (folder.isEmpty() || !isPlainName(name))
         return false;
     const QString found = kpsewhich(name + extension);
     if (found.isEmpty())
@@ -63,7 +65,7 @@ QStringList tftoplArguments(const QString& name)
 
 QString makeVpl(const QString& folder, const QString& name)
 {
-    if (!isPlainName(name))
+    if (folder.isEmpty() || !isPlainName(name))
         return {};
     const QString vpl = QDir(folder).filePath(name + QStringLiteral(".vpl"));
     QFile::remove(vpl);
@@ -76,6 +78,8 @@ QString makeVpl(const QString& folder, const QString& name)
 
 Platform::ProcessResult makePl(const QString& folder, const QString& name)
 {
+    if (folder.isEmpty() || !isPlainName(name))
+        return {1, "no work folder or no plain name", false, {}};
     QFile::remove(QDir(folder).filePath(name + QStringLiteral(".pl")));
     return Platform::runProgram(Platform::texProgram(QStringLiteral("tftopl")),
                                 tftoplArguments(name), folder);

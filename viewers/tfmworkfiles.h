@@ -25,7 +25,8 @@ QStringList tftoplArguments(const QString& name);
 // Fetches name.tfm and name.vf and makes name.vpl from them; its path, or ""
 // when it was not made (an older name.vpl is removed first).
 QString makeVpl(const QString& folder, const QString& name);
-// Makes name.pl from the copy of name.tfm in folder.
+// Makes name.pl from the copy of name.tfm in folder. Nothing is made or
+// fetched outside a folder: an empty folder fails.
 Platform::ProcessResult makePl(const QString& folder, const QString& name);
 
 // The font table document "test.tex" for name.
