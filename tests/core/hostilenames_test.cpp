@@ -14,6 +14,8 @@
 #include "fontnames/seekafmtfm.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
+#include "maps/mapenabling.h"
+#include "maps/mapfiles.h"
 #include "maps/updmapcommand.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
@@ -354,6 +356,50 @@ const Builder kBuilders[] = {
          const MapSwitchPlan plan =
              planMapSwitches(0, {{name, item, true, true, false}, {name, item, false, true, true}},
                              folder + "/bin");
+         for (const QString& command : plan.commands)
+             doShell(command);
+         QFile written(args);
+         if (plan.refused.isEmpty()) {
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             const QString text = QString::fromUtf8(written.readAll());
+             EXPECT_TRUE(text.contains("[--disable][" + name + "]")) << text.toStdString();
+             EXPECT_TRUE(text.contains("[--enable][MixedMap=" + name + "]")) << text.toStdString();
+         } else {
+             EXPECT_TRUE(plan.commands.isEmpty());
+             EXPECT_FALSE(written.exists());
+         }
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
+     }},
+    {"searching the map files",
+     [](const QString& folder, const QString& item) {
+         // The name as a map file's name and as the text searched, which grep
+         // alone reads, as a pattern of its own.
+         const QString name = QFileInfo(item).fileName();
+         QFile map(item + ".map");
+         ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+         map.write("x " + name.toUtf8() + "\n");
+         map.close();
+         const MapFiles found = findMapFiles({folder});
+         EXPECT_EQ(found.paths, QStringList{item + ".map"});
+         const MapHits hits = grepMapFiles(name, false, found.paths, HitFile::Always);
+         if (!name.contains('\\')) // a pattern may not end in a backslash
+             EXPECT_TRUE(hits.lines.contains(item + ".map:x ")) << hits.lines.toStdString();
+     }},
+    {"switching maps in the map enabling window",
+     [](const QString& folder, const QString& item) {
+         // A stand-in updmap-user that writes down the arguments it was given.
+         const QString args = folder + "/args";
+         const QString program = folder + "/bin/updmap-user";
+         makeFile(program);
+         QFile script(program);
+         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+         script.close();
+         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString name = QFileInfo(item).fileName() + ".map";
+         const MapSwitchPlan plan = planMapSwitches(
+             0, {{name, item, true, true, false}, {name, item, false, true, true}}, folder + "/bin");
          for (const QString& command : plan.commands)
              doShell(command);
          QFile written(args);
