@@ -63,8 +63,9 @@ void Window1::PushButton4_Action()
 
 void Window1::PushButton8_Action()
 {
-    // "Install" refers to a finished, checked tree only.
+    // "Install" and the status line speak of a finished, checked tree only.
     PushButton7->setEnabled(false);
+    TextField2->clear();
     NotFontTDS = false;
     const QString documents = Platform::documentsFolder();
     MakeTds make({dropped, TextField1[0]->text(), TextField1[1]->text(), documents},

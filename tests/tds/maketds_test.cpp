@@ -339,7 +339,9 @@ TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
         ASSERT_EQ(ui.texts.size(), 1);
         EXPECT_TRUE(ui.texts.first().startsWith(c.message)) << ui.texts.first().toStdString();
         EXPECT_NE(ui.texts.first().mid(QString(c.message).size()).toInt(), 0);
+        // Neither "Install" nor the status line speaks of the earlier tree.
         EXPECT_FALSE(window->PushButton7->isEnabled());
+        EXPECT_TRUE(window->TextField2->text().isEmpty());
     }
 }
 
