@@ -1,0 +1,131 @@
+// Measures the first four stages of the map search (the active pdftex.map,
+// its other copies, the impermanent personal tree and the map folders of the
+// distribution's trees and the local tree) over the installed TeX trees,
+// against the pipeline a user would type instead over the same places:
+//   find PLACES -name '*.map' -print0 | xargs -0 grep -H TEXT
+// Not a test; run it by hand on an otherwise idle machine:
+//   build/bench_mapsearch [runs] [text]
+#include "core/init.h"
+#include "core/mapscan.h"
+#include "core/module1.h"
+#include "maps/mapsearchstages.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString kpsewhich(const QStringList& arguments)
+{
+    return QString::fromLocal8Bit(
+               Platform::runProgram(Platform::texProgram("kpsewhich"), arguments).output)
+        .trimmed();
+}
+
+QString variable(const char* name)
+{
+    return kpsewhich({QStringLiteral("-var-value=") + QLatin1String(name)});
+}
+
+// The picture of the installation that the search reads, as the start-up
+// scan takes it from kpsewhich.
+void readInstallation()
+{
+    Module1::texmf = Module1::texmfTrees(variable("TEXMF"));
+    Module1::texmfvar = variable("TEXMFVAR");
+    Module1::texmfconfig = variable("TEXMFCONFIG");
+    Module1::texmfhome = variable("TEXMFHOME");
+    Module1::texmflocal = variable("TEXMFLOCAL");
+    Module1::texmfsysvar = variable("TEXMFSYSVAR");
+    Module1::texmfsysconfig = variable("TEXMFSYSCONFIG");
+    Module1::homedir = Platform::homeFolder();
+    const QString active = kpsewhich({QStringLiteral("pdftex.map")});
+    Module1::psfonts = Module1::mapFolderOf(active);
+    Module1::psfontslist.clear();
+    for (const QString& copy : kpsewhich({QStringLiteral("-all"), QStringLiteral("pdftex.map")})
+                                   .split(u'\n', Qt::SkipEmptyParts)) {
+        if (copy != active)
+            Module1::psfontslist << Module1::mapFolderOf(copy);
+    }
+}
+
+// The places of the four stages that exist, as find's start points.
+QStringList startPoints(const Module1::MapSearchPlaces& places)
+{
+    QStringList points = QStringList{places.activeMap} + places.otherMaps +
+                         QStringList{places.impermanentMapFolder} + places.systemMapFolders;
+    points.removeIf([](const QString& point) { return !QFileInfo::exists(point); });
+    return points;
+}
+
+QString pipeline(const QStringList& points, const QString& text)
+{
+    QStringList quoted;
+    for (const QString& point : points)
+        quoted << shq(point);
+    return QStringLiteral("find ") + quoted.join(u' ') +
+           QStringLiteral(" -name '*.map' -print0 | xargs -0 grep -H ") + shq(text);
+}
+
+// The hit lines of a report: those indented under their file.
+int reportHits(const QString& report)
+{
+    int hits = 0;
+    for (const QString& line : report.split(u'\r'))
+        hits += line.startsWith(QStringLiteral("  ")) ? 1 : 0;
+    return hits;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ptmr");
+
+    readInstallation();
+    const Module1::MapSearchPlaces places = Module1::mapSearchPlaces();
+    const QStringList points = startPoints(places);
+    const QString peer = pipeline(points, text);
+
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    int ourHits = 0;
+    int peerHits = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const Module1::MapSearchStages search(places, text, false);
+        const QString report = search.activeMapSection() + search.otherMapSections() +
+                               search.impermanentTreeSection() + search.systemTreeSection();
+        ours.push_back(timer.nsecsElapsed() / 1e6);
+        ourHits = reportHits(report);
+
+        timer.restart();
+        const Platform::ProcessResult run = Platform::runShell(peer);
+        theirs.push_back(timer.nsecsElapsed() / 1e6);
+        peerHits = int(run.output.count('\n'));
+    }
+    std::printf("map search stages A-D for \"%s\" over %lld places, %d runs\n", qPrintable(text),
+                static_cast<long long>(points.size()), runs);
+    std::printf("hit lines: program %d, pipeline %d\n", ourHits, peerHits);
+    const double a = median(ours);
+    const double b = median(theirs);
+    std::printf("median program %.2f ms, find | xargs grep %.2f ms, ratio %.2f\n", a, b, a / b);
+    return 0;
+}
