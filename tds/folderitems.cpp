@@ -16,4 +16,20 @@ QFileInfoList folderItems(const QString& folder)
     return items;
 }
 
+QStringList subfolderNames(const QString& folder)
+{
+    QStringList names;
+    for (const QFileInfo& item : folderItems(folder)) {
+        if (item.isDir())
+            names << item.fileName();
+    }
+    return names;
+}
+
+bool holdsMainFolder(const QStringList& names)
+{
+    return names.contains(QLatin1String("fonts"), Qt::CaseInsensitive) ||
+           names.contains(QLatin1String("tex"), Qt::CaseInsensitive);
+}
+
 } // namespace Tds

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace Module1 {
 
 namespace {
@@ -66,13 +68,7 @@ void Xfolder(const QString& folder)
 
 bool appearsLikeTDS(const QString& folder)
 {
-    for (const QFileInfo& item : Tds::folderItems(folder)) {
-        if (item.isDir() &&
-            (item.fileName().compare(QLatin1String("fonts"), Qt::CaseInsensitive) == 0 ||
-             item.fileName().compare(QLatin1String("tex"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    return false;
+    return Tds::holdsMainFolder(Tds::subfolderNames(folder));
 }
 
 bool dryruncopy(const QString& source, const QString& target)

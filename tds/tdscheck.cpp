@@ -43,15 +43,15 @@ bool TdsCheck::run(const QString& name)
         rereadWorkFolder();
         m_result = 0;
     }
-    QStringList names = folderNames();
-    if (!hasMainFolder(names)) {
+    QStringList names = Tds::subfolderNames(Module1::tmpfolder);
+    if (!Tds::holdsMainFolder(names)) {
         if (!ask(QStringLiteral("A TDS should always contain a 'fonts' or a 'tex' subfolder at "
                                 "the top level.\n") +
                  kChangesFirst))
             return false;
         rereadWorkFolder();
         m_result = 0;
-        names = folderNames();
+        names = Tds::subfolderNames(Module1::tmpfolder);
     }
     return checkFolderNames(names);
 }
@@ -85,12 +85,6 @@ void TdsCheck::deleteLsr(const QString& name)
         Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
 }
 
-bool TdsCheck::hasMainFolder(const QStringList& names) const
-{
-    return names.contains(QLatin1String("fonts"), Qt::CaseInsensitive) ||
-           names.contains(QLatin1String("tex"), Qt::CaseInsensitive);
-}
-
 bool TdsCheck::checkFolderNames(const QStringList& names)
 {
     for (const QString& name : names) {
@@ -108,16 +102,6 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
 void TdsCheck::rereadWorkFolder()
 {
     Module1::tmpfolder = m_documents + QLatin1Char('/') + m_name;
-}
-
-QStringList TdsCheck::folderNames() const
-{
-    QStringList names;
-    for (const QFileInfo& item : Tds::folderItems(Module1::tmpfolder)) {
-        if (item.isDir())
-            names << item.fileName();
-    }
-    return names;
 }
 
 bool TdsCheck::ask(const QString& text)

@@ -26,13 +26,11 @@ public:
 
 private:
     bool tidyTopLevel();
-    bool hasMainFolder(const QStringList& names) const;
     bool checkFolderNames(const QStringList& names);
     void deleteLsr(const QString& name);
     // Points Module1::tmpfolder at the named folder again, after the user may
     // have changed it.
     void rereadWorkFolder();
-    QStringList folderNames() const;
     // Shows text; true for "Continue".
     bool ask(const QString& text);
 
