@@ -26,8 +26,8 @@ Menu menuFor(bool allowActiveLine, const QString& selection)
 
 QStringList pathItems()
 {
-    return {QStringLiteral("Show file in Finder"), QStringLiteral("Delete this file"),
-            QStringLiteral("QuickLook"), QStringLiteral("Info")};
+    return {QStringLiteral("Show file in file manager"), QStringLiteral("Delete this file"),
+            QStringLiteral("Preview"), QStringLiteral("Info")};
 }
 
 QString plainSelection(const QString& selectedText)

@@ -17,7 +17,7 @@ enum class Menu {
 // AllowActiveLine off: no menu; nothing selected: the standard menu; a
 // selection that begins with "/" exactly as selected: the path items.
 Menu menuFor(bool allowActiveLine, const QString& selection);
-// "Show file in Finder", "Delete this file", "QuickLook", "Info", in this order.
+// "Show file in file manager", "Delete this file", "Preview", "Info", in this order.
 QStringList pathItems();
 
 // The selected text with its paragraph separators as line feeds.

@@ -193,7 +193,7 @@ void TextWindow::TextArea1_ContextualMenuAction(const QString& item)
     case 'S':
         Module1::ShowInFinder(path);
         break;
-    case 'Q':
+    case 'P':
         Desktop::instance().open(path);
         break;
     case 'I': {

@@ -138,7 +138,7 @@ void PrefsWindow::CreateControls()
         679, 20);
     RadioButton2[1] = makeControl<QRadioButton>(
         GroupBox2,
-        QStringLiteral("Run interactively in a Terminal window, showing each command and its "
+        QStringLiteral("Run interactively in a terminal window, showing each command and its "
                        "output (recommended)"),
         39, 404, 679, 20);
     PushButton1 = makeControl<QPushButton>(this, QStringLiteral("Save"), 654, 462, 80, 20);

@@ -211,13 +211,13 @@ void Window1::CreateControls()
     StaticText5 = b.label(setup, kAdminText, {29, 104, 695, 86, LT, 2}, MultiLine);
     StaticText6 = b.label(setup, u"Current TeX setup:"_s, {25, 199, 191, 20, LT, 3}, Bold);
     StaticText9 =
-        b.label(setup, u"• Your current installation is MacTeX "_s, {42, 225, 233, 20, LT, 7});
+        b.label(setup, u"• Your current installation is TeX Live "_s, {42, 225, 233, 20, LT, 7});
     StaticText10 = b.label(setup, u"2009"_s, {277, 225, 46, 20, LT, 8});
     StaticText17 =
         b.label(setup, u"Search order within the TeX forest is:"_s, {29, 257, 683, 20, LT, 10});
     Listbox2 =
         b.list(setup, {25, 289, 705, 168, LTRB, 9}, u"80%,20%"_s, {u"Root folder"_s, u"AKA"_s});
-    StaticText32 = b.label(setup, u"Double-click to reveal item in Finder. "_s,
+    StaticText32 = b.label(setup, u"Double-click to reveal item in file manager. "_s,
                            {25, 466, 699, 20, LRB, 11}, Centred);
 
     QWidget* map = TabPanel1->page(1);

@@ -275,7 +275,7 @@ TEST(PathLine, MenuDependsOnTheFlagAndTheSelectionAsSelected)
         EXPECT_EQ(PathLine::menuFor(c.allow, QString::fromUtf8(c.selection)), c.expected);
     }
     EXPECT_EQ(PathLine::pathItems(),
-              (QStringList{"Show file in Finder", "Delete this file", "QuickLook", "Info"}));
+              (QStringList{"Show file in file manager", "Delete this file", "Preview", "Info"}));
 }
 
 TEST(PathLine, PathAndParagraphOfASelection)
@@ -471,7 +471,8 @@ void chooseFromPathLineMenu(class TextWindow* window, const QString& item)
         if (action->text() == item)
             chosen = action;
     }
-    EXPECT_EQ(texts, PathLine::pathItems());
+    EXPECT_EQ(texts,
+              (QStringList{"Show file in file manager", "Delete this file", "Preview", "Info"}));
     ASSERT_NE(chosen, nullptr);
     menu->hide();
     chosen->trigger();
@@ -492,8 +493,8 @@ TEST_F(TextWindowTest, PathLineMenuActsOnTheSelectedLine)
         const char* item;
         std::function<void()> check;
     } cases[] = {
-        {"Show file in Finder", [&] { EXPECT_EQ(desktop.revealed, QStringList{own}); }},
-        {"QuickLook", [&] { EXPECT_EQ(desktop.opened, QStringList{own}); }},
+        {"Show file in file manager", [&] { EXPECT_EQ(desktop.revealed, QStringList{own}); }},
+        {"Preview", [&] { EXPECT_EQ(desktop.opened, QStringList{own}); }},
         {"Info",
          [&] {
              ASSERT_EQ(ui.texts.size(), 1);

@@ -150,7 +150,7 @@ TEST_F(PrefsWindowTest, WindowAndControlsAreLaidOutAsDesigned)
          "After authentication, run in a non-interactive shell",
          {39, 379, 679, 20}},
         {d->RadioButton2[1],
-         "Run interactively in a Terminal window, showing each command and its output "
+         "Run interactively in a terminal window, showing each command and its output "
          "(recommended)",
          {39, 404, 679, 20}},
         {d->PushButton1, "Save", {654, 462, 80, 20}},
