@@ -14,13 +14,13 @@
 #include "fontnames/seekafmtfm.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
-#include "maps/mapenabling.h"
-#include "maps/mapfiles.h"
+#include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "removal/removalcommands.h"
 #include "tds/tdsarchive.h"
 #include "tds/tdscheck.h"
 #include "tests/kit/recorders.h"
@@ -371,48 +371,86 @@ const Builder kBuilders[] = {
          QFile::remove(args);
          QDir(folder + "/bin").removeRecursively();
      }},
-    {"searching the map files",
+    {"removing a font family",
      [](const QString& folder, const QString& item) {
-         // The name as a map file's name and as the text searched, which grep
-         // alone reads, as a pattern of its own.
+         // Stand-ins for updmap-sys, updmap-user and mktexlsr that write down
+         // their arguments, one run a line.
          const QString name = QFileInfo(item).fileName();
-         QFile map(item + ".map");
-         ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-         map.write("x " + name.toUtf8() + "\n");
-         map.close();
-         const MapFiles found = findMapFiles({folder});
-         EXPECT_EQ(found.paths, QStringList{item + ".map"});
-         const MapHits hits = grepMapFiles(name, false, found.paths, HitFile::Always);
-         if (!name.contains('\\')) // a pattern may not end in a backslash
-             EXPECT_TRUE(hits.lines.contains(item + ".map:x ")) << hits.lines.toStdString();
+         for (const char* program : {"updmap-sys", "updmap-user", "mktexlsr"}) {
+             makeFile(folder + "/bin/" + program);
+             QFile script(folder + "/bin/" + program);
+             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+             script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> " +
+                          shq(folder + "/args").toUtf8() + "\necho >> " +
+                          shq(folder + "/args").toUtf8() + "\n");
+             script.close();
+             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }
+         QFile::remove(item);
+         makeFile(item + "/f.tfm");
+         makeFile(item + ".map");
+         // A system removal by "sudo updmap-sys", then one that disables the
+         // map for the user alone.
+         FontRemoval::StepsInput input;
+         input.system = true;
+         input.method = 2;
+         input.texbin = folder + "/bin";
+         input.mapName = name;
+         input.disableInSystem = true;
+         input.regenerate = true;
+         input.paths = {item};
+         input.mapPath = item + ".map";
+         input.tree = folder;
+         QStringList privileged;
+         for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
+             privileged << step.command;
+         RecordingPrivileged recorder(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(privileged.join(u'\t'));
+         EXPECT_EQ(sudoStatus, 0);
+         input.system = input.disableInSystem = input.regenerate = false;
+         input.disableForUser = true;
+         input.paths.clear();
+         input.mapPath.clear();
+         for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
+             doShell(step.command);
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_FALSE(QFileInfo::exists(item));
+         EXPECT_FALSE(QFileInfo::exists(item + ".map"));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+         QFile written(folder + "/args");
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         EXPECT_EQ(QString::fromUtf8(written.readAll()),
+                   "[--nohash][--nomkmap][--disable][" + name + "]\n\n[" + folder +
+                       "]\n[--nohash][--disable][" + name + "]\n");
+         written.remove();
+         QDir(folder + "/bin").removeRecursively();
      }},
-    {"switching maps in the map enabling window",
+    {"writing the updmap.cfg options",
      [](const QString& folder, const QString& item) {
-         // A stand-in updmap-user that writes down the arguments it was given.
-         const QString args = folder + "/args";
-         const QString program = folder + "/bin/updmap-user";
+         // A stand-in updmap-sys that writes down its arguments.
+         const QString program = folder + "/bin/updmap-sys";
          makeFile(program);
          QFile script(program);
          ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" > " + shq(folder + "/args").toUtf8() +
+                      "\n");
          script.close();
          script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-         const QString name = QFileInfo(item).fileName() + ".map";
-         const MapSwitchPlan plan = planMapSwitches(
-             0, {{name, item, true, true, false}, {name, item, false, true, true}}, folder + "/bin");
-         for (const QString& command : plan.commands)
-             doShell(command);
-         QFile written(args);
-         if (plan.refused.isEmpty()) {
-             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-             const QString text = QString::fromUtf8(written.readAll());
-             EXPECT_TRUE(text.contains("[--disable][" + name + "]")) << text.toStdString();
-             EXPECT_TRUE(text.contains("[--enable][MixedMap=" + name + "]")) << text.toStdString();
-         } else {
-             EXPECT_TRUE(plan.commands.isEmpty());
-             EXPECT_FALSE(written.exists());
-         }
-         QFile::remove(args);
+         // The name as the value of an option and as the system copy's name.
+         const QString name = QFileInfo(item).fileName();
+         const std::array<QString, 5> values = {name, "true", "true", "true", "true"};
+         RecordingPrivileged recorder(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(copyBackCommand(item, item + ".cfg", item + ".new") + " && " +
+                setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_TRUE(QFileInfo::exists(item + ".cfg"));
+         EXPECT_FALSE(QFileInfo::exists(item + ".new"));
+         QFile written(folder + "/args");
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         EXPECT_EQ(QString::fromUtf8(written.readAll()), "[--setoption][LW35=" + name + "]");
+         written.remove();
          QDir(folder + "/bin").removeRecursively();
      }},
 };
