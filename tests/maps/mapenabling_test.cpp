@@ -3,16 +3,11 @@
 #include "core/module1.h"
 #include "maps/mapenabling.h"
 #include "tests/kit/recordedoutput.h"
+#include "tests/maps/maptestfiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace Module1;
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(MapEnabling, EnabledMapsOfUpdmapsListing)
 {

@@ -3,6 +3,7 @@
 // hits, a file that cannot be read, and a grep that runs out of time.
 #include "maps/mapfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/maptestfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 using namespace Module1;
 
 namespace {
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 class MapFilesTest : public ::testing::Test {
 protected:
@@ -56,7 +49,7 @@ TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
     for (const char* file :
          {"fonts/a.map", "fonts/deep/B.MAP", "fonts/c.enc", ".cache/x/d.map", ".CCache/e.map",
           ".texlive2022/texmf-var/f.map", "g h.map", "fonts/cache/i.map"})
-        writeText(path(file), "x\n");
+        writeMapTestFile(path(file), "x\n");
     QDir().mkpath(path("fonts/folder.map"));
     ASSERT_TRUE(QFile::link(path("fonts/a.map"), path("fonts/link.map")));
 
@@ -90,13 +83,13 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root());
     const QString map = path("-x.map");
-    writeText(map, "ptmr8r Times <8r.enc\n"
-                   "call $(touch x) here\n"
-                   "say \"hi\"\n"
-                   "opt -e set\n"
-                   "a`touch y`b\n"
-                   "PTMR upper\n"
-                   "a+b and a.b\n");
+    writeMapTestFile(map, "ptmr8r Times <8r.enc\n"
+                          "call $(touch x) here\n"
+                          "say \"hi\"\n"
+                          "opt -e set\n"
+                          "a`touch y`b\n"
+                          "PTMR upper\n"
+                          "a+b and a.b\n");
     const struct {
         const char* text;
         bool ignoreCase;
@@ -129,8 +122,8 @@ TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
 {
     const QString one = path("one.map");
     const QString two = path("a b/two.map");
-    writeText(one, "ptmr one\n");
-    writeText(two, "ptmr two\n");
+    writeMapTestFile(one, "ptmr one\n");
+    writeMapTestFile(two, "ptmr two\n");
     EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::WhenSeveral).lines, "ptmr one");
     EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::WhenSeveral).lines,
               one + ":ptmr one\n" + two + ":ptmr two");
@@ -145,7 +138,7 @@ TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
     const QString folder = path("folder.map");
     QDir().mkpath(folder);
     const QString map = path("z.map");
-    writeText(map, "ptmr hit\n");
+    writeMapTestFile(map, "ptmr hit\n");
     const MapHits hits =
         grepMapFiles("ptmr", false, {folder, path("gone.map"), map}, HitFile::Always);
     EXPECT_EQ(hits.lines, map + ":ptmr hit");

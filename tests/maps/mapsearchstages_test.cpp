@@ -7,6 +7,7 @@
 #include "maps/mapsearchstages.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/maptestfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,7 @@
 
 using namespace Module1;
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 // The report with its carriage returns shown as line feeds.
 QString shown(const QString& report)
@@ -56,18 +43,18 @@ protected:
         places.personalMapFolder = root + "/home/texmf/fonts/map/dvips";
         places.home = root + "/home";
 
-        writeText(places.activeMap, "ptmr8r Times-Roman <8r.enc\nphvr8r Helvetica\n");
-        writeText(places.otherMaps[0], "ptmr8r Old-Times\n");
-        writeText(places.otherMaps[1], "phvr8r Helvetica\n");
-        writeText(places.impermanentMapFolder + "/kw/kw.map", "ptmr8c KwVar\n");
-        writeText(places.impermanentMapFolder + "/UpDmap/gen.map", "ptmr8r generated\n");
-        writeText(places.impermanentMapFolder + "/kw/upper.MAP", "ptmr8u upper\n");
-        writeText(root + "/dist/fonts/map/dvips/urw/utm.map", "ptmr8r NimbusRomNo9L-Regu\n");
-        writeText(root + "/dist/fonts/map/dvips/urw/uhv.map", "phvr8r NimbusSanL-Regu\n");
-        writeText(root + "/local/fonts/map/dvips/kw/LOCAL.MAP", "xptmr Local\n");
-        writeText(places.personalMapFolder + "/kw/home.map", "ptmrx Home\n");
-        writeText(places.home + "/work/stray.map", "ptmr stray\n");
-        writeText(places.home + "/.cache/cached.map", "ptmr cached\n");
+        writeMapTestFile(places.activeMap, "ptmr8r Times-Roman <8r.enc\nphvr8r Helvetica\n");
+        writeMapTestFile(places.otherMaps[0], "ptmr8r Old-Times\n");
+        writeMapTestFile(places.otherMaps[1], "phvr8r Helvetica\n");
+        writeMapTestFile(places.impermanentMapFolder + "/kw/kw.map", "ptmr8c KwVar\n");
+        writeMapTestFile(places.impermanentMapFolder + "/UpDmap/gen.map", "ptmr8r generated\n");
+        writeMapTestFile(places.impermanentMapFolder + "/kw/upper.MAP", "ptmr8u upper\n");
+        writeMapTestFile(root + "/dist/fonts/map/dvips/urw/utm.map", "ptmr8r NimbusRomNo9L-Regu\n");
+        writeMapTestFile(root + "/dist/fonts/map/dvips/urw/uhv.map", "phvr8r NimbusSanL-Regu\n");
+        writeMapTestFile(root + "/local/fonts/map/dvips/kw/LOCAL.MAP", "xptmr Local\n");
+        writeMapTestFile(places.personalMapFolder + "/kw/home.map", "ptmrx Home\n");
+        writeMapTestFile(places.home + "/work/stray.map", "ptmr stray\n");
+        writeMapTestFile(places.home + "/.cache/cached.map", "ptmr cached\n");
     }
 
     QTemporaryDir dir;
@@ -153,8 +140,8 @@ TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
     const QStringList savedTexmf = texmf;
     const QString local = texmflocal + "/fonts/map/dvips/kw/kwlocal.map";
     const QString home = texmfhome + "/fonts/map/dvips/kw/kwhome.map";
-    writeText(local, "kwtestr8r KwLocal\n");
-    writeText(home, "kwtestr8r KwHome\nKWTESTR8R upper\n");
+    writeMapTestFile(local, "kwtestr8r KwLocal\n");
+    writeMapTestFile(home, "kwtestr8r KwHome\nKWTESTR8R upper\n");
     texmf.clear(); // only the local tree of the system trees
 
     EXPECT_EQ(searchsysmaps("kwtestr8r", 0), local + ":kwtestr8r KwLocal");
@@ -165,7 +152,7 @@ TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
     EXPECT_EQ(searchtexmfmaps("nothing-like-it", 1), "");
 
     const QString second = texmfhome + "/fonts/map/dvips/kw/second.map";
-    writeText(second, "kwtestr8r Second\n");
+    writeMapTestFile(second, "kwtestr8r Second\n");
     EXPECT_EQ(searchhomemaps("kwtestr8r", 0),
               home + ":kwtestr8r KwHome\n" + second + ":kwtestr8r Second");
     texmf = savedTexmf;

@@ -11,6 +11,7 @@
 #include "tests/core/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/maptestfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,7 @@
 
 #include <functional>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 class SearchMapWindowTest : public ::testing::Test {
 protected:
@@ -171,7 +158,7 @@ TEST_F(SearchMapWindowTest, NoHitGivesTheTwoLineReport)
 TEST_F(SearchMapWindowTest, HomeFolderAndCaseOptionsReachTheSearch)
 {
     const QString work = sandbox.home() + "/Documents/tmp1234567/kwtest.map";
-    writeText(work, "kwsearch8r KwWork\n");
+    writeMapTestFile(work, "kwsearch8r KwWork\n");
     for (const bool wholeHome : {false, true}) {
         for (const bool caseSensitive : {false, true}) {
             SCOPED_TRACE(
@@ -192,7 +179,7 @@ TEST_F(SearchMapWindowTest, HomeFolderAndCaseOptionsReachTheSearch)
 TEST_F(SearchMapWindowTest, TextsAShellWouldReadAreSearchedLiterally)
 {
     const QString map = Module1::texmflocal + "/fonts/map/dvips/kw/kwodd.map";
-    writeText(map, "kwodd1 $(touch x)\nkwodd2 \"quoted\"\nkwodd3 -e\nkwodd4 `touch y`\n");
+    writeMapTestFile(map, "kwodd1 $(touch x)\nkwodd2 \"quoted\"\nkwodd3 -e\nkwodd4 `touch y`\n");
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root());
     const struct {

@@ -17,6 +17,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/maptestfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,6 @@
 #include <QTableView>
 #include <QTest>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kWarning = "WARNING: You have a personal updmap.cfg but your preference is to "
@@ -45,14 +40,6 @@ const QString kWarning = "WARNING: You have a personal updmap.cfg but your prefe
                          "your personal updmap.cfg.";
 const QString kTerminal =
     "Commands are being sent to your terminal window. Your password may be required.";
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
-}
 
 // The maps that updmap lists with the state given ("enabled", "disabled").
 QStringList listed(const QString& program, const QString& state)
@@ -112,9 +99,9 @@ protected:
     // A map file of the local tree, before the start-up scan lists it.
     static void addLocalMap()
     {
-        writeText(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}) +
-                      "/fonts/map/dvips/kw/kwlocal.map",
-                  "kwlocalr KwLocal\n");
+        writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}) +
+                             "/fonts/map/dvips/kw/kwlocal.map",
+                         "kwlocalr KwLocal\n");
     }
 
     // A click in the middle of a cell, as the user gives it.
@@ -253,9 +240,9 @@ TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)
 TEST_F(UpdmapWindowTest, PersonalMapsAndMessagesByMethod)
 {
     const QString home = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
-    writeText(home + "/fonts/map/dvips/kw/kwhome.map", "kwhomer KwHome\n");
-    writeText(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
-              "#! MixedMap kwhome.map\n");
+    writeMapTestFile(home + "/fonts/map/dvips/kw/kwhome.map", "kwhomer KwHome\n");
+    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+                     "#! MixedMap kwhome.map\n");
     for (const int method : {1, 2, 0}) {
         SCOPED_TRACE(method);
         start(method);
