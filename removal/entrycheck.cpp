@@ -49,6 +49,18 @@ bool isPlainName(const QString& name)
            !name.contains(QChar(0));
 }
 
+QString notPlainNameMessage(const QString& name)
+{
+    return QStringLiteral("The name \"") + name +
+           QStringLiteral("\" is not a plain folder name. Nothing was removed.");
+}
+
+QString notPlainMapMessage(const QString& name)
+{
+    return QStringLiteral("The map file name \"") + name +
+           QStringLiteral("\" is not a plain file name. Nothing was removed.");
+}
+
 Resolution resolveEntries(const QStringList& trees, const QStringList& entries,
                           const QString& mapPath)
 {

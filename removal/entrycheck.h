@@ -11,6 +11,11 @@ namespace FontRemoval {
 // not "." or "..".
 bool isPlainName(const QString& name);
 
+// Why nothing is removed: a supplier or family name, or a map file name, that
+// is not plain (see isPlainName and Module1::isPlainMapName).
+QString notPlainNameMessage(const QString& name);
+QString notPlainMapMessage(const QString& name);
+
 // One entry of the removal list found in one tree.
 struct FoundEntry {
     QString tree;  // the tree as the removal names it

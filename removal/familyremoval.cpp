@@ -19,22 +19,15 @@ namespace FontRemoval {
 
 namespace {
 
-QString notPlainMessage(const QString& name)
-{
-    return QStringLiteral("The name \"") + name +
-           QStringLiteral("\" is not a plain folder name. Nothing was removed.");
-}
-
 // Why a request may not go on; "" when its names are fit for paths and commands.
 QString nameRefusal(const Request& request)
 {
     for (const QString& name : {request.supplier, request.family}) {
         if (!isPlainName(name))
-            return notPlainMessage(name);
+            return notPlainNameMessage(name);
     }
     if (!request.mapName.isEmpty() && !Module1::isPlainMapName(request.mapName))
-        return QStringLiteral("The map file name \"") + request.mapName +
-               QStringLiteral("\" is not a plain file name. Nothing was removed.");
+        return notPlainMapMessage(request.mapName);
     return {};
 }
 

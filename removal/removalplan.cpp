@@ -111,12 +111,6 @@ TypedMap findTypedMap(const QString& typed, bool system)
     return map;
 }
 
-QString refusedTypedMapMessage(const QString& name)
-{
-    return QStringLiteral("The map file name \"") + name +
-           QStringLiteral("\" is not a plain file name. Nothing was removed.");
-}
-
 QString noMapStatus(const QString& family)
 {
     return QStringLiteral("No map files found using case-insensitive search for ") + family +

@@ -37,9 +37,6 @@ struct TypedMap {
 // the system, else in TEXMFVAR's and, when that has none, TEXMFHOME's.
 TypedMap findTypedMap(const QString& typed, bool system);
 
-// The message for a typed map name that is not a plain file name.
-QString refusedTypedMapMessage(const QString& name);
-
 // The status texts of the map search for a family.
 QString noMapStatus(const QString& family);
 QString severalMapsStatus(const QString& family);

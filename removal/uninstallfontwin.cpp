@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "removal/entrycheck.h"
 #include "removal/familyfolders.h"
 #include "removal/familyremoval.h"
 #include "removal/removalplan.h"
@@ -149,9 +150,7 @@ void UninstallFontWin::RadioButton1_Action(int index)
         RadioButton1[1]->setChecked(true);
         return;
     }
-    suppliers.clear();
     families.clear();
-    setRows(PopupMenu1, {});
     setRows(PopupMenu2, {});
     Fillout(index);
 }
@@ -260,7 +259,7 @@ bool UninstallFontWin::settleMap()
         const FontRemoval::TypedMap typed =
             FontRemoval::findTypedMap(TextField1->text(), RadioButton1[0]->isChecked());
         if (typed.refused) {
-            Ui::message(FontRemoval::refusedTypedMapMessage(typed.name));
+            Ui::message(FontRemoval::notPlainMapMessage(typed.name));
             return false;
         }
         mapname = typed.name;

@@ -1,6 +1,7 @@
 // The checks before a deletion: plain names, and entries and map files that
 // stay inside their tree once links are resolved.
 #include "removal/entrycheck.h"
+#include "tests/removal/removaltest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 using namespace FontRemoval;
 
 namespace {
-
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
 
 void link(const QString& target, const QString& path)
 {

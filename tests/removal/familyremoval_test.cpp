@@ -13,6 +13,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +51,6 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<missing>";
 }
 
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
-
 // Every entry below folder, relative, sorted.
 QStringList contentsOf(const QString& folder)
 {
@@ -77,13 +70,6 @@ QStringList told(const ScriptedUi& ui)
     QStringList texts = ui.texts;
     texts.removeIf([](const QString& text) { return text.startsWith(u"• ALERT: "); });
     return texts;
-}
-
-void choose(QComboBox* menu, const QString& text)
-{
-    const int row = menu->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    menu->setCurrentIndex(row);
 }
 
 class FamilyRemoval : public ::testing::Test {
@@ -286,8 +272,12 @@ TEST_F(FamilyRemoval, HostileNamesStayNames)
         SCOPED_TRACE(family.toStdString());
         chooseFamily("hostile", family);
         ASSERT_TRUE(w->TextField1->isVisible()) << "no map file";
+        w->TextField1->setText(" nothere ");
         w->PushButton1->click();
-        EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete));
+        EXPECT_EQ(w->TextArea1->toPlainText(), "No map file found in specified are with exact "
+                                               "name nothere.map\nProceeding without the map "
+                                               "file." +
+                                                   kComplete);
         EXPECT_FALSE(QFileInfo::exists(tfm + "hostile/" + family));
         EXPECT_FALSE(QFileInfo::exists(home() + "/tex/latex/" + family));
         EXPECT_TRUE(QFileInfo::exists(saveIn + "/TDS/fonts/tfm/hostile/" + family + "/f.tfm"));

@@ -4,6 +4,7 @@
 #include "removal/removalplan.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/removal/removaltest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 using namespace FontRemoval;
 
 namespace {
-
-void makeFile(const QString& path, const QByteArray& contents = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(contents);
-}
 
 // Three trees in a temporary folder, set as TEXMFLOCAL, TEXMFVAR and
 // TEXMFHOME for the test's duration.

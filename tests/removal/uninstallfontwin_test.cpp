@@ -7,6 +7,7 @@
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/removal/removaltest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,12 @@
 
 namespace {
 
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
-
 QStringList rows(const QComboBox* menu)
 {
     QStringList texts;
     for (int i = 0; i < menu->count(); ++i)
         texts << menu->itemText(i);
     return texts;
-}
-
-// Chooses the first row with the text, as the user does.
-void choose(QComboBox* menu, const QString& text)
-{
-    const int row = menu->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    menu->setCurrentIndex(row);
 }
 
 class UninstallWindow : public ::testing::Test {

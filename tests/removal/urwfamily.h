@@ -3,6 +3,7 @@
 // files under new names: TFM, VF, Type 1 and .fd files at their TDS places,
 // and optionally a map file for them.
 #include "tests/kit/texsandbox.h"
+#include "tests/removal/removaltest.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,7 @@ struct UrwFamily {
 
     void write(const QString& relative, const QByteArray& contents) const
     {
-        const QString path = tree + "/" + relative;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(contents);
+        makeFile(tree + "/" + relative, contents);
     }
     static void copy(const QString& from, const QString& to)
     {
