@@ -49,6 +49,9 @@ public:
     {
         const bool checkable = index.flags().testFlag(Qt::ItemIsUserCheckable);
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // The view records the row of every press, on the box too.
+            return false;
         case QEvent::MouseButtonDblClick:
             return checkable;
         case QEvent::MouseButtonRelease: {
