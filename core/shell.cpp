@@ -111,6 +111,19 @@ QString handOverFailure(HandOver outcome)
     return {};
 }
 
+namespace {
+
+// Runs a command text as the hand-overs do (tab-separated lines in turn, "~"
+// expanded, no time-out), with the user's own rights.
+HandOverResult runAsUser(const QString& cmd)
+{
+    const Platform::ProcessResult run =
+        Platform::runShell(Platform::privilegedScript(cmd, Platform::homeFolder()), -1);
+    return {run.exitCode, HandOver::Ran};
+}
+
+} // namespace
+
 void doSudo(const QString& cmd)
 {
     HandOverResult result;
@@ -123,7 +136,11 @@ void doSudo(const QString& cmd)
         class Window1* window = mainWindowExists() ? Window1() : nullptr;
         if (window)
             window->setCursor(Qt::WaitCursor);
-        result = Privileged::instance().run(stripSudo(cmd));
+        const QString stripped = stripSudo(cmd);
+        // Commands that ask for no administrator rights (the personal
+        // updmap-user) run as the user: run as root they would change
+        // root's own trees instead of the user's.
+        result = stripped == cmd ? runAsUser(cmd) : Privileged::instance().run(stripped);
         if (window) {
             window->setCursor(Qt::ArrowCursor);
             window->update();

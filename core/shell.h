@@ -28,7 +28,8 @@ QString doShellX(const QString& cmd);
 QString doshellkpsew(const QString& args);
 // Hands a command text that needs root to the terminal (preference "sudo"
 // not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "
-// and a "-H " after it removed where a command begins). Waits until it has
+// and a "-H " after it removed where a command begins; a text without any
+// sudo runs with the user's own rights instead). Waits until it has
 // ended and keeps its status in Module1::sudoStatus; commands that did not
 // run at all (authentication dismissed or impossible, no terminal) are
 // reported to the user.

@@ -162,7 +162,7 @@ TEST_F(DoSudo, DoesNotCreateTheMainWindow)
     resetApplication(); // no main window left by an earlier test
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 0);
-    doSudo("/bin/true");
+    doSudo("/usr/bin/sudo /bin/true");
     EXPECT_FALSE(mainWindowExists());
     EXPECT_EQ(privileged.calls.size(), 1);
 }
@@ -205,7 +205,7 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
         privileged.outcome = c.outcome;
         BPrefs::setValue("sudo", c.sudo);
         sudoStatus = -1;
-        doSudo("exit 3");
+        doSudo("/usr/bin/sudo /bin/sh -c 'exit 3'");
         EXPECT_EQ(sudoStatus, c.status);
         const QStringList told = ui.texts.mid(c.sudo); // after the terminal notice
         if (*c.told == 0) {
@@ -215,6 +215,21 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
             EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();
         }
     }
+}
+
+// A text that asks for no administrator rights runs as the user, in order,
+// "~" expanded; no authentication is asked for.
+TEST_F(DoSudo, ATextWithoutSudoRunsAsTheUser)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("sudo", 0);
+    doSudo("printf 1 > ~/order\tfalse\tprintf 2 >> ~/order\texit 4");
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(sudoStatus, 4);
+    EXPECT_EQ(contents(sandbox.home() + "/order"), "12");
+    EXPECT_TRUE(ui.texts.isEmpty());
 }
 
 TEST_F(DoSudo, AMissingPreferenceReadsAsZero)

@@ -221,10 +221,8 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
 
     updmap(0);
 
-    ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_TRUE(privileged.calls[0].text.startsWith(shq(Platform::texProgram("updmap-user")) +
-                                                    " --nohash --nomkmap --syncwithtrees\t"));
-    EXPECT_FALSE(privileged.calls[0].text.contains("bad name"));
+    // The personal commands need no administrator rights: they run as the user.
+    EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(ui.texts.value(0), refusedMapMessage("bad name"));
     EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
     QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");
@@ -239,6 +237,15 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
     EXPECT_TRUE(psfonts.startsWith(TexSandbox::kpsewhich({"-var-value=TEXMFVAR"})))
         << psfonts.toStdString();
     EXPECT_EQ(MapsFound, QStringList({"kwtest", "bad name"})); // staging state kept
+
+    // Through the terminal the same text is handed over, the refused name left out.
+    BPrefs::setValue("sudo", 1);
+    updmap(0);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(privileged.calls[0].terminal);
+    EXPECT_TRUE(privileged.calls[0].text.startsWith(shq(Platform::texProgram("updmap-user")) +
+                                                    " --nohash --nomkmap --syncwithtrees\t"));
+    EXPECT_FALSE(privileged.calls[0].text.contains("bad name"));
 }
 
 TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
