@@ -79,7 +79,6 @@ const QList<Menu> kMenus = {
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {"FileFontinst",
                                       "FileOtfinst",
-                                      "ViewTraceSty",
                                       "FileGrabFSFontFamily",
                                       "FileFontinstMath",
                                       "FileAddmathalphabet",
