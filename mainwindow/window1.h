@@ -128,6 +128,11 @@ public:
     void PushButton8_Action(); // "Make TDS"
     // Checks the top level of the work folder named name; false when cancelled.
     bool checkTDS(const QString& name);
+    // Installation into a tree and the tree-moving button (tds/window1_installtree.cpp).
+    void PushButton7_Action(); // "Install"
+    // Installs the staged tree into the chosen location's tree; true when done.
+    bool install();
+    void PushButton6_Action(); // moves font material between trees
 
     // Window events.
     void Event_Open();

@@ -1,5 +1,7 @@
 #include "tds/stagedtree.h"
 
+#include "tds/updmapoutput.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -31,6 +33,19 @@ bool removeWorkFolder(const QString& workFolder, const QString& parent)
         !workName.match(QFileInfo(resolved).fileName()).hasMatch())
         return false;
     return QDir(resolved).removeRecursively();
+}
+
+void removeUpdmapOutput(const QString& workFolder)
+{
+    const QString root = QFileInfo(workFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return;
+    for (const QString& folder : updmapOutputFolders()) {
+        // A link anywhere on the way resolves elsewhere and is left alone.
+        const QString resolved = QFileInfo(root + QLatin1Char('/') + folder).canonicalFilePath();
+        if (!resolved.isEmpty() && resolved == root + QLatin1Char('/') + folder)
+            QDir(resolved).removeRecursively();
+    }
 }
 
 } // namespace Tds

@@ -14,4 +14,8 @@ QString firstUnsafeEntry(const QString& folder);
 // never followed). True when it is gone.
 bool removeWorkFolder(const QString& workFolder, const QString& parent);
 
+// Removes updmap's output folders from the staged tree in workFolder: only
+// folders that lie where they are named, reached through no link.
+void removeUpdmapOutput(const QString& workFolder);
+
 } // namespace Tds

@@ -21,6 +21,8 @@ void Window1::connectInstallTab()
     Listbox7_Open();
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
     connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(); });
 }
 
 void Window1::Listbox7_Open()

@@ -23,6 +23,8 @@
 #include "removal/removalcommands.h"
 #include "tds/tdsarchive.h"
 #include "tds/tdscheck.h"
+#include "tds/tdstransfer.h"
+#include "tds/treemovecommands.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -452,6 +454,61 @@ const Builder kBuilders[] = {
          EXPECT_EQ(QString::fromUtf8(written.readAll()), "[--setoption][LW35=" + name + "]");
          written.remove();
          QDir(folder + "/bin").removeRecursively();
+     }},
+    {"the TDS zip transfer",
+     [](const QString&, const QString& item) {
+         // The named folder packed, and unpacked into named targets beside it.
+         QFile::remove(item);
+         makeFile(item + "/fonts/a.tfm");
+         ASSERT_EQ(Tds::packTree(item, "tmp1234567"), 0);
+         const QString archive = item + "/tmp1234567.zip";
+         QDir().mkpath(item + ".t1");
+         EXPECT_EQ(Tds::unpackTree(item + ".t1", archive, false), 0);
+         EXPECT_TRUE(QFileInfo::exists(item + ".t1/fonts/a.tfm"));
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         QDir().mkpath(item + ".t2");
+         EXPECT_EQ(Tds::unpackTree(item + ".t2", archive, true), 0);
+         EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
+     }},
+    {"moving font material out of a tree",
+     [](const QString&, const QString& item) {
+         // The named tree's fonts moved through a named work folder into named
+         // targets, pk and updmap's output kept in the tree.
+         QFile::remove(item);
+         makeFile(item + "/fonts/pk/a.pk");
+         makeFile(item + "/fonts/type1/a.pfb");
+         makeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
+         const QString work = item + ".work";
+         for (const QString& made : {work, item + ".t1", item + ".t2"})
+             QDir().mkpath(made);
+         const auto run = [](const QString& command) {
+             return Platform::runShell(command).exitCode;
+         };
+         EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
+         EXPECT_EQ(run(Tds::putPkBackCommand(item)), 0);
+         EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
+         EXPECT_EQ(run(Tds::saveUpdmapCommand(item, "dvipsupd.zip", {"fonts/map/dvips/updmap"})),
+                   0);
+         EXPECT_EQ(run(Tds::copyFontsCommand(item, work)), 0);
+         EXPECT_EQ(run(Tds::copyToTargetCommand(work, item + ".t1", false)), 0);
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(Tds::copyToTargetCommand(work, item + ".t2", true));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_EQ(run(Tds::emptyFontsCommand(item, true)), 0);
+         EXPECT_EQ(run(Tds::restoreUpdmapCommand(item, "dvipsupd.zip")), 0);
+         for (const QString& target : {item + ".t1", item + ".t2"}) {
+             EXPECT_TRUE(QFileInfo::exists(target + "/fonts/type1/a.pfb"));
+             EXPECT_FALSE(QFileInfo::exists(target + "/fonts/pk"));
+             EXPECT_FALSE(QFileInfo::exists(target + "/fonts/map/dvips/updmap"));
+         }
+         EXPECT_EQ(QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                   QStringList{"fonts"});
+         EXPECT_EQ(QDir(item + "/fonts").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                   QStringList({"map", "pk"}));
+         EXPECT_TRUE(QFileInfo::exists(item + "/fonts/pk/a.pk"));
+         EXPECT_TRUE(QFileInfo::exists(item + "/fonts/map/dvips/updmap/psfonts.map"));
      }},
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+// The copy of a staged tree into a TeX tree by zip and unzip: the tree is
+// packed, from inside the folder that holds its top level, into an archive
+// there, and unpacked in the target tree, with administrator rights for a
+// system tree. The installers that stage a tree in a work folder share it.
+#include <QString>
+
+namespace Tds {
+
+// A stem the archive may be named after: letters, digits and ". _ + -", not
+// beginning with "-" or ".". Only such a name reaches zip and unzip, which
+// read wild cards in an archive's last path component.
+bool isPlainStem(const QString& stem);
+
+// Packs every item at the top level of folder (names beginning with "." left
+// out; links stored as links, never followed) into folder/stem.zip, after
+// removing an archive of that name.
+QString packCommand(const QString& folder, const QString& stem);
+// Unpacks the archive (an absolute path to a ".zip" file) in target,
+// overwriting what is there; with privileged, unzip runs through sudo. Nothing
+// runs when target cannot be entered.
+QString unpackCommand(const QString& target, const QString& archive, bool privileged);
+
+// Packs folder into folder/stem.zip through the shared runner, which shows a
+// failure itself; the exit status, 1 for a stem that is not plain.
+int packTree(const QString& folder, const QString& stem);
+// Unpacks archive in target and waits for it: privileged through the
+// privileged hand-over, else silently through the shared runner. The exit
+// status.
+int unpackTree(const QString& target, const QString& archive, bool privileged);
+
+} // namespace Tds

@@ -1,0 +1,75 @@
+#pragma once
+// The tree-moving button of the Install tab: the font material of the
+// personal trees is gathered in a new work folder and copied into the
+// permanent personal tree (personal move: from TEXMFVAR) or, with
+// administrator rights, into TEXMFLOCAL (system move: from TEXMFVAR and
+// TEXMFHOME), whose configuration then enables the moved maps. A source tree's
+// "fonts" is emptied (its "pk" and, in the personal move, updmap's output
+// kept) only after its material has reached the target.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class TreeMove {
+public:
+    struct Options {
+        bool systemMove = false;          // else the personal move
+        bool impermanentOnly = false;     // the system move takes TEXMFVAR alone
+        bool impermanentSelected = false; // "texlive" is the install location
+        QString documents;                // where the work folder is made
+    };
+
+    explicit TreeMove(Options options);
+
+    // The variant in force: the system move when the user is an administrator
+    // and preference "useadmin" is 1 (the rule of the button's caption).
+    static bool systemVariant();
+
+    // Moves; true when the main window is to be refreshed, false when the
+    // move was refused or ended early.
+    bool run();
+
+    QString workFolder() const { return m_work; }
+
+private:
+    // One source tree and what the move has done to it so far.
+    struct Tree {
+        QString name; // "TEXMFVAR", "TEXMFHOME"
+        QString path;
+        bool pkMoved = false;
+        QStringList archives; // updmap output saved at the root and removed
+    };
+
+    // Whether path is a tree the move may empty.
+    bool usable(const QString& path) const;
+    // Steps of one tree: "pk" out, updmap output saved, "fonts" copied, fd
+    // folders copied. False when the whole move has to end (pk could not be
+    // moved); a tree whose material could not be gathered is put back and
+    // left out of trees.
+    bool gather(Tree& tree, int index);
+    bool saveUpdmapOutput(Tree& tree);
+    // The folders below the tree's "tex/latex" that hold ".fd" files, recorded
+    // in the folder table, and copied into the work folder.
+    void copyFdFolders(const Tree& tree, int index);
+    // The map files of the work folder into Module1::MapsFound, each marked
+    // when it names TrueType fonts.
+    void findMaps();
+    bool copyToTarget();
+    void empty(const Tree& tree);
+    // Undoes the moves of pk and of updmap's output.
+    void putBack(const Tree& tree);
+    // Puts back updmap's output from the archives; says where what is left lies.
+    void restoreUpdmapOutput(const Tree& tree);
+    void enableMaps() const;
+    // Runs a command of the move: no PATH prefix, no failure report. True for
+    // exit status 0.
+    static bool runStep(const QString& command);
+
+    Options m_options;
+    QString m_target;
+    QString m_work;
+    QList<Tree> m_trees;            // the trees whose material is in the work folder
+    QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
+    QList<bool> m_trueType;         // for each entry of Module1::MapsFound
+};

@@ -1,0 +1,349 @@
+// "Install" on the Install tab, in a TeX sandbox: a tree staged by "Make TDS"
+// from the URW Times fonts is checked against the target, packed, unpacked
+// there (through the recording privileged runner for the system tree), the
+// work folder is offered for deletion, and the maps are enabled.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/textwindow.h"
+#include "mainwindow/window1.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/shq.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+#include "tests/tds/startedprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kDelete = "Delete temporary TDS folder?";
+const QString kNotFont =
+    "Your TDS does not seem to be font-related. Install in TEXMFDIST rather than TEXMFLOCAL?";
+const QByteArray kMapLine = "kwutmr8r NimbusRomNo9L-Regu \"TeXBase1Encoding ReEncodeFont\" "
+                            "<8r.enc <utmr8a.pfb\n";
+
+// Every file below folder, relative to it, sorted.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class InstallTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetApplication();
+        startProgram(ui);
+        window = Window1();
+        BPrefs::setValue("sudo", 0);
+    }
+    void TearDown() override
+    {
+        resetApplication();
+        Module1::tmpfolder.clear();
+        Module1::MapsFound.clear();
+        Module1::HasPS = Module1::HasMap = Module1::HasMF = Module1::HasTTF = false;
+    }
+
+    // Drops the URW Times fonts and a map of the test's own and presses
+    // "Make TDS": the tree of foundry "urw", family "kwtimes".
+    void stageTimes()
+    {
+        QStringList drops;
+        for (const char* name : {"utmr8a.pfb", "utmr8a.afm", "utmr8r.tfm"}) {
+            const QString copy = sandbox.root() + "/drops/" + name;
+            QDir().mkpath(QFileInfo(copy).path());
+            ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({name}), copy)) << name;
+            drops << copy;
+        }
+        drops << sandbox.writeFile("drops/kwutm.map", kMapLine);
+        stage(drops);
+    }
+    void stage(const QStringList& drops)
+    {
+        window->dropped = drops;
+        window->pathlist = drops;
+        for (const QString& drop : drops)
+            window->Listbox7->addRow(drop);
+        window->TextField1[0]->setText("urw");
+        window->TextField1[1]->setText("kwtimes");
+        window->PushButton8->setEnabled(true);
+        window->PushButton8->click();
+        ASSERT_TRUE(window->PushButton7->isEnabled()) << ui.texts.join("|").toStdString();
+        work = Module1::tmpfolder;
+        stem = QFileInfo(work).fileName();
+    }
+    // Selects the install location by index; -1 selects none (a chosen folder).
+    void chooseLocation(int location)
+    {
+        for (QRadioButton* button : window->RadioButton2) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+        }
+        if (location >= 0)
+            window->RadioButton2[std::size_t(location)]->setChecked(true);
+    }
+    void install(int location)
+    {
+        chooseLocation(location);
+        window->PushButton7->click();
+    }
+    // The drop collection and the buttons after a completed installation.
+    void expectReset() const
+    {
+        EXPECT_TRUE(window->dropped.isEmpty());
+        EXPECT_TRUE(window->pathlist.isEmpty());
+        EXPECT_EQ(window->Listbox7->rowCount(), 0);
+        EXPECT_FALSE(window->PushButton7->isEnabled());
+        EXPECT_FALSE(window->PushButton8->isEnabled());
+    }
+    // The drops, the work folder and "Install" after a stopped installation.
+    void expectKept() const
+    {
+        EXPECT_FALSE(window->dropped.isEmpty());
+        EXPECT_TRUE(window->PushButton7->isEnabled());
+        EXPECT_TRUE(QFileInfo(work).isDir());
+    }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    RecordingDesktop desktop;
+    class Window1* window = nullptr;
+    QString work;
+    QString stem;
+};
+
+} // namespace
+
+// The whole road for the permanent personal tree: the fonts land in TEXMFHOME,
+// kpsewhich finds them there, updmap(0) enables the map through updmap-user
+// (its font reaches the active pdftex.map) and the work folder goes on Yes.
+TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    ui.answerYes(); // delete the work folder
+
+    install(1);
+
+    const QString home = Module1::texmfhome;
+    const QString pfb = home + "/fonts/type1/urw/kwtimes/utmr8a.pfb";
+    EXPECT_TRUE(QFileInfo(pfb).isFile());
+    EXPECT_EQ(TexSandbox::kpsewhich({"utmr8a.pfb"}), pfb);
+    EXPECT_FALSE(QFileInfo::exists(home + "/" + stem + ".zip"));
+    // The unpack ran with the user's rights; only updmap-user may have been
+    // handed over.
+    for (const RecordingPrivileged::Call& call : privileged.calls)
+        EXPECT_FALSE(call.text.contains("unzip")) << call.text.toStdString();
+    QFile pdftex(TexSandbox::kpsewhich({"pdftex.map"}));
+    ASSERT_TRUE(pdftex.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdftex.readAll().contains("kwutmr8r NimbusRomNo9L-Regu"));
+    EXPECT_TRUE(ui.texts.contains(kDelete));
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(window->TextField2->text(), "Install finished.");
+    EXPECT_TRUE(window->PushButton11->isHidden());
+    expectReset();
+}
+
+// The overwrite list in the text window: "Cancel" and the close box stop with
+// nothing copied; "OK" goes on. Into a chosen folder nothing is enabled;
+// updmap's output and hidden top-level files of the staged tree never arrive.
+TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    sandbox.writeFile("target/fonts/afm/urw/kwtimes/utmr8a.afm", "old");
+    sandbox.writeFile("target/fonts/tfm/urw/kwtimes/utmr8r.tfm", "old");
+    const QString target = sandbox.root() + "/target";
+    const QString stagedUpdmap = work + "/fonts/map/dvipdfmx/updmap/kanjix.map";
+    QDir().mkpath(QFileInfo(stagedUpdmap).path());
+    QFile(stagedUpdmap).open(QIODevice::WriteOnly);
+    QFile(work + "/.hidden").open(QIODevice::WriteOnly);
+
+    const struct {
+        const char* what;
+        std::function<void(QDialog*)> answer;
+        bool installed;
+    } answers[] = {
+        {"Cancel", [](QDialog*) { TextWindow()->PushButton2->click(); }, false},
+        {"close box", [](QDialog* dialog) { dialog->close(); }, false},
+        {"OK", [](QDialog*) { TextWindow()->PushButton1->click(); }, true},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        ui.texts.clear();
+        ui.answerPath(target);
+        QString shown;
+        QString title;
+        ui.onModal([&](QDialog* dialog) {
+            shown = TextWindow()->TextArea1->toPlainText();
+            title = dialog->windowTitle();
+            EXPECT_FALSE(TextWindow()->PushButton2->isHidden());
+            a.answer(dialog);
+        });
+        if (a.installed)
+            ui.answerNo(); // keep the work folder
+
+        install(-1);
+
+        EXPECT_EQ(title, "The following files will be overwritten");
+        EXPECT_EQ(shown, target + "/fonts/afm/urw/kwtimes/utmr8a.afm\n" + target +
+                             "/fonts/tfm/urw/kwtimes/utmr8r.tfm");
+        EXPECT_EQ(window->TextWindowReturn, 0);
+        if (!a.installed) {
+            EXPECT_EQ(ui.texts, QStringList{"No files were copied"});
+            EXPECT_EQ(window->TextField2->text(), "No files installed.");
+            EXPECT_EQ(filesBelow(target).size(), 2);
+            expectKept();
+        }
+    }
+    EXPECT_EQ(ui.texts, QStringList{kDelete});
+    EXPECT_EQ(window->TextField2->text(), "Done");
+    EXPECT_EQ(
+        filesBelow(target),
+        QStringList({"fonts/afm/urw/kwtimes/utmr8a.afm", "fonts/map/dvips/urw/kwtimes/kwutm.map",
+                     "fonts/tfm/urw/kwtimes/utmr8r.tfm", "fonts/type1/urw/kwtimes/utmr8a.pfb"}));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(stagedUpdmap).path()));
+    EXPECT_TRUE(QFileInfo::exists(work + "/" + stem + ".zip")); // kept on No
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    expectReset();
+
+    // A second installation from the kept folder packs it anew.
+    Module1::tmpfolder = work;
+    ui.answerPath(target);
+    ui.onModal([](QDialog*) { TextWindow()->PushButton1->click(); });
+    ui.answerYes();
+    window->PushButton7->setEnabled(true);
+    install(-1);
+    EXPECT_EQ(window->TextField2->text(), "Done");
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// The system tree: the unpack goes through the privileged hand-over with every
+// path quoted, then updmap(1) by preference "method". Nothing runs here: the
+// recorder only records.
+TEST_F(InstallTree, SystemInstallHandsTheUnpackOverAndEnablesBySystemMethod)
+{
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 1);
+    stageTimes();
+    ui.answerNo();
+
+    install(0);
+
+    ASSERT_EQ(privileged.calls.size(), 2);
+    EXPECT_TRUE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::texmflocal) +
+                                            " && /usr/bin/sudo /usr/bin/unzip -o -qq " +
+                                            shq(work + "/" + stem + ".zip"));
+    EXPECT_TRUE(privileged.calls[1].text.startsWith("/usr/bin/sudo " +
+                                                    shq(Platform::texProgram("mktexlsr"))));
+    EXPECT_EQ(ui.texts.value(1), kDelete);
+    EXPECT_EQ(window->TextField2->text(), "Install finished.");
+    expectReset();
+}
+
+// A privileged unpack that fails is reported like an unprivileged one: no map
+// is enabled, no deletion offered, the drops and the work folder stay.
+TEST_F(InstallTree, AFailedPrivilegedUnpackStopsTheInstallation)
+{
+    RecordingPrivileged privileged(true);
+    privileged.outcome = HandOver::Dismissed;
+    stageTimes();
+
+    install(0);
+
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(ui.texts.contains("Error unzipping " + stem + ". Errorcode=126"))
+        << ui.texts.join("|").toStdString();
+    EXPECT_FALSE(ui.texts.contains(kDelete));
+    EXPECT_EQ(window->TextField2->text(), "Aborting due to unzipping error");
+    expectKept();
+}
+
+// A tree without font material goes to TEXMFDIST on Yes, still privileged, and
+// the maps are still enabled by the system method.
+TEST_F(InstallTree, ANonFontTreeMayGoToTheDistributionTree)
+{
+    RecordingPrivileged privileged;
+    stage({sandbox.writeFile("drops/README.kw", "x")});
+    ASSERT_TRUE(window->NotFontTDS);
+    ui.answerYes(); // TEXMFDIST
+    ui.answerNo();  // keep the work folder
+
+    install(0);
+
+    EXPECT_EQ(ui.texts.value(0), kNotFont);
+    ASSERT_EQ(privileged.calls.size(), 2);
+    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::texmfdist) +
+                                            " && /usr/bin/unzip -o -qq " +
+                                            shq(work + "/" + stem + ".zip"));
+}
+
+// The impermanent tree gets no map enabling; "Test installation" shows when
+// the tree brought maps.
+TEST_F(InstallTree, TheImpermanentTreeEnablesNothingAndOffersTheTest)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    ui.answerYes();
+
+    install(3);
+
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfvar + "/fonts/map/dvips/urw/kwtimes/kwutm.map"));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_FALSE(window->PushButton11->isHidden());
+    EXPECT_EQ(window->TextField2->text(), "Done");
+}
+
+// Only a folder "tmp" + seven digits directly in Documents is deleted; any
+// other work folder is kept and named.
+TEST_F(InstallTree, OnlyAWorkFolderInDocumentsIsDeleted)
+{
+    const QString documents = Platform::documentsFolder();
+    chooseLocation(-1);
+    int n = 0;
+    for (const QString& folder :
+         {documents + "/mytree", sandbox.root() + "/tmp1234567", documents + "/tmp123456"}) {
+        SCOPED_TRACE(folder.toStdString());
+        ui.texts.clear();
+        QDir().mkpath(folder + "/doc/kw");
+        QFile(folder + "/doc/kw/readme").open(QIODevice::WriteOnly);
+        Module1::tmpfolder = folder;
+        const QString target = sandbox.root() + "/other" + QString::number(n++);
+        QDir().mkpath(target);
+        ui.answerPath(target);
+        ui.answerYes();
+
+        EXPECT_TRUE(window->install());
+
+        EXPECT_EQ(ui.texts, QStringList({kDelete, "The temporary TDS folder " + folder +
+                                                      " was not deleted."}));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/doc/kw/readme"));
+        EXPECT_TRUE(QFileInfo::exists(target + "/doc/kw/readme"));
+    }
+}
+
+TEST_F(InstallTree, WithoutAWorkFolderThereIsNothingToInstall)
+{
+    Module1::tmpfolder = sandbox.root() + "/gone";
+    EXPECT_FALSE(window->install());
+    EXPECT_EQ(ui.texts, QStringList{"There is no TDS folder to install"});
+}
