@@ -81,6 +81,8 @@ void Window1::connectControls()
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     connectPathLists();
+    connectMapLists();
+    connect(PushButton12, &QPushButton::clicked, this, [this] { PushButton12_Action(); });
     connectInstallTab();
 }
 

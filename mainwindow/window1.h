@@ -2,6 +2,8 @@
 // The main window: a tab panel with seven tabs and the "Preferences" and
 // "Quit" buttons below it. Other parts of the program reach it through the
 // accessor Window1().
+#include "maps/optionsrewrite.h"
+
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -11,6 +13,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -45,6 +48,9 @@ public:
     QString syscfg; // empty: none
     std::array<QString, 5> updmapc;
     bool updmapcchanged = false;
+    // The copy whose options "Other updmap settings" read last, and the values
+    // read: where changeconfigoptions writes them.
+    Module1::OptionsTarget updmapctarget;
 
     // Controls, in the order of creation.
     QWidget* central = nullptr;
@@ -117,6 +123,14 @@ public:
     void Listbox_CellClick(ListBox* list, int row);
     void Listbox_DoubleClick(ListBox* list);
     void Listbox_ContextualMenuAction(ListBox* list, int tag);
+    // The three lists of the "Map" tab, by index (maps/window1_maplists.cpp):
+    // a click records the row, a double-click reveals its path, and the
+    // contextual menu acts on the row under the pointer.
+    void Listbox1_DoubleClick(int index);
+    void Listbox1_ConstructContextualMenu(int index, QMenu* menu, const QPoint& position);
+    void Listbox1_ContextualMenuAction(int index, int tag);
+    // "Other updmap settings" (maps/window1_options.cpp).
+    void PushButton12_Action();
     void PushButton1_Action(); // "Preferences"
     void PushButton2_Action(); // "Quit"
 
@@ -152,6 +166,14 @@ public:
     // Reads the five basic options of the copy chosen on the "updmap diffs" tab
     // into updmapc.
     void UpdmapOpts();
+    // Writes the pending options of updmapc into the copy they were read from
+    // (updmapctarget): its option lines rewritten, the options it lacks set
+    // with updmap's --setoption. Called by "Save" while updmapcchanged is true;
+    // false when they were not written (the user has been told why).
+    bool changeconfigoptions();
+    // The text of a column of the row last clicked, when it was clicked in
+    // list and the list still has it; "" otherwise.
+    QString recordedCell(const ListBox* list, int column) const;
     // Appends rows of label, path and date to one of the "Map" tab's lists.
     static void addMapRows(ListBox* list, const QList<Module1::MapRow>& rows);
 
@@ -178,6 +200,10 @@ private:
     void showScan(const Module1::ScanResult& scan);
     // The lists of the "Current Setup", "Deprecated" and "Font maps" tabs.
     void connectPathLists();
+    // The lists of the "Map" tab.
+    void connectMapLists();
+    // "Delete file" on a row of the "Map" tab's list index whose path is path.
+    void deleteMapListFile(int index, const QString& path);
     // The "Install" tab's drops and buttons.
     void connectInstallTab();
 };

@@ -222,7 +222,7 @@ void Window1::CreateControls()
 
     QWidget* map = TabPanel1->page(1);
     StaticText18 = b.label(map, kMasterMapsText, {27, 50, 699, 70, LTR, 9}, MultiLine);
-    Listbox1[0] = b.list(map, {27, 126, 699, 70, LTR, 14}, u"5%,83%,12%"_s);
+    Listbox1[0] = b.list(map, {27, 126, 699, 70, LTR, 14}, u"6%,82%,12%"_s);
     StaticText8 = b.label(map, u"(system tree)"_s, {27, 208, 699, 20, LT, 7});
     StaticText3 =
         b.label(map,
@@ -230,9 +230,9 @@ void Window1::CreateControls()
                 u"were found in the following locations:"_s,
                 {27, 245, 699, 20, LT, 4});
     StaticText19 = b.label(map, u"Personal trees"_s, {323, 269, 100, 20, LT, 11});
-    Listbox1[1] = b.list(map, {27, 294, 699, 70, LTR, 15}, u"4%,84%,12%"_s);
+    Listbox1[1] = b.list(map, {27, 294, 699, 70, LTR, 15}, u"6%,82%,12%"_s);
     StaticText1 = b.label(map, u"System trees"_s, {329, 369, 86, 20, LT, 10});
-    Listbox1[2] = b.list(map, {27, 391, 699, 70, LTR, 16}, u"4%,84%,12%"_s);
+    Listbox1[2] = b.list(map, {27, 391, 699, 70, LTR, 16}, u"6%,82%,12%"_s);
     StaticText20 = b.label(map, u"Untitled"_s, {27, 466, 699, 85, LTRB, 13}, MultiLine);
 
     QWidget* diffs = TabPanel1->page(2);

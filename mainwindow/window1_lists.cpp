@@ -17,16 +17,14 @@ namespace {
 // The tag of the contextual menu's "Show contents".
 constexpr int kShowContents = 1;
 
-// The first column of the recorded row, when the row was recorded in this list
-// and the list still has it; "" otherwise.
-QString recordedPath(const class Window1* window, const ListBox* list)
-{
-    if (window->mrow < 0 || window->mrowList != list || window->mrow >= list->rowCount())
-        return {};
-    return list->cell(window->mrow, 0);
-}
-
 } // namespace
+
+QString Window1::recordedCell(const ListBox* list, int column) const
+{
+    if (mrow < 0 || mrowList != list || mrow >= list->rowCount())
+        return {};
+    return list->cell(mrow, column);
+}
 
 void Window1::addMapRows(ListBox* list, const QList<Module1::MapRow>& rows)
 {
@@ -76,7 +74,7 @@ void Window1::Listbox_CellClick(ListBox* list, int row)
 
 void Window1::Listbox_DoubleClick(ListBox* list)
 {
-    const QString path = recordedPath(this, list);
+    const QString path = recordedCell(list, 0);
     if (!path.isEmpty())
         Module1::ShowInFinder(path);
 }
@@ -85,7 +83,7 @@ void Window1::Listbox_ContextualMenuAction(ListBox* list, int tag)
 {
     if (tag != kShowContents)
         return;
-    const QString path = recordedPath(this, list);
+    const QString path = recordedCell(list, 0);
     if (!path.isEmpty())
         Module1::showtext(path, false, false);
 }

@@ -1,0 +1,149 @@
+// The basic updmap.cfg options: "Other updmap settings" opens the options
+// dialog on the values of the copy chosen on the "updmap diffs" tab, and
+// changeconfigoptions writes the pending values into that copy.
+#include "core/bprefs.h"
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "mainwindow/window1.h"
+#include "maps/optionsrewrite.h"
+#include "maps/updmapchoiceswin.h"
+#include "maps/updmapoptions.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/shq.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+
+namespace {
+
+// A copy of systemCopy in a new work folder of the Documents folder (kept in
+// Module1::tmpfolder), logged; "" after telling the user when it failed.
+QString makeWorkCopy(const QString& systemCopy)
+{
+    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (folder.isEmpty()) {
+        Ui::message(QStringLiteral("Unable to create a work folder in ") +
+                    Platform::documentsFolder());
+        return {};
+    }
+    Module1::tmpfolder = folder;
+    const QString workCopy = QDir(folder).filePath(QStringLiteral("updmap.cfg"));
+    if (!QFile::copy(systemCopy, workCopy)) {
+        Ui::message(QStringLiteral("Unable to create a working copy of ") + systemCopy +
+                    QStringLiteral(" in folder ") + folder);
+        return {};
+    }
+    Module1::logs =
+        QStringLiteral("Created working copy of ") + systemCopy + QStringLiteral(" as ") + workCopy;
+    Module1::addtolog();
+    return workCopy;
+}
+
+bool writeCopy(const QString& path, const QByteArray& text)
+{
+    QString error;
+    if (Platform::writeFileAtomically(path, text, &error))
+        return true;
+    Ui::message(QStringLiteral("Unable to write ") + path + QStringLiteral(": ") + error);
+    return false;
+}
+
+// Writes the rewritten option lines: the personal copy in place; for the
+// system copy a work copy, whose privileged copy back joins commands. False
+// (the user told) when that failed.
+bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& text,
+                      QStringList& commands, QString& workCopy)
+{
+    if (target.kind == Module1::OptionsTarget::Personal)
+        return writeCopy(target.copy, text);
+    workCopy = makeWorkCopy(target.copy);
+    if (workCopy.isEmpty() || !writeCopy(workCopy, text))
+        return false;
+    // Beside the system copy, so that the last step is a rename.
+    const QString temporary = target.copy + u'.' + QFileInfo(Module1::tmpfolder).fileName();
+    commands << Module1::copyBackCommand(workCopy, target.copy, temporary);
+    return true;
+}
+
+// Whether updmap now reports the values set with --setoption; names those it
+// does not (it accepts and ignores an option it no longer knows).
+bool optionsTaken(Module1::OptionsTarget::Kind kind, const QList<int>& keys,
+                  const std::array<QString, 5>& values)
+{
+    const QString program = Module1::optionsProgram(kind);
+    const QString output =
+        Module1::doShellX(Module1::showOptionCommand(shq(Platform::texProgram(program))));
+    const QStringList notTaken =
+        Module1::optionsNotTaken(keys, values, Module1::showOptionValues(output));
+    if (notTaken.isEmpty())
+        return true;
+    Ui::message(program + QStringLiteral(" did not set these options: ") +
+                notTaken.join(QStringLiteral(", ")));
+    return false;
+}
+
+} // namespace
+
+void Window1::PushButton12_Action()
+{
+    UpdmapOpts();
+    // UpdmapOpts reads the personal copy when "Personal" is selected, else the
+    // system copy; the options are written back where they were read.
+    using Target = Module1::OptionsTarget;
+    const bool personal = RadioButton1[1]->isChecked();
+    updmapctarget.kind = personal ? Target::Personal
+                                  : (RadioButton1[0]->isChecked() ? Target::System : Target::None);
+    updmapctarget.copy = personal ? percfg : syscfg;
+    updmapctarget.read = updmapc;
+    updmapchoicesWin()->showNonModal();
+}
+
+bool Window1::changeconfigoptions()
+{
+    const Module1::OptionsTarget target = updmapctarget;
+    if (target.kind == Module1::OptionsTarget::None) {
+        Ui::message(QStringLiteral("The options were not written: choose System or Personal on "
+                                   "the 'updmap diffs' tab first."));
+        return false;
+    }
+    std::optional<QByteArray> text;
+    if (Module1::isEditableCopy(target.copy)) {
+        QFile file(target.copy);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Ui::message(QStringLiteral("Unable to read ") + target.copy);
+            return false;
+        }
+        text = file.readAll();
+    }
+    const Module1::OptionsChange change = Module1::planOptionsChange(text, updmapc, target.read);
+
+    QStringList commands;
+    QString workCopy;
+    if (change.rewritten && !writeOptionLines(target, *change.rewritten, commands, workCopy))
+        return false;
+    if (!change.setKeys.isEmpty())
+        commands << Module1::setOptionCommand(target.kind, BPrefs::intValue(PrefKey::method.name),
+                                              Platform::texbin(), change.setKeys, updmapc);
+    if (commands.isEmpty())
+        return true;
+
+    Module1::doSudo(commands.join(QStringLiteral(" && ")));
+    if (Module1::sudoStatus != 0) {
+        Ui::message(QStringLiteral("The options may not have been written to updmap.cfg: the "
+                                   "commands ended with status ") +
+                    QString::number(Module1::sudoStatus) + u'.');
+        return false;
+    }
+    if (!workCopy.isEmpty()) {
+        Module1::logs = QStringLiteral("Copied ") + workCopy + QStringLiteral(" to ") + target.copy;
+        Module1::addtolog();
+    }
+    return change.setKeys.isEmpty() || optionsTaken(target.kind, change.setKeys, updmapc);
+}
