@@ -18,7 +18,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/maps/startedprogram.h"
+#include "tests/tds/startedprogram.h"
 
 #include <gtest/gtest.h>
 
