@@ -1,5 +1,6 @@
 #include "tds/stagedtree.h"
 
+#include "platform/process.h"
 #include "tds/updmapoutput.h"
 
 #include <QDir>
@@ -32,7 +33,11 @@ bool removeWorkFolder(const QString& workFolder, const QString& parent)
         QFileInfo(resolved).path() != resolvedParent ||
         !workName.match(QFileInfo(resolved).fileName()).hasMatch())
         return false;
-    return QDir(resolved).removeRecursively();
+    // rm removes links inside as links and is much quicker on a big tree.
+    return Platform::runProgram(QStringLiteral("rm"),
+                                {QStringLiteral("-rf"), QStringLiteral("--"), resolved})
+                   .exitCode == 0 &&
+           !QFileInfo::exists(resolved);
 }
 
 void removeUpdmapOutput(const QString& workFolder)

@@ -16,9 +16,10 @@ bool isPlainStem(const QString& stem)
 
 QString packCommand(const QString& folder, const QString& stem)
 {
+    // The archive lives only until it is unpacked: stored, not compressed.
     const QString archive = shq(stem + QStringLiteral(".zip"));
     return QStringLiteral("cd ") + shq(folder) + QStringLiteral(" && /bin/rm -f ") + archive +
-           QStringLiteral(" && /usr/bin/zip -y -r -q ") + archive + QStringLiteral(" -- *");
+           QStringLiteral(" && /usr/bin/zip -y -r -q -0 ") + archive + QStringLiteral(" -- *");
 }
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)

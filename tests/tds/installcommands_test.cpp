@@ -18,7 +18,7 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     } cases[] = {
         {packCommand(w, "tmp1234567"),
          "cd '" + w +
-             "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q 'tmp1234567.zip' "
+             "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 'tmp1234567.zip' "
              "-- *"},
         {unpackCommand(t, w + "/tmp1234567.zip", false),
          "cd " + quotedT + " && /usr/bin/unzip -o -qq '" + w + "/tmp1234567.zip'"},
