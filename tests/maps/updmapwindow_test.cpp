@@ -179,11 +179,10 @@ TEST_F(UpdmapWindowTest, PersonalMethodReallyDisablesAMap)
                            Qt::Checked, Qt::CheckStateRole);
 
     RecordingPrivileged privileged(true);
+    Module1::sudoStatus = -1;
     window->PushButton1->click();
-    ASSERT_EQ(privileged.calls.size(), 1);
-    const QString user = shq(Platform::texProgram("updmap-user"));
-    EXPECT_EQ(privileged.calls[0].text, user + " --nohash --nomkmap --syncwithtrees&&" + user +
-                                            " --nohash --nomkmap --disable 'charter.map'&&" + user);
+    // The personal chain asks for no administrator rights: it runs as the user.
+    EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(Module1::sudoStatus, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull() || !window->isVisible()) << "closed after the update";
