@@ -138,6 +138,8 @@ protected:
 TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
 {
     RecordingPrivileged privileged(true);
+    const QString sibling = Platform::documentsFolder() + "/tmp7654321";
+    QDir().mkpath(sibling);
     stageTimes();
     ui.answerYes(); // delete the work folder
 
@@ -157,6 +159,7 @@ TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
     EXPECT_TRUE(pdftex.readAll().contains("kwutmr8r NimbusRomNo9L-Regu"));
     EXPECT_TRUE(ui.texts.contains(kDelete));
     EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_TRUE(QFileInfo(sibling).isDir()); // exactly the work folder went
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
     EXPECT_TRUE(window->PushButton11->isHidden());
     expectReset();

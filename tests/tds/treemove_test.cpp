@@ -191,6 +191,37 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
     EXPECT_EQ(filesBelow(home), homeBefore);
 }
 
+// Without "Impermanent only" TEXMFHOME follows TEXMFVAR: both are emptied, and
+// an fd folder found in both is copied from each in turn, TEXMFHOME's last.
+TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
+{
+    const QString var = Module1::texmfvar;
+    const QString home = Module1::texmfhome;
+    fillTree(var, "kwa");
+    fillTree(home, "kwb", false);
+    writeFile(var + "/tex/latex/kwc/t1kwc.fd", "from TEXMFVAR");
+    writeFile(home + "/tex/latex/kwc/t1kwc.fd", "from TEXMFHOME");
+    writeFile(var + "/tex/latex/kwc/ly1kwc.fd");
+    RecordingPrivileged privileged(true);
+
+    press(true, false);
+
+    const QString local = Module1::texmflocal;
+    for (const char* file : {"fonts/tfm/public/kwa/kwar.tfm", "fonts/tfm/public/kwb/kwbr.tfm",
+                             "tex/latex/kwc/ly1kwc.fd"})
+        EXPECT_TRUE(QFileInfo::exists(local + "/" + file)) << file;
+    QFile fd(local + "/tex/latex/kwc/t1kwc.fd");
+    ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fd.readAll(), "from TEXMFHOME");
+    for (const QString& tree : {var, home})
+        EXPECT_EQ(filesBelow(tree + "/fonts"), QStringList{"pk/ljfour/public/cm/cmr10.600pk"});
+    QFile config(Module1::texmfconfig + "/web2c/updmap.cfg");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray enabled = config.readAll();
+    EXPECT_TRUE(enabled.contains("Map kwa.map"));
+    EXPECT_TRUE(enabled.contains("Map kwb.map"));
+}
+
 // Without "Impermanent only" TEXMFHOME follows TEXMFVAR; a pk folder that
 // cannot be moved out of it ends the press, and TEXMFVAR, already gathered, is
 // put back whole. Nothing is copied, nothing enabled.
