@@ -1,0 +1,168 @@
+#include "maps/mapdiffs.h"
+
+#include "maps/updmapcommand.h"
+#include "platform/shq.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace MapDiffs {
+
+namespace {
+
+QSet<QString> foldedSet(const QStringList& lines)
+{
+    QSet<QString> set;
+    for (const QString& line : lines)
+        set.insert(line.toCaseFolded());
+    return set;
+}
+
+QStringList mapLinesOf(const QStringList& lines)
+{
+    QStringList result;
+    for (const QString& line : lines)
+        if (isMapLine(line))
+            result << line;
+    return result;
+}
+
+QStringList missingFrom(const QStringList& lines, const QSet<QString>& others)
+{
+    QStringList result;
+    for (const QString& line : lines)
+        if (!others.contains(line.toCaseFolded()))
+            result << line;
+    return result;
+}
+
+QString canonicalKind(const QString& kind)
+{
+    for (const char* known : {"Map", "MixedMap"})
+        if (kind.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return QLatin1String(known);
+    return {};
+}
+
+} // namespace
+
+bool isMapLine(const QString& line)
+{
+    return line.startsWith(u'M') || line.startsWith(u'm');
+}
+
+ParsedEntries parseMapLines(const QStringList& lines)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\S+)[ \\t]+(\\S+)$"));
+    ParsedEntries parsed;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (!isMapLine(line))
+            continue;
+        const QRegularExpressionMatch match = form.match(line);
+        const QString kind = match.hasMatch() ? canonicalKind(match.captured(1)) : QString();
+        if (kind.isEmpty() || !Module1::isPlainMapName(match.captured(2))) {
+            parsed.refused << line;
+            continue;
+        }
+        parsed.entries << MapEntry{kind, match.captured(2)};
+    }
+    return parsed;
+}
+
+QString refusedLineMessage(const QString& line)
+{
+    return QStringLiteral("The line \"") + line +
+           QStringLiteral("\" is not a map entry with a plain map file name; it is left out.");
+}
+
+Differences compareMapLines(const QStringList& distribution, const QStringList& chosen)
+{
+    const QStringList mainMaps = mapLinesOf(distribution);
+    const QStringList userMaps = mapLinesOf(chosen);
+    Differences differences;
+    if (mainMaps.isEmpty() || userMaps.isEmpty())
+        return differences;
+    differences.deletions = missingFrom(mainMaps, foldedSet(userMaps));
+    differences.additions = missingFrom(userMaps, foldedSet(mainMaps));
+    differences.deletions.sort();
+    differences.additions.sort();
+    return differences;
+}
+
+EditedMaps editedMaps(const Differences& shown, const QStringList& deletions, bool deletionsEdited,
+                      const QStringList& additions, bool additionsEdited)
+{
+    EditedMaps edited;
+    if (deletionsEdited) {
+        edited.enable << missingFrom(shown.deletions, foldedSet(deletions));
+        edited.disable << mapLinesOf(missingFrom(deletions, foldedSet(shown.deletions)));
+    }
+    if (additionsEdited) {
+        edited.disable << missingFrom(shown.additions, foldedSet(additions));
+        edited.enable << mapLinesOf(missingFrom(additions, foldedSet(shown.additions)));
+    }
+    return edited;
+}
+
+QByteArray differenceFile(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : mapLinesOf(lines))
+        bytes += line.toUtf8() + '\n';
+    return bytes;
+}
+
+QString expandHome(const QString& value, const QString& home)
+{
+    const qsizetype tilde = value.indexOf(u'~');
+    return tilde < 0 ? value : value.left(tilde) + home + value.mid(tilde + 1);
+}
+
+ChainPlan planChain(int method, const QStringList& disable, const QStringList& enable,
+                    EnableForm form, bool run, const QString& texbin)
+{
+    const ParsedEntries off = parseMapLines(disable);
+    const ParsedEntries on = parseMapLines(enable);
+    ChainPlan plan;
+    plan.refused << off.refused << on.refused;
+    if (off.entries.isEmpty() && on.entries.isEmpty() && !run)
+        return plan;
+
+    const Module1::UpdmapMethod m = Module1::updmapMethod(method, texbin);
+    const bool system = method == 1 || method == 2;
+    const QString program = m.prefix + m.program + (system ? QStringLiteral(" ") : QString());
+    QStringList commands = m.first;
+    for (const MapEntry& entry : off.entries)
+        commands << program + QStringLiteral(" --nohash --nomkmap --disable ") + shq(entry.name);
+    for (const MapEntry& entry : on.entries)
+        commands << program + QStringLiteral(" --nohash --nomkmap --enable ") +
+                        (form == EnableForm::KindEqualsName ? shq(entry.kind + u'=' + entry.name)
+                                                            : entry.kind + u' ' + shq(entry.name));
+    commands << program;
+    plan.text = commands.join(QStringLiteral("&&"));
+    return plan;
+}
+
+QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
+                          const QList<MapEntry>& enable)
+{
+    QByteArray bytes;
+    for (QString line : oldText.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QChar first = line.isEmpty() ? QChar() : line.front().toLower();
+        if (first == u'd' || first == u'l' || first == u'p')
+            bytes += line.toUtf8() + '\n';
+    }
+    for (const MapEntry& entry : disable)
+        bytes += "#! " + entry.line().toUtf8() + '\n';
+    for (const MapEntry& entry : enable)
+        bytes += entry.line().toUtf8() + '\n';
+    return bytes;
+}
+
+} // namespace MapDiffs

@@ -1,0 +1,79 @@
+#pragma once
+// The map differences between a copy of updmap.cfg and the distribution's:
+// the comparison, the edits the user made to the lists, the difference files,
+// the command chains that disable and enable maps, and the local tree's
+// updmap.cfg that records the differences.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace MapDiffs {
+
+// A line whose first character is "M" or "m".
+bool isMapLine(const QString& line);
+
+// A map entry: its kind ("Map" or "MixedMap", written so) and a
+// map file name that passed the one map-name check.
+struct MapEntry {
+    QString kind;
+    QString name;
+    QString line() const { return kind + u' ' + name; }
+    bool operator==(const MapEntry&) const = default;
+};
+
+// The map lines of a list, parsed; lines that are map lines but do not parse
+// (unknown kind, empty name, a name that is not plain) are refused. A
+// trailing carriage return (a file from another machine) is dropped.
+struct ParsedEntries {
+    QList<MapEntry> entries;
+    QStringList refused;
+};
+ParsedEntries parseMapLines(const QStringList& lines);
+
+// The message naming a refused line.
+QString refusedLineMessage(const QString& line);
+
+// The map lines of both copies compared whole and without regard to case:
+// the distribution's lines the chosen copy lacks and the chosen copy's lines
+// the distribution lacks, each sorted. Empty when either copy has no map line.
+struct Differences {
+    QStringList deletions;
+    QStringList additions;
+};
+Differences compareMapLines(const QStringList& distribution, const QStringList& chosen);
+
+// What the user's edits of the two lists ask for: the lines to disable and to
+// enable, in the order the lists give them.
+struct EditedMaps {
+    QStringList disable;
+    QStringList enable;
+};
+EditedMaps editedMaps(const Differences& shown, const QStringList& deletions, bool deletionsEdited,
+                      const QStringList& additions, bool additionsEdited);
+
+// A difference file's bytes: every map line of the list followed by a line feed.
+QByteArray differenceFile(const QStringList& lines);
+
+// A preference path with its first "~" replaced by the home folder.
+QString expandHome(const QString& value, const QString& home);
+
+// A command chain joined with "&&" and the lines refused on the way.
+struct ChainPlan {
+    QString text;
+    QStringList refused;
+};
+// How an enable names its entry: kind and file as two words, or "Kind=file".
+enum class EnableForm { KindAndName, KindEqualsName };
+// The chain for a method (0 updmap-user, 1 "sudo -H updmap-sys", 2 "sudo
+// updmap-sys", anything else no first commands); empty text when there is
+// nothing to do and run is false.
+ChainPlan planChain(int method, const QStringList& disable, const QStringList& enable,
+                    EnableForm form, bool run, const QString& texbin);
+
+// The local tree's updmap.cfg after "Apply": the old file's option lines
+// (first character d, L or p, any case), "#! " and each entry to disable,
+// then each entry to enable.
+QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
+                          const QList<MapEntry>& enable);
+
+} // namespace MapDiffs

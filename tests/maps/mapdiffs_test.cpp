@@ -1,0 +1,147 @@
+// The map differences: the comparison, the user's edits, the difference
+// files, the command chains and the local tree's updmap.cfg.
+#include "maps/mapdiffs.h"
+
+#include <gtest/gtest.h>
+
+using namespace MapDiffs;
+
+namespace {
+
+const QString kBin = "/usr/bin";
+const QString kSys = "/usr/bin/sudo '/usr/bin/updmap-sys' ";
+const QString kUser = "'/usr/bin/updmap-user'";
+const QString kSync = " --nohash --nomkmap --syncwithtrees";
+
+TEST(MapDiffs, ComparisonIgnoresCaseButNotTrailingBlanksAndKeepsDuplicates)
+{
+    const QStringList distribution{
+        "Map a.map", "Map b.map", "MixedMap c.map", "# Map gone.map", "dvipsPreferOutline true",
+        "Map z.map"};
+    const QStringList chosen{"map A.MAP",   "Map b.map ",   "MixedMap c.map", "Map new.map",
+                             "Map new.map", "#! Map z.map", "map extra.map"};
+    const Differences d = compareMapLines(distribution, chosen);
+    EXPECT_EQ(d.deletions, (QStringList{"Map b.map", "Map z.map"}));
+    EXPECT_EQ(d.additions,
+              (QStringList{"Map b.map ", "Map new.map", "Map new.map", "map extra.map"}));
+}
+
+TEST(MapDiffs, ComparisonIsEmptyWhenEitherCopyHasNoMapLine)
+{
+    EXPECT_TRUE(compareMapLines({"Map a.map"}, {"Map a.map"}).deletions.isEmpty());
+    const Differences noMain = compareMapLines({"# nothing"}, {"Map a.map"});
+    EXPECT_TRUE(noMain.deletions.isEmpty() && noMain.additions.isEmpty());
+    const Differences noUser = compareMapLines({"Map a.map"}, {"LW35 URW"});
+    EXPECT_TRUE(noUser.deletions.isEmpty() && noUser.additions.isEmpty());
+}
+
+TEST(MapDiffs, EditsTurnIntoMapsToDisableAndEnable)
+{
+    const Differences shown{{"Map a.map", "MixedMap b.map"}, {"Map x.map", "Map y.map"}};
+    // Unedited lists ask for nothing, whatever they hold.
+    const EditedMaps none = editedMaps(shown, {}, false, {}, false);
+    EXPECT_TRUE(none.disable.isEmpty() && none.enable.isEmpty());
+
+    const EditedMaps edited = editedMaps(shown, {"map A.map", "Map new.map", "# note", "Map a.map"},
+                                         true, {"Map y.map", "MixedMap added.map"}, true);
+    EXPECT_EQ(edited.disable, (QStringList{"Map new.map", "Map x.map"}));
+    EXPECT_EQ(edited.enable, (QStringList{"MixedMap b.map", "MixedMap added.map"}));
+}
+
+TEST(MapDiffs, DifferenceFileHoldsMapLinesEachEndedByLineFeed)
+{
+    EXPECT_EQ(differenceFile({"Map a.map", "", "# c", "mixedMap b.map"}),
+              QByteArray("Map a.map\nmixedMap b.map\n"));
+    EXPECT_EQ(differenceFile({""}), QByteArray());
+}
+
+TEST(MapDiffs, ExpandHomeReplacesTheFirstTildeOnly)
+{
+    EXPECT_EQ(expandHome("~/disable.txt", "/home/u"), "/home/u/disable.txt");
+    EXPECT_EQ(expandHome("/tmp/d.txt", "/home/u"), "/tmp/d.txt");
+    EXPECT_EQ(expandHome("/tmp/~x/~y", "/home/u"), "/tmp//home/ux/~y");
+}
+
+TEST(MapDiffs, LinesThatAreNotPlainMapEntriesAreRefused)
+{
+    const ParsedEntries parsed =
+        parseMapLines({"Map x;rm -rf ~.map", "Map ", "Map", "Map ok.map\r", "# Map c.map",
+                       "mixedmap m.map", "KanjiMap k.map", "kanjimap k.map", "Mapx y.map",
+                       "Map a.map b.map", "Map $(id).map", "Map -x.map"});
+    QStringList entries;
+    for (const MapEntry& entry : parsed.entries)
+        entries << entry.line();
+    // A line is a map line only when it begins with M or m: KanjiMap lines are not.
+    EXPECT_EQ(entries, (QStringList{"Map ok.map", "MixedMap m.map", "Map -x.map"}));
+    EXPECT_EQ(parsed.refused, (QStringList{"Map x;rm -rf ~.map", "Map ", "Map", "Mapx y.map",
+                                           "Map a.map b.map", "Map $(id).map"}));
+}
+
+TEST(MapDiffs, ChainsByMethodAndForm)
+{
+    struct Case {
+        int method;
+        EnableForm form;
+        bool run;
+        QStringList disable, enable;
+        QString text;
+    };
+    const QString sysFirst =
+        "/usr/bin/sudo '/usr/bin/mktexlsr'&&/usr/bin/sudo '/usr/bin/updmap-sys'" + kSync;
+    const QList<Case> cases{
+        // Both edits, system through plain sudo, "Save" form: the five commands.
+        {2,
+         EnableForm::KindAndName,
+         false,
+         {"Map d.map"},
+         {"MixedMap e.map"},
+         sysFirst + "&&" + kSys + " --nohash --nomkmap --disable 'd.map'&&" + kSys +
+             " --nohash --nomkmap --enable MixedMap 'e.map'&&" + kSys},
+        // "Apply" form enables Kind=file, a small "map" written with a capital M.
+        {0,
+         EnableForm::KindEqualsName,
+         false,
+         {},
+         {"map e.map"},
+         kUser + kSync + "&&" + kUser + " --nohash --nomkmap --enable 'Map=e.map'&&" + kUser},
+        // Pending options alone: first commands and the final run.
+        {1,
+         EnableForm::KindAndName,
+         true,
+         {},
+         {},
+         "/usr/bin/sudo '/usr/bin/mktexlsr'&&/usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync +
+             "&&/usr/bin/sudo -H '/usr/bin/updmap-sys' "},
+        // Nothing to do.
+        {1, EnableForm::KindAndName, false, {}, {}, ""},
+        // An unknown method: no first commands, updmap-user alone.
+        {7,
+         EnableForm::KindAndName,
+         false,
+         {"Map d.map"},
+         {},
+         kUser + " --nohash --nomkmap --disable 'd.map'&&" + kUser},
+        // Only refused lines: nothing reaches a command, no bare --disable.
+        {0, EnableForm::KindAndName, false, {"Map ", "Map x;rm -rf ~.map"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const ChainPlan plan = planChain(c.method, c.disable, c.enable, c.form, c.run, kBin);
+        EXPECT_EQ(plan.text, c.text) << c.method;
+    }
+    EXPECT_EQ(planChain(0, {"Map ", "Map x;rm -rf ~.map"}, {}, EnableForm::KindAndName, false, kBin)
+                  .refused,
+              (QStringList{"Map ", "Map x;rm -rf ~.map"}));
+}
+
+TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)
+{
+    const QString old = "# comment\r\ndvipsPreferOutline true\nLW35 URWkb\nMap old.map\n\n"
+                        "pdftexDownloadBase14 true\nDvipdfmDownloadBase14 false\nlw35 URW\nPx\n";
+    EXPECT_EQ(
+        localUpdmapCfg(old, {{"Map", "x.map"}}, {{"MixedMap", "y.map"}}),
+        QByteArray("dvipsPreferOutline true\nLW35 URWkb\npdftexDownloadBase14 true\n"
+                   "DvipdfmDownloadBase14 false\nlw35 URW\nPx\n#! Map x.map\nMixedMap y.map\n"));
+    EXPECT_EQ(localUpdmapCfg("", {}, {{"Map", "y.map"}}), QByteArray("Map y.map\n"));
+}
+
+} // namespace
