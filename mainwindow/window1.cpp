@@ -84,6 +84,7 @@ void Window1::connectControls()
     connectMapLists();
     connect(PushButton12, &QPushButton::clicked, this, [this] { PushButton12_Action(); });
     connectInstallTab();
+    connectDiffsTab();
 }
 
 void Window1::setTreeTags()

@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class ListBox;
 class TabPanel;
+namespace MapDiffs {
+struct ChainPlan;
+}
 namespace Module1 {
 struct MapRow;
 struct ScanResult;
@@ -171,6 +174,22 @@ public:
     // with updmap's --setoption. Called by "Save" while updmapcchanged is true;
     // false when they were not written (the user has been told why).
     bool changeconfigoptions();
+    // The "updmap diffs" tab (maps/window1_diffs.cpp).
+    void connectDiffsTab();
+    void RadioButton1_Action(QRadioButton* button);
+    // Compares the copy chosen by index (0 system, 1 personal) with the
+    // distribution's and fills both tabs' areas.
+    void configs(int index);
+    // Fills the "Apply diffs" areas from the difference files.
+    void loaddisenable();
+    void PushButton3_Action(); // "Save"
+    void PushButton5_Action(); // "Explain"
+    // Names the refused lines, hands the chain over and refreshes.
+    void runMapChain(const MapDiffs::ChainPlan& plan);
+    // The "Apply diffs" tab (maps/window1_applydiffs.cpp).
+    void connectApplyDiffsTab();
+    void PushButton9_Action();  // "Apply"
+    void PushButton10_Action(); // "Explain"
     // The text of a column of the row last clicked, when it was clicked in
     // list and the list still has it; "" otherwise.
     QString recordedCell(const ListBox* list, int column) const;

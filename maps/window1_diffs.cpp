@@ -1,0 +1,148 @@
+// The "updmap diffs" tab: the chosen copy of updmap.cfg against the
+// distribution's, the difference files and "Save".
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "mainwindow/window1.h"
+#include "maps/mapdiffs.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QChar kCr = u'\r';
+
+QString readWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList areaLines(const QPlainTextEdit* area)
+{
+    // The area's own line breaks and the carriage returns it was filled with.
+    return area->toPlainText().replace(kCr, u'\n').split(u'\n');
+}
+
+// Writes one difference file, asking before an existing one is replaced.
+void writeDifferenceFile(const QString& pref, const QStringList& lines)
+{
+    const QString value = BPrefs::textValue(pref);
+    const QString path = MapDiffs::expandHome(value, Module1::homedir);
+    if (QFileInfo::exists(path) && !Ui::question(u"Overwrite existing file "_s + value + u"?"_s))
+        return;
+    QString error;
+    if (!Platform::writeFileAtomically(path, MapDiffs::differenceFile(lines), &error))
+        Ui::message(u"The file "_s + path + u" could not be written: "_s + error);
+}
+
+} // namespace
+
+void Window1::connectDiffsTab()
+{
+    for (QRadioButton* button : RadioButton1)
+        connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
+            if (on)
+                RadioButton1_Action(button);
+        });
+    connect(TextArea1, &QPlainTextEdit::textChanged, this, [this] { dirty1 = true; });
+    connect(TextArea2, &QPlainTextEdit::textChanged, this, [this] { dirty2 = true; });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(); });
+    connectApplyDiffsTab();
+}
+
+void Window1::RadioButton1_Action(QRadioButton* button)
+{
+    configs(button == RadioButton1[0] ? 0 : 1);
+    update();
+}
+
+void Window1::configs(int index)
+{
+    const QString tree = index == 0 ? u"TEXMFSYSCONFIG"_s : u"TEXMFCONFIG"_s;
+    const QString chosen = Module1::texmfdict.value(tree) + u"/web2c/updmap.cfg"_s;
+    const bool exists = QFileInfo::exists(chosen);
+    if (index == 1)
+        Module1::hasPcfg = exists;
+    const QStringList lines = exists ? readWhole(chosen).split(u'\n') : QStringList();
+    Module1::userconf.clear();
+    Module1::usermaps.clear();
+    for (const QString& line : lines)
+        if (MapDiffs::isMapLine(line)) {
+            Module1::userconf.insert(line.toCaseFolded(), QString());
+            Module1::usermaps << line;
+        }
+    const MapDiffs::Differences d = MapDiffs::compareMapLines(Module1::mainmaps, Module1::usermaps);
+    Module1::main_user = d.deletions;
+    Module1::user_main = d.additions;
+    TextArea1->setPlainText(d.deletions.join(kCr));
+    TextArea2->setPlainText(d.additions.join(kCr));
+    loaddisenable();
+    dirty1 = false;
+    dirty2 = false;
+}
+
+void Window1::loaddisenable()
+{
+    const auto load = [](const QString& pref) {
+        const QString path = MapDiffs::expandHome(BPrefs::textValue(pref), Module1::homedir);
+        return readWhole(path).replace(u'\n', kCr);
+    };
+    TextArea3->setPlainText(load(PrefKey::disablefile.name));
+    TextArea4->setPlainText(load(PrefKey::enablefile.name));
+}
+
+void Window1::PushButton3_Action()
+{
+    if (updmapcchanged)
+        changeconfigoptions();
+    const QStringList deletions = areaLines(TextArea1);
+    const QStringList additions = areaLines(TextArea2);
+    const MapDiffs::EditedMaps edited = MapDiffs::editedMaps(
+        {Module1::main_user, Module1::user_main}, deletions, dirty1, additions, dirty2);
+    writeDifferenceFile(PrefKey::disablefile.name, deletions);
+    writeDifferenceFile(PrefKey::enablefile.name, additions);
+    loaddisenable();
+
+    const int method = RadioButton1[1]->isChecked() ? 0 : BPrefs::intValue(PrefKey::method.name);
+    const MapDiffs::ChainPlan plan =
+        MapDiffs::planChain(method, edited.disable, edited.enable,
+                            MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
+    updmapcchanged = false;
+    runMapChain(plan);
+}
+
+void Window1::runMapChain(const MapDiffs::ChainPlan& plan)
+{
+    for (const QString& line : plan.refused)
+        Ui::message(MapDiffs::refusedLineMessage(line));
+    if (plan.text.isEmpty())
+        return;
+    Module1::doSudo(plan.text);
+    Refresh();
+}
+
+void Window1::PushButton5_Action()
+{
+    Ui::message(
+        u"If you press Save, the two lists above will be saved to files whose names are set in the "
+        "preferences, but which default to ~/disable.txt and ~/enable.txt. In addition, if you "
+        "have "
+        "made any changes to either list, those changes will lead to either enabling or disabling "
+        "one or more Map/MixedMap entries, and the appropriate version of updmap/updmap-sys will "
+        "be "
+        "called. Changes made using 'Other updmap settings' take effect with 'Save'. You may "
+        "change "
+        "updmap-local.cfg from the next tab."_s);
+}
