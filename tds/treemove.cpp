@@ -66,10 +66,12 @@ bool TreeMove::run()
             kept << tree.path + QStringLiteral("/fonts");
         }
         Ui::message(QStringLiteral("The font material could not be copied into ") + m_target +
-                    QStringLiteral(", so nothing was removed from ") +
-                    kept.join(QStringLiteral(" and ")) +
-                    QStringLiteral(": it is all still there. A copy of it is in ") + m_work +
-                    QStringLiteral("."));
+                    QStringLiteral(". ") +
+                    (kept.isEmpty() ? QString()
+                                    : QStringLiteral("Nothing was removed from ") +
+                                          kept.join(QStringLiteral(" and ")) +
+                                          QStringLiteral(": it is all still there. ")) +
+                    QStringLiteral("A copy of it is in ") + m_work + QStringLiteral("."));
         return true;
     }
     for (const Tree& tree : std::as_const(m_trees))

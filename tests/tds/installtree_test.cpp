@@ -13,12 +13,12 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/tds/filesbelow.h"
 #include "tests/tds/startedprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -33,17 +33,6 @@ const QString kNotFont =
     "Your TDS does not seem to be font-related. Install in TEXMFDIST rather than TEXMFLOCAL?";
 const QByteArray kMapLine = "kwutmr8r NimbusRomNo9L-Regu \"TeXBase1Encoding ReEncodeFont\" "
                             "<8r.enc <utmr8a.pfb\n";
-
-// Every file below folder, relative to it, sorted.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 class InstallTree : public ::testing::Test {
 protected:

@@ -11,13 +11,13 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/tds/filesbelow.h"
 #include "tests/tds/startedprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -25,17 +25,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Every file below folder, relative to it, sorted; "" when there is none.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes = "x")
 {
@@ -153,9 +142,10 @@ TEST_F(TreeMoveTest, AFailedCopyKeepsTheSourceWhole)
     EXPECT_EQ(filesBelow(var), before);
     EXPECT_EQ(QDir(var).entryList({"*.zip", "pk"}), QStringList());
     ASSERT_EQ(ui.texts.size(), 1);
-    EXPECT_TRUE(ui.texts[0].startsWith("The font material could not be copied into " + home));
-    EXPECT_TRUE(ui.texts[0].contains(var + "/fonts"));
-    EXPECT_TRUE(ui.texts[0].contains(Module1::tmpfolder));
+    EXPECT_EQ(ui.texts[0], "The font material could not be copied into " + home +
+                               ". Nothing was removed from " + var +
+                               "/fonts: it is all still there. A copy of it is in " +
+                               Module1::tmpfolder + ".");
 }
 
 // The system move with "Impermanent only": TEXMFVAR alone goes into TEXMFLOCAL
@@ -262,7 +252,7 @@ TEST_F(TreeMoveTest, AFailedPrivilegedCopyEmptiesNothing)
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfconfig + "/web2c/updmap.cfg"));
     EXPECT_EQ(ui.texts
                   .filter("The font material could not be copied into " + Module1::texmflocal +
-                          ", so nothing was removed from " + var + "/fonts")
+                          ". Nothing was removed from " + var + "/fonts: it is all still there.")
                   .size(),
               1)
         << ui.texts.join("|").toStdString();
