@@ -13,8 +13,8 @@ namespace Tds {
 bool isPlainStem(const QString& stem);
 
 // Packs every item at the top level of folder (names beginning with "." left
-// out; links stored as links, never followed) into folder/stem.zip, after
-// removing an archive of that name.
+// out; links stored as links, never followed) into folder/stem.zip, stored
+// without compression, after removing an archive of that name.
 QString packCommand(const QString& folder, const QString& stem);
 // Unpacks the archive (an absolute path to a ".zip" file) in target,
 // overwriting what is there; with privileged, unzip runs through sudo. Nothing

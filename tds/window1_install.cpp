@@ -1,5 +1,6 @@
 // The "Install" tab's intake: drops on its list, "Explain", "Make TDS" and the
-// TDS check behind it. The staging itself is MakeTds's and TdsCheck's.
+// TDS check behind it. The staging itself is MakeTds's and TdsCheck's. The
+// tab's other buttons are connected here too (tds/window1_installtree.cpp).
 #include "core/module1.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
