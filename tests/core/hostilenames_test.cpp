@@ -123,8 +123,9 @@ const Builder kBuilders[] = {
          const Platform::NameQueryResult found = Platform::nameQuery({folder}, name);
          EXPECT_EQ(found.exitCode, 0);
          // The name is a pattern: "*", "?", "[" and "\\" are its own syntax.
-         if (!name.contains(QRegularExpression("[*?[\\\\]")))
+         if (!name.contains(QRegularExpression("[*?[\\\\]"))) {
              EXPECT_TRUE(found.paths.contains(item));
+         }
      }},
     {"the privileged delete",
      [](const QString& folder, const QString& item) {
@@ -158,8 +159,9 @@ const Builder kBuilders[] = {
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
          const QString found = seekAFMtfm(name);
          QDir::setCurrent(before);
-         if (name != "~") // kpsewhich reads "~.afm" as a home folder
+         if (name != "~") { // kpsewhich reads "~.afm" as a home folder
              EXPECT_EQ(found, "./" + name + ".afm");
+         }
      }},
     {"enabling a map",
      [](const QString& folder, const QString& item) {
@@ -289,8 +291,9 @@ const Builder kBuilders[] = {
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
          const QString vpl = TfmWorkFiles::makeVpl(folder, name);
          QDir::setCurrent(before);
-         if (name != "~") // kpsewhich reads "~.tfm" as a home folder
+         if (name != "~") { // kpsewhich reads "~.tfm" as a home folder
              EXPECT_EQ(vpl, item + ".vpl");
+         }
      }},
     {"unpacking a dropped archive",
      [](const QString& folder, const QString& item) {
@@ -340,8 +343,9 @@ const Builder kBuilders[] = {
          const MapFiles found = findMapFiles({folder});
          EXPECT_EQ(found.paths, QStringList{item + ".map"});
          const MapHits hits = grepMapFiles(name, false, found.paths, HitFile::Always);
-         if (!name.contains('\\')) // a pattern may not end in a backslash
+         if (!name.contains('\\')) { // a pattern may not end in a backslash
              EXPECT_TRUE(hits.lines.contains(item + ".map:x ")) << hits.lines.toStdString();
+         }
      }},
     {"switching maps in the map enabling window",
      [](const QString& folder, const QString& item) {
@@ -435,8 +439,7 @@ const Builder kBuilders[] = {
          makeFile(program);
          QFile script(program);
          ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" > " + shq(folder + "/args").toUtf8() +
-                      "\n");
+         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" > " + shq(folder + "/args").toUtf8() + "\n");
          script.close();
          script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          // The name as the value of an option and as the system copy's name.
