@@ -55,7 +55,7 @@ QString doShell(const QString& cmd)
 void showFailure(const QString& cmd)
 {
     class TextWindow* w = TextWindow();
-    w->saveable = 2;
+    w->setConfirmMode();
     w->TextArea1->setPlainText(failureReport(cmd));
     Ui::runModal(w);
 }

@@ -129,6 +129,14 @@ bool TextWindow::saveText()
     return false;
 }
 
+void TextWindow::setConfirmMode()
+{
+    saveable = 2;
+    PushButton1->setText(QStringLiteral("OK"));
+    PushButton1->show();
+    PushButton2->show();
+}
+
 void TextWindow::showNonModal()
 {
     show();

@@ -34,6 +34,9 @@ public:
 
     // Shows the window without blocking and brings it to the front.
     void showNonModal();
+    // Puts the window in confirmation mode (saveable 2) with "OK" and "Cancel"
+    // shown, also when it is already open in another mode.
+    void setConfirmMode();
 
 protected:
     void changeEvent(QEvent* event) override;

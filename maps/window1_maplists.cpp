@@ -35,7 +35,7 @@ void showCopy(const QString& path)
         return;
     const QString text = QString::fromUtf8(file.readAll());
     class TextWindow* window = TextWindow();
-    window->saveable = 2;
+    window->setConfirmMode();
     window->AllowActiveLine = true;
     window->TextArea1->setPlainText(text);
     window->orig = text;

@@ -22,11 +22,8 @@ namespace {
 bool confirmOverwrite(class Window1* window, const QStringList& overwritten)
 {
     class TextWindow* text = TextWindow();
-    text->saveable = 2;
     // A window already open in another mode still offers both answers.
-    text->PushButton1->setText(QStringLiteral("OK"));
-    text->PushButton1->show();
-    text->PushButton2->show();
+    text->setConfirmMode();
     text->setWindowTitle(QStringLiteral("The following files will be overwritten"));
     const QString list = overwritten.join(QLatin1Char('\r'));
     text->TextArea1->setPlainText(list);

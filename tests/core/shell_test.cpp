@@ -107,6 +107,25 @@ TEST(DoShell, ShowsAFiveLineReportForAFailingThreeLineCommand)
                                   "shell returned errorcode: 2", "one", "two", "three"}));
 }
 
+// A text window left open as a plain viewer still offers both answers when a
+// failure report takes it over.
+TEST(DoShell, AFailureReportInAViewerShowsBothButtons)
+{
+    ScriptedUi ui;
+    showtext("a viewer");
+    ASSERT_TRUE(TextWindow()->PushButton1->isHidden());
+    bool bothShown = false;
+    ui.onModal([&](QDialog* dialog) {
+        auto* window = static_cast<class TextWindow*>(dialog);
+        bothShown = !window->PushButton1->isHidden() && !window->PushButton2->isHidden() &&
+                    window->PushButton1->text() == "OK";
+        window->PushButton2->click();
+    });
+    doShell("exit 3");
+    EXPECT_TRUE(bothShown);
+    TextWindow()->close();
+}
+
 TEST(Doshellkpsew, ReturnsTrimmedOutputWhateverTheCode)
 {
     TexSandbox sandbox(false);
