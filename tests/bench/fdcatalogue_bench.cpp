@@ -13,6 +13,7 @@
 #include "core/module1.h"
 #include "platform/process.h"
 #include "platform/ui.h"
+#include "tests/bench/benchkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+using BenchKit::median;
+using BenchKit::SilentUi;
 
 constexpr int kGeneratedFiles = 5000;
 constexpr int kFilesPerFolder = 40;
@@ -68,27 +72,6 @@ void generate(const QString& tree)
         writeFile(folder + '/' + QString::fromLatin1(kPrefixes[pick(kPrefixes.size())]) + family +
                   QStringLiteral(".fd"));
     }
-}
-
-// Everything shown counts as a failure of the run.
-class SilentUi : public Ui::Backend {
-public:
-    int shown = 0;
-    void message(const QString&) override { ++shown; }
-    bool question(const QString&) override { return ++shown, false; }
-    QString chooseFolder(const QString&, const QString&) override { return ++shown, QString(); }
-    QString chooseFile(const QString&, const QString&, const QString&) override
-    {
-        return ++shown, QString();
-    }
-    QString saveFile(const QString&, const QString&) override { return ++shown, QString(); }
-    int runModal(QDialog*) override { return ++shown, 0; }
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tds/staging.h"
 #include "tds/tdscheck.h"
 #include "tds/tdstransfer.h"
+#include "tests/bench/benchkit.h"
 #include "tests/kit/texsandbox.h"
 
 #include <QApplication>
@@ -34,6 +35,9 @@
 #include <vector>
 
 namespace {
+
+using BenchKit::median;
+using BenchKit::SilentUi;
 
 constexpr int kFilesPerFamily = 20;
 const std::array<const char*, 5> kKinds{"fonts/type1", "fonts/afm", "fonts/tfm", "fonts/vf",
@@ -63,27 +67,6 @@ void generate(const QString& tree, int files)
     if (!map.open(QIODevice::WriteOnly))
         qFatal("cannot write the map file");
     map.write("kw0 KwBench-Regular <kw0.pfb\n");
-}
-
-// Everything shown counts as a failure of the run.
-class SilentUi : public Ui::Backend {
-public:
-    int shown = 0;
-    void message(const QString&) override { ++shown; }
-    bool question(const QString&) override { return ++shown, false; }
-    QString chooseFolder(const QString&, const QString&) override { return ++shown, QString(); }
-    QString chooseFile(const QString&, const QString&, const QString&) override
-    {
-        return ++shown, QString();
-    }
-    QString saveFile(const QString&, const QString&) override { return ++shown, QString(); }
-    int runModal(QDialog*) override { return ++shown, 0; }
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double elapsedMs(QElapsedTimer& timer)
