@@ -20,7 +20,7 @@ class QRadioButton;
 class ListBox;
 class TabPanel;
 namespace MapDiffs {
-struct ChainPlan;
+struct MapEntry;
 }
 namespace Module1 {
 struct MapRow;
@@ -184,8 +184,11 @@ public:
     void loaddisenable();
     void PushButton3_Action(); // "Save"
     void PushButton5_Action(); // "Explain"
-    // Names the refused lines, hands the chain over and refreshes.
-    void runMapChain(const MapDiffs::ChainPlan& plan);
+    // The map entries of lines; each line that is not a plain map entry is
+    // named in a message and left out.
+    static QList<MapDiffs::MapEntry> checkedMapEntries(const QStringList& lines);
+    // Hands a command chain over and refreshes; nothing when it is empty.
+    void runMapChain(const QString& chain);
     // The "Apply diffs" tab (maps/window1_applydiffs.cpp).
     void connectApplyDiffsTab();
     void PushButton9_Action();  // "Apply"

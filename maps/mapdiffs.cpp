@@ -3,6 +3,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/shq.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -122,29 +123,34 @@ QString expandHome(const QString& value, const QString& home)
     return tilde < 0 ? value : value.left(tilde) + home + value.mid(tilde + 1);
 }
 
-ChainPlan planChain(int method, const QStringList& disable, const QStringList& enable,
-                    EnableForm form, bool run, const QString& texbin)
+QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEntry>& enable,
+                  EnableForm form, bool run, const QString& texbin)
 {
-    const ParsedEntries off = parseMapLines(disable);
-    const ParsedEntries on = parseMapLines(enable);
-    ChainPlan plan;
-    plan.refused << off.refused << on.refused;
-    if (off.entries.isEmpty() && on.entries.isEmpty() && !run)
-        return plan;
-
+    if (disable.isEmpty() && enable.isEmpty() && !run)
+        return {};
     const Module1::UpdmapMethod m = Module1::updmapMethod(method, texbin);
     const bool system = method == 1 || method == 2;
     const QString program = m.prefix + m.program + (system ? QStringLiteral(" ") : QString());
     QStringList commands = m.first;
-    for (const MapEntry& entry : off.entries)
+    for (const MapEntry& entry : disable)
         commands << program + QStringLiteral(" --nohash --nomkmap --disable ") + shq(entry.name);
-    for (const MapEntry& entry : on.entries)
+    for (const MapEntry& entry : enable)
         commands << program + QStringLiteral(" --nohash --nomkmap --enable ") +
                         (form == EnableForm::KindEqualsName ? shq(entry.kind + u'=' + entry.name)
                                                             : entry.kind + u' ' + shq(entry.name));
     commands << program;
-    plan.text = commands.join(QStringLiteral("&&"));
-    return plan;
+    return commands.join(QStringLiteral("&&"));
+}
+
+QStringList areaLines(QString text)
+{
+    return text.replace(u'\r', u'\n').split(u'\n');
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,

@@ -57,18 +57,20 @@ QByteArray differenceFile(const QStringList& lines);
 // A preference path with its first "~" replaced by the home folder.
 QString expandHome(const QString& value, const QString& home);
 
-// A command chain joined with "&&" and the lines refused on the way.
-struct ChainPlan {
-    QString text;
-    QStringList refused;
-};
 // How an enable names its entry: kind and file as two words, or "Kind=file".
 enum class EnableForm { KindAndName, KindEqualsName };
-// The chain for a method (0 updmap-user, 1 "sudo -H updmap-sys", 2 "sudo
-// updmap-sys", anything else no first commands); empty text when there is
-// nothing to do and run is false.
-ChainPlan planChain(int method, const QStringList& disable, const QStringList& enable,
-                    EnableForm form, bool run, const QString& texbin);
+// The command chain joined with "&&" for a method (0 updmap-user, 1 "sudo -H
+// updmap-sys", 2 "sudo updmap-sys", anything else no first commands); empty
+// when there is no entry and run is false.
+QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEntry>& enable,
+                  EnableForm form, bool run, const QString& texbin);
+
+// The lines of a text area: its own line breaks and the carriage returns it
+// was filled with both end a line.
+QStringList areaLines(QString text);
+
+// A file's whole text; empty when it cannot be read.
+QString fileText(const QString& path);
 
 // The local tree's updmap.cfg after "Apply": the old file's option lines
 // (first character d, L or p, any case), "#! " and each entry to disable,

@@ -11,8 +11,8 @@
 #include "platform/shq.h"
 #include "platform/ui.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUuid>
@@ -21,26 +21,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList linesOf(const QPlainTextEdit* area)
+// The text whose option lines the local configuration keeps: its updmap.cfg,
+// or, before there is one, the updmap-local.cfg of older TeX Live releases.
+QString oldLocalConfig(const QString& folder)
 {
-    return area->toPlainText().replace(u'\r', u'\n').split(u'\n');
-}
-
-QString readWhole(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    const QString current = folder + u"/updmap.cfg"_s;
+    return MapDiffs::fileText(QFileInfo::exists(current) ? current
+                                                         : folder + u"/updmap-local.cfg"_s);
 }
 
 // Records the entries in TEXMFLOCAL/web2c/updmap.cfg (the file updmap reads
 // for the local tree) through a work copy and the privileged copy, then
-// updates the tree's ls-R so that kpathsea finds the file.
-void saveLocalConfig(const MapDiffs::ParsedEntries& disable, const MapDiffs::ParsedEntries& enable)
+// updates the tree's ls-R so that kpathsea finds the file. The work copy goes
+// once it is copied; after a failure the program removes it.
+void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
+                     const QList<MapDiffs::MapEntry>& enable)
 {
     const QString folder = Module1::texmflocal + u"/web2c"_s;
     const QString target = folder + u"/updmap.cfg"_s;
-    const QByteArray bytes =
-        MapDiffs::localUpdmapCfg(readWhole(target), disable.entries, enable.entries);
+    const QByteArray bytes = MapDiffs::localUpdmapCfg(oldLocalConfig(folder), disable, enable);
     const QString work = Platform::documentsFolder() + u"/tmpupdmap-"_s +
                          QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
     QString error;
@@ -50,8 +49,13 @@ void saveLocalConfig(const MapDiffs::ParsedEntries& disable, const MapDiffs::Par
     }
     Module1::doSudo(u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) +
                     u"&&/usr/bin/sudo /bin/cp -f "_s + shq(work) + u' ' + shq(target) +
-                    u"&&/usr/bin/sudo "_s + shq(Platform::texbin() + u"/mktexlsr"_s) + u' ' +
-                    shq(Module1::texmflocal) + u";/bin/rm -f "_s + shq(work));
+                    u"&&/bin/rm -f "_s + shq(work) + u"&&/usr/bin/sudo "_s +
+                    shq(Platform::texbin() + u"/mktexlsr"_s) + u' ' + shq(Module1::texmflocal));
+    if (Module1::sudoStatus != 0) {
+        QFile::remove(work);
+        Ui::message(target + u" may not have been written: the commands ended with status "_s +
+                    QString::number(Module1::sudoStatus) + u'.');
+    }
 }
 
 } // namespace
@@ -64,16 +68,16 @@ void Window1::connectApplyDiffsTab()
 
 void Window1::PushButton9_Action()
 {
-    const QStringList disable = linesOf(TextArea3);
-    const QStringList enable = linesOf(TextArea4);
-    const MapDiffs::ParsedEntries off = MapDiffs::parseMapLines(disable);
-    const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines(enable);
-    const bool any = !off.entries.isEmpty() || !on.entries.isEmpty();
+    const QList<MapDiffs::MapEntry> disable =
+        checkedMapEntries(MapDiffs::areaLines(TextArea3->toPlainText()));
+    const QList<MapDiffs::MapEntry> enable =
+        checkedMapEntries(MapDiffs::areaLines(TextArea4->toPlainText()));
+    const bool any = !disable.isEmpty() || !enable.isEmpty();
     if (Module1::isadmin && any && Ui::question(u"Save this data to updmap-local.cfg?"_s))
-        saveLocalConfig(off, on);
+        saveLocalConfig(disable, enable);
     if (!Ui::question(u"Apply these to modify the active updmap.cfg?"_s))
         return;
-    runMapChain(MapDiffs::planChain(BPrefs::intValue(PrefKey::method.name), disable, enable,
+    runMapChain(MapDiffs::chainText(BPrefs::intValue(PrefKey::method.name), disable, enable,
                                     MapDiffs::EnableForm::KindEqualsName, false,
                                     Platform::texbin()));
 }

@@ -10,7 +10,6 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,18 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QChar kCr = u'\r';
-
-QString readWhole(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QStringList areaLines(const QPlainTextEdit* area)
-{
-    // The area's own line breaks and the carriage returns it was filled with.
-    return area->toPlainText().replace(kCr, u'\n').split(u'\n');
-}
 
 // Writes one difference file, asking before an existing one is replaced.
 void writeDifferenceFile(const QString& pref, const QStringList& lines)
@@ -75,7 +62,7 @@ void Window1::configs(int index)
     const bool exists = QFileInfo::exists(chosen);
     if (index == 1)
         Module1::hasPcfg = exists;
-    const QStringList lines = exists ? readWhole(chosen).split(u'\n') : QStringList();
+    const QStringList lines = exists ? MapDiffs::fileText(chosen).split(u'\n') : QStringList();
     Module1::userconf.clear();
     Module1::usermaps.clear();
     for (const QString& line : lines)
@@ -97,7 +84,7 @@ void Window1::loaddisenable()
 {
     const auto load = [](const QString& pref) {
         const QString path = MapDiffs::expandHome(BPrefs::textValue(pref), Module1::homedir);
-        return readWhole(path).replace(u'\n', kCr);
+        return MapDiffs::fileText(path).replace(u'\n', kCr);
     };
     TextArea3->setPlainText(load(PrefKey::disablefile.name));
     TextArea4->setPlainText(load(PrefKey::enablefile.name));
@@ -107,8 +94,8 @@ void Window1::PushButton3_Action()
 {
     if (updmapcchanged)
         changeconfigoptions();
-    const QStringList deletions = areaLines(TextArea1);
-    const QStringList additions = areaLines(TextArea2);
+    const QStringList deletions = MapDiffs::areaLines(TextArea1->toPlainText());
+    const QStringList additions = MapDiffs::areaLines(TextArea2->toPlainText());
     const MapDiffs::EditedMaps edited = MapDiffs::editedMaps(
         {Module1::main_user, Module1::user_main}, deletions, dirty1, additions, dirty2);
     writeDifferenceFile(PrefKey::disablefile.name, deletions);
@@ -116,33 +103,36 @@ void Window1::PushButton3_Action()
     loaddisenable();
 
     const int method = RadioButton1[1]->isChecked() ? 0 : BPrefs::intValue(PrefKey::method.name);
-    const MapDiffs::ChainPlan plan =
-        MapDiffs::planChain(method, edited.disable, edited.enable,
-                            MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
+    const QString chain = MapDiffs::chainText(
+        method, checkedMapEntries(edited.disable), checkedMapEntries(edited.enable),
+        MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
     updmapcchanged = false;
-    runMapChain(plan);
+    runMapChain(chain);
 }
 
-void Window1::runMapChain(const MapDiffs::ChainPlan& plan)
+QList<MapDiffs::MapEntry> Window1::checkedMapEntries(const QStringList& lines)
 {
-    for (const QString& line : plan.refused)
+    const MapDiffs::ParsedEntries parsed = MapDiffs::parseMapLines(lines);
+    for (const QString& line : parsed.refused)
         Ui::message(MapDiffs::refusedLineMessage(line));
-    if (plan.text.isEmpty())
+    return parsed.entries;
+}
+
+void Window1::runMapChain(const QString& chain)
+{
+    if (chain.isEmpty())
         return;
-    Module1::doSudo(plan.text);
+    Module1::doSudo(chain);
     Refresh();
 }
 
 void Window1::PushButton5_Action()
 {
-    Ui::message(
-        u"If you press Save, the two lists above will be saved to files whose names are set in the "
-        "preferences, but which default to ~/disable.txt and ~/enable.txt. In addition, if you "
-        "have "
-        "made any changes to either list, those changes will lead to either enabling or disabling "
-        "one or more Map/MixedMap entries, and the appropriate version of updmap/updmap-sys will "
-        "be "
-        "called. Changes made using 'Other updmap settings' take effect with 'Save'. You may "
-        "change "
-        "updmap-local.cfg from the next tab."_s);
+    Ui::message(u"If you press Save, the two lists above will be saved to files whose names are "
+                "set in the preferences, but which default to ~/disable.txt and ~/enable.txt. In "
+                "addition, if you have made any changes to either list, those changes will lead "
+                "to either enabling or disabling one or more Map/MixedMap entries, and the "
+                "appropriate version of updmap/updmap-sys will be called. Changes made using "
+                "'Other updmap settings' take effect with 'Save'. You may change "
+                "updmap-local.cfg from the next tab."_s);
 }

@@ -12,6 +12,7 @@
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
+#include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
@@ -186,6 +187,43 @@ const Builder kBuilders[] = {
              EXPECT_TRUE(text.contains("[--enable][Map=" + name + ".map]")) << text.toStdString();
          else
              EXPECT_FALSE(text.contains("--enable")) << text.toStdString();
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
+     }},
+    {"the map differences' chains",
+     [](const QString& folder, const QString& item) {
+         // Lines of a difference file naming the map, disabled and enabled
+         // through a stand-in updmap-user that writes down its arguments.
+         const QString name = QFileInfo(item).fileName() + ".map";
+         const QString args = folder + "/args";
+         const QString program = folder + "/bin/updmap-user";
+         makeFile(program);
+         QFile script(program);
+         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"$(dirname "
+                      "\"$0\")/../args\"; done\n");
+         script.close();
+         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const MapDiffs::ParsedEntries off = MapDiffs::parseMapLines({"Map " + name});
+         const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"MixedMap " + name});
+         for (const auto form :
+              {MapDiffs::EnableForm::KindAndName, MapDiffs::EnableForm::KindEqualsName}) {
+             const QString chain =
+                 MapDiffs::chainText(0, off.entries, on.entries, form, false, folder + "/bin");
+             if (!chain.isEmpty())
+                 doShell(chain);
+         }
+         QFile written(args);
+         if (off.refused.isEmpty()) {
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             const QString text = QString::fromUtf8(written.readAll());
+             EXPECT_TRUE(text.contains("[--disable][" + name + "]")) << text.toStdString();
+             EXPECT_TRUE(text.contains("[--enable][MixedMap][" + name + "]")) << text.toStdString();
+             EXPECT_TRUE(text.contains("[--enable][MixedMap=" + name + "]")) << text.toStdString();
+         } else {
+             EXPECT_EQ(on.refused, QStringList{"MixedMap " + name});
+             EXPECT_FALSE(written.exists());
+         }
          QFile::remove(args);
          QDir(folder + "/bin").removeRecursively();
      }},

@@ -125,12 +125,10 @@ TEST(MapDiffs, ChainsByMethodAndForm)
         {0, EnableForm::KindAndName, false, {"Map ", "Map x;rm -rf ~.map"}, {}, ""},
     };
     for (const Case& c : cases) {
-        const ChainPlan plan = planChain(c.method, c.disable, c.enable, c.form, c.run, kBin);
-        EXPECT_EQ(plan.text, c.text) << c.method;
+        const QString text = chainText(c.method, parseMapLines(c.disable).entries,
+                                       parseMapLines(c.enable).entries, c.form, c.run, kBin);
+        EXPECT_EQ(text, c.text) << c.method;
     }
-    EXPECT_EQ(planChain(0, {"Map ", "Map x;rm -rf ~.map"}, {}, EnableForm::KindAndName, false, kBin)
-                  .refused,
-              (QStringList{"Map ", "Map x;rm -rf ~.map"}));
 }
 
 TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)

@@ -1,0 +1,306 @@
+// The "updmap diffs" and "Apply diffs" tabs in the TeX sandbox, with the
+// program started for real: the comparison against the distribution's
+// updmap.cfg, "Save" with its difference files and command chain, and "Apply",
+// which records the differences in the local tree's updmap.cfg.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "mainwindow/window1.h"
+#include "maps/mapdiffs.h"
+#include "maps/updmapchoiceswin.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "tests/core/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+#include "tests/maps/filecontents.h"
+#include "tests/maps/maptestfiles.h"
+#include "tests/tds/startedprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const QString kSent = "Commands are being sent to your terminal window. Your password may be "
+                      "required.";
+const QString kApply = "Apply these to modify the active updmap.cfg?";
+const QString kRecord = "Save this data to updmap-local.cfg?";
+
+class DiffTabs : public ::testing::Test {
+protected:
+    void SetUp() override { resetApplication(); }
+    void TearDown() override
+    {
+        resetApplication();
+        BPrefs::resetForTesting();
+    }
+
+    // Starts the program; every command text then goes to the recorded
+    // terminal, so nothing runs unless the test lets it.
+    void start()
+    {
+        startProgram(ui);
+        window = Window1();
+        BPrefs::setValue("sudo", 1);
+    }
+
+    // The map lines of the distribution's updmap.cfg, in file order.
+    static QStringList distributionMaps()
+    {
+        const QString main = TexSandbox::kpsewhich({"-var-value=TEXMFMAIN"});
+        QStringList maps;
+        for (const QString& line : MapDiffs::fileText(main + "/web2c/updmap.cfg").split('\n'))
+            if (MapDiffs::isMapLine(line))
+                maps << line;
+        return maps;
+    }
+
+    // A copy that lacks the first two and the fourth distribution lines, has
+    // the third in other letters, the fourth with a trailing blank, and
+    // additions of its own: one twice, one beginning with a small "m".
+    struct Copy {
+        QByteArray text;
+        QStringList deletions, additions; // as the tab shows them
+    };
+    static Copy changedCopy()
+    {
+        const QStringList dist = distributionMaps();
+        EXPECT_GE(dist.size(), 5);
+        Copy copy;
+        copy.text = "# mine\nLW35 URWkb\n#! " + dist[0].toUtf8() + "\n" +
+                    dist[2].toUpper().toUtf8() + "\n" + dist[3].toUtf8() +
+                    " \nMap kwextra.map\nMap kwextra.map\n" + "mixedMap kwmixed.map\n";
+        for (qsizetype i = 4; i < dist.size(); ++i)
+            copy.text += dist[i].toUtf8() + "\n";
+        copy.deletions = QStringList{dist[0], dist[1], dist[3]};
+        copy.deletions.sort();
+        copy.additions = QStringList{dist[3] + " ", "Map kwextra.map", "Map kwextra.map",
+                                     "mixedMap kwmixed.map"};
+        copy.additions.sort();
+        return copy;
+    }
+
+    // The lines an area shows, empty ones left out.
+    static QStringList shown(const QPlainTextEdit* area)
+    {
+        QStringList lines = MapDiffs::areaLines(area->toPlainText());
+        lines.removeAll(QString());
+        return lines;
+    }
+
+    static QByteArray fileOf(const QStringList& lines)
+    {
+        return (lines.join('\n') + '\n').toUtf8();
+    }
+
+    static QString updmapSys() { return shq(Platform::texProgram("updmap-sys")); }
+
+    QString home(const QString& name) const { return sandbox.home() + "/" + name; }
+
+    QStringList texts() const { return ui.texts; }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    class Window1* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
+{
+    const Copy copy = changedCopy();
+    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+                     copy.text);
+    const QByteArray oldDisable = "Map old.map\r\nkept byte for byte";
+    writeMapTestFile(home("disable.txt"), oldDisable);
+    start();
+
+    // The personal copy is preselected and compared.
+    ASSERT_TRUE(window->RadioButton1[1]->isChecked());
+    EXPECT_EQ(Module1::main_user, copy.deletions);
+    EXPECT_EQ(Module1::user_main, copy.additions);
+    EXPECT_EQ(shown(window->TextArea1), copy.deletions);
+    EXPECT_EQ(shown(window->TextArea2), copy.additions);
+    EXPECT_EQ(shown(window->TextArea3), QStringList({"Map old.map", "kept byte for byte"}));
+    EXPECT_TRUE(shown(window->TextArea4).isEmpty());
+    EXPECT_FALSE(window->dirty1 || window->dirty2);
+
+    // No edits: the existing file is kept on No, the missing one is written
+    // without a question, and nothing runs.
+    ui.answerNo();
+    window->PushButton3->click();
+    EXPECT_EQ(texts(), QStringList{"Overwrite existing file ~/disable.txt?"});
+    EXPECT_EQ(fileContents(home("disable.txt")), oldDisable);
+    EXPECT_EQ(fileContents(home("enable.txt")), fileOf(copy.additions));
+    EXPECT_EQ(shown(window->TextArea4), copy.additions);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+
+    // Yes to both questions replaces both files.
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerYes();
+    window->PushButton3->click();
+    EXPECT_EQ(texts(), QStringList({"Overwrite existing file ~/disable.txt?",
+                                    "Overwrite existing file ~/enable.txt?"}));
+    EXPECT_EQ(fileContents(home("disable.txt")), fileOf(copy.deletions));
+    EXPECT_EQ(shown(window->TextArea3), copy.deletions);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+
+    // Options changed in the dialog: "Save" writes them and hands over the
+    // first commands and the final run alone, for the personal copy.
+    window->PushButton12->click();
+    class updmapchoicesWin* dialog = updmapchoicesWin();
+    dialog->RadioButton1[0]->click(); // LW35 URW; the copy holds the key
+    dialog->PushButton2->click();
+    ASSERT_TRUE(window->updmapcchanged);
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerYes();
+    ui.answerNo(); // the refresh's options check: LW35 is no longer URWkb
+    window->PushButton3->click();
+    const QString user = shq(Platform::texProgram("updmap-user"));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text, user + " --nohash --nomkmap --syncwithtrees&&" + user);
+    EXPECT_FALSE(window->updmapcchanged);
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+// The example of five commands: "System" with method 1, one entry taken out
+// of the deletions and one map line typed into them. A difference file that
+// cannot be written is named; the other file and the commands go on.
+TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
+{
+    const QStringList dist = distributionMaps();
+    QByteArray system = "LW35 URWkb\n";
+    for (qsizetype i = 2; i < dist.size(); ++i)
+        system += dist[i].toUtf8() + "\n";
+    writeMapTestFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
+    start();
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("disablefile", "~/missing/disable.txt");
+    window->RadioButton1[0]->setChecked(true);
+    QStringList deletions{dist[0], dist[1]};
+    deletions.sort();
+    ASSERT_EQ(shown(window->TextArea1), deletions);
+
+    const QString taken = deletions.takeFirst();
+    window->TextArea1->setPlainText(
+        (deletions + QStringList{"Map kwnew.map", "# note"}).join('\r'));
+    window->PushButton3->click();
+
+    EXPECT_TRUE(texts().value(0).startsWith("The file " + home("missing/disable.txt") +
+                                            " could not be written: "))
+        << texts().join("\n").toStdString();
+    EXPECT_EQ(texts().value(1), kSent);
+    EXPECT_EQ(fileContents(home("enable.txt")), "");
+    const QString sys = "/usr/bin/sudo -H " + updmapSys() + " ";
+    const QString takenName = taken.mid(taken.lastIndexOf(' ') + 1);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text,
+              "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" + sys.chopped(1) +
+                  " --nohash --nomkmap --syncwithtrees&&" + sys +
+                  " --nohash --nomkmap --disable 'kwnew.map'&&" + sys +
+                  " --nohash --nomkmap --enable " + taken.left(taken.lastIndexOf(' ')) + " " +
+                  shq(takenName) + "&&" + sys);
+}
+
+// Lines from a difference file that may come from another machine: a line
+// with shell syntax in its name and one without a name are refused and
+// named; a line ending in CR LF is used. Nothing else reaches the runner.
+TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
+{
+    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+                     changedCopy().text);
+    writeMapTestFile(home("disable.txt"), "Map x;rm -rf ~.map\nMap \n");
+    writeMapTestFile(home("enable.txt"), "MixedMap kwok.map\r\n");
+    start();
+    BPrefs::setValue("method", 2);
+    const QString refusedName = MapDiffs::refusedLineMessage("Map x;rm -rf ~.map");
+    const QString refusedEmpty = MapDiffs::refusedLineMessage("Map ");
+    const QString sys = "/usr/bin/sudo " + updmapSys() + " ";
+    const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" +
+                          sys.chopped(1) + " --nohash --nomkmap --syncwithtrees&&" + sys +
+                          " --nohash --nomkmap --enable 'MixedMap=kwok.map'&&" + sys;
+
+    // An administrator is asked about the local configuration first.
+    ui.answerNo();
+    ui.answerYes();
+    window->PushButton9->click();
+    EXPECT_EQ(texts(), QStringList({refusedName, refusedEmpty, kRecord, kApply, kSent}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text, chain);
+
+    // Anybody else only about the active updmap.cfg.
+    Module1::isadmin = false;
+    privileged.calls.clear();
+    ui.texts.clear();
+    ui.answerYes();
+    window->PushButton9->click();
+    EXPECT_EQ(texts(), QStringList({refusedName, refusedEmpty, kApply, kSent}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text, chain);
+
+    // A hostile line typed into the additions on the other tab is refused too.
+    privileged.calls.clear();
+    ui.texts.clear();
+    window->TextArea2->setPlainText(
+        (Module1::user_main + QStringList{"Map y;touch PWNED.map"}).join('\r'));
+    ui.answerYes();
+    ui.answerYes();
+    window->PushButton3->click();
+    EXPECT_EQ(texts().mid(2), QStringList{MapDiffs::refusedLineMessage("Map y;touch PWNED.map")});
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// With the real updmap-sys: "Apply" records one disable and one enable in the
+// local tree's updmap.cfg, keeping its option lines, and updmap-sys then reads
+// them from there.
+TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
+{
+    privileged.runCommands = true;
+    const QString web2c = sandbox.texmflocal() + "/web2c";
+    writeMapTestFile(web2c + "/updmap.cfg",
+                     "# local\nLW35 URWkb\nMap old.map\n\npdftexDownloadBase14 true\n");
+    start();
+    BPrefs::setValue("sudo", 0);
+    window->TextArea3->setPlainText("Map lm.map");
+    window->TextArea4->setPlainText("# note\rMap kwy.map");
+
+    ui.answerYes();
+    ui.answerNo(); // the chain would rebuild the machine's ls-R files
+    window->PushButton9->click();
+
+    EXPECT_EQ(texts(), QStringList({kRecord, kApply}));
+    EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
+              "LW35 URWkb\npdftexDownloadBase14 true\n#! Map lm.map\nMap kwy.map\n");
+    EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap-local.cfg"));
+    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+    const QString listing = QString::fromUtf8(
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}).output);
+    EXPECT_TRUE(listing.contains("Map\tlm.map\tdisabled\t" + web2c + "/updmap.cfg"))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains("Map\tkwy.map\tenabled\t" + web2c + "/updmap.cfg"))
+        << listing.toStdString();
+
+    // Before there is a local updmap.cfg, the option lines come from the
+    // updmap-local.cfg of older releases, which stays as it was.
+    QFile::remove(web2c + "/updmap.cfg");
+    writeMapTestFile(web2c + "/updmap-local.cfg", "dvipsPreferOutline false\nMap q.map\n");
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerNo();
+    window->PushButton9->click();
+    EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
+              "dvipsPreferOutline false\n#! Map lm.map\nMap kwy.map\n");
+    EXPECT_EQ(fileContents(web2c + "/updmap-local.cfg"), "dvipsPreferOutline false\nMap q.map\n");
+}
