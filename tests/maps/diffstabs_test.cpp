@@ -303,4 +303,17 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
               "dvipsPreferOutline false\n#! Map lm.map\nMap kwy.map\n");
     EXPECT_EQ(fileContents(web2c + "/updmap-local.cfg"), "dvipsPreferOutline false\nMap q.map\n");
+
+    // A copy that was not made is said, and the work copy does not stay.
+    QFile::remove(web2c + "/updmap.cfg");
+    privileged.outcome = HandOver::Dismissed;
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerNo();
+    window->PushButton9->click();
+    EXPECT_EQ(texts().value(2), web2c + "/updmap.cfg may not have been written: the commands "
+                                        "ended with status 126.")
+        << texts().join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
+    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
 }
