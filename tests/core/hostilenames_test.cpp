@@ -81,6 +81,21 @@ void makeFile(const QString& path)
     file.write("x");
 }
 
+// A stand-in for program in folder/bin that appends its arguments, each as
+// "[argument]", to folder/args; returns the path of that file.
+QString argumentRecorder(const QString& folder, const QString& program)
+{
+    const QString args = folder + "/args";
+    const QString path = folder + "/bin/" + program;
+    makeFile(path);
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
+    script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return args;
+}
+
 // Every entry below folder (links not followed) with its size, sorted.
 QStringList snapshot(const QString& folder, const QString& skip)
 {
@@ -168,15 +183,7 @@ const Builder kBuilders[] = {
      [](const QString& folder, const QString& item) {
          // A stand-in updmap-user that writes down the arguments it was given.
          const QString name = QFileInfo(item).fileName();
-         const QString args = folder + "/args";
-         const QString program = folder + "/bin/updmap-user";
-         makeFile(program);
-         QFile script(program);
-         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"$(dirname "
-                      "\"$0\")/../args\"; done\n");
-         script.close();
-         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString args = argumentRecorder(folder, "updmap-user");
          const UpdmapPlan plan = planUpdmap(0, {name}, {true, true, false, false}, folder + "/bin");
          for (const QString& command : plan.commands)
              doShell(command);
@@ -195,15 +202,7 @@ const Builder kBuilders[] = {
          // Lines of a difference file naming the map, disabled and enabled
          // through a stand-in updmap-user that writes down its arguments.
          const QString name = QFileInfo(item).fileName() + ".map";
-         const QString args = folder + "/args";
-         const QString program = folder + "/bin/updmap-user";
-         makeFile(program);
-         QFile script(program);
-         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> \"$(dirname "
-                      "\"$0\")/../args\"; done\n");
-         script.close();
-         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString args = argumentRecorder(folder, "updmap-user");
          const MapDiffs::ParsedEntries off = MapDiffs::parseMapLines({"Map " + name});
          const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"MixedMap " + name});
          for (const auto form :
@@ -388,14 +387,7 @@ const Builder kBuilders[] = {
     {"switching maps in the map enabling window",
      [](const QString& folder, const QString& item) {
          // A stand-in updmap-user that writes down the arguments it was given.
-         const QString args = folder + "/args";
-         const QString program = folder + "/bin/updmap-user";
-         makeFile(program);
-         QFile script(program);
-         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
-         script.close();
-         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString args = argumentRecorder(folder, "updmap-user");
          const QString name = QFileInfo(item).fileName() + ".map";
          const MapSwitchPlan plan =
              planMapSwitches(0, {{name, item, true, true, false}, {name, item, false, true, true}},
@@ -473,13 +465,7 @@ const Builder kBuilders[] = {
     {"writing the updmap.cfg options",
      [](const QString& folder, const QString& item) {
          // A stand-in updmap-sys that writes down its arguments.
-         const QString program = folder + "/bin/updmap-sys";
-         makeFile(program);
-         QFile script(program);
-         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" > " + shq(folder + "/args").toUtf8() + "\n");
-         script.close();
-         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString args = argumentRecorder(folder, "updmap-sys");
          // The name as the value of an option and as the system copy's name.
          const QString name = QFileInfo(item).fileName();
          const std::array<QString, 5> values = {name, "true", "true", "true", "true"};
@@ -490,7 +476,7 @@ const Builder kBuilders[] = {
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".cfg"));
          EXPECT_FALSE(QFileInfo::exists(item + ".new"));
-         QFile written(folder + "/args");
+         QFile written(args);
          ASSERT_TRUE(written.open(QIODevice::ReadOnly));
          EXPECT_EQ(QString::fromUtf8(written.readAll()), "[--setoption][LW35=" + name + "]");
          written.remove();
