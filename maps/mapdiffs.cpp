@@ -171,4 +171,15 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
     return bytes;
 }
 
+QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
+                           const QString& texbin)
+{
+    const QString folder = texmflocal + QStringLiteral("/web2c");
+    return QStringLiteral("/usr/bin/sudo /bin/mkdir -p ") + shq(folder) +
+           QStringLiteral("&&/usr/bin/sudo /bin/cp -f ") + shq(workCopy) + u' ' +
+           shq(folder + QStringLiteral("/updmap.cfg")) + QStringLiteral("&&/bin/rm -f ") +
+           shq(workCopy) + QStringLiteral("&&/usr/bin/sudo ") +
+           shq(texbin + QStringLiteral("/mktexlsr")) + u' ' + shq(texmflocal);
+}
+
 } // namespace MapDiffs

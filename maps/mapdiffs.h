@@ -78,4 +78,10 @@ QString fileText(const QString& path);
 QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
                           const QList<MapEntry>& enable);
 
+// The privileged text that puts the work copy in place as texmflocal's
+// web2c/updmap.cfg, removes the work copy once it is copied and updates the
+// tree's ls-R, so that kpathsea finds the file.
+QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
+                           const QString& texbin);
+
 } // namespace MapDiffs

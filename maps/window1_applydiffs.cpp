@@ -8,7 +8,6 @@
 #include "maps/mapdiffs.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QFile>
@@ -31,9 +30,8 @@ QString oldLocalConfig(const QString& folder)
 }
 
 // Records the entries in TEXMFLOCAL/web2c/updmap.cfg (the file updmap reads
-// for the local tree) through a work copy and the privileged copy, then
-// updates the tree's ls-R so that kpathsea finds the file. The work copy goes
-// once it is copied; after a failure the program removes it.
+// for the local tree) through a work copy and the privileged copy. After a
+// failure the program removes the work copy itself.
 void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
                      const QList<MapDiffs::MapEntry>& enable)
 {
@@ -47,10 +45,7 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
         Ui::message(u"The file "_s + work + u" could not be written: "_s + error);
         return;
     }
-    Module1::doSudo(u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) +
-                    u"&&/usr/bin/sudo /bin/cp -f "_s + shq(work) + u' ' + shq(target) +
-                    u"&&/bin/rm -f "_s + shq(work) + u"&&/usr/bin/sudo "_s +
-                    shq(Platform::texbin() + u"/mktexlsr"_s) + u' ' + shq(Module1::texmflocal));
+    Module1::doSudo(MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
     if (Module1::sudoStatus != 0) {
         QFile::remove(work);
         Ui::message(target + u" may not have been written: the commands ended with status "_s +

@@ -226,6 +226,26 @@ const Builder kBuilders[] = {
          QFile::remove(args);
          QDir(folder + "/bin").removeRecursively();
      }},
+    {"recording the map differences in the local tree",
+     [](const QString& folder, const QString& item) {
+         // The name as the local tree, with the work copy named by it beside.
+         QFile::remove(item);
+         QDir().mkpath(item);
+         const QString work = item + ".cfg";
+         makeFile(work);
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(MapDiffs::localConfigCommand(work, item, Platform::texbin()));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_EQ(QFileInfo(item + "/web2c/updmap.cfg").size(), 1);
+         EXPECT_FALSE(QFileInfo::exists(work));
+         // mktexlsr reads its folders a line each and skips one whose name
+         // holds a line feed (the start-up scan refuses such a tree).
+         if (!item.contains('\n')) {
+             EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
+         }
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
     {"the start-up scan's folders",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
