@@ -1,6 +1,6 @@
 #include "core/init.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/fontdatabase.h"
 #include "core/mapscan.h"
 #include "core/module1.h"

@@ -4,10 +4,10 @@
 // window1_layout.cpp.
 #include "mainwindow/window1.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/init.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/scanresult.h"

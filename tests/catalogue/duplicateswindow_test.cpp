@@ -2,12 +2,12 @@
 // after a search, the report that "Show report" opens with the path-line menu,
 // the trees it leaves untouched, closing it mid-search, and its menu command.
 #include "catalogue/duplicateswindow.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "tests/catalogue/duplicatetrees.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 

@@ -1,13 +1,13 @@
 // The maintenance commands: deleting the impermanent personal tree and
 // emptying TEXMFVAR, each only on the resolved folder it names.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/maintenance.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "platform/shq.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"

@@ -1,20 +1,20 @@
 // The start-up scan against a real TeX installation in the sandbox: the
 // personal trees, the map files of every tree, the conditions that end the
 // program, and the refresh cycle that repeats it all.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
 #include "core/scancommands.h"
 #include "core/scanresult.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/tabpanel.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -4,14 +4,14 @@
 // "Browse" and the menu command.
 #include "fontnames/filechoose.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/filetypes1.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "fontnames/processfnt.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"

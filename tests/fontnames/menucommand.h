@@ -1,9 +1,9 @@
 #pragma once
 // Running a menu command as the application does, and seeing which window it
 // brought to the front.
-#include "core/app.h"
-#include "core/startup.h"
-#include "tests/core/appreset.h"
+#include "app/app.h"
+#include "app/startup.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // folder, editing the proposals, "OK" and "Cancel", and its menu command.
 #include "fontnames/toberrywin.h"
 
-#include "core/app.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "platform/listbox.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/fontnames/fontnamesfixture.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"

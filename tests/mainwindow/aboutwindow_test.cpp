@@ -2,9 +2,9 @@
 // "OK" or its close box, its controls fixed in place.
 #include "mainwindow/aboutwindow.h"
 
-#include "core/app.h"
-#include "core/startup.h"
-#include "tests/core/appreset.h"
+#include "app/app.h"
+#include "app/startup.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 

@@ -1,6 +1,6 @@
 // The main window as it is created: its settings, every control's text,
 // place, state and focus order, and how the controls follow a resize.
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/stripe.h"
 #include "mainwindow/window1.h"
 #include "platform/geometry.h"

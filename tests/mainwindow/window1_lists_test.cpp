@@ -4,7 +4,7 @@
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

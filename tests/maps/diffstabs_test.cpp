@@ -10,7 +10,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -9,7 +9,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

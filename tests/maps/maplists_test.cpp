@@ -8,7 +8,7 @@
 #include "mainwindow/window1.h"
 #include "maps/maplistactions.h"
 #include "platform/listbox.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -1,14 +1,14 @@
 // Info > "Search maps" over the TeX sandbox and Debian's trees: the dialog as
 // it opens, Cancel and Return, the report in the text window with its titles,
 // the whole home folder, and texts that a shell would read.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
 #include "platform/windowlist.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"

@@ -3,7 +3,7 @@
 // which reads the chosen copy and opens the dialog without blocking.
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"

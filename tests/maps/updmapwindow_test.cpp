@@ -2,10 +2,10 @@
 // updmap-user: the marks against updmap's own list, a map really disabled with
 // the personal method, the exact chains of the system methods, the personal
 // maps and messages by method, and the list's contextual menu.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/updmaplistmodel.h"
@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -3,7 +3,7 @@
 // brings the program to the front and clears the status line.
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

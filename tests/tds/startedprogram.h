@@ -2,8 +2,8 @@
 // Starts the program in a TeX sandbox as a user would: the start-up scan and
 // the main window's set-up (a first run: the preferences dialog that ends the
 // set-up is cancelled), for tests that install into the sandbox's trees.
-#include "core/app.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "tests/kit/scriptedui.h"
 

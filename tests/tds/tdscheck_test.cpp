@@ -6,7 +6,7 @@
 #include "platform/paths.h"
 #include "tds/tdscheck.h"
 #include "tds/tdswindow.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

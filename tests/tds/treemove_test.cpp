@@ -7,7 +7,7 @@
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -3,10 +3,10 @@
 // "Save" beside the file or into a chosen folder, and its menu command.
 #include "viewers/dviwindow.h"
 
-#include "core/app.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/stripe.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/viewers/dvibytes.h"
 #include "viewers/dvidecoder.h"

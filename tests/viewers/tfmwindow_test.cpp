@@ -3,12 +3,12 @@
 // PL"/"Show the VPL", the font table, the close, and its menu command.
 #include "viewers/tfmwindow.h"
 
-#include "core/app.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/recorders.h"

@@ -1,5 +1,5 @@
-#include "core/app.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/startup.h"
 
 #include <QApplication>
 

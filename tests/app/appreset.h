@@ -3,10 +3,10 @@
 // starts from nothing: every open window is closed; the application object,
 // the main window and the menu bar are destroyed; an open job log is ended and
 // the preferences are forgotten.
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/windowlist.h"

@@ -1,16 +1,16 @@
 // The application object: the Window menu rebuilt from the open windows, and
 // the one quit path (windows closed, job log ended, preferences saved).
-#include "core/app.h"
+#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/module1.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/textwindow.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/windowlist.h"
-#include "tests/core/appreset.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 

@@ -1,8 +1,8 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/filetypes1.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 

@@ -1,9 +1,9 @@
 // The menu bar: its menus and items, shortcuts, the dispatch of commands by
 // name, and the Edit commands on the focused text field or area.
-#include "core/app.h"
-#include "core/menubar1.h"
-#include "core/startup.h"
-#include "tests/core/appreset.h"
+#include "app/app.h"
+#include "app/menubar1.h"
+#include "app/startup.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 

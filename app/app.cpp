@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "app/app.h"
 
 #include "catalogue/catalogfdwindow.h"
 #include "catalogue/duplicateswindow.h"
@@ -8,7 +8,7 @@
 #include "core/init.h"
 #include "core/joblog.h"
 #include "core/maintenance.h"
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 #include "core/module1.h"
 #include "catalogue/kpsewhichwin.h"
 #include "fontnames/adobeafmwin.h"

@@ -1,6 +1,6 @@
-#include "core/menubar1.h"
+#include "app/menubar1.h"
 
-#include "core/app.h"
+#include "app/app.h"
 
 #include <QAction>
 #include <QApplication>
