@@ -1,19 +1,20 @@
 #include "app/app.h"
 
+#include "app/menubar1.h"
 #include "catalogue/catalogfdwindow.h"
 #include "catalogue/duplicateswindow.h"
 #include "catalogue/fdsearch.h"
+#include "catalogue/kpsewhichwin.h"
 #include "catalogue/makesample.h"
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/joblog.h"
 #include "core/maintenance.h"
-#include "app/menubar1.h"
 #include "core/module1.h"
-#include "catalogue/kpsewhichwin.h"
+#include "core/programhooks.h"
 #include "fontnames/adobeafmwin.h"
-#include "fontnames/fontdbwindow.h"
 #include "fontnames/filechoose.h"
+#include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
@@ -52,12 +53,17 @@ QString windowMenuText(const QWidget* window)
 App::App()
 {
     g_app = this;
+    Module1::programHooks.quit = [this](int exitCode) { quit(exitCode); };
+    Module1::programHooks.quitRequested = [this] { return quitRequested(); };
 }
 
 App::~App()
 {
-    if (g_app == this)
-        g_app = nullptr;
+    if (g_app != this)
+        return;
+    g_app = nullptr;
+    Module1::programHooks.quit = nullptr;
+    Module1::programHooks.quitRequested = nullptr;
 }
 
 class App* App()
@@ -234,7 +240,7 @@ bool App::_InfoCataloguefdfiles_Action()
 {
     // Built once per run, unless the last build found no .fd file.
     if (Module1::fdCatalogueNeeded())
-        Module1::fdsearch();
+        showFdReport(Module1::fdsearch());
     Desktop::instance().bringToFront(CatalogfdWindow());
     return true;
 }
@@ -282,8 +288,7 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(QStringLiteral("ViewTraceSty"),
                          [app](int) { return app->_ViewTraceSty_Action(); });
-    app->registerHandler(QStringLiteral("ViewTFM"),
-                         [app](int) { return app->_ViewTFM_Action(); });
+    app->registerHandler(QStringLiteral("ViewTFM"), [app](int) { return app->_ViewTFM_Action(); });
     app->registerHandler(QStringLiteral("InfoExamineDVI"),
                          [app](int) { return app->_InfoExamineDVI_Action(); });
     app->registerHandler(QStringLiteral("ViewKnownfonts"),

@@ -1,5 +1,7 @@
 #include "app/app.h"
 #include "app/startup.h"
+#include "mainwindow/windowhooks.h"
+#include "platform/systembackends.h"
 
 #include <QApplication>
 
@@ -10,6 +12,8 @@ int main(int argc, char* argv[])
     // The program ends only through its quit path, never by closing windows.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    Platform::installSystemBackends();
+    Module1::installWindowHooks();
     _Startup();
     // A fatal condition of the start-up scan has quit already.
     if (App()->quitRequested())

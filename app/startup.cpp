@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "core/filetypes1.h"
 #include "app/menubar1.h"
+#include "core/filetypes1.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 
@@ -80,5 +80,5 @@ void _NewAppInstance()
 
 void _MakeDefaultView()
 {
-    Window1();
+    Window1()->attachMenuBar(MenuBar1());
 }

@@ -3,15 +3,18 @@
 #include "catalogue/fdtable.h"
 #include "core/module1.h"
 #include "core/shell.h"
-#include "core/stripe.h"
-#include "fontnames/keydownfilter.h"
+#include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
+#include "platform/keydownfilter.h"
 #include "platform/listbox.h"
+#include "platform/stripe.h"
+#include "platform/ui.h"
 #include "platform/windowlist.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -148,4 +151,14 @@ class CatalogfdWindow* CatalogfdWindow()
 {
     static QPointer<class CatalogfdWindow> openWindow;
     return Platform::openOrCreate(openWindow, [] { return new class CatalogfdWindow; });
+}
+
+void showFdReport(const QStringList& report)
+{
+    if (report.isEmpty())
+        return;
+    class TextWindow* window = TextWindow();
+    // Lines joined by carriage returns, at which the text area breaks lines.
+    window->TextArea1->setPlainText(report.join(u'\r'));
+    Ui::runModal(window);
 }

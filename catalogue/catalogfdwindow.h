@@ -3,6 +3,7 @@
 // ordered by Berry name, narrowed by a text that Berry, Path or Remarks
 // holds; a double-click reveals a row's file. Reads the catalogue only.
 #include <QDialog>
+#include <QStringList>
 
 class ListBox;
 class QLabel;
@@ -45,3 +46,7 @@ private:
 
 // The open catalogue window, or a new one.
 CatalogfdWindow* CatalogfdWindow();
+
+// Shows the report of a catalogue run (Module1::fdsearch) modally in the text
+// window; nothing when it is empty.
+void showFdReport(const QStringList& report);

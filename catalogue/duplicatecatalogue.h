@@ -3,7 +3,7 @@
 // to TeX, as (name, parent, tree, branch) rows, with an index on the name so
 // that the copies of a file in the lower trees are found without a scan.
 // Names compare exactly, byte for byte.
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 
 #include <QHash>
 #include <QSet>

@@ -3,10 +3,7 @@
 #include "catalogue/fdscan.h"
 #include "catalogue/fdtable.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
 #include "platform/ui.h"
-
-#include <QPlainTextEdit>
 
 namespace Module1 {
 
@@ -20,19 +17,9 @@ QSqlDatabase newCatalogueDatabase()
     return FdTable::openDatabase(name);
 }
 
-void showReport(const FdScan& scan)
-{
-    if (scan.report.isEmpty())
-        return;
-    class TextWindow* window = TextWindow();
-    // Lines joined by carriage returns, at which the text area breaks lines.
-    window->TextArea1->setPlainText(scan.reportWithAdvice().join(u'\r'));
-    Ui::runModal(window);
-}
-
 } // namespace
 
-void fdsearch()
+QStringList fdsearch()
 {
     const FdScan scan = FdScan::run(FdScan::trees(texmfdist, texmflocal, texmfhome, texmfvar));
     fdDict = scan.dict;
@@ -42,12 +29,12 @@ void fdsearch()
         QString error;
         if (!FdTable::create(mdb, &error)) {
             Ui::message(error);
-            return;
+            return {};
         }
         if (!FdTable::insert(mdb, scan.dict.values(), &error))
             Ui::message(error);
     }
-    showReport(scan);
+    return scan.report.isEmpty() ? QStringList() : scan.reportWithAdvice();
 }
 
 bool fdCatalogueNeeded()

@@ -2,6 +2,7 @@
 // Building the catalogue of .fd files: Module1::fdDict and the table fdfiles
 // of Module1::mdb.
 #include <QString>
+#include <QStringList>
 
 namespace Module1 {
 
@@ -10,10 +11,11 @@ inline constexpr const char* kFdCatalogueConnection = "fdcatalogue";
 
 // Scans the tex/latex branches of TEXMFDIST, TEXMFLOCAL, TEXMFHOME and
 // TEXMFVAR into a new fdDict, fills a new in-memory mdb with the table
-// fdfiles, and shows the report of duplicate names modally in the text window
-// when there is one. A database error is shown in a message box; when the
-// table cannot be created the run ends there, without the report.
-void fdsearch();
+// fdfiles, and returns the report of duplicate names with its advice, one
+// line an item (empty when there are none). A database error is shown in a
+// message box; when the table cannot be created the run ends there, without
+// the report.
+QStringList fdsearch();
 
 // Whether the catalogue still has to be built: no run yet, or the last one
 // found no .fd file.

@@ -1,9 +1,9 @@
 #include "catalogue/kpsewhichwin.h"
 
-#include "core/textwindow.h"
 #include "core/treesearch.h"
-#include "fontnames/keydownfilter.h"
+#include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
+#include "platform/keydownfilter.h"
 #include "platform/windowlist.h"
 
 #include <QLabel>

@@ -24,6 +24,15 @@ struct BText {
 };
 Q_DECLARE_METATYPE(BText)
 
+// A colour value: red, green and blue bytes.
+struct BColor {
+    quint8 red = 0;
+    quint8 green = 0;
+    quint8 blue = 0;
+    bool operator==(const BColor&) const = default;
+};
+Q_DECLARE_METATYPE(BColor)
+
 // A file item: an absolute path.
 struct BFileItem {
     QString path;

@@ -179,7 +179,7 @@ std::optional<QVariant> BDictionaryReader::toVariant(qsizetype begin, qsizetype 
         const int red = reader.u8("colour red");
         const int green = reader.u8("colour green");
         const int blue = reader.u8("colour blue");
-        value = QColor(red, green, blue);
+        value = QVariant::fromValue(BColor{quint8(red), quint8(green), quint8(blue)});
         break;
     }
     case kNil:
@@ -253,13 +253,12 @@ QByteArray BooleanData(bool value)
     return block(kBoolean, QByteArray(1, value ? 1 : 0));
 }
 
-QByteArray ColorData(const QColor& value)
+QByteArray ColorData(const BColor& value)
 {
-    const QColor rgb = value.toRgb();
     QByteArray data;
-    data.append(char(rgb.red()));
-    data.append(char(rgb.green()));
-    data.append(char(rgb.blue()));
+    data.append(char(value.red));
+    data.append(char(value.green));
+    data.append(char(value.blue));
     return block(kColor, data);
 }
 
@@ -327,8 +326,6 @@ QByteArray VariantData(const QVariant& value)
         return StringData(value.toString());
     case QMetaType::Bool:
         return BooleanData(value.toBool());
-    case QMetaType::QColor:
-        return ColorData(value.value<QColor>());
     case QMetaType::QByteArray:
         return MemoryBlockData(value.toByteArray());
     default:
@@ -336,6 +333,8 @@ QByteArray VariantData(const QVariant& value)
     }
     if (type == QMetaType::fromType<BText>())
         return StringData(value.value<BText>());
+    if (type == QMetaType::fromType<BColor>())
+        return ColorData(value.value<BColor>());
     if (type == QMetaType::fromType<BDict>())
         return DictionaryData(value.value<BDict>());
     if (type == QMetaType::fromType<BFileItem>())

@@ -5,14 +5,13 @@
 //
 // Values map to QVariant kinds: qint32 (int), double, QDateTime (local time,
 // whole seconds), QString (UTF-8 text), BText (text in another or no
-// encoding), bool, QColor (red, green, blue), an invalid QVariant or nullptr
+// encoding), bool, BColor (red, green, blue), an invalid QVariant or nullptr
 // (nil), QByteArray (raw bytes), BDict (dictionary) and BFileItem (file item).
 // A block of a type code outside this list decodes as a QByteArray holding the
 // whole block, type code included.
 #include "core/bdict.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -54,7 +53,7 @@ QByteArray DatetimeData(const QDateTime& value);
 QByteArray StringData(const QString& value);
 QByteArray StringData(const BText& value);
 QByteArray BooleanData(bool value);
-QByteArray ColorData(const QColor& value);
+QByteArray ColorData(const BColor& value);
 QByteArray NilData();
 QByteArray MemoryBlockData(const QByteArray& value);
 QByteArray DictionaryData(const BDict& value);

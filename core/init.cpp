@@ -1,10 +1,10 @@
 #include "core/init.h"
 
-#include "app/app.h"
 #include "core/fontdatabase.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
+#include "core/programhooks.h"
 #include "core/readprefs.h"
 #include "core/scancommands.h"
 #include "core/scanresult.h"
@@ -134,8 +134,8 @@ void setBerryTables()
 
 void quitProgram()
 {
-    if (class App* app = App())
-        app->quit(0);
+    if (programHooks.quit)
+        programHooks.quit(0);
 }
 
 void bailOut(const QString& message)

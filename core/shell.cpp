@@ -3,9 +3,8 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/programhooks.h"
 #include "core/scancommands.h"
-#include "core/textwindow.h"
-#include "mainwindow/window1.h"
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
@@ -16,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 
 namespace Module1 {
 
@@ -54,10 +52,11 @@ QString doShell(const QString& cmd)
 
 void showFailure(const QString& cmd)
 {
-    class TextWindow* w = TextWindow();
-    w->setConfirmMode();
-    w->TextArea1->setPlainText(failureReport(cmd));
-    Ui::runModal(w);
+    const QString report = failureReport(cmd);
+    if (programHooks.showFailureReport)
+        programHooks.showFailureReport(report);
+    else
+        Ui::message(report);
 }
 
 bool makeFolders(const QStringList& folders, bool report)
@@ -132,19 +131,16 @@ void doSudo(const QString& cmd)
             "Commands are being sent to your terminal window. Your password may be required.");
         result = Privileged::instance().terminal(cmd);
     } else {
-        // The hand-over blocks the program; the wait cursor says so.
-        class Window1* window = mainWindowExists() ? Window1() : nullptr;
-        if (window)
-            window->setCursor(Qt::WaitCursor);
+        // The hand-over blocks the program; the windows say so.
+        if (programHooks.setBusy)
+            programHooks.setBusy(true);
         const QString stripped = stripSudo(cmd);
         // Commands that ask for no administrator rights (the personal
         // updmap-user) run as the user: run as root they would change
         // root's own trees instead of the user's.
         result = stripped == cmd ? runAsUser(cmd) : Privileged::instance().run(stripped);
-        if (window) {
-            window->setCursor(Qt::ArrowCursor);
-            window->update();
-        }
+        if (programHooks.setBusy)
+            programHooks.setBusy(false);
     }
     sudoStatus = result.status;
     if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty())
@@ -163,8 +159,8 @@ void ShowInFinder(const QString& path)
 
 void kernwickToFront()
 {
-    if (mainWindowExists())
-        Desktop::instance().bringToFront(Window1());
+    if (programHooks.bringToFront)
+        programHooks.bringToFront();
 }
 
 } // namespace Module1

@@ -6,9 +6,9 @@
 #include "core/prefkeys.h"
 #include "fontnames/fontentry.h"
 #include "fontnames/glyphtrace.h"
-#include "fontnames/keydownfilter.h"
 #include "fontnames/processfnt.h"
 #include "platform/geometry.h"
+#include "platform/keydownfilter.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 
@@ -135,7 +135,8 @@ void filechoose::go()
 void filechoose::measure(const QString& extension, const QString& path, const QString& name)
 {
     if (Module1::isMeasuredAsFile(extension)) {
-        Module1::processfnt(extension, path);
+        if (const QString heights = Module1::processfnt(extension, path); !heights.isEmpty())
+            StaticText2->setText(heights);
     } else if (Module1::isTraced(extension)) {
         // A TFM is traced by its name, wherever the file lies.
         const int xHeight = Module1::traceht(QStringLiteral("x"), name);

@@ -1,10 +1,10 @@
 #include "fontnames/fontdbwindow.h"
 
 #include "core/module1.h"
-#include "fontnames/keydownfilter.h"
 #include "fontnames/knownfontsearch.h"
 #include "fontnames/sourcewindow.h"
 #include "platform/geometry.h"
+#include "platform/keydownfilter.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 

@@ -2,13 +2,11 @@
 
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
-#include "fontnames/filechoose.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 
 #include <QDir>
-#include <QLabel>
 
 namespace Module1 {
 
@@ -35,15 +33,13 @@ QString heightsLabel(int xHeight, int capHeight)
     return "x-height=" + QString::number(xHeight) + ", Capheight=" + QString::number(capHeight);
 }
 
-void processfnt(const QString& extension, const QString& path)
+QString processfnt(const QString& extension, const QString& path)
 {
     int xHeight = 0;
     int capHeight = 0;
     if (!measureFontFile(extension, path, xHeight, capHeight))
-        return;
-    class filechoose* window = filechoose();
-    window->StaticText2->setText(heightsLabel(xHeight, capHeight));
-    window->repaint();
+        return {};
+    return heightsLabel(xHeight, capHeight);
 }
 
 } // namespace Module1

@@ -9,9 +9,9 @@ namespace Module1 {
 // false when no AFM text could be made, else true with both heights, 0 for
 // a glyph not found. The work folder is removed in every case.
 bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight);
-// Measures the file and writes "x-height=…, Capheight=…" into the result
-// line of the x-height window; writes nothing when it could not be measured.
-void processfnt(const QString& extension, const QString& path);
+// Measures the file: the text "x-height=…, Capheight=…" of the x-height
+// window's result line, or "" when it could not be measured.
+QString processfnt(const QString& extension, const QString& path);
 // The text of the result line for a pair of heights.
 QString heightsLabel(int xHeight, int capHeight);
 

@@ -1,10 +1,10 @@
 #include "fontnames/toberrywin.h"
 
-#include "core/stripe.h"
 #include "fontnames/berryrenamer.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
+#include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 

@@ -4,12 +4,11 @@
 // window1_layout.cpp.
 #include "mainwindow/window1.h"
 
-#include "app/app.h"
 #include "core/bprefs.h"
 #include "core/init.h"
-#include "app/menubar1.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/programhooks.h"
 #include "core/scanresult.h"
 #include "core/texenv.h"
 #include "mainwindow/prefswindow.h"
@@ -21,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,7 +60,6 @@ Window1::~Window1() = default;
 
 void Window1::Layout()
 {
-    setMenuBar(MenuBar1());
     setWindowTitle(u"Kernwick"_s);
     // An ordinary document window without close box or zoom button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -71,7 +70,14 @@ void Window1::Layout()
     central = new QWidget(this);
     setCentralWidget(central);
     central->resize(751, 601);
-    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    resize(751, 601);
+}
+
+void Window1::attachMenuBar(QMenuBar* bar)
+{
+    setMenuBar(bar);
+    // The content area keeps its size below the menu bar.
+    const int menuHeight = bar->isNativeMenuBar() ? 0 : bar->sizeHint().height();
     resize(751, 601 + menuHeight);
 }
 
@@ -180,7 +186,7 @@ void Window1::Refresh()
     Clearitems();
     Module1::init();
     // A scan that found TeX unusable has begun the program's end.
-    if (App() && App()->quitRequested())
+    if (Module1::programHooks.quitRequested && Module1::programHooks.quitRequested())
         return;
     Setupwin();
 }
@@ -228,7 +234,7 @@ void Window1::PushButton1_Action()
 
 void Window1::PushButton2_Action()
 {
-    App()->quit(0);
+    Module1::quitProgram();
 }
 
 class Window1* Window1()

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,9 @@ class Window1 : public QMainWindow {
 public:
     Window1();
     ~Window1() override;
+
+    // Gives the window the program's menu bar, above its content area.
+    void attachMenuBar(QMenuBar* bar);
 
     // Properties.
     bool activated = false;

@@ -3,9 +3,9 @@
 // content area, also for controls on a tab or in a group box.
 #include "mainwindow/window1.h"
 
-#include "core/stripe.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
+#include "platform/stripe.h"
 #include "platform/tabpanel.h"
 
 #include <QCheckBox>

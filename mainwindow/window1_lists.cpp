@@ -4,7 +4,7 @@
 // their contextual menu.
 #include "core/scanresult.h"
 #include "core/shell.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 

@@ -1,9 +1,9 @@
 #include "maps/searchmapwindow.h"
 
-#include "core/textwindow.h"
-#include "fontnames/keydownfilter.h"
+#include "mainwindow/textwindow.h"
 #include "maps/mapsearchstages.h"
 #include "platform/geometry.h"
+#include "platform/keydownfilter.h"
 #include "platform/windowlist.h"
 
 #include <QCheckBox>

@@ -4,12 +4,10 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
-#include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
-#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace Module1 {
@@ -111,23 +109,22 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     return plan;
 }
 
-void updmap(int argument)
+void updmap(int argument, const UpdmapHooks& hooks)
 {
     const int method = argument == 0 ? 0 : BPrefs::intValue(PrefKey::method.name);
     const UpdmapPlan plan =
         planUpdmap(method, MapsFound, {HasPS, HasMap, HasMF, HasTTF}, Platform::texbin());
-    class Window1* window = Window1();
     for (const UpdmapWarning& warning : plan.warnings) {
         Ui::message(warning.message);
-        window->TextField2->setText(warning.status);
+        hooks.status(warning.status);
     }
     for (const QString& name : plan.refused)
         Ui::message(refusedMapMessage(name));
     // Nothing to run opens no terminal and asks for no password.
     if (!plan.commands.isEmpty())
         doSudo(plan.commands.join(u'\t'));
-    window->TextField2->setText(QStringLiteral("Install finished."));
-    window->Refresh();
+    hooks.status(QStringLiteral("Install finished."));
+    hooks.refresh();
 }
 
 } // namespace Module1

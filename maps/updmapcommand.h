@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Module1 {
 
@@ -53,10 +54,18 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
 // The message for a map name that failed the check.
 QString refusedMapMessage(const QString& name);
 
+// How updmap reaches the window that asked for it.
+struct UpdmapHooks {
+    // Writes the "Install" tab's status line.
+    std::function<void(const QString& text)> status;
+    // Runs the main window's refresh cycle.
+    std::function<void()> refresh;
+};
+
 // Enables Module1::MapsFound: argument 0 the personal way, any other the way
 // preference "method" says. Shows the warnings, hands the commands over
-// (nothing when there are none), writes "Install finished." into the
-// "Install" tab's status line and runs the refresh cycle.
-void updmap(int argument);
+// (nothing when there are none), writes "Install finished." into the status
+// line and runs the refresh cycle.
+void updmap(int argument, const UpdmapHooks& hooks);
 
 } // namespace Module1

@@ -3,7 +3,7 @@
 // its path in the file manager, and the contextual menu shows folders and map
 // files, shows a copy's contents and deletes personal files.
 #include "core/shell.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/maplistactions.h"
 #include "platform/listbox.h"

@@ -14,6 +14,11 @@ public:
     // Raises and activates the window.
     virtual void bringToFront(QWidget* window) = 0;
 
+    // The services in use: the default ones unless a test installed others.
     static Desktop& instance();
+    // Installs services (not owned); nullptr restores the default ones.
     static void setInstance(Desktop* desktop);
+    // Sets the default services (not owned), once at start-up, by
+    // Platform::installSystemBackends().
+    static void setDefault(Desktop* desktop);
 };

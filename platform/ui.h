@@ -25,10 +25,13 @@ public:
     virtual int runModal(QDialog* dialog) = 0;
 };
 
-// The backend in use; the Qt one unless a test installed another.
+// The backend in use: the default one unless a test installed another.
 Backend& backend();
-// Installs a backend (not owned); nullptr restores the Qt backend.
+// Installs a backend (not owned); nullptr restores the default backend.
 void setBackend(Backend* backend);
+// Sets the default backend (not owned): the system's dialogs, set once at
+// start-up by Platform::installSystemBackends().
+void setDefaultBackend(Backend* backend);
 
 inline void message(const QString& text)
 {

@@ -1,6 +1,6 @@
 #include "tds/makelsr.h"
 
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 #include "platform/atomicfile.h"
 
 #include <QFile>

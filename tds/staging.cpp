@@ -1,6 +1,6 @@
 #include "tds/staging.h"
 
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/ui.h"

@@ -114,7 +114,7 @@ void TdsInstall::offerDeletion() const
 void TdsInstall::enableMaps() const
 {
     if (m_location == Location::System)
-        Module1::updmap(1);
+        Module1::updmap(1, {m_hooks.status, m_hooks.refresh});
     else if (m_location == Location::Personal)
-        Module1::updmap(0);
+        Module1::updmap(0, {m_hooks.status, m_hooks.refresh});
 }

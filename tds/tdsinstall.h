@@ -18,6 +18,8 @@ public:
         // Lists the files that would be overwritten; true when the user
         // confirms.
         std::function<bool(const QStringList& overwritten)> confirmOverwrite;
+        // Runs the main window's refresh cycle, after the maps were enabled.
+        std::function<void()> refresh;
     };
 
     // documents holds the work folders; notFontTDS says "Make TDS" found no

@@ -1,7 +1,7 @@
 // The "Install" tab's installation into a tree and its tree-moving button. The
 // work is TdsInstall's and TreeMove's.
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -56,7 +56,8 @@ bool Window1::install()
     TdsInstall installation(
         location, NotFontTDS, Platform::documentsFolder(),
         {[this](const QString& text) { TextField2->setText(text); },
-         [this](const QStringList& overwritten) { return confirmOverwrite(this, overwritten); }});
+         [this](const QStringList& overwritten) { return confirmOverwrite(this, overwritten); },
+         [this] { Refresh(); }});
     if (!installation.run())
         return false;
     PushButton11->setVisible(location == TdsInstall::Location::Impermanent && Module1::HasMap);

@@ -2,7 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
 #include "platform/ui.h"

@@ -1,17 +1,17 @@
 #include "viewers/dviwindow.h"
 
 #include "core/shell.h"
-#include "core/stripe.h"
 #include "platform/atomicfile.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
+#include "platform/stripe.h"
 #include "platform/ui.h"
+#include "platform/waitcursor.h"
 #include "platform/windowlist.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
-#include "viewers/waitcursor.h"
 
 #include <QCheckBox>
 #include <QDir>

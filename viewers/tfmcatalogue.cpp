@@ -1,6 +1,6 @@
 #include "viewers/tfmcatalogue.h"
 
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 
 #include <QSet>
 #include <QSqlError>

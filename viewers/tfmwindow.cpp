@@ -11,12 +11,12 @@
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
+#include "platform/waitcursor.h"
 #include "platform/windowlist.h"
 #include "platform/workfolder.h"
 #include "viewers/realfont.h"
 #include "viewers/tfmresolver.h"
 #include "viewers/tfmworkfiles.h"
-#include "viewers/waitcursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

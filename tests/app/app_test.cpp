@@ -1,13 +1,13 @@
 // The application object: the Window menu rebuilt from the open windows, and
 // the one quit path (windows closed, job log ended, preferences saved).
 #include "app/app.h"
+#include "app/menubar1.h"
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
-#include "app/menubar1.h"
 #include "core/module1.h"
-#include "app/startup.h"
-#include "core/textwindow.h"
 #include "mainwindow/aboutwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/windowlist.h"
 #include "tests/app/appreset.h"

@@ -1,16 +1,16 @@
 // Building the catalogue from the menu (its report of duplicates, built once
 // per run) and the window "Existing fd files": count, order, filters, the
 // Return key and revealing a row's file.
+#include "app/app.h"
+#include "app/startup.h"
 #include "catalogue/catalogfdwindow.h"
 #include "catalogue/fdsearch.h"
 #include "catalogue/fdtable.h"
-#include "app/app.h"
 #include "core/module1.h"
-#include "app/startup.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "platform/listbox.h"
-#include "tests/catalogue/duplicatetrees.h"
 #include "tests/app/appreset.h"
+#include "tests/catalogue/duplicatetrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"

@@ -1,13 +1,13 @@
 // The window "Find All Duplicate File Names": its state before, during and
 // after a search, the report that "Show report" opens with the path-line menu,
 // the trees it leaves untouched, closing it mid-search, and its menu command.
-#include "catalogue/duplicateswindow.h"
 #include "app/app.h"
-#include "core/module1.h"
 #include "app/startup.h"
-#include "core/textwindow.h"
-#include "tests/catalogue/duplicatetrees.h"
+#include "catalogue/duplicateswindow.h"
+#include "core/module1.h"
+#include "mainwindow/textwindow.h"
 #include "tests/app/appreset.h"
+#include "tests/catalogue/duplicatetrees.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 

@@ -4,7 +4,7 @@
 // read.
 #include "catalogue/kpsewhichwin.h"
 
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "platform/windowlist.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/menucommand.h"

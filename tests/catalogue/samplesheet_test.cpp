@@ -1,12 +1,12 @@
 // The test documents: the sample sheet's text from the .fd files found (its
 // variants, figure suffix, package name and series/shape section), the sheet
 // of an installed family typeset and opened, and the font table document.
-#include "catalogue/makefonttable.h"
 #include "catalogue/makesample.h"
 #include "catalogue/samplesheet.h"
 #include "catalogue/testdocument.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
+#include "mathfonts/makefonttable.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "tests/core/sandboxtrees.h"

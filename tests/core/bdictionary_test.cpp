@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QDateTime>
 
 namespace {
@@ -109,7 +108,7 @@ TEST(BDictionary, EveryKindSurvivesARoundTrip)
         {"emptytext", QString()},
         {"true", true},
         {"false", false},
-        {"colour", QColor(10, 200, 30)},
+        {"colour", QVariant::fromValue(BColor{10, 200, 30})},
         {"nil", QVariant()},
         {"bytes", QByteArray("\x00\x01\xFF", 3)},
         {"nested", QVariant::fromValue(nested)},
@@ -122,7 +121,7 @@ TEST(BDictionary, EveryKindSurvivesARoundTrip)
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, dict);
     EXPECT_EQ(back->value("date").toDateTime(), date);
-    EXPECT_EQ(back->value("colour").value<QColor>(), QColor(10, 200, 30));
+    EXPECT_EQ(back->value("colour").value<BColor>(), (BColor{10, 200, 30}));
     EXPECT_FALSE(back->value("nil").isValid());
     // Byte for byte the same when written again.
     EXPECT_EQ(BDictionary::Convert(*back), bytes);
@@ -139,7 +138,7 @@ TEST(BDictionary, BlocksOfEachKindHaveTheirLayout)
         {QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))),
          "0007 323030312D30322D30332030343A30353A3036"},
         {QVariant(true), "000B 01"},
-        {QVariant(QColor(1, 2, 3)), "0010 010203"},
+        {QVariant::fromValue(BColor{1, 2, 3}), "0010 010203"},
         {QVariant(), "0033"},
         {QVariant::fromValue(nullptr), "0033"},
         {QVariant(QByteArray("ab")), "0047 6162"},

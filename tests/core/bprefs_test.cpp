@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -236,7 +235,7 @@ TEST_F(BPrefsTest, EveryKindSurvivesSaveAndLoad)
         {"date", date},
         {"double", -0.125},
         {"bool", true},
-        {"colour", QColor(255, 128, 0)},
+        {"colour", QVariant::fromValue(BColor{255, 128, 0})},
         {"text", QStringLiteral("ünï")},
     };
     for (const auto& v : values)

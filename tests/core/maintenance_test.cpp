@@ -1,11 +1,11 @@
 // The maintenance commands: deleting the impermanent personal tree and
 // emptying TEXMFVAR, each only on the resolved folder it names.
 #include "app/app.h"
-#include "core/maintenance.h"
 #include "app/menubar1.h"
-#include "core/module1.h"
 #include "app/startup.h"
-#include "core/textwindow.h"
+#include "core/maintenance.h"
+#include "core/module1.h"
+#include "mainwindow/textwindow.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
 #include "tests/core/sandboxtrees.h"

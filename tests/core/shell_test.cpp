@@ -2,7 +2,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/shell.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"

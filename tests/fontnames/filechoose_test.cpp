@@ -5,12 +5,12 @@
 #include "fontnames/filechoose.h"
 
 #include "app/app.h"
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/filetypes1.h"
 #include "core/module1.h"
-#include "app/startup.h"
-#include "core/textwindow.h"
 #include "fontnames/processfnt.h"
+#include "mainwindow/textwindow.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/recorders.h"
@@ -98,9 +98,7 @@ TEST_F(FileChooseTest, FontFilesAreMeasuredInAWorkFolderThatGoes)
          "x-height=431, Capheight=683"},
     };
     for (const auto& [extension, path, expected] : cases) {
-        filechoose()->StaticText2->clear();
-        processfnt(extension, path);
-        EXPECT_EQ(label(), expected) << path.toStdString();
+        EXPECT_EQ(processfnt(extension, path), expected) << path.toStdString();
         EXPECT_TRUE(QDir(s_sandbox->documents()).isEmpty()) << path.toStdString();
     }
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
@@ -116,11 +114,10 @@ TEST_F(FileChooseTest, AFileThatCannotBeCopiedShowsTheCommand)
         shown = static_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
         dialog->reject();
     });
-    processfnt(".afm", s_sandbox->root() + "/missing.afm");
+    EXPECT_EQ(processfnt(".afm", s_sandbox->root() + "/missing.afm"), "");
     EXPECT_TRUE(shown.startsWith("While trying to run command: '/bin/cp' '--' '" +
                                  s_sandbox->root() + "/missing.afm'"))
         << shown.toStdString();
-    EXPECT_EQ(label(), "");
     EXPECT_EQ(ui.pendingAnswers(), 0);
 }
 

@@ -1,5 +1,8 @@
 // The main() of every test program: a private HOME for the whole run, the
 // offscreen platform, a QApplication, then GoogleTest.
+#include "mainwindow/windowhooks.h"
+#include "platform/systembackends.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,6 +31,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    // As the program sets them up; a test installs its scripted stand-ins on top.
+    Platform::installSystemBackends();
+    Module1::installWindowHooks();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,9 @@
 // The main window as it is created: its settings, every control's text,
 // place, state and focus order, and how the controls follow a resize.
-#include "app/menubar1.h"
-#include "core/stripe.h"
 #include "mainwindow/window1.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
+#include "platform/stripe.h"
 #include "platform/tabpanel.h"
 
 #include <gtest/gtest.h>
@@ -282,7 +281,6 @@ TEST_F(Window1Layout, WindowSettings)
     EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(w.menuBar(), static_cast<QMenuBar*>(MenuBar1()));
 
     ASSERT_EQ(w.TabPanel1->count(), 7);
     const QStringList tabs = {"Current Setup", "Map",        "updmap diffs", "Apply diffs",

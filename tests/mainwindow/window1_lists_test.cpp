@@ -1,7 +1,7 @@
 // The path lists of the "Current Setup", "Deprecated" and "Font maps" tabs:
 // a double-click reveals the path of the row clicked in that same list, and
 // the map-file lists show a map file's text from their contextual menu.
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "tests/app/appreset.h"

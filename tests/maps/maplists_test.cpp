@@ -4,7 +4,7 @@
 // program started for real.
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/maplistactions.h"
 #include "platform/listbox.h"

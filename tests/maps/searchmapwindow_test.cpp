@@ -2,9 +2,9 @@
 // it opens, Cancel and Return, the report in the text window with its titles,
 // the whole home folder, and texts that a shell would read.
 #include "app/app.h"
-#include "core/module1.h"
 #include "app/startup.h"
-#include "core/textwindow.h"
+#include "core/module1.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
 #include "platform/windowlist.h"

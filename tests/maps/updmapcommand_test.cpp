@@ -1,8 +1,8 @@
 // Enabling the maps of an installed package: the command lines by method and
 // staging flags, the name check, and a real run of updmap-user in the sandbox.
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
@@ -201,6 +201,11 @@ protected:
 
 } // namespace
 
+// The hooks the Install tab passes: its status line and the refresh cycle.
+const UpdmapHooks kInstallTabHooks{
+    [](const QString& text) { Window1()->TextField2->setText(text); },
+    [] { Window1()->Refresh(); }};
+
 // Argument 0 takes the personal way whatever "method" says; the commands run
 // for real: the map is enabled in TEXMFCONFIG's updmap.cfg and its font reaches
 // the personal pdftex.map.
@@ -219,7 +224,7 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
     MapsFound = {"kwtest", "bad name"};
     HasPS = HasMap = true;
 
-    updmap(0);
+    updmap(0, kInstallTabHooks);
 
     // The personal commands need no administrator rights: they run as the user.
     EXPECT_TRUE(privileged.calls.isEmpty());
@@ -240,7 +245,7 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
 
     // Through the terminal the same text is handed over, the refused name left out.
     BPrefs::setValue("sudo", 1);
-    updmap(0);
+    updmap(0, kInstallTabHooks);
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
     EXPECT_TRUE(privileged.calls[0].text.startsWith(shq(Platform::texProgram("updmap-user")) +
@@ -257,7 +262,7 @@ TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
     HasTTF = true;
     HasMap = true;
     MapsFound = {"kwtest"};
-    updmap(1);
+    updmap(1, kInstallTabHooks);
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(ui.texts,
               QStringList{"It is not a good idea to mix PostScript and TrueType fonts in one "

@@ -3,10 +3,10 @@
 // the personal method, the exact chains of the system methods, the personal
 // maps and messages by method, and the list's contextual menu.
 #include "app/app.h"
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "app/startup.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/updmaplistmodel.h"
 #include "maps/updmapwindow.h"

@@ -4,7 +4,7 @@
 // work folder is offered for deletion, and the maps are enabled.
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"

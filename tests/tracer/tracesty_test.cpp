@@ -4,7 +4,7 @@
 // for problem files.
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/custominput.h"

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/startup.h"
-#include "core/stripe.h"
+#include "platform/stripe.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/viewers/dvibytes.h"

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/startup.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/app/appreset.h"

@@ -1,4 +1,4 @@
-#include "fontnames/keydownfilter.h"
+#include "platform/keydownfilter.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "catalogue/makefonttable.h"
+#include "mathfonts/makefonttable.h"
 
 #include "catalogue/testdocument.h"
 #include "platform/ui.h"

@@ -3,7 +3,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/pathline.h"
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
 #include "tests/kit/filesizelimit.h"

@@ -1,4 +1,4 @@
-#include "core/stripe.h"
+#include "platform/stripe.h"
 
 #include <QAbstractItemView>
 #include <QColor>

@@ -1,6 +1,6 @@
 // The folder sections of a tree: read from an ls-R file, and listed from the
 // tree itself exactly as "ls -R" lists it.
-#include "catalogue/lsrsections.h"
+#include "core/lsrsections.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 

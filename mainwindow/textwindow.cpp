@@ -1,4 +1,4 @@
-#include "core/textwindow.h"
+#include "mainwindow/textwindow.h"
 
 #include "core/pathline.h"
 #include "core/shell.h"

@@ -1,7 +1,7 @@
 // The row stripes: the colour depends only on the row number, and the delegate
 // paints the cell's text and selection over the stripe.
-#include "core/stripe.h"
 #include "platform/listbox.h"
+#include "platform/stripe.h"
 
 #include <gtest/gtest.h>
 

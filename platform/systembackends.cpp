@@ -1,0 +1,138 @@
+#include "platform/systembackends.h"
+
+#include "platform/desktop.h"
+#include "platform/ui.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// The dialogs of Qt, each shown modally over the active window.
+class QtBackend : public Ui::Backend {
+public:
+    void message(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        runModal(&box);
+    }
+
+    bool question(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        runModal(&box);
+        return box.clickedButton() == box.button(QMessageBox::Yes);
+    }
+
+    QString chooseFolder(const QString& title, const QString& startFolder) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), title, startFolder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return chosenPath(dialog);
+    }
+
+    QString chooseFile(const QString& title, const QString& startFolder,
+                       const QString& filter) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), title, startFolder, filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return chosenPath(dialog);
+    }
+
+    QString saveFile(const QString& title, const QString& startPath) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), title);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!startPath.isEmpty())
+            dialog.selectFile(startPath);
+        return chosenPath(dialog);
+    }
+
+    int runModal(QDialog* dialog) override { return dialog->exec(); }
+
+private:
+    QString chosenPath(QFileDialog& dialog)
+    {
+        if (runModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().constFirst();
+    }
+};
+
+constexpr int kFileManagerTimeoutMs = 5000;
+
+// A text with a scheme ("https://...") is a URL; anything else is a file path.
+QUrl urlFor(const QString& fileOrUrl)
+{
+    if (fileOrUrl.contains(QLatin1String("://")))
+        return QUrl(fileOrUrl);
+    return QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
+}
+
+// Asks the file manager over the session bus to show the item selected.
+bool showInFileManager(const QString& path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{urlFor(path).toString()} << QString() /* startup id */;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+class SystemDesktop : public Desktop {
+public:
+    bool reveal(const QString& path) override
+    {
+        if (showInFileManager(path))
+            return true;
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+
+    bool open(const QString& fileOrUrl) override
+    {
+        return QDesktopServices::openUrl(urlFor(fileOrUrl));
+    }
+
+    void bringToFront(QWidget* window) override
+    {
+        if (!window)
+            return;
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+};
+
+} // namespace
+
+namespace Platform {
+
+void installSystemBackends()
+{
+    static QtBackend dialogs;
+    static SystemDesktop desktop;
+    Ui::setDefaultBackend(&dialogs);
+    Desktop::setDefault(&desktop);
+}
+
+} // namespace Platform
