@@ -144,7 +144,7 @@ TEST(KpsewhichFile, ThePathAsPrintedAndTheRunMirrored)
     EXPECT_EQ(kpsewhichFile("cmr10.tfm"), tfm);
     EXPECT_EQ(sh.result, tfm + "\n");
     // Not found, and a name that kpsewhich would take for an option: no path,
-    // and its complaints are none either.
+    // and no complaint taken for one.
     for (const QString name : {"no-such-file-kernwick.sty", "-expand-var=/etc"}) {
         EXPECT_EQ(kpsewhichFile(name), "") << name.toStdString();
         EXPECT_NE(sh.errorCode, 0) << name.toStdString();
