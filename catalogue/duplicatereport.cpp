@@ -1,9 +1,10 @@
 #include "catalogue/duplicatereport.h"
 
+#include "platform/atomicfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -59,15 +60,13 @@ void DuplicateReport::addGroup(const QStringList& paths)
 
 bool DuplicateReport::save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("Possible duplicate files in the texmf trees\n\n");
-        if (!m_notes.isEmpty())
-            file.write(m_notes + '\n');
-        file.write(m_body);
-        if (file.commit())
-            return true;
-    }
-    *error = QStringLiteral("Cannot write the report %1: %2").arg(path, file.errorString());
+    QByteArray text = "Possible duplicate files in the texmf trees\n\n";
+    if (!m_notes.isEmpty())
+        text += m_notes + '\n';
+    text += m_body;
+    QString reason;
+    if (Platform::writeFileAtomically(path, text, &reason))
+        return true;
+    *error = QStringLiteral("Cannot write the report %1: %2").arg(path, reason);
     return false;
 }

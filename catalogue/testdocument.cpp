@@ -1,11 +1,10 @@
 #include "catalogue/testdocument.h"
 
-#include "core/module1.h"
 #include "core/shell.h"
+#include "core/toolrun.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -18,10 +17,9 @@ QStringList pdflatexArguments(const QString& stem)
 
 QString commandText(const QString& folder, const QString& stem)
 {
-    QStringList words{shq(Platform::texProgram(QStringLiteral("pdflatex")))};
-    for (const QString& argument : pdflatexArguments(stem))
-        words << shq(argument);
-    return "cd " + shq(folder) + " && " + words.join(u' ');
+    return "cd " + shq(folder) + " && " +
+           Module1::toolCommandText(Platform::texProgram(QStringLiteral("pdflatex")),
+                                    pdflatexArguments(stem));
 }
 
 bool write(const QString& path, const QString& text)
@@ -35,10 +33,9 @@ bool write(const QString& path, const QString& text)
 
 bool typesetAndOpen(const QString& folder, const QString& stem)
 {
-    const Platform::ProcessResult run = Platform::runProgram(
-        Platform::texProgram(QStringLiteral("pdflatex")), pdflatexArguments(stem), folder);
-    Module1::sh = Module1::Shell{run.exitCode, QString::fromUtf8(run.output)};
-    if (run.exitCode != 0) {
+    // The failure report names the folder the run was in.
+    if (!Module1::runTool(Platform::texProgram(QStringLiteral("pdflatex")), pdflatexArguments(stem),
+                          folder, false)) {
         Module1::showFailure(commandText(folder, stem));
         return false;
     }

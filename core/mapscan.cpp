@@ -3,13 +3,13 @@
 #include "core/filedate.h"
 #include "core/init.h"
 #include "core/joblog.h"
+#include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/scancommands.h"
 #include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "core/treesearch.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -79,9 +79,7 @@ bool getmaps()
 {
     // Every copy in one run: the first is the one TeX uses.
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")),
-                             kpsewhichFileArguments(QStringLiteral("pdftex.map"), true));
-    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
+        runKpsewhich(kpsewhichFileArguments(QStringLiteral("pdftex.map"), true));
     const QStringList copies = run.exitCode == 0 ? sh.result.trimmed().split(u'\n') : QStringList();
     const QString active = copies.value(0);
     if (!active.contains(QStringLiteral("pdftex/"))) {

@@ -1,10 +1,10 @@
 #include "core/pathline.h"
 
+#include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/shq.h"
 
 #include <QChar>
@@ -76,10 +76,7 @@ QString infoMessage(const QString& path, const QStringList& paragraph)
     QString message = name + QStringLiteral(": respective modification dates are:\n");
     for (const QString& line : paragraph)
         message += dateLine(line) + QLatin1Char('\n');
-    const Platform::ProcessResult found = Platform::runProgram(
-        Platform::texProgram(QStringLiteral("kpsewhich")), {QStringLiteral("--"), name});
-    const QString used = QString::fromLocal8Bit(found.output).trimmed();
-    if (found.exitCode == 0 && !used.isEmpty())
+    if (const QString used = Module1::kpsewhichFile(name); !used.isEmpty())
         message += QStringLiteral("TeX uses only ") + used;
     return message;
 }

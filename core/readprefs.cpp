@@ -39,7 +39,7 @@ QString defaultPathToTFM()
 {
     QString local = texmflocal;
     if (local.isEmpty())
-        local = doshellkpsew(QStringLiteral("-var-value=TEXMFLOCAL"));
+        local = doshellkpsew({QStringLiteral("-var-value=TEXMFLOCAL")});
     if (local.isEmpty())
         local = QLatin1String(kFallbackTexmfLocal);
     return PrefKey::pathToTFMDefault(local);

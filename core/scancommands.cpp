@@ -8,15 +8,6 @@ namespace Module1 {
 
 namespace {
 
-// The quoted paths, each after a blank.
-QString quotedList(const QStringList& paths)
-{
-    QString text;
-    for (const QString& path : paths)
-        text += u' ' + shq(path);
-    return text;
-}
-
 // Between the values of one kpsewhich run.
 constexpr QChar kValueSeparator = u'\x1f';
 
@@ -25,7 +16,7 @@ constexpr QChar kValueSeparator = u'\x1f';
 QString kpsewhichFileCommand(const QString& fileName, bool all)
 {
     return kpsewhichCommand() + (all ? QStringLiteral(" -all") : QString()) +
-           QStringLiteral(" --") + quotedList({fileName});
+           QStringLiteral(" -- ") + shq(fileName);
 }
 
 QStringList kpsewhichFileArguments(const QString& fileName, bool all)
@@ -66,17 +57,17 @@ QStringList variableValues(const QString& output, const QStringList& variables)
 
 QString makeFoldersCommand(const QStringList& folders)
 {
-    return QStringLiteral("/bin/mkdir -p --") + quotedList(folders);
+    return QStringLiteral("/bin/mkdir -p -- ") + shqJoin(folders);
 }
 
 QString openTreeCommand(const QString& tree)
 {
-    return QStringLiteral("/bin/chmod -R 755 --") + quotedList({tree});
+    return QStringLiteral("/bin/chmod -R 755 -- ") + shq(tree);
 }
 
 QString reclaimTreeCommand(const QString& user, const QString& tree)
 {
-    return QStringLiteral("/usr/bin/sudo /bin/chown -R --") + quotedList({user, tree});
+    return QStringLiteral("/usr/bin/sudo /bin/chown -R -- ") + shqJoin({user, tree});
 }
 
 } // namespace Module1

@@ -11,7 +11,7 @@ namespace Module1 {
 // The file kpsewhich finds first, or with all every one it finds.
 QString kpsewhichFileCommand(const QString& fileName, bool all);
 // The same as arguments of kpsewhich.
-QStringList kpsewhichFileArguments(const QString& fileName, bool all);
+QStringList kpsewhichFileArguments(const QString& fileName, bool all = false);
 // The version banner of tex ("TeX Live 2022").
 QString texVersionCommand();
 // The arguments of one kpsewhich run that prints the values of all the

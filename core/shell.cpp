@@ -1,6 +1,7 @@
 #include "core/shell.h"
 
 #include "core/bprefs.h"
+#include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/programhooks.h"
@@ -10,7 +11,6 @@
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -77,10 +77,9 @@ QString doShellX(const QString& cmd)
     return run(kPathPrefix + cmd) ? sh.result.trimmed() : QString();
 }
 
-QString doshellkpsew(const QString& args)
+QString doshellkpsew(const QStringList& arguments)
 {
-    run(shq(Platform::texProgram("kpsewhich")) + " " + args);
-    return sh.result.trimmed();
+    return QString::fromLocal8Bit(runKpsewhich(arguments).output).trimmed();
 }
 
 QString stripSudo(const QString& cmd)

@@ -24,8 +24,9 @@ void showFailure(const QString& cmd);
 bool makeFolders(const QStringList& folders, bool report);
 // As doShell, but a failure returns "" silently.
 QString doShellX(const QString& cmd);
-// Runs kpsewhich with args (shell text); the trimmed output whatever the exit code.
-QString doshellkpsew(const QString& args);
+// Runs kpsewhich with the arguments (see runKpsewhich); the trimmed output
+// whatever the exit code.
+QString doshellkpsew(const QStringList& arguments);
 // Hands a command text that needs root to the terminal (preference "sudo"
 // not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "
 // and a "-H " after it removed where a command begins; a text without any

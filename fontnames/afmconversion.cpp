@@ -1,6 +1,6 @@
 #include "fontnames/afmconversion.h"
 
-#include "fontnames/fonttools.h"
+#include "core/toolrun.h"
 #include "platform/paths.h"
 
 #include <QDir>

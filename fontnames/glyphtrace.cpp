@@ -1,5 +1,6 @@
 #include "fontnames/glyphtrace.h"
 
+#include "core/toolrun.h"
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
 #include "fontnames/fonttools.h"

@@ -10,8 +10,4 @@ namespace Module1 {
 // found. Of several files found in the home folder the first in byte order wins.
 QString seekAFMtfm(const QString& name);
 
-// The arguments of kpsewhich that look up one file name; a name beginning
-// with "-" stays a name.
-QStringList kpsewhichFileArguments(const QString& fileName);
-
 } // namespace Module1

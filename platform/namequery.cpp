@@ -33,10 +33,7 @@ NameQueryResult nameQuery(const QStringList& folders, const QString& pattern, in
     const QStringList arguments = nameQueryArguments(folders, pattern);
     if (arguments.isEmpty())
         return result;
-    QStringList words{QStringLiteral("find")};
-    for (const QString& argument : arguments)
-        words << shq(argument);
-    result.command = words.join(u' ');
+    result.command = QStringLiteral("find ") + shqJoin(arguments);
 
     const ProcessResult run =
         runProgram(QStringLiteral("find"), arguments, QString(), timeoutMs, ErrorChannel::Apart);

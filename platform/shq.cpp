@@ -6,3 +6,12 @@ QString shq(const QString& text)
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
+
+QString shqJoin(const QStringList& words)
+{
+    QStringList quoted;
+    quoted.reserve(words.size());
+    for (const QString& word : words)
+        quoted << shq(word);
+    return quoted.join(QLatin1Char(' '));
+}

@@ -1,6 +1,7 @@
 #include "removal/entrycheck.h"
 
 #include "core/texenv.h"
+#include "platform/plainname.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ QString resolveInside(const QString& path, const QString& root, bool* outside)
         info.isSymLink() && !info.exists()
             ? QDir::cleanPath(QDir(folder).absoluteFilePath(info.symLinkTarget()))
             : info.canonicalFilePath();
-    *outside = !isPlainName(info.fileName()) || !Module1::pathIsUnder(folder, root) ||
+    *outside = !Platform::isPlainName(info.fileName()) || !Module1::pathIsUnder(folder, root) ||
                !strictlyInside(resolved, root) || !strictlyInside(target, root);
     return resolved;
 }
@@ -42,12 +43,6 @@ QString leadsOut(const QString& path, const QString& tree)
 }
 
 } // namespace
-
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
-           !name.contains(QChar(0));
-}
 
 QString notPlainNameMessage(const QString& name)
 {

@@ -7,12 +7,8 @@
 
 namespace FontRemoval {
 
-// A name that can stand as one path component: not empty, no "/" and no NUL,
-// not "." or "..".
-bool isPlainName(const QString& name);
-
 // Why nothing is removed: a supplier or family name, or a map file name, that
-// is not plain (see isPlainName and Module1::isPlainMapName).
+// is not plain (see Platform::isPlainName and Module1::isPlainMapName).
 QString notPlainNameMessage(const QString& name);
 QString notPlainMapMessage(const QString& name);
 

@@ -7,6 +7,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "removal/removalcommands.h"
@@ -23,7 +24,7 @@ namespace {
 QString nameRefusal(const Request& request)
 {
     for (const QString& name : {request.supplier, request.family}) {
-        if (!isPlainName(name))
+        if (!Platform::isPlainName(name))
             return notPlainNameMessage(name);
     }
     if (!request.mapName.isEmpty() && !Module1::isPlainMapName(request.mapName))

@@ -13,14 +13,6 @@ QString inFolder(const QString& folder, const QString& commands)
     return QStringLiteral("cd ") + shq(folder) + QStringLiteral(" && ") + commands;
 }
 
-QString quotedList(const QStringList& names)
-{
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << shq(name);
-    return quoted.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 QString movePkOutCommand(const QString& tree)
@@ -35,7 +27,7 @@ QString putPkBackCommand(const QString& tree)
 
 QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders)
 {
-    const QString names = quotedList(folders);
+    const QString names = shqJoin(folders);
     return inFolder(tree, QStringLiteral("/bin/rm -f ") + shq(archive) +
                               QStringLiteral(" && /usr/bin/zip -y -r -q ") + shq(archive) +
                               QStringLiteral(" -- ") + names +

@@ -51,12 +51,6 @@ QString folderName(const QString& field)
     return name.isEmpty() ? QString::fromLatin1(kDefaultFolder) : name;
 }
 
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".") &&
-           name != QStringLiteral("..");
-}
-
 QStringList suggestedNames(const QStringList& paths)
 {
     QStringList names;

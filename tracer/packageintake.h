@@ -1,6 +1,6 @@
 #pragma once
 // Reading the typed font commands: comments cut off, the package names of the
-// \usepackage lines collected, the tracer's folder name checked.
+// \usepackage lines collected, the tracer's folder name read.
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +26,6 @@ Names packageNames(const QString& fontCommands);
 
 // The folder name typed in the field: trimmed, the default when empty.
 QString folderName(const QString& field);
-// A name that stays one folder inside its parent: no "/", not "." or "..".
-bool isPlainName(const QString& name);
 
 // The suggested package names for the paths of .sty files found: each path's
 // last component without its four-character extension.

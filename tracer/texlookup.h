@@ -7,8 +7,6 @@
 
 namespace Tracer {
 
-// The arguments of kpsewhich for one file name.
-QStringList kpsewhichArguments(const QString& fileName);
 // Whether kpsewhich finds fileName (an empty answer or a failed run: no).
 bool texFinds(const QString& fileName);
 

@@ -1,5 +1,6 @@
 #include "tracer/tracerun.h"
 
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
@@ -8,20 +9,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace TraceRun {
 
 namespace {
-
-bool writeDocument(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
 
 // The log of the pass, or nothing when the run wrote none.
 std::optional<QString> readLog(const QString& path)
@@ -44,7 +35,8 @@ TraceState run(const QString& folder, const TraceOptions& options)
         PassState pass;
         pass.pass = n;
         const QString document = dir.filePath(TraceDocument::fileName(n, QStringLiteral(".tex")));
-        if (!writeDocument(document, TraceDocument::text(options, n, trace.mainenc))) {
+        if (!Platform::writeFileAtomically(
+                document, TraceDocument::text(options, n, trace.mainenc).toUtf8())) {
             Ui::message(QStringLiteral("Unable to write ") + document);
             break;
         }

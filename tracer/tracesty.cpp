@@ -5,6 +5,7 @@
 #include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "tracer/custominput.h"
@@ -220,7 +221,7 @@ void TraceSty::go()
 bool TraceSty::prepareFolder()
 {
     const QString name = PackageIntake::folderName(TextField2->text());
-    if (!PackageIntake::isPlainName(name)) {
+    if (!Platform::isPlainName(name)) {
         Ui::message(QStringLiteral("The temp folder name ") + name +
                     QStringLiteral(" must name a folder directly in your Documents folder."));
         return false;

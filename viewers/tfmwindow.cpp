@@ -1,7 +1,7 @@
 #include "viewers/tfmwindow.h"
 
+#include "catalogue/testdocument.h"
 #include "core/module1.h"
-#include "core/shell.h"
 #include "core/texenv.h"
 #include "maps/mapsearch.h"
 #include "platform/atomicfile.h"
@@ -9,7 +9,6 @@
 #include "platform/geometry.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 #include "platform/waitcursor.h"
 #include "platform/windowlist.h"
@@ -318,21 +317,7 @@ void TFMWindow::PrepareTest()
         Ui::message(QStringLiteral("Cannot write test.tex: ") + error);
         return;
     }
-    const QString pdflatex = Platform::texProgram(QStringLiteral("pdflatex"));
-    const QStringList arguments = TfmWorkFiles::pdflatexArguments();
-    const Platform::ProcessResult run = Platform::runProgram(pdflatex, arguments, tmpf);
-    if (run.exitCode != 0) {
-        Module1::sh = Module1::Shell{run.exitCode, QString::fromUtf8(run.output)};
-        QStringList words = {shq(pdflatex)};
-        for (const QString& argument : arguments)
-            words << shq(argument);
-        Module1::showFailure(QStringLiteral("cd ") + shq(tmpf) + QStringLiteral(" && ") +
-                             words.join(u' '));
-        return;
-    }
-    const QString pdf = QDir(tmpf).filePath(QStringLiteral("test.pdf"));
-    if (!Desktop::instance().open(pdf))
-        Ui::message(QStringLiteral("Cannot open ") + pdf);
+    TestDocument::typesetAndOpen(tmpf, QStringLiteral("test"));
 }
 
 bool TFMWindow::eventFilter(QObject* watched, QEvent* event)

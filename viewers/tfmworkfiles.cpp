@@ -1,7 +1,8 @@
 #include "viewers/tfmworkfiles.h"
 
-#include "fontnames/seekafmtfm.h"
+#include "core/kpsewhich.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,13 @@ QString local(const QString& name, const char* extension)
     return QStringLiteral("./") + name + QLatin1String(extension);
 }
 
-QString kpsewhich(const QString& fileName)
-{
-    const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")),
-                             Module1::kpsewhichFileArguments(fileName), QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    if (run.exitCode != 0)
-        return {};
-    QString path = QString::fromLocal8Bit(run.output);
-    if (path.endsWith(u'\n'))
-        path.chop(1);
-    return path;
-}
-
 } // namespace
-
-bool isPlainName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && name != QLatin1String(".") &&
-           name != QLatin1String("..");
-}
 
 bool fetch(const QString& folder, const QString& name, const QString& extension)
 {
-    if (folder.isEmpty() || !isPlainName(name))
+    if (folder.isEmpty() || !Platform::isPlainName(name))
         return false;
-    const QString found = kpsewhich(name + extension);
+    const QString found = Module1::kpsewhichFile(name + extension);
     if (found.isEmpty())
         return false;
     const QString copy = QDir(folder).filePath(name + extension);
@@ -65,7 +46,7 @@ QStringList tftoplArguments(const QString& name)
 
 QString makeVpl(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || !isPlainName(name))
+    if (folder.isEmpty() || !Platform::isPlainName(name))
         return {};
     const QString vpl = QDir(folder).filePath(name + QStringLiteral(".vpl"));
     QFile::remove(vpl);
@@ -78,7 +59,7 @@ QString makeVpl(const QString& folder, const QString& name)
 
 Platform::ProcessResult makePl(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || !isPlainName(name))
+    if (folder.isEmpty() || !Platform::isPlainName(name))
         return {1, "no work folder or no plain name", false, {}};
     QFile::remove(QDir(folder).filePath(name + QStringLiteral(".pl")));
     return Platform::runProgram(Platform::texProgram(QStringLiteral("tftopl")),
@@ -99,11 +80,6 @@ QByteArray fontTableDocument(const QString& name)
         QStringLiteral("\\end{document}"),
     };
     return (lines.join(u'\n') + u'\n').toUtf8();
-}
-
-QStringList pdflatexArguments()
-{
-    return {QStringLiteral("test")};
 }
 
 } // namespace TfmWorkFiles

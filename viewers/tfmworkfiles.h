@@ -2,7 +2,8 @@
 // The files the TFM examiner makes in its work folder: copies of the TFM and
 // VF files that kpsewhich finds, their property lists (tftopl, vftovp) and
 // the font table document. Every program runs with an argument list in the
-// work folder; names reach them as "./name.ext", never as options.
+// work folder; names reach them as "./name.ext", never as options. A name
+// that is not plain (Platform::isPlainName) fetches and makes nothing.
 #include "platform/process.h"
 
 #include <QByteArray>
@@ -10,10 +11,6 @@
 #include <QStringList>
 
 namespace TfmWorkFiles {
-
-// Whether a font name may name a file in the work folder: not empty, no "/",
-// not "." or "..".
-bool isPlainName(const QString& name);
 
 // Copies the file that kpsewhich finds for name + extension into folder,
 // replacing an earlier copy; false when kpsewhich finds none or the copy fails.
@@ -31,6 +28,5 @@ Platform::ProcessResult makePl(const QString& folder, const QString& name);
 
 // The font table document "test.tex" for name.
 QByteArray fontTableDocument(const QString& name);
-QStringList pdflatexArguments();
 
 } // namespace TfmWorkFiles

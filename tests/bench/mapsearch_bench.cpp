@@ -68,10 +68,7 @@ QStringList startPoints(const Module1::MapSearchPlaces& places)
 
 QString pipeline(const QStringList& points, const QString& text)
 {
-    QStringList quoted;
-    for (const QString& point : points)
-        quoted << shq(point);
-    return QStringLiteral("find ") + quoted.join(u' ') +
+    return QStringLiteral("find ") + shqJoin(points) +
            QStringLiteral(" -name '*.map' -print0 | xargs -0 grep -H ") + shq(text);
 }
 

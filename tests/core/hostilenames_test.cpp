@@ -336,8 +336,10 @@ const Builder kBuilders[] = {
      [](const QString& folder, const QString& item) {
          const QString name = QFileInfo(item).fileName();
          ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"cmr10.tfm"}), item + ".tfm"));
-         EXPECT_EQ(TfmWorkFiles::makePl(folder, name).exitCode, 0);
-         EXPECT_TRUE(QFileInfo(item + ".pl").isFile());
+         // A name that begins with "-" is no plain name: nothing is made.
+         const bool plain = !name.startsWith('-');
+         EXPECT_EQ(TfmWorkFiles::makePl(folder, name).exitCode == 0, plain);
+         EXPECT_EQ(QFileInfo(item + ".pl").isFile(), plain);
      }},
     {"the property list of a virtual font",
      [](const QString& folder, const QString& item) {
@@ -348,7 +350,10 @@ const Builder kBuilders[] = {
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
          const QString vpl = TfmWorkFiles::makeVpl(folder, name);
          QDir::setCurrent(before);
-         if (name != "~") { // kpsewhich reads "~.tfm" as a home folder
+         if (name.startsWith('-')) { // no plain name
+             EXPECT_EQ(vpl, QString());
+             EXPECT_FALSE(QFileInfo::exists(item + ".vpl"));
+         } else if (name != "~") { // kpsewhich reads "~.tfm" as a home folder
              EXPECT_EQ(vpl, item + ".vpl");
          }
      }},

@@ -1,5 +1,6 @@
 // The shared runners and the privileged hand-over.
 #include "core/bprefs.h"
+#include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/shell.h"
 #include "mainwindow/textwindow.h"
@@ -129,10 +130,25 @@ TEST(DoShell, AFailureReportInAViewerShowsBothButtons)
 TEST(Doshellkpsew, ReturnsTrimmedOutputWhateverTheCode)
 {
     TexSandbox sandbox(false);
-    EXPECT_EQ(doshellkpsew("-var-value=TEXMFLOCAL"), sandbox.texmflocal());
+    EXPECT_EQ(doshellkpsew({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
     EXPECT_EQ(sh.errorCode, 0);
-    EXPECT_EQ(doshellkpsew(shq("no-such-file-kernwick.sty")), "");
+    EXPECT_EQ(doshellkpsew({"--", "no-such-file-kernwick.sty"}), "");
     EXPECT_NE(sh.errorCode, 0);
+}
+
+TEST(KpsewhichFile, ThePathAsPrintedAndTheRunMirrored)
+{
+    TexSandbox sandbox(false);
+    const QString tfm = TexSandbox::kpsewhich({"cmr10.tfm"});
+    ASSERT_FALSE(tfm.isEmpty());
+    EXPECT_EQ(kpsewhichFile("cmr10.tfm"), tfm);
+    EXPECT_EQ(sh.result, tfm + "\n");
+    // Not found, and a name that kpsewhich would take for an option: no path,
+    // and no complaint taken for one.
+    for (const QString name : {"no-such-file-kernwick.sty", "-expand-var=/etc"}) {
+        EXPECT_EQ(kpsewhichFile(name), "") << name.toStdString();
+        EXPECT_NE(sh.errorCode, 0) << name.toStdString();
+    }
 }
 
 TEST(StripSudo, RemovesSudoAndAFollowingH)

@@ -1,5 +1,6 @@
 // Finding a font's metric file: an AFM before a TFM, the TeX trees before the
 // home folder, and names that kpsewhich must not take for options.
+#include "core/scancommands.h"
 #include "fontnames/seekafmtfm.h"
 
 #include "tests/kit/texsandbox.h"

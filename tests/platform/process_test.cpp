@@ -78,6 +78,20 @@ TEST(Shq, RoundTripsThroughTheShellWithoutSideEffects)
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a quoted text ran as a command";
 }
 
+TEST(Shq, JoinedWordsStayOneArgumentEach)
+{
+    EXPECT_EQ(shqJoin({}), "");
+    EXPECT_EQ(shqJoin({"find", "a b", "it's"}), "'find' 'a b' 'it'\\''s'");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList words = {"-rf *", "", "line\nbreak", "x; touch z", "`touch y`", "  "};
+    const auto result =
+        Platform::runShell("cd " + shq(dir.path()) + " && printf '[%s]' " + shqJoin(words));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(result.output), "[" + words.join("][") + "]");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a joined word ran as a command";
+}
+
 TEST(RunShell, ReportsExitCodeAndMergedUntrimmedOutput)
 {
     const struct {

@@ -1,5 +1,5 @@
-// The checks before a deletion: plain names, and entries and map files that
-// stay inside their tree once links are resolved.
+// The checks before a deletion: entries and map files that stay inside their
+// tree once links are resolved.
 #include "removal/entrycheck.h"
 #include "tests/removal/removaltest.h"
 
@@ -21,16 +21,6 @@ void link(const QString& target, const QString& path)
 }
 
 } // namespace
-
-TEST(EntryCheck, PlainNames)
-{
-    for (const QString name :
-         {"kwpal", "a b", "it's", "$(touch PWNED)", "x ~", "a *", "-rf", "..x", "a\nb"})
-        EXPECT_TRUE(isPlainName(name)) << name.toStdString();
-    for (const QString& name : {QString(), QString("."), QString(".."), QString("a/b"),
-                                QString("/"), QString("a") + QChar(0)})
-        EXPECT_FALSE(isPlainName(name)) << name.toStdString();
-}
 
 TEST(EntryCheck, EntriesAndMapStayInsideTheirTree)
 {

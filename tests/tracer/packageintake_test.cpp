@@ -55,10 +55,6 @@ TEST(PackageIntake, FolderNames)
     EXPECT_EQ(PackageIntake::folderName(""), "0000temp");
     EXPECT_EQ(PackageIntake::folderName("  \t "), "0000temp");
     EXPECT_EQ(PackageIntake::folderName(" traces "), "traces");
-    for (const QString name : {"traces", "my traces", ".hidden", "a;b"})
-        EXPECT_TRUE(PackageIntake::isPlainName(name)) << qPrintable(name);
-    for (const QString name : {"", ".", "..", "../../etc", "a/b", "/tmp"})
-        EXPECT_FALSE(PackageIntake::isPlainName(name)) << qPrintable(name);
 }
 
 TEST(PackageIntake, SuggestedNames)

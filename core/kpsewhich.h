@@ -1,0 +1,22 @@
+#pragma once
+// Asking kpsewhich, with an argument list and no shell: the one way the
+// program looks up a file in the TeX trees. Every run is mirrored in
+// Module1::sh as the shell runners mirror theirs.
+#include "platform/process.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Module1 {
+
+// Runs kpsewhich with arguments; its complaints (standard error) are kept
+// apart from its answer.
+Platform::ProcessResult runKpsewhich(const QStringList& arguments);
+
+// The path of the file kpsewhich finds first for fileName, as it prints it (a
+// file in the current folder comes as "./name"); "" when it finds none or
+// fails. The name stands after "--", and kpsewhich answers one name with one
+// path and a line feed, so a name may hold any character.
+QString kpsewhichFile(const QString& fileName);
+
+} // namespace Module1

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace Platform {
+
+// Whether a name from outside (typed, read from a file or a folder listing)
+// may stand as one path component and as one argument: not empty, no "/" and
+// no NUL, not "." or "..", and no leading "-", which a program would read as
+// an option.
+bool isPlainName(const QString& name);
+
+} // namespace Platform
