@@ -29,6 +29,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 #include "tracer/texlookup.h"
 #include "viewers/tfmworkfiles.h"
 
@@ -73,21 +74,13 @@ struct Builder {
     std::function<void(const QString& folder, const QString& item)> act;
 };
 
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
-
 // A stand-in for program in folder/bin that appends its arguments, each as
 // "[argument]", to folder/args; returns the path of that file.
 QString argumentRecorder(const QString& folder, const QString& program)
 {
     const QString args = folder + "/args";
     const QString path = folder + "/bin/" + program;
-    makeFile(path);
+    writeFile(path);
     QFile script(path);
     EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
     script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
@@ -116,7 +109,7 @@ const Builder kBuilders[] = {
     {"emptying TEXMFVAR",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/fonts/a.tfm");
+         writeFile(item + "/fonts/a.tfm");
          doShell(deleteFilesCommand(item));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_TRUE(QFileInfo(item + "/fonts").isDir());
@@ -126,7 +119,7 @@ const Builder kBuilders[] = {
     {"deleting the impermanent tree",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/texmf-var/a.map");
+         writeFile(item + "/texmf-var/a.map");
          doShell(deleteHiddenFolderCommand(item, item + "/texmf-var", item + "/texmf-config"));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_EQ(QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -170,7 +163,7 @@ const Builder kBuilders[] = {
     {"the metric file search",
      [](const QString& folder, const QString& item) {
          const QString name = QFileInfo(item).fileName();
-         makeFile(item + ".afm");
+         writeFile(item + ".afm");
          const QString before = QDir::currentPath();
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
          const QString found = seekAFMtfm(name);
@@ -232,7 +225,7 @@ const Builder kBuilders[] = {
          QFile::remove(item);
          QDir().mkpath(item);
          const QString work = item + ".cfg";
-         makeFile(work);
+         writeFile(work);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          doSudo(MapDiffs::localConfigCommand(work, item, Platform::texbin()));
@@ -258,7 +251,7 @@ const Builder kBuilders[] = {
     {"the repair of the impermanent tree",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/texmf-var/ls-R");
+         writeFile(item + "/texmf-var/ls-R");
          QFile::setPermissions(item, QFile::ReadOwner | QFile::ExeOwner);
          const QFile::Permissions keep = QFileInfo(folder + "/keep").permissions();
          RecordingPrivileged privileged(true);
@@ -355,7 +348,7 @@ const Builder kBuilders[] = {
     {"unpacking a dropped archive",
      [](const QString& folder, const QString& item) {
          // Archives named by the name, unpacked into a work folder beside them.
-         makeFile(folder + "/tree/fonts/a.tfm");
+         writeFile(folder + "/tree/fonts/a.tfm");
          const QString work = folder + "/work";
          QDir().mkpath(work);
          const struct {
@@ -379,7 +372,7 @@ const Builder kBuilders[] = {
     {"deleting a misplaced ls-R",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/ls-R");
+         writeFile(item + "/ls-R");
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          doSudo(TdsCheck::deleteLsrCommand(item, "ls-R"));
@@ -433,7 +426,7 @@ const Builder kBuilders[] = {
          // their arguments, one run a line.
          const QString name = QFileInfo(item).fileName();
          for (const char* program : {"updmap-sys", "updmap-user", "mktexlsr"}) {
-             makeFile(folder + "/bin/" + program);
+             writeFile(folder + "/bin/" + program);
              QFile script(folder + "/bin/" + program);
              ASSERT_TRUE(script.open(QIODevice::WriteOnly));
              script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> " +
@@ -443,8 +436,8 @@ const Builder kBuilders[] = {
              script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          }
          QFile::remove(item);
-         makeFile(item + "/f.tfm");
-         makeFile(item + ".map");
+         writeFile(item + "/f.tfm");
+         writeFile(item + ".map");
          // A system removal by "sudo updmap-sys", then one that disables the
          // map for the user alone.
          FontRemoval::StepsInput input;
@@ -506,7 +499,7 @@ const Builder kBuilders[] = {
      [](const QString&, const QString& item) {
          // The named folder packed, and unpacked into named targets beside it.
          QFile::remove(item);
-         makeFile(item + "/fonts/a.tfm");
+         writeFile(item + "/fonts/a.tfm");
          ASSERT_EQ(Tds::packTree(item, "tmp1234567"), 0);
          const QString archive = item + "/tmp1234567.zip";
          QDir().mkpath(item + ".t1");
@@ -523,9 +516,9 @@ const Builder kBuilders[] = {
          // The named tree's fonts moved through a named work folder into named
          // targets, pk and updmap's output kept in the tree.
          QFile::remove(item);
-         makeFile(item + "/fonts/pk/a.pk");
-         makeFile(item + "/fonts/type1/a.pfb");
-         makeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
+         writeFile(item + "/fonts/pk/a.pk");
+         writeFile(item + "/fonts/type1/a.pfb");
+         writeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
          const QString work = item + ".work";
          for (const QString& made : {work, item + ".t1", item + ".t2"})
              QDir().mkpath(made);
@@ -572,8 +565,8 @@ TEST(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
         for (const QString& name : kHostileNames) {
             SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
             const QString folder = sandbox.root() + "/work" + QString::number(n++);
-            makeFile(folder + "/keep");
-            makeFile(folder + "/" + name);
+            writeFile(folder + "/keep");
+            writeFile(folder + "/" + name);
             const QStringList outside = snapshot(sandbox.root(), folder);
             builder.act(folder, folder + "/" + name);
             EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
