@@ -40,7 +40,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cctype>
 #include <functional>
+#include <string>
 
 using namespace Module1;
 
@@ -80,12 +82,8 @@ QString argumentRecorder(const QString& folder, const QString& program)
 {
     const QString args = folder + "/args";
     const QString path = folder + "/bin/" + program;
-    writeFile(path);
-    QFile script(path);
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
-    script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(path, "#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return args;
 }
 
@@ -552,30 +550,55 @@ const Builder kBuilders[] = {
      }},
 };
 
+// A test name made of the builder's words: "the TDS zip transfer" gives
+// "TheTDSZipTransfer".
+std::string testName(const char* what)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = what; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            wordStart = *c != '\'';
+            continue;
+        }
+        name += wordStart ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        wordStart = false;
+    }
+    return name;
+}
+
+// One test per builder, so that ctest runs the builders side by side.
+class HostileNames : public ::testing::TestWithParam<std::size_t> {};
+
 } // namespace
 
-TEST(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
+TEST_P(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
 {
+    const Builder& builder = kBuilders[GetParam()];
     TexSandbox sandbox(false);
     ScriptedUi ui;
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
     int n = 0;
-    for (const Builder& builder : kBuilders) {
-        for (const QString& name : kHostileNames) {
-            SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
-            const QString folder = sandbox.root() + "/work" + QString::number(n++);
-            writeFile(folder + "/keep");
-            writeFile(folder + "/" + name);
-            const QStringList outside = snapshot(sandbox.root(), folder);
-            builder.act(folder, folder + "/" + name);
-            EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
-            EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-            ui.texts.clear();
-        }
+    for (const QString& name : kHostileNames) {
+        SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
+        const QString folder = sandbox.root() + "/work" + QString::number(n++);
+        writeFile(folder + "/keep");
+        writeFile(folder + "/" + name);
+        const QStringList outside = snapshot(sandbox.root(), folder);
+        builder.act(folder, folder + "/" + name);
+        EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+        ui.texts.clear();
     }
     QDir::setCurrent(before);
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
     EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
     BPrefs::resetForTesting();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBuilder, HostileNames,
+                         ::testing::Range<std::size_t>(0, std::size(kBuilders)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return testName(kBuilders[info.param].what);
+                         });
