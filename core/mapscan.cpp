@@ -23,9 +23,13 @@ namespace {
 
 const QString kMapPattern = QStringLiteral("*.map");
 
-QDateTime modified(const QString& path)
+// A map file's modification time in whole seconds: updmap's output is saved
+// and restored through zip archives, which keep no finer time, so a finer
+// comparison would take a restored copy for older than one made in the same
+// second.
+qint64 modifiedSecond(const QString& path)
 {
-    return QFileInfo(path).lastModified();
+    return QFileInfo(path).lastModified().toSecsSinceEpoch();
 }
 
 // The map files below the folders; missing folders are skipped.
@@ -89,7 +93,7 @@ bool getmaps()
     }
     psfonts = mapFolderOf(active);
     hasPmaps = inImpermanentTree(psfonts);
-    const QDateTime activeDate = modified(active);
+    const qint64 activeSecond = modifiedSecond(active);
 
     psfontslist = copies.mid(1);
 
@@ -100,7 +104,7 @@ bool getmaps()
     for (QString& entry : psfontslist) {
         if (entry.trimmed().isEmpty())
             continue;
-        if (modified(entry) > activeDate)
+        if (modifiedSecond(entry) > activeSecond)
             psfontsalert = true;
         const QString date = sqlDate(entry);
         // A copy outside a "pdftex" folder is shown whole.

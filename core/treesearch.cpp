@@ -30,16 +30,23 @@ QStringList distributionFolders()
     return trees;
 }
 
-// The files among paths (one per line) that hold every piece, case ignored,
-// and are not in known.
-QStringList filesHoldingAll(const QString& paths, const QStringList& pieces,
+// The files among paths (one per line) that hold every piece of pattern, case
+// ignored, and are not in known. A pattern that does not begin with "*" begins
+// a name: "lmodern.sty" finds "lmodern.sty.bak", not "mlmodern.sty".
+QStringList filesHoldingAll(const QString& paths, const QString& pattern,
                             const QSet<QString>& known)
 {
+    const QStringList pieces = patternPieces(pattern);
+    const QString start = pattern.startsWith(u'*') || pieces.isEmpty()
+                              ? QString()
+                              : u'/' + pieces.first();
     QStringList kept;
     for (const QString& path : paths.split(u'\n', Qt::SkipEmptyParts)) {
-        const bool holdsAll = std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
-            return path.contains(piece, Qt::CaseInsensitive);
-        });
+        const bool holdsAll =
+            path.contains(start, Qt::CaseInsensitive) &&
+            std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
+                return path.contains(piece, Qt::CaseInsensitive);
+            });
         if (holdsAll && !known.contains(path) && !QFileInfo(path).isDir())
             kept << path;
     }
@@ -85,7 +92,7 @@ QString kpsewhichx(const QString& pattern)
     const QString everything =
         nameQuery(QStringList{texmfsysconfig, texmfsysvar, texmflocal} + distributionFolders(),
                   QStringLiteral("*"));
-    result += filesHoldingAll(everything, patternPieces(pattern), known).join(lineFeed);
+    result += filesHoldingAll(everything, pattern, known).join(lineFeed);
     return result;
 }
 

@@ -17,7 +17,8 @@ QStringList findByName(const QStringList& folders, const QString& pattern, bool 
 // the impermanent personal tree, TEXMFHOME and TEXMFSYSVAR; then
 // TEXMFSYSCONFIG, TEXMFLOCAL and the distribution's trees of the search path
 // (Debian's own, then TEXMFDIST); then every further file of the system trees
-// whose path holds each piece of the pattern. A line feed follows
+// whose path holds each piece of the pattern, the first beginning a name
+// unless the pattern begins with "*". A line feed follows
 // the paths of the first two steps; "" when nothing is found.
 QString kpsewhichx(const QString& pattern);
 

@@ -29,6 +29,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 #include "tracer/texlookup.h"
 #include "viewers/tfmworkfiles.h"
 
@@ -39,7 +40,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cctype>
 #include <functional>
+#include <string>
 
 using namespace Module1;
 
@@ -73,26 +76,14 @@ struct Builder {
     std::function<void(const QString& folder, const QString& item)> act;
 };
 
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-}
-
 // A stand-in for program in folder/bin that appends its arguments, each as
 // "[argument]", to folder/args; returns the path of that file.
 QString argumentRecorder(const QString& folder, const QString& program)
 {
     const QString args = folder + "/args";
     const QString path = folder + "/bin/" + program;
-    makeFile(path);
-    QFile script(path);
-    EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
-    script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(path, "#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return args;
 }
 
@@ -116,7 +107,7 @@ const Builder kBuilders[] = {
     {"emptying TEXMFVAR",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/fonts/a.tfm");
+         writeFile(item + "/fonts/a.tfm");
          doShell(deleteFilesCommand(item));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_TRUE(QFileInfo(item + "/fonts").isDir());
@@ -126,7 +117,7 @@ const Builder kBuilders[] = {
     {"deleting the impermanent tree",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/texmf-var/a.map");
+         writeFile(item + "/texmf-var/a.map");
          doShell(deleteHiddenFolderCommand(item, item + "/texmf-var", item + "/texmf-config"));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_EQ(QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -170,7 +161,7 @@ const Builder kBuilders[] = {
     {"the metric file search",
      [](const QString& folder, const QString& item) {
          const QString name = QFileInfo(item).fileName();
-         makeFile(item + ".afm");
+         writeFile(item + ".afm");
          const QString before = QDir::currentPath();
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
          const QString found = seekAFMtfm(name);
@@ -232,7 +223,7 @@ const Builder kBuilders[] = {
          QFile::remove(item);
          QDir().mkpath(item);
          const QString work = item + ".cfg";
-         makeFile(work);
+         writeFile(work);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          doSudo(MapDiffs::localConfigCommand(work, item, Platform::texbin()));
@@ -258,7 +249,7 @@ const Builder kBuilders[] = {
     {"the repair of the impermanent tree",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/texmf-var/ls-R");
+         writeFile(item + "/texmf-var/ls-R");
          QFile::setPermissions(item, QFile::ReadOwner | QFile::ExeOwner);
          const QFile::Permissions keep = QFileInfo(folder + "/keep").permissions();
          RecordingPrivileged privileged(true);
@@ -360,7 +351,7 @@ const Builder kBuilders[] = {
     {"unpacking a dropped archive",
      [](const QString& folder, const QString& item) {
          // Archives named by the name, unpacked into a work folder beside them.
-         makeFile(folder + "/tree/fonts/a.tfm");
+         writeFile(folder + "/tree/fonts/a.tfm");
          const QString work = folder + "/work";
          QDir().mkpath(work);
          const struct {
@@ -384,7 +375,7 @@ const Builder kBuilders[] = {
     {"deleting a misplaced ls-R",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
-         makeFile(item + "/ls-R");
+         writeFile(item + "/ls-R");
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          doSudo(TdsCheck::deleteLsrCommand(item, "ls-R"));
@@ -438,7 +429,7 @@ const Builder kBuilders[] = {
          // their arguments, one run a line.
          const QString name = QFileInfo(item).fileName();
          for (const char* program : {"updmap-sys", "updmap-user", "mktexlsr"}) {
-             makeFile(folder + "/bin/" + program);
+             writeFile(folder + "/bin/" + program);
              QFile script(folder + "/bin/" + program);
              ASSERT_TRUE(script.open(QIODevice::WriteOnly));
              script.write("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> " +
@@ -448,8 +439,8 @@ const Builder kBuilders[] = {
              script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          }
          QFile::remove(item);
-         makeFile(item + "/f.tfm");
-         makeFile(item + ".map");
+         writeFile(item + "/f.tfm");
+         writeFile(item + ".map");
          // A system removal by "sudo updmap-sys", then one that disables the
          // map for the user alone.
          FontRemoval::StepsInput input;
@@ -511,7 +502,7 @@ const Builder kBuilders[] = {
      [](const QString&, const QString& item) {
          // The named folder packed, and unpacked into named targets beside it.
          QFile::remove(item);
-         makeFile(item + "/fonts/a.tfm");
+         writeFile(item + "/fonts/a.tfm");
          ASSERT_EQ(Tds::packTree(item, "tmp1234567"), 0);
          const QString archive = item + "/tmp1234567.zip";
          QDir().mkpath(item + ".t1");
@@ -528,9 +519,9 @@ const Builder kBuilders[] = {
          // The named tree's fonts moved through a named work folder into named
          // targets, pk and updmap's output kept in the tree.
          QFile::remove(item);
-         makeFile(item + "/fonts/pk/a.pk");
-         makeFile(item + "/fonts/type1/a.pfb");
-         makeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
+         writeFile(item + "/fonts/pk/a.pk");
+         writeFile(item + "/fonts/type1/a.pfb");
+         writeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
          const QString work = item + ".work";
          for (const QString& made : {work, item + ".t1", item + ".t2"})
              QDir().mkpath(made);
@@ -564,30 +555,55 @@ const Builder kBuilders[] = {
      }},
 };
 
+// A test name made of the builder's words: "the TDS zip transfer" gives
+// "TheTDSZipTransfer".
+std::string testName(const char* what)
+{
+    std::string name;
+    bool wordStart = true;
+    for (const char* c = what; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            wordStart = *c != '\'';
+            continue;
+        }
+        name += wordStart ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        wordStart = false;
+    }
+    return name;
+}
+
+// One test per builder, so that ctest runs the builders side by side.
+class HostileNames : public ::testing::TestWithParam<std::size_t> {};
+
 } // namespace
 
-TEST(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
+TEST_P(HostileNames, NoBuilderRunsANameOrTouchesAnythingOutsideItsFolder)
 {
+    const Builder& builder = kBuilders[GetParam()];
     TexSandbox sandbox(false);
     ScriptedUi ui;
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
     int n = 0;
-    for (const Builder& builder : kBuilders) {
-        for (const QString& name : kHostileNames) {
-            SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
-            const QString folder = sandbox.root() + "/work" + QString::number(n++);
-            makeFile(folder + "/keep");
-            makeFile(folder + "/" + name);
-            const QStringList outside = snapshot(sandbox.root(), folder);
-            builder.act(folder, folder + "/" + name);
-            EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
-            EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-            ui.texts.clear();
-        }
+    for (const QString& name : kHostileNames) {
+        SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
+        const QString folder = sandbox.root() + "/work" + QString::number(n++);
+        writeFile(folder + "/keep");
+        writeFile(folder + "/" + name);
+        const QStringList outside = snapshot(sandbox.root(), folder);
+        builder.act(folder, folder + "/" + name);
+        EXPECT_EQ(snapshot(sandbox.root(), folder), outside);
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+        ui.texts.clear();
     }
     QDir::setCurrent(before);
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
     EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
     BPrefs::resetForTesting();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBuilder, HostileNames,
+                         ::testing::Range<std::size_t>(0, std::size(kBuilders)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return testName(kBuilders[info.param].what);
+                         });

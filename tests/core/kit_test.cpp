@@ -2,7 +2,9 @@
 // recorders must fail loudly and leave nothing behind.
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/sandboxcommands.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 
@@ -180,4 +182,66 @@ TEST(Recorders, RunCommandsOnlyInsideASandbox)
     EXPECT_EQ(privileged.run("exit 3").status, 3);
     EXPECT_EQ(privileged.terminal("printf x > ~/made").status, 0);
     EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/made"));
+}
+
+// What the recording runner lets run: every path a script names lies in the
+// sandbox, read-only programs and /dev/null aside.
+TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
+{
+    TexSandbox sandbox(false);
+    const QString r = sandbox.root();
+    const QString q = shq(r);
+    ASSERT_TRUE(QFile::link("/usr/share", r + "/linked-out"));
+    const struct {
+        QString script;
+        bool runs;
+    } cases[] = {
+        {"printf x > " + shq(sandbox.home()) + "/made", true},
+        {"cd " + q + "/work && /usr/bin/zip -y -r -q " + q + "/a.zip -- *", true},
+        {"/bin/rm -rf -- " + shq(r + "/texmf-local/fonts/x"), true},
+        {"'/usr/bin/updmap-sys' --nohash --enable 'Map=kw.map'", true},
+        {"sh -c 'printf 1 >> " + r + "/order.txt'", true},
+        {"mktexlsr " + q + "/texmf-local", true},
+        {"TEXMFVAR=" + q + "/v updmap-user 2>/dev/null", true},
+        {"/usr/bin/sudo -H /bin/mkdir -p " + q + "/x", true},
+        // Paths outside, however they are written.
+        {"/bin/cp -Rf -t /usr/share/texlive/texmf-dist -- *", false},
+        {"cp a " + q + "/b /etc/passwd", false},
+        {"echo x >/tmp/evil", false},
+        {"cd /usr/share && rm -rf x", false},
+        {"cp x --target-directory=/usr/share", false},
+        {"TEXMFSYSVAR=/var/lib/texmf updmap-sys", false},
+        {"PATH=" + q + ":/usr/local/bin tex x", false},
+        {"/opt/kw/program " + q, false},
+        {"rm -rf " + q + "/../x", false},
+        {"rm -rf " + q + "/linked-out/x", false},
+        {"rm -rf ~root/x", false},
+        // What only the run knows.
+        {"rm -rf \"$HOME\"/x", false},
+        {"rm -rf `kpsewhich -var-value TEXMFDIST`", false},
+        {"rm -rf \"$(kpsewhich -var-value TEXMFDIST)\"", false},
+        // Scripts inside scripts, and a program that looks through to another.
+        {"sh -c 'rm -rf /usr/share/texmf'", false},
+        {"sh -c \"rm -rf $TEXMFDIST\"", false},
+        {"eval rm /etc/x", false},
+        {"/usr/bin/sudo -H rm -rf /usr/share/x", false},
+        {"env cp x /etc/y", false},
+        // A bare mktexlsr rewrites the ls-R of every tree.
+        {"mktexlsr", false},
+        {"/usr/bin/mktexlsr --quiet", false},
+    };
+    for (const auto& c : cases) {
+        const QString why = outsideSandbox(c.script, r);
+        EXPECT_EQ(why.isEmpty(), c.runs) << c.script.toStdString() << ": " << why.toStdString();
+    }
+
+    // A refused script fails the test and none of it runs.
+    RecordingPrivileged privileged(true);
+    int status = 0;
+    EXPECT_NONFATAL_FAILURE(
+        status = privileged.run("touch " + q + "/ran\tcp x /etc/kernwick-x").status,
+        "leave the sandbox");
+    EXPECT_NE(status, 0);
+    EXPECT_FALSE(QFileInfo::exists(r + "/ran"));
+    EXPECT_EQ(privileged.calls.size(), 1);
 }

@@ -3,6 +3,7 @@
 #include "core/lsrsections.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ std::string describe(const QList<LsrSection>& sections)
 LsrSink collectInto(QList<LsrSection>& sections)
 {
     return [&sections](const LsrSection& section) { sections << section; };
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    ASSERT_TRUE(QDir().mkpath(path.section('/', 0, -2)));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 TEST(ReadLsrFile, SplitsTheListIntoFolderSections)

@@ -12,6 +12,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,6 @@ std::string contentsOf(const QString& folder)
     }
     entries.sort();
     return entries.join(", ").toStdString();
-}
-
-void makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
 }
 
 // Runs in the sandbox: commands start in its root, where a stray "touch x"
@@ -81,7 +74,7 @@ protected:
         for (const char* path : {"/texmf-var/fonts/map/pdftex/updmap/pdftex.map",
                                  "/texmf-var/.hidden", "/texmf-var/.cache/ls-R",
                                  "/texmf-config/web2c/updmap.cfg", "/other/old.log", "/top.txt"})
-            makeFile(tree + path);
+            writeFile(tree + path);
     }
 
     // The runner's next failure report is copied into report and closed.
@@ -108,7 +101,7 @@ const char* const kTreeNames[] = {nullptr, "it's a $(touch x) `touch x` tree"};
 
 TEST_F(MaintenanceTest, DeleteHiddenFolderAnsweredNoKeepsAllAndYesLeavesTwoEmptyTrees)
 {
-    makeFile(sandbox.home() + "/texmf/tex/keep.sty"); // beside the tree: stays
+    writeFile(sandbox.home() + "/texmf/tex/keep.sty"); // beside the tree: stays
 
     // TeX Live's per-release folder, as Linux and as the Mac lay it out.
     for (const char* name : {".texlive2022", "Library/texlive/2022"}) {
@@ -142,7 +135,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderRefusesEveryOtherParentOfTexmfvar)
          {outside + "/texmf-var/keep", home + "/texmf/texmf-var/keep",
           home + "/.local/share/texmf-var/keep", home + "/Documents/texmf-var/keep",
           home + "/real-tree/texmf-var/keep", home + "/.texlive2021/texmf/keep"})
-        makeFile(keep);
+        writeFile(keep);
     ASSERT_TRUE(QFile::link(home + "/real-tree", home + "/.texlive2023"));
     const std::string before = contentsOf(sandbox.root());
 
@@ -184,7 +177,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndRepo
 {
     const QString tree = QFileInfo(texmfvar).path();
     fillTree(tree);
-    makeFile(sandbox.home() + "/plain");
+    writeFile(sandbox.home() + "/plain");
     texmfconfig = sandbox.home() + "/plain/texmf-config"; // cannot be made
     QString report;
     keepFailureReport(report);
@@ -237,11 +230,11 @@ TEST_F(MaintenanceTest, DeleteTexmfvarWithoutAskingEmptiesAtOnce)
 TEST_F(MaintenanceTest, DeleteTexmfvarRefusesEveryFolderThatIsNotAVariableTree)
 {
     const QString home = sandbox.home();
-    makeFile(home + "/keep");
-    makeFile(home + "/Documents/keep.tex");
-    makeFile(home + "/.config/keep.conf");
-    makeFile(home + "/vartree/texmf/keep.sty");
-    makeFile(home + "/real-var/keep");
+    writeFile(home + "/keep");
+    writeFile(home + "/Documents/keep.tex");
+    writeFile(home + "/.config/keep.conf");
+    writeFile(home + "/vartree/texmf/keep.sty");
+    writeFile(home + "/real-var/keep");
     ASSERT_TRUE(QFile::link(home, sandbox.root() + "/home-link"));
     ASSERT_TRUE(QFile::link(home + "/real-var", home + "/var-link"));
     const std::string before = contentsOf(sandbox.root());

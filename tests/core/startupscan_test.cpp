@@ -18,6 +18,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@
 #include <QTest>
 
 namespace {
+
+// What the files a scan only lists hold.
+const QByteArray kMapText = "% map\n";
 
 QString kpsewhichVar(const QString& name)
 {
@@ -58,14 +62,6 @@ QStringList allRows()
                                 w->Listbox3, w->Listbox4, w->Listbox5, w->Listbox6})
         rows << "--" << rowsOf(list);
     return rows;
-}
-
-void writeFile(const QString& path, const QByteArray& contents = "% map\n")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(contents);
 }
 
 class StartupScan : public ::testing::Test {
@@ -120,8 +116,8 @@ protected:
 TEST_F(StartupScan, FirstStartMakesThePersonalTreesAndListsTheSearchPath)
 {
     // Two map files of one name in the local tree: one alert during the scan.
-    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/a/kwtwice.map");
-    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/b/kwtwice.map");
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/a/kwtwice.map", kMapText);
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/b/kwtwice.map", kMapText);
     ASSERT_FALSE(QFileInfo::exists(home()));
     ASSERT_FALSE(QFileInfo::exists(var()));
 
@@ -175,7 +171,7 @@ TEST_F(StartupScan, FirstStartMakesThePersonalTreesAndListsTheSearchPath)
 TEST_F(StartupScan, StrayLsRIsOfferedForRemoval)
 {
     const QString lsR = home() + "/ls-R";
-    writeFile(lsR);
+    writeFile(lsR, kMapText);
     ui.answerNo();
     startAndSetUp();
     EXPECT_EQ(ui.texts.value(0),
@@ -201,14 +197,14 @@ TEST_F(StartupScan, ConditionsThatEndTheProgram)
         std::function<void()> arrange;
         QString message;
     } cases[] = {
-        {"updmap.cfg in the permanent tree", [this] { writeFile(home() + "/web2c/updmap.cfg"); },
+        {"updmap.cfg in the permanent tree", [this] { writeFile(home() + "/web2c/updmap.cfg", kMapText); },
          "You have a possibly inappropriate updmap.cfg in ~/texmf/web2c. The program will quit "
          "to allow you to move it or rename it."},
         {"active pdftex.map outside a pdftex folder",
-         [this] { writeFile(home() + "/fonts/map/kpsewhich/pdftex.map"); },
+         [this] { writeFile(home() + "/fonts/map/kpsewhich/pdftex.map", kMapText); },
          "pdftex.map not found in your TeX trees. This should not happen. Check that your TeX is "
          "functional."},
-        {"impermanent tree is a file", [this] { writeFile(QFileInfo(var()).path()); },
+        {"impermanent tree is a file", [this] { writeFile(QFileInfo(var()).path(), kMapText); },
          "The name '~/" + QFileInfo(QFileInfo(var()).path()).fileName() +
              "' is in use by a file. You should check its contents and rename it before "
              "continuing."},
@@ -252,7 +248,7 @@ TEST_F(StartupScan, MapFilesOfTheTrees)
     const QString updmapOutput = var() + "/fonts/map/dvips/updmap/psfonts.map";
     const QString deprecated = home() + "/dvips/kwold.map";
     for (const QString& file : {local, personal, impermanent, updmapOutput, deprecated})
-        writeFile(file);
+        writeFile(file, kMapText);
 
     startAndSetUp();
 
@@ -286,8 +282,8 @@ TEST_F(StartupScan, MapFilesOfTheTrees)
 
 TEST_F(StartupScan, RefreshCycleRebuildsTheSameWindowAndRepeatsTheMessages)
 {
-    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map");
-    writeFile(home() + "/fonts/map/dvips/kwshared.map");
+    writeFile(sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map", kMapText);
+    writeFile(home() + "/fonts/map/dvips/kwshared.map", kMapText);
     startAndSetUp();
     const QStringList rows = allRows();
     const QStringList messages = ui.texts;
@@ -342,6 +338,46 @@ TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)
         "the older version."));
 }
 
+// The tree move saves updmap's output in a zip archive and restores it: the
+// restored active map keeps only whole seconds, and a system copy written in the
+// same second must not count as newer; one written a second later does.
+TEST_F(StartupScan, AMapRestoredFromAZipArchiveIsComparedInWholeSeconds)
+{
+    ASSERT_EQ(
+        Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root()).exitCode, 0);
+    const QString systemMap = sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map";
+    const QString pdftexFolder = var() + "/fonts/map/pdftex";
+    const QString activeFolder = pdftexFolder + "/updmap";
+    const QString activeMap = activeFolder + "/pdftex.map";
+    const auto setDate = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    // An even second: the archive's DOS time field keeps no odd ones.
+    const QDateTime second(QDate(2021, 6, 7), QTime(11, 48, 38));
+    setDate(activeMap, second.addMSecs(486));
+    setDate(systemMap, second.addMSecs(300));
+
+    const QString archive = sandbox.root() + "/work/pdftexupd.zip";
+    ASSERT_TRUE(QDir().mkpath(sandbox.root() + "/work"));
+    ASSERT_EQ(Platform::runProgram("zip", {"-q", "-r", archive, "updmap"}, pdftexFolder).exitCode,
+              0);
+    ASSERT_TRUE(QDir(activeFolder).removeRecursively());
+    ASSERT_EQ(Platform::runProgram("unzip", {"-q", archive}, pdftexFolder).exitCode, 0);
+    ASSERT_EQ(QFileInfo(activeMap).lastModified(), second); // the milliseconds are gone
+
+    startAndSetUp();
+    ASSERT_TRUE(Module1::psfonts.startsWith(var() + "/"));
+    EXPECT_FALSE(Module1::psfontsalert);
+    for (const QString& text : std::as_const(ui.texts))
+        EXPECT_FALSE(text.startsWith("• ALERT: The active pdftex.map")) << text.toStdString();
+
+    setDate(systemMap, second.addSecs(1));
+    Window1()->Refresh();
+    EXPECT_TRUE(Module1::psfontsalert);
+}
+
 TEST_F(StartupScan, ScanRunsToAResultWithoutTheMainWindowWhichThenShowsIt)
 {
     const QString local = sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map";
@@ -349,7 +385,7 @@ TEST_F(StartupScan, ScanRunsToAResultWithoutTheMainWindowWhichThenShowsIt)
     const QString impermanent = var() + "/fonts/map/dvips/kwown.map";
     const QString deprecated = sandbox.texmflocal() + "/dvips/kwold.map";
     for (const QString& file : {local, personal, impermanent, deprecated})
-        writeFile(file);
+        writeFile(file, kMapText);
 
     Module1::init();
 
@@ -393,7 +429,7 @@ TEST_F(StartupScan, ATreeVariableHoldingALineFeedIsRefused)
     const QString config = kpsewhichVar("TEXMFCONFIG");
     qputenv("TEXMFCONFIG", (config + "\n" + sandbox.documents()).toLocal8Bit());
     const QString keep = sandbox.documents() + "/keep.txt";
-    writeFile(keep);
+    writeFile(keep, kMapText);
 
     expectStartEndsWith("The value of the TeX variable TEXMFCONFIG holds a line feed, so "
                         "Kernwick cannot tell which folder it names. Correct TEXMFCONFIG (in your "

@@ -74,8 +74,11 @@ TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePa
     const QString backup = make(texmflocal + "/fonts/tfm/foo.tfm.bak");
     const QString inFolder = make(texmfdist + "/doc/foo.tfm.d/readme");
     const QString debianBackup = make(debian + "/doc/foo.tfm~");
-    // Never listed: other names, a personal tree in the third step, a folder.
+    // Never listed: other names (also one that holds the pattern after its
+    // start, as mlmodern.sty holds lmodern.sty), a personal tree in the third
+    // step, a folder.
     make(texmflocal + "/fonts/tfm/bar.tfm");
+    make(texmfdist + "/fonts/tfm/xfoo.tfm");
     make(texmfhome + "/foo.tfm.bak");
     QDir().mkpath(texmfsysconfig + "/foo.tfm.dir");
 

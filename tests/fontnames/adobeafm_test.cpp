@@ -12,10 +12,12 @@
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,13 +30,6 @@ QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 TEST(AdobeAfm, RangeFolderOfAnId)
@@ -152,7 +147,7 @@ protected:
 TEST_F(HttpDownloadTest, A2xxAnswerReplacesTheTarget)
 {
     const QString target = dir.filePath("x.afm");
-    write(target, "old");
+    writeFile(target, "old");
     EXPECT_TRUE(fetch(server.url("/afm/x.afm"), target));
     EXPECT_EQ(contents(target), "StartFontMetrics 2.0\nFontName X\n");
 
@@ -165,7 +160,7 @@ TEST_F(HttpDownloadTest, A2xxAnswerReplacesTheTarget)
 TEST_F(HttpDownloadTest, FailuresLeaveTheTargetAndNoTemporaryFile)
 {
     const QString kept = dir.filePath("kept.afm");
-    write(kept, "old");
+    writeFile(kept, "old");
 
     EXPECT_FALSE(fetch(server.url("/afm/missing.afm"), kept)) << "404";
     EXPECT_FALSE(fetch(server.url("/afm/missing.afm"), dir.filePath("new.afm"))) << "404";
@@ -295,7 +290,7 @@ TEST_F(AdobeAFMWinTest, NotFoundSaysDownloadFailedAndKeepsAnExistingFile)
     const int row = rowOf(window, "Courier", "com_____.afm"); // not on the server
     ASSERT_GE(row, 0);
     const QString target = QDir(sandbox.home()).filePath("com_____.afm");
-    write(target, "mine");
+    writeFile(target, "mine");
 
     download(window, row);
     EXPECT_EQ(server.requests, QList<QByteArray>({"/pub/afmfiles/base17/0.1/com_____.afm"}));
@@ -326,13 +321,14 @@ TEST_F(AdobeAFMWinTest, OneFetchAtATimeAndTheWindowKeepsWorking)
     QTest::keyClicks(window->TextField1, "/x");
     EXPECT_TRUE(window->TextField1->text().endsWith("/x"));
     window->Listbox1_DoubleClick();
-    QTest::qWait(100);
-    EXPECT_EQ(server.requests.size(), 1);
 
     ui.answerNo();
     server.release();
     EXPECT_TRUE(QTest::qWaitFor([window] { return !window->downloading(); }, 10000));
     EXPECT_EQ(ui.texts, QStringList({"Download succeeded---reveal file in file manager?"}));
+    // The fetch that ended is the window's only one: a second fetch would have
+    // replaced the first, and its request reached the server before its answer.
+    EXPECT_EQ(server.requests, QList<QByteArray>({"/pub/afmfiles/base17/0.4/tir_____.afm"}));
 }
 
 TEST_F(AdobeAFMWinTest, ClosingDuringAFetchDropsIt)
@@ -344,10 +340,17 @@ TEST_F(AdobeAFMWinTest, ClosingDuringAFetchDropsIt)
     window->Listbox1_CellClick(rowOf(window, "Times-Roman", "tir_____.afm"), 0);
     window->Listbox1_DoubleClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 10000));
+    ASSERT_EQ(server.heldConnections(), 1);
+    const QPointer<class AdobeAFMWin> open(window);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The window is gone and its fetch with it: the fetch's connection closes,
+    // so no answer can reach it any more.
+    EXPECT_TRUE(open.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.heldConnections() == 0; }, 10000));
     server.release();
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(sandbox.home()).filePath("tir_____.afm")));
 }

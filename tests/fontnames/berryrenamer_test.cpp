@@ -3,6 +3,7 @@
 #include "fontnames/berryrenamer.h"
 
 #include "tests/fontnames/fontnamesfixture.h"
+#include "tests/kit/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,24 +16,22 @@ class BerryRenamerTest : public FontNamesTest {
 protected:
     QString write(const QString& name, const QByteArray& contents = {})
     {
-        const QString path = m_dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-        file.write(contents);
+        const QString path = QDir(folder()).filePath(name);
+        writeFile(path, contents);
         return path;
     }
     QByteArray contents(const QString& name) const
     {
-        QFile file(m_dir.filePath(name));
+        QFile file(QDir(folder()).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     QStringList listing() const
     {
-        return QDir(m_dir.path())
-            .entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     }
-    QString folder() const { return m_dir.path(); }
+    // The work folder lies one level inside the test's own temporary folder:
+    // a name that climbs out ("../x") stays in the test's folder.
+    QString folder() const { return m_dir.filePath("work"); }
 
     QTemporaryDir m_dir;
 };
@@ -77,7 +76,7 @@ TEST_F(BerryRenamerTest, ProposesTheDatabaseNameElseWhatTheFirstFontFileDeclares
     EXPECT_EQ(scan.slst, QStringList({"", "Bar", "Baz", "Foo", "qux", "tir_____"}));
     EXPECT_EQ(scan.proposals,
               QStringList({"Hidden", "", "BazFont", "My-Font", "Qux-Regular", "ptmr8a"}));
-    EXPECT_TRUE(BerryRenamer::scanFolder(m_dir.filePath("no-such-folder")).fn.isEmpty());
+    EXPECT_TRUE(BerryRenamer::scanFolder(QDir(folder()).filePath("no-such-folder")).fn.isEmpty());
 }
 
 TEST_F(BerryRenamerTest, RenamesWithLowerCaseExtensionsAndNeverReplaces)
@@ -94,7 +93,7 @@ TEST_F(BerryRenamerTest, RenamesWithLowerCaseExtensionsAndNeverReplaces)
     QStringList typed;
     for (const QString& base : scan.slst)
         typed << newNames.value(base);
-    ASSERT_TRUE(QFile::remove(m_dir.filePath("gone.afm"))); // by someone else, meanwhile
+    ASSERT_TRUE(QFile::remove(QDir(folder()).filePath("gone.afm"))); // by someone else, meanwhile
 
     const QList<BerryRenamer::Skipped> skipped =
         BerryRenamer::renameFiles(folder(), scan.fn, scan.slst, typed);

@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 class LoopbackHttpServer : public QObject {
 public:
     LoopbackHttpServer()
@@ -38,6 +40,14 @@ public:
             if (socket)
                 answer(socket, path);
         m_waiting.clear();
+    }
+
+    // The held requests whose client is still connected.
+    int heldConnections() const
+    {
+        return int(std::count_if(m_waiting.cbegin(), m_waiting.cend(), [](const auto& waiting) {
+            return waiting.first && waiting.first->state() == QAbstractSocket::ConnectedState;
+        }));
     }
 
     QList<QByteArray> requests; // raw request paths, in order

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/kit/sandboxcommands.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ RecordingPrivileged::~RecordingPrivileged()
 }
 
 // Records the hand-over; with runCommands runs the script that the system
-// implementation would run, with /bin/sh and the test's own rights.
+// implementation would run, with /bin/sh and the test's own rights, in the
+// sandbox's root folder, once it was checked to stay inside the sandbox (see
+// sandboxcommands.cpp). A refused script fails the test and runs not at all.
 static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
                                const QString& commandText)
 {
@@ -28,13 +31,21 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
         return {127, recorder.outcome};
     if (!recorder.runCommands)
         return {};
-    if (!TexSandbox::active()) {
+    const TexSandbox* sandbox = TexSandbox::current();
+    if (!sandbox) {
         ADD_FAILURE() << "privileged commands run outside a TexSandbox: \""
                       << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
     const QString script = Platform::privilegedScript(commandText, Platform::homeFolder());
-    return {Platform::runShell(script).exitCode, HandOver::Ran};
+    const QString refusal = outsideSandbox(script, sandbox->root());
+    if (!refusal.isEmpty()) {
+        ADD_FAILURE() << "refused to run privileged commands that leave the sandbox ("
+                      << refusal.toStdString() << "): \"" << commandText.toStdString() << "\"";
+        return {1, HandOver::Ran};
+    }
+    return {Platform::runProgram("/bin/sh", {"-c", script}, sandbox->root()).exitCode,
+            HandOver::Ran};
 }
 
 HandOverResult RecordingPrivileged::run(const QString& commandText)

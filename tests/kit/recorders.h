@@ -6,7 +6,9 @@
 #include <QStringList>
 
 // Keeps every text handed over, in order. With runCommands set (only inside
-// the TeX sandbox) it also runs the script with /bin/sh and returns its status.
+// the TeX sandbox) it also runs the script with /bin/sh and returns its status,
+// after refusing, as a test failure, any script that names a path outside the
+// sandbox.
 class RecordingPrivileged : public Privileged {
 public:
     explicit RecordingPrivileged(bool runCommands = false);

@@ -2,6 +2,8 @@
 
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/kit/maptemplate.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,8 @@
 
 namespace {
 
-int activeSandboxes = 0;
+// The sandboxes in place, in the order they were made.
+QList<const TexSandbox*> sandboxes;
 
 // kpsewhich's expansion of a text with variables ("$TEXMFVAR"), in the
 // current environment.
@@ -33,7 +36,7 @@ TexSandbox::TexSandbox(bool withMaps) : m_dir(QDir::tempPath() + "/kernwick-sand
         ADD_FAILURE() << "cannot create the sandbox folder: " << m_dir.errorString().toStdString();
         return;
     }
-    ++activeSandboxes;
+    sandboxes.append(this);
     // The machine's own variable tree, read before the environment changes:
     // its formats stay visible (read only) behind the sandbox's.
     const QString systemVar = kpseExpand("$TEXMFSYSVAR");
@@ -77,17 +80,27 @@ TexSandbox::TexSandbox(bool withMaps) : m_dir(QDir::tempPath() + "/kernwick-sand
 
 void TexSandbox::makeMaps()
 {
-    const Platform::ProcessResult r =
-        Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root());
-    if (r.exitCode != 0) {
-        ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode << "):\n"
-                      << r.output.toStdString();
+    const QString cache = qEnvironmentVariable("KERNWICK_TEST_CACHE");
+    const bool made = cache.isEmpty() ? runUpdmap()
+                                      : MapTemplate(cache, root())
+                                            .fill(texmfsysvar(), texmfsysconfig(),
+                                                  [this] { return runUpdmap(); });
+    if (!made)
         return;
-    }
     const QString map = kpsewhich({"pdftex.map"});
     if (!isInside(map, texmfsysvar()))
         ADD_FAILURE() << "the active pdftex.map is not the sandbox's: \"" << map.toStdString()
                       << "\"";
+}
+
+bool TexSandbox::runUpdmap() const
+{
+    const Platform::ProcessResult r =
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root());
+    if (r.exitCode != 0)
+        ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode << "):\n"
+                      << r.output.toStdString();
+    return r.exitCode == 0;
 }
 
 TexSandbox::~TexSandbox()
@@ -95,12 +108,17 @@ TexSandbox::~TexSandbox()
     if (!m_dir.isValid())
         return;
     restoreEnv();
-    --activeSandboxes;
+    sandboxes.removeOne(this);
 }
 
 bool TexSandbox::active()
 {
-    return activeSandboxes > 0;
+    return current() != nullptr;
+}
+
+const TexSandbox* TexSandbox::current()
+{
+    return sandboxes.isEmpty() ? nullptr : sandboxes.last();
 }
 
 void TexSandbox::setEnv(const char* name, const QString& value)
@@ -169,10 +187,7 @@ QString TexSandbox::texmfsysconfig() const
 QString TexSandbox::writeFile(const QString& relativePath, const QByteArray& contents) const
 {
     const QString path = root() + "/" + relativePath;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
+    ::writeFile(path, contents);
     return path;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A private TeX world for one test: a temporary HOME with Documents and
 // ~/.config, and TEXMFLOCAL, TEXMFSYSVAR and TEXMFSYSCONFIG in temporary
-// folders, set in the environment (kpathsea honours them). updmap-sys runs
-// once there, so an active pdftex.map exists. The environment is restored and
-// the folders removed when the sandbox is destroyed.
+// folders, set in the environment (kpathsea honours them). updmap-sys's
+// output is put there, so an active pdftex.map exists: copied from the
+// template in KERNWICK_TEST_CACHE when ctest names one (see maptemplate.h),
+// else from a run of updmap-sys in the sandbox. The environment is restored
+// and the folders removed when the sandbox is destroyed.
 //
 // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME point inside the sandbox
 // HOME as well. TEXMFVAR, TEXMFCONFIG and TEXMFHOME are set explicitly to their places in the
@@ -41,12 +43,15 @@ public:
 
     // Whether a sandbox is in place (RecordingPrivileged runs commands only then).
     static bool active();
+    // The sandbox made last of those in place, or nullptr.
+    static const TexSandbox* current();
 
 private:
     // Sets (or, with a null value, unsets) a variable, keeping its first old state.
     void setEnv(const char* name, const QString& value);
     void restoreEnv();
     void makeMaps();
+    bool runUpdmap() const;
 
     QTemporaryDir m_dir;
     QList<QPair<QByteArray, QByteArray>> m_savedEnv; // name, old value (was set)

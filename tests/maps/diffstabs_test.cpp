@@ -16,7 +16,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/tds/startedprogram.h"
+#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -118,10 +118,10 @@ protected:
 TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
 {
     const Copy copy = changedCopy();
-    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+    writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
                      copy.text);
     const QByteArray oldDisable = "Map old.map\r\nkept byte for byte";
-    writeMapTestFile(home("disable.txt"), oldDisable);
+    writeFile(home("disable.txt"), oldDisable);
     start();
 
     // The personal copy is preselected and compared.
@@ -184,7 +184,7 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
     QByteArray system = "LW35 URWkb\n";
     for (qsizetype i = 2; i < dist.size(); ++i)
         system += dist[i].toUtf8() + "\n";
-    writeMapTestFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
+    writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
     start();
     BPrefs::setValue("method", 1);
     BPrefs::setValue("disablefile", "~/missing/disable.txt");
@@ -219,14 +219,16 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
 // named; a line ending in CR LF is used. Nothing else reaches the runner.
 TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
 {
-    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+    writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
                      changedCopy().text);
-    writeMapTestFile(home("disable.txt"), "Map x;rm -rf ~.map\nMap \n");
-    writeMapTestFile(home("enable.txt"), "MixedMap kwok.map\r\n");
+    writeFile(home("disable.txt"), "Map x;rm -rf ~.map\nMap \n");
+    writeFile(home("enable.txt"), "MixedMap kwok.map\r\n");
     start();
     BPrefs::setValue("method", 2);
-    const QString refusedName = MapDiffs::refusedLineMessage("Map x;rm -rf ~.map");
-    const QString refusedEmpty = MapDiffs::refusedLineMessage("Map ");
+    const QString refusedName = "The line \"Map x;rm -rf ~.map\" is not a map entry with a plain "
+                                "map file name; it is left out.";
+    const QString refusedEmpty =
+        "The line \"Map \" is not a map entry with a plain map file name; it is left out.";
     const QString sys = "/usr/bin/sudo " + updmapSys() + " ";
     const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" +
                           sys.chopped(1) + " --nohash --nomkmap --syncwithtrees&&" + sys +
@@ -258,7 +260,8 @@ TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
     ui.answerYes();
     ui.answerYes();
     window->PushButton3->click();
-    EXPECT_EQ(texts().mid(2), QStringList{MapDiffs::refusedLineMessage("Map y;touch PWNED.map")});
+    EXPECT_EQ(texts().mid(2), QStringList{"The line \"Map y;touch PWNED.map\" is not a map entry "
+                                          "with a plain map file name; it is left out."});
     EXPECT_TRUE(privileged.calls.isEmpty());
 }
 
@@ -269,7 +272,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
 {
     privileged.runCommands = true;
     const QString web2c = sandbox.texmflocal() + "/web2c";
-    writeMapTestFile(web2c + "/updmap.cfg",
+    writeFile(web2c + "/updmap.cfg",
                      "# local\nLW35 URWkb\nMap old.map\n\npdftexDownloadBase14 true\n");
     start();
     BPrefs::setValue("sudo", 0);
@@ -295,7 +298,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     // Before there is a local updmap.cfg, the option lines come from the
     // updmap-local.cfg of older releases, which stays as it was.
     QFile::remove(web2c + "/updmap.cfg");
-    writeMapTestFile(web2c + "/updmap-local.cfg", "dvipsPreferOutline false\nMap q.map\n");
+    writeFile(web2c + "/updmap-local.cfg", "dvipsPreferOutline false\nMap q.map\n");
     ui.texts.clear();
     ui.answerYes();
     ui.answerNo();

@@ -13,6 +13,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,6 @@ const Options kUntouched = {"a", "b", "c", "d", "e"};
 QString sqlDate(const QString& path)
 {
     return QFileInfo(path).lastModified().toString("yyyy-MM-dd");
-}
-
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(text);
 }
 
 QStringList rowsOf(const ListBox* list)
@@ -140,7 +133,7 @@ TEST_F(FindUpdmap, SystemCopiesOnlyTakeTheOptionsFromUpdmapSys)
     ASSERT_TRUE(main.open(QIODevice::ReadOnly));
     ASSERT_FALSE(Module1::updmapOptions(QString::fromUtf8(main.readAll()))[0].has_value());
     const QString local = sandbox.texmflocal() + "/web2c/updmap-local.cfg";
-    writeText(local, "Map extra.map\n");
+    writeFile(local, "Map extra.map\n");
     window->updmapcchanged = true;
 
     window->findupdmap();
@@ -170,7 +163,8 @@ TEST_F(FindUpdmap, SystemCopiesOnlyTakeTheOptionsFromUpdmapSys)
     QFile prefs(BPrefs::PrefsFile());
     ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
     QStringList keys;
-    for (const auto& pair : BDictionary::Convert(prefs.readAll().mid(9)).value_or(BDict()).pairs())
+    const BDict stored = BDictionary::Convert(prefs.readAll().mid(9)).value_or(BDict());
+    for (const auto& pair : stored.pairs())
         keys << pair.first;
     EXPECT_TRUE(keys.contains("ignoreupdmap")) << keys.join(' ').toStdString();
 }
@@ -213,10 +207,10 @@ TEST_F(FindUpdmap, PersonalCopyIsChosenReadAndChecked)
          false},
     };
     const QString homeCopy = Module1::texmfhome + "/web2c/updmap.cfg";
-    writeText(homeCopy, "LW35 URW\n");
+    writeFile(homeCopy, "LW35 URW\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeText(personalCopy(), c.configCopy);
+        writeFile(personalCopy(), c.configCopy);
         window->Clearitems();
         // Each case starts without preferences.
         QFile::remove(BPrefs::PrefsFile());
@@ -243,7 +237,7 @@ TEST_F(FindUpdmap, PersonalCopyIsChosenReadAndChecked)
 
 TEST_F(FindUpdmap, IgnoreUpdmapReadsNothingShowsNothingSavesNothing)
 {
-    writeText(personalCopy(), "LW35 ADOBE\n");
+    writeFile(personalCopy(), "LW35 ADOBE\n");
     BPrefs::setValue("IgnoreUpdmap", 1);
     window->updmapc = kUntouched;
 
@@ -269,7 +263,7 @@ TEST_F(FindUpdmap, NoVisibleChoiceSelectsNothing)
 
 TEST_F(FindUpdmap, PersonalChosenWithoutCopyTakesWhatUpdmapUserUses)
 {
-    writeText(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", "LW35 ADOBEkb\n");
+    writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", "LW35 ADOBEkb\n");
     window->RadioButton1[1]->setChecked(true);
     window->updmapc = kUntouched;
     window->updmapcchanged = true;
@@ -284,10 +278,10 @@ TEST_F(FindUpdmap, FailedSearchListsOnlyTheLocalCopy)
 {
     // TeX programs from a folder whose kpsewhich fails and that has no updmap.
     const QString texbin = sandbox.root() + "/failing-bin";
-    writeText(texbin + "/kpsewhich", "#!/bin/sh\necho 'kpsewhich: broken' >&2\nexit 1\n");
+    writeFile(texbin + "/kpsewhich", "#!/bin/sh\necho 'kpsewhich: broken' >&2\nexit 1\n");
     QFile::setPermissions(texbin + "/kpsewhich", QFile::ReadOwner | QFile::ExeOwner);
     const QString local = sandbox.texmflocal() + "/web2c/updmap-local.cfg";
-    writeText(local, "Map extra.map\n");
+    writeFile(local, "Map extra.map\n");
     BPrefs::setValue("ignoreupdmap", 1);
     ui.onModal([](QDialog* dialog) { dialog->reject(); });
     qputenv("KERNWICK_TEXBIN", texbin.toLocal8Bit());

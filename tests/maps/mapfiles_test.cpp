@@ -49,7 +49,7 @@ TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
     for (const char* file :
          {"fonts/a.map", "fonts/deep/B.MAP", "fonts/c.enc", ".cache/x/d.map", ".CCache/e.map",
           ".texlive2022/texmf-var/f.map", "g h.map", "fonts/cache/i.map"})
-        writeMapTestFile(path(file), "x\n");
+        writeFile(path(file), "x\n");
     QDir().mkpath(path("fonts/folder.map"));
     ASSERT_TRUE(QFile::link(path("fonts/a.map"), path("fonts/link.map")));
 
@@ -83,7 +83,7 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root());
     const QString map = path("-x.map");
-    writeMapTestFile(map, "ptmr8r Times <8r.enc\n"
+    writeFile(map, "ptmr8r Times <8r.enc\n"
                           "call $(touch x) here\n"
                           "say \"hi\"\n"
                           "opt -e set\n"
@@ -122,8 +122,8 @@ TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
 {
     const QString one = path("one.map");
     const QString two = path("a b/two.map");
-    writeMapTestFile(one, "ptmr one\n");
-    writeMapTestFile(two, "ptmr two\n");
+    writeFile(one, "ptmr one\n");
+    writeFile(two, "ptmr two\n");
     EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::WhenSeveral).lines, "ptmr one");
     EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::WhenSeveral).lines,
               one + ":ptmr one\n" + two + ":ptmr two");
@@ -138,7 +138,7 @@ TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
     const QString folder = path("folder.map");
     QDir().mkpath(folder);
     const QString map = path("z.map");
-    writeMapTestFile(map, "ptmr hit\n");
+    writeFile(map, "ptmr hit\n");
     const MapHits hits =
         grepMapFiles("ptmr", false, {folder, path("gone.map"), map}, HitFile::Always);
     EXPECT_EQ(hits.lines, map + ":ptmr hit");

@@ -14,7 +14,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/tds/startedprogram.h"
+#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST_F(MapLists, MasterMapFilesShowWhatTheirLinksName)
 {
     // Personal master maps, made by hand: a plain pdftex.map, no psfonts.map.
     const QString var = TexSandbox::kpsewhich({"-var-value=TEXMFVAR"});
-    writeMapTestFile(var + "/fonts/map/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
+    writeFile(var + "/fonts/map/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
     start();
     const QString sysvar = sandbox.texmfsysvar() + "/fonts/map/";
     ASSERT_EQ(paths(window->Listbox1[0]), QStringList({var + "/fonts/map/", sysvar}));
@@ -185,12 +185,12 @@ TEST_F(MapLists, DeleteFileActsOnThePersonalRowUnderThePointerOnly)
 {
     const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"});
     const QString copy = config + "/web2c/updmap.cfg";
-    writeMapTestFile(copy, "Map kw.map\n");
+    writeFile(copy, "Map kw.map\n");
     start();
     ASSERT_EQ(paths(window->Listbox1[1]), QStringList{copy});
     // A second personal row, and a row recorded in another list before.
     const QString other = config + "/web2c/other/updmap.cfg";
-    writeMapTestFile(other, "LW35 URW\n");
+    writeFile(other, "LW35 URW\n");
     window->Listbox1[1]->addRow("[P1]");
     window->Listbox1[1]->setCell(1, 1, other);
     emit window->Listbox1[2]->cellClicked(0, 0);
@@ -239,10 +239,10 @@ TEST_F(MapLists, DeletingPersonalMasterMapsStaysInsideTheirTree)
 {
     const QString var = TexSandbox::kpsewhich({"-var-value=TEXMFVAR"});
     const QString maps = var + "/fonts/map";
-    writeMapTestFile(maps + "/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
-    writeMapTestFile(maps + "/dvipdfmx/updmap/kanjix.map", "\n");
-    writeMapTestFile(maps + "/pdftex/kept.map", "kept\n");
-    writeMapTestFile(maps + "/pdftex/updmap/.hidden", "kept\n");
+    writeFile(maps + "/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
+    writeFile(maps + "/dvipdfmx/updmap/kanjix.map", "\n");
+    writeFile(maps + "/pdftex/kept.map", "kept\n");
+    writeFile(maps + "/pdftex/updmap/.hidden", "kept\n");
     // A link to a file elsewhere goes as a link; the file stays.
     const QString outside = sandbox.writeFile("outside/psfonts.map", "outside\n");
     QDir().mkpath(maps + "/dvips/updmap");
@@ -271,7 +271,7 @@ TEST_F(MapLists, AnUpdmapFolderLinkedOutOfTheTreeIsLeftAlone)
 {
     const QString var = TexSandbox::kpsewhich({"-var-value=TEXMFVAR"});
     const QString maps = var + "/fonts/map";
-    writeMapTestFile(maps + "/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
+    writeFile(maps + "/pdftex/updmap/pdftex.map", "kwr8r KwRoman\n");
     const QString elsewhere = sandbox.writeFile("elsewhere/psfonts.map", "precious\n");
     QDir().mkpath(maps + "/dvips");
     ASSERT_TRUE(QFile::link(QFileInfo(elsewhere).path(), maps + "/dvips/updmap"));

@@ -43,18 +43,18 @@ protected:
         places.personalMapFolder = root + "/home/texmf/fonts/map/dvips";
         places.home = root + "/home";
 
-        writeMapTestFile(places.activeMap, "ptmr8r Times-Roman <8r.enc\nphvr8r Helvetica\n");
-        writeMapTestFile(places.otherMaps[0], "ptmr8r Old-Times\n");
-        writeMapTestFile(places.otherMaps[1], "phvr8r Helvetica\n");
-        writeMapTestFile(places.impermanentMapFolder + "/kw/kw.map", "ptmr8c KwVar\n");
-        writeMapTestFile(places.impermanentMapFolder + "/UpDmap/gen.map", "ptmr8r generated\n");
-        writeMapTestFile(places.impermanentMapFolder + "/kw/upper.MAP", "ptmr8u upper\n");
-        writeMapTestFile(root + "/dist/fonts/map/dvips/urw/utm.map", "ptmr8r NimbusRomNo9L-Regu\n");
-        writeMapTestFile(root + "/dist/fonts/map/dvips/urw/uhv.map", "phvr8r NimbusSanL-Regu\n");
-        writeMapTestFile(root + "/local/fonts/map/dvips/kw/LOCAL.MAP", "xptmr Local\n");
-        writeMapTestFile(places.personalMapFolder + "/kw/home.map", "ptmrx Home\n");
-        writeMapTestFile(places.home + "/work/stray.map", "ptmr stray\n");
-        writeMapTestFile(places.home + "/.cache/cached.map", "ptmr cached\n");
+        writeFile(places.activeMap, "ptmr8r Times-Roman <8r.enc\nphvr8r Helvetica\n");
+        writeFile(places.otherMaps[0], "ptmr8r Old-Times\n");
+        writeFile(places.otherMaps[1], "phvr8r Helvetica\n");
+        writeFile(places.impermanentMapFolder + "/kw/kw.map", "ptmr8c KwVar\n");
+        writeFile(places.impermanentMapFolder + "/UpDmap/gen.map", "ptmr8r generated\n");
+        writeFile(places.impermanentMapFolder + "/kw/upper.MAP", "ptmr8u upper\n");
+        writeFile(root + "/dist/fonts/map/dvips/urw/utm.map", "ptmr8r NimbusRomNo9L-Regu\n");
+        writeFile(root + "/dist/fonts/map/dvips/urw/uhv.map", "phvr8r NimbusSanL-Regu\n");
+        writeFile(root + "/local/fonts/map/dvips/kw/LOCAL.MAP", "xptmr Local\n");
+        writeFile(places.personalMapFolder + "/kw/home.map", "ptmrx Home\n");
+        writeFile(places.home + "/work/stray.map", "ptmr stray\n");
+        writeFile(places.home + "/.cache/cached.map", "ptmr cached\n");
     }
 
     QTemporaryDir dir;
@@ -140,8 +140,8 @@ TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
     const QStringList savedTexmf = texmf;
     const QString local = texmflocal + "/fonts/map/dvips/kw/kwlocal.map";
     const QString home = texmfhome + "/fonts/map/dvips/kw/kwhome.map";
-    writeMapTestFile(local, "kwtestr8r KwLocal\n");
-    writeMapTestFile(home, "kwtestr8r KwHome\nKWTESTR8R upper\n");
+    writeFile(local, "kwtestr8r KwLocal\n");
+    writeFile(home, "kwtestr8r KwHome\nKWTESTR8R upper\n");
     texmf.clear(); // only the local tree of the system trees
 
     EXPECT_EQ(searchsysmaps("kwtestr8r", 0), local + ":kwtestr8r KwLocal");
@@ -152,7 +152,7 @@ TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
     EXPECT_EQ(searchtexmfmaps("nothing-like-it", 1), "");
 
     const QString second = texmfhome + "/fonts/map/dvips/kw/second.map";
-    writeMapTestFile(second, "kwtestr8r Second\n");
+    writeFile(second, "kwtestr8r Second\n");
     EXPECT_EQ(searchhomemaps("kwtestr8r", 0),
               home + ":kwtestr8r KwHome\n" + second + ":kwtestr8r Second");
     texmf = savedTexmf;

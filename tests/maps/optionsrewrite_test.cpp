@@ -18,7 +18,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/tds/startedprogram.h"
+#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ protected:
 TEST_F(ChangeOptions, PersonalCopyIsRewrittenInPlaceAndLackingKeysSet)
 {
     const QString copy = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg";
-    writeMapTestFile(copy, "# mine\nLW35 URW\ndvipsPreferOutline true\nMap lm.map\n");
+    writeFile(copy, "# mine\nLW35 URW\ndvipsPreferOutline true\nMap lm.map\n");
     ui.answerNo(); // the start-up check of the options: LW35 is not URWkb
     start();
     ASSERT_TRUE(window->RadioButton1[1]->isChecked());
@@ -247,7 +247,7 @@ TEST_F(ChangeOptions, PersonalCopyIsRewrittenInPlaceAndLackingKeysSet)
 TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
 {
     const QString copy = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
-    writeMapTestFile(copy, "LW35 URWkb\ndvipsPreferOutline  true  # note\n# mine\n");
+    writeFile(copy, "LW35 URWkb\ndvipsPreferOutline  true  # note\n# mine\n");
     start();
     ASSERT_TRUE(window->RadioButton1[0]->isChecked());
     ASSERT_EQ(window->syscfg, copy);

@@ -2,7 +2,6 @@
 // it opens, Cancel and Return, the report in the text window with its titles,
 // the whole home folder, and texts that a shell would read.
 #include "app/app.h"
-#include "app/startup.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
@@ -10,6 +9,7 @@
 #include "platform/windowlist.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         resetApplication();
-        ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the first run's preferences
-        _Startup();
-        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
-        ui.texts.clear();
+        startProgram(ui);
         activeMap = TexSandbox::kpsewhich({"pdftex.map"});
     }
     void TearDown() override
@@ -158,7 +154,7 @@ TEST_F(SearchMapWindowTest, NoHitGivesTheTwoLineReport)
 TEST_F(SearchMapWindowTest, HomeFolderAndCaseOptionsReachTheSearch)
 {
     const QString work = sandbox.home() + "/Documents/tmp1234567/kwtest.map";
-    writeMapTestFile(work, "kwsearch8r KwWork\n");
+    writeFile(work, "kwsearch8r KwWork\n");
     for (const bool wholeHome : {false, true}) {
         for (const bool caseSensitive : {false, true}) {
             SCOPED_TRACE(
@@ -179,7 +175,7 @@ TEST_F(SearchMapWindowTest, HomeFolderAndCaseOptionsReachTheSearch)
 TEST_F(SearchMapWindowTest, TextsAShellWouldReadAreSearchedLiterally)
 {
     const QString map = Module1::texmflocal + "/fonts/map/dvips/kw/kwodd.map";
-    writeMapTestFile(map, "kwodd1 $(touch x)\nkwodd2 \"quoted\"\nkwodd3 -e\nkwodd4 `touch y`\n");
+    writeFile(map, "kwodd1 $(touch x)\nkwodd2 \"quoted\"\nkwodd3 -e\nkwodd4 `touch y`\n");
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root());
     const struct {

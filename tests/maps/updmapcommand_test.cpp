@@ -10,16 +10,15 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace Module1;
 
@@ -184,17 +183,6 @@ protected:
         HasPS = HasMap = HasMF = HasTTF = false;
     }
 
-    // Starts the program in the sandbox and lets the main window set itself up
-    // (a first run: the preferences dialog that ends the set-up is cancelled).
-    void start()
-    {
-        ui.onModal([](QDialog* dialog) { dialog->reject(); });
-        _Startup();
-        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
-        ui.texts.clear();
-    }
-
     TexSandbox sandbox;
     ScriptedUi ui;
 };
@@ -217,7 +205,7 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
     ASSERT_TRUE(map.open(QIODevice::WriteOnly));
     map.write("kwtestr8r KernwickTest-Regular <kwtest.pfb\n");
     map.close();
-    start();
+    startProgram(ui);
     BPrefs::setValue("method", 2);
     BPrefs::setValue("sudo", 0);
     RecordingPrivileged privileged(true);
@@ -255,7 +243,7 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
 
 TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
 {
-    start();
+    startProgram(ui);
     BPrefs::setValue("method", 9);
     RecordingPrivileged privileged;
     HasPS = true;

@@ -3,7 +3,6 @@
 // the personal method, the exact chains of the system methods, the personal
 // maps and messages by method, and the list's contextual menu.
 #include "app/app.h"
-#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
@@ -16,6 +15,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -69,11 +69,7 @@ protected:
     // Starts the program in the sandbox with the update method.
     void start(int method)
     {
-        ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the first run's preferences
-        _Startup();
-        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
-        ui.texts.clear();
+        startProgram(ui);
         BPrefs::setValue("method", method);
     }
 
@@ -99,7 +95,7 @@ protected:
     // A map file of the local tree, before the start-up scan lists it.
     static void addLocalMap()
     {
-        writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}) +
+        writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}) +
                              "/fonts/map/dvips/kw/kwlocal.map",
                          "kwlocalr KwLocal\n");
     }
@@ -239,8 +235,8 @@ TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)
 TEST_F(UpdmapWindowTest, PersonalMapsAndMessagesByMethod)
 {
     const QString home = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
-    writeMapTestFile(home + "/fonts/map/dvips/kw/kwhome.map", "kwhomer KwHome\n");
-    writeMapTestFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
+    writeFile(home + "/fonts/map/dvips/kw/kwhome.map", "kwhomer KwHome\n");
+    writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
                      "#! MixedMap kwhome.map\n");
     for (const int method : {1, 2, 0}) {
         SCOPED_TRACE(method);

@@ -27,11 +27,11 @@ TEST(EntryCheck, EntriesAndMapStayInsideTheirTree)
     QTemporaryDir dir;
     const QString tree = dir.path() + "/tree";
     const QString outside = dir.path() + "/outside";
-    makeFile(outside + "/victim/a.tfm");
-    makeFile(tree + "/fonts/tfm/urw/kwpal/a.tfm");
-    makeFile(tree + "/fonts/vf/urw/kwpal/a.vf");
-    makeFile(tree + "/fonts/tfm/urw/other/a.tfm");
-    makeFile(tree + "/fonts/map/dvips/urw/kwpal.map");
+    writeFile(outside + "/victim/a.tfm");
+    writeFile(tree + "/fonts/tfm/urw/kwpal/a.tfm");
+    writeFile(tree + "/fonts/vf/urw/kwpal/a.vf");
+    writeFile(tree + "/fonts/tfm/urw/other/a.tfm");
+    writeFile(tree + "/fonts/map/dvips/urw/kwpal.map");
     link(outside, tree + "/fonts/tfm/linked");
     link(outside + "/victim", tree + "/fonts/tfm/urw/famlink");
     link(tree + "/fonts/tfm/urw/other", tree + "/fonts/tfm/urw/inner");

@@ -3,7 +3,6 @@
 // is chosen among two, hostile names, and a save copy that fails.
 #include "core/bprefs.h"
 #include "core/module1.h"
-#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -12,6 +11,7 @@
 #include "tests/kit/filesizelimit.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTextEdit>
 
 #include <unistd.h>
@@ -63,15 +61,6 @@ QStringList contentsOf(const QString& folder)
     return entries;
 }
 
-// What the user was told, without the main window's alerts that every
-// refresh cycle repeats.
-QStringList told(const ScriptedUi& ui)
-{
-    QStringList texts = ui.texts;
-    texts.removeIf([](const QString& text) { return text.startsWith(u"• ALERT: "); });
-    return texts;
-}
-
 class FamilyRemoval : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,11 +83,7 @@ protected:
     // or not, on the system tree or the personal ones.
     class UninstallFontWin* open(bool admin, bool system, int method)
     {
-        ui.onModal([](QDialog* dialog) { dialog->reject(); });
-        _Startup();
-        EXPECT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
-        ui.texts.clear();
+        startProgram(ui);
         Module1::isadmin = admin;
         BPrefs::setValue("useadmin", system ? 1 : 0);
         BPrefs::setValue("method", method);
@@ -149,7 +134,7 @@ TEST_F(FamilyRemoval, PersonalFamiliesWithTheirMaps)
     ui.answerPath(saveIn);
     choose(w->PopupMenu2, "kwpal"); // one map file: the removal runs at once
 
-    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_EQ(ui.texts, refreshAlerts());
     EXPECT_EQ(w->TextArea1->toPlainText(), kComplete);
     const QStringList saved = pal.filesWithMap() << "tex/latex/kwpal";
     for (const QString& file : saved) {
@@ -177,7 +162,7 @@ TEST_F(FamilyRemoval, PersonalFamiliesWithTheirMaps)
     Module1::isadmin = false; // the refresh cycle found root
     w->CheckBox1->setChecked(false);
     choose(w->PopupMenu2, "kwsen");
-    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_EQ(ui.texts, refreshAlerts() + refreshAlerts());
     EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete + kComplete));
     EXPECT_TRUE(privileged.calls.isEmpty()) << "no password was asked";
     EXPECT_FALSE(QFileInfo::exists(home() + "/" + both.mapFile()));
@@ -214,7 +199,7 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     choose(w->PopupMenu3, "kwsys.map");
     w->PushButton1->click();
 
-    EXPECT_EQ(told(ui), QStringList());
+    EXPECT_EQ(ui.texts, QStringList());
     EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete));
     const QString tree = QFileInfo(local()).canonicalFilePath();
     const QString sysProgram = "'" + Platform::texProgram("updmap-sys") + "'";
@@ -248,14 +233,14 @@ TEST_F(FamilyRemoval, HostileNamesStayNames)
     const QStringList hostile = {"x ~", "a *", "$(touch PWNED)", "it's"};
     const QStringList neighbours = {"x", "a b", "~", "it"};
     for (const QString& family : hostile + neighbours) {
-        makeFile(tfm + "hostile/" + family + "/f.tfm");
-        makeFile(home() + "/tex/latex/" + family + "/f.sty");
+        writeFile(tfm + "hostile/" + family + "/f.tfm");
+        writeFile(home() + "/tex/latex/" + family + "/f.sty");
     }
     const QString outside = sandbox.root() + "/outside";
-    makeFile(outside + "/victim/f.tfm");
+    writeFile(outside + "/victim/f.tfm");
     ASSERT_TRUE(QFile::link(outside, tfm + "linked"));
-    makeFile(tfm + "$(touch PWNED)/a;b/f.tfm");
-    makeFile(home() + "/fonts/map/dvips/x/a;b.map");
+    writeFile(tfm + "$(touch PWNED)/a;b/f.tfm");
+    writeFile(home() + "/fonts/map/dvips/x/a;b.map");
     const QStringList outsideBefore = contentsOf(outside);
 
     class UninstallFontWin* w = open(false, false, 0);
@@ -288,12 +273,12 @@ TEST_F(FamilyRemoval, HostileNamesStayNames)
         EXPECT_TRUE(QFileInfo::exists(home() + "/tex/latex/" + family + "/f.sty"));
     }
     const QString overwrite = "Overwrite existing TDS in selected folder?";
-    EXPECT_EQ(told(ui), QStringList(hostile.size() - 1, overwrite));
+    EXPECT_EQ(ui.texts, QStringList(hostile.size() - 1, overwrite));
     ui.texts.clear();
 
     chooseFamily("linked", "victim");
     w->PushButton1->click();
-    EXPECT_EQ(told(ui), QStringList({overwrite, home() +
+    EXPECT_EQ(ui.texts, QStringList({overwrite, home() +
                                                     "/fonts/tfm/linked/victim leads out of "
                                                     "its tree " +
                                                     home() + ". Nothing was removed."}));
@@ -302,7 +287,7 @@ TEST_F(FamilyRemoval, HostileNamesStayNames)
     ui.texts.clear();
 
     chooseFamily("$(touch PWNED)", "a;b"); // its one map file starts the removal
-    EXPECT_EQ(told(ui), QStringList({overwrite, "The map file name \"a;b.map\" is not a plain "
+    EXPECT_EQ(ui.texts, QStringList({overwrite, "The map file name \"a;b.map\" is not a plain "
                                                 "file name. Nothing was removed."}));
     EXPECT_TRUE(QFileInfo::exists(tfm + "$(touch PWNED)/a;b/f.tfm"));
     EXPECT_TRUE(QFileInfo::exists(home() + "/fonts/map/dvips/x/a;b.map"));
@@ -366,7 +351,7 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
         w->PopupMenu2->setCurrentIndex(-1); // so that the choice below is a change
         ui.answerPath(folder);
         choose(w->PopupMenu2, "kwpal");
-        const QStringList texts = told(ui);
+        const QStringList texts = ui.texts;
         ui.texts.clear();
         ASSERT_EQ(texts.size(), 1);
         EXPECT_TRUE(texts[0].startsWith("The family could not be saved in " + folder + "/TDS: "))

@@ -1,6 +1,7 @@
 // The command lines of a removal as exact texts, the updmap.cfg edit and the
 // reading of updmap's map listing.
 #include "removal/removalcommands.h"
+#include "tests/kit/recordedoutput.h"
 
 #include <gtest/gtest.h>
 
@@ -96,22 +97,22 @@ TEST(PersonalConfigEdit, TakesOutOnlyTheMapsOwnLines)
     EXPECT_EQ(withoutMapLines("Map aab.map\n", "a+b.map").removed, 0);
 }
 
+// Against the listing updmap-sys really printed (see the fixture's README):
+// charter.map disabled and kwcrlf.map enabled by the sandbox's system copy,
+// the distribution's maps enabled by its own files, dvips35.map built in.
 TEST(MapListing, EnabledByASystemConfigurationFile)
 {
-    const QString listing = "updmap will read the following updmap.cfg files (in precedence "
-                            "order):\n  /etc/texmf/web2c/updmap.cfg\n"
-                            "Map\tkwpal.map\tenabled\t/etc/texmf/web2c/updmap.cfg\n"
-                            "Map\tkwgone.map\tenabled\t/etc/texmf/web2c/updmap.cfg\t(not "
-                            "available)\n"
-                            "MixedMap\tkwoff.map\tdisabled\t/etc/texmf/web2c/updmap.cfg\n"
-                            "Map\tkwmine.map\tenabled\t/home/u/.texlive2022/texmf-config/web2c/"
-                            "updmap.cfg\n"
-                            "Map\tdvips35.map\tenabled\tbuiltin\n";
-    const QStringList personal = {"/home/u/.texlive2022/texmf-config", "/home/u/texmf"};
-    for (const char* name : {"kwpal.map", "kwgone.map"})
-        EXPECT_TRUE(listedAsEnabled(listing, name, personal)) << name;
+    const QString listing = recordedOutput("updmap", "listmaps-sys.txt");
+    const QString sysconfig = "/tmp/kernwick-sandbox-Rec0rd/sysconfig";
+    for (const char* name : {"cm.map", "lm.map", "kwcrlf.map"})
+        EXPECT_TRUE(listedAsEnabled(listing, name, {})) << name;
     for (const char* name :
-         {"kwoff.map", "kwmine.map", "dvips35.map", "KWPAL.map", "kwpal", "updmap.cfg"})
-        EXPECT_FALSE(listedAsEnabled(listing, name, personal)) << name;
-    EXPECT_TRUE(listedAsEnabled(listing, "kwmine.map", {}));
+         {"charter.map", "dvips35.map", "CM.map", "cm", "updmap.cfg", "kwnotlisted.map"})
+        EXPECT_FALSE(listedAsEnabled(listing, name, {})) << name;
+
+    // Enabled only by a personal tree's copy: not enabled for the system.
+    EXPECT_FALSE(listedAsEnabled(listing, "kwcrlf.map", {sysconfig}));
+    EXPECT_TRUE(listedAsEnabled(listing, "cm.map", {sysconfig}));
+    // A tree is a folder, not a prefix of the name.
+    EXPECT_TRUE(listedAsEnabled(listing, "kwcrlf.map", {"/tmp/kernwick-sandbox-Rec0rd/sys"}));
 }

@@ -66,14 +66,14 @@ TEST(RemovalPlan, FamilyKindDecidesTheFolders)
 
 TEST_F(PlanTrees, MapSearchIgnoresCaseAndMatchesTheNameLiterally)
 {
-    makeFile(var() + "/fonts/map/dvips/urw/kwpal.map");
-    makeFile(home() + "/fonts/map/pdftex/urw/KWPAL.MAP");
-    makeFile(home() + "/fonts/map/dvips/urw/kwpalx.map");
-    makeFile(home() + "/fonts/map/dvips/a b/a b.map");
-    makeFile(home() + "/fonts/map/dvips/a b/a [b].map");
-    makeFile(home() + "/fonts/map/dvips/a b/axb.map");
-    makeFile(home() + "/fonts/kwpal.map"); // not below fonts/map
-    makeFile(local() + "/fonts/map");      // a file: the tree is not searched
+    writeFile(var() + "/fonts/map/dvips/urw/kwpal.map");
+    writeFile(home() + "/fonts/map/pdftex/urw/KWPAL.MAP");
+    writeFile(home() + "/fonts/map/dvips/urw/kwpalx.map");
+    writeFile(home() + "/fonts/map/dvips/a b/a b.map");
+    writeFile(home() + "/fonts/map/dvips/a b/a [b].map");
+    writeFile(home() + "/fonts/map/dvips/a b/axb.map");
+    writeFile(home() + "/fonts/kwpal.map"); // not below fonts/map
+    writeFile(local() + "/fonts/map");      // a file: the tree is not searched
 
     EXPECT_EQ(findFamilyMaps({var(), home()}, "kwpal"),
               QStringList({var() + "/fonts/map/dvips/urw/kwpal.map",
@@ -90,11 +90,11 @@ TEST_F(PlanTrees, MapSearchIgnoresCaseAndMatchesTheNameLiterally)
 
 TEST_F(PlanTrees, TypedMapNameIsSearchedWithItsCase)
 {
-    makeFile(var() + "/fonts/map/dvips/a/kwpal.map");
-    makeFile(var() + "/fonts/map/dvips/b/kwpal.map");
-    makeFile(home() + "/fonts/map/dvips/a/kwpal.map");
-    makeFile(home() + "/fonts/map/dvips/a/kwhome.MAP");
-    makeFile(local() + "/fonts/map/dvips/a/kwlocal.map");
+    writeFile(var() + "/fonts/map/dvips/a/kwpal.map");
+    writeFile(var() + "/fonts/map/dvips/b/kwpal.map");
+    writeFile(home() + "/fonts/map/dvips/a/kwpal.map");
+    writeFile(home() + "/fonts/map/dvips/a/kwhome.MAP");
+    writeFile(local() + "/fonts/map/dvips/a/kwlocal.map");
     const QString noFile = "No map file found in specified are with exact name ";
     const struct {
         const char* typed;
@@ -157,9 +157,9 @@ TEST(SaveFolder, EachAnswerOfTheUser)
         QDir(chosen).removeRecursively();
         QDir().mkpath(chosen);
         if (c.before == Before::File)
-            makeFile(tds);
+            writeFile(tds);
         if (c.before == Before::Folder)
-            makeFile(tds + "/fonts/old.tfm");
+            writeFile(tds + "/fonts/old.tfm");
         ScriptedUi ui;
         ui.answerPath(c.answerPath);
         if (c.answerYes == 1)

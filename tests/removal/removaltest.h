@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the removal tests: files made with their folders, and a
 // row of a pop-up menu chosen as the user chooses it.
+#include "tests/kit/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,14 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-
-inline void makeFile(const QString& path, const QByteArray& contents = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(contents);
-}
 
 // Chooses the first row with the text; the menu's change handler runs.
 inline void choose(QComboBox* menu, const QString& text)

@@ -49,8 +49,8 @@ protected:
               home() + "/fonts/tfm/URW/zpplmt", home() + "/fonts/tfm/bitstrea/kwchr",
               home() + "/fonts/tfm/.git/x", home() + "/fonts/tfm/empty"})
             QDir().mkpath(folder);
-        makeFile(home() + "/fonts/tfm/readme.txt");
-        makeFile(home() + "/fonts/tfm/urw/notes.txt");
+        writeFile(home() + "/fonts/tfm/readme.txt");
+        writeFile(home() + "/fonts/tfm/urw/notes.txt");
     }
     void TearDown() override
     {
@@ -160,8 +160,8 @@ TEST_F(UninstallWindow, SupplierChoiceListsFamiliesOfBothPersonalTrees)
 
 TEST_F(UninstallWindow, FamilyChoiceShowsTheMapControlsTheSearchCallsFor)
 {
-    makeFile(var() + "/fonts/map/dvips/urw/kwpal.map");
-    makeFile(home() + "/fonts/map/pdftex/urw/KWPAL.MAP");
+    writeFile(var() + "/fonts/map/dvips/urw/kwpal.map");
+    writeFile(home() + "/fonts/map/pdftex/urw/KWPAL.MAP");
     class UninstallFontWin* w = open(false, 1);
     w->CheckBox1->setChecked(false); // no folder to choose
     choose(w->PopupMenu1, "urw");

@@ -56,7 +56,7 @@ struct UrwFamily {
 
     void write(const QString& relative, const QByteArray& contents) const
     {
-        makeFile(tree + "/" + relative, contents);
+        writeFile(tree + "/" + relative, contents);
     }
     static void copy(const QString& from, const QString& to)
     {

@@ -14,7 +14,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/tds/filesbelow.h"
-#include "tests/tds/startedprogram.h"
+#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 

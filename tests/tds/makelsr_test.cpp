@@ -2,6 +2,7 @@
 // over the first, a folder that does not exist, and kpathsea finding a file
 // through it alone.
 #include "tds/makelsr.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path)
 {

@@ -4,6 +4,7 @@
 #include "tds/staging.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString makeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write("x");
-    return path;
-}
 
 class Staging : public ::testing::Test {
 protected:
@@ -42,12 +34,12 @@ protected:
 
 TEST_F(Staging, XfolderListsFilesDepthFirstWithoutHiddenOnesOrBackslashes)
 {
-    makeFile(path("in/a.afm"));
-    makeFile(path("in/b/c.pfb"));
-    makeFile(path("in/b/.hidden"));
-    makeFile(path("in/b/deeper/d.tfm"));
-    makeFile(path("in/c\\x.vf"));
-    makeFile(path("in/.git/e.sty")); // a hidden folder is walked; only hidden files are left out
+    writeFile(path("in/a.afm"));
+    writeFile(path("in/b/c.pfb"));
+    writeFile(path("in/b/.hidden"));
+    writeFile(path("in/b/deeper/d.tfm"));
+    writeFile(path("in/c\\x.vf"));
+    writeFile(path("in/.git/e.sty")); // a hidden folder is walked; only hidden files are left out
     Module1::flist << "earlier";
     Module1::fitem << "/earlier";
 
@@ -62,8 +54,8 @@ TEST_F(Staging, XfolderListsFilesDepthFirstWithoutHiddenOnesOrBackslashes)
 
 TEST_F(Staging, XfolderFollowsLinksButNotInCircles)
 {
-    makeFile(path("target/t.tfm"));
-    makeFile(path("in/a.tfm"));
+    writeFile(path("target/t.tfm"));
+    writeFile(path("in/a.tfm"));
     QFile::link(path("target"), path("in/linked"));
     QFile::link(path("in"), path("in/loop")); // back to the folder being walked
     Module1::Xfolder(path("in"));
@@ -93,7 +85,7 @@ TEST_F(Staging, AppearsLikeTdsByAFontsOrTexSubfolder)
             if (name.endsWith('/'))
                 QDir().mkpath(folder + "/" + name);
             else
-                makeFile(folder + "/" + name);
+                writeFile(folder + "/" + name);
         }
         EXPECT_EQ(Module1::appearsLikeTDS(folder), c.tds) << c.folder;
     }
@@ -101,15 +93,15 @@ TEST_F(Staging, AppearsLikeTdsByAFontsOrTexSubfolder)
 
 TEST_F(Staging, DryRunListsTheFilesACopyWouldReplaceInOrder)
 {
-    makeFile(path("src/fonts/tfm/a.tfm"));
-    makeFile(path("src/fonts/tfm/b.tfm"));
-    makeFile(path("src/fonts/vf/new/c.vf")); // no namesake folder: not looked into
-    makeFile(path("src/.hidden/x.tfm"));
-    makeFile(path("src/tex/.sty"));
-    makeFile(path("dst/fonts/tfm/a.tfm"));
-    makeFile(path("dst/fonts/tfm/b.tfm"));
-    makeFile(path("dst/.hidden/x.tfm"));
-    makeFile(path("dst/tex/.sty"));
+    writeFile(path("src/fonts/tfm/a.tfm"));
+    writeFile(path("src/fonts/tfm/b.tfm"));
+    writeFile(path("src/fonts/vf/new/c.vf")); // no namesake folder: not looked into
+    writeFile(path("src/.hidden/x.tfm"));
+    writeFile(path("src/tex/.sty"));
+    writeFile(path("dst/fonts/tfm/a.tfm"));
+    writeFile(path("dst/fonts/tfm/b.tfm"));
+    writeFile(path("dst/.hidden/x.tfm"));
+    writeFile(path("dst/tex/.sty"));
     QDir().mkpath(path("dst/fonts/vf"));
 
     EXPECT_TRUE(Module1::dryruncopy(path("src"), path("dst")));
@@ -127,11 +119,11 @@ TEST_F(Staging, DryRunListsTheFilesACopyWouldReplaceInOrder)
 
 TEST_F(Staging, DryRunStopsAtAFolderMeetingAFileAndTheReverse)
 {
-    makeFile(path("src/a.tfm"));
-    makeFile(path("src/fonts/x.tfm"));
-    makeFile(path("src/z.tfm"));
-    makeFile(path("dst/a.tfm"));
-    makeFile(path("dst/fonts")); // a file where a folder must go
+    writeFile(path("src/a.tfm"));
+    writeFile(path("src/fonts/x.tfm"));
+    writeFile(path("src/z.tfm"));
+    writeFile(path("dst/a.tfm"));
+    writeFile(path("dst/fonts")); // a file where a folder must go
     QDir().mkpath(path("dst/z.tfm"));
 
     EXPECT_FALSE(Module1::dryruncopy(path("src"), path("dst")));
@@ -179,7 +171,7 @@ TEST_F(Staging, SearchtmpSetsTheFlagsFromTheListingWithRegardToCase)
         Module1::tmpfolder = path(c.name);
         QDir().mkpath(Module1::tmpfolder);
         for (const QString& file : c.files)
-            makeFile(Module1::tmpfolder + "/" + file);
+            writeFile(Module1::tmpfolder + "/" + file);
         // What an earlier scan left is replaced.
         Module1::overwritten = {"old"};
         Module1::MapsFound = {"old.map"};

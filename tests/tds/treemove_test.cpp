@@ -12,7 +12,8 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/tds/filesbelow.h"
-#include "tests/tds/startedprogram.h"
+#include "tests/kit/startedprogram.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 class TreeMoveTest : public ::testing::Test {
 protected:
@@ -164,9 +157,11 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     press(true, true);
 
-    ASSERT_FALSE(privileged.calls.isEmpty()) << ui.texts.join("|").toStdString();
+    ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
+    EXPECT_FALSE(privileged.calls[0].terminal);
     EXPECT_EQ(privileged.calls[0].text,
               "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
     // Method 0 enabled the map that names no TrueType font with updmap-user.
     QFile config(Module1::texmfconfig + "/web2c/updmap.cfg");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -210,6 +205,12 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     const QByteArray enabled = config.readAll();
     EXPECT_TRUE(enabled.contains("Map kwa.map"));
     EXPECT_TRUE(enabled.contains("Map kwb.map"));
+    // One privileged copy of everything gathered, and nothing to tell.
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_FALSE(privileged.calls[0].terminal);
+    EXPECT_EQ(privileged.calls[0].text,
+              "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
 }
 
 // Without "Impermanent only" TEXMFHOME follows TEXMFVAR; a pk folder that
@@ -250,12 +251,13 @@ TEST_F(TreeMoveTest, AFailedPrivilegedCopyEmptiesNothing)
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(filesBelow(var), before);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfconfig + "/web2c/updmap.cfg"));
-    EXPECT_EQ(ui.texts
-                  .filter("The font material could not be copied into " + Module1::texmflocal +
-                          ". Nothing was removed from " + var + "/fonts: it is all still there.")
-                  .size(),
-              1)
-        << ui.texts.join("|").toStdString();
+    EXPECT_EQ(ui.texts,
+              QStringList({"The commands were not run: the authentication was dismissed.",
+                           "The font material could not be copied into " + Module1::texmflocal +
+                               ". Nothing was removed from " + var +
+                               "/fonts: it is all still there. A copy of it is in " +
+                               Module1::tmpfolder + "."}) +
+                  refreshAlerts());
 }
 
 TEST_F(TreeMoveTest, TheImpermanentTreeAsInstallLocationIsRefused)

@@ -8,8 +8,6 @@
 
 #include <QTemporaryDir>
 
-using TfmFixtures::writeFile;
-
 TEST(TfmCatalogue, FilterPatterns)
 {
     const std::pair<const char*, std::optional<QString>> cases[] = {

@@ -4,6 +4,7 @@
 // and ls-R lists written into a tree.
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 #include <QStringList>
 
 namespace TfmFixtures {
-
-inline void writeFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 // name.vf and name.tfm in folder, mapping the characters A, B, ... to the
 // fonts in order.

@@ -42,10 +42,10 @@ protected:
         TfmFixtures::makeVirtualFont(vf, "zzkwa", {"zzkwb", "cmr10"});
         TfmFixtures::makeVirtualFont(vf, "zzkwb", {"cmmi10"});
         TfmFixtures::makeVirtualFont(vf, "zzkwc", {"zzkwc", "zzkwnone"});
-        TfmFixtures::writeFile(Module1::texmfhome + "/fonts/tfm/kernwick/test/zzkwjunk.tfm",
+        writeFile(Module1::texmfhome + "/fonts/tfm/kernwick/test/zzkwjunk.tfm",
                                "not a tfm");
         // The personal tree's own ls-R, which the examiner must leave alone.
-        TfmFixtures::writeFile(Module1::texmfhome + "/ls-R", kUserLsR);
+        writeFile(Module1::texmfhome + "/ls-R", kUserLsR);
     }
     static void TearDownTestSuite()
     {

@@ -1,7 +1,8 @@
 #pragma once
 // Starts the program in a TeX sandbox as a user would: the start-up scan and
 // the main window's set-up (a first run: the preferences dialog that ends the
-// set-up is cancelled), for tests that install into the sandbox's trees.
+// set-up is cancelled). The texts shown until then are cleared. And what a
+// refresh of the main window says then.
 #include "app/app.h"
 #include "app/startup.h"
 #include "mainwindow/window1.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QStringList>
 #include <QTest>
 
 inline void startProgram(ScriptedUi& ui)
@@ -19,4 +22,15 @@ inline void startProgram(ScriptedUi& ui)
     ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
     ui.texts.clear();
+}
+
+// What each refresh cycle says while the active maps lie in a personal tree:
+// the alert for an administrator (as root, the cycle finds one), nothing for
+// anybody else.
+inline QStringList refreshAlerts()
+{
+    if (!Window1()->CheckBox1->isChecked())
+        return {};
+    return {QString::fromUtf8("• ALERT: Your font maps are not in the system areas, but you have "
+                              "administrative access. This is not optimal. See documentation.")};
 }
