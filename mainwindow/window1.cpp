@@ -17,6 +17,7 @@
 #include "platform/tabpanel.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,6 +55,9 @@ Window1::Window1()
     Layout();
     CreateControls();
     connectControls();
+    // On activation only: the start-up scan runs after the first showing and
+    // before the set-up.
+    Platform::onActivation(this, Platform::ActivateOn::Activation, [this] { Event_Activate(); });
 }
 
 Window1::~Window1() = default;
@@ -61,18 +65,14 @@ Window1::~Window1() = default;
 void Window1::Layout()
 {
     setMenuBar(MenuBar1());
-    setWindowTitle(u"Kernwick"_s);
     // An ordinary document window without close box or zoom button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
+    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+    Platform::setUpWindow(
+        this, {.title = u"Kernwick"_s, .size = {751, 601 + menuHeight}, .closeBox = false});
     // The controls are placed in the content area below the menu bar.
     central = new QWidget(this);
     setCentralWidget(central);
     central->resize(751, 601);
-    const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
-    resize(751, 601 + menuHeight);
 }
 
 void Window1::connectControls()
@@ -110,13 +110,6 @@ void Window1::Event_Activate()
     Setupwin();
     TabPanel1->setValue(1);
     Listbox1[0]->setFocus();
-}
-
-void Window1::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
 }
 
 void Window1::closeEvent(QCloseEvent* event)

@@ -203,7 +203,6 @@ public:
     bool closingForQuit = false;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
