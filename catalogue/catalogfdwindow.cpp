@@ -10,8 +10,8 @@
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,14 +29,10 @@ constexpr int kPathColumn = 3;
 CatalogfdWindow::CatalogfdWindow()
 {
     // A resizable document window with close and minimise boxes, no zoom box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Existing fd files"));
-    setMinimumSize(64, 64);
-    resize(607, 400);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Existing fd files"), .size = {607, 400}});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     Event_Open();
 }
 
@@ -132,19 +128,6 @@ void CatalogfdWindow::Listbox1_DoubleClick()
     if (mrow < 0 || mrow >= Listbox1->rowCount())
         return;
     Module1::ShowInFinder(Listbox1->cell(mrow, kPathColumn));
-}
-
-void CatalogfdWindow::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void CatalogfdWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 class CatalogfdWindow* CatalogfdWindow()

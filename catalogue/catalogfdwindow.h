@@ -36,10 +36,6 @@ public:
     // Lists the rows that hold filter; every row for "".
     void getfds(const QString& filter);
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CreateControls();
 };

@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,14 +51,9 @@ private:
 
 DuplicatesWindow::DuplicatesWindow() : m_relay(std::make_unique<Relay>(this))
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Find All Duplicate File Names"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(600, 400);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Find All Duplicate File Names"),
+                                 .size = {600, 400},
+                                 .dialog = true});
     CreateControls();
     // However the window closes (button, close box, Escape), a search stops.
     connect(this, &QDialog::finished, this, [this] { stopSearch(); });

@@ -5,6 +5,7 @@
 #include "platform/geometry.h"
 #include "platform/keydownfilter.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,13 +14,7 @@
 
 kpsewhichwin::kpsewhichwin()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Search TeX Trees"));
-    setMinimumSize(64, 64);
-    resize(578, 142);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Search TeX Trees"), .size = {578, 142}});
     CreateControls();
 }
 

@@ -11,8 +11,8 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,14 +27,11 @@ constexpr int kAfmColumn = 2;
 
 AdobeAFMWin::AdobeAFMWin()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Adobe AFM Downloads"));
-    setMinimumSize(64, 64);
-    resize(713, 444);
+    Platform::setUpWindow(this,
+                          {.title = QStringLiteral("Adobe AFM Downloads"), .size = {713, 444}});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     // However the window closes (close box, Escape, quit), the address is kept.
     connect(this, &QDialog::finished, this, [this] { Event_Close(); });
 }
@@ -129,19 +126,6 @@ void AdobeAFMWin::Event_Close()
 {
     BPrefs::setValue(QString::fromLatin1(PrefKey::AdobeAFMLink.name), TextField1->text().trimmed());
     BPrefs::Save();
-}
-
-void AdobeAFMWin::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void AdobeAFMWin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 class AdobeAFMWin* AdobeAFMWin()

@@ -37,10 +37,6 @@ public:
     // A fetch is running.
     bool downloading() const { return m_download != nullptr; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void CreateControls();
     void downloadEnded(bool ok, const QString& target);

@@ -11,6 +11,7 @@
 #include "platform/keydownfilter.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -29,10 +30,8 @@ const char* const kInstructions =
 
 filechoose::filechoose()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setModal(false);
-    setFixedSize(449, 204);
+    // Titled by the command that opens it.
+    Platform::setUpWindow(this, {.size = {449, 204}, .resizable = false, .minimiseBox = false});
     CreateControls();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/keydownfilter.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,8 @@ QPushButton* button(const char* text, QWidget* parent, int left, int top, int wi
 FontDBWindow::FontDBWindow()
 {
     // A document window of fixed size with close and minimise boxes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Known fonts"));
-    setFixedSize(793, 499);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("Known fonts"), .size = {793, 499}, .resizable = false});
     CreateControls();
 }
 

@@ -6,6 +6,7 @@
 #include "fontnames/sourcelist.h"
 #include "platform/geometry.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,12 +42,11 @@ QPushButton* button(const QString& text, QWidget* parent, int left)
 SourceWindow::SourceWindow()
 {
     // Resizable, a minimise box but no close box: the buttons end it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Source files for font names"),
+                                 .size = {755, 402},
+                                 .dialog = true,
+                                 .closeBox = false});
     setModal(true);
-    setWindowTitle(QStringLiteral("Source files for font names"));
-    setMinimumSize(64, 64);
-    resize(755, 402);
     CreateControls();
     Event_Open();
 }

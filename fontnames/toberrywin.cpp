@@ -7,6 +7,7 @@
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -42,13 +43,8 @@ public:
 
 ToBerryWin::ToBerryWin()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Convert filenames to Berry form"));
-    setMinimumSize(64, 64);
-    resize(600, 400);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("Convert filenames to Berry form"), .size = {600, 400}});
     CreateControls();
     Listbox1_Open();
 }

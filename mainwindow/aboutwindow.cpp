@@ -2,6 +2,7 @@
 
 #include "platform/geometry.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,14 +38,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
 
 AboutWindow::AboutWindow()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("About Kernwick"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(600, 400);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("About Kernwick"), .size = {600, 400}, .dialog = true});
     CreateControls();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -75,13 +76,7 @@ int flag(bool on)
 
 PrefsWindow::PrefsWindow()
 {
-    setWindowTitle(QStringLiteral("Preferences"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(754, 492);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Preferences"), .size = {754, 492}});
     CreateControls();
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });

@@ -8,6 +8,7 @@
 #include "platform/geometry.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <optional>
 
@@ -37,15 +37,11 @@ void setTextWindowReturn(int value)
 TextWindow::TextWindow()
 {
     // Layout: a document window with title, close and minimise boxes.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Text Window"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(765, 614);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Text Window"), .size = {765, 614}});
 
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     Event_Open();
 }
 
@@ -142,19 +138,6 @@ void TextWindow::showNonModal()
     show();
     raise();
     activateWindow();
-}
-
-void TextWindow::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void TextWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 void TextWindow::keyPressEvent(QKeyEvent* event)

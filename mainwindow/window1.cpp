@@ -16,6 +16,7 @@
 #include "platform/tabpanel.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,23 +55,22 @@ Window1::Window1()
     Layout();
     CreateControls();
     connectControls();
+    // On activation only: the start-up scan runs after the first showing and
+    // before the set-up.
+    Platform::onActivation(this, Platform::ActivateOn::Activation, [this] { Event_Activate(); });
 }
 
 Window1::~Window1() = default;
 
 void Window1::Layout()
 {
-    setWindowTitle(u"Kernwick"_s);
-    // An ordinary document window without close box or zoom button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
+    // An ordinary document window without close box or zoom button; the
+    // menu bar comes later (attachMenuBar).
+    Platform::setUpWindow(this, {.title = u"Kernwick"_s, .size = {751, 601}, .closeBox = false});
     // The controls are placed in the content area below the menu bar.
     central = new QWidget(this);
     setCentralWidget(central);
     central->resize(751, 601);
-    resize(751, 601);
 }
 
 void Window1::attachMenuBar(QMenuBar* bar)
@@ -116,13 +116,6 @@ void Window1::Event_Activate()
     Setupwin();
     TabPanel1->setValue(1);
     Listbox1[0]->setFocus();
-}
-
-void Window1::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
 }
 
 void Window1::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include "platform/geometry.h"
 #include "platform/keydownfilter.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,9 +23,11 @@ QPointer<class searchmapwindow> g_openDialog;
 
 searchmapwindow::searchmapwindow()
 {
-    setWindowTitle(QStringLiteral("Search fonts maps"));
+    Platform::setUpWindow(this, {.title = QStringLiteral("Search fonts maps"),
+                                 .size = {548, 231},
+                                 .dialog = true,
+                                 .minimiseBox = false});
     setModal(true);
-    resize(548, 231);
     CreateControls();
 }
 

@@ -5,9 +5,9 @@
 #include "platform/geometry.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +17,8 @@ updmapchoicesWin::updmapchoicesWin()
 {
     Layout();
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     for (QRadioButton* button : RadioButton1) {
         // Only the button that becomes selected acts, as a click on it does.
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
@@ -32,14 +34,9 @@ updmapchoicesWin::updmapchoicesWin()
 
 void updmapchoicesWin::Layout()
 {
-    setWindowTitle(QStringLiteral("Basic choices for updmap.cfg"));
     // A document window with close box and minimise button, no zoom button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(566, 243);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("Basic choices for updmap.cfg"), .size = {566, 243}});
 }
 
 void updmapchoicesWin::CreateControls()
@@ -140,19 +137,6 @@ void updmapchoicesWin::showNonModal()
     show();
     raise();
     activateWindow();
-}
-
-void updmapchoicesWin::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void updmapchoicesWin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 class updmapchoicesWin* updmapchoicesWin()

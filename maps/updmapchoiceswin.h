@@ -39,10 +39,6 @@ public:
     // Shows the dialog without blocking and brings it to the front.
     void showNonModal();
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Layout();
     void CreateControls();

@@ -13,6 +13,7 @@
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -71,14 +72,11 @@ public:
 
 UpdmapWindow::UpdmapWindow()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Updmap Window"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(697, 497);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("Updmap Window"), .size = {697, 497}, .closeBox = false});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     Event_Open();
 }
 
@@ -248,19 +246,6 @@ void UpdmapWindow::Event_Activate()
         Label2->setText(QStringLiteral("Map files in personal folders not listed."));
     else if (method == 0 && !Module1::hasPcfg)
         Label2->setText(QStringLiteral("No personal updmap.cfg yet: the first change makes it."));
-}
-
-void UpdmapWindow::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void UpdmapWindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 bool UpdmapWindow::eventFilter(QObject* watched, QEvent* event)

@@ -45,8 +45,6 @@ public:
     void getActiveMaps();
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Keeps the columns' shares of the list's width.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

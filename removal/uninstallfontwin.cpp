@@ -7,6 +7,7 @@
 #include "platform/geometry.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 #include "removal/entrycheck.h"
 #include "removal/familyfolders.h"
 #include "removal/familyremoval.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -43,15 +43,10 @@ void setRows(QComboBox* menu, const QStringList& rows)
 
 UninstallFontWin::UninstallFontWin()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setModal(false);
-    setWindowTitle(QStringLiteral("Font Uninstaller"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(600, 400);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Font Uninstaller"), .size = {600, 400}});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
 }
 
 void UninstallFontWin::CreateControls()
@@ -291,19 +286,6 @@ void UninstallFontWin::Doit()
     TextArea1->setPlainText(TextArea1->toPlainText() + u'\n' + closing);
     // The main window's map lists follow the changed maps and configuration.
     Window1()->Refresh();
-}
-
-void UninstallFontWin::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void UninstallFontWin::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 class UninstallFontWin* UninstallFontWin()

@@ -67,10 +67,6 @@ public:
     // Runs the removal that the family choice settled.
     void Doit();
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     // What the last complete family choice was made for.
     struct Plan {

@@ -3,18 +3,20 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/geometry.h"
+#include "platform/windowsetup.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 TDSwindow::TDSwindow(int& result, QWidget* parent) : QDialog(parent), m_result(result)
 {
-    setWindowTitle(QStringLiteral("TDS Checker"));
     // No close box; it can be minimised but not resized.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint);
+    Platform::setUpWindow(this, {.title = QStringLiteral("TDS Checker"),
+                                 .size = {544, 251},
+                                 .resizable = false,
+                                 .dialog = true,
+                                 .closeBox = false});
     setModal(true);
-    setFixedSize(544, 251);
     CreateControls();
 }
 

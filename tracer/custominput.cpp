@@ -2,6 +2,7 @@
 
 #include "platform/geometry.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 #include "tracer/escapekey.h"
 #include "tracer/tracesty.h"
 
@@ -12,11 +13,10 @@
 
 CustomInput::CustomInput()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Custom input"));
-    setFixedSize(490, 205);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Custom input"),
+                                 .size = {490, 205},
+                                 .resizable = false,
+                                 .dialog = true});
     CreateControls();
 }
 

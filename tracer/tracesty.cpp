@@ -8,6 +8,7 @@
 #include "platform/plainname.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 #include "tracer/custominput.h"
 #include "tracer/escapekey.h"
 #include "tracer/packageintake.h"
@@ -46,14 +47,10 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int w
 
 TraceSty::TraceSty()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Trace .sty"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(692, 496);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Trace .sty"), .size = {692, 496}});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
     Event_Open();
 }
 
@@ -293,19 +290,6 @@ void TraceSty::showTrace(const TraceState& trace)
     TextArea1->setPlainText(trace.reportrows.join(u'\n'));
     PushButton3->setEnabled(true);
     update();
-}
-
-void TraceSty::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void TraceSty::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 void TraceSty::keyPressEvent(QKeyEvent* event)

@@ -62,8 +62,6 @@ public:
     void parsesty(const QStringList& packages);
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     // Escape does not close the window.
     void keyPressEvent(QKeyEvent* event) override;
 

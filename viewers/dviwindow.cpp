@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/waitcursor.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
@@ -31,14 +32,11 @@ constexpr std::array<double, 3> kColumnPercents = {10, 15, 75};
 
 DVIwindow::DVIwindow()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Drop DVI file on listbox"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(600, 400);
+    Platform::setUpWindow(
+        this, {.title = QStringLiteral("Drop DVI file on listbox"), .size = {600, 400}});
     CreateControls();
+    Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
+                           [this] { Event_Activate(); });
 }
 
 void DVIwindow::CreateControls()
@@ -172,19 +170,6 @@ void DVIwindow::Savetofile()
         Ui::message(QStringLiteral("Saved as ") + name);
     else
         Ui::message(QStringLiteral("Could not save %1: %2").arg(name, error));
-}
-
-void DVIwindow::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Event_Activate();
-}
-
-void DVIwindow::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Event_Activate();
 }
 
 bool DVIwindow::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/waitcursor.h"
 #include "platform/windowlist.h"
+#include "platform/windowsetup.h"
 #include "platform/workfolder.h"
 #include "viewers/realfont.h"
 #include "viewers/tfmresolver.h"
@@ -67,13 +68,7 @@ bool isOwnWorkFolder(const QString& folder)
 
 TFMWindow::TFMWindow()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setWindowTitle(QStringLiteral("Examine TFM"));
-    setMinimumSize(64, 64);
-    setMaximumSize(32000, 32000);
-    resize(618, 406);
+    Platform::setUpWindow(this, {.title = QStringLiteral("Examine TFM"), .size = {618, 406}});
     CreateControls();
     connect(this, &QDialog::finished, this, [this] { Event_Close(); });
     Event_Open();

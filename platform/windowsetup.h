@@ -1,0 +1,37 @@
+#pragma once
+// What every window does when it is made: its frame, title and size, and the
+// call of its activation handler.
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace Platform {
+
+// The frame, title and size of a window. No window has a zoom box.
+struct WindowSetup {
+    QString title = {};    // empty: whoever opens the window titles it
+    QSize size = {};       // the designed size
+    bool resizable = true; // down to 64 x 64; otherwise fixed at size
+    bool dialog = false;   // a dialog's frame instead of a document window's
+    bool closeBox = true;
+    bool minimiseBox = true;
+};
+
+// Gives window its frame, title and size; call before its controls are placed.
+void setUpWindow(QWidget* window, const WindowSetup& setup);
+
+// The events on which a window's activation handler runs.
+enum class ActivateOn {
+    Activation,       // each time the window becomes the active window
+    ShowOrActivation, // also each time it is shown, before anything activates it
+};
+
+// Runs handler on the given events of window, before the window's own handling
+// of them. The handler runs every time: first-activation set-up guards itself
+// with the window's activated flag.
+void onActivation(QWidget* window, ActivateOn when, std::function<void()> handler);
+
+} // namespace Platform

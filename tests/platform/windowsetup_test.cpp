@@ -1,0 +1,104 @@
+#include "platform/windowsetup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+TEST(SetUpWindow, GivesTheFrameTitleAndSizeAskedFor)
+{
+    using Platform::WindowSetup;
+    const struct {
+        WindowSetup setup;
+        Qt::WindowType type;
+        bool closeBox, minimiseBox;
+        QSize minimum, maximum;
+    } cases[] = {
+        {{.title = "Document", .size = {600, 400}},
+         Qt::Window,
+         true,
+         true,
+         {64, 64},
+         {32000, 32000}},
+        {{.title = "No close box", .size = {751, 640}, .closeBox = false},
+         Qt::Window,
+         false,
+         true,
+         {64, 64},
+         {32000, 32000}},
+        {{.title = "Fixed dialog", .size = {544, 251}, .resizable = false, .dialog = true},
+         Qt::Dialog,
+         true,
+         true,
+         {544, 251},
+         {544, 251}},
+        {{.size = {449, 204}, .resizable = false, .minimiseBox = false},
+         Qt::Window,
+         true,
+         false,
+         {449, 204},
+         {449, 204}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setup.title.toStdString());
+        QDialog window;
+        Platform::setUpWindow(&window, c.setup);
+        const Qt::WindowFlags flags = window.windowFlags();
+        EXPECT_EQ(window.windowType(), c.type);
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.closeBox);
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimiseBox);
+        // No window has a zoom box, whatever Qt would add by default.
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(window.windowTitle(), c.setup.title);
+        EXPECT_EQ(window.size(), c.setup.size);
+        EXPECT_EQ(window.minimumSize(), c.minimum);
+        EXPECT_EQ(window.maximumSize(), c.maximum);
+    }
+}
+
+TEST(SetUpWindow, LeavesATitleGivenEarlierWhenItHasNone)
+{
+    QDialog window;
+    window.setWindowTitle("Titled by its opener");
+    Platform::setUpWindow(&window, {.size = {449, 204}, .resizable = false});
+    EXPECT_EQ(window.windowTitle(), "Titled by its opener");
+}
+
+TEST(OnActivation, RunsTheHandlerOnActivationAndOnShowingWhenAsked)
+{
+    // Counts after show() (before the window system activates the window),
+    // after the activation, and after a second show.
+    const struct {
+        Platform::ActivateOn when;
+        int shown, activated, shownAgain;
+    } cases[] = {
+        {Platform::ActivateOn::ShowOrActivation, 1, 2, 4},
+        {Platform::ActivateOn::Activation, 0, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.when));
+        QDialog window;
+        int calls = 0;
+        Platform::onActivation(&window, c.when, [&calls] { ++calls; });
+
+        window.show();
+        EXPECT_EQ(calls, c.shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(calls, c.activated);
+
+        // Losing the activation to another window does not count.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_EQ(calls, c.activated);
+
+        other.hide();
+        window.hide();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(calls, c.shownAgain);
+    }
+}
