@@ -34,6 +34,8 @@
 #include <QPointer>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class App* g_app = nullptr;
@@ -42,10 +44,10 @@ class App* g_app = nullptr;
 QString windowMenuText(const QWidget* window)
 {
     const QString title = window->windowTitle();
-    if (title.compare(QStringLiteral("Kernwick"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Main Window");
+    if (title.compare(u"Kernwick"_s, Qt::CaseInsensitive) == 0)
+        return u"Main Window"_s;
     QString text = title;
-    return text.replace(u'&', QStringLiteral("&&")); // no access keys from titles
+    return text.replace(u'&', u"&&"_s); // no access keys from titles
 }
 
 } // namespace
@@ -231,7 +233,7 @@ bool App::_ViewSearchTeXTrees_Action()
 bool App::_InfoGetxheight_Action()
 {
     class filechoose* window = filechoose();
-    window->setWindowTitle(QStringLiteral("Specify Font (extension optional)"));
+    window->setWindowTitle(u"Specify Font (extension optional)"_s);
     Desktop::instance().bringToFront(window);
     return true;
 }
@@ -276,39 +278,39 @@ void _ApplicationAddMenuHandlers()
     // The commands of the other tools are bound here as their windows and
     // routines come; until then their menu items stay disabled.
     class App* app = App();
-    app->registerHandler(QStringLiteral("FileDeleteHiddenFolder"),
+    app->registerHandler(u"FileDeleteHiddenFolder"_s,
                          [app](int) { return app->_FileDeleteHiddenFolder_Action(); });
-    app->registerHandler(QStringLiteral("FileDeleteTexmfvar"),
+    app->registerHandler(u"FileDeleteTexmfvar"_s,
                          [app](int) { return app->_FileDeleteTexmfvar_Action(); });
-    app->registerHandler(QStringLiteral("FileAbout"),
+    app->registerHandler(u"FileAbout"_s,
                          [app](int) { return app->_FileAbout_Action(); });
-    app->registerHandler(QStringLiteral("FileConvertnamestoBerryform"),
+    app->registerHandler(u"FileConvertnamestoBerryform"_s,
                          [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
-    app->registerHandler(QStringLiteral("FileFindAllDuplicates"),
+    app->registerHandler(u"FileFindAllDuplicates"_s,
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
-    app->registerHandler(QStringLiteral("ViewTraceSty"),
+    app->registerHandler(u"ViewTraceSty"_s,
                          [app](int) { return app->_ViewTraceSty_Action(); });
-    app->registerHandler(QStringLiteral("ViewTFM"), [app](int) { return app->_ViewTFM_Action(); });
-    app->registerHandler(QStringLiteral("InfoExamineDVI"),
+    app->registerHandler(u"ViewTFM"_s, [app](int) { return app->_ViewTFM_Action(); });
+    app->registerHandler(u"InfoExamineDVI"_s,
                          [app](int) { return app->_InfoExamineDVI_Action(); });
-    app->registerHandler(QStringLiteral("ViewKnownfonts"),
+    app->registerHandler(u"ViewKnownfonts"_s,
                          [app](int) { return app->_ViewKnownfonts_Action(); });
-    app->registerHandler(QStringLiteral("ViewAdobeAFMs"),
+    app->registerHandler(u"ViewAdobeAFMs"_s,
                          [app](int) { return app->_ViewAdobeAFMs_Action(); });
-    app->registerHandler(QStringLiteral("ViewSearchTeXTrees"),
+    app->registerHandler(u"ViewSearchTeXTrees"_s,
                          [app](int) { return app->_ViewSearchTeXTrees_Action(); });
-    app->registerHandler(QStringLiteral("InfoGetxheight"),
+    app->registerHandler(u"InfoGetxheight"_s,
                          [app](int) { return app->_InfoGetxheight_Action(); });
-    app->registerHandler(QStringLiteral("InfoCataloguefdfiles"),
+    app->registerHandler(u"InfoCataloguefdfiles"_s,
                          [app](int) { return app->_InfoCataloguefdfiles_Action(); });
     // The package tracer's "Sample" button typesets through the sample sheet.
     SampleRequest::setGenerator(Module1::makesampleFor);
-    app->registerHandler(QStringLiteral("FileUninstallFontFamily"),
+    app->registerHandler(u"FileUninstallFontFamily"_s,
                          [app](int) { return app->_FileUninstallFontFamily_Action(); });
-    app->registerHandler(QStringLiteral("ViewSearchmaps"),
+    app->registerHandler(u"ViewSearchmaps"_s,
                          [app](int) { return app->_ViewSearchmaps_Action(); });
-    app->registerHandler(QStringLiteral("InfoEnabledisablemaps"),
+    app->registerHandler(u"InfoEnabledisablemaps"_s,
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
-    app->registerHandler(QStringLiteral("aWindow"),
+    app->registerHandler(u"aWindow"_s,
                          [app](int index) { return app->_aWindow_Action(index); });
 }

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kernwick"));
+    QApplication::setApplicationName(u"Kernwick"_s);
     // The program ends only through its quit path, never by closing windows.
     QApplication::setQuitOnLastWindowClosed(false);
 

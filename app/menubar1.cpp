@@ -12,6 +12,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using EditCommand = MenuBar1::EditCommand;
@@ -130,85 +132,85 @@ void MenuBar1::addSeparator(QMenu* menu, const QString& name)
 
 void MenuBar1::Untitled0()
 {
-    FileMenu = addMenu(QStringLiteral("&File"));
-    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    FileMenu = addMenu(u"&File"_s);
+    FileMenu->setObjectName(u"FileMenu"_s);
 
     // Without an application menu on this platform, Quit and About stay in File.
-    QAction* quit = FileMenu->addAction(QStringLiteral("&Quit"));
-    quit->setObjectName(QStringLiteral("FileQuit"));
+    QAction* quit = FileMenu->addAction(u"&Quit"_s);
+    quit->setObjectName(u"FileQuit"_s);
     quit->setMenuRole(QAction::QuitRole);
-    setShortcut(quit, QStringLiteral("Ctrl+Q"));
+    setShortcut(quit, u"Ctrl+Q"_s);
     connect(quit, &QAction::triggered, quit, [] {
         if (App())
             App()->quit(0);
     });
 
-    addCommand(FileMenu, QStringLiteral("FileDeleteHiddenFolder"),
-               QStringLiteral("Delete Impermanent Folder"));
-    addCommand(FileMenu, QStringLiteral("FileDeleteTexmfvar"),
-               QStringLiteral("Delete TEXMFVAR files"));
-    addCommand(FileMenu, QStringLiteral("FileUninstallFontFamily"),
-               QStringLiteral("Uninstall Font Family"));
-    addCommand(FileMenu, QStringLiteral("FileGrabFSFontFamily"),
-               QStringLiteral("Grab FS Font Family"));
-    addCommand(FileMenu, QStringLiteral("FileFindAllDuplicates"),
-               QStringLiteral("Find All Duplicates"));
-    addCommand(FileMenu, QStringLiteral("FileConvertnamestoBerryform"),
-               QStringLiteral("Convert names to Berry form"));
-    addCommand(FileMenu, QStringLiteral("FileAfm2tfm"), QStringLiteral("Afm2tfm"));
-    addCommand(FileMenu, QStringLiteral("FileAddmathalphabet"),
-               QStringLiteral("Add Math Alphabet"));
-    addCommand(FileMenu, QStringLiteral("FileOtfinst"), QStringLiteral("Otfinst"));
-    addCommand(FileMenu, QStringLiteral("FileFontinst"), QStringLiteral("Fontinst Latinfamily"));
-    addCommand(FileMenu, QStringLiteral("FileFontinstMath"), QStringLiteral("Fontinst Mathtime"));
-    addCommand(FileMenu, QStringLiteral("FileInstallMinionPro"),
-               QStringLiteral("Install MinionPro"));
-    addCommand(FileMenu, QStringLiteral("FileAbout"), QStringLiteral("About"))
+    addCommand(FileMenu, u"FileDeleteHiddenFolder"_s,
+               u"Delete Impermanent Folder"_s);
+    addCommand(FileMenu, u"FileDeleteTexmfvar"_s,
+               u"Delete TEXMFVAR files"_s);
+    addCommand(FileMenu, u"FileUninstallFontFamily"_s,
+               u"Uninstall Font Family"_s);
+    addCommand(FileMenu, u"FileGrabFSFontFamily"_s,
+               u"Grab FS Font Family"_s);
+    addCommand(FileMenu, u"FileFindAllDuplicates"_s,
+               u"Find All Duplicates"_s);
+    addCommand(FileMenu, u"FileConvertnamestoBerryform"_s,
+               u"Convert names to Berry form"_s);
+    addCommand(FileMenu, u"FileAfm2tfm"_s, u"Afm2tfm"_s);
+    addCommand(FileMenu, u"FileAddmathalphabet"_s,
+               u"Add Math Alphabet"_s);
+    addCommand(FileMenu, u"FileOtfinst"_s, u"Otfinst"_s);
+    addCommand(FileMenu, u"FileFontinst"_s, u"Fontinst Latinfamily"_s);
+    addCommand(FileMenu, u"FileFontinstMath"_s, u"Fontinst Mathtime"_s);
+    addCommand(FileMenu, u"FileInstallMinionPro"_s,
+               u"Install MinionPro"_s);
+    addCommand(FileMenu, u"FileAbout"_s, u"About"_s)
         ->setMenuRole(QAction::AboutRole);
 }
 
 void MenuBar1::Untitled1()
 {
-    EditMenu = addMenu(QStringLiteral("&Edit"));
-    EditMenu->setObjectName(QStringLiteral("EditMenu"));
-    addEditItem(QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Ctrl+Z"),
+    EditMenu = addMenu(u"&Edit"_s);
+    EditMenu->setObjectName(u"EditMenu"_s);
+    addEditItem(u"EditUndo"_s, u"&Undo"_s, u"Ctrl+Z"_s,
                 EditCommand::Undo);
-    addSeparator(EditMenu, QStringLiteral("UntitledMenu1"));
-    addEditItem(QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Ctrl+X"),
+    addSeparator(EditMenu, u"UntitledMenu1"_s);
+    addEditItem(u"EditCut"_s, u"Cu&t"_s, u"Ctrl+X"_s,
                 EditCommand::Cut);
-    addEditItem(QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Ctrl+C"),
+    addEditItem(u"EditCopy"_s, u"&Copy"_s, u"Ctrl+C"_s,
                 EditCommand::Copy);
-    addEditItem(QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Ctrl+V"),
+    addEditItem(u"EditPaste"_s, u"&Paste"_s, u"Ctrl+V"_s,
                 EditCommand::Paste);
-    addEditItem(QStringLiteral("EditClear"), QStringLiteral("&Delete"), {}, EditCommand::Delete);
-    addSeparator(EditMenu, QStringLiteral("UntitledMenu0"));
-    addEditItem(QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"),
-                QStringLiteral("Ctrl+A"), EditCommand::SelectAll);
+    addEditItem(u"EditClear"_s, u"&Delete"_s, {}, EditCommand::Delete);
+    addSeparator(EditMenu, u"UntitledMenu0"_s);
+    addEditItem(u"EditSelectAll"_s, u"Select &All"_s,
+                u"Ctrl+A"_s, EditCommand::SelectAll);
 }
 
 void MenuBar1::Untitled2()
 {
-    ViewMenu = addMenu(QStringLiteral("Info"));
-    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    addCommand(ViewMenu, QStringLiteral("InfoEnabledisablemaps"),
-               QStringLiteral("Enable-disable maps"));
-    addCommand(ViewMenu, QStringLiteral("ViewKnownfonts"), QStringLiteral("Known fonts"));
-    addCommand(ViewMenu, QStringLiteral("ViewTraceSty"), QStringLiteral("Trace .sty"));
-    addCommand(ViewMenu, QStringLiteral("ViewSearchmaps"), QStringLiteral("Search maps"));
-    addCommand(ViewMenu, QStringLiteral("ViewAdobeAFMs"), QStringLiteral("Adobe AFMs"));
-    addCommand(ViewMenu, QStringLiteral("ViewSearchTeXTrees"), QStringLiteral("Search TeX Trees"));
-    addCommand(ViewMenu, QStringLiteral("ViewTFM"), QStringLiteral("TFM"));
-    addCommand(ViewMenu, QStringLiteral("InfoGetxheight"), QStringLiteral("Get x-height"));
-    addCommand(ViewMenu, QStringLiteral("InfoExamineDVI"), QStringLiteral("Examine DVI"));
-    addCommand(ViewMenu, QStringLiteral("InfoCataloguefdfiles"),
-               QStringLiteral("Catalogue fd files"));
-    addCommand(ViewMenu, QStringLiteral("InfoOtfInfo"), QStringLiteral("Otf Info"));
+    ViewMenu = addMenu(u"Info"_s);
+    ViewMenu->setObjectName(u"ViewMenu"_s);
+    addCommand(ViewMenu, u"InfoEnabledisablemaps"_s,
+               u"Enable-disable maps"_s);
+    addCommand(ViewMenu, u"ViewKnownfonts"_s, u"Known fonts"_s);
+    addCommand(ViewMenu, u"ViewTraceSty"_s, u"Trace .sty"_s);
+    addCommand(ViewMenu, u"ViewSearchmaps"_s, u"Search maps"_s);
+    addCommand(ViewMenu, u"ViewAdobeAFMs"_s, u"Adobe AFMs"_s);
+    addCommand(ViewMenu, u"ViewSearchTeXTrees"_s, u"Search TeX Trees"_s);
+    addCommand(ViewMenu, u"ViewTFM"_s, u"TFM"_s);
+    addCommand(ViewMenu, u"InfoGetxheight"_s, u"Get x-height"_s);
+    addCommand(ViewMenu, u"InfoExamineDVI"_s, u"Examine DVI"_s);
+    addCommand(ViewMenu, u"InfoCataloguefdfiles"_s,
+               u"Catalogue fd files"_s);
+    addCommand(ViewMenu, u"InfoOtfInfo"_s, u"Otf Info"_s);
 }
 
 void MenuBar1::Untitled3()
 {
-    WindowMenu = addMenu(QStringLiteral("Window"));
-    WindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    WindowMenu = addMenu(u"Window"_s);
+    WindowMenu->setObjectName(u"WindowMenu"_s);
     addWindowItem();
     // The menus are about to be enabled: the application rebuilds this menu.
     connect(WindowMenu, &QMenu::aboutToShow, WindowMenu, [] {
@@ -224,12 +226,12 @@ QAction* MenuBar1::aWindow(int index) const
 
 QAction* MenuBar1::addWindowItem()
 {
-    QAction* action = WindowMenu->addAction(QStringLiteral("Main Window"));
-    action->setObjectName(QStringLiteral("aWindow"));
+    QAction* action = WindowMenu->addAction(u"Main Window"_s);
+    action->setObjectName(u"aWindow"_s);
     connect(action, &QAction::triggered, action, [this, action] {
         const int index = int(m_windowItems.indexOf(action));
         if (App() && index >= 0)
-            App()->dispatch(QStringLiteral("aWindow"), index);
+            App()->dispatch(u"aWindow"_s, index);
     });
     m_windowItems << action;
     return action;

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kPathColumn = 3;
@@ -29,7 +31,7 @@ constexpr int kPathColumn = 3;
 CatalogfdWindow::CatalogfdWindow()
 {
     // A resizable document window with close and minimise boxes, no zoom box.
-    Platform::setUpWindow(this, {.title = QStringLiteral("Existing fd files"), .size = {607, 400}});
+    Platform::setUpWindow(this, {.title = u"Existing fd files"_s, .size = {607, 400}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -42,9 +44,9 @@ void CatalogfdWindow::CreateControls()
     constexpr Qt::Edges LB = Qt::LeftEdge | Qt::BottomEdge;
 
     Listbox1 = new ListBox(this);
-    Listbox1->setColumnWidths(QStringLiteral("5%,8%,20%,50%,17%"));
-    Listbox1->setHeadings({QStringLiteral("Enc"), QStringLiteral("Berry"), QStringLiteral("Parent"),
-                           QStringLiteral("Path"), QStringLiteral("Remarks")});
+    Listbox1->setColumnWidths(u"5%,8%,20%,50%,17%"_s);
+    Listbox1->setHeadings({u"Enc"_s, u"Berry"_s, u"Parent"_s,
+                           u"Path"_s, u"Remarks"_s});
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StripeDelegate::install(Listbox1);
     Platform::place(Listbox1, 3, 5, 601, 354);
@@ -52,7 +54,7 @@ void CatalogfdWindow::CreateControls()
             [this](int row, int column) { Listbox1_CellClick(row, column); });
     connect(Listbox1, &ListBox::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
 
-    StaticText2 = new QLabel(QStringLiteral("Find:"), this);
+    StaticText2 = new QLabel(u"Find:"_s, this);
     Platform::place(StaticText2, 7, 374, 41, 20);
 
     TextField1 = new QLineEdit(this);
@@ -60,12 +62,12 @@ void CatalogfdWindow::CreateControls()
     KeyDownFilter::install(TextField1,
                            [this](const QString& key) { return TextField1_KeyDown(key); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton1 = new QPushButton(u"Go"_s, this);
     PushButton1->setAutoDefault(false);
     Platform::place(PushButton1, 228, 373, 46, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    StaticText1 = new QLabel(QStringLiteral("Unique .fd files:"), this);
+    StaticText1 = new QLabel(u"Unique .fd files:"_s, this);
     Platform::place(StaticText1, 427, 373, 106, 20);
 
     TextField2 = new QLineEdit(this);

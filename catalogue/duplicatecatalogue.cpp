@@ -2,21 +2,23 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 QStringList DuplicateCatalogue::defaultTypes()
 {
     return {
-        QStringLiteral("tex"), QStringLiteral("sty"), QStringLiteral("fd"),  QStringLiteral("map"),
-        QStringLiteral("pro"), QStringLiteral("tfm"), QStringLiteral("vf"),  QStringLiteral("pfb"),
-        QStringLiteral("pfa"), QStringLiteral("enc"), QStringLiteral("ttf"), QStringLiteral("ist"),
-        QStringLiteral("bib"), QStringLiteral("etx"), QStringLiteral("mtx"), QStringLiteral("def"),
-        QStringLiteral("ini"), QStringLiteral("lua"), QStringLiteral("mp"),  QStringLiteral("con"),
-        QStringLiteral("bst"), QStringLiteral("ali"), QStringLiteral("fmt"), QStringLiteral("cls"),
-        QStringLiteral("ltx")};
+        u"tex"_s, u"sty"_s, u"fd"_s,  u"map"_s,
+        u"pro"_s, u"tfm"_s, u"vf"_s,  u"pfb"_s,
+        u"pfa"_s, u"enc"_s, u"ttf"_s, u"ist"_s,
+        u"bib"_s, u"etx"_s, u"mtx"_s, u"def"_s,
+        u"ini"_s, u"lua"_s, u"mp"_s,  u"con"_s,
+        u"bst"_s, u"ali"_s, u"fmt"_s, u"cls"_s,
+        u"ltx"_s};
 }
 
 QStringList DuplicateCatalogue::excludedBranches()
 {
-    return {QStringLiteral("doc"), QStringLiteral("metafont"), QStringLiteral("source")};
+    return {u"doc"_s, u"metafont"_s, u"source"_s};
 }
 
 DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
@@ -38,9 +40,9 @@ void DuplicateCatalogue::addSection(const LsrSection& section)
 {
     // The branch is the second part of the parent split at "/"; a parent
     // without "/" leaves the current branch as it is.
-    const qsizetype slash = section.parent.indexOf(QLatin1Char('/'));
+    const qsizetype slash = section.parent.indexOf(u'/');
     if (slash >= 0) {
-        const qsizetype next = section.parent.indexOf(QLatin1Char('/'), slash + 1);
+        const qsizetype next = section.parent.indexOf(u'/', slash + 1);
         m_branch = section.parent.mid(slash + 1, next < 0 ? -1 : next - slash - 1);
         static const QStringList excluded = excludedBranches();
         m_excluded = excluded.contains(m_branch, Qt::CaseInsensitive);
@@ -75,8 +77,8 @@ void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QStrin
 
 bool DuplicateCatalogue::isCatalogued(const QString& entry) const
 {
-    const qsizetype dot = entry.indexOf(QLatin1Char('.'));
-    if (dot < 0 || entry.indexOf(QLatin1Char('.'), dot + 1) >= 0)
+    const qsizetype dot = entry.indexOf(u'.');
+    if (dot < 0 || entry.indexOf(u'.', dot + 1) >= 0)
         return false;
     return m_types.contains(entry.sliced(dot + 1).toLower());
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kFirstNumber = 1000;
@@ -15,7 +17,7 @@ constexpr int kDraws = 1000;
 
 QString reportName(int number)
 {
-    return QStringLiteral("dups%1.txt").arg(number);
+    return u"dups%1.txt"_s.arg(number);
 }
 
 bool isTaken(const QDir& folder, int number)
@@ -67,6 +69,6 @@ bool DuplicateReport::save(const QString& path, QString* error) const
     QString reason;
     if (Platform::writeFileAtomically(path, text, &reason))
         return true;
-    *error = QStringLiteral("Cannot write the report %1: %2").arg(path, reason);
+    *error = u"Cannot write the report %1: %2"_s.arg(path, reason);
     return false;
 }

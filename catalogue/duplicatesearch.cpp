@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Progress is shown after every this many files examined.
@@ -26,7 +28,7 @@ QString DuplicateSearch::treeName(int tree)
 DuplicateSearch::Outcome DuplicateSearch::run()
 {
     Outcome outcome;
-    m_observer.statusChanged(QStringLiteral("Creating texmf database..."));
+    m_observer.statusChanged(u"Creating texmf database..."_s);
     // The distribution goes last: it keeps only the names the others hold.
     std::array<QString, DuplicateCatalogue::kTreeCount> errors;
     for (const int tree : {1, 2, 3, 0}) {
@@ -44,13 +46,13 @@ DuplicateSearch::Outcome DuplicateSearch::run()
     }
 
     m_observer.statusChanged(
-        QStringLiteral("Finished creating texmf database. Searching for duplicates..."));
+        u"Finished creating texmf database. Searching for duplicates..."_s);
     const QString name =
         DuplicateReport::chooseName(m_settings.reportFolder, m_settings.drawNumber);
     if (name.isEmpty()) {
         outcome.end = End::Failed;
         outcome.error =
-            QStringLiteral("There is no free report name left in %1.").arg(m_settings.reportFolder);
+            u"There is no free report name left in %1."_s.arg(m_settings.reportFolder);
         return outcome;
     }
     outcome.reportPath = QDir(m_settings.reportFolder).filePath(name);
@@ -89,9 +91,9 @@ QString DuplicateSearch::catalogueTree(int tree)
     QString error;
     bool read = false;
     if (path.isEmpty())
-        error = QStringLiteral("its place is not known");
+        error = u"its place is not known"_s;
     else if (tree <= 1)
-        read = readLsrFile(path + QStringLiteral("/ls-R"), sink, &error);
+        read = readLsrFile(path + u"/ls-R"_s, sink, &error);
     else
         read = listTreeAsLsr(path, sink, &error);
     return read ? QString() : error;
@@ -100,10 +102,10 @@ QString DuplicateSearch::catalogueTree(int tree)
 // Names a tree that could not be read in the progress text and the report.
 void DuplicateSearch::noteUnsearched(int tree, const QString& error)
 {
-    const QString note = QStringLiteral("%1 was not searched: %2").arg(treeName(tree), error);
+    const QString note = u"%1 was not searched: %2"_s.arg(treeName(tree), error);
     m_unsearched << treeName(tree);
     m_report.addNote(note);
-    m_running += note + QLatin1Char('\n');
+    m_running += note + u'\n';
     showText(m_running);
 }
 
@@ -111,13 +113,13 @@ void DuplicateSearch::searchTree(int tree)
 {
     const QString& path = m_settings.trees.at(std::size_t(tree));
     m_observer.statusChanged(
-        QStringLiteral("Searching for duplicates of items in %1...").arg(path));
+        u"Searching for duplicates of items in %1..."_s.arg(path));
     const std::vector<int>& rows = m_catalogue.rowsOfTree(tree);
     if (rows.empty())
         return;
 
     const int count = int(rows.size());
-    m_running += QStringLiteral("Checking %1 files in %2 for duplicates\n").arg(count).arg(path);
+    m_running += u"Checking %1 files in %2 for duplicates\n"_s.arg(count).arg(path);
     showText(m_running);
     for (int k = 1; k <= count && !stopped(); ++k) {
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(rows[k - 1])];
@@ -128,17 +130,17 @@ void DuplicateSearch::searchTree(int tree)
             continue;
         const std::vector<int> copies = m_catalogue.copiesBelow(row);
         if (!copies.empty()) {
-            QStringList group{path + row.parent + QLatin1Char('/') + row.name};
+            QStringList group{path + row.parent + u'/' + row.name};
             for (const int index : copies) {
                 const DuplicateCatalogue::Row& copy = m_catalogue.rows()[std::size_t(index)];
                 group << m_settings.trees.at(std::size_t(copy.tree)) + copy.parent +
-                             QLatin1Char('/') + row.name;
+                             u'/' + row.name;
             }
             m_report.addGroup(group);
         }
         if (k % kProgressStep == 0)
             showText(m_running +
-                     QStringLiteral("Finished checking %1 files of %2").arg(k).arg(count));
+                     u"Finished checking %1 files of %2"_s.arg(k).arg(count));
     }
     for (const int index : rows) {
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
@@ -150,18 +152,18 @@ void DuplicateSearch::searchTree(int tree)
 // trees that could not be read.
 void DuplicateSearch::showEnd()
 {
-    if (!m_shown.isEmpty() && !m_shown.endsWith(QLatin1Char('\n')))
-        m_shown += QLatin1Char('\n');
-    showText(m_shown + QStringLiteral("%1 and %2 were listed from their folders; no ls-R file "
-                                      "was written or removed.")
+    if (!m_shown.isEmpty() && !m_shown.endsWith(u'\n'))
+        m_shown += u'\n';
+    showText(m_shown + u"%1 and %2 were listed from their folders; no ls-R file "
+                                      "was written or removed."_s
                            .arg(treeName(2), treeName(3)));
     if (m_unsearched.isEmpty())
         m_observer.statusChanged(
-            QStringLiteral("Finished checking for all duplicates. See the report."));
+            u"Finished checking for all duplicates. See the report."_s);
     else
-        m_observer.statusChanged(QStringLiteral("Finished checking for duplicates, but %1 could "
-                                                "not be read. See the report.")
-                                     .arg(m_unsearched.join(QStringLiteral(", "))));
+        m_observer.statusChanged(u"Finished checking for duplicates, but %1 could "
+                                                "not be read. See the report."_s
+                                     .arg(m_unsearched.join(u", "_s)));
 }
 
 void DuplicateSearch::showText(const QString& text)

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 // Hands what the search tells from its thread to the window's controls, in
 // the window's thread; nothing arrives once the window is gone.
 class DuplicatesWindow::Relay : public DuplicateSearch::Observer {
@@ -36,7 +38,7 @@ public:
     {
         post([window = m_window, path] {
             window->dupsfile = path;
-            window->StaticText2->setText(QStringLiteral("Report will be saved in ") + path);
+            window->StaticText2->setText(u"Report will be saved in "_s + path);
         });
     }
 
@@ -51,7 +53,7 @@ private:
 
 DuplicatesWindow::DuplicatesWindow() : m_relay(std::make_unique<Relay>(this))
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Find All Duplicate File Names"),
+    Platform::setUpWindow(this, {.title = u"Find All Duplicate File Names"_s,
                                  .size = {600, 400},
                                  .dialog = true});
     CreateControls();
@@ -70,21 +72,21 @@ void DuplicatesWindow::CreateControls()
     using namespace Platform::Anchors;
 
     StaticText1 = new QLabel(
-        QStringLiteral("Pressing Go will initiate a search of your texmf trees for duplicate file "
+        u"Pressing Go will initiate a search of your texmf trees for duplicate file "
                        "names. Only those names meaningful to TeX are catalogued. If duplicates "
                        "are found, the findings are reported to a text file in your Documents "
-                       "folder. These operations may take several minutes."),
+                       "folder. These operations may take several minutes."_s,
         this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 7, 9, 586, 60);
 
-    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1 = new QPushButton(u"Cancel"_s, this);
     PushButton1->setAutoDefault(false);
     Platform::place(PushButton1, 397, 371, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    PushButton2 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton2 = new QPushButton(u"Go"_s, this);
     PushButton2->setDefault(true);
     Platform::place(PushButton2, 489, 371, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
@@ -105,7 +107,7 @@ void DuplicatesWindow::CreateControls()
     StaticText2 = new QLabel(this);
     Platform::place(StaticText2, 6, 371, 379, 20);
 
-    PushButton3 = new QPushButton(QStringLiteral("Show report"), this);
+    PushButton3 = new QPushButton(u"Show report"_s, this);
     PushButton3->setAutoDefault(false);
     PushButton3->hide();
     Platform::place(PushButton3, 425, 338, 111, 20);
@@ -151,7 +153,7 @@ void DuplicatesWindow::init()
         return;
     PushButton3->hide();
     PushButton2->setEnabled(false);
-    TextField1->setText(QStringLiteral("Creating texmf database..."));
+    TextField1->setText(u"Creating texmf database..."_s);
 
     DuplicateSearch::Settings settings;
     settings.trees = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome,

@@ -2,23 +2,25 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace FdEncoding {
 
 namespace {
 
 // Folders whose .fd names begin with a three-character encoding of their own.
-const QStringList kThreeCharacterFolders = {QStringLiteral("montex"), QStringLiteral("ucs"),
-                                            QStringLiteral("Bg5"),    QStringLiteral("arabi"),
-                                            QStringLiteral("boisik"), QStringLiteral("mdwtools"),
-                                            QStringLiteral("bgreek"), QStringLiteral("zhmetrics")};
+const QStringList kThreeCharacterFolders = {u"montex"_s, u"ucs"_s,
+                                            u"Bg5"_s,    u"arabi"_s,
+                                            u"boisik"_s, u"mdwtools"_s,
+                                            u"bgreek"_s, u"zhmetrics"_s};
 
 // Encodings of three characters whose third character is no digit 1-9.
 const QStringList kThreeCharacterEncodings = {
-    QStringLiteral("oml"), QStringLiteral("oms"), QStringLiteral("omx"), QStringLiteral("t2a"),
-    QStringLiteral("t2b"), QStringLiteral("t2c"), QStringLiteral("lcy"), QStringLiteral("lgr"),
-    QStringLiteral("lgb"), QStringLiteral("lmr"), QStringLiteral("ts0"), QStringLiteral("fml"),
-    QStringLiteral("fms"), QStringLiteral("fmx"), QStringLiteral("mda"), QStringLiteral("mdb"),
-    QStringLiteral("lgi"), QStringLiteral("lmx")};
+    u"oml"_s, u"oms"_s, u"omx"_s, u"t2a"_s,
+    u"t2b"_s, u"t2c"_s, u"lcy"_s, u"lgr"_s,
+    u"lgb"_s, u"lmr"_s, u"ts0"_s, u"fml"_s,
+    u"fms"_s, u"fmx"_s, u"mda"_s, u"mdb"_s,
+    u"lgi"_s, u"lmx"_s};
 
 bool isDigit1to9(const QString& text, qsizetype index)
 {
@@ -54,13 +56,13 @@ FdNameSplit split(const QString& stem, const QString& parent, const QString& pat
         return cut(1);
     if (begins("8"))
         return cut(2);
-    if (path.contains(QLatin1String("/cjk/")) || path.contains(QLatin1String("/ctex/")))
+    if (path.contains("/cjk/"_L1) || path.contains("/ctex/"_L1))
         return cut(3);
     if (parentIs("chessfss")) {
-        if (firstIsOneOf(4, {QStringLiteral("lsbc")}))
+        if (firstIsOneOf(4, {u"lsbc"_s}))
             return cut(5);
         if (firstIsOneOf(4,
-                         {QStringLiteral("lsis"), QStringLiteral("lsfs"), QStringLiteral("lsbs")}))
+                         {u"lsis"_s, u"lsfs"_s, u"lsbs"_s}))
             return cut(3);
         return cut(4);
     }

@@ -2,11 +2,13 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList kMediumSeries = {QStringLiteral("m"), QStringLiteral("k"), QStringLiteral("r"),
-                                   QStringLiteral("l")};
-const QStringList kBoldSeries = {QStringLiteral("b"), QStringLiteral("sb"), QStringLiteral("bx")};
+const QStringList kMediumSeries = {u"m"_s, u"k"_s, u"r"_s,
+                                   u"l"_s};
+const QStringList kBoldSeries = {u"b"_s, u"sb"_s, u"bx"_s};
 
 bool sameCode(const QString& a, const QString& b)
 {
@@ -41,14 +43,14 @@ namespace Module1 {
 QList<FdShapeDeclaration> fdShapeDeclarations(const QString& fdText)
 {
     QString text = fdText;
-    text.remove(QLatin1String("\\endinput"), Qt::CaseInsensitive);
+    text.remove("\\endinput"_L1, Qt::CaseInsensitive);
     text.remove(u'\n');
     text.remove(u'{');
     // "<->pplr8t" reads as "<-> pplr8t".
-    text.replace(u'>', QLatin1String("> "));
+    text.replace(u'>', "> "_L1);
 
     QStringList pieces =
-        text.split(QLatin1String("\\DeclareFontShape"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        text.split("\\DeclareFontShape"_L1, Qt::KeepEmptyParts, Qt::CaseInsensitive);
     pieces.removeFirst(); // what comes before the first declaration
     QList<FdShapeDeclaration> declarations;
     for (const QString& piece : std::as_const(pieces)) {
@@ -71,8 +73,8 @@ QList<FdShapeDeclaration> readFdDeclarations(const QString& fdFile)
 
 QStringList parsefd(const QString& fdFile, const QString& weight, const QString& shape)
 {
-    const bool medium = sameCode(weight, QStringLiteral("m"));
-    if (!medium && !sameCode(weight, QStringLiteral("b")))
+    const bool medium = sameCode(weight, u"m"_s);
+    if (!medium && !sameCode(weight, u"b"_s))
         return {};
     return fontsOf(readFdDeclarations(fdFile), medium ? kMediumSeries : kBoldSeries, shape);
 }
@@ -80,7 +82,7 @@ QStringList parsefd(const QString& fdFile, const QString& weight, const QString&
 QString parsefdFormn(const QString& fdFile)
 {
     const QStringList fonts =
-        fontsOf(readFdDeclarations(fdFile), kMediumSeries, QStringLiteral("n"));
+        fontsOf(readFdDeclarations(fdFile), kMediumSeries, u"n"_s);
     return fonts.isEmpty() ? QString() : fonts.first();
 }
 

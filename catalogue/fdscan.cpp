@@ -6,15 +6,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The file's modification date as an SQL date.
 QString dated(const QString& path)
 {
     const QDateTime modified = QFileInfo(path).lastModified();
-    return QStringLiteral("  (dated ") +
-           (modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd"))
-                               : QStringLiteral("unknown")) +
+    return u"  (dated "_s +
+           (modified.isValid() ? modified.toString(u"yyyy-MM-dd"_s)
+                               : u"unknown"_s) +
            u')';
 }
 
@@ -24,11 +26,11 @@ QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
                             const QString& texmfhome, const QString& texmfvar)
 {
     return {
-        {texmfdist, QStringLiteral(" noted in texmfdist"), Qt::CaseInsensitive, false},
-        {texmflocal, QStringLiteral(" noted while scanning texmflocal"), Qt::CaseInsensitive, true},
-        {texmfhome, QStringLiteral(" noted while scanning texmfhome"), Qt::CaseInsensitive, true},
+        {texmfdist, u" noted in texmfdist"_s, Qt::CaseInsensitive, false},
+        {texmflocal, u" noted while scanning texmflocal"_s, Qt::CaseInsensitive, true},
+        {texmfhome, u" noted while scanning texmfhome"_s, Qt::CaseInsensitive, true},
         // Here only names that end in ".fd" exactly; above, any case of it.
-        {texmfvar, QStringLiteral(" noted while scanning texmfvar"), Qt::CaseSensitive, true},
+        {texmfvar, u" noted while scanning texmfvar"_s, Qt::CaseSensitive, true},
     };
 }
 
@@ -40,7 +42,7 @@ FdScan FdScan::run(const QList<FdTree>& trees)
         if (tree.path.isEmpty())
             continue;
         const QStringList paths =
-            FdTreeWalk::fdFiles(tree.path + QStringLiteral("/tex/latex"), tree.extensionCase);
+            FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
         for (const QString& path : paths) {
             const QString name = path.section(u'/', -1);
             const QString folded = name.toLower();
@@ -51,9 +53,9 @@ FdScan FdScan::run(const QList<FdTree>& trees)
                 continue;
             }
             QString& recorded = scan.dict[*known];
-            scan.report << QStringLiteral("Duplicate ") + name + tree.phrase
-                        << QStringLiteral("  0: ") + recorded + dated(recorded)
-                        << QStringLiteral("  1: ") + path + dated(path);
+            scan.report << u"Duplicate "_s + name + tree.phrase
+                        << u"  0: "_s + recorded + dated(recorded)
+                        << u"  1: "_s + path + dated(path);
             if (tree.laterWins)
                 recorded = path;
         }
@@ -64,10 +66,10 @@ FdScan FdScan::run(const QList<FdTree>& trees)
 QStringList FdScan::reportWithAdvice() const
 {
     return report +
-           QStringList{QStringLiteral("You need take no action unless you are having problems "
-                                      "with font behavior."),
-                       QStringLiteral("Search for all occurrences of the duplicated names, and "
-                                      "delete unwanted copies."),
-                       QStringLiteral("Use 'kpsewhich x.fd' (where x.fd is the duplicate name) "
-                                      "to learn which is currently read by LaTeX.")};
+           QStringList{u"You need take no action unless you are having problems "
+                                      "with font behavior."_s,
+                       u"Search for all occurrences of the duplicated names, and "
+                                      "delete unwanted copies."_s,
+                       u"Use 'kpsewhich x.fd' (where x.fd is the duplicate name) "
+                                      "to learn which is currently read by LaTeX."_s};
 }

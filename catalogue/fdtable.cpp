@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace FdTable {
 
 namespace {
@@ -24,7 +26,7 @@ const char* const kOrder = " ORDER BY Berry, Path";
 // An empty text, never NULL: the columns are NOT NULL.
 QString text(const QString& value)
 {
-    return value.isNull() ? QStringLiteral("") : value;
+    return value.isNull() ? u""_s : value;
 }
 
 void setError(QString* error, const QSqlError& sqlError)
@@ -47,8 +49,8 @@ FdRow rowOf(const QString& path)
 QSqlDatabase openDatabase(const QString& connectionName)
 {
     closeDatabase(connectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(QStringLiteral(":memory:"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
+    db.setDatabaseName(u":memory:"_s);
     db.open();
     return db;
 }
@@ -77,8 +79,7 @@ bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
         return false;
     }
     QSqlQuery query(db);
-    bool ok = query.prepare(QStringLiteral(
-        "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"));
+    bool ok = query.prepare(u"INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"_s);
     for (qsizetype i = 0; ok && i < paths.size(); ++i) {
         const FdRow row = rowOf(paths.at(i));
         query.bindValue(0, text(row.berry));
@@ -98,7 +99,7 @@ bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
 int count(const QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT Count(Berry) from fdfiles")) || !query.next())
+    if (!query.exec(u"SELECT Count(Berry) from fdfiles"_s) || !query.next())
         return -1;
     return query.value(0).toInt();
 }

@@ -12,23 +12,25 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 kpsewhichwin::kpsewhichwin()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Search TeX Trees"), .size = {578, 142}});
+    Platform::setUpWindow(this, {.title = u"Search TeX Trees"_s, .size = {578, 142}});
     CreateControls();
 }
 
 void kpsewhichwin::CreateControls()
 {
     StaticText1 = new QLabel(
-        QStringLiteral("This tool searches for matching filenames only in your TeX trees. It's a "
-                       "little like kpsewhich, but with the wildcard * permitted. "),
+        u"This tool searches for matching filenames only in your TeX trees. It's a "
+                       "little like kpsewhich, but with the wildcard * permitted. "_s,
         this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 6, 5, 572, 44);
 
-    StaticText2 = new QLabel(QStringLiteral("Search term:"), this);
+    StaticText2 = new QLabel(u"Search term:"_s, this);
     Platform::place(StaticText2, 8, 71, 87, 20);
 
     TextField1 = new QLineEdit(this);
@@ -37,12 +39,12 @@ void kpsewhichwin::CreateControls()
                            [this](const QString& key) { return TextField1_KeyDown(key); });
 
     // Escape is QDialog's cancel key and closes the window as "Cancel" does.
-    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1 = new QPushButton(u"Cancel"_s, this);
     PushButton1->setAutoDefault(false);
     Platform::place(PushButton1, 381, 106, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton2 = new QPushButton(u"OK"_s, this);
     PushButton2->setDefault(true);
     Platform::place(PushButton2, 473, 106, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -49,8 +51,8 @@ void makesample(const QString& berry, const QString& package, const QString& map
         Ui::message("Cannot make a work folder in " + Platform::documentsFolder());
         return;
     }
-    if (TestDocument::write(folder + QStringLiteral("/test.tex"), sheet.text(declarations)))
-        TestDocument::typesetAndOpen(folder, QStringLiteral("test"));
+    if (TestDocument::write(folder + u"/test.tex"_s, sheet.text(declarations)))
+        TestDocument::typesetAndOpen(folder, u"test"_s);
 }
 
 void makesampleFor(const SampleRequest::Request& request)

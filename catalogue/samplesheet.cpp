@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const kPrefixes[] = {"ot1", "t1", "ly1"};
-const QString kDigits = QStringLiteral("1234567890");
-const QString kLigatures = QStringLiteral("[ff-fi-fl-ffi-ffl]");
-const QString kCapitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString kDigits = u"1234567890"_s;
+const QString kLigatures = u"[ff-fi-fl-ffi-ffl]"_s;
+const QString kCapitals = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
 
 // What the sheet says of a variant suffix, and how it shows it.
 enum class Sample { Digits, Swash, None };
@@ -64,7 +66,7 @@ QString SampleSheet::encodingName() const
 
 QString SampleSheet::pattern() const
 {
-    return encodingPrefix() + m_berry + QStringLiteral("*.fd");
+    return encodingPrefix() + m_berry + u"*.fd"_s;
 }
 
 void SampleSheet::setFound(const QStringList& paths)
@@ -85,12 +87,12 @@ QString SampleSheet::figureSuffix() const
             return found.suffix.compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
         });
     };
-    return has("x") ? QStringLiteral("x") : has("j") ? QStringLiteral("j") : QString();
+    return has("x") ? u"x"_s : has("j") ? u"j"_s : QString();
 }
 
 QString SampleSheet::mainFdName() const
 {
-    return encodingPrefix() + m_berry + figureSuffix() + QStringLiteral(".fd");
+    return encodingPrefix() + m_berry + figureSuffix() + u".fd"_s;
 }
 
 QString SampleSheet::mainFdPath() const
@@ -106,11 +108,11 @@ QString SampleSheet::mainFdPath() const
 QString SampleSheet::packageName(const QString& preamble)
 {
     static const QRegularExpression usepackage(
-        QStringLiteral("\\\\usepackage\\s*(?:\\[[^\\]]*\\])?\\s*\\{([^}]*)\\}"));
+        u"\\\\usepackage\\s*(?:\\[[^\\]]*\\])?\\s*\\{([^}]*)\\}"_s);
     QString name;
     for (auto match = usepackage.globalMatch(preamble); match.hasNext();) {
         const QString candidate = match.next().captured(1);
-        if (candidate.trimmed().compare(QLatin1String("fontenc"), Qt::CaseInsensitive) != 0)
+        if (candidate.trimmed().compare("fontenc"_L1, Qt::CaseInsensitive) != 0)
             name = candidate;
     }
     return name;
@@ -175,7 +177,7 @@ QString SampleSheet::text(const std::optional<QList<FdShapeDeclaration>>& mainFd
     else if (!m_package.isEmpty())
         lines << "\\usepackage{" + m_package + "}";
     if (!m_mapfile.isEmpty()) {
-        const bool hasExtension = m_mapfile.endsWith(QLatin1String(".map"), Qt::CaseInsensitive);
+        const bool hasExtension = m_mapfile.endsWith(".map"_L1, Qt::CaseInsensitive);
         lines << "\\pdfmapfile{+" + m_mapfile + (hasExtension ? "" : ".map") + "}";
     }
     if (m_enc != 0)

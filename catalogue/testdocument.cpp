@@ -8,6 +8,8 @@
 #include "platform/shq.h"
 #include "platform/ui.h"
 
+using namespace Qt::StringLiterals;
+
 namespace TestDocument {
 
 QStringList pdflatexArguments(const QString& stem)
@@ -18,7 +20,7 @@ QStringList pdflatexArguments(const QString& stem)
 QString commandText(const QString& folder, const QString& stem)
 {
     return "cd " + shq(folder) + " && " +
-           Module1::toolCommandText(Platform::texProgram(QStringLiteral("pdflatex")),
+           Module1::toolCommandText(Platform::texProgram(u"pdflatex"_s),
                                     pdflatexArguments(stem));
 }
 
@@ -34,12 +36,12 @@ bool write(const QString& path, const QString& text)
 bool typesetAndOpen(const QString& folder, const QString& stem)
 {
     // The failure report names the folder the run was in.
-    if (!Module1::runTool(Platform::texProgram(QStringLiteral("pdflatex")), pdflatexArguments(stem),
+    if (!Module1::runTool(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem),
                           folder, false)) {
         Module1::showFailure(commandText(folder, stem));
         return false;
     }
-    const QString pdf = folder + u'/' + stem + QStringLiteral(".pdf");
+    const QString pdf = folder + u'/' + stem + u".pdf"_s;
     if (!Desktop::instance().open(pdf)) {
         Ui::message("Cannot open " + pdf);
         return false;

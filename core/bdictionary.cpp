@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <bit>
 
+using namespace Qt::StringLiterals;
+
 namespace BDictionary {
 
 namespace {
@@ -68,7 +70,7 @@ std::optional<BDict> BDictionaryReader::findDictionary()
 {
     const qsizetype size = m_payload.size();
     if (size < 2) {
-        m_error = QStringLiteral("no dictionary in %1 bytes").arg(size);
+        m_error = u"no dictionary in %1 bytes"_s.arg(size);
         return std::nullopt;
     }
     // Two or three bytes hold at most an empty dictionary.
@@ -81,7 +83,7 @@ std::optional<BDict> BDictionaryReader::findDictionary()
         if (codeAt(p) == kDictionary && codeAt(p + 2) == 0)
             return toDictionary(p, size, 0);
     }
-    m_error = QStringLiteral("no dictionary in %1 bytes").arg(size);
+    m_error = u"no dictionary in %1 bytes"_s.arg(size);
     return std::nullopt;
 }
 
@@ -98,7 +100,7 @@ std::optional<BDict> BDictionaryReader::toDictionary(qsizetype begin, qsizetype 
     if (failed(reader))
         return std::nullopt;
     if (first < 6 || first > reader.size() || (first - 2) % 4 != 0) {
-        reader.fail(QStringLiteral("dictionary first offset %1 does not fit a block of %2 bytes")
+        reader.fail(u"dictionary first offset %1 does not fit a block of %2 bytes"_s
                         .arg(first)
                         .arg(reader.size()),
                     2);
@@ -115,7 +117,7 @@ std::optional<BDict> BDictionaryReader::toDictionary(qsizetype begin, qsizetype 
     for (qsizetype k = 0; k < count && reader.ok(); ++k) {
         if (offsets[k] + 2 > offsets[k + 1])
             reader.fail(
-                QStringLiteral("dictionary offset %1 leaves no room for its block before %2")
+                u"dictionary offset %1 leaves no room for its block before %2"_s
                     .arg(offsets[k])
                     .arg(offsets[k + 1]),
                 2 + 4 * k);
@@ -140,7 +142,7 @@ std::optional<QVariant> BDictionaryReader::toVariant(qsizetype begin, qsizetype 
 {
     BigEndianReader reader(QByteArrayView(m_payload).sliced(begin, end - begin), begin);
     if (depth > kMaxDepth) {
-        reader.fail(QStringLiteral("dictionaries nested deeper than %1").arg(kMaxDepth), 0);
+        reader.fail(u"dictionaries nested deeper than %1"_s.arg(kMaxDepth), 0);
         failed(reader);
         return std::nullopt;
     }

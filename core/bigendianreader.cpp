@@ -2,13 +2,15 @@
 
 #include <bit>
 
+using namespace Qt::StringLiterals;
+
 BigEndianReader::BigEndianReader(QByteArrayView data, qsizetype base) : m_data(data), m_base(base)
 {}
 
 void BigEndianReader::fail(const QString& what, qsizetype offset)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1 at offset %2").arg(what).arg(m_base + offset);
+        m_error = u"%1 at offset %2"_s.arg(what).arg(m_base + offset);
 }
 
 bool BigEndianReader::available(qsizetype count, const char* field)
@@ -16,7 +18,7 @@ bool BigEndianReader::available(qsizetype count, const char* field)
     if (!ok())
         return false;
     if (count < 0 || count > remaining()) {
-        fail(QStringLiteral("%1 runs past the end (%2 bytes wanted, %3 left)")
+        fail(u"%1 runs past the end (%2 bytes wanted, %3 left)"_s
                  .arg(QLatin1String(field))
                  .arg(count)
                  .arg(remaining()),

@@ -13,6 +13,8 @@
 #include <QtEndian>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace BPrefs {
 
 namespace {
@@ -43,7 +45,7 @@ BDict decodeFile(const QByteArray& data, QString* error)
     }
     if (magic != QByteArrayView(kMagic, kMagicLength) || version < kVersion ||
         flags == kFlagUnreadable) {
-        *error = QStringLiteral("not a preferences file of a known version or form");
+        *error = u"not a preferences file of a known version or form"_s;
         return {};
     }
     return BDictionary::Convert(reader.rest(), error).value_or(BDict());
@@ -57,14 +59,14 @@ QString reportedFailure;
 // replaces it, and the user is told once.
 void keepDamagedFile(const QString& path, const QString& error)
 {
-    const QString copy = path + QStringLiteral(".damaged");
+    const QString copy = path + u".damaged"_s;
     QFile::remove(copy);
     const bool kept = QFile::copy(path, copy);
-    Ui::message(QStringLiteral("Your preferences file ") + path +
-                QStringLiteral(" could not be read (") + error +
-                QStringLiteral("); the default settings are used. ") +
-                (kept ? QStringLiteral("A copy of the file was kept as ") + copy + u'.'
-                      : QStringLiteral("No copy of it could be kept.")));
+    Ui::message(u"Your preferences file "_s + path +
+                u" could not be read ("_s + error +
+                u"); the default settings are used. "_s +
+                (kept ? u"A copy of the file was kept as "_s + copy + u'.'
+                      : u"No copy of it could be kept."_s));
 }
 
 // Loads the store on the first access. A missing, unreadable or damaged file
@@ -117,12 +119,12 @@ bool HasKey(const QString& key)
 bool Save()
 {
     BDict& dict = prefs();
-    dict.insert(QStringLiteral("app_vers"), AppVersionCode());
+    dict.insert(u"app_vers"_s, AppVersionCode());
     const QString path = PrefsFile();
     QString error;
     if (!Platform::writeFileAtomically(path, fileHeader() + BDictionary::Convert(dict), &error)) {
-        const QString failure = QStringLiteral("Could not save the preferences file ") + path +
-                                QStringLiteral(": ") + error;
+        const QString failure = u"Could not save the preferences file "_s + path +
+                                u": "_s + error;
         if (failure != reportedFailure)
             Ui::message(failure);
         reportedFailure = failure;
@@ -149,7 +151,7 @@ QString textValue(const QString& key)
 
 QString PrefsFile()
 {
-    return QDir(Platform::preferencesFolder()).filePath(QStringLiteral("Kernwick Prefs"));
+    return QDir(Platform::preferencesFolder()).filePath(u"Kernwick Prefs"_s);
 }
 
 qint32 versionCode(int major, int minor, int revision, int stage, int nonRelease)

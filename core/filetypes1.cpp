@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum TypeIndex { kFolder, kAny, kFont };
@@ -33,10 +35,10 @@ QString FileType::nameFilter() const
 {
     QStringList patterns;
     for (const QString& extension : extensionList(extensions))
-        patterns << QLatin1Char('*') + extension.trimmed();
+        patterns << u'*' + extension.trimmed();
     if (patterns.isEmpty())
-        patterns << QStringLiteral("*");
-    return name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        patterns << u"*"_s;
+    return name + u" ("_s + patterns.join(u' ') + u')';
 }
 
 bool FileType::accepts(const QString& path) const
@@ -57,9 +59,9 @@ namespace FileTypes1 {
 void _Initialize()
 {
     types() = std::array<FileType, 3>{
-        FileType{QStringLiteral("Folder"), {}, QStringLiteral("fold"), QStringLiteral("MACS")},
-        FileType{QStringLiteral("Any"), {}, {}, {}},
-        FileType{QStringLiteral("Font"), QStringLiteral(".ttf,.pfb,.pfa,.tfm,.afm"), {}, {}},
+        FileType{u"Folder"_s, {}, u"fold"_s, u"MACS"_s},
+        FileType{u"Any"_s, {}, {}, {}},
+        FileType{u"Font"_s, u".ttf,.pfb,.pfa,.tfm,.afm"_s, {}, {}},
     };
 }
 

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -31,7 +33,7 @@ bool isReadableDatabase(QSqlDatabase& database)
     if (!database.open())
         return false;
     QSqlQuery probe(database);
-    return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+    return probe.exec(u"SELECT count(*) FROM sqlite_master"_s) && probe.next();
 }
 
 } // namespace
@@ -39,25 +41,25 @@ bool isReadableDatabase(QSqlDatabase& database)
 bool connectFontDatabase()
 {
     appdir = Platform::appFolder();
-    const QString file = QDir(appdir).filePath(QStringLiteral("Kernwicks.db"));
+    const QString file = QDir(appdir).filePath(u"Kernwicks.db"_s);
 
     // The previous scan's connection goes before a new one takes its name.
     db = QSqlDatabase();
     if (QSqlDatabase::contains(kFontDatabaseConnection))
         QSqlDatabase::removeDatabase(kFontDatabaseConnection);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kFontDatabaseConnection);
+    db = QSqlDatabase::addDatabase(u"QSQLITE"_s, kFontDatabaseConnection);
 
     const QFileInfo info(file);
     if (!info.exists() || info.isDir()) {
-        failWith(QStringLiteral("Database file 'Kernwicks.db' not available.") + lf +
-                 QStringLiteral("File may have been moved from application folder."));
+        failWith(u"Database file 'Kernwicks.db' not available."_s + lf +
+                 u"File may have been moved from application folder."_s);
         return false;
     }
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
     if (!isReadableDatabase(db)) {
         db.close();
-        failWith(QStringLiteral("Cannot connect to 'Kernwicks.db'. Must quit."));
+        failWith(u"Cannot connect to 'Kernwicks.db'. Must quit."_s);
         return false;
     }
     return true;

@@ -20,6 +20,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -27,7 +29,7 @@ namespace {
 // A run of exactly four digits in text; "" when there is none.
 QString fourDigitYear(const QString& text)
 {
-    static const QRegularExpression year(QStringLiteral("(?<!\\d)(\\d{4})(?!\\d)"));
+    static const QRegularExpression year(u"(?<!\\d)(\\d{4})(?!\\d)"_s);
     return year.match(text).captured(1);
 }
 
@@ -35,7 +37,7 @@ QString fourDigitYear(const QString& text)
 // TEXMF, then the eight tree variables.
 QStringList scanVariables()
 {
-    return QStringList{QStringLiteral("SELFAUTOPARENT"), QStringLiteral("TEXMF")} +
+    return QStringList{u"SELFAUTOPARENT"_s, u"TEXMF"_s} +
            treeVariableNames();
 }
 
@@ -46,7 +48,7 @@ QStringList readVariables()
     const QStringList variables = scanVariables();
     const QStringList arguments = variableValuesArguments(variables);
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")), arguments);
+        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments);
     sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
     if (run.exitCode != 0) {
         showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()));
@@ -74,15 +76,15 @@ QString groupNames()
 // would only show failed commands.
 bool kpsewhichAvailable()
 {
-    const QFileInfo kpsewhich(Platform::texProgram(QStringLiteral("kpsewhich")));
+    const QFileInfo kpsewhich(Platform::texProgram(u"kpsewhich"_s));
     if (kpsewhich.isFile() && kpsewhich.isExecutable())
         return true;
     const QString folder = Platform::texbin();
-    bailOut(QStringLiteral("Kernwick cannot find the TeX program kpsewhich ") +
-            (folder.isEmpty() ? QStringLiteral("on your PATH") : QStringLiteral("in ") + folder) +
-            QStringLiteral(". It needs a working TeX Live installation: install TeX Live, or "
+    bailOut(u"Kernwick cannot find the TeX program kpsewhich "_s +
+            (folder.isEmpty() ? u"on your PATH"_s : u"in "_s + folder) +
+            u". It needs a working TeX Live installation: install TeX Live, or "
                            "make its programs reachable through your PATH, then start Kernwick "
-                           "again."));
+                           "again."_s);
     return false;
 }
 
@@ -93,12 +95,12 @@ bool readTreeVariables(const QStringList& values)
     const QStringList& names = treeVariableNames();
     for (qsizetype k = 0; k < names.size(); ++k) {
         if (values.at(k).contains(u'\n')) {
-            bailOut(QStringLiteral("The value of the TeX variable ") + names.at(k) +
-                    QStringLiteral(" holds a line feed, so Kernwick cannot tell which folder it "
-                                   "names. Correct ") +
+            bailOut(u"The value of the TeX variable "_s + names.at(k) +
+                    u" holds a line feed, so Kernwick cannot tell which folder it "
+                                   "names. Correct "_s +
                     names.at(k) +
-                    QStringLiteral(" (in your environment or in texmf.cnf) and start Kernwick "
-                                   "again."));
+                    u" (in your environment or in texmf.cnf) and start Kernwick "
+                                   "again."_s);
             return false;
         }
     }
@@ -121,13 +123,13 @@ bool readTreeVariables(const QStringList& values)
 // Step 20: the letters the Berry-name parser accepts.
 void setBerryTables()
 {
-    widths = QStringLiteral("cenopqrtuvwxy");
-    variants = {QStringLiteral("01234abcdefghijklmnopqrstuvwxyz"),
-                QStringLiteral("aistwz"),
-                QStringLiteral("abcdgikmstwxyz"),
-                QStringLiteral("acdfkmtvyz"),
-                QStringLiteral("234acefgimnqrtuvwxyz"),
-                QStringLiteral("cdeiostuxz")};
+    widths = u"cenopqrtuvwxy"_s;
+    variants = {u"01234abcdefghijklmnopqrstuvwxyz"_s,
+                u"aistwz"_s,
+                u"abcdgikmstwxyz"_s,
+                u"acdfkmtvyz"_s,
+                u"234acefgimnqrtuvwxyz"_s,
+                u"cdeiostuxz"_s};
 }
 
 } // namespace
@@ -147,7 +149,7 @@ void bailOut(const QString& message)
 QStringList texmfTrees(const QString& texmfValue)
 {
     QString value = texmfValue;
-    value.remove(QStringLiteral("!!"));
+    value.remove(u"!!"_s);
     value.remove(u'{');
     value.remove(u'}');
     return value.split(u',', Qt::SkipEmptyParts);
@@ -155,17 +157,17 @@ QStringList texmfTrees(const QString& texmfValue)
 
 const QStringList& treeVariableNames()
 {
-    static const QStringList names{QStringLiteral("TEXMFCONFIG"), QStringLiteral("TEXMFVAR"),
-                                   QStringLiteral("TEXMFHOME"),   QStringLiteral("TEXMFSYSCONFIG"),
-                                   QStringLiteral("TEXMFSYSVAR"), QStringLiteral("TEXMFMAIN"),
-                                   QStringLiteral("TEXMFLOCAL"),  QStringLiteral("TEXMFDIST")};
+    static const QStringList names{u"TEXMFCONFIG"_s, u"TEXMFVAR"_s,
+                                   u"TEXMFHOME"_s,   u"TEXMFSYSCONFIG"_s,
+                                   u"TEXMFSYSVAR"_s, u"TEXMFMAIN"_s,
+                                   u"TEXMFLOCAL"_s,  u"TEXMFDIST"_s};
     return names;
 }
 
 bool inAdminGroup(const QString& groupList)
 {
-    static const QStringList adminGroups{QStringLiteral("admin"), QStringLiteral("sudo"),
-                                         QStringLiteral("wheel")};
+    static const QStringList adminGroups{u"admin"_s, u"sudo"_s,
+                                         u"wheel"_s};
     const QStringList words = groupList.split(u' ');
     for (const QString& word : words) {
         if (adminGroups.contains(word, Qt::CaseInsensitive))
@@ -178,7 +180,7 @@ QString texLiveYear(const QString& selfAutoParent, const QString& home,
                     const std::function<QString()>& texmfvar,
                     const std::function<QString()>& texVersion)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression digits(u"^\\d{4}$"_s);
     const QString last = selfAutoParent.right(4);
     if (digits.match(last).hasMatch())
         return last;
@@ -187,7 +189,7 @@ QString texLiveYear(const QString& selfAutoParent, const QString& home,
     if (const QString year = fourDigitYear(QFileInfo(tree).fileName()); !year.isEmpty())
         return year;
 
-    static const QRegularExpression texLive(QStringLiteral("TeX Live (\\d{4})(?!\\d)"));
+    static const QRegularExpression texLive(u"TeX Live (\\d{4})(?!\\d)"_s);
     return texLive.match(texVersion()).captured(1);
 }
 
@@ -196,11 +198,11 @@ void init()
     scan = ScanResult{};
 
     // 1. Text constants.
-    sq = QStringLiteral("'");
-    dq = QStringLiteral("\"");
-    lf = QStringLiteral("\n");
-    tab = QStringLiteral("\t");
-    cr = QStringLiteral("\r");
+    sq = u"'"_s;
+    dq = u"\""_s;
+    lf = u"\n"_s;
+    tab = u"\t"_s;
+    cr = u"\r"_s;
 
     // 2. The shared shell.
     sh = Shell{};
@@ -243,7 +245,7 @@ void init()
     findTreeMaps();
 
     // 18. The personal updmap.cfg.
-    hasPcfg = QFileInfo::exists(texmfconfig + QStringLiteral("/web2c/updmap.cfg"));
+    hasPcfg = QFileInfo::exists(texmfconfig + u"/web2c/updmap.cfg"_s);
 
     // 19 and 20. The font database and the Berry tables.
     if (!connectFontDatabase())

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -52,13 +54,13 @@ bool containsExtension(const QString& folder, const QStringList& wanted)
 
 void makelogfile(const QString& folder)
 {
-    logfile = QDir(folder).filePath(QStringLiteral("logfile.txt"));
+    logfile = QDir(folder).filePath(u"logfile.txt"_s);
     if (logtos)
         return;
     auto file = std::make_unique<QFile>(logfile);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        Ui::message(QStringLiteral("Could not open the log file ") + logfile +
-                    QStringLiteral(": ") + file->errorString());
+        Ui::message(u"Could not open the log file "_s + logfile +
+                    u": "_s + file->errorString());
         return;
     }
     logtos = std::move(file);
@@ -89,7 +91,7 @@ void readfile(const QString& file)
     if (!input.open(QIODevice::ReadOnly))
         return;
     QString text = decodeText(input.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace("\r\n"_L1, "\n"_L1);
     text.replace(u'\r', u'\n');
     lines = text.split(u'\n');
     while (!lines.isEmpty() && isBlank(lines.last()))

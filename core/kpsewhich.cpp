@@ -4,12 +4,14 @@
 #include "core/scancommands.h"
 #include "platform/paths.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 {
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(QStringLiteral("kpsewhich")), arguments,
+        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments,
                              QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
     return run;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The next line of bytes from position (its line end removed); moves position
@@ -45,7 +47,7 @@ void listFolder(const QString& folder, const QString& parent, const LsrSink& sin
         section.entries << item.fileName();
     sink(section);
 
-    const QString prefix = parent == QLatin1String("/") ? parent : parent + QLatin1Char('/');
+    const QString prefix = parent == "/"_L1 ? parent : parent + u'/';
     for (const auto& [bytes, item] : sorted) {
         if (item.isDir() && !item.isSymLink())
             listFolder(item.filePath(), prefix + item.fileName(), sink);
@@ -61,7 +63,7 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read %1 (%2)").arg(path, file.errorString());
+        *error = u"cannot read %1 (%2)"_s.arg(path, file.errorString());
         return false;
     }
 
@@ -90,9 +92,9 @@ bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
 {
     const QFileInfo top(root);
     if (!top.isDir() || !top.isReadable() || !top.isExecutable()) {
-        *error = QStringLiteral("cannot read the folder %1").arg(root);
+        *error = u"cannot read the folder %1"_s.arg(root);
         return false;
     }
-    listFolder(root, QStringLiteral("/"), sink);
+    listFolder(root, u"/"_s, sink);
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -48,9 +50,9 @@ QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)
     const QString folder = resolvedFolder(texmfvarPath);
     const QString home = resolvedFolder(homeFolder);
     if (!strictlyInside(folder, home))
-        return QStringLiteral("it does not lie inside your home folder");
+        return u"it does not lie inside your home folder"_s;
     if (QFileInfo(texmfvarPath).isSymLink())
-        return QStringLiteral("it is a link to ") + folder;
+        return u"it is a link to "_s + folder;
     const struct {
         QString path;
         const char* name;
@@ -60,7 +62,7 @@ QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)
     for (const auto& tree : trees) {
         const QString resolved = resolvedFolder(tree.path);
         if (resolved == folder || strictlyInside(resolved, folder))
-            return QStringLiteral("it holds ") + QLatin1String(tree.name);
+            return u"it holds "_s + QLatin1String(tree.name);
     }
     return {};
 }

@@ -17,11 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
 
-const QString kMapPattern = QStringLiteral("*.map");
+const QString kMapPattern = u"*.map"_s;
 
 // A map file's modification time in whole seconds: updmap's output is saved
 // and restored through zip archives, which keep no finer time, so a finer
@@ -51,7 +53,7 @@ void addTreeMaps(QStringList& rows, const QStringList& paths)
         rows << path;
         const QString name = path.mid(path.lastIndexOf(u'/') + 1);
         if (mapdict.contains(name)) {
-            logs = QStringLiteral("Alert!! Found competing .map files: ") + lf + path + lf +
+            logs = u"Alert!! Found competing .map files: "_s + lf + path + lf +
                    mapdict.value(name);
             addtolog();
             Ui::message(logs);
@@ -65,7 +67,7 @@ void addTreeMaps(QStringList& rows, const QStringList& paths)
 
 QString mapFolderOf(const QString& pdftexMap)
 {
-    const qsizetype p = pdftexMap.indexOf(QStringLiteral("pdftex/"));
+    const qsizetype p = pdftexMap.indexOf(u"pdftex/"_s);
     return p < 0 ? QString() : pdftexMap.left(p);
 }
 
@@ -83,12 +85,12 @@ bool getmaps()
 {
     // Every copy in one run: the first is the one TeX uses.
     const Platform::ProcessResult run =
-        runKpsewhich(kpsewhichFileArguments(QStringLiteral("pdftex.map"), true));
+        runKpsewhich(kpsewhichFileArguments(u"pdftex.map"_s, true));
     const QStringList copies = run.exitCode == 0 ? sh.result.trimmed().split(u'\n') : QStringList();
     const QString active = copies.value(0);
-    if (!active.contains(QStringLiteral("pdftex/"))) {
-        bailOut(QStringLiteral("pdftex.map not found in your TeX trees. This should not "
-                               "happen. Check that your TeX is functional."));
+    if (!active.contains(u"pdftex/"_s)) {
+        bailOut(u"pdftex.map not found in your TeX trees. This should not "
+                               "happen. Check that your TeX is functional."_s);
         return false;
     }
     psfonts = mapFolderOf(active);
@@ -97,7 +99,7 @@ bool getmaps()
 
     psfontslist = copies.mid(1);
 
-    scan.masterMaps << MapRow{QStringLiteral("[M0]"), psfonts, sqlDate(active)};
+    scan.masterMaps << MapRow{u"[M0]"_s, psfonts, sqlDate(active)};
 
     psfontsalert = false;
     int n = 1;
@@ -110,7 +112,7 @@ bool getmaps()
         // A copy outside a "pdftex" folder is shown whole.
         const QString folder = mapFolderOf(entry);
         entry = (folder.isEmpty() ? entry : folder).trimmed();
-        scan.masterMaps << MapRow{QStringLiteral("[M%1]").arg(n), entry, date};
+        scan.masterMaps << MapRow{u"[M%1]"_s.arg(n), entry, date};
         ++n;
     }
     return true;
@@ -122,7 +124,7 @@ void getalldistmaps()
     // Later trees first, so that a name keeps the file that TeX finds first.
     const QStringList trees = distributionTrees();
     for (auto tree = trees.crbegin(); tree != trees.crend(); ++tree) {
-        for (const QString& path : findMaps({*tree + QStringLiteral("/fonts/map")}, false))
+        for (const QString& path : findMaps({*tree + u"/fonts/map"_s}, false))
             mapdict.insert(path.mid(path.lastIndexOf(u'/') + 1), path);
     }
 }
@@ -131,7 +133,7 @@ void readMainConf()
 {
     mainconf.clear();
     mainmaps.clear();
-    QFile file(texmfmain + QStringLiteral("/web2c/updmap.cfg"));
+    QFile file(texmfmain + u"/web2c/updmap.cfg"_s);
     if (!file.open(QIODevice::ReadOnly))
         return;
     mainmaps = mapLines(QString::fromUtf8(file.readAll()));
@@ -141,33 +143,33 @@ void readMainConf()
 
 void findDeprecatedMaps()
 {
-    makeFolder(texmfvar + QStringLiteral("/dvips"), false);
+    makeFolder(texmfvar + u"/dvips"_s, false);
     const QStringList found =
-        findMaps({permanentTree() + QStringLiteral("/dvips"), texmflocal + QStringLiteral("/dvips"),
-                  texmfvar + QStringLiteral("/dvips")},
+        findMaps({permanentTree() + u"/dvips"_s, texmflocal + u"/dvips"_s,
+                  texmfvar + u"/dvips"_s},
                  true);
     if (found.isEmpty())
         return;
-    Ui::message(QStringLiteral("There are font map files in deprecated locations. They should "
+    Ui::message(u"There are font map files in deprecated locations. They should "
                                "be moved into a .../fonts/map folder. Check the Deprecated tab "
-                               "for the list."));
+                               "for the list."_s);
     scan.deprecatedMaps = found;
 }
 
 void findTreeMaps()
 {
-    addTreeMaps(scan.localMaps, findMaps({texmflocal + QStringLiteral("/fonts/map")}, false));
+    addTreeMaps(scan.localMaps, findMaps({texmflocal + u"/fonts/map"_s}, false));
 
-    const QString permanentMaps = permanentTree() + QStringLiteral("/fonts/map");
-    makeFolder(permanentMaps + QStringLiteral("/dvips"), false);
+    const QString permanentMaps = permanentTree() + u"/fonts/map"_s;
+    makeFolder(permanentMaps + u"/dvips"_s, false);
     addTreeMaps(scan.permanentMaps, findMaps({permanentMaps}, false));
 
     // The master maps that updmap writes below .../updmap/ are not listed.
-    const QString impermanentMaps = texmfvar + QStringLiteral("/fonts/map");
-    makeFolder(impermanentMaps + QStringLiteral("/dvips"), true);
+    const QString impermanentMaps = texmfvar + u"/fonts/map"_s;
+    makeFolder(impermanentMaps + u"/dvips"_s, true);
     QStringList impermanent = findMaps({impermanentMaps}, false);
     impermanent.removeIf([](const QString& path) {
-        return path.contains(QStringLiteral("/updmap/"), Qt::CaseInsensitive);
+        return path.contains(u"/updmap/"_s, Qt::CaseInsensitive);
     });
     addTreeMaps(scan.impermanentMaps, impermanent);
 }

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace PathLine {
 
 Menu menuFor(bool allowActiveLine, const QString& selection)
@@ -21,20 +23,20 @@ Menu menuFor(bool allowActiveLine, const QString& selection)
         return Menu::None;
     if (selection.isEmpty())
         return Menu::Standard;
-    return selection.startsWith(QLatin1Char('/')) ? Menu::PathItems : Menu::None;
+    return selection.startsWith(u'/') ? Menu::PathItems : Menu::None;
 }
 
 QStringList pathItems()
 {
-    return {QStringLiteral("Show file in file manager"), QStringLiteral("Delete this file"),
-            QStringLiteral("Preview"), QStringLiteral("Info")};
+    return {u"Show file in file manager"_s, u"Delete this file"_s,
+            u"Preview"_s, u"Info"_s};
 }
 
 QString plainSelection(const QString& selectedText)
 {
     QString text = selectedText;
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
     return text;
 }
 
@@ -46,10 +48,10 @@ QString pathOf(const QString& selection)
 
 QStringList paragraphOf(const QString& text, int lastSelected)
 {
-    const QString blankLine = QStringLiteral("\n\n");
+    const QString blankLine = u"\n\n"_s;
     const int end = text.indexOf(blankLine, qMax(0, lastSelected));
     const QString upToEnd = end < 0 ? text : text.left(end);
-    QStringList lines = upToEnd.split(blankLine).constLast().split(QLatin1Char('\n'));
+    QStringList lines = upToEnd.split(blankLine).constLast().split(u'\n');
     if (lines.size() > 1 && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
@@ -63,21 +65,21 @@ QString dateLine(const QString& line)
 {
     const QString path = line.trimmed();
     const QFileInfo info(path);
-    if (!path.startsWith(QLatin1Char('/')) || !info.exists())
-        return QStringLiteral("   (not found)");
-    return QStringLiteral("   ") + info.lastModified().toString(QStringLiteral("yyyy-MM-dd"));
+    if (!path.startsWith(u'/') || !info.exists())
+        return u"   (not found)"_s;
+    return u"   "_s + info.lastModified().toString(u"yyyy-MM-dd"_s);
 }
 
 } // namespace
 
 QString infoMessage(const QString& path, const QStringList& paragraph)
 {
-    const QString name = path.section(QLatin1Char('/'), -1);
-    QString message = name + QStringLiteral(": respective modification dates are:\n");
+    const QString name = path.section(u'/', -1);
+    QString message = name + u": respective modification dates are:\n"_s;
     for (const QString& line : paragraph)
-        message += dateLine(line) + QLatin1Char('\n');
+        message += dateLine(line) + u'\n';
     if (const QString used = Module1::kpsewhichFile(name); !used.isEmpty())
-        message += QStringLiteral("TeX uses only ") + used;
+        message += u"TeX uses only "_s + used;
     return message;
 }
 
@@ -86,7 +88,7 @@ bool isInside(const QString& path, const QStringList& folders)
     const QString clean = QDir::cleanPath(path);
     for (const QString& folder : folders) {
         const QString top = QDir::cleanPath(folder);
-        if (!top.isEmpty() && top != QLatin1String("/") && clean.startsWith(top + QLatin1Char('/')))
+        if (!top.isEmpty() && top != "/"_L1 && clean.startsWith(top + u'/'))
             return true;
     }
     return false;
@@ -110,7 +112,7 @@ QStringList personalTrees(const QString& home, const QString& texmfhome, const Q
 
 QString privilegedDeleteCommand(const QString& absolutePath)
 {
-    return QStringLiteral("/usr/bin/sudo /bin/rm -f -- ") + shq(absolutePath);
+    return u"/usr/bin/sudo /bin/rm -f -- "_s + shq(absolutePath);
 }
 
 namespace {
@@ -125,8 +127,8 @@ DeleteResult deleteOwnFile(const QString& absolute, const QString& path)
 {
     QFile file(absolute);
     if (!file.remove()) {
-        return {false, QStringLiteral("Error ") + QString::number(int(file.error())) +
-                           QStringLiteral(" trying to delete ") + path};
+        return {false, u"Error "_s + QString::number(int(file.error())) +
+                           u" trying to delete "_s + path};
     }
     return {true, {}};
 }
@@ -136,12 +138,12 @@ DeleteResult deleteSystemFile(const QString& absolute, const QString& path)
     // Only one existing regular file goes to rm with root rights: never a
     // folder, never the root.
     const QFileInfo info(absolute);
-    if (!info.isFile() || absolute == QLatin1String("/") || info.canonicalFilePath().isEmpty())
-        return {false, QStringLiteral("Cannot delete file ") + path};
+    if (!info.isFile() || absolute == "/"_L1 || info.canonicalFilePath().isEmpty())
+        return {false, u"Cannot delete file "_s + path};
     Module1::doSudo(privilegedDeleteCommand(absolute));
     if (itemExists(absolute))
-        return {false, QStringLiteral("File not deleted")};
-    return {true, QStringLiteral("You should run 'sudo mktexlsr' when finished with deletions")};
+        return {false, u"File not deleted"_s};
+    return {true, u"You should run 'sudo mktexlsr' when finished with deletions"_s};
 }
 
 } // namespace
@@ -149,7 +151,7 @@ DeleteResult deleteSystemFile(const QString& absolute, const QString& path)
 DeleteResult deleteFile(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return {false, QStringLiteral("Cannot delete file ") + path};
+        return {false, u"Cannot delete file "_s + path};
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList own = personalTrees(Platform::homeFolder(), Module1::texmfhome,
                                           Module1::texmfvar, Module1::texmfconfig);

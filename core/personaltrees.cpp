@@ -14,6 +14,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -32,11 +34,11 @@ QString userName()
 bool repairImpermanentTree(const QString& tree)
 {
     const QString shown = tildePath(tree);
-    if (!Ui::question(QStringLiteral("The impermanent folder ") + shown +
-                      QStringLiteral(" is not writeable. ") + lf +
-                      QStringLiteral("Most likely you issued the incorrect command 'sudo "
-                                     "updmap' instead of 'sudo [-H] updmap-sys.") +
-                      lf + QStringLiteral("Press OK to have program correct this."))) {
+    if (!Ui::question(u"The impermanent folder "_s + shown +
+                      u" is not writeable. "_s + lf +
+                      u"Most likely you issued the incorrect command 'sudo "
+                                     "updmap' instead of 'sudo [-H] updmap-sys."_s +
+                      lf + u"Press OK to have program correct this."_s)) {
         quitProgram();
         return false;
     }
@@ -52,9 +54,9 @@ bool repairImpermanentTree(const QString& tree)
 // A missing impermanent tree: TEXMFVAR and TEXMFCONFIG/web2c made anew.
 bool createImpermanentTree(const QString& tree)
 {
-    for (const QString& folder : {texmfvar, texmfconfig + QStringLiteral("/web2c")}) {
+    for (const QString& folder : {texmfvar, texmfconfig + u"/web2c"_s}) {
         if (!makeFolders({folder}, true)) {
-            bailOut(QStringLiteral("Sorry---have to bail out now."));
+            bailOut(u"Sorry---have to bail out now."_s);
             return false;
         }
     }
@@ -67,14 +69,14 @@ bool createImpermanentTree(const QString& tree)
 const QStringList& permanentTreeFolders()
 {
     static const QStringList folders{
-        QStringLiteral("tex"),         QStringLiteral("dvips"),
-        QStringLiteral("fonts"),       QStringLiteral("web2c"),
-        QStringLiteral("pdftex"),      QStringLiteral("doc"),
-        QStringLiteral("tex/latex"),   QStringLiteral("tex/generic"),
-        QStringLiteral("fonts/enc"),   QStringLiteral("fonts/map"),
-        QStringLiteral("fonts/type1"), QStringLiteral("fonts/truetype"),
-        QStringLiteral("fonts/tfm"),   QStringLiteral("fonts/afm"),
-        QStringLiteral("fonts/vf")};
+        u"tex"_s,         u"dvips"_s,
+        u"fonts"_s,       u"web2c"_s,
+        u"pdftex"_s,      u"doc"_s,
+        u"tex/latex"_s,   u"tex/generic"_s,
+        u"fonts/enc"_s,   u"fonts/map"_s,
+        u"fonts/type1"_s, u"fonts/truetype"_s,
+        u"fonts/tfm"_s,   u"fonts/afm"_s,
+        u"fonts/vf"_s};
     return folders;
 }
 
@@ -86,16 +88,16 @@ bool checkImpermanentTree()
     // Without TeX Live's per-release folder, TEXMFVAR and TEXMFCONFIG are
     // trees of their own: only their folders are made.
     if (tree.isEmpty() || (info.isDir() && info.isWritable())) {
-        makeFolders({texmfconfig + QStringLiteral("/web2c"), texmfvar + QStringLiteral("/fonts")},
+        makeFolders({texmfconfig + u"/web2c"_s, texmfvar + u"/fonts"_s},
                     false);
         return true;
     }
     if (info.isDir())
         return repairImpermanentTree(tree);
     if (info.exists()) {
-        bailOut(QStringLiteral("The name '") + tildePath(tree) +
-                QStringLiteral("' is in use by a file. You should check its contents and rename "
-                               "it before continuing."));
+        bailOut(u"The name '"_s + tildePath(tree) +
+                u"' is in use by a file. You should check its contents and rename "
+                               "it before continuing."_s);
         return false;
     }
     return createImpermanentTree(tree);
@@ -108,26 +110,26 @@ bool checkPermanentTree()
     if (!top.exists()) {
         if (!QDir().mkpath(tree)) {
             // Most often a file stands where one of its folders should be.
-            Ui::message(QStringLiteral("Your permanent personal tree ") + tildePath(tree) +
-                        QStringLiteral(" (TEXMFHOME) could not be created. Check that no file "
+            Ui::message(u"Your permanent personal tree "_s + tildePath(tree) +
+                        u" (TEXMFHOME) could not be created. Check that no file "
                                        "stands in the way of its folders and that you may write "
                                        "there; until it exists, fonts cannot be installed into "
-                                       "it."));
+                                       "it."_s);
             return true;
         }
         for (const QString& folder : permanentTreeFolders())
             top.mkpath(folder);
     }
-    const QString lsR = top.filePath(QStringLiteral("ls-R"));
+    const QString lsR = top.filePath(u"ls-R"_s);
     if (QFileInfo::exists(lsR) &&
-        Ui::question(QStringLiteral("You have an inappropriate ls-R in your permanent personal "
-                                    "tree. Remove?"))) {
+        Ui::question(u"You have an inappropriate ls-R in your permanent personal "
+                                    "tree. Remove?"_s)) {
         QFile::remove(lsR);
     }
-    if (QFileInfo::exists(top.filePath(QStringLiteral("web2c/updmap.cfg")))) {
-        bailOut(QStringLiteral("You have a possibly inappropriate updmap.cfg in ") +
-                tildePath(top.filePath(QStringLiteral("web2c"))) +
-                QStringLiteral(". The program will quit to allow you to move it or rename it."));
+    if (QFileInfo::exists(top.filePath(u"web2c/updmap.cfg"_s))) {
+        bailOut(u"You have a possibly inappropriate updmap.cfg in "_s +
+                tildePath(top.filePath(u"web2c"_s)) +
+                u". The program will quit to allow you to move it or rename it."_s);
         return false;
     }
     return true;

@@ -2,16 +2,18 @@
 
 #include "platform/paths.h"
 
+using namespace Qt::StringLiterals;
+
 namespace PrefKey {
 
 QString otftotfmDefault()
 {
-    return Platform::texProgram(QStringLiteral("otftotfm"));
+    return Platform::texProgram(u"otftotfm"_s);
 }
 
 QString pathToTFMDefault(const QString& texmflocal)
 {
-    return texmflocal + QStringLiteral("/fonts/tfm");
+    return texmflocal + u"/fonts/tfm"_s;
 }
 
 } // namespace PrefKey

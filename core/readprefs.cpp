@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -39,7 +41,7 @@ QString defaultPathToTFM()
 {
     QString local = texmflocal;
     if (local.isEmpty())
-        local = doshellkpsew({QStringLiteral("-var-value=TEXMFLOCAL")});
+        local = doshellkpsew({u"-var-value=TEXMFLOCAL"_s});
     if (local.isEmpty())
         local = QLatin1String(kFallbackTexmfLocal);
     return PrefKey::pathToTFMDefault(local);

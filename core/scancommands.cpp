@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 #include "platform/shq.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -15,21 +17,21 @@ constexpr QChar kValueSeparator = u'\x1f';
 
 QString kpsewhichFileCommand(const QString& fileName, bool all)
 {
-    return kpsewhichCommand() + (all ? QStringLiteral(" -all") : QString()) +
-           QStringLiteral(" -- ") + shq(fileName);
+    return kpsewhichCommand() + (all ? u" -all"_s : QString()) +
+           u" -- "_s + shq(fileName);
 }
 
 QStringList kpsewhichFileArguments(const QString& fileName, bool all)
 {
     QStringList arguments;
     if (all)
-        arguments << QStringLiteral("-all");
-    return arguments << QStringLiteral("--") << fileName;
+        arguments << u"-all"_s;
+    return arguments << u"--"_s << fileName;
 }
 
 QString texVersionCommand()
 {
-    return shq(Platform::texProgram(QStringLiteral("tex"))) + QStringLiteral(" --version");
+    return shq(Platform::texProgram(u"tex"_s)) + u" --version"_s;
 }
 
 QStringList variableValuesArguments(const QStringList& variables)
@@ -37,7 +39,7 @@ QStringList variableValuesArguments(const QStringList& variables)
     QStringList references;
     for (const QString& variable : variables)
         references << u'$' + variable;
-    return {QStringLiteral("-expand-var=") + references.join(kValueSeparator)};
+    return {u"-expand-var="_s + references.join(kValueSeparator)};
 }
 
 QStringList variableValues(const QString& output, const QStringList& variables)
@@ -57,17 +59,17 @@ QStringList variableValues(const QString& output, const QStringList& variables)
 
 QString makeFoldersCommand(const QStringList& folders)
 {
-    return QStringLiteral("/bin/mkdir -p -- ") + shqJoin(folders);
+    return u"/bin/mkdir -p -- "_s + shqJoin(folders);
 }
 
 QString openTreeCommand(const QString& tree)
 {
-    return QStringLiteral("/bin/chmod -R 755 -- ") + shq(tree);
+    return u"/bin/chmod -R 755 -- "_s + shq(tree);
 }
 
 QString reclaimTreeCommand(const QString& user, const QString& tree)
 {
-    return QStringLiteral("/usr/bin/sudo /bin/chown -R -- ") + shqJoin({user, tree});
+    return u"/usr/bin/sudo /bin/chown -R -- "_s + shqJoin({user, tree});
 }
 
 } // namespace Module1

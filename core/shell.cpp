@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -64,7 +66,7 @@ bool makeFolders(const QStringList& folders, bool report)
     QStringList failed;
     for (const QString& folder : folders) {
         if (!QDir().mkpath(folder))
-            failed << QStringLiteral("mkdir: cannot create directory '") + folder + u'\'';
+            failed << u"mkdir: cannot create directory '"_s + folder + u'\'';
     }
     sh = Shell{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
     if (!failed.isEmpty() && report)
@@ -93,18 +95,17 @@ QString handOverFailure(HandOver outcome)
     case HandOver::Ran:
         return {};
     case HandOver::Dismissed:
-        return QStringLiteral("The commands were not run: the authentication was dismissed.");
+        return u"The commands were not run: the authentication was dismissed."_s;
     case HandOver::NotAuthenticated:
-        return QStringLiteral(
-            "The commands were not run: no authentication for administrator rights was "
+        return u"The commands were not run: no authentication for administrator rights was "
             "possible (pkexec needs a running authentication agent). You may choose the "
-            "terminal under \"Invoking sudo commands\" in the preferences instead.");
+            "terminal under \"Invoking sudo commands\" in the preferences instead."_s;
     case HandOver::NoTerminal:
-        return QStringLiteral("The commands were not run: no terminal window could be opened "
-                              "(x-terminal-emulator or xterm is needed).");
+        return u"The commands were not run: no terminal window could be opened "
+                              "(x-terminal-emulator or xterm is needed)."_s;
     case HandOver::NoScript:
-        return QStringLiteral("The commands were not run: their script could not be written "
-                              "to the temporary folder.");
+        return u"The commands were not run: their script could not be written "
+                              "to the temporary folder."_s;
     }
     return {};
 }

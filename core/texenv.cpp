@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 QString homePath()
@@ -20,13 +22,13 @@ QString impermanentTreeOf(const QString& texmfvar, const QString& home, const QS
 {
     if (texmfvar.isEmpty() || home.isEmpty())
         return {};
-    static const QRegularExpression linuxName(QStringLiteral("^\\.texlive\\d{4}$"));
-    static const QRegularExpression macName(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression linuxName(u"^\\.texlive\\d{4}$"_s);
+    static const QRegularExpression macName(u"^\\d{4}$"_s);
     const QString cleanHome = QDir::cleanPath(home);
     const QFileInfo tree(QFileInfo(QDir::cleanPath(texmfvar)).path());
     const QString parent = tree.path();
     const bool perRelease = (parent == cleanHome && linuxName.match(tree.fileName()).hasMatch()) ||
-                            (parent == cleanHome + QStringLiteral("/Library/texlive") &&
+                            (parent == cleanHome + u"/Library/texlive"_s &&
                              macName.match(tree.fileName()).hasMatch());
     if (!perRelease || tree.isSymLink())
         return {};
@@ -47,7 +49,7 @@ QString permanentTree()
 {
     if (!texmfhome.isEmpty())
         return texmfhome;
-    return QDir::cleanPath(homePath()) + QStringLiteral("/texmf");
+    return QDir::cleanPath(homePath()) + u"/texmf"_s;
 }
 
 bool pathIsUnder(const QString& path, const QString& folder)
@@ -88,7 +90,7 @@ QStringList distributionTrees()
 
 QString kpsewhichCommand()
 {
-    return shq(Platform::texProgram(QStringLiteral("kpsewhich")));
+    return shq(Platform::texProgram(u"kpsewhich"_s));
 }
 
 QString tildePath(const QString& path)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -91,7 +93,7 @@ QString kpsewhichx(const QString& pattern)
     const QSet<QString> known(found.begin(), found.end());
     const QString everything =
         nameQuery(QStringList{texmfsysconfig, texmfsysvar, texmflocal} + distributionFolders(),
-                  QStringLiteral("*"));
+                  u"*"_s);
     result += filesHoldingAll(everything, pattern, known).join(lineFeed);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace AdobeAfm {
 
 namespace {
@@ -42,8 +44,8 @@ QList<Font> adobeFonts(const QSqlDatabase& db)
 {
     QList<Font> fonts;
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("Select FilBerryName, FilPSName, FilID, FilFName from "
-                                   "FontFiles where FilSupplier='p' ORDER by FilPSName")))
+    if (!query.exec(u"Select FilBerryName, FilPSName, FilID, FilFName from "
+                                   "FontFiles where FilSupplier='p' ORDER by FilPSName"_s))
         return fonts;
     while (query.next()) {
         fonts.append({query.value(0).toString(), query.value(1).toString(),
@@ -56,18 +58,18 @@ QString afmName(const QString& filFName)
 {
     QString name = filFName;
     name.remove(u'\\');
-    name += QStringLiteral(".afm");
+    name += u".afm"_s;
     name.replace(u'~', u'_');
     return name;
 }
 
 QString rangeFolder(const QString& id)
 {
-    if (id.startsWith(QStringLiteral("0.")))
-        return QStringLiteral("base17");
+    if (id.startsWith(u"0."_s))
+        return u"base17"_s;
     const qint64 n = leadingNumber(id);
     if (n >= 900)
-        return QStringLiteral("900-960");
+        return u"900-960"_s;
     const qint64 start = qint64(std::floor((double(n) - 1) / 50) * 50 + 1);
     return lastThreeDigits(start + 1000) + u'-' + lastThreeDigits(start + 1049);
 }

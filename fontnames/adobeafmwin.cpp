@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The row's font ID, kept out of sight.
@@ -28,7 +30,7 @@ constexpr int kAfmColumn = 2;
 AdobeAFMWin::AdobeAFMWin()
 {
     Platform::setUpWindow(this,
-                          {.title = QStringLiteral("Adobe AFM Downloads"), .size = {713, 444}});
+                          {.title = u"Adobe AFM Downloads"_s, .size = {713, 444}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -42,13 +44,13 @@ void AdobeAFMWin::CreateControls()
 {
     using namespace Platform::Anchors;
 
-    StaticText1 = new QLabel(QStringLiteral("Double-click on a line to retrieve afm file"), this);
+    StaticText1 = new QLabel(u"Double-click on a line to retrieve afm file"_s, this);
     Platform::place(StaticText1, 10, 7, 629, 20);
 
     Listbox1 = new ListBox(this);
-    Listbox1->setColumnWidths(QStringLiteral("14%,68%,18%"));
+    Listbox1->setColumnWidths(u"14%,68%,18%"_s);
     Listbox1->setHeadings(
-        {QStringLiteral("Berry"), QStringLiteral("PSName"), QStringLiteral("AFM")});
+        {u"Berry"_s, u"PSName"_s, u"AFM"_s});
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,7 +59,7 @@ void AdobeAFMWin::CreateControls()
             [this](int row, int column) { Listbox1_CellClick(row, column); });
     connect(Listbox1, &ListBox::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
 
-    StaticText2 = new QLabel(QStringLiteral("from site:"), this);
+    StaticText2 = new QLabel(u"from site:"_s, this);
     Platform::place(StaticText2, 9, 375, 66, 20);
 
     TextField1 = new QLineEdit(this);
@@ -99,7 +101,7 @@ void AdobeAFMWin::Listbox1_DoubleClick()
         return;
     const QString afm = Listbox1->cell(mrow, kAfmColumn).trimmed();
     if (afm.size() < 5) { // ".afm" alone: the font has no file name
-        Ui::message(QStringLiteral("No AFM to retrieve"));
+        Ui::message(u"No AFM to retrieve"_s);
         return;
     }
     const QString id = Listbox1->topLevelItem(mrow)->data(0, kIdRole).toString().trimmed();
@@ -117,8 +119,8 @@ void AdobeAFMWin::downloadEnded(bool ok, const QString& target)
     // The download object is still in its signal: it goes once that returns.
     m_download.release()->deleteLater();
     if (!ok)
-        Ui::message(QStringLiteral("Download failed!!"));
-    else if (Ui::question(QStringLiteral("Download succeeded---reveal file in file manager?")))
+        Ui::message(u"Download failed!!"_s);
+    else if (Ui::question(u"Download succeeded---reveal file in file manager?"_s))
         Module1::ShowInFinder(target);
 }
 

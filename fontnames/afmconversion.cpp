@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -18,22 +20,22 @@ QString afmTool(const QString& nameOrExtension)
         return nameOrExtension.endsWith(QLatin1String(end), Qt::CaseInsensitive);
     };
     if (endsWith(".pfb") || endsWith(".pfa"))
-        return QStringLiteral("t1rawafm");
+        return u"t1rawafm"_s;
     if (endsWith(".ttf"))
-        return QStringLiteral("ttf2afm");
+        return u"ttf2afm"_s;
     return {};
 }
 
 QStringList afmToolArguments(const QString& fileName)
 {
-    return {QStringLiteral("-o"), QLatin1String(kAfmText), QStringLiteral("./") + fileName};
+    return {u"-o"_s, QLatin1String(kAfmText), u"./"_s + fileName};
 }
 
 QString makeAfmText(const QString& path, const QString& extension, const QString& folder)
 {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const QString copy = QDir(folder).filePath(name);
-    if (!runTool(QStringLiteral("/bin/cp"), {QStringLiteral("--"), path, copy}, {}, true))
+    if (!runTool(u"/bin/cp"_s, {u"--"_s, path, copy}, {}, true))
         return {};
     const QString tool = afmTool(extension);
     if (tool.isEmpty())

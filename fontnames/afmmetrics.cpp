@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // The words of a field, blanks and tabs between them.
 QStringList wordsOf(const QString& field)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression blanks(u"\\s+"_s);
     return field.split(blanks, Qt::SkipEmptyParts);
 }
 
@@ -38,7 +40,7 @@ std::optional<AfmCharMetric> metricOf(const QStringList& fields)
 
 std::optional<double> leadingNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    static const QRegularExpression number(u"^[+-]?(\\d+\\.?\\d*|\\.\\d+)"_s);
     const QRegularExpressionMatch match = number.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -56,7 +58,7 @@ QList<AfmCharMetric> afmCharMetrics(const QString& afmText)
     for (QString line : afmText.split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
-        if (!line.startsWith(QLatin1String("C ")))
+        if (!line.startsWith("C "_L1))
             continue;
         if (const std::optional<AfmCharMetric> metric = metricOf(line.split(u';')))
             metrics << *metric;

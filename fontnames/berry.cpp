@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -51,12 +53,12 @@ QStringList variantCodes(const QString& part, QString& bad)
 
 void fail(BerryNameRecord& record, const QString& message)
 {
-    record.insert(QStringLiteral("ErrorMsg"), message);
+    record.insert(u"ErrorMsg"_s, message);
 }
 
 void succeed(BerryNameRecord& record)
 {
-    record.insert(QStringLiteral("OK"), QStringLiteral("Y"));
+    record.insert(u"OK"_s, u"Y"_s);
 }
 
 } // namespace
@@ -105,8 +107,8 @@ QString getenc(const QString& name)
     const auto ends = [&](const char* ending) {
         return name.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
     };
-    const QString t1 = QStringLiteral(" encoding t1");
-    const QString ly1 = QStringLiteral(" encoding ly1");
+    const QString t1 = u" encoding t1"_s;
+    const QString ly1 = u" encoding ly1"_s;
     if (begins("T1-"))
         return t1;
     if (begins("OT1-"))
@@ -116,7 +118,7 @@ QString getenc(const QString& name)
     if (ends("7t") || ends("9t"))
         return {};
     if (ends("8r"))
-        return QStringLiteral(" encoding 8r");
+        return u" encoding 8r"_s;
     if (ends("8t"))
         return t1;
     if (ends("8y") || ends("9x"))
@@ -129,8 +131,8 @@ QString getenc(const QString& name)
 void parseBerryName(const QString& name, BerryNameRecord& record)
 {
     QString text = QString(name).remove(u'_').trimmed();
-    record.insert(QStringLiteral("OK"), QStringLiteral("N"));
-    record.insert(QStringLiteral("orig"), text);
+    record.insert(u"OK"_s, u"N"_s);
+    record.insert(u"orig"_s, text);
     if (isexceptional(text)) {
         succeed(record);
         return;
@@ -142,49 +144,49 @@ void parseBerryName(const QString& name, BerryNameRecord& record)
         const QString before = text.mid(text.size() - 2, 1);
         if (isdigit(before) && before.at(0).digitValue() < 8)
             cut = 2;
-        record.insert(QStringLiteral("size"), text.right(cut));
+        record.insert(u"size"_s, text.right(cut));
         text.chop(cut);
     }
     text += QString(kPadding, u' ');
 
     const QString supplierCode = text.left(1);
-    record.insert(QStringLiteral("SupplierCode"), supplierCode);
-    const bool noSupplier = supplierCode.compare(QLatin1String("z"), Qt::CaseInsensitive) == 0;
+    record.insert(u"SupplierCode"_s, supplierCode);
+    const bool noSupplier = supplierCode.compare("z"_L1, Qt::CaseInsensitive) == 0;
     if (noSupplier) {
-        record.insert(QStringLiteral("Supplier"), QStringLiteral("-"));
+        record.insert(u"Supplier"_s, u"-"_s);
     } else {
         const QString supplier = getSupplier(supplierCode);
         if (supplier.isEmpty()) {
-            fail(record, QStringLiteral("Unrecognized supplier ID: '") + supplierCode + u'\'');
+            fail(record, u"Unrecognized supplier ID: '"_s + supplierCode + u'\'');
             return;
         }
-        record.insert(QStringLiteral("Supplier"), supplier);
+        record.insert(u"Supplier"_s, supplier);
     }
 
     const QString familyCode = text.mid(1, 2);
-    QString family = QStringLiteral("-");
+    QString family = u"-"_s;
     if (!noSupplier) {
-        record.insert(QStringLiteral("FamilyCode"), familyCode);
+        record.insert(u"FamilyCode"_s, familyCode);
         // FontSite's fonts have no typeface codes of their own: the family is
         // named after a font file of that supplier.
         family = getfamily(supplierCode == u'5' ? supplierCode + familyCode : familyCode);
     }
     if (family.isEmpty()) {
-        record.insert(QStringLiteral("Family"), QStringLiteral("Unrecognized"));
-        record.insert(QStringLiteral("Remarks"),
-                      QStringLiteral("Unrecognized Font Family ID: '") + familyCode + u'\'');
+        record.insert(u"Family"_s, u"Unrecognized"_s);
+        record.insert(u"Remarks"_s,
+                      u"Unrecognized Font Family ID: '"_s + familyCode + u'\'');
     } else {
-        record.insert(QStringLiteral("Family"), family);
+        record.insert(u"Family"_s, family);
     }
 
     const QString weightCode = text.mid(3, 1);
-    record.insert(QStringLiteral("WeightCode"), weightCode);
+    record.insert(u"WeightCode"_s, weightCode);
     const QString weight = getWeight(weightCode);
     if (weight.isEmpty()) {
-        fail(record, QStringLiteral("Unrecognized Font Weight ID: '") + weightCode + u'\'');
+        fail(record, u"Unrecognized Font Weight ID: '"_s + weightCode + u'\'');
         return;
     }
-    record.insert(QStringLiteral("Weight"), weight);
+    record.insert(u"Weight"_s, weight);
 
     const QString rest = text.mid(4).trimmed();
     if (rest.isEmpty()) {
@@ -202,17 +204,17 @@ void parseBerryName(const QString& name, BerryNameRecord& record)
     }
     const QString variantPart = rest.left(encodingStart);
     const QString encodingPart = rest.mid(encodingStart);
-    record.insert(QStringLiteral("vlist"), variantPart);
+    record.insert(u"vlist"_s, variantPart);
     if (encodingPart.size() == 1) {
-        fail(record, QStringLiteral("Digit ") + encodingPart +
-                         QStringLiteral(" at end of name not understood"));
+        fail(record, u"Digit "_s + encodingPart +
+                         u" at end of name not understood"_s);
         return;
     }
     if (encodingPart.size() >= 2)
-        record.insert(QStringLiteral("Encoding"), encodingPart.left(2));
+        record.insert(u"Encoding"_s, encodingPart.left(2));
     // The third character, the width, is not recorded.
     if (encodingPart.size() >= 3)
-        record.insert(QStringLiteral("endvalues"), encodingPart.mid(3));
+        record.insert(u"endvalues"_s, encodingPart.mid(3));
 
     if (variantPart.isEmpty()) {
         succeed(record);
@@ -221,14 +223,14 @@ void parseBerryName(const QString& name, BerryNameRecord& record)
     QString bad;
     const QStringList codes = variantCodes(variantPart, bad);
     if (!bad.isEmpty()) {
-        fail(record, QStringLiteral("UnknownVariant: '") + bad + u'\'');
+        fail(record, u"UnknownVariant: '"_s + bad + u'\'');
         return;
     }
     QStringList names;
     for (const QString& code : codes)
         names << getVariant(code);
-    record.insert(QStringLiteral("vr"), codes);
-    record.insert(QStringLiteral("vrv"), names);
+    record.insert(u"vr"_s, codes);
+    record.insert(u"vrv"_s, names);
     succeed(record);
 }
 

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <numeric>
 
+using namespace Qt::StringLiterals;
+
 namespace BerryRenamer {
 
 namespace {
 
-const QStringList kExtensions = {QStringLiteral("afm"), QStringLiteral("pfb"),
-                                 QStringLiteral("pfa")};
+const QStringList kExtensions = {u"afm"_s, u"pfb"_s,
+                                 u"pfa"_s};
 
 QString baseNameOf(const QString& fileName)
 {
@@ -63,7 +65,7 @@ qsizetype rowOf(const QStringList& slst, const QString& base)
 bool isPlainFileName(const QString& name)
 {
     return !name.contains(u'/') && !name.contains(QChar(0)) && name != u'.' &&
-           name != QLatin1String("..");
+           name != ".."_L1;
 }
 
 // Whether both paths name one file, as they do on a file system that ignores case.
@@ -128,7 +130,7 @@ QList<Skipped> renameFiles(const QString& folder, const QStringList& fn, const Q
             continue;
         if (!isPlainFileName(newBase)) {
             skipped << Skipped{name,
-                               u'"' + newBase + QStringLiteral("\" is not a plain file name")};
+                               u'"' + newBase + u"\" is not a plain file name"_s};
             continue;
         }
         const QString target = newBase + u'.' + extensionOf(name).toLower();
@@ -138,7 +140,7 @@ QList<Skipped> renameFiles(const QString& folder, const QStringList& fn, const Q
             continue;
         const QFileInfo taken(to);
         if ((taken.exists() || taken.isSymLink()) && !sameFile(from, to)) {
-            skipped << Skipped{name, target + QStringLiteral(" exists already")};
+            skipped << Skipped{name, target + u" exists already"_s};
             continue;
         }
         // QFile::rename never replaces an existing file either.
@@ -153,9 +155,9 @@ QString skippedReport(const QList<Skipped>& skipped)
 {
     if (skipped.isEmpty())
         return {};
-    QStringList lines{QStringLiteral("These files were not renamed:")};
+    QStringList lines{u"These files were not renamed:"_s};
     for (const Skipped& file : skipped)
-        lines << file.file + QStringLiteral(": ") + file.reason;
+        lines << file.file + u": "_s + file.reason;
     return lines.join(u'\n');
 }
 

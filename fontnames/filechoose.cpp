@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const kInstructions =
@@ -48,18 +50,18 @@ void filechoose::CreateControls()
     KeyDownFilter::install(TextField1,
                            [this](const QString& key) { return TextField1_KeyDown(key); });
 
-    PushButton3 = new QPushButton(QStringLiteral("Browse"), this);
+    PushButton3 = new QPushButton(u"Browse"_s, this);
     PushButton3->setAutoDefault(false);
     Platform::place(PushButton3, 165, 139, 80, 20);
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
 
     // Escape closes a dialog as the cancel button does.
-    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1 = new QPushButton(u"Cancel"_s, this);
     PushButton1->setAutoDefault(false);
     Platform::place(PushButton1, 257, 139, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton2 = new QPushButton(u"OK"_s, this);
     PushButton2->setDefault(true);
     Platform::place(PushButton2, 349, 139, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
@@ -84,7 +86,7 @@ void filechoose::PushButton2_Action()
 void filechoose::PushButton3_Action()
 {
     const QString chosen =
-        Ui::chooseFile(QStringLiteral("Select a font/metric file (tfm, pfb, pfa, ttf, afm)"),
+        Ui::chooseFile(u"Select a font/metric file (tfm, pfb, pfa, ttf, afm)"_s,
                        Module1::tfmfolder, FileTypes1::Font().nameFilter());
     if (chosen.isEmpty())
         return;
@@ -115,7 +117,7 @@ void filechoose::go()
         close();
         return;
     case Kind::TwoPeriods:
-        Ui::message(QStringLiteral("Can't have two periods in a tex filename"));
+        Ui::message(u"Can't have two periods in a tex filename"_s);
         return;
     case Kind::Name:
         // The trees are asked for each kind of file in turn; a typed
@@ -138,8 +140,8 @@ void filechoose::measure(const QString& extension, const QString& path, const QS
             StaticText2->setText(heights);
     } else if (Module1::isTraced(extension)) {
         // A TFM is traced by its name, wherever the file lies.
-        const int xHeight = Module1::traceht(QStringLiteral("x"), name);
-        const int capHeight = Module1::traceht(QStringLiteral("B"), name);
+        const int xHeight = Module1::traceht(u"x"_s, name);
+        const int capHeight = Module1::traceht(u"B"_s, name);
         StaticText2->setText(Module1::heightsLabel(xHeight, capHeight));
     }
 }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const kNoSearchText = "Type a name in \"Search for:\" to list the fonts that hold it.";
@@ -40,7 +42,7 @@ FontDBWindow::FontDBWindow()
 {
     // A document window of fixed size with close and minimise boxes.
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("Known fonts"), .size = {793, 499}, .resizable = false});
+        this, {.title = u"Known fonts"_s, .size = {793, 499}, .resizable = false});
     CreateControls();
 }
 

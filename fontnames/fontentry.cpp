@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 FontEntry parseFontEntry(const QString& text)
@@ -52,7 +54,7 @@ bool isMeasuredAsFile(const QString& extension)
 
 bool isTraced(const QString& extension)
 {
-    return extension.compare(QLatin1String(".tfm"), Qt::CaseInsensitive) == 0;
+    return extension.compare(".tfm"_L1, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace Module1

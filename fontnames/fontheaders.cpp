@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -32,7 +34,7 @@ QByteArray fileBytes(const QString& path)
 // Every line end (CR, LF or CR LF) taken as one line feed, then split.
 QStringList splitLines(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace("\r\n"_L1, "\n"_L1);
     text.replace(u'\r', u'\n');
     return text.split(u'\n');
 }
@@ -79,7 +81,7 @@ QString readhead(const QString& fontFile)
 {
     const QStringList lines = fontFileLines(fontFile);
     for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines); ++i) {
-        const std::optional<QString> value = valueAfter(lines.at(i), QLatin1String("/FontName "));
+        const std::optional<QString> value = valueAfter(lines.at(i), "/FontName "_L1);
         if (!value)
             continue;
         QString name = value->section(u' ', 0, 0);
@@ -99,10 +101,10 @@ QStringList readAFMhead(const QString& afmFile)
     bool seenFamily = false;
     for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines) && !(seenFont && seenFamily); ++i) {
         const QString& line = lines.at(i);
-        if (const auto value = valueAfter(line, QLatin1String("FontName "))) {
+        if (const auto value = valueAfter(line, "FontName "_L1)) {
             fontName = *value;
             seenFont = true;
-        } else if (const auto family = valueAfter(line, QLatin1String("FamilyName "))) {
+        } else if (const auto family = valueAfter(line, "FamilyName "_L1)) {
             familyName = *family;
             seenFamily = true;
         }
@@ -119,7 +121,7 @@ QString readPFhead(const QString& fontFile)
     Module1::lines = lines;
 
     for (qsizetype i = 0; i < qMin(lines.size(), kFamilyLines); ++i) {
-        const std::optional<QString> found = valueAfter(lines.at(i), QLatin1String("/FamilyName "));
+        const std::optional<QString> found = valueAfter(lines.at(i), "/FamilyName "_L1);
         if (!found)
             continue;
         const QString& value = *found;
@@ -138,7 +140,7 @@ QStringList parsevpl(const QString& vplFile)
 {
     const QString text = QString::fromLatin1(fileBytes(vplFile));
     QStringList pieces =
-        text.split(QLatin1String("(FONTNAME "), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        text.split("(FONTNAME "_L1, Qt::KeepEmptyParts, Qt::CaseInsensitive);
     pieces.removeFirst(); // what comes before the first entry
     QStringList names;
     for (const QString& piece : std::as_const(pieces)) {

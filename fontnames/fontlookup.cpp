@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -47,9 +49,9 @@ QString likeEscaped(const QString& value)
 QString getSupplier(const QString& code)
 {
     if (code == u'5')
-        return BPrefs::intValue(PrefKey::useFontsite.name) == 1 ? QStringLiteral("fontsite")
-                                                                : QStringLiteral("softmake");
-    return firstValue(QStringLiteral("select SupplierShortName from Suppliers where SupplierID=?"),
+        return BPrefs::intValue(PrefKey::useFontsite.name) == 1 ? u"fontsite"_s
+                                                                : u"softmake"_s;
+    return firstValue(u"select SupplierShortName from Suppliers where SupplierID=?"_s,
                       {code});
 }
 
@@ -57,18 +59,18 @@ QString getfamily(const QString& code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.size() == 2)
-        return firstValue(QStringLiteral("select TFShortName from Typefaces where TFID=?"),
+        return firstValue(u"select TFShortName from Typefaces where TFID=?"_s,
                           {trimmed});
     if (trimmed.size() == 3)
-        return firstValue(QStringLiteral("select FilPSName from FontFiles where FilBerryName "
-                                         "LIKE (? || '%') ESCAPE '\\'"),
+        return firstValue(u"select FilPSName from FontFiles where FilBerryName "
+                                         "LIKE (? || '%') ESCAPE '\\'"_s,
                           {likeEscaped(trimmed)});
     return {};
 }
 
 QString getVariant(const QString& code)
 {
-    return firstValue(QStringLiteral("select VNames from Variants where VID=?"), {code.trimmed()});
+    return firstValue(u"select VNames from Variants where VID=?"_s, {code.trimmed()});
 }
 
 QString findfontfilename(const QString& name)
@@ -76,19 +78,19 @@ QString findfontfilename(const QString& name)
     // The database stores a "_" of a file name as "~".
     const QString stored = name.trimmed().replace(u'_', u'~');
     const QString byFileName = firstValue(
-        QStringLiteral("select FilBerryName from FontFiles where (FilFName LIKE ? ESCAPE '\\') "
+        u"select FilBerryName from FontFiles where (FilFName LIKE ? ESCAPE '\\') "
                        "OR (FilFName LIKE (? || ' %') ESCAPE '\\') "
-                       "OR (FilFName LIKE ('% ' || ?) ESCAPE '\\')"),
+                       "OR (FilFName LIKE ('% ' || ?) ESCAPE '\\')"_s,
         {likeEscaped(stored), likeEscaped(stored), likeEscaped(stored)});
     if (!byFileName.isEmpty())
         return byFileName;
-    return firstValue(QStringLiteral("select FilBerryName from FontFiles where FilPSName=?"),
+    return firstValue(u"select FilBerryName from FontFiles where FilPSName=?"_s,
                       {stored});
 }
 
 bool isexceptional(const QString& name)
 {
-    QFile file(QDir(Platform::appFolder()).filePath(QStringLiteral("Exceptions.txt")));
+    QFile file(QDir(Platform::appFolder()).filePath(u"Exceptions.txt"_s));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');

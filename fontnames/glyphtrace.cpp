@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -30,8 +32,8 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
                      double& factor, const QString& folder, const QStringList& path)
 {
     // Each level writes its own property list; no font name becomes a path.
-    const QString vpl = QStringLiteral("level%1.vpl").arg(path.size());
-    if (!runTool(Platform::texProgram(QStringLiteral("vftovp")), {vf, tfm, vpl}, folder, true))
+    const QString vpl = u"level%1.vpl"_s.arg(path.size());
+    if (!runTool(Platform::texProgram(u"vftovp"_s), {vf, tfm, vpl}, folder, true))
         return -1;
     const QString text = readText(QDir(folder).filePath(vpl));
     const std::optional<QString> entry = vplCharacterEntry(text, character.at(0));
@@ -53,7 +55,7 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
 
 QString mapLineFontFile(const QString& mapLine)
 {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression blanks(u"\\s+"_s);
     const QStringList pieces = mapLine.split(u'<');
     for (const QString& piece : pieces.mid(1)) {
         // "<<name" leaves an empty piece before the name; "<[name" a bracket.
@@ -61,7 +63,7 @@ QString mapLineFontFile(const QString& mapLine)
         if (rest.startsWith(u'['))
             rest.remove(0, 1);
         const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
-        if (!words.isEmpty() && !words.first().endsWith(QLatin1String(".enc"), Qt::CaseInsensitive))
+        if (!words.isEmpty() && !words.first().endsWith(".enc"_L1, Qt::CaseInsensitive))
             return words.first();
     }
     return {};
@@ -87,8 +89,8 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
 {
     if (character.isEmpty())
         return -1;
-    const QString tfm = texFilePath(fontName + QStringLiteral(".tfm"));
-    const QString vf = texFilePath(fontName + QStringLiteral(".vf"));
+    const QString tfm = texFilePath(fontName + u".tfm"_s);
+    const QString vf = texFilePath(fontName + u".vf"_s);
     if (tfm.isEmpty() && vf.isEmpty()) {
         Ui::message("No tfm or vf found for " + fontName);
         return -1;
@@ -114,7 +116,7 @@ int traceht(const QString& character, const QString& fontName)
 {
     QString name = fontName;
     name.remove(u'\\');
-    const QTemporaryDir folder(Platform::temporaryFolder() + QStringLiteral("/tmpXXXXXXX"));
+    const QTemporaryDir folder(Platform::temporaryFolder() + u"/tmpXXXXXXX"_s);
     if (!folder.isValid())
         return -1;
     double factor = 1.0;

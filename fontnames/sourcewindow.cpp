@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const kExampleEntry = "{TEXMFDIST}/fonts/map/fontname/adobe.map";
@@ -22,11 +24,11 @@ const char* const kExampleEntry = "{TEXMFDIST}/fonts/map/fontname/adobe.map";
 // installation's distribution tree.
 QString helpText()
 {
-    return QStringLiteral("You may enter a full path name, but it is better to use paths that "
+    return u"You may enter a full path name, but it is better to use paths that "
                           "start with {TEXMFDIST}, {TEXMFLOCAL} and so on, so that the year does "
-                          "not require changes. Eg,\n\n") +
-           QString::fromLatin1(kExampleEntry) + QStringLiteral("\n\nwill expand (in 2010) to\n\n") +
-           Module1::texmfdist + QStringLiteral("/fonts/map/fontname/adobe.map");
+                          "not require changes. Eg,\n\n"_s +
+           QString::fromLatin1(kExampleEntry) + u"\n\nwill expand (in 2010) to\n\n"_s +
+           Module1::texmfdist + u"/fonts/map/fontname/adobe.map"_s;
 }
 
 QPushButton* button(const QString& text, QWidget* parent, int left)
@@ -42,7 +44,7 @@ QPushButton* button(const QString& text, QWidget* parent, int left)
 SourceWindow::SourceWindow()
 {
     // Resizable, a minimise box but no close box: the buttons end it.
-    Platform::setUpWindow(this, {.title = QStringLiteral("Source files for font names"),
+    Platform::setUpWindow(this, {.title = u"Source files for font names"_s,
                                  .size = {755, 402},
                                  .dialog = true,
                                  .closeBox = false});
@@ -56,7 +58,7 @@ void SourceWindow::CreateControls()
     using namespace Platform::Anchors;
 
     StaticText1 =
-        new QLabel(QStringLiteral("Check the following files for known font names"), this);
+        new QLabel(u"Check the following files for known font names"_s, this);
     Platform::place(StaticText1, 5, 5, 584, 20);
 
     TextArea1 = new QPlainTextEdit(this);
@@ -70,9 +72,9 @@ void SourceWindow::CreateControls()
     StaticText2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText2, 5, 205, 745, 150);
 
-    PushButton2 = button(QStringLiteral("Cancel"), this, 563);
+    PushButton2 = button(u"Cancel"_s, this, 563);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    PushButton1 = button(QStringLiteral("OK"), this, 655);
+    PushButton1 = button(u"OK"_s, this, 655);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     setTabOrder(TextArea1, PushButton2);

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kNewNameColumn = 1;
@@ -44,7 +46,7 @@ public:
 ToBerryWin::ToBerryWin()
 {
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("Convert filenames to Berry form"), .size = {600, 400}});
+        this, {.title = u"Convert filenames to Berry form"_s, .size = {600, 400}});
     CreateControls();
     Listbox1_Open();
 }
@@ -57,16 +59,16 @@ void ToBerryWin::CreateControls()
     Platform::place(Label1, 4, 4, 592, 82);
 
     Listbox1 = new ListBox(this);
-    Listbox1->setColumnWidths(QStringLiteral("65%,35%"));
-    Listbox1->setHeadings({QStringLiteral("Original name"), QStringLiteral("Berry name")});
+    Listbox1->setColumnWidths(u"65%,35%"_s);
+    Listbox1->setHeadings({u"Original name"_s, u"Berry name"_s});
     Platform::place(Listbox1, 3, 92, 593, 265);
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new QPushButton(u"Cancel"_s, this);
     PushButton2->setAutoDefault(false);
     Platform::place(PushButton2, 397, 369, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1 = new QPushButton(u"OK"_s, this);
     PushButton1->setDefault(true);
     Platform::place(PushButton1, 500, 369, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
@@ -95,16 +97,16 @@ void ToBerryWin::Listbox1_DropObject(const QStringList& items)
 {
     if (items.isEmpty())
         return;
-    if (!masterfolder.isEmpty() && !Ui::question(QStringLiteral("Replace with new master folder?")))
+    if (!masterfolder.isEmpty() && !Ui::question(u"Replace with new master folder?"_s))
         return;
     clear();
     if (items.size() > 1) {
-        Ui::message(QStringLiteral("You may drop only a single folder. Please start over."));
+        Ui::message(u"You may drop only a single folder. Please start over."_s);
         return;
     }
     if (!QFileInfo(items.first()).isDir()) {
         Ui::message(
-            QStringLiteral("You may drop only a single folder, not a file. Please start over."));
+            u"You may drop only a single folder, not a file. Please start over."_s);
         return;
     }
     masterfolder = items.first();

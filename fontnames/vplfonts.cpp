@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -40,18 +42,18 @@ std::optional<QString> valueAfter(const QString& block, const QString& key)
 
 QList<MappedFont> vplMappedFonts(const QString& vplText)
 {
-    static const QRegularExpression number(QStringLiteral("^\\(MAPFONT\\s+D\\s+(\\d+)"),
+    static const QRegularExpression number(u"^\\(MAPFONT\\s+D\\s+(\\d+)"_s,
                                            QRegularExpression::CaseInsensitiveOption);
     QList<MappedFont> fonts;
-    const QString key = QStringLiteral("(MAPFONT");
+    const QString key = u"(MAPFONT"_s;
     for (qsizetype at = vplText.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
          at = vplText.indexOf(key, at + key.size(), Qt::CaseInsensitive)) {
         const QString block = balancedBlock(vplText, at);
         MappedFont font;
         const QRegularExpressionMatch numbered = number.match(block);
         font.number = numbered.hasMatch() ? numbered.captured(1).toInt() : int(fonts.size());
-        font.name = valueAfter(block, QStringLiteral("(FONTNAME ")).value_or(QString());
-        if (const auto fontAt = valueAfter(block, QStringLiteral("(FONTAT R ")))
+        font.name = valueAfter(block, u"(FONTNAME "_s).value_or(QString());
+        if (const auto fontAt = valueAfter(block, u"(FONTAT R "_s))
             font.at = leadingNumber(*fontAt).value_or(1.0);
         fonts << font;
     }
@@ -60,17 +62,17 @@ QList<MappedFont> vplMappedFonts(const QString& vplText)
 
 std::optional<QString> vplCharacterEntry(const QString& vplText, QChar character)
 {
-    const QString key = QStringLiteral("(CHARACTER C ") + character;
+    const QString key = u"(CHARACTER C "_s + character;
     const qsizetype at = vplText.indexOf(key);
     if (at < 0)
         return std::nullopt;
-    const qsizetype next = vplText.indexOf(QStringLiteral("(CHARACTER "), at + key.size());
+    const qsizetype next = vplText.indexOf(u"(CHARACTER "_s, at + key.size());
     return vplText.mid(at, next < 0 ? -1 : next - at);
 }
 
 int vplSelectedFont(const QString& entry)
 {
-    const std::optional<QString> number = valueAfter(entry, QStringLiteral("(SELECTFONT D "));
+    const std::optional<QString> number = valueAfter(entry, u"(SELECTFONT D "_s);
     return number ? leadingInteger(*number) : 0;
 }
 

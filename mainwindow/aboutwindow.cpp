@@ -9,11 +9,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString versionText()
 {
-    return QStringLiteral("Version %1.%2.%3")
+    return u"Version %1.%2.%3"_s
         .arg(KERNWICK_VERSION_MAJOR)
         .arg(KERNWICK_VERSION_MINOR)
         .arg(KERNWICK_VERSION_PATCH);
@@ -39,13 +41,13 @@ QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
 AboutWindow::AboutWindow()
 {
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("About Kernwick"), .size = {600, 400}, .dialog = true});
+        this, {.title = u"About Kernwick"_s, .size = {600, 400}, .dialog = true});
     CreateControls();
 }
 
 void AboutWindow::CreateControls()
 {
-    Label1 = makeLabel(this, QStringLiteral("Kernwick\n") + versionText(), Qt::AlignHCenter);
+    Label1 = makeLabel(this, u"Kernwick\n"_s + versionText(), Qt::AlignHCenter);
     QFont titleFont = Label1->font();
     titleFont.setPointSize(18);
     titleFont.setBold(false);
@@ -55,7 +57,7 @@ void AboutWindow::CreateControls()
     Label2 = makeLabel(this, QString::fromUtf8(kNotice), Qt::AlignLeft);
     Platform::place(Label2, 76, 162, 448, 175);
 
-    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1 = new QPushButton(u"OK"_s, this);
     PushButton1->setAutoDefault(false);
     PushButton1->setDefault(false);
     Platform::place(PushButton1, 260, 366, 80, 20);

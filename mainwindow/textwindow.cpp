@@ -21,6 +21,8 @@
 #include <QTextCursor>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPointer<class TextWindow> openWindow;
@@ -37,7 +39,7 @@ void setTextWindowReturn(int value)
 TextWindow::TextWindow()
 {
     // Layout: a document window with title, close and minimise boxes.
-    Platform::setUpWindow(this, {.title = QStringLiteral("Text Window"), .size = {765, 614}});
+    Platform::setUpWindow(this, {.title = u"Text Window"_s, .size = {765, 614}});
 
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
@@ -55,12 +57,12 @@ void TextWindow::CreateControls()
     connect(TextArea1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { buildPathLineMenu(position); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Save"), this);
+    PushButton1 = new QPushButton(u"Save"_s, this);
     Platform::place(PushButton1, 667, 586, 70, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new QPushButton(u"Cancel"_s, this);
     Platform::place(PushButton2, 575, 586, 80, 20);
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
@@ -88,10 +90,10 @@ void TextWindow::Event_Activate()
     if (saveable == 0)
         hideButtons();
     else if (saveable == 2)
-        PushButton1->setText(QStringLiteral("OK"));
+        PushButton1->setText(u"OK"_s);
     if (AllowActiveLine)
         setWindowTitle(
-            QStringLiteral("Triple-click a line to select it, then right-click for menu"));
+            u"Triple-click a line to select it, then right-click for menu"_s);
 }
 
 void TextWindow::hideButtons()
@@ -121,14 +123,14 @@ bool TextWindow::saveText()
     QString error;
     if (Platform::writeFileAtomically(f, TextArea1->toPlainText().toUtf8(), &error))
         return true;
-    Ui::message(QStringLiteral("Cannot save file ") + f + QStringLiteral(": ") + error);
+    Ui::message(u"Cannot save file "_s + f + u": "_s + error);
     return false;
 }
 
 void TextWindow::setConfirmMode()
 {
     saveable = 2;
-    PushButton1->setText(QStringLiteral("OK"));
+    PushButton1->setText(u"OK"_s);
     PushButton1->show();
     PushButton2->show();
 }
@@ -178,7 +180,7 @@ void TextWindow::TextArea1_ContextualMenuAction(const QString& item)
 {
     QTextCursor cursor = TextArea1->textCursor();
     const QString path = PathLine::pathOf(cursor.selectedText());
-    if (!path.startsWith(QLatin1Char('/')) || item.isEmpty())
+    if (!path.startsWith(u'/') || item.isEmpty())
         return;
     switch (item.at(0).unicode()) {
     case 'S':
@@ -224,7 +226,7 @@ std::optional<QByteArray> readWholeFile(const QString& path)
         if (input.error() == QFileDevice::NoError)
             return bytes;
     }
-    Ui::message(QStringLiteral("Cannot read file ") + path);
+    Ui::message(u"Cannot read file "_s + path);
     return std::nullopt;
 }
 

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The tag of the contextual menu's "Show contents".
@@ -58,7 +60,7 @@ void Window1::connectPathLists()
     }
     for (ListBox* list : {Listbox4, Listbox5, Listbox6}) {
         connect(list, &ListBox::constructContextualMenu, this, [](QMenu* menu, const QPoint&) {
-            menu->addAction(QStringLiteral("Show contents"))->setData(kShowContents);
+            menu->addAction(u"Show contents"_s)->setData(kShowContents);
         });
         connect(list, &ListBox::contextualMenuAction, this, [this, list](QAction* action) {
             Listbox_ContextualMenuAction(list, action->data().toInt());

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace MapDiffs {
 
 namespace {
@@ -56,7 +58,7 @@ bool isMapLine(const QString& line)
 
 ParsedEntries parseMapLines(const QStringList& lines)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\S+)[ \\t]+(\\S+)$"));
+    static const QRegularExpression form(u"^(\\S+)[ \\t]+(\\S+)$"_s);
     ParsedEntries parsed;
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
@@ -76,8 +78,8 @@ ParsedEntries parseMapLines(const QStringList& lines)
 
 QString refusedLineMessage(const QString& line)
 {
-    return QStringLiteral("The line \"") + line +
-           QStringLiteral("\" is not a map entry with a plain map file name; it is left out.");
+    return u"The line \""_s + line +
+           u"\" is not a map entry with a plain map file name; it is left out."_s;
 }
 
 Differences compareMapLines(const QStringList& distribution, const QStringList& chosen)
@@ -130,16 +132,16 @@ QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEnt
         return {};
     const Module1::UpdmapMethod m = Module1::updmapMethod(method, texbin);
     const bool system = method == 1 || method == 2;
-    const QString program = m.prefix + m.program + (system ? QStringLiteral(" ") : QString());
+    const QString program = m.prefix + m.program + (system ? u" "_s : QString());
     QStringList commands = m.first;
     for (const MapEntry& entry : disable)
-        commands << program + QStringLiteral(" --nohash --nomkmap --disable ") + shq(entry.name);
+        commands << program + u" --nohash --nomkmap --disable "_s + shq(entry.name);
     for (const MapEntry& entry : enable)
-        commands << program + QStringLiteral(" --nohash --nomkmap --enable ") +
+        commands << program + u" --nohash --nomkmap --enable "_s +
                         (form == EnableForm::KindEqualsName ? shq(entry.kind + u'=' + entry.name)
                                                             : entry.kind + u' ' + shq(entry.name));
     commands << program;
-    return commands.join(QStringLiteral("&&"));
+    return commands.join(u"&&"_s);
 }
 
 QStringList areaLines(QString text)
@@ -174,12 +176,12 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
 QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
                            const QString& texbin)
 {
-    const QString folder = texmflocal + QStringLiteral("/web2c");
-    return QStringLiteral("/usr/bin/sudo /bin/mkdir -p ") + shq(folder) +
-           QStringLiteral("&&/usr/bin/sudo /bin/cp -f ") + shq(workCopy) + u' ' +
-           shq(folder + QStringLiteral("/updmap.cfg")) + QStringLiteral("&&/bin/rm -f ") +
-           shq(workCopy) + QStringLiteral("&&/usr/bin/sudo ") +
-           shq(texbin + QStringLiteral("/mktexlsr")) + u' ' + shq(texmflocal);
+    const QString folder = texmflocal + u"/web2c"_s;
+    return u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) +
+           u"&&/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' +
+           shq(folder + u"/updmap.cfg"_s) + u"&&/bin/rm -f "_s +
+           shq(workCopy) + u"&&/usr/bin/sudo "_s +
+           shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal);
 }
 
 } // namespace MapDiffs

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -21,13 +23,13 @@ QString lastWord(const QString& line)
 
 QStringList enabledMapsOf(const QString& listing)
 {
-    static const QStringList kinds{QStringLiteral("Map"), QStringLiteral("MixedMap"),
-                                   QStringLiteral("KanjiMap")};
+    static const QStringList kinds{u"Map"_s, u"MixedMap"_s,
+                                   u"KanjiMap"_s};
     QStringList names;
     for (const QString& line : listing.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() < 3 || !kinds.contains(fields.at(0)) ||
-            fields.at(2).trimmed() != QLatin1String("enabled"))
+            fields.at(2).trimmed() != "enabled"_L1)
             continue;
         QString name = fields.at(1);
         name.remove(u'\r');
@@ -38,7 +40,7 @@ QStringList enabledMapsOf(const QString& listing)
 
 QString governingUpdmap(int method)
 {
-    return method == 0 ? QStringLiteral("updmap-user") : QStringLiteral("updmap-sys");
+    return method == 0 ? u"updmap-user"_s : u"updmap-sys"_s;
 }
 
 EnabledMaps listEnabledMaps(int method)
@@ -47,12 +49,12 @@ EnabledMaps listEnabledMaps(int method)
     // Run as root, updmap-sys says on standard error that it resets HOME:
     // only the listing is read.
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(program), {QStringLiteral("--listmaps")},
+        Platform::runProgram(Platform::texProgram(program), {u"--listmaps"_s},
                              QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     if (run.exitCode != 0)
         return {{},
-                QStringLiteral("The maps could not be listed: %1 --listmaps ended with status "
-                               "%2.%3%4")
+                u"The maps could not be listed: %1 --listmaps ended with status "
+                               "%2.%3%4"_s
                     .arg(program)
                     .arg(run.exitCode)
                     .arg(u'\n')
@@ -64,14 +66,14 @@ QStringList mixedMapsOf(const QStringList& distributionLines, const QStringList&
 {
     QStringList mixed;
     for (const QString& line : distributionLines) {
-        if (line.startsWith(QStringLiteral("Mi"), Qt::CaseInsensitive))
+        if (line.startsWith(u"Mi"_s, Qt::CaseInsensitive))
             mixed << lastWord(line);
     }
     for (const QString& line : personalLines) {
-        if (!line.contains(QStringLiteral("MixedMap"), Qt::CaseInsensitive))
+        if (!line.contains(u"MixedMap"_s, Qt::CaseInsensitive))
             continue;
         const QString name = lastWord(line);
-        if (name.endsWith(QStringLiteral(".map"), Qt::CaseInsensitive) &&
+        if (name.endsWith(u".map"_s, Qt::CaseInsensitive) &&
             !mixed.contains(name, Qt::CaseInsensitive))
             mixed << name;
     }
@@ -122,10 +124,10 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
             continue;
         }
         if (row.enabled)
-            switches << program + QStringLiteral(" --nohash --nomkmap --disable ") + shq(row.name);
+            switches << program + u" --nohash --nomkmap --disable "_s + shq(row.name);
         else
-            switches << program + QStringLiteral(" --nohash --nomkmap --enable ") +
-                            shq((row.mixed ? QStringLiteral("MixedMap=") : QStringLiteral("Map=")) +
+            switches << program + u" --nohash --nomkmap --enable "_s +
+                            shq((row.mixed ? u"MixedMap="_s : u"Map="_s) +
                                 row.name);
     }
     if (switches.isEmpty())
@@ -136,8 +138,8 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
 
 QString unswitchedMapMessage(const QString& name)
 {
-    return QStringLiteral("The map file name \"") + name +
-           QStringLiteral("\" is not a plain file name; it is left as it is.");
+    return u"The map file name \""_s + name +
+           u"\" is not a plain file name; it is left as it is."_s;
 }
 
 } // namespace Module1

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -42,7 +44,7 @@ QByteArray wholeLines(const QByteArray& output)
 
 QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
 {
-    QStringList arguments{QStringLiteral("-H")};
+    QStringList arguments{u"-H"_s};
     for (const QString& folder : folders) {
         const QFileInfo info(folder);
         // Absolute paths begin with "/", so that no folder reads as an option.
@@ -55,9 +57,9 @@ QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
         arguments << QStringList{"(",      "-type",   "d", "-name",  ".*",
                                  "-iname", "*cache*", ")", "-prune", "-o"};
     arguments << QStringList{"!", "-type", "d"};
-    arguments << (walk.extensionCase == Qt::CaseSensitive ? QStringLiteral("-name")
-                                                          : QStringLiteral("-iname"))
-              << QStringLiteral("*.map") << QStringLiteral("-print0");
+    arguments << (walk.extensionCase == Qt::CaseSensitive ? u"-name"_s
+                                                          : u"-iname"_s)
+              << u"*.map"_s << u"-print0"_s;
     return arguments;
 }
 
@@ -69,7 +71,7 @@ MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeo
         return found;
     // What find says about folders it cannot read is not a hit: kept apart.
     const Platform::ProcessResult run = Platform::runProgram(
-        QStringLiteral("find"), arguments, QString(), timeoutMs, Platform::ErrorChannel::Apart);
+        u"find"_s, arguments, QString(), timeoutMs, Platform::ErrorChannel::Apart);
     found.cutShort = run.timedOut;
     QByteArrayList paths = run.output.split('\0');
     // NUL ends every path: the last piece is empty, or half a path of a walk
@@ -85,11 +87,11 @@ QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFile
 {
     QStringList arguments;
     if (ignoreCase)
-        arguments << QStringLiteral("-i");
-    arguments << (withFileNames ? QStringLiteral("-H") : QStringLiteral("-h"));
+        arguments << u"-i"_s;
+    arguments << (withFileNames ? u"-H"_s : u"-h"_s);
     // "-e" keeps a text that begins with "-" a pattern; "--" ends the options
     // before the files.
-    arguments << QStringLiteral("-e") << text << QStringLiteral("--");
+    arguments << u"-e"_s << text << u"--"_s;
     return arguments;
 }
 
@@ -112,7 +114,7 @@ MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& fi
         // hits: its output is taken whatever its status. Its complaints stay
         // apart from the hits.
         const Platform::ProcessResult result =
-            Platform::runProgram(QStringLiteral("grep"), options + run, QString(), remaining,
+            Platform::runProgram(u"grep"_s, options + run, QString(), remaining,
                                  Platform::ErrorChannel::Apart);
         if (result.timedOut) {
             output += wholeLines(result.output);

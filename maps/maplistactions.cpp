@@ -7,21 +7,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 QList<MapMenuItem> mapListMenu(int list, bool personalRow)
 {
     QList<MapMenuItem> items;
     if (list == MasterMaps) {
-        items = {{ShowFolder, QStringLiteral("Show folder")},
-                 {PdftexContents, QStringLiteral("Contents of pdftex.map")},
-                 {PsfontsContents, QStringLiteral("Contents of psfonts.map")},
-                 {DvipdfmContents, QStringLiteral("Contents of dvipdfm.map")}};
+        items = {{ShowFolder, u"Show folder"_s},
+                 {PdftexContents, u"Contents of pdftex.map"_s},
+                 {PsfontsContents, u"Contents of psfonts.map"_s},
+                 {DvipdfmContents, u"Contents of dvipdfm.map"_s}};
     }
     if (personalRow && (list == MasterMaps || list == PersonalCopies))
-        items.append({DeleteFile, QStringLiteral("Delete file")});
+        items.append({DeleteFile, u"Delete file"_s});
     if (list == PersonalCopies || list == SystemCopies)
-        items.append({ShowContents, QStringLiteral("Show contents")});
+        items.append({ShowContents, u"Show contents"_s});
     return items;
 }
 
@@ -89,12 +91,12 @@ bool resolvedInside(const QString& path, const QString& tree)
 bool deleteFileInTree(const QString& path, const QString& tree, QString* error)
 {
     if (!resolvedInside(path, tree)) {
-        *error = path + QStringLiteral(" does not lie inside ") + tree;
+        *error = path + u" does not lie inside "_s + tree;
         return false;
     }
     QFile file(resolvedFolders(path));
     if (!file.remove()) {
-        *error = path + QStringLiteral(": ") + file.errorString();
+        *error = path + u": "_s + file.errorString();
         return false;
     }
     return true;
@@ -105,8 +107,8 @@ QStringList updmapFolders(const QString& tree)
     // dvipdfmx is where current updmap writes what dvipdfm's folder once held.
     QStringList folders;
     for (const char* program : {"dvips", "dvipdfm", "dvipdfmx", "pdftex"})
-        folders << tree + QStringLiteral("/fonts/map/") + QLatin1String(program) +
-                       QStringLiteral("/updmap");
+        folders << tree + u"/fonts/map/"_s + QLatin1String(program) +
+                       u"/updmap"_s;
     return folders;
 }
 

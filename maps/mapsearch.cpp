@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 QStringList mapLinesOf(const QString& mapText, const QString& fontName)
@@ -27,7 +29,7 @@ QStringList searchpdftexmap(const QString& fontName)
 {
     if (psfonts.isEmpty())
         return {};
-    QFile map(psfonts + QStringLiteral("pdftex/updmap/pdftex.map"));
+    QFile map(psfonts + u"pdftex/updmap/pdftex.map"_s);
     if (!map.open(QIODevice::ReadOnly))
         return {};
     return mapLinesOf(QString::fromUtf8(map.readAll()), fontName);

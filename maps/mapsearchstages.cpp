@@ -6,18 +6,20 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
 
 constexpr QChar kLineEnd(u'\r');
-const QString kCopyPath = QStringLiteral("pdftex/updmap/pdftex.map");
-const QString kIndent = QStringLiteral("  ");
+const QString kCopyPath = u"pdftex/updmap/pdftex.map"_s;
+const QString kIndent = u"  "_s;
 
 // The dvips map folder of a tree; "" for no tree.
 QString dvipsMapFolder(const QString& tree)
 {
-    return tree.isEmpty() ? QString() : tree + QStringLiteral("/fonts/map/dvips");
+    return tree.isEmpty() ? QString() : tree + u"/fonts/map/dvips"_s;
 }
 
 // Each hit line with two blanks in front and a line end after it.
@@ -54,7 +56,7 @@ QString treeSection(const QString& hits)
     if (hits.isEmpty())
         return {};
     QString text = hits;
-    text.replace(u':', QStringLiteral(":") + kLineEnd + kIndent);
+    text.replace(u':', u":"_s + kLineEnd + kIndent);
     text.replace(u'\n', kLineEnd);
     return kLineEnd + text + kLineEnd;
 }
@@ -76,8 +78,8 @@ QString MapSearchStages::activeMapSection() const
     const QString hits = copyHits(m_places.activeMap, note);
     const QString path = m_places.activeMap + u':' + kLineEnd;
     if (hits.isEmpty())
-        return QStringLiteral("Nothing found in master pdftex.map:") + kLineEnd + path + note;
-    return QStringLiteral("Search target found in master pdftex.map:") + kLineEnd + path +
+        return u"Nothing found in master pdftex.map:"_s + kLineEnd + path + note;
+    return u"Search target found in master pdftex.map:"_s + kLineEnd + path +
            indented(hits) + note;
 }
 
@@ -100,7 +102,7 @@ QString MapSearchStages::impermanentTreeSection() const
     // The name test of this walk regards case, as the other walks do not.
     MapFiles found = findMapFiles({folder}, {Qt::CaseSensitive, false}, m_timeoutMs);
     found.paths.removeIf([&folder](const QString& path) {
-        return path.mid(folder.size()).contains(QStringLiteral("/updmap/"), Qt::CaseInsensitive);
+        return path.mid(folder.size()).contains(u"/updmap/"_s, Qt::CaseInsensitive);
     });
     return treeStage({folder}, found.paths, found.cutShort);
 }
@@ -143,9 +145,9 @@ QString MapSearchStages::cutShortNote(const QStringList& where) const
     QStringList places = where;
     places.removeAll(QString());
     return kLineEnd +
-           QStringLiteral("The search was cut short after %1 seconds: not every map file in %2 "
-                          "was searched.")
-               .arg(QString::number(m_timeoutMs / 1000.0), places.join(QStringLiteral(", "))) +
+           u"The search was cut short after %1 seconds: not every map file in %2 "
+                          "was searched."_s
+               .arg(QString::number(m_timeoutMs / 1000.0), places.join(u", "_s)) +
            kLineEnd;
 }
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -101,8 +103,8 @@ bool isEditableCopy(const QString& copy)
 
 QString optionsProgram(OptionsTarget::Kind kind)
 {
-    return kind == OptionsTarget::Personal ? QStringLiteral("updmap-user")
-                                           : QStringLiteral("updmap-sys");
+    return kind == OptionsTarget::Personal ? u"updmap-user"_s
+                                           : u"updmap-sys"_s;
 }
 
 QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& texbin,
@@ -116,7 +118,7 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
     // KEY=VALUE is one word: a value can never be taken for an option.
     for (const int k : keys)
         command +=
-            QStringLiteral(" --setoption ") +
+            u" --setoption "_s +
             shq(QLatin1String(kUpdmapOptionKeys[std::size_t(k)]) + u'=' + values[std::size_t(k)]);
     return command;
 }
@@ -124,8 +126,8 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
 QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
                         const QString& temporary)
 {
-    return QStringLiteral("/usr/bin/sudo /bin/cp -f ") + shq(workCopy) + u' ' + shq(temporary) +
-           QStringLiteral(" && /usr/bin/sudo /bin/mv -f ") + shq(temporary) + u' ' +
+    return u"/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' + shq(temporary) +
+           u" && /usr/bin/sudo /bin/mv -f "_s + shq(temporary) + u' ' +
            shq(systemCopy);
 }
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPointer<class searchmapwindow> g_openDialog;
@@ -23,7 +25,7 @@ QPointer<class searchmapwindow> g_openDialog;
 
 searchmapwindow::searchmapwindow()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Search fonts maps"),
+    Platform::setUpWindow(this, {.title = u"Search fonts maps"_s,
                                  .size = {548, 231},
                                  .dialog = true,
                                  .minimiseBox = false});
@@ -34,8 +36,8 @@ searchmapwindow::searchmapwindow()
 void searchmapwindow::CreateControls()
 {
     StaticText1 = new QLabel(
-        QStringLiteral("This tool allows you to search font map file contents for the text you "
-                       "specify. You should start your search with 'Case sensitive' checked. "),
+        u"This tool allows you to search font map file contents for the text you "
+                       "specify. You should start your search with 'Case sensitive' checked. "_s,
         this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -44,7 +46,7 @@ void searchmapwindow::CreateControls()
     StaticText1->setFont(bold);
     Platform::place(StaticText1, 3, 5, 525, 55);
 
-    StaticText2 = new QLabel(QStringLiteral("for text:"), this);
+    StaticText2 = new QLabel(u"for text:"_s, this);
     Platform::place(StaticText2, 14, 164, 57, 20);
 
     TextField1 = new QLineEdit(this);
@@ -52,18 +54,18 @@ void searchmapwindow::CreateControls()
     KeyDownFilter::install(TextField1,
                            [this](const QString& key) { return TextField1_KeyDown(key); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Start"), this);
+    PushButton1 = new QPushButton(u"Start"_s, this);
     PushButton1->setDefault(true);
     Platform::place(PushButton1, 450, 197, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     // Escape is the dialog's cancel key, as "Cancel" is its button.
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new QPushButton(u"Cancel"_s, this);
     PushButton2->setAutoDefault(false);
     Platform::place(PushButton2, 345, 197, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Search:"), this);
+    GroupBox1 = new QGroupBox(u"Search:"_s, this);
     Platform::place(GroupBox1, 12, 72, 243, 76);
     const std::array<const char*, 2> places{"texmf trees only", "texmf trees plus home directory"};
     const std::array<int, 2> widths{152, 236};
@@ -75,10 +77,10 @@ void searchmapwindow::CreateControls()
     }
 
     StaticText3 = new QLabel(this);
-    StaticText3->setStyleSheet(QStringLiteral("color: rgb(194, 0, 5);"));
+    StaticText3->setStyleSheet(u"color: rgb(194, 0, 5);"_s);
     Platform::place(StaticText3, 12, 197, 321, 20);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Case-sensitive search"), this);
+    CheckBox1 = new QCheckBox(u"Case-sensitive search"_s, this);
     Platform::place(CheckBox1, 285, 88, 243, 20);
     CheckBox1_Open();
 
@@ -120,7 +122,7 @@ void searchmapwindow::CheckBox1_Open()
 
 void searchmapwindow::go()
 {
-    StaticText3->setText(QStringLiteral("Searching ..."));
+    StaticText3->setText(u"Searching ..."_s);
     repaint();
     setCursor(Qt::WaitCursor);
     Module1::searchmaps(TextField1->text().trimmed(), RadioButton1[1]->isChecked() ? 1 : 0,
@@ -140,7 +142,7 @@ void searchmaps(const QString& text, int wholeHome, int caseSensitive)
     QString report =
         search.activeMapSection() + search.otherMapSections() + search.impermanentTreeSection();
     showtext(report);
-    TextWindow()->setWindowTitle(QStringLiteral("Searching for ") + search.quotedText());
+    TextWindow()->setWindowTitle(u"Searching for "_s + search.quotedText());
     TextWindow()->repaint();
 
     report += search.systemTreeSection();
@@ -154,7 +156,7 @@ void searchmaps(const QString& text, int wholeHome, int caseSensitive)
         g_openDialog->unsetCursor();
         g_openDialog->close();
     }
-    TextWindow()->setWindowTitle(QStringLiteral("Finished search in maps for ") +
+    TextWindow()->setWindowTitle(u"Finished search in maps for "_s +
                                  search.quotedText());
     TextWindow()->repaint();
 }

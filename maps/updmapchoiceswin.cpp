@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 updmapchoicesWin::updmapchoicesWin()
 {
     Layout();
@@ -36,7 +38,7 @@ void updmapchoicesWin::Layout()
 {
     // A document window with close box and minimise button, no zoom button.
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("Basic choices for updmap.cfg"), .size = {566, 243}});
+        this, {.title = u"Basic choices for updmap.cfg"_s, .size = {566, 243}});
 }
 
 void updmapchoicesWin::CreateControls()
@@ -51,12 +53,12 @@ void updmapchoicesWin::CreateControls()
                   {"dvipdfmDownloadBase14", 167}};
     for (std::size_t i = 0; i < CheckBox1.size(); ++i) {
         CheckBox1[i] = new QCheckBox(QLatin1String(checks[i].option) +
-                                         QStringLiteral(" (you should normally check this)"),
+                                         u" (you should normally check this)"_s,
                                      this);
         Platform::place(CheckBox1[i], 13, checks[i].top, 543, 20);
     }
-    GroupBox1 = new QGroupBox(QStringLiteral("Basic 35 Laserwriter fonts (URWkb is normally "
-                                             "safest as they are already in TeXLive)"),
+    GroupBox1 = new QGroupBox(u"Basic 35 Laserwriter fonts (URWkb is normally "
+                                             "safest as they are already in TeXLive)"_s,
                               this);
     Platform::place(GroupBox1, 10, 46, 546, 49);
     const struct {
@@ -74,9 +76,9 @@ void updmapchoicesWin::CreateControls()
         Platform::place(RadioButton1[i], radios[i].left, 69, radios[i].width, 20);
         RadioButton1[i]->setToolTip(QLatin1String(radios[i].tag));
     }
-    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1 = new QPushButton(u"Cancel"_s, this);
     Platform::place(PushButton1, 375, 213, 80, 20);
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton2 = new QPushButton(u"OK"_s, this);
     Platform::place(PushButton2, 464, 213, 80, 20);
     PushButton2->setDefault(true);
 }
@@ -125,8 +127,7 @@ void updmapchoicesWin::PushButton2_Action()
     class Window1* window = Window1();
     Module1::applyChoices(window->updmapc, choices);
     if (changed) {
-        Ui::message(QStringLiteral(
-            "Some options have changed. Press 'Save' when you return to main window."));
+        Ui::message(u"Some options have changed. Press 'Save' when you return to main window."_s);
         window->updmapcchanged = true;
     }
     close();

@@ -10,28 +10,30 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
 
-const QString kNoMaps = QStringLiteral("No map files will be enabled.");
+const QString kNoMaps = u"No map files will be enabled."_s;
 
 } // namespace
 
 UpdmapMethod updmapMethod(int method, const QString& texbin)
 {
-    const QString user = shq(texbin + QStringLiteral("/updmap-user"));
-    const QString sys = shq(texbin + QStringLiteral("/updmap-sys"));
-    const QString mktexlsr = shq(texbin + QStringLiteral("/mktexlsr"));
-    const QString sync = QStringLiteral(" --nohash --nomkmap --syncwithtrees");
+    const QString user = shq(texbin + u"/updmap-user"_s);
+    const QString sys = shq(texbin + u"/updmap-sys"_s);
+    const QString mktexlsr = shq(texbin + u"/mktexlsr"_s);
+    const QString sync = u" --nohash --nomkmap --syncwithtrees"_s;
     switch (method) {
     case 0:
         return {{user + sync}, QString(), user};
     case 1:
     case 2: {
         const QString prefix =
-            method == 1 ? QStringLiteral("/usr/bin/sudo -H ") : QStringLiteral("/usr/bin/sudo ");
-        return {{QStringLiteral("/usr/bin/sudo ") + mktexlsr, prefix + sys + sync}, prefix, sys};
+            method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;
+        return {{u"/usr/bin/sudo "_s + mktexlsr, prefix + sys + sync}, prefix, sys};
     }
     default:
         return {{}, QString(), user};
@@ -40,7 +42,7 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
 
 bool isPlainMapName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._+-]+\\.map$"),
+    static const QRegularExpression plain(u"^[A-Za-z0-9._+-]+\\.map$"_s,
                                           QRegularExpression::CaseInsensitiveOption);
     return plain.match(name).hasMatch();
 }
@@ -48,13 +50,13 @@ bool isPlainMapName(const QString& name)
 QString withMapExtension(const QString& name)
 {
     return name.right(4).compare(u".map", Qt::CaseInsensitive) == 0 ? name
-                                                                    : name + QStringLiteral(".map");
+                                                                    : name + u".map"_s;
 }
 
 QString refusedMapMessage(const QString& name)
 {
-    return QStringLiteral("The map file name \"") + name +
-           QStringLiteral("\" is not a plain file name; it is not enabled.");
+    return u"The map file name \""_s + name +
+           u"\" is not a plain file name; it is not enabled."_s;
 }
 
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
@@ -64,26 +66,26 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     const UpdmapMethod m = updmapMethod(method, texbin);
     plan.commands = m.first;
 
-    QString kind = QStringLiteral("Map");
+    QString kind = u"Map"_s;
     bool skip = false;
     if (flags.hasPS) {
         if (flags.hasMap && flags.hasMF)
-            kind = QStringLiteral("MixedMap");
+            kind = u"MixedMap"_s;
         if (!flags.hasMap)
-            plan.warnings << UpdmapWarning{QStringLiteral("Your TDS is incomplete---there are "
-                                                          "PostScript fonts but no map files"),
+            plan.warnings << UpdmapWarning{u"Your TDS is incomplete---there are "
+                                                          "PostScript fonts but no map files"_s,
                                            kNoMaps};
         if (flags.hasTTF) {
             plan.warnings << UpdmapWarning{
-                QStringLiteral("It is not a good idea to mix PostScript and TrueType fonts in one "
-                               "package---they are used differently."),
+                u"It is not a good idea to mix PostScript and TrueType fonts in one "
+                               "package---they are used differently."_s,
                 kNoMaps};
             skip = true;
         }
     } else if (flags.hasTTF && flags.hasMap) {
         plan.warnings << UpdmapWarning{
-            QStringLiteral("You have no PostScript fonts---the map files for ttf fonts should be "
-                           "enabled within the sty file using \\pdfmapfile{}"),
+            u"You have no PostScript fonts---the map files for ttf fonts should be "
+                           "enabled within the sty file using \\pdfmapfile{}"_s,
             kNoMaps};
         skip = true;
     }
@@ -97,7 +99,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             plan.refused << entry;
             continue;
         }
-        enables << m.prefix + m.program + QStringLiteral(" --nohash --nomkmap --enable ") +
+        enables << m.prefix + m.program + u" --nohash --nomkmap --enable "_s +
                        shq(kind + u'=' + name);
     }
     if (enables.isEmpty())
@@ -105,7 +107,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     plan.commands << enables;
     // The final run rebuilds the master maps once, after every enable.
     plan.commands << m.prefix + m.program +
-                         (method == 1 || method == 2 ? QStringLiteral(" ") : QString());
+                         (method == 1 || method == 2 ? u" "_s : QString());
     return plan;
 }
 
@@ -123,7 +125,7 @@ void updmap(int argument, const UpdmapHooks& hooks)
     // Nothing to run opens no terminal and asks for no password.
     if (!plan.commands.isEmpty())
         doSudo(plan.commands.join(u'\t'));
-    hooks.status(QStringLiteral("Install finished."));
+    hooks.status(u"Install finished."_s);
     hooks.refresh();
 }
 

@@ -3,6 +3,8 @@
 #include "core/filedate.h"
 #include "core/texenv.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -29,15 +31,15 @@ QStringList copiesIn(const QStringList& paths, QStringList trees)
 UpdmapCopies sortUpdmapCopies(const QStringList& paths, const QMap<QString, QString>& texmfdict,
                               const QStringList& distributionTrees)
 {
-    const QString main = texmfdict.value(QStringLiteral("TEXMFMAIN"));
-    QStringList system{texmfdict.value(QStringLiteral("TEXMFSYSCONFIG"))};
+    const QString main = texmfdict.value(u"TEXMFMAIN"_s);
+    QStringList system{texmfdict.value(u"TEXMFSYSCONFIG"_s)};
     for (const QString& tree : distributionTrees) {
         if (tree != main)
             system << tree;
     }
     system << main;
-    return {copiesIn(paths, {texmfdict.value(QStringLiteral("TEXMFCONFIG")),
-                             texmfdict.value(QStringLiteral("TEXMFHOME"))}),
+    return {copiesIn(paths, {texmfdict.value(u"TEXMFCONFIG"_s),
+                             texmfdict.value(u"TEXMFHOME"_s)}),
             copiesIn(paths, system)};
 }
 
@@ -45,7 +47,7 @@ QList<MapRow> copyRows(QChar prefix, const QStringList& paths, int first)
 {
     QList<MapRow> rows;
     for (const QString& path : paths)
-        rows << MapRow{QStringLiteral("[%1%2]").arg(prefix).arg(first++), path, sqlDate(path)};
+        rows << MapRow{u"[%1%2]"_s.arg(prefix).arg(first++), path, sqlDate(path)};
     return rows;
 }
 
@@ -64,28 +66,28 @@ QString mapTabExplanation(const QList<MasterMapOrigin>& masterMaps, const QStrin
 {
     QString text;
     for (qsizetype i = 0; i < masterMaps.size(); ++i) {
-        const QString label = QStringLiteral("[M%1]").arg(i);
+        const QString label = u"[M%1]"_s.arg(i);
         switch (masterMaps[i]) {
         case MasterMapOrigin::Personal:
-            text += QStringLiteral("• The personal master font map ") + label +
-                    QStringLiteral(" was most likely generated from [P0] using updmap.");
+            text += u"• The personal master font map "_s + label +
+                    u" was most likely generated from [P0] using updmap."_s;
             break;
         case MasterMapOrigin::SystemVar:
-            text += QStringLiteral("• The system master font map ") + label +
-                    QStringLiteral(" was most likely generated from [S0] using updmap-sys.");
+            text += u"• The system master font map "_s + label +
+                    u" was most likely generated from [S0] using updmap-sys."_s;
             break;
         case MasterMapOrigin::Distribution:
-            text += QStringLiteral("• The system font map ") + label +
-                    QStringLiteral(" was most likely from the TeX Live ") + texliveyear +
-                    QStringLiteral(" distribution or an update thereof.");
+            text += u"• The system font map "_s + label +
+                    u" was most likely from the TeX Live "_s + texliveyear +
+                    u" distribution or an update thereof."_s;
             break;
         }
         // A label breaks lines at line feeds only.
         text += u'\n';
     }
     if (localRow >= 0)
-        text += QStringLiteral("• There is an updmap-local.cfg [S%1]. Use 'tlmgr generate updmap' "
-                               "(without quotes) to append to updmap.cfg.")
+        text += u"• There is an updmap-local.cfg [S%1]. Use 'tlmgr generate updmap' "
+                               "(without quotes) to append to updmap.cfg."_s
                     .arg(localRow);
     return text;
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isCheckColumn(int column)
@@ -37,7 +39,7 @@ QVariant UpdmapListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole && column == NameColumn)
         return row.name;
     if (role == Qt::DisplayRole && column == EnabledColumn)
-        return row.enabled ? QStringLiteral("X") : QString();
+        return row.enabled ? u"X"_s : QString();
     if (role == Qt::CheckStateRole && isCheckColumn(column)) {
         const bool ticked = column == ChangeColumn ? row.change : row.mixed;
         return ticked ? Qt::Checked : Qt::Unchecked;
@@ -69,8 +71,8 @@ Qt::ItemFlags UpdmapListModel::flags(const QModelIndex& index) const
 
 QVariant UpdmapListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = {QStringLiteral("Map file"), QStringLiteral("Enabled"),
-                                         QStringLiteral("Change"), QStringLiteral("MixedMap")};
+    static const QStringList headings = {u"Map file"_s, u"Enabled"_s,
+                                         u"Change"_s, u"MixedMap"_s};
     if (orientation != Qt::Horizontal || section < 0 || section >= headings.size())
         return {};
     if (role == Qt::DisplayRole)

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 int updmapOptionIndex(const QString& key)
@@ -36,7 +38,7 @@ QString showOptionCommand(const QString& program)
 {
     QString command = program;
     for (const char* key : kUpdmapOptionKeys)
-        command += QStringLiteral(" --showoption ") + QLatin1String(key);
+        command += u" --showoption "_s + QLatin1String(key);
     return command;
 }
 

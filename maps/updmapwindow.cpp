@@ -29,10 +29,12 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kShowEntry = QStringLiteral("Show file in file manager");
-const QString kPreviewEntry = QStringLiteral("Preview");
+const QString kShowEntry = u"Show file in file manager"_s;
+const QString kPreviewEntry = u"Preview"_s;
 
 int updateMethod()
 {
@@ -73,7 +75,7 @@ public:
 UpdmapWindow::UpdmapWindow()
 {
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("Updmap Window"), .size = {697, 497}, .closeBox = false});
+        this, {.title = u"Updmap Window"_s, .size = {697, 497}, .closeBox = false});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -83,9 +85,9 @@ UpdmapWindow::UpdmapWindow()
 void UpdmapWindow::CreateControls()
 {
     Label1 = new QLabel(
-        QStringLiteral("The list below shows all installed font map files in your texmf trees, "
+        u"The list below shows all installed font map files in your texmf trees, "
                        "along with their current status. Right click on a line to specify a "
-                       "change. Changes will take effect only after you press 'Update'."),
+                       "change. Changes will take effect only after you press 'Update'."_s,
         this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -114,13 +116,13 @@ void UpdmapWindow::CreateControls()
     connect(Listbox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { showContextualMenu(position); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Update"), this);
+    PushButton1 = new QPushButton(u"Update"_s, this);
     PushButton1->setDefault(true);
     Platform::place(PushButton1, 591, 469, 80, 20);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     // Escape is the dialog's cancel key, as "Cancel" is its button.
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new QPushButton(u"Cancel"_s, this);
     PushButton2->setAutoDefault(false);
     Platform::place(PushButton2, 487, 469, 80, 20);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
@@ -142,9 +144,9 @@ void UpdmapWindow::Listbox1_Open()
     getActiveMaps();
     maplist = Module1::sortedMapNames(Module1::mapdict);
 
-    Module1::readfile(Module1::texmfmain + QStringLiteral("/web2c/updmap.cfg"));
+    Module1::readfile(Module1::texmfmain + u"/web2c/updmap.cfg"_s);
     const QStringList distribution = Module1::lines;
-    Module1::readfile(Module1::texmfconfig + QStringLiteral("/web2c/updmap.cfg"));
+    Module1::readfile(Module1::texmfconfig + u"/web2c/updmap.cfg"_s);
     mixedmaps = Module1::mixedMapsOf(distribution, Module1::lines);
 
     model->setRows(Module1::mapListRows(maplist, Module1::mapdict, ActiveMaps, mixedmaps,
@@ -156,9 +158,9 @@ void UpdmapWindow::getActiveMaps()
     const int method = updateMethod();
     ActiveMaps.clear();
     if (method > 0 && Module1::hasPmaps) {
-        Ui::message(QStringLiteral("ALERT!! You have copies of pdftex.map, etc, in your personal "
+        Ui::message(u"ALERT!! You have copies of pdftex.map, etc, in your personal "
                                    "areas. This is inconsistent with your updmap preference.\n"
-                                   "You should delete the personal versions before proceeding."));
+                                   "You should delete the personal versions before proceeding."_s);
         return;
     }
     // Which maps are enabled is updmap's own answer: on this system the copy
@@ -215,7 +217,7 @@ void UpdmapWindow::PushButton1_Action()
         Ui::message(Module1::unswitchedMapMessage(name));
     if (plan.commands.isEmpty())
         return;
-    Module1::doSudo(plan.commands.join(QStringLiteral("&&")));
+    Module1::doSudo(plan.commands.join(u"&&"_s));
     Window1()->Refresh();
     close();
 }
@@ -238,14 +240,14 @@ void UpdmapWindow::Event_Activate()
     activated = true;
     const int method = updateMethod();
     if (method == 1 && Module1::hasPcfg)
-        Ui::message(QStringLiteral("WARNING: You have a personal updmap.cfg but your preference "
+        Ui::message(u"WARNING: You have a personal updmap.cfg but your preference "
                                    "is to update with sudo -H updmap-sys.\nYour personal "
                                    "updmap.cfg will not be updated, but it will take precedence."
-                                   "\nSuggest you Cancel, then remove your personal updmap.cfg."));
+                                   "\nSuggest you Cancel, then remove your personal updmap.cfg."_s);
     if (method == 1)
-        Label2->setText(QStringLiteral("Map files in personal folders not listed."));
+        Label2->setText(u"Map files in personal folders not listed."_s);
     else if (method == 0 && !Module1::hasPcfg)
-        Label2->setText(QStringLiteral("No personal updmap.cfg yet: the first change makes it."));
+        Label2->setText(u"No personal updmap.cfg yet: the first change makes it."_s);
 }
 
 bool UpdmapWindow::eventFilter(QObject* watched, QEvent* event)

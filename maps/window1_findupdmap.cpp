@@ -22,6 +22,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The warnings about the options read into updmapc; true when one was shown.
@@ -29,19 +31,19 @@ bool warnAboutOptions(const std::array<QString, 5>& updmapc)
 {
     bool warned = false;
     if (updmapc[0].compare(u"URWkb", Qt::CaseInsensitive) != 0) {
-        Ui::message(QStringLiteral("WARNING: Your setting for LW35 in updmap.cfg may not be "
-                                   "optimal. Usually URWkb is preferred."));
+        Ui::message(u"WARNING: Your setting for LW35 in updmap.cfg may not be "
+                                   "optimal. Usually URWkb is preferred."_s);
         warned = true;
     }
     const bool allTrue = std::all_of(updmapc.begin() + 1, updmapc.end(), [](const QString& v) {
         return v.compare(u"true", Qt::CaseInsensitive) == 0;
     });
     if (!allTrue) {
-        Ui::message(QStringLiteral("WARNING: At least one of the boolean options in updmap.cfg "
-                                   "is set to false. They should in most cases be set to true.") +
+        Ui::message(u"WARNING: At least one of the boolean options in updmap.cfg "
+                                   "is set to false. They should in most cases be set to true."_s +
                     u'\n' +
-                    QStringLiteral("You may make changes by pressing 'Other updmap settings' on "
-                                   "the 'updmap diffs' tab."));
+                    u"You may make changes by pressing 'Other updmap settings' on "
+                                   "the 'updmap diffs' tab."_s);
         warned = true;
     }
     return warned;
@@ -56,7 +58,7 @@ void Window1::findupdmap()
 
     // A failed search has been reported by the runner and lists nothing.
     const QString found =
-        Module1::doShell(Module1::kpsewhichFileCommand(QStringLiteral("updmap.cfg"), true));
+        Module1::doShell(Module1::kpsewhichFileCommand(u"updmap.cfg"_s, true));
     const QStringList paths = found.isEmpty() ? QStringList() : found.split(u'\n');
     const Module1::UpdmapCopies copies =
         Module1::sortUpdmapCopies(paths, Module1::texmfdict, Module1::distributionTrees());
@@ -66,7 +68,7 @@ void Window1::findupdmap()
     syscfg = copies.system.value(0);
 
     int localRow = -1;
-    const QString local = Module1::texmflocal + QStringLiteral("/web2c/updmap-local.cfg");
+    const QString local = Module1::texmflocal + u"/web2c/updmap-local.cfg"_s;
     if (!Module1::texmflocal.isEmpty() && QFileInfo::exists(local)) {
         localRow = int(copies.system.size());
         addMapRows(Listbox1[2], Module1::copyRows(u'S', {local}, localRow));
@@ -94,7 +96,7 @@ void Window1::findupdmap()
     UpdmapOpts();
     if (warnAboutOptions(updmapc) &&
         Ui::question(
-            QStringLiteral("Press Yes to avoid checking the updmap.cfg options in future")))
+            u"Press Yes to avoid checking the updmap.cfg options in future"_s))
         BPrefs::setValue(ignoreKey, 1);
     BPrefs::Save();
 }
@@ -115,7 +117,7 @@ void Window1::UpdmapOpts()
     // leaves their entries as they were.
     if (Module1::anyMissing(options)) {
         const QString program =
-            personal ? QStringLiteral("updmap-user") : QStringLiteral("updmap-sys");
+            personal ? u"updmap-user"_s : u"updmap-sys"_s;
         const QString output =
             Module1::doShellX(Module1::showOptionCommand(shq(Platform::texProgram(program))));
         Module1::fillMissing(options, Module1::showOptionValues(output));

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Shows the file a master map file of folder names (a link followed).
@@ -21,7 +23,7 @@ void showMasterMap(const QString& folder, int tag)
 {
     const QString shown = Module1::shownMapFile(Module1::masterMapFile(folder, tag));
     if (shown.isEmpty()) {
-        Ui::message(QStringLiteral("Unable to locate that file"));
+        Ui::message(u"Unable to locate that file"_s);
         return;
     }
     Module1::showtext(shown, false, false);
@@ -117,13 +119,13 @@ void Window1::deleteMapListFile(int index, const QString& path)
     if (tree.isEmpty() || index == Module1::SystemCopies)
         return;
     if (index == Module1::MasterMaps &&
-        !Ui::question(QStringLiteral("Delete all updmap files in this personal texmf tree?")))
+        !Ui::question(u"Delete all updmap files in this personal texmf tree?"_s))
         return;
     QString error;
     const bool deleted = index == Module1::MasterMaps
                              ? Module1::deleteUpdmapFiles(tree, &error)
                              : Module1::deleteFileInTree(path, tree, &error);
     if (!deleted)
-        Ui::message(QStringLiteral("Unable to delete: ") + error);
+        Ui::message(u"Unable to delete: "_s + error);
     Refresh();
 }

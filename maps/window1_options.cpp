@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A copy of systemCopy in a new work folder of the Documents folder (kept in
@@ -29,19 +31,19 @@ QString makeWorkCopy(const QString& systemCopy)
 {
     const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
     if (folder.isEmpty()) {
-        Ui::message(QStringLiteral("Unable to create a work folder in ") +
+        Ui::message(u"Unable to create a work folder in "_s +
                     Platform::documentsFolder());
         return {};
     }
     Module1::tmpfolder = folder;
-    const QString workCopy = QDir(folder).filePath(QStringLiteral("updmap.cfg"));
+    const QString workCopy = QDir(folder).filePath(u"updmap.cfg"_s);
     if (!QFile::copy(systemCopy, workCopy)) {
-        Ui::message(QStringLiteral("Unable to create a working copy of ") + systemCopy +
-                    QStringLiteral(" in folder ") + folder);
+        Ui::message(u"Unable to create a working copy of "_s + systemCopy +
+                    u" in folder "_s + folder);
         return {};
     }
     Module1::logs =
-        QStringLiteral("Created working copy of ") + systemCopy + QStringLiteral(" as ") + workCopy;
+        u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
     Module1::addtolog();
     return workCopy;
 }
@@ -51,7 +53,7 @@ bool writeCopy(const QString& path, const QByteArray& text)
     QString error;
     if (Platform::writeFileAtomically(path, text, &error))
         return true;
-    Ui::message(QStringLiteral("Unable to write ") + path + QStringLiteral(": ") + error);
+    Ui::message(u"Unable to write "_s + path + u": "_s + error);
     return false;
 }
 
@@ -84,8 +86,8 @@ bool optionsTaken(Module1::OptionsTarget::Kind kind, const QList<int>& keys,
         Module1::optionsNotTaken(keys, values, Module1::showOptionValues(output));
     if (notTaken.isEmpty())
         return true;
-    Ui::message(program + QStringLiteral(" did not set these options: ") +
-                notTaken.join(QStringLiteral(", ")));
+    Ui::message(program + u" did not set these options: "_s +
+                notTaken.join(u", "_s));
     return false;
 }
 
@@ -109,15 +111,15 @@ bool Window1::changeconfigoptions()
 {
     const Module1::OptionsTarget target = updmapctarget;
     if (target.kind == Module1::OptionsTarget::None) {
-        Ui::message(QStringLiteral("The options were not written: choose System or Personal on "
-                                   "the 'updmap diffs' tab first."));
+        Ui::message(u"The options were not written: choose System or Personal on "
+                                   "the 'updmap diffs' tab first."_s);
         return false;
     }
     std::optional<QByteArray> text;
     if (Module1::isEditableCopy(target.copy)) {
         QFile file(target.copy);
         if (!file.open(QIODevice::ReadOnly)) {
-            Ui::message(QStringLiteral("Unable to read ") + target.copy);
+            Ui::message(u"Unable to read "_s + target.copy);
             return false;
         }
         text = file.readAll();
@@ -134,15 +136,15 @@ bool Window1::changeconfigoptions()
     if (commands.isEmpty())
         return true;
 
-    Module1::doSudo(commands.join(QStringLiteral(" && ")));
+    Module1::doSudo(commands.join(u" && "_s));
     if (Module1::sudoStatus != 0) {
-        Ui::message(QStringLiteral("The options may not have been written to updmap.cfg: the "
-                                   "commands ended with status ") +
+        Ui::message(u"The options may not have been written to updmap.cfg: the "
+                                   "commands ended with status "_s +
                     QString::number(Module1::sudoStatus) + u'.');
         return false;
     }
     if (!workCopy.isEmpty()) {
-        Module1::logs = QStringLiteral("Copied ") + workCopy + QStringLiteral(" to ") + target.copy;
+        Module1::logs = u"Copied "_s + workCopy + u" to "_s + target.copy;
         Module1::addtolog();
     }
     return change.setKeys.isEmpty() || optionsTaken(target.kind, change.setKeys, updmapc);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 QString fontTableText(const QString& prefix)
@@ -35,8 +37,8 @@ void makefonttable(const QString& folder, const QString& prefix, const QString& 
         Ui::message("Folder not found: " + folder);
         return;
     }
-    if (TestDocument::write(folder + QStringLiteral("/testtable.tex"), fontTableText(prefix)))
-        TestDocument::typesetAndOpen(folder, QStringLiteral("testtable"));
+    if (TestDocument::write(folder + u"/testtable.tex"_s, fontTableText(prefix)))
+        TestDocument::typesetAndOpen(folder, u"testtable"_s);
 }
 
 } // namespace Module1

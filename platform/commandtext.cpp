@@ -4,6 +4,8 @@
 
 #include <QList>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 namespace {
@@ -99,8 +101,8 @@ QString scriptLines(const QString& commandText, const QString& homeFolder)
 
 QString withoutSudo(const QString& commandText)
 {
-    static const QString sudo = QStringLiteral("/usr/bin/sudo ");
-    static const QString asHome = QStringLiteral("-H ");
+    static const QString sudo = u"/usr/bin/sudo "_s;
+    static const QString asHome = u"-H "_s;
     const ShellText shell(commandText);
     QString text;
     bool commandStart = true; // at the start of a command, blanks aside

@@ -27,9 +27,9 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
 void ListBox::setColumnWidths(const QString& widths)
 {
     m_widthPercents.clear();
-    for (const QString& entry : widths.split(QLatin1Char(','))) {
+    for (const QString& entry : widths.split(u',')) {
         QString percent = entry.trimmed();
-        percent.remove(QLatin1Char('%'));
+        percent.remove(u'%');
         m_widthPercents.append(percent.toDouble());
     }
     setColumnCount(m_widthPercents.size());

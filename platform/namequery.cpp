@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 QStringList nameQueryArguments(const QStringList& folders, const QString& pattern)
@@ -23,8 +25,8 @@ QStringList nameQueryArguments(const QStringList& folders, const QString& patter
         return {};
     // -H follows a named folder that is a link, but no link found inside it.
     // NUL ends each path, so that no name can pass for two.
-    return QStringList{QStringLiteral("-H")} + existing +
-           QStringList{QStringLiteral("-iname"), pattern, QStringLiteral("-print0")};
+    return QStringList{u"-H"_s} + existing +
+           QStringList{u"-iname"_s, pattern, u"-print0"_s};
 }
 
 NameQueryResult nameQuery(const QStringList& folders, const QString& pattern, int timeoutMs)
@@ -33,10 +35,10 @@ NameQueryResult nameQuery(const QStringList& folders, const QString& pattern, in
     const QStringList arguments = nameQueryArguments(folders, pattern);
     if (arguments.isEmpty())
         return result;
-    result.command = QStringLiteral("find ") + shqJoin(arguments);
+    result.command = u"find "_s + shqJoin(arguments);
 
     const ProcessResult run =
-        runProgram(QStringLiteral("find"), arguments, QString(), timeoutMs, ErrorChannel::Apart);
+        runProgram(u"find"_s, arguments, QString(), timeoutMs, ErrorChannel::Apart);
     result.exitCode = run.exitCode;
     result.errors = QString::fromLocal8Bit(run.errors);
     QByteArrayList found = run.output.split('\0');

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 namespace {
@@ -19,7 +21,7 @@ QString standardFolder(QStandardPaths::StandardLocation location)
 
 QString withoutTrailingSlash(QString path)
 {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+    while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
 }
@@ -31,10 +33,10 @@ QString texbin()
     const QString overridden = qEnvironmentVariable("KERNWICK_TEXBIN");
     if (!overridden.isEmpty())
         return withoutTrailingSlash(overridden);
-    const QString macStyle = QStringLiteral("/usr/texbin");
+    const QString macStyle = u"/usr/texbin"_s;
     if (QFileInfo(macStyle).isDir())
         return macStyle;
-    const QString kpsewhich = QStandardPaths::findExecutable(QStringLiteral("kpsewhich"));
+    const QString kpsewhich = QStandardPaths::findExecutable(u"kpsewhich"_s);
     if (kpsewhich.isEmpty())
         return {};
     return QFileInfo(kpsewhich).absolutePath();
@@ -42,7 +44,7 @@ QString texbin()
 
 QString texProgram(const QString& program)
 {
-    return texbin() + QLatin1Char('/') + program;
+    return texbin() + u'/' + program;
 }
 
 QString homeFolder()

@@ -15,6 +15,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 namespace {
@@ -46,7 +48,7 @@ bool processAlive(qint64 pid)
 {
     if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
         return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return true;
     const QByteArray fields = stat.readAll();
@@ -68,9 +70,9 @@ qint64 numberInFile(const QString& path)
 // Starts the wrapper in a terminal window; the terminal's process id, or 0.
 qint64 startTerminal(const QString& wrapper)
 {
-    const QStringList arguments{QStringLiteral("-e"), QStringLiteral("/bin/sh"), wrapper};
+    const QStringList arguments{u"-e"_s, u"/bin/sh"_s, wrapper};
     for (const QString& terminal :
-         {QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}) {
+         {u"x-terminal-emulator"_s, u"xterm"_s}) {
         qint64 pid = 0;
         // Detached: the window stays open for the user after the commands ended.
         if (QProcess::startDetached(terminal, arguments, QString(), &pid))
@@ -111,7 +113,7 @@ public:
     explicit ScriptFolder(const QString& commandText)
     {
         if (m_folder.isValid())
-            m_script = writeScript(m_folder, QStringLiteral("commands.sh"),
+            m_script = writeScript(m_folder, u"commands.sh"_s,
                                    privilegedScript(commandText, homeFolder()));
     }
     // "" when the script could not be written.
@@ -136,16 +138,16 @@ public:
         const ScriptFolder folder(commandText);
         if (folder.script().isEmpty())
             return kNoScript;
-        const QString marker = folder.filePath(QStringLiteral("status"));
+        const QString marker = folder.filePath(u"status"_s);
         const QString wrapper =
-            folder.write(QStringLiteral("run.sh"), statusWrapper(folder.script(), marker));
+            folder.write(u"run.sh"_s, statusWrapper(folder.script(), marker));
         if (wrapper.isEmpty())
             return kNoScript;
         // No time-out: the user authenticates first.
-        const QStringList shell{QStringLiteral("/bin/sh"), wrapper};
+        const QStringList shell{u"/bin/sh"_s, wrapper};
         const ProcessResult result = ::geteuid() == 0
                                          ? runProgram(shell.first(), shell.mid(1), {}, -1)
-                                         : runProgram(QStringLiteral("pkexec"), shell, {}, -1);
+                                         : runProgram(u"pkexec"_s, shell, {}, -1);
         if (QFile::exists(marker))
             return {result.exitCode, HandOver::Ran};
         // pkexec's own statuses: 126 when the user dismissed the dialog.
@@ -158,9 +160,9 @@ public:
         const ScriptFolder folder(commandText);
         if (folder.script().isEmpty())
             return kNoScript;
-        const QString marker = folder.filePath(QStringLiteral("status"));
-        const QString started = folder.filePath(QStringLiteral("started"));
-        const QString wrapper = folder.write(QStringLiteral("terminal.sh"),
+        const QString marker = folder.filePath(u"status"_s);
+        const QString started = folder.filePath(u"started"_s);
+        const QString wrapper = folder.write(u"terminal.sh"_s,
                                              terminalWrapper(folder.script(), marker, started));
         if (wrapper.isEmpty())
             return kNoScript;
@@ -180,15 +182,15 @@ Privileged* installed = nullptr;
 
 QString privilegedScript(const QString& commandText, const QString& homeFolder)
 {
-    return scriptLines(commandText, homeFolder) + QLatin1Char('\n');
+    return scriptLines(commandText, homeFolder) + u'\n';
 }
 
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
-    return QStringLiteral("/bin/sh %1\n"
+    return u"/bin/sh %1\n"
                           "kw_status=$?\n"
                           "echo \"$kw_status\" > %2\n"
-                          "exit \"$kw_status\"\n")
+                          "exit \"$kw_status\"\n"_s
         .arg(shq(scriptPath), shq(markerPath));
 }
 
@@ -196,23 +198,23 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                         const QString& startedPath)
 {
     const QString marker = shq(markerPath);
-    const QString partial = shq(markerPath + QStringLiteral(".part"));
-    QString wrapper = QStringLiteral("echo $$ > %1\n").arg(shq(startedPath));
+    const QString partial = shq(markerPath + u".part"_s);
+    QString wrapper = u"echo $$ > %1\n"_s.arg(shq(startedPath));
     // The status appears whole, and only the first one counts; closing the
     // window (HUP) or breaking off still leaves one.
-    wrapper += QStringLiteral("kw_done() {\n"
+    wrapper += u"kw_done() {\n"
                               "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                               "}\n"
                               "trap 'kw_done $?' EXIT\n"
                               "trap 'exit 129' HUP\n"
                               "trap 'exit 130' INT\n"
-                              "trap 'exit 143' TERM\n")
+                              "trap 'exit 143' TERM\n"_s
                    .arg(marker, partial);
     // -v shows each command as it runs.
-    wrapper += QStringLiteral("/bin/sh -v %1\n").arg(shq(scriptPath));
-    wrapper += QStringLiteral("kw_done $?\n"
+    wrapper += u"/bin/sh -v %1\n"_s.arg(shq(scriptPath));
+    wrapper += u"kw_done $?\n"
                               "echo 'Press Return to close this window.'\n"
-                              "read kw_answer\n");
+                              "read kw_answer\n"_s;
     return wrapper;
 }
 

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 namespace {
@@ -63,8 +65,8 @@ ProcessResult run(QProcess& process, int timeoutMs,
 ProcessResult runShell(const QString& commandLine, int timeoutMs)
 {
     QProcess process;
-    process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments({QStringLiteral("-c"), commandLine});
+    process.setProgram(u"/bin/sh"_s);
+    process.setArguments({u"-c"_s, commandLine});
     return run(process, timeoutMs);
 }
 

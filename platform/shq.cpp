@@ -1,10 +1,12 @@
 #include "platform/shq.h"
 
+using namespace Qt::StringLiterals;
+
 QString shq(const QString& text)
 {
     QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    quoted.replace(u'\'', "'\\''"_L1);
+    return u'\'' + quoted + u'\'';
 }
 
 QString shqJoin(const QStringList& words)
@@ -13,5 +15,5 @@ QString shqJoin(const QStringList& words)
     quoted.reserve(words.size());
     for (const QString& word : words)
         quoted << shq(word);
-    return quoted.join(QLatin1Char(' '));
+    return quoted.join(u' ');
 }

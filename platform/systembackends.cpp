@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The dialogs of Qt, each shown modally over the active window.
@@ -78,7 +80,7 @@ constexpr int kFileManagerTimeoutMs = 5000;
 // A text with a scheme ("https://...") is a URL; anything else is a file path.
 QUrl urlFor(const QString& fileOrUrl)
 {
-    if (fileOrUrl.contains(QLatin1String("://")))
+    if (fileOrUrl.contains("://"_L1))
         return QUrl(fileOrUrl);
     return QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
 }
@@ -90,9 +92,9 @@ bool showInFileManager(const QString& path)
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        u"org.freedesktop.FileManager1"_s,
+        u"/org/freedesktop/FileManager1"_s,
+        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
     call << QStringList{urlFor(path).toString()} << QString() /* startup id */;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;

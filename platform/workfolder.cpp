@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
 
 namespace {
@@ -24,7 +26,7 @@ QString makeWorkFolder(const QString& parent, unsigned mode)
     const QDir parentDir(parentInfo.absoluteFilePath());
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
-        const QString path = parentDir.filePath(QStringLiteral("tmp") + QString::number(number));
+        const QString path = parentDir.filePath(u"tmp"_s + QString::number(number));
         // mkdir fails on any existing item of that name, so a folder is never shared.
         if (::mkdir(QFile::encodeName(path).constData(), mode_t(mode)) == 0)
             return path;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace FontRemoval {
 
 namespace {
@@ -38,22 +40,22 @@ QString resolveInside(const QString& path, const QString& root, bool* outside)
 
 QString leadsOut(const QString& path, const QString& tree)
 {
-    return path + QStringLiteral(" leads out of its tree ") + tree +
-           QStringLiteral(". Nothing was removed.");
+    return path + u" leads out of its tree "_s + tree +
+           u". Nothing was removed."_s;
 }
 
 } // namespace
 
 QString notPlainNameMessage(const QString& name)
 {
-    return QStringLiteral("The name \"") + name +
-           QStringLiteral("\" is not a plain folder name. Nothing was removed.");
+    return u"The name \""_s + name +
+           u"\" is not a plain folder name. Nothing was removed."_s;
 }
 
 QString notPlainMapMessage(const QString& name)
 {
-    return QStringLiteral("The map file name \"") + name +
-           QStringLiteral("\" is not a plain file name. Nothing was removed.");
+    return u"The map file name \""_s + name +
+           u"\" is not a plain file name. Nothing was removed."_s;
 }
 
 Resolution resolveEntries(const QStringList& trees, const QStringList& entries,
@@ -86,8 +88,8 @@ Resolution resolveEntries(const QStringList& trees, const QStringList& entries,
     if (!mapInside)
         return {{},
                 {},
-                mapPath + QStringLiteral(" lies in none of the trees of the removal. Nothing was "
-                                         "removed.")};
+                mapPath + u" lies in none of the trees of the removal. Nothing was "
+                                         "removed."_s};
     return resolution;
 }
 

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace FontRemoval {
 
 namespace {
@@ -36,19 +38,19 @@ bool makeFolder(const QString& path, QString* error)
 {
     if (QDir().mkpath(path))
         return true;
-    *error = QStringLiteral("the folder ") + path + QStringLiteral(" cannot be made");
+    *error = u"the folder "_s + path + u" cannot be made"_s;
     return false;
 }
 
 bool copyInto(const QStringList& arguments, QString* error)
 {
     const Platform::ProcessResult r = Platform::runProgram(
-        QStringLiteral("cp"), QStringList{QStringLiteral("-Rf"), QStringLiteral("--")} + arguments);
+        u"cp"_s, QStringList{u"-Rf"_s, u"--"_s} + arguments);
     if (r.exitCode == 0)
         return true;
     *error = QString::fromLocal8Bit(r.output).trimmed();
     if (error->isEmpty())
-        *error = QStringLiteral("cp ended with status ") + QString::number(r.exitCode);
+        *error = u"cp ended with status "_s + QString::number(r.exitCode);
     return false;
 }
 
@@ -57,7 +59,7 @@ bool copyInto(const QStringList& arguments, QString* error)
 bool systemEnables(const QString& mapName)
 {
     const Platform::ProcessResult r = Platform::runProgram(
-        Platform::texProgram(QStringLiteral("updmap-sys")), {QStringLiteral("--listmaps")},
+        Platform::texProgram(u"updmap-sys"_s), {u"--listmaps"_s},
         QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     return r.exitCode != 0 ||
            listedAsEnabled(QString::fromLocal8Bit(r.output), mapName,
@@ -98,8 +100,8 @@ QString saveCopy(const QString& saveFolder, const QString& supplier, const QStri
     QString error;
     const QString place = supplier + u'/' + family;
     for (const QString& folder :
-         {QStringLiteral("tex/latex/") + family, QStringLiteral("fonts/tfm/") + place,
-          QStringLiteral("fonts/vf/") + place}) {
+         {u"tex/latex/"_s + family, u"fonts/tfm/"_s + place,
+          u"fonts/vf/"_s + place}) {
         if (!makeFolder(saveFolder + u'/' + folder, &error))
             return error;
     }
@@ -109,7 +111,7 @@ QString saveCopy(const QString& saveFolder, const QString& supplier, const QStri
             return error;
     }
     if (!mapPath.isEmpty()) {
-        const QString head = saveFolder + QStringLiteral("/fonts/map/dvips/") + supplier;
+        const QString head = saveFolder + u"/fonts/map/dvips/"_s + supplier;
         if (!makeFolder(head, &error) || !copyInto({mapPath, head + u'/' + mapName}, &error))
             return error;
     }
@@ -130,7 +132,7 @@ int editPersonalConfig(const QString& configPath, const QString& mapName, QStrin
     const ConfigEdit edit = withoutMapLines(old, mapName);
     if (edit.removed == 0)
         return 0;
-    const QString saved = QFileInfo(configPath).dir().filePath(QStringLiteral("updmap.sav"));
+    const QString saved = QFileInfo(configPath).dir().filePath(u"updmap.sav"_s);
     if (!Platform::writeFileAtomically(saved, old, error) ||
         !Platform::writeFileAtomically(configPath, edit.text, error))
         return -1;
@@ -152,8 +154,8 @@ QString removeFamily(const Request& request)
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
         if (!error.isEmpty()) {
-            Ui::message(QStringLiteral("The family could not be saved in ") + request.saveFolder +
-                        QStringLiteral(": ") + error + QStringLiteral(". Nothing was removed."));
+            Ui::message(u"The family could not be saved in "_s + request.saveFolder +
+                        u": "_s + error + u". Nothing was removed."_s);
             return {};
         }
     }
@@ -169,11 +171,11 @@ QString removeFamily(const Request& request)
         input.paths << entry.path;
     if (!request.mapName.isEmpty()) {
         QString error;
-        const QString config = Module1::texmfconfig + QStringLiteral("/web2c/updmap.cfg");
+        const QString config = Module1::texmfconfig + u"/web2c/updmap.cfg"_s;
         const int removed = editPersonalConfig(config, request.mapName, &error);
         if (removed < 0) {
-            Ui::message(config + QStringLiteral(" could not be rewritten: ") + error +
-                        QStringLiteral(". Nothing was removed."));
+            Ui::message(config + u" could not be rewritten: "_s + error +
+                        u". Nothing was removed."_s);
             return {};
         }
         // Only an administrator is asked for the system configuration; for
@@ -191,8 +193,8 @@ QString removeFamily(const Request& request)
             left << path;
     }
     if (left.isEmpty())
-        return QStringLiteral("Uninstallation complete");
-    return QStringLiteral("Uninstallation incomplete. Still present:\n") + left.join(u'\n');
+        return u"Uninstallation complete"_s;
+    return u"Uninstallation incomplete. Still present:\n"_s + left.join(u'\n');
 }
 
 } // namespace FontRemoval

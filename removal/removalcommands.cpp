@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace FontRemoval {
 
 namespace {
 
-const QString kSudo = QStringLiteral("/usr/bin/sudo ");
+const QString kSudo = u"/usr/bin/sudo "_s;
 
 QString program(const QString& texbin, const char* name)
 {
@@ -21,7 +23,7 @@ QString program(const QString& texbin, const char* name)
 // The prefix of updmap-sys by method: "sudo -H" for 1, plain sudo otherwise.
 QString sysPrefix(int method)
 {
-    return method == 1 ? QStringLiteral("/usr/bin/sudo -H ") : kSudo;
+    return method == 1 ? u"/usr/bin/sudo -H "_s : kSudo;
 }
 
 } // namespace
@@ -32,11 +34,11 @@ QList<Step> removalSteps(const StepsInput& input)
     const QString updmapSys = program(input.texbin, "updmap-sys");
     if (input.disableInSystem)
         steps << Step{true, sysPrefix(input.method) + updmapSys +
-                                QStringLiteral(" --nohash --nomkmap --disable ") +
+                                u" --nohash --nomkmap --disable "_s +
                                 shq(input.mapName)};
     if (input.disableForUser)
         steps << Step{false, program(input.texbin, "updmap-user") +
-                                 QStringLiteral(" --nohash --disable ") + shq(input.mapName)};
+                                 u" --nohash --disable "_s + shq(input.mapName)};
     if (input.regenerate) {
         if (input.method == 0)
             steps << Step{false, program(input.texbin, "updmap-user")};
@@ -45,9 +47,9 @@ QList<Step> removalSteps(const StepsInput& input)
     }
     const QString prefix = input.system ? kSudo : QString();
     for (const QString& path : input.paths)
-        steps << Step{input.system, prefix + QStringLiteral("/bin/rm -rf -- ") + shq(path)};
+        steps << Step{input.system, prefix + u"/bin/rm -rf -- "_s + shq(path)};
     if (!input.mapPath.isEmpty())
-        steps << Step{input.system, prefix + QStringLiteral("/bin/rm -f -- ") + shq(input.mapPath)};
+        steps << Step{input.system, prefix + u"/bin/rm -f -- "_s + shq(input.mapPath)};
     if (input.system)
         steps << Step{true, kSudo + program(input.texbin, "mktexlsr") + u' ' + shq(input.tree)};
     return steps;
@@ -55,8 +57,8 @@ QList<Step> removalSteps(const StepsInput& input)
 
 ConfigEdit withoutMapLines(const QByteArray& config, const QString& mapName)
 {
-    const QRegularExpression line(QStringLiteral("^\\s*(#!\\s*)?(Map|MixedMap)\\s+") +
-                                  QRegularExpression::escape(mapName) + QStringLiteral("\\s*$"));
+    const QRegularExpression line(u"^\\s*(#!\\s*)?(Map|MixedMap)\\s+"_s +
+                                  QRegularExpression::escape(mapName) + u"\\s*$"_s);
     ConfigEdit edit;
     const QList<QByteArray> lines = config.split('\n');
     QList<QByteArray> kept;
@@ -78,7 +80,7 @@ bool listedAsEnabled(const QString& listmapsOutput, const QString& mapName,
     for (const QString& line : listmapsOutput.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
         if (fields.size() < 4 || fields.at(1) != mapName ||
-            fields.at(2) != QLatin1String("enabled") || fields.at(3) == QLatin1String("builtin"))
+            fields.at(2) != "enabled"_L1 || fields.at(3) == "builtin"_L1)
             continue;
         const QString origin = fields.at(3);
         if (std::none_of(

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace FontRemoval {
 
 namespace {
 
-const QString kMapFolder = QStringLiteral("/fonts/map");
+const QString kMapFolder = u"/fonts/map"_s;
 
 // The files below folder/fonts/map named exactly name.
 QStringList exactMaps(const QString& tree, const QString& name)
@@ -44,18 +46,18 @@ QStringList treesOf(bool system)
 bool isMathTimePackage(const QString& family)
 {
     return family.size() == 6 && family.startsWith(u'z', Qt::CaseInsensitive) &&
-           family.endsWith(QStringLiteral("mt"), Qt::CaseInsensitive);
+           family.endsWith(u"mt"_s, Qt::CaseInsensitive);
 }
 
 QStringList removalEntries(const QString& supplier, const QString& family)
 {
     const QString place = supplier + u'/' + family;
     if (isMathTimePackage(family))
-        return {QStringLiteral("tex/latex/") + place, QStringLiteral("fonts/tfm/") + place,
-                QStringLiteral("fonts/vf/") + place};
-    return {QStringLiteral("fonts/tfm/") + place,   QStringLiteral("fonts/vf/") + place,
-            QStringLiteral("fonts/type1/") + place, QStringLiteral("fonts/truetype/") + place,
-            QStringLiteral("tex/latex/") + place,   QStringLiteral("tex/latex/") + family};
+        return {u"tex/latex/"_s + place, u"fonts/tfm/"_s + place,
+                u"fonts/vf/"_s + place};
+    return {u"fonts/tfm/"_s + place,   u"fonts/vf/"_s + place,
+            u"fonts/type1/"_s + place, u"fonts/truetype/"_s + place,
+            u"tex/latex/"_s + place,   u"tex/latex/"_s + family};
 }
 
 QString literalPattern(const QString& text)
@@ -76,7 +78,7 @@ QStringList findFamilyMaps(const QStringList& trees, const QString& family)
         if (tree.isEmpty() || !QFileInfo(tree + kMapFolder).isDir())
             continue;
         found << Platform::nameQuery({tree + kMapFolder},
-                                     literalPattern(family + QStringLiteral(".map")))
+                                     literalPattern(family + u".map"_s))
                      .paths;
     }
     return found;
@@ -98,57 +100,57 @@ TypedMap findTypedMap(const QString& typed, bool system)
     if (found.isEmpty() && !system)
         found = exactMaps(Module1::texmfhome, name);
     if (found.isEmpty()) {
-        map.status = QStringLiteral("No map file found in specified are with exact name ") + name +
-                     QStringLiteral("\nProceeding without the map file.");
+        map.status = u"No map file found in specified are with exact name "_s + name +
+                     u"\nProceeding without the map file."_s;
         return map;
     }
     map.name = name;
     map.path = found.first();
     if (found.size() > 1)
         map.status =
-            QStringLiteral("More than one map file found in specified area with exact name ") +
-            name + QStringLiteral("\nWill delete ") + map.path;
+            u"More than one map file found in specified area with exact name "_s +
+            name + u"\nWill delete "_s + map.path;
     return map;
 }
 
 QString noMapStatus(const QString& family)
 {
-    return QStringLiteral("No map files found using case-insensitive search for ") + family +
-           QStringLiteral(".map.\nYou may specify a map name (case-sensitive) above, if you "
-                          "wish.\nPress Go when ready to continue.");
+    return u"No map files found using case-insensitive search for "_s + family +
+           u".map.\nYou may specify a map name (case-sensitive) above, if you "
+                          "wish.\nPress Go when ready to continue."_s;
 }
 
 QString severalMapsStatus(const QString& family)
 {
-    return QStringLiteral("More than one map file found using case-insensitive search for ") +
-           family + QStringLiteral(".map.\nChoose the correct map and press Go.");
+    return u"More than one map file found using case-insensitive search for "_s +
+           family + u".map.\nChoose the correct map and press Go."_s;
 }
 
 QString prepareSaveFolder(QString* chosen)
 {
     const QString folder = Ui::chooseFolder(
-        QStringLiteral("Select folder in which to save the TDS"), Platform::documentsFolder());
+        u"Select folder in which to save the TDS"_s, Platform::documentsFolder());
     *chosen = folder;
     if (folder.isEmpty()) {
-        Ui::message(QStringLiteral("No folder selected. unInstallation aborted\n"));
+        Ui::message(u"No folder selected. unInstallation aborted\n"_s);
         return {};
     }
-    const QString tds = QDir(folder).absoluteFilePath(QStringLiteral("TDS"));
+    const QString tds = QDir(folder).absoluteFilePath(u"TDS"_s);
     const QFileInfo info(tds);
     if (info.exists() && !info.isDir()) {
-        Ui::message(QStringLiteral("There is a file (not a folder) named TDS in the selected "
-                                   "folder. It must be removed before proceeding."));
+        Ui::message(u"There is a file (not a folder) named TDS in the selected "
+                                   "folder. It must be removed before proceeding."_s);
         return {};
     }
     if (info.isDir()) {
-        if (!Ui::question(QStringLiteral("Overwrite existing TDS in selected folder?"))) {
-            Ui::message(QStringLiteral("Bailing out."));
+        if (!Ui::question(u"Overwrite existing TDS in selected folder?"_s)) {
+            Ui::message(u"Bailing out."_s);
             return {};
         }
         // A link named TDS goes itself; what it points to stays.
-        Module1::doShell(QStringLiteral("/bin/rm -Rf -- ") + shq(tds));
+        Module1::doShell(u"/bin/rm -Rf -- "_s + shq(tds));
         if (Module1::sh.errorCode != 0) {
-            Ui::message(QStringLiteral("Bailing out. Error trying erase ") + tds);
+            Ui::message(u"Bailing out. Error trying erase "_s + tds);
             return {};
         }
     }

@@ -25,9 +25,11 @@
 #include <QSignalBlocker>
 #include <QTextEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kNoneOfThese = QStringLiteral("None of these");
+const QString kNoneOfThese = u"None of these"_s;
 
 // Replaces the rows of a pop-up menu without running its change handler; no
 // row is chosen.
@@ -43,7 +45,7 @@ void setRows(QComboBox* menu, const QStringList& rows)
 
 UninstallFontWin::UninstallFontWin()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Font Uninstaller"), .size = {600, 400}});
+    Platform::setUpWindow(this, {.title = u"Font Uninstaller"_s, .size = {600, 400}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -52,10 +54,10 @@ UninstallFontWin::UninstallFontWin()
 void UninstallFontWin::CreateControls()
 {
     Label1 = new QLabel(
-        QStringLiteral("This tool allows you to pick a font family installed in either the "
+        u"This tool allows you to pick a font family installed in either the "
                        "system (texmflocal) or one of your personal texmf folders, and remove it "
                        "to a location outside the texmf forest. The only files not removed are "
-                       "encoding files, which may serve multiple font families."),
+                       "encoding files, which may serve multiple font families."_s,
         this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -77,21 +79,21 @@ void UninstallFontWin::CreateControls()
     PopupMenu1 = new QComboBox(this);
     Platform::place(PopupMenu1, 130, 128, 250, 24);
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this] { PopupMenu1_Change(); });
-    Label2 = new QLabel(QStringLiteral("Supplier:"), this);
+    Label2 = new QLabel(u"Supplier:"_s, this);
     Platform::place(Label2, 20, 130, 100, 20);
 
     PopupMenu2 = new QComboBox(this);
     Platform::place(PopupMenu2, 130, 164, 250, 24);
     connect(PopupMenu2, &QComboBox::currentIndexChanged, this, [this] { PopupMenu2_Change(); });
-    Label3 = new QLabel(QStringLiteral("Family Name:"), this);
+    Label3 = new QLabel(u"Family Name:"_s, this);
     Platform::place(Label3, 20, 166, 100, 20);
 
     PopupMenu3 = new QComboBox(this);
     Platform::place(PopupMenu3, 130, 212, 150, 24);
-    Label4 = new QLabel(QStringLiteral("Choose map file:"), this);
+    Label4 = new QLabel(u"Choose map file:"_s, this);
     Platform::place(Label4, 20, 214, 105, 20);
 
-    Label5 = new QLabel(QStringLiteral("Location:"), this);
+    Label5 = new QLabel(u"Location:"_s, this);
     Platform::place(Label5, 20, 84, 75, 20);
 
     TextArea1 = new QTextEdit(this);
@@ -99,15 +101,15 @@ void UninstallFontWin::CreateControls()
     TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Platform::place(TextArea1, 54, 284, 492, 100);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Save uninstalled files to a TDS"), this);
+    CheckBox1 = new QCheckBox(u"Save uninstalled files to a TDS"_s, this);
     Platform::place(CheckBox1, 330, 84, 250, 20);
 
     TextField1 = new QLineEdit(this);
     Platform::place(TextField1, 385, 212, 110, 22);
-    Label6 = new QLabel(QStringLiteral("Specify name:"), this);
+    Label6 = new QLabel(u"Specify name:"_s, this);
     Platform::place(Label6, 290, 214, 90, 20);
 
-    PushButton1 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton1 = new QPushButton(u"Go"_s, this);
     PushButton1->setAutoDefault(false);
     Platform::place(PushButton1, 510, 212, 70, 24);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
@@ -137,8 +139,8 @@ void UninstallFontWin::Event_Activate()
 void UninstallFontWin::RadioButton1_Action(int index)
 {
     if (index == 0 && !Module1::isadmin) {
-        Ui::message(QStringLiteral("You do not have administrative privileges, and cannot "
-                                   "uninstall from system folders."));
+        Ui::message(u"You do not have administrative privileges, and cannot "
+                                   "uninstall from system folders."_s);
         // Back to "Personal", whose suppliers the list still shows.
         const QSignalBlocker system(RadioButton1[0]);
         const QSignalBlocker personal(RadioButton1[1]);
@@ -152,13 +154,13 @@ void UninstallFontWin::RadioButton1_Action(int index)
 
 QStringList UninstallFontWin::getsuppliers(const QString& tree) const
 {
-    return FontRemoval::visibleSubfolders(tree, {QStringLiteral("fonts"), QStringLiteral("tfm")});
+    return FontRemoval::visibleSubfolders(tree, {u"fonts"_s, u"tfm"_s});
 }
 
 QStringList UninstallFontWin::getfamilies(const QString& tree, const QString& supplier) const
 {
     return FontRemoval::visibleSubfolders(
-        tree, {QStringLiteral("fonts"), QStringLiteral("tfm"), supplier});
+        tree, {u"fonts"_s, u"tfm"_s, supplier});
 }
 
 void UninstallFontWin::Fillout(int index)
@@ -268,14 +270,14 @@ bool UninstallFontWin::settleMap()
 void UninstallFontWin::Doit()
 {
     if (!planIsCurrent()) {
-        Ui::message(QStringLiteral("Choose a supplier and a family first."));
+        Ui::message(u"Choose a supplier and a family first."_s);
         return;
     }
     if (!settleMap())
         return;
     const bool save = CheckBox1->isChecked();
     if (save && savef.isEmpty()) {
-        Ui::message(QStringLiteral("No folder selected. unInstallation aborted\n"));
+        Ui::message(u"No folder selected. unInstallation aborted\n"_s);
         return;
     }
     const QString closing = FontRemoval::removeFamily(

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 QFileInfoList folderItems(const QString& folder)
@@ -28,8 +30,8 @@ QStringList subfolderNames(const QString& folder)
 
 bool holdsMainFolder(const QStringList& names)
 {
-    return names.contains(QLatin1String("fonts"), Qt::CaseInsensitive) ||
-           names.contains(QLatin1String("tex"), Qt::CaseInsensitive);
+    return names.contains("fonts"_L1, Qt::CaseInsensitive) ||
+           names.contains("tex"_L1, Qt::CaseInsensitive);
 }
 
 } // namespace Tds

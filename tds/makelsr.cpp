@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
 
-const QString kLsrName = QStringLiteral("ls-R");
+const QString kLsrName = u"ls-R"_s;
 
 // The top section names the new ls-R file, which the walk may not have met.
 void addOwnName(QStringList& entries)
@@ -34,7 +36,7 @@ QByteArray lsrText(const QString& folder)
         folder,
         [&text](const LsrSection& section) {
             QStringList entries = section.entries;
-            if (section.parent == QLatin1String("/"))
+            if (section.parent == "/"_L1)
                 addOwnName(entries);
             else
                 text += "\n." + QFile::encodeName(section.parent) + ":\n";
@@ -52,7 +54,7 @@ void makelsr(const QString& folder)
         return;
     const QByteArray text = lsrText(folder);
     if (!text.isEmpty())
-        Platform::writeFileAtomically(info.absoluteFilePath() + QLatin1Char('/') + kLsrName, text);
+        Platform::writeFileAtomically(info.absoluteFilePath() + u'/' + kLsrName, text);
 }
 
 } // namespace Module1

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 MakeTds::MakeTds(Input input, Check check) : m_input(std::move(input)), m_check(std::move(check)) {}
 
 bool MakeTds::run()
@@ -44,7 +46,7 @@ bool MakeTds::makeWorkFolder()
 {
     m_workFolder = Platform::makeWorkFolder(m_input.documents);
     if (m_workFolder.isEmpty()) {
-        Ui::message(QStringLiteral("Could not create a work folder in ") + m_input.documents);
+        Ui::message(u"Could not create a work folder in "_s + m_input.documents);
         return false;
     }
     m_name = QFileInfo(m_workFolder).fileName();
@@ -61,7 +63,7 @@ MakeTds::Staged MakeTds::stageTds()
     bool staged = false;
     if (info.isDir()) {
         if (!Module1::appearsLikeTDS(item) &&
-            !Ui::question(QStringLiteral("Is this really a TDS?---I have some doubts.")))
+            !Ui::question(u"Is this really a TDS?---I have some doubts."_s))
             return Staged::NotTds;
         staged = copyTdsFolder(item);
     } else if (Tds::archiveKind(info.fileName()) != Tds::ArchiveKind::None) {
@@ -71,7 +73,7 @@ MakeTds::Staged MakeTds::stageTds()
     }
     if (!staged || !acceptTree() || !m_check(m_name))
         return Staged::Failed;
-    m_maps = Module1::findByName({m_workFolder}, QStringLiteral("*.map"));
+    m_maps = Module1::findByName({m_workFolder}, u"*.map"_s);
     return Staged::Done;
 }
 
@@ -81,7 +83,7 @@ bool MakeTds::copyTdsFolder(const QString& folder)
         const Tds::ProgramCall copy = Tds::copyIntoCall(item.filePath(), m_workFolder);
         const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
         if (status != 0) {
-            Ui::message(QStringLiteral("Error copying folder contents: ") +
+            Ui::message(u"Error copying folder contents: "_s +
                         QString::number(status));
             return false;
         }
@@ -94,12 +96,12 @@ bool MakeTds::unpack(const QString& archive)
     const Tds::ArchiveKind kind = Tds::archiveKind(archive);
     const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder);
     if (!result.escapingMember.isEmpty()) {
-        refuse(result.escapingMember, QStringLiteral("would be written outside the work folder"));
+        refuse(result.escapingMember, u"would be written outside the work folder"_s);
         return false;
     }
     if (result.status != 0) {
-        Ui::message((kind == Tds::ArchiveKind::Zip ? QStringLiteral("Error unzipping: ")
-                                                   : QStringLiteral("Error expanding .tgz: ")) +
+        Ui::message((kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s
+                                                   : u"Error expanding .tgz: "_s) +
                     QString::number(result.status));
         return false;
     }
@@ -111,16 +113,16 @@ bool MakeTds::acceptTree()
     const QString unsafe = Tds::firstUnsafeEntry(m_workFolder);
     if (unsafe.isEmpty())
         return true;
-    refuse(unsafe, QStringLiteral("is a symbolic link or a special file"));
+    refuse(unsafe, u"is a symbolic link or a special file"_s);
     return false;
 }
 
 void MakeTds::refuse(const QString& member, const QString& why)
 {
     Tds::removeWorkFolder(m_workFolder, m_input.documents);
-    Ui::message(QStringLiteral("The TDS was refused: '") + member + QStringLiteral("' ") + why +
-                QStringLiteral(". The work folder ") + m_workFolder +
-                QStringLiteral(" has been removed."));
+    Ui::message(u"The TDS was refused: '"_s + member + u"' "_s + why +
+                u". The work folder "_s + m_workFolder +
+                u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()
@@ -128,18 +130,18 @@ bool MakeTds::stageLooseFiles()
     const QString foundry = Tds::foundryName(m_input.foundry);
     const QString family = Tds::familyName(m_input.family);
     if (foundry.isEmpty() || family.isEmpty()) {
-        Ui::message(QStringLiteral("You may not leave foundry or family names unspecified"));
+        Ui::message(u"You may not leave foundry or family names unspecified"_s);
         return false;
     }
     if (!Tds::isPlainFolderName(foundry) || !Tds::isPlainFolderName(family)) {
-        Ui::message(QStringLiteral("Foundry and family names become folder names: they may not "
-                                   "hold \"/\" or be \".\" or \"..\"."));
+        Ui::message(u"Foundry and family names become folder names: they may not "
+                                   "hold \"/\" or be \".\" or \"..\"."_s);
         return false;
     }
     const QString suffix = Tds::familySuffix(foundry, family);
     for (const QString& folder : Tds::skeletonFolders(suffix)) {
         if (!QDir(m_workFolder).mkpath(folder)) {
-            Ui::message(QStringLiteral("Error creating TDS in ") + m_workFolder);
+            Ui::message(u"Error creating TDS in "_s + m_workFolder);
             return false;
         }
     }
@@ -166,13 +168,13 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
         m_maps << listed;
     // A later file of the same name replaces an earlier one.
     const QString target =
-        m_workFolder + QLatin1Char('/') + place.folder + QLatin1Char('/') + place.name;
+        m_workFolder + u'/' + place.folder + u'/' + place.name;
     QFile::remove(target);
     QFile file(path);
     if (file.copy(target))
         return true;
-    Ui::message(QStringLiteral("Error copying file ") + path + QLatin1Char('\n') +
-                QStringLiteral("ErrorCode=") + QString::number(file.error()));
+    Ui::message(u"Error copying file "_s + path + u'\n' +
+                u"ErrorCode="_s + QString::number(file.error()));
     Module1::ShowInFinder(m_workFolder);
     return false;
 }
@@ -180,7 +182,7 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
 void MakeTds::checkFontMaterial()
 {
     m_notFontTDS = m_maps.isEmpty() &&
-                   !Module1::searchfolder(m_workFolder, QStringLiteral("tfm\tfd\tpfb\tvf\tsty"));
+                   !Module1::searchfolder(m_workFolder, u"tfm\tfd\tpfb\tvf\tsty"_s);
 }
 
 void MakeTds::reportDuplicateMaps() const
@@ -194,12 +196,12 @@ void MakeTds::reportDuplicateMaps() const
         }
         if (installed.isEmpty())
             continue;
-        Ui::message(QStringLiteral("There are map files in your texmf trees that are the same as "
+        Ui::message(u"There are map files in your texmf trees that are the same as "
                                    "one you are installing, perhaps with different case. See "
-                                   "log."));
-        Module1::logs = QStringLiteral("Matches to ") + map;
+                                   "log."_s);
+        Module1::logs = u"Matches to "_s + map;
         Module1::addtolog();
-        Module1::logs = installed.join(QLatin1Char('\n'));
+        Module1::logs = installed.join(u'\n');
         Module1::addtolog();
     }
 }

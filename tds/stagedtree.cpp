@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 QString firstUnsafeEntry(const QString& folder)
@@ -25,7 +27,7 @@ QString firstUnsafeEntry(const QString& folder)
 
 bool removeWorkFolder(const QString& workFolder, const QString& parent)
 {
-    static const QRegularExpression workName(QStringLiteral("^tmp[0-9]{7}$"));
+    static const QRegularExpression workName(u"^tmp[0-9]{7}$"_s);
     const QFileInfo info(workFolder);
     const QString resolved = info.canonicalFilePath();
     const QString resolvedParent = QFileInfo(parent).canonicalFilePath();
@@ -34,8 +36,8 @@ bool removeWorkFolder(const QString& workFolder, const QString& parent)
         !workName.match(QFileInfo(resolved).fileName()).hasMatch())
         return false;
     // rm removes links inside as links and is much quicker on a big tree.
-    return Platform::runProgram(QStringLiteral("rm"),
-                                {QStringLiteral("-rf"), QStringLiteral("--"), resolved})
+    return Platform::runProgram(u"rm"_s,
+                                {u"-rf"_s, u"--"_s, resolved})
                    .exitCode == 0 &&
            !QFileInfo::exists(resolved);
 }
@@ -47,8 +49,8 @@ void removeUpdmapOutput(const QString& workFolder)
         return;
     for (const QString& folder : updmapOutputFolders()) {
         // A link anywhere on the way resolves elsewhere and is left alone.
-        const QString resolved = QFileInfo(root + QLatin1Char('/') + folder).canonicalFilePath();
-        if (!resolved.isEmpty() && resolved == root + QLatin1Char('/') + folder)
+        const QString resolved = QFileInfo(root + u'/' + folder).canonicalFilePath();
+        if (!resolved.isEmpty() && resolved == root + u'/' + folder)
             QDir(resolved).removeRecursively();
     }
 }

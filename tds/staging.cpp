@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 namespace {
@@ -41,8 +43,8 @@ QStringList listingLines(const QString& folder)
     listTreeAsLsr(
         folder,
         [&lines](const LsrSection& section) {
-            if (section.parent != QLatin1String("/"))
-                lines << QLatin1Char('.') + section.parent + QLatin1Char(':');
+            if (section.parent != "/"_L1)
+                lines << u'.' + section.parent + u':';
             lines << section.entries;
         },
         &error);
@@ -54,7 +56,7 @@ QStringList listingLines(const QString& folder)
 void listFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (name.startsWith(QLatin1Char('.')))
+    if (name.startsWith(u'.'))
         return;
     flist << Tds::listedName(name);
     fitem << path;
@@ -74,16 +76,16 @@ bool appearsLikeTDS(const QString& folder)
 bool dryruncopy(const QString& source, const QString& target)
 {
     for (const QFileInfo& item : Tds::folderItems(source)) {
-        if (!item.exists() || item.fileName().startsWith(QLatin1Char('.')))
+        if (!item.exists() || item.fileName().startsWith(u'.'))
             continue;
-        const QFileInfo namesake(target + QLatin1Char('/') + item.fileName());
+        const QFileInfo namesake(target + u'/' + item.fileName());
         if (!namesake.exists())
             continue;
         const QString clash = namesake.filePath();
         if (item.isDir() && !namesake.isDir()) {
-            Ui::message(QStringLiteral("File named ") + clash +
-                        QStringLiteral(" has same name as a folder that must be copied. You must "
-                                       "rename it."));
+            Ui::message(u"File named "_s + clash +
+                        u" has same name as a folder that must be copied. You must "
+                                       "rename it."_s);
             ShowInFinder(clash);
             return false;
         }
@@ -91,9 +93,9 @@ bool dryruncopy(const QString& source, const QString& target)
             if (!dryruncopy(item.filePath(), clash))
                 return false;
         } else if (namesake.isDir()) {
-            Ui::message(QStringLiteral("A folder named ") + clash +
-                        QStringLiteral(" has the same name as a file that must be copied. You "
-                                       "must rename it."));
+            Ui::message(u"A folder named "_s + clash +
+                        u" has the same name as a file that must be copied. You "
+                                       "must rename it."_s);
             ShowInFinder(clash);
             return false;
         } else {
@@ -120,7 +122,7 @@ void searchtmp()
     HasMap = holds(".map");
     if (HasMap) {
         for (const QString& line : lines) {
-            if (line.contains(QLatin1String(".map")))
+            if (line.contains(".map"_L1))
                 MapsFound << line;
         }
     }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 namespace {
@@ -23,7 +25,7 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         return {listed.exitCode, {}};
     // A name holding a line feed is checked piece by piece, which can only
     // refuse more.
-    for (const QString& member : QString::fromUtf8(listed.output).split(QLatin1Char('\n'))) {
+    for (const QString& member : QString::fromUtf8(listed.output).split(u'\n')) {
         if (leavesFolder(member))
             return {0, member};
     }
@@ -35,9 +37,9 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
 
 ArchiveKind archiveKind(const QString& fileName)
 {
-    if (fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+    if (fileName.endsWith(".zip"_L1, Qt::CaseInsensitive))
         return ArchiveKind::Zip;
-    if (fileName.endsWith(QLatin1String(".tgz"), Qt::CaseInsensitive))
+    if (fileName.endsWith(".tgz"_L1, Qt::CaseInsensitive))
         return ArchiveKind::Tgz;
     return ArchiveKind::None;
 }
@@ -45,32 +47,32 @@ ArchiveKind archiveKind(const QString& fileName)
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
 {
     if (kind == ArchiveKind::Zip)
-        return {QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}};
+        return {u"unzip"_s, {u"-Z1"_s, archive}};
     // tar escapes line feeds and backslashes in the names it lists.
-    return {QStringLiteral("tar"), {QStringLiteral("-tf"), archive}};
+    return {u"tar"_s, {u"-tf"_s, archive}};
 }
 
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
 {
     if (kind == ArchiveKind::Zip)
-        return {QStringLiteral("unzip"),
-                {QStringLiteral("-q"), archive, QStringLiteral("-d"), workFolder}};
-    return {QStringLiteral("tar"),
-            {QStringLiteral("-xf"), archive, QStringLiteral("-C"), workFolder,
-             QStringLiteral("--no-same-owner")}};
+        return {u"unzip"_s,
+                {u"-q"_s, archive, u"-d"_s, workFolder}};
+    return {u"tar"_s,
+            {u"-xf"_s, archive, u"-C"_s, workFolder,
+             u"--no-same-owner"_s}};
 }
 
 ProgramCall copyIntoCall(const QString& item, const QString& workFolder)
 {
-    return {QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral("--"), item, workFolder}};
+    return {u"cp"_s, {u"-R"_s, u"--"_s, item, workFolder}};
 }
 
 bool leavesFolder(const QString& member)
 {
-    if (member.startsWith(QLatin1Char('/')))
+    if (member.startsWith(u'/'))
         return true;
-    const QStringList parts = member.split(QLatin1Char('/'));
-    return parts.contains(QLatin1String(".."));
+    const QStringList parts = member.split(u'/');
+    return parts.contains(".."_L1);
 }
 
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder)
@@ -81,7 +83,7 @@ UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QStri
     // would open every archive they match; a link with a plain name in a
     // private folder stands in for it.
     QTemporaryDir linkFolder;
-    const QString link = linkFolder.filePath(QStringLiteral("archive.zip"));
+    const QString link = linkFolder.filePath(u"archive.zip"_s);
     if (!linkFolder.isValid() || !QFile::link(QFileInfo(archive).absoluteFilePath(), link))
         return {kNoLink, {}};
     return unpackNamed(kind, link, workFolder);

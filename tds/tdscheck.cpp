@@ -12,13 +12,15 @@
 #include <cerrno>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kChangesFirst = QStringLiteral("You may make changes before pressing Continue.");
+const QString kChangesFirst = u"You may make changes before pressing Continue."_s;
 
 bool isLsr(const QString& name)
 {
-    return name.compare(QLatin1String("ls-R"), Qt::CaseInsensitive) == 0;
+    return name.compare("ls-R"_L1, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -30,8 +32,8 @@ TdsCheck::TdsCheck(const QString& documents, const QStringList& toplevel, int& r
 
 QString TdsCheck::deleteLsrCommand(const QString& workFolder, const QString& lsrName)
 {
-    return QStringLiteral("/usr/bin/sudo /bin/rm -f  ") +
-           shq(workFolder + QLatin1Char('/') + lsrName);
+    return u"/usr/bin/sudo /bin/rm -f  "_s +
+           shq(workFolder + u'/' + lsrName);
 }
 
 bool TdsCheck::run(const QString& name)
@@ -45,8 +47,8 @@ bool TdsCheck::run(const QString& name)
     }
     QStringList names = Tds::subfolderNames(Module1::tmpfolder);
     if (!Tds::holdsMainFolder(names)) {
-        if (!ask(QStringLiteral("A TDS should always contain a 'fonts' or a 'tex' subfolder at "
-                                "the top level.\n") +
+        if (!ask(u"A TDS should always contain a 'fonts' or a 'tex' subfolder at "
+                                "the top level.\n"_s +
                  kChangesFirst))
             return false;
         rereadWorkFolder();
@@ -61,14 +63,14 @@ bool TdsCheck::tidyTopLevel()
     for (const QFileInfo& item : Tds::folderItems(Module1::tmpfolder)) {
         if (item.isDir())
             continue;
-        if (item.fileName().startsWith(QLatin1Char('.'))) {
+        if (item.fileName().startsWith(u'.')) {
             QFile::remove(item.filePath());
         } else if (isLsr(item.fileName())) {
             deleteLsr(item.fileName());
         } else {
             // One report covers every ordinary file at the top.
-            return ask(QStringLiteral("A TDS normally has only folders at the top level. Ordinary "
-                                      "files should be placed inside those folders. \n") +
+            return ask(u"A TDS normally has only folders at the top level. Ordinary "
+                                      "files should be placed inside those folders. \n"_s +
                        kChangesFirst);
         }
     }
@@ -77,11 +79,11 @@ bool TdsCheck::tidyTopLevel()
 
 void TdsCheck::deleteLsr(const QString& name)
 {
-    const QString path = Module1::tmpfolder + QLatin1Char('/') + name;
+    const QString path = Module1::tmpfolder + u'/' + name;
     if (::unlink(QFile::encodeName(path).constData()) == 0 || (errno != EACCES && errno != EPERM))
         return;
-    if (Ui::question(QStringLiteral("OK to delete a  misplaced ls-R file in ") +
-                     Module1::tmpfolder + QStringLiteral("?\nA password will be required.")))
+    if (Ui::question(u"OK to delete a  misplaced ls-R file in "_s +
+                     Module1::tmpfolder + u"?\nA password will be required."_s))
         Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
 }
 
@@ -90,10 +92,10 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
     for (const QString& name : names) {
         if (m_toplevel.contains(name, Qt::CaseInsensitive))
             continue;
-        if (!ask(QStringLiteral("The folder name '") + name +
-                 QStringLiteral("' is not normally used in the top level a TDS.\nPlease confirm "
+        if (!ask(u"The folder name '"_s + name +
+                 u"' is not normally used in the top level a TDS.\nPlease confirm "
                                 "that this is indeed a TDS for a font. You may make changes "
-                                "before pressing OK.")))
+                                "before pressing OK."_s))
             return false;
     }
     return true;
@@ -101,7 +103,7 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
 
 void TdsCheck::rereadWorkFolder()
 {
-    Module1::tmpfolder = m_documents + QLatin1Char('/') + m_name;
+    Module1::tmpfolder = m_documents + u'/' + m_name;
 }
 
 bool TdsCheck::ask(const QString& text)

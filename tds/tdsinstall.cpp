@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 TdsInstall::TdsInstall(Location location, bool notFontTDS, QString documents, Hooks hooks)
     : m_location(location), m_notFontTDS(notFontTDS), m_documents(std::move(documents)),
       m_hooks(std::move(hooks))
@@ -20,15 +22,15 @@ bool TdsInstall::run()
     m_hooks.status({});
     m_work = Module1::tmpfolder;
     if (m_work.isEmpty() || !QFileInfo(m_work).isDir()) {
-        Ui::message(QStringLiteral("There is no TDS folder to install"));
+        Ui::message(u"There is no TDS folder to install"_s);
         return false;
     }
     Tds::removeUpdmapOutput(m_work);
-    m_hooks.status(QStringLiteral("Starting dry run to check for overwritten items."));
+    m_hooks.status(u"Starting dry run to check for overwritten items."_s);
     if (!chooseTarget() || !dryRun() || !transfer())
         return false;
     offerDeletion();
-    m_hooks.status(QStringLiteral("Done"));
+    m_hooks.status(u"Done"_s);
     enableMaps();
     return true;
 }
@@ -40,9 +42,9 @@ bool TdsInstall::chooseTarget()
     case Location::System:
         m_privileged = true;
         m_target = Module1::texmflocal;
-        if (m_notFontTDS && Ui::question(QStringLiteral("Your TDS does not seem to be "
+        if (m_notFontTDS && Ui::question(u"Your TDS does not seem to be "
                                                         "font-related. Install in TEXMFDIST "
-                                                        "rather than TEXMFLOCAL?")))
+                                                        "rather than TEXMFLOCAL?"_s))
             m_target = Module1::texmfdist;
         return true;
     case Location::Personal:
@@ -52,7 +54,7 @@ bool TdsInstall::chooseTarget()
         m_target = Module1::texmfvar;
         return true;
     case Location::Other:
-        m_target = Ui::chooseFolder(QStringLiteral("Select target folder for TDS"), m_documents);
+        m_target = Ui::chooseFolder(u"Select target folder for TDS"_s, m_documents);
         return !m_target.isEmpty();
     }
     return false;
@@ -62,20 +64,20 @@ bool TdsInstall::dryRun()
 {
     Module1::searchtmp();
     if (!Module1::dryruncopy(m_work, m_target)) {
-        m_hooks.status(QStringLiteral("Dry run failed"));
+        m_hooks.status(u"Dry run failed"_s);
         return false;
     }
     Module1::logs =
-        QStringLiteral("Map files found:\n") + Module1::MapsFound.join(QLatin1Char('\n'));
+        u"Map files found:\n"_s + Module1::MapsFound.join(u'\n');
     Module1::addtolog();
     if (Module1::overwritten.isEmpty()) {
-        m_hooks.status(QStringLiteral("No files will be overwritten"));
+        m_hooks.status(u"No files will be overwritten"_s);
         return true;
     }
     if (m_hooks.confirmOverwrite(Module1::overwritten))
         return true;
-    Ui::message(QStringLiteral("No files were copied"));
-    m_hooks.status(QStringLiteral("No files installed."));
+    Ui::message(u"No files were copied"_s);
+    m_hooks.status(u"No files installed."_s);
     return false;
 }
 
@@ -83,32 +85,32 @@ bool TdsInstall::transfer()
 {
     const QString stem = QFileInfo(m_work).fileName();
     if (const int code = Tds::packTree(m_work, stem); code != 0) {
-        Ui::message(QStringLiteral("Error zipping ") + m_work + QStringLiteral(". Errorcode=") +
+        Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s +
                     QString::number(code));
         return false;
     }
-    const QString archive = m_work + QLatin1Char('/') + stem + QStringLiteral(".zip");
+    const QString archive = m_work + u'/' + stem + u".zip"_s;
     if (m_privileged)
-        m_hooks.status(QStringLiteral("Sending copy commands to shell"));
+        m_hooks.status(u"Sending copy commands to shell"_s);
     // Both hand-overs return when unzip has ended, with its status.
     const int code = Tds::unpackTree(m_target, archive, m_privileged);
     if (m_privileged)
         m_hooks.status({});
     if (code == 0)
         return true;
-    Ui::message(QStringLiteral("Error unzipping ") + stem + QStringLiteral(". Errorcode=") +
+    Ui::message(u"Error unzipping "_s + stem + u". Errorcode="_s +
                 QString::number(code));
-    m_hooks.status(QStringLiteral("Aborting due to unzipping error"));
+    m_hooks.status(u"Aborting due to unzipping error"_s);
     return false;
 }
 
 void TdsInstall::offerDeletion() const
 {
-    if (!Ui::question(QStringLiteral("Delete temporary TDS folder?")))
+    if (!Ui::question(u"Delete temporary TDS folder?"_s))
         return;
     if (!Tds::removeWorkFolder(m_work, m_documents))
-        Ui::message(QStringLiteral("The temporary TDS folder ") + m_work +
-                    QStringLiteral(" was not deleted."));
+        Ui::message(u"The temporary TDS folder "_s + m_work +
+                    u" was not deleted."_s);
 }
 
 void TdsInstall::enableMaps() const

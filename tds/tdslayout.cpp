@@ -1,5 +1,7 @@
 #include "tds/tdslayout.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 namespace {
@@ -34,28 +36,28 @@ QString foundryName(const QString& text)
 
 QString familyName(const QString& text)
 {
-    return text.trimmed().remove(QLatin1Char(' '));
+    return text.trimmed().remove(u' ');
 }
 
 QString familySuffix(const QString& foundry, const QString& family)
 {
-    return QLatin1Char('/') + foundry + QLatin1Char('/') + family;
+    return u'/' + foundry + u'/' + family;
 }
 
 bool isPlainFolderName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-           name != QLatin1String("..");
+    return !name.isEmpty() && !name.contains(u'/') && name != "."_L1 &&
+           name != ".."_L1;
 }
 
 QString listedName(const QString& fileName)
 {
-    return QString(fileName).remove(QLatin1Char('\\'));
+    return QString(fileName).remove(u'\\');
 }
 
 QString extensionOf(const QString& listedName)
 {
-    const qsizetype dot = listedName.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = listedName.lastIndexOf(u'.');
     return dot < 0 ? QString() : listedName.mid(dot + 1);
 }
 
@@ -67,7 +69,7 @@ Placement placeFile(const QString& fileName, const QString& suffix)
         if (extension.isEmpty() || !row.extensions.contains(extension, Qt::CaseInsensitive))
             continue;
         return {QLatin1String(row.folder) + suffix, row.lowerCase ? listed.toLower() : fileName,
-                extension.compare(QLatin1String("map"), Qt::CaseInsensitive) == 0};
+                extension.compare("map"_L1, Qt::CaseInsensitive) == 0};
     }
     return {QLatin1String(kDocumentation) + suffix, fileName, false};
 }

@@ -6,27 +6,29 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 bool isPlainStem(const QString& stem)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_+][A-Za-z0-9._+-]*$"));
+    static const QRegularExpression plain(u"^[A-Za-z0-9_+][A-Za-z0-9._+-]*$"_s);
     return plain.match(stem).hasMatch();
 }
 
 QString packCommand(const QString& folder, const QString& stem)
 {
     // The archive lives only until it is unpacked: stored, not compressed.
-    const QString archive = shq(stem + QStringLiteral(".zip"));
-    return QStringLiteral("cd ") + shq(folder) + QStringLiteral(" && /bin/rm -f ") + archive +
-           QStringLiteral(" && /usr/bin/zip -y -r -q -0 ") + archive + QStringLiteral(" -- *");
+    const QString archive = shq(stem + u".zip"_s);
+    return u"cd "_s + shq(folder) + u" && /bin/rm -f "_s + archive +
+           u" && /usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s;
 }
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
-    return QStringLiteral("cd ") + shq(target) + QStringLiteral(" && ") +
-           (privileged ? QStringLiteral("/usr/bin/sudo ") : QString()) +
-           QStringLiteral("/usr/bin/unzip -o -qq ") + shq(archive);
+    return u"cd "_s + shq(target) + u" && "_s +
+           (privileged ? u"/usr/bin/sudo "_s : QString()) +
+           u"/usr/bin/unzip -o -qq "_s + shq(archive);
 }
 
 int packTree(const QString& folder, const QString& stem)

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 TDSwindow::TDSwindow(int& result, QWidget* parent) : QDialog(parent), m_result(result)
 {
     // No close box; it can be minimised but not resized.
-    Platform::setUpWindow(this, {.title = QStringLiteral("TDS Checker"),
+    Platform::setUpWindow(this, {.title = u"TDS Checker"_s,
                                  .size = {544, 251},
                                  .resizable = false,
                                  .dialog = true,
@@ -22,7 +24,7 @@ TDSwindow::TDSwindow(int& result, QWidget* parent) : QDialog(parent), m_result(r
 
 void TDSwindow::CreateControls()
 {
-    StaticText1 = new QLabel(QStringLiteral("Untitled"), this);
+    StaticText1 = new QLabel(u"Untitled"_s, this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 10, 14, 524, 183);

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 TreeMove::TreeMove(Options options) : m_options(std::move(options)) {}
 
 bool TreeMove::systemVariant()
@@ -29,18 +31,17 @@ bool TreeMove::systemVariant()
 
 bool TreeMove::run()
 {
-    QList<Tree> sources = {{QStringLiteral("TEXMFVAR"), Module1::texmfvar, false, {}}};
+    QList<Tree> sources = {{u"TEXMFVAR"_s, Module1::texmfvar, false, {}}};
     if (m_options.systemMove && !m_options.impermanentOnly)
-        sources << Tree{QStringLiteral("TEXMFHOME"), Module1::texmfhome, false, {}};
+        sources << Tree{u"TEXMFHOME"_s, Module1::texmfhome, false, {}};
     if (m_options.impermanentSelected) {
-        Ui::message(QStringLiteral(
-            "Cannot copy to impermanent personal folder---choose another install location."));
+        Ui::message(u"Cannot copy to impermanent personal folder---choose another install location."_s);
         return false;
     }
     m_target = m_options.systemMove ? Module1::texmflocal : Module1::texmfhome;
     m_work = Platform::makeWorkFolder(m_options.documents);
     if (m_work.isEmpty()) {
-        Ui::message(QStringLiteral("Could not create a work folder in ") + m_options.documents);
+        Ui::message(u"Could not create a work folder in "_s + m_options.documents);
         return false;
     }
     Module1::tmpfolder = m_work;
@@ -63,15 +64,15 @@ bool TreeMove::run()
         QStringList kept;
         for (const Tree& tree : std::as_const(m_trees)) {
             putBack(tree);
-            kept << tree.path + QStringLiteral("/fonts");
+            kept << tree.path + u"/fonts"_s;
         }
-        Ui::message(QStringLiteral("The font material could not be copied into ") + m_target +
-                    QStringLiteral(". ") +
+        Ui::message(u"The font material could not be copied into "_s + m_target +
+                    u". "_s +
                     (kept.isEmpty() ? QString()
-                                    : QStringLiteral("Nothing was removed from ") +
-                                          kept.join(QStringLiteral(" and ")) +
-                                          QStringLiteral(": it is all still there. ")) +
-                    QStringLiteral("A copy of it is in ") + m_work + QStringLiteral("."));
+                                    : u"Nothing was removed from "_s +
+                                          kept.join(u" and "_s) +
+                                          u": it is all still there. "_s) +
+                    u"A copy of it is in "_s + m_work + u"."_s);
         return true;
     }
     for (const Tree& tree : std::as_const(m_trees))
@@ -87,7 +88,7 @@ bool TreeMove::usable(const QString& path) const
     if (path.isEmpty() || !info.isAbsolute() || !info.isDir())
         return false;
     const QString resolved = info.canonicalFilePath();
-    if (resolved == QLatin1String("/") ||
+    if (resolved == "/"_L1 ||
         resolved == QFileInfo(Module1::homePath()).canonicalFilePath())
         return false;
     // A source that is the target, or holds it or lies in it, would be
@@ -99,11 +100,11 @@ bool TreeMove::usable(const QString& path) const
 
 bool TreeMove::gather(Tree& tree, int index)
 {
-    const QString fonts = tree.path + QStringLiteral("/fonts");
+    const QString fonts = tree.path + u"/fonts"_s;
     const bool hasFonts = QFileInfo(fonts).isDir();
-    if (hasFonts && QFileInfo(fonts + QStringLiteral("/pk")).isDir()) {
+    if (hasFonts && QFileInfo(fonts + u"/pk"_s).isDir()) {
         if (!runStep(Tds::movePkOutCommand(tree.path))) {
-            Ui::message(QStringLiteral("Error moving pk folder"));
+            Ui::message(u"Error moving pk folder"_s);
             return false;
         }
         tree.pkMoved = true;
@@ -116,10 +117,10 @@ bool TreeMove::gather(Tree& tree, int index)
         return true;
     }
     putBack(tree);
-    Ui::message(QStringLiteral("The fonts of ") + tree.name +
-                QStringLiteral(" could not be gathered in the work folder ") + m_work +
-                QStringLiteral(", so they are not moved: ") + fonts +
-                QStringLiteral(" keeps them all."));
+    Ui::message(u"The fonts of "_s + tree.name +
+                u" could not be gathered in the work folder "_s + m_work +
+                u", so they are not moved: "_s + fonts +
+                u" keeps them all."_s);
     return true;
 }
 
@@ -128,7 +129,7 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
     for (const Tds::UpdmapOutput& output : Tds::updmapOutputs()) {
         QStringList present;
         for (const QString& folder : output.folders) {
-            if (QFileInfo(tree.path + QLatin1Char('/') + folder).isDir())
+            if (QFileInfo(tree.path + u'/' + folder).isDir())
                 present << folder;
         }
         if (present.isEmpty())
@@ -143,8 +144,8 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
 void TreeMove::copyFdFolders(const Tree& tree, int index)
 {
     const QDir root(tree.path);
-    const QString latex = QStringLiteral("tex/latex");
-    QDirIterator fd(tree.path + QLatin1Char('/') + latex, {QStringLiteral("*.fd")},
+    const QString latex = u"tex/latex"_s;
+    QDirIterator fd(tree.path + u'/' + latex, {u"*.fd"_s},
                     QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDirIterator::Subdirectories);
     while (fd.hasNext()) {
         const QString folder = root.relativeFilePath(fd.nextFileInfo().path());
@@ -154,26 +155,26 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
     for (auto it = m_fdFolders.cbegin(); it != m_fdFolders.cend(); ++it) {
         if (it.value() != index)
             continue;
-        const QString target = m_work + QLatin1Char('/') + it.key();
+        const QString target = m_work + u'/' + it.key();
         bool copied = QDir().mkpath(target);
         for (const QFileInfo& file : QDir(root.filePath(it.key())).entryInfoList(QDir::Files)) {
-            const QString copy = target + QLatin1Char('/') + file.fileName();
+            const QString copy = target + u'/' + file.fileName();
             QFile::remove(copy); // a later tree's file replaces an earlier one
             copied = QFile::copy(file.filePath(), copy) && copied;
         }
         if (!copied)
-            Ui::message(QStringLiteral("Error copying :") + it.key() +
-                        QStringLiteral(" to tmpfolder."));
+            Ui::message(u"Error copying :"_s + it.key() +
+                        u" to tmpfolder."_s);
     }
 }
 
 void TreeMove::findMaps()
 {
     // grep's ".ttf": any character before "ttf", case ignored.
-    static const QRegularExpression trueType(QStringLiteral(".ttf"),
+    static const QRegularExpression trueType(u".ttf"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     const QStringList maps =
-        Module1::findByName({m_work + QStringLiteral("/fonts/map")}, QStringLiteral("*.map"));
+        Module1::findByName({m_work + u"/fonts/map"_s}, u"*.map"_s);
     for (const QString& path : maps) {
         QFile map(path);
         Module1::MapsFound << QFileInfo(path).fileName();
@@ -199,13 +200,13 @@ bool TreeMove::copyToTarget()
 void TreeMove::empty(const Tree& tree)
 {
     if (!runStep(Tds::emptyFontsCommand(tree.path, tree.pkMoved))) {
-        if (tree.pkMoved && QFileInfo(tree.path + QStringLiteral("/pk")).isDir())
+        if (tree.pkMoved && QFileInfo(tree.path + u"/pk"_s).isDir())
             runStep(Tds::putPkBackCommand(tree.path));
-        Ui::message(QStringLiteral("The fonts folder of ") + tree.name + QStringLiteral(" (") +
+        Ui::message(u"The fonts folder of "_s + tree.name + u" ("_s +
                     tree.path +
-                    QStringLiteral("/fonts) could not be emptied. Its material has "
-                                   "been copied into ") +
-                    m_target + QStringLiteral("."));
+                    u"/fonts) could not be emptied. Its material has "
+                                   "been copied into "_s +
+                    m_target + u"."_s);
     }
     // updmap's output stays with the personal tree it was made for.
     if (!m_options.systemMove)
@@ -224,12 +225,12 @@ void TreeMove::restoreUpdmapOutput(const Tree& tree)
     QStringList left;
     for (const QString& archive : tree.archives) {
         if (!runStep(Tds::restoreUpdmapCommand(tree.path, archive)))
-            left << tree.path + QLatin1Char('/') + archive;
+            left << tree.path + u'/' + archive;
     }
     if (!left.isEmpty())
-        Ui::message(QStringLiteral("updmap's output of ") + tree.name +
-                    QStringLiteral(" could not be put back; it is kept in ") +
-                    left.join(QStringLiteral(" and ")) + QStringLiteral("."));
+        Ui::message(u"updmap's output of "_s + tree.name +
+                    u" could not be put back; it is kept in "_s +
+                    left.join(u" and "_s) + u"."_s);
 }
 
 void TreeMove::enableMaps() const
@@ -244,7 +245,7 @@ void TreeMove::enableMaps() const
         BPrefs::intValue(PrefKey::method.name), maps, Platform::texbin(), &refused);
     for (const QString& name : refused)
         Ui::message(Module1::refusedMapMessage(name));
-    Module1::doSudo(commands.join(QLatin1Char('\t')));
+    Module1::doSudo(commands.join(u'\t'));
 }
 
 bool TreeMove::runStep(const QString& command)

@@ -3,6 +3,8 @@
 #include "maps/updmapcommand.h"
 #include "platform/shq.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 namespace {
@@ -10,52 +12,52 @@ namespace {
 // "cd" into folder, then the rest only when that succeeded.
 QString inFolder(const QString& folder, const QString& commands)
 {
-    return QStringLiteral("cd ") + shq(folder) + QStringLiteral(" && ") + commands;
+    return u"cd "_s + shq(folder) + u" && "_s + commands;
 }
 
 } // namespace
 
 QString movePkOutCommand(const QString& tree)
 {
-    return inFolder(tree, QStringLiteral("/bin/mv fonts/pk ."));
+    return inFolder(tree, u"/bin/mv fonts/pk ."_s);
 }
 
 QString putPkBackCommand(const QString& tree)
 {
-    return inFolder(tree, QStringLiteral("/bin/mv pk fonts"));
+    return inFolder(tree, u"/bin/mv pk fonts"_s);
 }
 
 QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders)
 {
     const QString names = shqJoin(folders);
-    return inFolder(tree, QStringLiteral("/bin/rm -f ") + shq(archive) +
-                              QStringLiteral(" && /usr/bin/zip -y -r -q ") + shq(archive) +
-                              QStringLiteral(" -- ") + names +
-                              QStringLiteral(" && /bin/rm -rf -- ") + names);
+    return inFolder(tree, u"/bin/rm -f "_s + shq(archive) +
+                              u" && /usr/bin/zip -y -r -q "_s + shq(archive) +
+                              u" -- "_s + names +
+                              u" && /bin/rm -rf -- "_s + names);
 }
 
 QString restoreUpdmapCommand(const QString& tree, const QString& archive)
 {
-    return inFolder(tree, QStringLiteral("/usr/bin/unzip -o -q ") + shq(archive) +
-                              QStringLiteral(" && /bin/rm -f ") + shq(archive));
+    return inFolder(tree, u"/usr/bin/unzip -o -q "_s + shq(archive) +
+                              u" && /bin/rm -f "_s + shq(archive));
 }
 
 QString copyFontsCommand(const QString& tree, const QString& work)
 {
-    return inFolder(tree, QStringLiteral("/bin/cp -r fonts ") + shq(work));
+    return inFolder(tree, u"/bin/cp -r fonts "_s + shq(work));
 }
 
 QString emptyFontsCommand(const QString& tree, bool withPk)
 {
-    return inFolder(tree, QStringLiteral("/bin/rm -rf fonts && /bin/mkdir fonts") +
-                              (withPk ? QStringLiteral(" && /bin/mv pk fonts") : QString()));
+    return inFolder(tree, u"/bin/rm -rf fonts && /bin/mkdir fonts"_s +
+                              (withPk ? u" && /bin/mv pk fonts"_s : QString()));
 }
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    return inFolder(work, (privileged ? QStringLiteral("/usr/bin/sudo ") : QString()) +
-                              QStringLiteral("/bin/cp -Rf -t ") + shq(target) +
-                              QStringLiteral(" -- *"));
+    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
+                              u"/bin/cp -Rf -t "_s + shq(target) +
+                              u" -- *"_s);
 }
 
 QStringList enableMovedMapsCommands(int method, const QStringList& maps, const QString& texbin,
@@ -71,10 +73,10 @@ QStringList enableMovedMapsCommands(int method, const QStringList& maps, const Q
                 *refused << map;
             continue;
         }
-        commands << m.prefix + m.program + QStringLiteral(" --nohash --nomkmap --enable ") +
-                        shq(QStringLiteral("Map=") + name);
+        commands << m.prefix + m.program + u" --nohash --nomkmap --enable "_s +
+                        shq(u"Map="_s + name);
     }
-    commands << m.prefix + m.program + (system ? QStringLiteral(" ") : QString());
+    commands << m.prefix + m.program + (system ? u" "_s : QString());
     return commands;
 }
 

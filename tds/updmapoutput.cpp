@@ -1,14 +1,16 @@
 #include "tds/updmapoutput.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Tds {
 
 const QList<UpdmapOutput>& updmapOutputs()
 {
     static const QList<UpdmapOutput> outputs = {
-        {QStringLiteral("dvipsupd.zip"), {QStringLiteral("fonts/map/dvips/updmap")}},
-        {QStringLiteral("dvipdfmupd.zip"),
-         {QStringLiteral("fonts/map/dvipdfm/updmap"), QStringLiteral("fonts/map/dvipdfmx/updmap")}},
-        {QStringLiteral("pdftexupd.zip"), {QStringLiteral("fonts/map/pdftex/updmap")}},
+        {u"dvipsupd.zip"_s, {u"fonts/map/dvips/updmap"_s}},
+        {u"dvipdfmupd.zip"_s,
+         {u"fonts/map/dvipdfm/updmap"_s, u"fonts/map/dvipdfmx/updmap"_s}},
+        {u"pdftexupd.zip"_s, {u"fonts/map/pdftex/updmap"_s}},
     };
     return outputs;
 }

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 void Window1::connectInstallTab()
 {
     Listbox7_Open();
@@ -52,7 +54,7 @@ void Window1::Listbox7_DropObject(const QStringList& paths)
 void Window1::PushButton4_Action()
 {
     Ui::message(
-        QStringLiteral("If you drop a zip file that contains a TDS, the files and folders will be "
+        u"If you drop a zip file that contains a TDS, the files and folders will be "
                        "added to the chosen TEXMF tree. Older files with the same names will be "
                        "overwritten, and new folders may be created.\n"
                        "Loose files with extensions .fd and .sty are copied to subfolders of "
@@ -61,7 +63,7 @@ void Window1::PushButton4_Action()
                        "other files and folders are copied to a subfolder of <root>/doc/fonts.\n"
                        "Following this, the program runs sudo mktexlsr (if required), then "
                        "updmap-sys or updmap, as appropriate, unless the destination is Other or "
-                       "texlive."));
+                       "texlive."_s);
 }
 
 void Window1::PushButton8_Action()
@@ -77,8 +79,8 @@ void Window1::PushButton8_Action()
         return;
     NotFontTDS = make.notFontTDS();
     PushButton7->setEnabled(true);
-    TextField2->setText(QStringLiteral("Made TDS ") + make.workFolder() +
-                        QStringLiteral(". Ready to Install."));
+    TextField2->setText(u"Made TDS "_s + make.workFolder() +
+                        u". Ready to Install."_s);
 }
 
 bool Window1::checkTDS(const QString& name)

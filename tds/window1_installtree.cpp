@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Lists the files an installation would overwrite in the text window as a
@@ -24,8 +26,8 @@ bool confirmOverwrite(class Window1* window, const QStringList& overwritten)
     class TextWindow* text = TextWindow();
     // A window already open in another mode still offers both answers.
     text->setConfirmMode();
-    text->setWindowTitle(QStringLiteral("The following files will be overwritten"));
-    const QString list = overwritten.join(QLatin1Char('\r'));
+    text->setWindowTitle(u"The following files will be overwritten"_s);
+    const QString list = overwritten.join(u'\r');
     text->TextArea1->setPlainText(list);
     text->orig = list;
     window->TextWindowReturn = 0;

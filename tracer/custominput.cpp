@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 CustomInput::CustomInput()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Custom input"),
+    Platform::setUpWindow(this, {.title = u"Custom input"_s,
                                  .size = {490, 205},
                                  .resizable = false,
                                  .dialog = true});
@@ -22,20 +24,20 @@ CustomInput::CustomInput()
 
 void CustomInput::CreateControls()
 {
-    PushButton1 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton1 = new QPushButton(u"Go"_s, this);
     Platform::place(PushButton1, 390, 165, 80, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2 = new QPushButton(u"Cancel"_s, this);
     Platform::place(PushButton2, 298, 165, 80, 20);
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
     StaticText1 = new QLabel(
-        QStringLiteral("Enter below a single math character command. Eg, \\mathbf{\\alpha}, (you "
+        u"Enter below a single math character command. Eg, \\mathbf{\\alpha}, (you "
                        "may need \\usepackage{bm} for this to be understood), or \\mathj to check "
-                       "if there is a dotless j."),
+                       "if there is a dotless j."_s,
         this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

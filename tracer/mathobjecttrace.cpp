@@ -2,6 +2,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace MathObjectTrace {
 
 namespace {
@@ -22,7 +24,7 @@ QString firstWord(const QString& text)
 bool commandUnknown(const QString& logtext, const QString& name)
 {
     const qsizetype undefined =
-        logtext.indexOf(QStringLiteral("Undefined control sequence"), 0, kNoCase);
+        logtext.indexOf(u"Undefined control sequence"_s, 0, kNoCase);
     if (undefined < 0)
         return false;
     const qsizetype named = logtext.indexOf(name, undefined, kNoCase);
@@ -33,21 +35,21 @@ bool commandUnknown(const QString& logtext, const QString& name)
 // closed; none when the log names no group.
 std::optional<QString> groupKey(const QString& logtext)
 {
-    const qsizetype marker = logtext.indexOf(QStringLiteral("Using \\mathgroup ("), 0, kNoCase);
+    const qsizetype marker = logtext.indexOf(u"Using \\mathgroup ("_s, 0, kNoCase);
     if (marker < 0)
         return std::nullopt;
     const qsizetype open = logtext.indexOf(u'(', marker);
     const qsizetype close = logtext.indexOf(u')', open);
     if (close < 0)
         return QString();
-    return QStringLiteral("mathgroup (") + logtext.mid(open + 1, close - open);
+    return u"mathgroup ("_s + logtext.mid(open + 1, close - open);
 }
 
 // The LaTeX font ("OMS/zplm/m/n") set up for the group: the line after the
 // "mathgroup (N) ... :=" line of the log.
 QString fontKey(const QString& logtext, const QString& group)
 {
-    const QStringList pieces = logtext.split(QStringLiteral(":=") + kLineFeed);
+    const QStringList pieces = logtext.split(u":="_s + kLineFeed);
     for (qsizetype k = 1; k < pieces.size(); ++k) {
         if (!pieces.at(k - 1).right(40).contains(group, kNoCase))
             continue;
@@ -64,23 +66,23 @@ QString fontKey(const QString& logtext, const QString& group)
 // The row that names the metric file loaded for the font's family.
 QString metricRow(const QString& logtext, const QString& font, const QString& family)
 {
-    if (logtext.contains(u'`' + font + QStringLiteral("' undefined"), kNoCase))
-        return QStringLiteral("  Package calls for undefined font ") + font +
-               QStringLiteral("--default substituted.");
-    const QStringList pieces = logtext.split(QStringLiteral("External font `"));
+    if (logtext.contains(u'`' + font + u"' undefined"_s, kNoCase))
+        return u"  Package calls for undefined font "_s + font +
+               u"--default substituted."_s;
+    const QStringList pieces = logtext.split(u"External font `"_s);
     for (qsizetype k = 1; k < pieces.size(); ++k) {
         const QStringList lines = pieces.at(k).split(kLineFeed);
         if (lines.size() >= 2 && lines.at(1).contains(family, kNoCase))
-            return QStringLiteral("  TFM file ") + firstWord(lines.at(0));
+            return u"  TFM file "_s + firstWord(lines.at(0));
     }
-    return QStringLiteral("  TFM file not found");
+    return u"  TFM file not found"_s;
 }
 
 void reportGroup(const QString& logtext, TraceState& trace)
 {
     const std::optional<QString> group = groupKey(logtext);
     if (!group) {
-        trace.reportrows << QStringLiteral("  No mathgroup found for this object");
+        trace.reportrows << u"  No mathgroup found for this object"_s;
         return;
     }
     if (group->isEmpty())
@@ -96,18 +98,18 @@ void reportGroup(const QString& logtext, TraceState& trace)
 void analyse(PassState& pass, TraceState& trace, const QString& name, bool custom,
              const QString& customText)
 {
-    trace.reportrows << (custom ? QStringLiteral("Tracing custom object: ") + customText
-                                : QStringLiteral("Tracing ") + name + u':');
+    trace.reportrows << (custom ? u"Tracing custom object: "_s + customText
+                                : u"Tracing "_s + name + u':');
     if (commandUnknown(pass.logtext, name)) {
-        trace.reportrows << QStringLiteral("  Command unknown: ") + name;
+        trace.reportrows << u"  Command unknown: "_s + name;
         return;
     }
     TraceAnalysis::statisticsScan(pass);
     reportGroup(pass.logtext, trace);
     if (pass.errortext.isEmpty() && !pass.glyphfiles.isEmpty()) {
-        trace.reportrows << QStringLiteral("  Glyphs are taken from the file(s):");
+        trace.reportrows << u"  Glyphs are taken from the file(s):"_s;
         for (const QString& file : pass.glyphfiles)
-            trace.reportrows << QStringLiteral("    ") + file;
+            trace.reportrows << u"    "_s + file;
     } else {
         trace.reportrows << pass.errortext;
     }

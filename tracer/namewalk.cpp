@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace Tracer {
 
 namespace {
@@ -55,7 +57,7 @@ QStringList withoutMailMessages(const QStringList& paths)
 {
     QStringList kept;
     for (const QString& path : paths) {
-        if (!path.contains(QStringLiteral(".emlx"), Qt::CaseInsensitive))
+        if (!path.contains(u".emlx"_s, Qt::CaseInsensitive))
             kept << path;
     }
     return kept;

@@ -2,11 +2,13 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace PackageIntake {
 
 QStringList splitLines(const QString& text)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
     return text.split(lineEnd);
 }
 
@@ -24,7 +26,7 @@ QString withoutComment(const QString& line)
 
 Names packageNames(const QString& fontCommands)
 {
-    static const QString command = QStringLiteral("\\usepackage");
+    static const QString command = u"\\usepackage"_s;
     Names result;
     for (const QString& rawLine : splitLines(fontCommands)) {
         const QString line = withoutComment(rawLine);
@@ -33,13 +35,13 @@ Names packageNames(const QString& fontCommands)
         const QString rest = line.mid(command.size());
         const qsizetype open = rest.indexOf(u'{');
         if (open < 0)
-            return {{}, QStringLiteral("Missing left brace after \\usepackage")};
+            return {{}, u"Missing left brace after \\usepackage"_s};
         const qsizetype close = rest.indexOf(u'}', open + 1);
         if (close < 0)
-            return {{}, QStringLiteral("Missing right brace after sty file")};
+            return {{}, u"Missing right brace after sty file"_s};
         const QString name = rest.mid(open + 1, close - open - 1);
         if (name.isEmpty())
-            return {{}, QStringLiteral("Empty sty file argument")};
+            return {{}, u"Empty sty file argument"_s};
         result.names << name;
     }
     return result;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace SampleRequest {
 
 namespace {
@@ -20,13 +22,13 @@ std::variant<Request, QString> make(const QString& mainRmDefault, const QString&
                                     const QString& fontCommands)
 {
     if (mainRmDefault.size() < 3 || mainEncDefault.isEmpty())
-        return QStringLiteral("Cannot process sample--- unknown encoding or rmdeault");
+        return u"Cannot process sample--- unknown encoding or rmdeault"_s;
     const QString encoding = mainEncDefault.toLower();
     const int index =
-        QStringList{QStringLiteral("ot1"), QStringLiteral("t1"), QStringLiteral("ly1")}.indexOf(
+        QStringList{u"ot1"_s, u"t1"_s, u"ly1"_s}.indexOf(
             encoding);
     if (index < 0)
-        return QStringLiteral("Unknown encoding: ") + encoding;
+        return u"Unknown encoding: "_s + encoding;
     // The generator takes the preamble lines separated by carriage returns.
     QString preamble = fontCommands.trimmed();
     preamble.replace(u'\n', u'\r');
@@ -43,7 +45,7 @@ void generate(const Request& request)
     if (installed())
         installed()(request);
     else
-        Ui::message(QStringLiteral("Sample sheets are not available in this version of Kernwick."));
+        Ui::message(u"Sample sheets are not available in this version of Kernwick."_s);
 }
 
 } // namespace SampleRequest

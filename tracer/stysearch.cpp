@@ -8,6 +8,8 @@
 
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace StySearch {
 
 namespace {
@@ -24,33 +26,33 @@ QStringList texTrees()
 
 QStringList fontFolders()
 {
-    return texTrees() + QStringList{QStringLiteral("/usr/share/fonts"),
-                                    QStringLiteral("/usr/local/share/fonts"),
+    return texTrees() + QStringList{u"/usr/share/fonts"_s,
+                                    u"/usr/local/share/fonts"_s,
                                     QStandardPaths::writableLocation(QStandardPaths::FontsLocation),
-                                    Module1::homePath() + QStringLiteral("/.fonts")};
+                                    Module1::homePath() + u"/.fonts"_s};
 }
 
 QString suggestionMessage(const QStringList& hits)
 {
-    return QStringLiteral("The sty name search is case sensitive. The following might be what "
-                          "you are seeking.") +
+    return u"The sty name search is case sensitive. The following might be what "
+                          "you are seeking."_s +
            kLineFeed + PackageIntake::suggestedNames(hits).join(kLineFeed);
 }
 
 QString notFoundMessage(const QString& name, bool otherCopies)
 {
-    QString message = QStringLiteral("The .sty file ") + name +
-                      QStringLiteral(".sty was not found in an area accessible to LaTeX.");
+    QString message = u"The .sty file "_s + name +
+                      u".sty was not found in an area accessible to LaTeX."_s;
     if (otherCopies)
         message += kLineFeed +
-                   QStringLiteral("Other copies were found on your disk---you may need to install "
-                                  "them.");
+                   u"Other copies were found on your disk---you may need to install "
+                                  "them."_s;
     return message;
 }
 
 NotFound searchMissingPackage(const QString& name)
 {
-    const QString file = name.trimmed() + QStringLiteral(".sty");
+    const QString file = name.trimmed() + u".sty"_s;
     const QStringList hits =
         Tracer::withoutMailMessages(Tracer::entriesNamed(texTrees(), file, Qt::CaseInsensitive)) +
         Tracer::entriesNamed({Module1::impermanentTree()}, file, Qt::CaseInsensitive);
@@ -68,7 +70,7 @@ QStringList problemFilePaths(const QString& name)
         Tracer::entriesNamed({Module1::homePath()}, name, Qt::CaseInsensitive));
     if (paths.isEmpty())
         paths = Tracer::entriesNamed({Module1::impermanentTree()}, name, Qt::CaseSensitive);
-    if (paths.isEmpty() && name.endsWith(QStringLiteral(".pfb"), Qt::CaseInsensitive))
+    if (paths.isEmpty() && name.endsWith(u".pfb"_s, Qt::CaseInsensitive))
         paths = Tracer::entriesHolding(fontFolders(), name);
     return paths;
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace TraceAnalysis {
 
 namespace {
@@ -48,14 +50,14 @@ QString withoutLineFeeds(QString text)
 void scanLines(PassState& pass)
 {
     for (const QString& line : pass.logtext.split(kLineFeed)) {
-        if (line.left(5).compare(QStringLiteral("File:"), kNoCase) == 0) {
+        if (line.left(5).compare(u"File:"_s, kNoCase) == 0) {
             const QString named = line.mid(6);
-            const qsizetype fd = named.indexOf(QStringLiteral(".fd"), 0, kNoCase);
+            const qsizetype fd = named.indexOf(u".fd"_s, 0, kNoCase);
             if (fd >= 0)
                 pass.fdnames << named.left(fd);
             continue;
         }
-        if (line.left(4).compare(QStringLiteral("xxxx"), kNoCase) != 0)
+        if (line.left(4).compare(u"xxxx"_s, kNoCase) != 0)
             continue;
         for (const DefaultKey& key : kDefaultKeys) {
             if (line.left(20).compare(QLatin1String(key.start), kNoCase) == 0) {
@@ -71,7 +73,7 @@ QString firstErrorMessage(const QString& logtext)
 {
     const QStringList lines = logtext.split(kLineFeed);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines.at(i).startsWith(QStringLiteral("! ")))
+        if (!lines.at(i).startsWith(u"! "_s))
             continue;
         QString message = lines.at(i).mid(2);
         for (qsizetype j = i; lines.at(j).size() == kLogLineWidth && j + 1 < lines.size(); ++j)
@@ -84,26 +86,26 @@ QString firstErrorMessage(const QString& logtext)
 // Pass 0 without a default encoding: LaTeX never reached the document body.
 void reportStop(PassState& pass, TraceState& trace)
 {
-    trace.reportrows << QStringLiteral("With no encoding specified, a serious error occurred "
-                                       "while the sty file was being processed.")
-                     << QStringLiteral("Most likely, a tfm file was not found.");
+    trace.reportrows << u"With no encoding specified, a serious error occurred "
+                                       "while the sty file was being processed."_s
+                     << u"Most likely, a tfm file was not found."_s;
     // TeX breaks the message at the log's line width, so it is looked for in
     // the log without its line feeds.
     const QString flat = withoutLineFeeds(pass.logtext);
     const qsizetype notFound =
-        flat.indexOf(QStringLiteral("Metric (TFM) file not found"), 0, kNoCase);
+        flat.indexOf(u"Metric (TFM) file not found"_s, 0, kNoCase);
     const qsizetype font =
-        notFound < 0 ? -1 : flat.left(notFound).lastIndexOf(QStringLiteral("! Font"), -1, kNoCase);
+        notFound < 0 ? -1 : flat.left(notFound).lastIndexOf(u"! Font"_s, -1, kNoCase);
     if (font >= 0) {
         // "! Font OT1/abc/m/n/10=abcr7t at 10.0pt not loadable: ..."
         const QString named = flat.mid(font + 7, notFound - font - 7);
         const qsizetype equals = named.indexOf(u'=');
         if (equals >= 0) {
-            trace.reportrows << QStringLiteral("Metric (TFM) file not found: ") +
+            trace.reportrows << u"Metric (TFM) file not found: "_s +
                                     named.left(equals);
             const QString tfm = firstWord(named.mid(equals + 1).trimmed());
             if (!tfm.isEmpty())
-                addProblemFile(trace, tfm + QStringLiteral(".tfm"));
+                addProblemFile(trace, tfm + u".tfm"_s);
             trace.showsearch = true;
         }
     }
@@ -114,57 +116,57 @@ void reportStop(PassState& pass, TraceState& trace)
 QString missingMetricMessage(const QString& flat, qsizetype at)
 {
     const qsizetype font =
-        flat.indexOf(QStringLiteral("! Font"), qMax<qsizetype>(0, at - 200), kNoCase);
+        flat.indexOf(u"! Font"_s, qMax<qsizetype>(0, at - 200), kNoCase);
     const qsizetype equals = font < 0 ? -1 : flat.indexOf(u'=', font + 6);
     if (font < 0 || font > at || equals < 0 || equals > at)
-        return QStringLiteral("  Fatal error! TFM file not found.");
+        return u"  Fatal error! TFM file not found."_s;
     const QString name = firstWord(flat.mid(equals + 1, at - equals - 1));
-    return QStringLiteral("  Fatal error! TFM file not found: ") + name + QStringLiteral(".tfm");
+    return u"  Fatal error! TFM file not found: "_s + name + u".tfm"_s;
 }
 
 // The fatal message of a run that stopped on a pdfTeX error, whose "(file ...)"
 // is the problem file.
 QString pdftexErrorMessage(PassState& pass, TraceState& trace, qsizetype at)
 {
-    const qsizetype end = pass.logtext.indexOf(QStringLiteral("==>"), at);
+    const qsizetype end = pass.logtext.indexOf(u"==>"_s, at);
     const qsizetype from = at + 15;
     const QString message =
         end < 0 ? QString()
                 : withoutLineFeeds(pass.logtext.mid(from, qMax<qsizetype>(0, end - 2 - from)));
-    const qsizetype file = message.indexOf(QStringLiteral("(file"), 0, kNoCase);
+    const qsizetype file = message.indexOf(u"(file"_s, 0, kNoCase);
     if (file >= 0) {
         const qsizetype close = message.indexOf(u')', file);
         pass.problemfile = message.mid(file + 6, close < 0 ? -1 : close - file - 6).trimmed();
     }
     addProblemFile(trace, pass.problemfile);
 
-    QString text = QStringLiteral("Fatal error! Message returned:") + kLineFeed;
-    if (message.contains(QStringLiteral("cannot open encoding"), kNoCase) ||
-        message.contains(QStringLiteral("font file for reading"), kNoCase))
+    QString text = u"Fatal error! Message returned:"_s + kLineFeed;
+    if (message.contains(u"cannot open encoding"_s, kNoCase) ||
+        message.contains(u"font file for reading"_s, kNoCase))
         text += message;
-    else if (message.contains(QStringLiteral("not found"), kNoCase))
+    else if (message.contains(u"not found"_s, kNoCase))
         text += message + kLineFeed +
-                QStringLiteral("There is either a missing .vf, or no font entry in pdftex.map.");
+                u"There is either a missing .vf, or no font entry in pdftex.map."_s;
     return text;
 }
 
 // A run that ended with a non-zero exit code.
 void analyseFailure(PassState& pass, TraceState& trace)
 {
-    if (!pass.logtext.contains(QStringLiteral("==> Fatal error"), kNoCase))
+    if (!pass.logtext.contains(u"==> Fatal error"_s, kNoCase))
         return; // reported as if it had succeeded, without glyph files
     pass.fatal = true;
     trace.showsearch = true;
     const QString flat = withoutLineFeeds(pass.logtext);
     const qsizetype metric =
-        flat.indexOf(QStringLiteral(": Metric (TFM) file not found."), 0, kNoCase);
-    const qsizetype pdftex = pass.logtext.indexOf(QStringLiteral("!pdfTeX error:"), 0, kNoCase);
+        flat.indexOf(u": Metric (TFM) file not found."_s, 0, kNoCase);
+    const qsizetype pdftex = pass.logtext.indexOf(u"!pdfTeX error:"_s, 0, kNoCase);
     if (metric >= 0)
         pass.fatalmsg = missingMetricMessage(flat, metric);
     else if (pdftex >= 0)
         pass.fatalmsg = pdftexErrorMessage(pass, trace, pdftex);
     else // an error in the font commands themselves: TeX's own words
-        pass.fatalmsg = QStringLiteral("Fatal error! Message returned:") + kLineFeed +
+        pass.fatalmsg = u"Fatal error! Message returned:"_s + kLineFeed +
                         firstErrorMessage(pass.logtext);
 }
 
@@ -181,50 +183,50 @@ void findFdFile(PassState& pass, const FileLookup& texFinds)
     }
     // The Computer Modern definitions are preloaded in the format: no log line.
     const QString candidate = d.enc.toLower() + d.rm;
-    if (d.rm.startsWith(QStringLiteral("cm"), kNoCase) &&
-        texFinds(candidate + QStringLiteral(".fd")))
+    if (d.rm.startsWith(u"cm"_s, kNoCase) &&
+        texFinds(candidate + u".fd"_s))
         pass.fdfile = candidate;
 }
 
 void reportDefaults(const PassState& pass, TraceState& trace, bool allShapes)
 {
     const FontDefaults& d = pass.defaults;
-    const QString fd = d.enc.toLower() + d.rm + QStringLiteral(".fd");
-    trace.reportrows << QStringLiteral("Your font commands load ") + d.rm +
-                            QStringLiteral(" as default Roman font,");
+    const QString fd = d.enc.toLower() + d.rm + u".fd"_s;
+    trace.reportrows << u"Your font commands load "_s + d.rm +
+                            u" as default Roman font,"_s;
     trace.mainRmDefault = d.rm;
     trace.mainEncDefault = d.enc;
-    trace.reportrows << QStringLiteral("  ") + d.sf +
-                            QStringLiteral(" as default Sans Serif font, and ") + d.tt +
-                            QStringLiteral(" as default Typewriter font.")
-                     << QStringLiteral("  Default encoding is ") + d.enc;
+    trace.reportrows << u"  "_s + d.sf +
+                            u" as default Sans Serif font, and "_s + d.tt +
+                            u" as default Typewriter font."_s
+                     << u"  Default encoding is "_s + d.enc;
     if (!pass.fdfile.isEmpty())
-        trace.reportrows << QStringLiteral("  Font definition file ") + fd +
-                                QStringLiteral(" was found");
+        trace.reportrows << u"  Font definition file "_s + fd +
+                                u" was found"_s;
     else
-        trace.reportrows << QStringLiteral("  Font definition file ") + fd +
-                                QStringLiteral(" was not found: default fonts being substituted.");
+        trace.reportrows << u"  Font definition file "_s + fd +
+                                u" was not found: default fonts being substituted."_s;
     if (allShapes) {
-        trace.reportrows << QStringLiteral("  series default=") + d.series
-                         << QStringLiteral("  boldface default=") + d.bf
-                         << QStringLiteral("  italic default=") + d.it
-                         << QStringLiteral("  smallcaps default=") + d.sc
-                         << QStringLiteral("  slanted default=") + d.sl
-                         << QStringLiteral("  shape default=") + d.shape;
+        trace.reportrows << u"  series default="_s + d.series
+                         << u"  boldface default="_s + d.bf
+                         << u"  italic default="_s + d.it
+                         << u"  smallcaps default="_s + d.sc
+                         << u"  slanted default="_s + d.sl
+                         << u"  shape default="_s + d.shape;
     }
 }
 
 void reportEncoding(const PassState& pass, TraceState& trace)
 {
     const FontDefaults& d = pass.defaults;
-    trace.reportrows << QStringLiteral("Checking for encoding: ") + d.enc;
+    trace.reportrows << u"Checking for encoding: "_s + d.enc;
     if (!pass.fdfile.isEmpty())
-        trace.reportrows << QStringLiteral("  Font is available in encoding ") + d.enc +
-                                QStringLiteral(" (File ") + pass.fdfile + QStringLiteral(".fd)");
+        trace.reportrows << u"  Font is available in encoding "_s + d.enc +
+                                u" (File "_s + pass.fdfile + u".fd)"_s;
     else
-        trace.reportrows << QStringLiteral("  Font is not available in encoding ") + d.enc +
-                                QStringLiteral(" (No file ") + d.enc.toLower() + d.rm +
-                                QStringLiteral(".fd)");
+        trace.reportrows << u"  Font is not available in encoding "_s + d.enc +
+                                u" (No file "_s + d.enc.toLower() + d.rm +
+                                u".fd)"_s;
 }
 
 void reportOutcome(const PassState& pass, TraceState& trace)
@@ -232,16 +234,16 @@ void reportOutcome(const PassState& pass, TraceState& trace)
     if (pass.fatal) {
         trace.reportrows << pass.fatalmsg;
         if (!pass.problemfile.isEmpty())
-            trace.reportrows << QStringLiteral("  Problem file: ") + pass.problemfile;
+            trace.reportrows << u"  Problem file: "_s + pass.problemfile;
         return;
     }
     if (pass.pass == TraceDocument::kMathPass)
         return;
     const FontDefaults& d = pass.defaults;
-    trace.reportrows << QStringLiteral("  Characters in ") + d.enc + u'/' + d.rm +
-                            QStringLiteral(" resolve to glyphs from the font file(s): ");
+    trace.reportrows << u"  Characters in "_s + d.enc + u'/' + d.rm +
+                            u" resolve to glyphs from the font file(s): "_s;
     for (const QString& file : pass.glyphfiles)
-        trace.reportrows << QStringLiteral("    ") + file;
+        trace.reportrows << u"    "_s + file;
 }
 
 } // namespace
@@ -254,15 +256,15 @@ void addProblemFile(TraceState& trace, const QString& name)
 
 void statisticsScan(PassState& pass)
 {
-    const qsizetype stack = pass.logtext.indexOf(QStringLiteral("stack positions"), 0, kNoCase);
+    const qsizetype stack = pass.logtext.indexOf(u"stack positions"_s, 0, kNoCase);
     if (stack < 0)
         return;
     // TeX breaks long paths over lines; the line feeds are not part of them.
     QString text = withoutLineFeeds(pass.logtext.mid(stack + 20));
-    const qsizetype error = text.indexOf(QStringLiteral("!pdfTeX error:"), 0, kNoCase);
+    const qsizetype error = text.indexOf(u"!pdfTeX error:"_s, 0, kNoCase);
     if (error >= 0) {
         pass.errortext = text.mid(error + 15);
-        const qsizetype end = pass.errortext.indexOf(QStringLiteral("==>"));
+        const qsizetype end = pass.errortext.indexOf(u"==>"_s);
         if (end >= 0)
             pass.errortext.truncate(end);
         return;

@@ -1,21 +1,23 @@
 #include "tracer/tracedocument.h"
 
+using namespace Qt::StringLiterals;
+
 namespace TraceDocument {
 
 namespace {
 
 // The \message lines of passes 0 to 3: the four defaults, then the six series
 // and shape defaults when every shape is tracked.
-const QStringList kDefaultKeys = {QStringLiteral("rmdefault"), QStringLiteral("sfdefault"),
-                                  QStringLiteral("ttdefault"), QStringLiteral("encodingdefault")};
-const QStringList kShapeKeys = {QStringLiteral("seriesdefault"), QStringLiteral("bfdefault"),
-                                QStringLiteral("itdefault"),     QStringLiteral("scdefault"),
-                                QStringLiteral("sldefault"),     QStringLiteral("shapedefault")};
+const QStringList kDefaultKeys = {u"rmdefault"_s, u"sfdefault"_s,
+                                  u"ttdefault"_s, u"encodingdefault"_s};
+const QStringList kShapeKeys = {u"seriesdefault"_s, u"bfdefault"_s,
+                                u"itdefault"_s,     u"scdefault"_s,
+                                u"sldefault"_s,     u"shapedefault"_s};
 
 QString messageLine(const QString& key)
 {
-    return QStringLiteral("\\message{xxxxxxxx--") + key + u'=' + u'\\' + key +
-           QStringLiteral(" ^^J}");
+    return u"\\message{xxxxxxxx--"_s + key + u'=' + u'\\' + key +
+           u" ^^J}"_s;
 }
 
 QString familyLine(int family)
@@ -24,9 +26,9 @@ QString familyLine(int family)
     case 0:
         return {};
     case 1:
-        return QStringLiteral("\\let\\rmdefault\\sfdefault");
+        return u"\\let\\rmdefault\\sfdefault"_s;
     default:
-        return QStringLiteral("\\let\\rmdefault\\ttdefault");
+        return u"\\let\\rmdefault\\ttdefault"_s;
     }
 }
 
@@ -35,9 +37,9 @@ QStringList body(const TraceOptions& options, int pass)
     if (pass == kMathPass) {
         if (options.mathRow == kCustomRow)
             return {u'$' + options.custom + u'$'};
-        return {u'$' + options.mathAlphabet + QStringLiteral("{A}$")};
+        return {u'$' + options.mathAlphabet + u"{A}$"_s};
     }
-    QStringList lines = {QStringLiteral("A"), QStringLiteral("\\message{^^J}")};
+    QStringList lines = {u"A"_s, u"\\message{^^J}"_s};
     for (const QString& key : kDefaultKeys)
         lines << messageLine(key);
     if (options.allShapes) {
@@ -60,13 +62,13 @@ int lastPass(const TraceOptions& options)
 
 QString mathObjectName(const TraceOptions& options)
 {
-    return options.mathRow == kCustomRow ? QStringLiteral("Custom") : options.mathAlphabet;
+    return options.mathRow == kCustomRow ? u"Custom"_s : options.mathAlphabet;
 }
 
 QString forcedEncoding(int pass)
 {
     static const QStringList encodings = {
-        {}, QStringLiteral("OT1"), QStringLiteral("T1"), QStringLiteral("LY1")};
+        {}, u"OT1"_s, u"T1"_s, u"LY1"_s};
     return pass >= 1 && pass <= 3 ? encodings.at(pass) : QString();
 }
 
@@ -75,7 +77,7 @@ QString encodingLine(int pass)
     const QString encoding = forcedEncoding(pass);
     if (encoding.isEmpty())
         return {};
-    return QStringLiteral("\\usepackage[") + encoding + QStringLiteral("]{fontenc}");
+    return u"\\usepackage["_s + encoding + u"]{fontenc}"_s;
 }
 
 bool skipped(int pass, const QString& mainEncoding)
@@ -86,29 +88,29 @@ bool skipped(int pass, const QString& mainEncoding)
 
 QString text(const TraceOptions& options, int pass, const QString& mainEncoding)
 {
-    QStringList lines = {QStringLiteral("\\documentclass{minimal}"),
-                         QStringLiteral("\\usepackage[debugshow]{tracefnt}"), options.fontCommands};
+    QStringList lines = {u"\\documentclass{minimal}"_s,
+                         u"\\usepackage[debugshow]{tracefnt}"_s, options.fontCommands};
     if (!skipped(pass, mainEncoding)) {
         if (pass != kMathPass)
             lines << encodingLine(pass);
         if (options.family != 0)
             lines << familyLine(options.family);
-        lines << QStringLiteral("\\begin{document}") << body(options, pass)
-              << QStringLiteral("\\end{document}");
+        lines << u"\\begin{document}"_s << body(options, pass)
+              << u"\\end{document}"_s;
     }
     return lines.join(u'\n') + u'\n';
 }
 
 QString fileName(int pass, const QString& extension)
 {
-    return QStringLiteral("min") + QString::number(pass) + extension;
+    return u"min"_s + QString::number(pass) + extension;
 }
 
 QStringList pdflatexArguments(int pass)
 {
     const QString document = fileName(pass, {});
     if (pass == kMathPass)
-        return {QStringLiteral("-interaction=nonstopmode"), document};
+        return {u"-interaction=nonstopmode"_s, document};
     return {document};
 }
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace TraceRun {
 
 namespace {
@@ -28,29 +30,29 @@ std::optional<QString> readLog(const QString& path)
 TraceState run(const QString& folder, const TraceOptions& options)
 {
     const QDir dir(folder);
-    const QString pdflatex = Platform::texProgram(QStringLiteral("pdflatex"));
+    const QString pdflatex = Platform::texProgram(u"pdflatex"_s);
     TraceState trace;
     const int last = TraceDocument::lastPass(options);
     for (int n = 0; n <= last; ++n) {
         PassState pass;
         pass.pass = n;
-        const QString document = dir.filePath(TraceDocument::fileName(n, QStringLiteral(".tex")));
+        const QString document = dir.filePath(TraceDocument::fileName(n, u".tex"_s));
         if (!Platform::writeFileAtomically(
                 document, TraceDocument::text(options, n, trace.mainenc).toUtf8())) {
-            Ui::message(QStringLiteral("Unable to write ") + document);
+            Ui::message(u"Unable to write "_s + document);
             break;
         }
         if (TraceDocument::skipped(n, trace.mainenc))
             continue;
 
         // A run that writes no log must never show an earlier trace's log.
-        const QString logName = TraceDocument::fileName(n, QStringLiteral(".log"));
+        const QString logName = TraceDocument::fileName(n, u".log"_s);
         QFile::remove(dir.filePath(logName));
         pass.runcode =
             Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder).exitCode;
         const std::optional<QString> log = readLog(dir.filePath(logName));
         if (!log) {
-            Ui::message(QStringLiteral("Unable to find ") + logName);
+            Ui::message(u"Unable to find "_s + logName);
             continue;
         }
         pass.logtext = *log;

@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char* const kDefaultFontCommands = "\\usepackage[sc,slantedGreek]{mathpazo}";
@@ -47,7 +49,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int w
 
 TraceSty::TraceSty()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Trace .sty"), .size = {692, 496}});
+    Platform::setUpWindow(this, {.title = u"Trace .sty"_s, .size = {692, 496}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -56,49 +58,49 @@ TraceSty::TraceSty()
 
 void TraceSty::CreateControls()
 {
-    StaticText2 = makeLabel(this, QStringLiteral("Temp files (optional)"), 318, 464, 144);
+    StaticText2 = makeLabel(this, u"Temp files (optional)"_s, 318, 464, 144);
     TextField2 = new QLineEdit(this);
     Platform::place(TextField2, 466, 463, 120, 22);
 
     TextArea1 = new QPlainTextEdit(this);
     Platform::place(TextArea1, 20, 204, 652, 248);
 
-    PushButton1 = new QPushButton(QStringLiteral("Go"), this);
+    PushButton1 = new QPushButton(u"Go"_s, this);
     Platform::place(PushButton1, 596, 464, 76, 20);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
     GroupBox1 = new QGroupBox(this);
     Platform::place(GroupBox1, 20, 104, 150, 92);
-    const QStringList families = {QStringLiteral("Roman"), QStringLiteral("Sans Serif"),
-                                  QStringLiteral("Typewriter")};
+    const QStringList families = {u"Roman"_s, u"Sans Serif"_s,
+                                  u"Typewriter"_s};
     for (int i = 0; i < 3; ++i) {
         RadioButton1[i] = new QRadioButton(families.at(i), GroupBox1);
         Platform::place(RadioButton1[i], 32, 112 + 26 * i, 130, 20);
     }
 
-    PushButton2 = new QPushButton(QStringLiteral("Search for problem file"), this);
+    PushButton2 = new QPushButton(u"Search for problem file"_s, this);
     Platform::place(PushButton2, 20, 464, 180, 20);
     PushButton2->setAutoDefault(false);
     PushButton2->hide();
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
-    StaticText3 = makeLabel(this, QStringLiteral("Font commands:->"), 20, 14, 120);
+    StaticText3 = makeLabel(this, u"Font commands:->"_s, 20, 14, 120);
     TextArea2 = new QPlainTextEdit(this);
     Platform::place(TextArea2, 144, 12, 528, 80);
-    TextArea2->setToolTip(QStringLiteral("Eg, \\usepackage[os]{mathpazo}"));
+    TextArea2->setToolTip(u"Eg, \\usepackage[os]{mathpazo}"_s);
     TextArea2->setTabChangesFocus(true);
     connect(TextArea2, &QPlainTextEdit::textChanged, this, [this] { TextArea2_TextChange(); });
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Track all font shapes"), this);
+    CheckBox1 = new QCheckBox(u"Track all font shapes"_s, this);
     Platform::place(CheckBox1, 190, 108, 180, 20);
 
     PopupMenu1 = new QComboBox(this);
     Platform::place(PopupMenu1, 492, 134, 180, 24);
 
-    StaticText1 = makeLabel(this, QStringLiteral("Trace math alphabet"), 492, 108, 180);
+    StaticText1 = makeLabel(this, u"Trace math alphabet"_s, 492, 108, 180);
 
-    PushButton3 = new QPushButton(QStringLiteral("Sample"), this);
+    PushButton3 = new QPushButton(u"Sample"_s, this);
     Platform::place(PushButton3, 190, 140, 90, 20);
     PushButton3->setAutoDefault(false);
     PushButton3->setEnabled(false);
@@ -117,12 +119,12 @@ void TraceSty::CreateControls()
 void TraceSty::Event_Open()
 {
     mathalpha = {QString(),
-                 QStringLiteral("Custom"),
-                 QStringLiteral("\\mathbb"),
-                 QStringLiteral("\\mathcal"),
-                 QStringLiteral("\\mathfrak"),
-                 QStringLiteral("\\mathit"),
-                 QStringLiteral("\\mathscr")};
+                 u"Custom"_s,
+                 u"\\mathbb"_s,
+                 u"\\mathcal"_s,
+                 u"\\mathfrak"_s,
+                 u"\\mathit"_s,
+                 u"\\mathscr"_s};
 }
 
 void TraceSty::Event_Activate()
@@ -130,12 +132,12 @@ void TraceSty::Event_Activate()
     if (activated)
         return;
     activated = true;
-    tempname = BPrefs::HasKey(QStringLiteral("temp"))
-                   ? BPrefs::textValue(QStringLiteral("temp"))
+    tempname = BPrefs::HasKey(u"temp"_s)
+                   ? BPrefs::textValue(u"temp"_s)
                    : QString::fromLatin1(PackageIntake::kDefaultFolder);
     TextField2->setText(tempname);
     RadioButton1[0]->setChecked(true);
-    QString commands = BPrefs::textValue(QStringLiteral("fontsty"));
+    QString commands = BPrefs::textValue(u"fontsty"_s);
     if (commands.isEmpty())
         commands = QString::fromLatin1(kDefaultFontCommands);
     TextArea2->setPlainText(PackageIntake::splitLines(commands).join(u'\n'));
@@ -173,13 +175,13 @@ void TraceSty::PushButton2_Action()
         return;
     const QStringList names = problemFiles.split(u'\t');
     const QString found = StySearch::searchProblemFiles(names);
-    const QString listed = names.join(QStringLiteral(", "));
+    const QString listed = names.join(u", "_s);
     if (found.isEmpty()) {
-        Ui::message(QStringLiteral("No files found: ") + listed);
+        Ui::message(u"No files found: "_s + listed);
         return;
     }
     Module1::showtext(found);
-    TextWindow()->setWindowTitle(QStringLiteral("Search results for ") + listed);
+    TextWindow()->setWindowTitle(u"Search results for "_s + listed);
 }
 
 void TraceSty::reset()
@@ -198,12 +200,12 @@ void TraceSty::go()
     reset();
     const QString commands = TextArea2->toPlainText();
     if (commands.isEmpty()) {
-        Ui::message(QStringLiteral("At minimum, a \\usepackage{<font sty file>} must be entered "
-                                   "before pressing 'Go'"));
+        Ui::message(u"At minimum, a \\usepackage{<font sty file>} must be entered "
+                                   "before pressing 'Go'"_s);
         return;
     }
     // Kept before any check, so that a refused text is not lost.
-    BPrefs::setValue(QStringLiteral("fontsty"), commands);
+    BPrefs::setValue(u"fontsty"_s, commands);
     BPrefs::Save();
 
     const PackageIntake::Names packages = PackageIntake::packageNames(commands);
@@ -219,25 +221,25 @@ bool TraceSty::prepareFolder()
 {
     const QString name = PackageIntake::folderName(TextField2->text());
     if (!Platform::isPlainName(name)) {
-        Ui::message(QStringLiteral("The temp folder name ") + name +
-                    QStringLiteral(" must name a folder directly in your Documents folder."));
+        Ui::message(u"The temp folder name "_s + name +
+                    u" must name a folder directly in your Documents folder."_s);
         return false;
     }
     if (name.compare(tempname, Qt::CaseInsensitive) != 0) {
-        BPrefs::setValue(QStringLiteral("temp"), name);
+        BPrefs::setValue(u"temp"_s, name);
         BPrefs::Save();
         tempname = name;
     }
     tempf = QDir(Platform::documentsFolder()).filePath(tempname);
     const QFileInfo folder(tempf);
     if (folder.exists() && !folder.isDir()) {
-        Ui::message(QStringLiteral("The file ") + name +
-                    QStringLiteral(" in your Documents folder should be a folder, not a file. "
-                                   "Please delete it or enter a new temp folder name."));
+        Ui::message(u"The file "_s + name +
+                    u" in your Documents folder should be a folder, not a file. "
+                                   "Please delete it or enter a new temp folder name."_s);
         return false;
     }
     if (!folder.exists() && !QDir().mkpath(tempf)) {
-        Ui::message(QStringLiteral("Unable to create the folder ") + tempf);
+        Ui::message(u"Unable to create the folder "_s + tempf);
         return false;
     }
     return true;
@@ -247,7 +249,7 @@ bool TraceSty::packagesFound(const QStringList& packages)
 {
     for (const QString& name : packages) {
         // LaTeX trims the name it loads.
-        if (Tracer::texFinds(name.trimmed() + QStringLiteral(".sty")))
+        if (Tracer::texFinds(name.trimmed() + u".sty"_s))
             continue;
         const StySearch::NotFound search = StySearch::searchMissingPackage(name);
         TextArea1->setPlainText(search.diskPaths);

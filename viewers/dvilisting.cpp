@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+using namespace Qt::StringLiterals;
+
 QByteArrayView DviListing::text(qsizetype index) const
 {
     const Row& r = row(index);
@@ -21,7 +23,7 @@ QString DviListing::cell(qsizetype index, int column) const
         return r.kind == Kind::Opcode ? QString::number(r.opcode) : QString();
     case 1:
         if (r.kind == Kind::Failure)
-            return QStringLiteral("cut short");
+            return u"cut short"_s;
         return r.kind == Kind::Opcode ? QString::fromLatin1(label(r.opcode, r.number)) : QString();
     case 2:
         return r.kind == Kind::Failure ? m_failure : QString::fromLatin1(text(index));
@@ -118,7 +120,7 @@ void DviListing::fail(qint64 offset, quint8 opcode, const QString& reason)
 {
     keepLeadingText();
     m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Failure});
-    m_failure = QStringLiteral("%1 at offset %2 is cut short: %3")
+    m_failure = u"%1 at offset %2 is cut short: %3"_s
                     .arg(QLatin1String(Dvi::name(opcode)))
                     .arg(offset)
                     .arg(reason);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace DviListingFile {
 
 namespace {
@@ -30,8 +32,8 @@ char* writeBytes(char* out, const QByteArray& bytes)
 
 QString nameFor(const QString& dviName)
 {
-    const QString listing = dviName.left(qMax(0, dviName.size() - 3)) + QStringLiteral("sav");
-    return listing == dviName ? dviName + QStringLiteral(".sav") : listing;
+    const QString listing = dviName.left(qMax(0, dviName.size() - 3)) + u"sav"_s;
+    return listing == dviName ? dviName + u".sav"_s : listing;
 }
 
 QByteArray contents(const DviListing& listing)

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 void DviListModel::setListing(DviListing listing)
 {
     beginResetModel();
@@ -28,8 +30,8 @@ QVariant DviListModel::data(const QModelIndex& index, int role) const
 
 QVariant DviListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = {QStringLiteral("Opcode"), QStringLiteral("Instruction"),
-                                         QStringLiteral("Followed by text:")};
+    static const QStringList headings = {u"Opcode"_s, u"Instruction"_s,
+                                         u"Followed by text:"_s};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section > 2)
         return {};
     return headings.at(section);

@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr std::array<double, 3> kColumnPercents = {10, 15, 75};
@@ -33,7 +35,7 @@ constexpr std::array<double, 3> kColumnPercents = {10, 15, 75};
 DVIwindow::DVIwindow()
 {
     Platform::setUpWindow(
-        this, {.title = QStringLiteral("Drop DVI file on listbox"), .size = {600, 400}});
+        this, {.title = u"Drop DVI file on listbox"_s, .size = {600, 400}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -64,12 +66,12 @@ void DVIwindow::CreateControls()
     connect(FileDrop::install(Listbox1->viewport()), &FileDrop::dropped, this,
             [this](const QStringList& paths) { Listbox1_DropObject(paths); });
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Show only font changes"), this);
+    CheckBox1 = new QCheckBox(u"Show only font changes"_s, this);
     CheckBox1->setChecked(true);
     Platform::place(CheckBox1, 20, 370, 200, 20);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Save"), this);
+    PushButton1 = new QPushButton(u"Save"_s, this);
     PushButton1->setAutoDefault(false);
     PushButton1->setEnabled(false); // until a file is held
     Platform::place(PushButton1, 500, 370, 80, 20);
@@ -96,17 +98,17 @@ void DVIwindow::Listbox1_DropObject(const QStringList& paths)
     if (paths.isEmpty())
         return;
     if (!dvif.isEmpty()) {
-        if (!Ui::question(QStringLiteral("Examine new dvi?")))
+        if (!Ui::question(u"Examine new dvi?"_s))
             return;
         hold({});
     }
     if (paths.size() > 1) {
-        Ui::message(QStringLiteral("You may drop only a single file. Please start over."));
+        Ui::message(u"You may drop only a single file. Please start over."_s);
         return;
     }
     if (QFileInfo(paths.first()).isDir()) {
         Ui::message(
-            QStringLiteral("You may drop only a single file, not a folder. Please start over."));
+            u"You may drop only a single file, not a folder. Please start over."_s);
         return;
     }
     hold(paths.first());
@@ -137,7 +139,7 @@ void DVIwindow::processdvi()
     DviListing listing;
     QString error;
     if (!DviDecoder::decodeFile(dvif, CheckBox1->isChecked(), listing, &error)) {
-        Ui::message(QStringLiteral("Cannot read %1: %2").arg(QFileInfo(dvif).fileName(), error));
+        Ui::message(u"Cannot read %1: %2"_s.arg(QFileInfo(dvif).fileName(), error));
         hold({});
         return;
     }
@@ -151,10 +153,10 @@ void DVIwindow::Savetofile()
     const QFileInfo held(dvif);
     QString folder = held.absolutePath();
     if (!QFileInfo(folder).isWritable()) {
-        folder = Ui::chooseFolder(QStringLiteral("Select Folder to save into"),
+        folder = Ui::chooseFolder(u"Select Folder to save into"_s,
                                   Platform::documentsFolder());
         if (folder.isEmpty()) {
-            Ui::message(QStringLiteral("Save aborted."));
+            Ui::message(u"Save aborted."_s);
             return;
         }
     }
@@ -167,9 +169,9 @@ void DVIwindow::Savetofile()
             QDir(folder).filePath(name), DviListingFile::contents(listModel->listing()), &error);
     }
     if (saved)
-        Ui::message(QStringLiteral("Saved as ") + name);
+        Ui::message(u"Saved as "_s + name);
     else
-        Ui::message(QStringLiteral("Could not save %1: %2").arg(name, error));
+        Ui::message(u"Could not save %1: %2"_s.arg(name, error));
 }
 
 bool DVIwindow::eventFilter(QObject* watched, QEvent* event)

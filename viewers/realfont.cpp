@@ -1,5 +1,7 @@
 #include "viewers/realfont.h"
 
+using namespace Qt::StringLiterals;
+
 RealFont RealFont::fromMapLines(const QString& tfm, const QStringList& mapLines)
 {
     RealFont font{tfm, QString::fromLatin1(kUnknown), QString::fromLatin1(kUnknown), true};
@@ -22,7 +24,7 @@ RealFont RealFont::fromMapLines(const QString& tfm, const QStringList& mapLines)
         const QString candidate = piece.trimmed().section(u' ', 0, 0);
         // "<<" leaves an empty piece, "<[" an encoding file with its bracket.
         if (!candidate.isEmpty() &&
-            !candidate.endsWith(QLatin1String(".enc"), Qt::CaseInsensitive)) {
+            !candidate.endsWith(".enc"_L1, Qt::CaseInsensitive)) {
             font.fontFile = candidate;
             return font;
         }

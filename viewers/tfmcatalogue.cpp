@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QLatin1String kTfmExtension(".tfm");
@@ -27,7 +29,7 @@ QStringList namesEndingIn(const TfmCatalogue::Tree& tree, QLatin1String extensio
     if (tree.walk)
         listTreeAsLsr(tree.root, sink, &error);
     else
-        readLsrFile(tree.root + QStringLiteral("/ls-R"), sink, &error);
+        readLsrFile(tree.root + u"/ls-R"_s, sink, &error);
     return names;
 }
 
@@ -36,7 +38,7 @@ QStringList namesEndingIn(const TfmCatalogue::Tree& tree, QLatin1String extensio
 TfmCatalogue::TfmCatalogue()
 {
     static std::atomic_int serial{0};
-    m_connection = QStringLiteral("tfmdb-%1").arg(++serial);
+    m_connection = u"tfmdb-%1"_s.arg(++serial);
 }
 
 TfmCatalogue::~TfmCatalogue()
@@ -49,15 +51,15 @@ TfmCatalogue::~TfmCatalogue()
 
 bool TfmCatalogue::open(QString* error)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(QStringLiteral(":memory:"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    db.setDatabaseName(u":memory:"_s);
     if (!db.open()) {
         error->clear();
         return false;
     }
     QSqlQuery create(db);
-    if (!create.exec(QStringLiteral("CREATE TABLE tfmfiles (tfmname VarChar NOT NULL DEFAULT "
-                                    "'',vf Integer NOT NULL DEFAULT 0)"))) {
+    if (!create.exec(u"CREATE TABLE tfmfiles (tfmname VarChar NOT NULL DEFAULT "
+                                    "'',vf Integer NOT NULL DEFAULT 0)"_s)) {
         *error = create.lastError().text();
         return false;
     }
@@ -82,7 +84,7 @@ QStringList TfmCatalogue::build(const std::vector<Tree>& trees)
         db.transaction();
         QSqlQuery insert(db);
         bool stored =
-            insert.prepare(QStringLiteral("INSERT INTO tfmfiles (tfmname, vf) VALUES (?, ?)"));
+            insert.prepare(u"INSERT INTO tfmfiles (tfmname, vf) VALUES (?, ?)"_s);
         for (qsizetype i = 0; stored && i < names.size(); ++i) {
             insert.bindValue(0, names.at(i));
             insert.bindValue(1, virtualFonts.contains(names.at(i).toLower()) ? 1 : 0);
@@ -104,7 +106,7 @@ bool TfmCatalogue::query(const QString& pattern, std::vector<Entry>& rows, QStri
     QSqlQuery select(QSqlDatabase::database(m_connection, false));
     select.setForwardOnly(true);
     select.prepare(
-        QStringLiteral("select tfmname,vf from tfmfiles where tfmname LIKE ? order by tfmname"));
+        u"select tfmname,vf from tfmfiles where tfmname LIKE ? order by tfmname"_s);
     select.bindValue(0, pattern);
     if (!select.exec()) {
         *error = select.lastError().text();
@@ -121,7 +123,7 @@ bool TfmCatalogue::isVirtual(const QString& name) const
         return false;
     QSqlQuery select(QSqlDatabase::database(m_connection, false));
     select.prepare(
-        QStringLiteral("select tfmname,vf from tfmfiles where tfmname=? and vf>0 limit 1"));
+        u"select tfmname,vf from tfmfiles where tfmname=? and vf>0 limit 1"_s);
     select.bindValue(0, name);
     return select.exec() && select.next();
 }

@@ -33,10 +33,12 @@
 #include <QSignalBlocker>
 #include <QStringListModel>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kFilterRule =
-    QStringLiteral("You may use at most 2 * characters, and only at the beginning and end");
+    u"You may use at most 2 * characters, and only at the beginning and end"_s;
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width)
 {
@@ -57,7 +59,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top,
 // directly in the temporary folder.
 bool isOwnWorkFolder(const QString& folder)
 {
-    static const QRegularExpression name(QStringLiteral("^tmp[0-9]{7}$"));
+    static const QRegularExpression name(u"^tmp[0-9]{7}$"_s);
     const QFileInfo info(folder);
     return info.isDir() && !info.isSymLink() && name.match(info.fileName()).hasMatch() &&
            QFileInfo(info.absolutePath()).canonicalFilePath() ==
@@ -68,7 +70,7 @@ bool isOwnWorkFolder(const QString& folder)
 
 TFMWindow::TFMWindow()
 {
-    Platform::setUpWindow(this, {.title = QStringLiteral("Examine TFM"), .size = {618, 406}});
+    Platform::setUpWindow(this, {.title = u"Examine TFM"_s, .size = {618, 406}});
     CreateControls();
     connect(this, &QDialog::finished, this, [this] { Event_Close(); });
     Event_Open();
@@ -84,13 +86,12 @@ void TFMWindow::CreateControls()
     using namespace Platform::Anchors;
 
     Label1 = new QLabel(
-        QStringLiteral(
-            "The popup menu below shows the tfm files in your texmf trees. You may filter the "
+        u"The popup menu below shows the tfm files in your texmf trees. You may filter the "
             "items displayed by entering, eg, *tm* in the Filter editfield to display items "
             "containing tm. Similarly, tm* finds all items beginning with tm.\n"
             "A '\?\?\?\?' entry in the Real font listing indicates a TFM that cannot be resolved "
             "to a physical font file because there is an entry missing from the master map "
-            "file."),
+            "file."_s,
         this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -107,29 +108,29 @@ void TFMWindow::CreateControls()
     Platform::place(PopupMenu1, 20, 106, 578, 22);
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this] { PopupMenu1_Change(); });
 
-    Label2 = makeLabel(this, QStringLiteral("Filter:"), 20, 140, 44);
+    Label2 = makeLabel(this, u"Filter:"_s, 20, 140, 44);
     TextField1 = new QLineEdit(this);
     TextField1->installEventFilter(this);
     Platform::place(TextField1, 66, 139, 150, 22);
-    PushButton2 = makeButton(this, QStringLiteral("Refresh"), 228, 140, 80);
+    PushButton2 = makeButton(this, u"Refresh"_s, 228, 140, 80);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
-    CheckBox1 = new QCheckBox(QStringLiteral("Virtual font"), this);
+    CheckBox1 = new QCheckBox(u"Virtual font"_s, this);
     CheckBox1->setEnabled(false); // it shows; the user cannot change it
     Platform::place(CheckBox1, 324, 140, 120, 20);
 
-    PushButton3 = makeButton(this, QStringLiteral("Show the PL"), 478, 170, 120);
+    PushButton3 = makeButton(this, u"Show the PL"_s, 478, 170, 120);
     PushButton3->setEnabled(false);
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
 
-    Label3 = makeLabel(this, QStringLiteral("Real font listing:"), 20, 176, 200);
+    Label3 = makeLabel(this, u"Real font listing:"_s, 20, 176, 200);
     Listbox1 = new ListBox(this);
-    Listbox1->setColumnWidths(QStringLiteral("30%,35%,35%"));
-    Listbox1->setHeadings({QStringLiteral("TFM"), QStringLiteral("PostScript name"),
-                           QStringLiteral("Actual font file")});
+    Listbox1->setColumnWidths(u"30%,35%,35%"_s);
+    Listbox1->setHeadings({u"TFM"_s, u"PostScript name"_s,
+                           u"Actual font file"_s});
     Listbox1->header()->setSectionResizeMode(QHeaderView::Interactive);
     Platform::place(Listbox1, 20, 198, 578, 164);
 
-    PushButton1 = makeButton(this, QStringLiteral("Show font table"), 478, 374, 120);
+    PushButton1 = makeButton(this, u"Show font table"_s, 478, 374, 120);
     PushButton1->setEnabled(false); // until a name is resolved
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
 
@@ -143,7 +144,7 @@ void TFMWindow::Event_Open()
 {
     tmpf = Platform::makeWorkFolder(Platform::temporaryFolder(), 0700);
     if (tmpf.isEmpty())
-        Ui::message(QStringLiteral("Cannot make a work folder in ") + Platform::temporaryFolder());
+        Ui::message(u"Cannot make a work folder in "_s + Platform::temporaryFolder());
     trees = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome, Module1::texmfvar};
     treeexists[0] = true;
     for (std::size_t i = 1; i < trees.size(); ++i)
@@ -243,11 +244,11 @@ void TFMWindow::PopupMenu1_Change()
     const bool isVirtual = vflist.at(index);
     PushButton3->setEnabled(true);
     CheckBox1->setChecked(isVirtual);
-    PushButton3->setText(isVirtual ? QStringLiteral("Show the VPL")
-                                   : QStringLiteral("Show the PL"));
+    PushButton3->setText(isVirtual ? u"Show the VPL"_s
+                                   : u"Show the PL"_s);
 
     const WaitCursor wait;
-    if (!TfmWorkFiles::fetch(tmpf, name, QStringLiteral(".tfm"))) {
+    if (!TfmWorkFiles::fetch(tmpf, name, u".tfm"_s)) {
         PushButton1->setEnabled(false); // TeX cannot find it: no font table
         return;
     }
@@ -289,16 +290,16 @@ void TFMWindow::PushButton3_Action()
         return;
     QString file;
     if (CheckBox1->isChecked()) {
-        file = QDir(tmpf).filePath(name + QStringLiteral(".vpl")); // from the last resolution
+        file = QDir(tmpf).filePath(name + u".vpl"_s); // from the last resolution
     } else {
         if (TfmWorkFiles::makePl(tmpf, name).exitCode != 0) {
-            Ui::message(QStringLiteral("Error making pl---sorry."));
+            Ui::message(u"Error making pl---sorry."_s);
             return;
         }
-        file = QDir(tmpf).filePath(name + QStringLiteral(".pl"));
+        file = QDir(tmpf).filePath(name + u".pl"_s);
     }
     if (QFileInfo(file).isFile() && !Desktop::instance().open(file))
-        Ui::message(QStringLiteral("Cannot open ") + file);
+        Ui::message(u"Cannot open "_s + file);
 }
 
 void TFMWindow::PrepareTest()
@@ -307,12 +308,12 @@ void TFMWindow::PrepareTest()
     if (name.isEmpty() || tmpf.isEmpty())
         return;
     QString error;
-    if (!Platform::writeFileAtomically(QDir(tmpf).filePath(QStringLiteral("test.tex")),
+    if (!Platform::writeFileAtomically(QDir(tmpf).filePath(u"test.tex"_s),
                                        TfmWorkFiles::fontTableDocument(name), &error)) {
-        Ui::message(QStringLiteral("Cannot write test.tex: ") + error);
+        Ui::message(u"Cannot write test.tex: "_s + error);
         return;
     }
-    TestDocument::typesetAndOpen(tmpf, QStringLiteral("test"));
+    TestDocument::typesetAndOpen(tmpf, u"test"_s);
 }
 
 bool TFMWindow::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace TfmWorkFiles {
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 // "./" keeps a name that begins with "-" from being read as an option.
 QString local(const QString& name, const char* extension)
 {
-    return QStringLiteral("./") + name + QLatin1String(extension);
+    return u"./"_s + name + QLatin1String(extension);
 }
 
 } // namespace
@@ -48,11 +50,11 @@ QString makeVpl(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || !Platform::isPlainName(name))
         return {};
-    const QString vpl = QDir(folder).filePath(name + QStringLiteral(".vpl"));
+    const QString vpl = QDir(folder).filePath(name + u".vpl"_s);
     QFile::remove(vpl);
-    fetch(folder, name, QStringLiteral(".tfm"));
-    fetch(folder, name, QStringLiteral(".vf"));
-    Platform::runProgram(Platform::texProgram(QStringLiteral("vftovp")), vftovpArguments(name),
+    fetch(folder, name, u".tfm"_s);
+    fetch(folder, name, u".vf"_s);
+    Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name),
                          folder);
     return QFileInfo(vpl).isFile() ? vpl : QString();
 }
@@ -61,23 +63,23 @@ Platform::ProcessResult makePl(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || !Platform::isPlainName(name))
         return {1, "no work folder or no plain name", false, {}};
-    QFile::remove(QDir(folder).filePath(name + QStringLiteral(".pl")));
-    return Platform::runProgram(Platform::texProgram(QStringLiteral("tftopl")),
+    QFile::remove(QDir(folder).filePath(name + u".pl"_s));
+    return Platform::runProgram(Platform::texProgram(u"tftopl"_s),
                                 tftoplArguments(name), folder);
 }
 
 QByteArray fontTableDocument(const QString& name)
 {
     const QStringList lines = {
-        QStringLiteral("\\documentclass{article}"),
-        QStringLiteral("\\usepackage{lmodern}"),
-        QStringLiteral("\\usepackage{fonttable}"),
-        QStringLiteral("\\pagestyle{empty}"),
-        QStringLiteral("\\parindent0pt"),
-        QStringLiteral("\\begin{document}"),
-        QStringLiteral("Font table for: ") + name + QStringLiteral(".tfm"),
-        QStringLiteral("\\fonttable{") + name + u'}',
-        QStringLiteral("\\end{document}"),
+        u"\\documentclass{article}"_s,
+        u"\\usepackage{lmodern}"_s,
+        u"\\usepackage{fonttable}"_s,
+        u"\\pagestyle{empty}"_s,
+        u"\\parindent0pt"_s,
+        u"\\begin{document}"_s,
+        u"Font table for: "_s + name + u".tfm"_s,
+        u"\\fonttable{"_s + name + u'}',
+        u"\\end{document}"_s,
     };
     return (lines.join(u'\n') + u'\n').toUtf8();
 }

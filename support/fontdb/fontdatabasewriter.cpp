@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+using namespace Qt::StringLiterals;
+
 namespace FontDatabaseWriter {
 
 namespace {
@@ -125,10 +127,10 @@ bool fill(QSqlDatabase& db, const FontnameData& data, QString& error)
 // it and closes it again.
 bool writeFile(const FontnameData& data, const QString& file, QString& error)
 {
-    const QString connection = QStringLiteral("makefontdb");
+    const QString connection = u"makefontdb"_s;
     bool written = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
         db.setDatabaseName(file);
         if (!db.open())
             error = db.lastError().text();
@@ -147,26 +149,26 @@ bool write(const FontnameData& data, const QString& path, QString& error)
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
     if (!temporary.open()) {
-        error = QStringLiteral("cannot create a file in %1: %2")
+        error = u"cannot create a file in %1: %2"_s
                     .arg(target.absolutePath(), temporary.errorString());
         return false;
     }
     temporary.close();
     if (!writeFile(data, temporary.fileName(), error)) {
-        error = QStringLiteral("%1: %2").arg(path, error);
+        error = u"%1: %2"_s.arg(path, error);
         return false;
     }
     // Readable by all, as the other files beside the application.
     if (!temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
-        error = QStringLiteral("%1: %2").arg(temporary.fileName(), temporary.errorString());
+        error = u"%1: %2"_s.arg(temporary.fileName(), temporary.errorString());
         return false;
     }
     std::error_code failure;
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(path).toStdString(), failure);
     if (failure) {
-        error = QStringLiteral("cannot rename %1 to %2: %3")
+        error = u"cannot rename %1 to %2: %3"_s
                     .arg(temporary.fileName(), path, QString::fromStdString(failure.message()));
         return false;
     }

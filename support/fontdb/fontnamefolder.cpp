@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Map files in the folder that are not font lists.
@@ -37,12 +39,12 @@ bool FontnameFolder::readLines(const QString& fileName, QStringList& lines)
 {
     QFile file(QDir(m_folder).filePath(fileName));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        m_error = u"cannot read %1: %2"_s.arg(file.fileName(), file.errorString());
         return false;
     }
     const QString text = QString::fromUtf8(file.readAll());
     if (file.error() != QFileDevice::NoError) {
-        m_error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        m_error = u"cannot read %1: %2"_s.arg(file.fileName(), file.errorString());
         return false;
     }
     lines.clear();
@@ -56,13 +58,13 @@ bool FontnameFolder::readLines(const QString& fileName, QStringList& lines)
 bool FontnameFolder::readCodeTables()
 {
     QStringList lines;
-    if (!readLines(QStringLiteral("supplier.map"), lines))
+    if (!readLines(u"supplier.map"_s, lines))
         return false;
     collect(lines, FontnameMap::parseSupplier, m_data.suppliers);
-    if (!readLines(QStringLiteral("typeface.map"), lines))
+    if (!readLines(u"typeface.map"_s, lines))
         return false;
     collect(lines, FontnameMap::parseTypeface, m_data.typefaces);
-    if (!readLines(QStringLiteral("variant.map"), lines))
+    if (!readLines(u"variant.map"_s, lines))
         return false;
     collect(lines, FontnameMap::parseVariant, m_data.variants);
     return true;
@@ -71,7 +73,7 @@ bool FontnameFolder::readCodeTables()
 bool FontnameFolder::readFontLists()
 {
     const QStringList names =
-        QDir(m_folder).entryList({QStringLiteral("*.map")}, QDir::Files, QDir::Name);
+        QDir(m_folder).entryList({u"*.map"_s}, QDir::Files, QDir::Name);
     QList<QPair<QString, QStringList>> listsRead; // name, data lines
     for (const QString& name : names) {
         if (kNotFontLists.contains(name))
@@ -83,7 +85,7 @@ bool FontnameFolder::readFontLists()
         const auto copy = std::find_if(listsRead.cbegin(), listsRead.cend(),
                                        [&](const auto& read) { return read.second == lines; });
         if (copy != listsRead.cend()) {
-            m_notices << QStringLiteral("%1: the same fonts as %2, skipped").arg(name, copy->first);
+            m_notices << u"%1: the same fonts as %2, skipped"_s.arg(name, copy->first);
             continue;
         }
         addFontList(name, lines);
@@ -98,11 +100,11 @@ void FontnameFolder::addFontList(const QString& fileName, const QStringList& lin
     for (const QString& line : lines) {
         const auto font = FontnameMap::parseFontFile(line);
         if (!font) {
-            m_notices << QStringLiteral("%1: line not understood, skipped: %2").arg(fileName, line);
+            m_notices << u"%1: line not understood, skipped: %2"_s.arg(fileName, line);
             continue;
         }
         if (!font->ignored.isEmpty()) {
-            m_notices << QStringLiteral("%1: stray words \"%2\" left out: %3")
+            m_notices << u"%1: stray words \"%2\" left out: %3"_s
                              .arg(fileName, font->ignored.join(u' '), line);
         }
         // Lists named after no supplier (yandy, linotype-cd, ...) take the
@@ -114,7 +116,7 @@ void FontnameFolder::addFontList(const QString& fileName, const QStringList& lin
 QString FontnameFolder::supplierOfList(const QString& listName) const
 {
     for (const FontnameMap::Supplier& s : m_data.suppliers) {
-        if (s.shortName == listName && s.id != QLatin1String("-"))
+        if (s.shortName == listName && s.id != "-"_L1)
             return s.id;
     }
     return {};

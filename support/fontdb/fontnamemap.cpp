@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace FontnameMap {
 
 namespace {
@@ -32,7 +34,7 @@ struct Words {
 
 Words splitRemarks(const QString& line)
 {
-    static const QString kRemark = QStringLiteral("@r{");
+    static const QString kRemark = u"@r{"_s;
     Words result;
     QString rest;
     qsizetype from = 0;
@@ -45,31 +47,31 @@ Words splitRemarks(const QString& line)
         from = close + 1;
     }
     rest += line.mid(from);
-    result.words = rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    result.words = rest.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
     return result;
 }
 
 bool isId(const QString& word)
 {
-    static const QRegularExpression kId(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression kId(u"^[0-9]+(\\.[0-9]+)?$"_s);
     return kId.match(word).hasMatch();
 }
 
 bool isVendor(const QString& word)
 {
-    static const QRegularExpression kVendor(QStringLiteral("^[A-Z]{1,3}$"));
+    static const QRegularExpression kVendor(u"^[A-Z]{1,3}$"_s);
     return kVendor.match(word).hasMatch();
 }
 
 // "???" stands for a vendor the list does not know; it may lack an ID.
 bool isVendorPlaceholder(const QString& word)
 {
-    return word == QLatin1String("???");
+    return word == "???"_L1;
 }
 
 bool isPlaceholderFile(const QString& word)
 {
-    static const QRegularExpression kUnderscores(QStringLiteral("^_+$"));
+    static const QRegularExpression kUnderscores(u"^_+$"_s);
     return kUnderscores.match(word).hasMatch();
 }
 
@@ -94,7 +96,7 @@ QString nameOrRemark(const QStringList& names, const QString& remark)
 bool isDataLine(const QString& line)
 {
     const QString trimmed = line.trimmed();
-    return !trimmed.isEmpty() && !trimmed.startsWith(QLatin1String("@c"));
+    return !trimmed.isEmpty() && !trimmed.startsWith("@c"_L1);
 }
 
 QString plainText(const QString& texinfo)
@@ -126,10 +128,10 @@ QString plainText(const QString& texinfo)
             argument = plainText(texinfo.mid(end + 1, close - end - 1));
             i = close;
         }
-        if (command == QLatin1String("TeX"))
-            out += QLatin1String("TeX");
-        else if (command == QLatin1String("pxref"))
-            out += QLatin1String("see ") + argument;
+        if (command == "TeX"_L1)
+            out += "TeX"_L1;
+        else if (command == "pxref"_L1)
+            out += "see "_L1 + argument;
         else
             out += argument;
     }
@@ -160,7 +162,7 @@ std::optional<Typeface> parseTypeface(const QString& line)
 
 std::optional<Variant> parseVariant(const QString& line)
 {
-    if (!isDataLine(line) || line.trimmed().startsWith(QLatin1String("@r{")))
+    if (!isDataLine(line) || line.trimmed().startsWith("@r{"_L1))
         return std::nullopt;
     const Words w = splitRemarks(line);
     if (w.words.isEmpty())

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int fail(const QString& message)
@@ -28,24 +30,24 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Builds the font database from the fontname map files."));
+        u"Builds the font database from the fontname map files."_s);
     parser.addHelpOption();
     const QCommandLineOption minFontsOption(
-        QStringLiteral("min-fonts"), QStringLiteral("Fewest font rows that count as success."),
-        QStringLiteral("N"), QStringLiteral("2000"));
+        u"min-fonts"_s, u"Fewest font rows that count as success."_s,
+        u"N"_s, u"2000"_s);
     parser.addOption(minFontsOption);
-    parser.addPositionalArgument(QStringLiteral("mapfolder"),
-                                 QStringLiteral("The folder of supplier.map."));
-    parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(u"mapfolder"_s,
+                                 u"The folder of supplier.map."_s);
+    parser.addPositionalArgument(u"output"_s, u"The database file."_s);
     parser.process(app);
 
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
-        return fail(QStringLiteral("usage: makefontdb [--min-fonts N] MAPFOLDER OUTPUT"));
+        return fail(u"usage: makefontdb [--min-fonts N] MAPFOLDER OUTPUT"_s);
     bool numeric = false;
     const int minFonts = parser.value(minFontsOption).toInt(&numeric);
     if (!numeric || minFonts < 0)
-        return fail(QStringLiteral("--min-fonts needs a whole number"));
+        return fail(u"--min-fonts needs a whole number"_s);
 
     FontnameFolder folder(arguments.at(0));
     if (!folder.read())
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "makefontdb: " << notice << Qt::endl;
     const qsizetype fonts = folder.data().fonts.size();
     if (fonts < minFonts) {
-        return fail(QStringLiteral("only %1 fonts in the lists of %2, expected at least %3")
+        return fail(u"only %1 fonts in the lists of %2, expected at least %3"_s
                         .arg(fonts)
                         .arg(arguments.at(0))
                         .arg(minFonts));
