@@ -85,10 +85,11 @@ TexSandbox::TexSandbox(bool withMaps) : m_dir(QDir::tempPath() + "/kernwick-sand
 void TexSandbox::makeMaps()
 {
     const QString cache = qEnvironmentVariable("KERNWICK_TEST_CACHE");
-    const bool made = cache.isEmpty() ? runUpdmap()
-                                      : MapTemplate(cache, root())
-                                            .fill(texmfsysvar(), texmfsysconfig(),
-                                                  [this] { return runUpdmap(); });
+    const bool made =
+        cache.isEmpty() ? runUpdmap()
+                        : MapTemplate(cache, root()).fill(texmfsysvar(), texmfsysconfig(), [this] {
+                              return runUpdmap();
+                          });
     if (!made)
         return;
     const QString map = kpsewhich({"pdftex.map"});

@@ -157,11 +157,18 @@ TEST_F(TraceStyTest, DefaultMathpazoTracedEndToEnd)
     const QStringList passes = {
         "Your font commands load pplx as default Roman font,",
         "  cmss as default Sans Serif font, and cmtt as default Typewriter font.",
-        "  Default encoding is OT1", "  Font definition file ot1pplx.fd was found",
-        "  Characters in OT1/pplx resolve to glyphs from the font file(s): ", "    uplr8a.pfb", "",
-        "Checking for encoding: T1", "  Font is available in encoding T1 (File t1pplx.fd)",
-        "  Characters in T1/pplx resolve to glyphs from the font file(s): ", "    uplr8a.pfb", "",
-        "Checking for encoding: LY1", "  Font is not available in encoding LY1 (No file ly1pplx.fd)"};
+        "  Default encoding is OT1",
+        "  Font definition file ot1pplx.fd was found",
+        "  Characters in OT1/pplx resolve to glyphs from the font file(s): ",
+        "    uplr8a.pfb",
+        "",
+        "Checking for encoding: T1",
+        "  Font is available in encoding T1 (File t1pplx.fd)",
+        "  Characters in T1/pplx resolve to glyphs from the font file(s): ",
+        "    uplr8a.pfb",
+        "",
+        "Checking for encoding: LY1",
+        "  Font is not available in encoding LY1 (No file ly1pplx.fd)"};
     const QStringList shown = w->TextArea1->toPlainText().split('\n');
     EXPECT_EQ(shown.mid(0, passes.size()), passes) << qPrintable(shown.join('\n'));
     const QStringList fatal = {"Fatal error! Message returned:",
