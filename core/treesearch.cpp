@@ -39,16 +39,14 @@ QStringList filesHoldingAll(const QString& paths, const QString& pattern,
                             const QSet<QString>& known)
 {
     const QStringList pieces = patternPieces(pattern);
-    const QString start = pattern.startsWith(u'*') || pieces.isEmpty()
-                              ? QString()
-                              : u'/' + pieces.first();
+    const QString start =
+        pattern.startsWith(u'*') || pieces.isEmpty() ? QString() : u'/' + pieces.first();
     QStringList kept;
     for (const QString& path : paths.split(u'\n', Qt::SkipEmptyParts)) {
-        const bool holdsAll =
-            path.contains(start, Qt::CaseInsensitive) &&
-            std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
-                return path.contains(piece, Qt::CaseInsensitive);
-            });
+        const bool holdsAll = path.contains(start, Qt::CaseInsensitive) &&
+                              std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
+                                  return path.contains(piece, Qt::CaseInsensitive);
+                              });
         if (holdsAll && !known.contains(path) && !QFileInfo(path).isDir())
             kept << path;
     }

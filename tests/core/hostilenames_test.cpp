@@ -28,8 +28,8 @@
 #include "tds/treemovecommands.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 #include "tracer/texlookup.h"
 #include "viewers/tfmworkfiles.h"
 

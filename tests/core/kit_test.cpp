@@ -238,9 +238,9 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
     // A refused script fails the test and none of it runs.
     RecordingPrivileged privileged(true);
     int status = 0;
-    EXPECT_NONFATAL_FAILURE(
-        status = privileged.run("touch " + q + "/ran\tcp x /etc/kernwick-x").status,
-        "leave the sandbox");
+    EXPECT_NONFATAL_FAILURE(status =
+                                privileged.run("touch " + q + "/ran\tcp x /etc/kernwick-x").status,
+                            "leave the sandbox");
     EXPECT_NE(status, 0);
     EXPECT_FALSE(QFileInfo::exists(r + "/ran"));
     EXPECT_EQ(privileged.calls.size(), 1);

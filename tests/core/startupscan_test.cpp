@@ -35,6 +35,9 @@ namespace {
 
 // What the files a scan only lists hold.
 const QByteArray kMapText = "% map\n";
+// updmap-user reads every map of the installation: with many fonts on a
+// loaded machine it takes longer than the runners' usual limit.
+constexpr int kUpdmapTimeoutMs = 300000;
 
 QString kpsewhichVar(const QString& name)
 {
@@ -302,8 +305,10 @@ TEST_F(StartupScan, RefreshCycleRebuildsTheSameWindowAndRepeatsTheMessages)
 TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)
 {
     // A personal updmap run: the active maps come from the impermanent tree.
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root()).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root(),
+                                   kUpdmapTimeoutMs)
+                  .exitCode,
+              0);
     const QString systemMap = sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map";
     const auto setDate = [&systemMap](const QDateTime& time) {
         QFile file(systemMap);
@@ -343,8 +348,10 @@ TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)
 // same second must not count as newer; one written a second later does.
 TEST_F(StartupScan, AMapRestoredFromAZipArchiveIsComparedInWholeSeconds)
 {
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root()).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("updmap-user"), {}, sandbox.root(),
+                                   kUpdmapTimeoutMs)
+                  .exitCode,
+              0);
     const QString systemMap = sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map";
     const QString pdftexFolder = var() + "/fonts/map/pdftex";
     const QString activeFolder = pdftexFolder + "/updmap";

@@ -11,8 +11,8 @@
 #include "tests/fontnames/loopbackhttpserver.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 
 #include <QDir>
 #include <QFile>

@@ -43,7 +43,8 @@ QString installationKey(const QString& sandboxRoot)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(stamp(Platform::texProgram(QStringLiteral("updmap-sys"))));
-    for (const QString& cfg : kpsewhichLines({QStringLiteral("-all"), QStringLiteral("updmap.cfg")})) {
+    for (const QString& cfg :
+         kpsewhichLines({QStringLiteral("-all"), QStringLiteral("updmap.cfg")})) {
         if (isInside(cfg, sandboxRoot))
             continue;
         QFile file(cfg);
@@ -66,8 +67,9 @@ QString installationKey(const QString& sandboxRoot)
 bool copyTree(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
-    const Platform::ProcessResult r = Platform::runProgram(
-        QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral("--"), from + QStringLiteral("/."), to});
+    const Platform::ProcessResult r =
+        Platform::runProgram(QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral("--"),
+                                                    from + QStringLiteral("/."), to});
     if (r.exitCode != 0)
         ADD_FAILURE() << "cannot copy " << from.toStdString() << ": " << r.output.toStdString();
     return r.exitCode == 0;

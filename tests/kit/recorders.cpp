@@ -44,7 +44,8 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
                       << refusal.toStdString() << "): \"" << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
-    return {Platform::runProgram("/bin/sh", {"-c", script}, sandbox->root()).exitCode,
+    // Without a time-out, as the system implementation runs it.
+    return {Platform::runProgram("/bin/sh", {"-c", script}, sandbox->root(), -1).exitCode,
             HandOver::Ran};
 }
 

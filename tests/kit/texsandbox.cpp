@@ -13,6 +13,10 @@
 
 namespace {
 
+// updmap-sys reads every map of the installation: with many fonts on a loaded
+// machine it takes far longer than the runners' usual limit.
+constexpr int kUpdmapTimeoutMs = 300000;
+
 // The sandboxes in place, in the order they were made.
 QList<const TexSandbox*> sandboxes;
 
@@ -81,10 +85,11 @@ TexSandbox::TexSandbox(bool withMaps) : m_dir(QDir::tempPath() + "/kernwick-sand
 void TexSandbox::makeMaps()
 {
     const QString cache = qEnvironmentVariable("KERNWICK_TEST_CACHE");
-    const bool made = cache.isEmpty() ? runUpdmap()
-                                      : MapTemplate(cache, root())
-                                            .fill(texmfsysvar(), texmfsysconfig(),
-                                                  [this] { return runUpdmap(); });
+    const bool made =
+        cache.isEmpty() ? runUpdmap()
+                        : MapTemplate(cache, root()).fill(texmfsysvar(), texmfsysconfig(), [this] {
+                              return runUpdmap();
+                          });
     if (!made)
         return;
     const QString map = kpsewhich({"pdftex.map"});
@@ -96,7 +101,7 @@ void TexSandbox::makeMaps()
 bool TexSandbox::runUpdmap() const
 {
     const Platform::ProcessResult r =
-        Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root());
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {}, root(), kUpdmapTimeoutMs);
     if (r.exitCode != 0)
         ADD_FAILURE() << "updmap-sys failed in the sandbox (" << r.exitCode << "):\n"
                       << r.output.toStdString();

@@ -13,10 +13,10 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,7 @@ protected:
 TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
 {
     const Copy copy = changedCopy();
-    writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
-                     copy.text);
+    writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg", copy.text);
     const QByteArray oldDisable = "Map old.map\r\nkept byte for byte";
     writeFile(home("disable.txt"), oldDisable);
     start();
@@ -220,7 +219,7 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
 TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
 {
     writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
-                     changedCopy().text);
+              changedCopy().text);
     writeFile(home("disable.txt"), "Map x;rm -rf ~.map\nMap \n");
     writeFile(home("enable.txt"), "MixedMap kwok.map\r\n");
     start();
@@ -273,7 +272,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     privileged.runCommands = true;
     const QString web2c = sandbox.texmflocal() + "/web2c";
     writeFile(web2c + "/updmap.cfg",
-                     "# local\nLW35 URWkb\nMap old.map\n\npdftexDownloadBase14 true\n");
+              "# local\nLW35 URWkb\nMap old.map\n\npdftexDownloadBase14 true\n");
     start();
     BPrefs::setValue("sudo", 0);
     window->TextArea3->setPlainText("Map lm.map");

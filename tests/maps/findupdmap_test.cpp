@@ -12,8 +12,8 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -84,12 +84,12 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     QDir::setCurrent(sandbox.root());
     const QString map = path("-x.map");
     writeFile(map, "ptmr8r Times <8r.enc\n"
-                          "call $(touch x) here\n"
-                          "say \"hi\"\n"
-                          "opt -e set\n"
-                          "a`touch y`b\n"
-                          "PTMR upper\n"
-                          "a+b and a.b\n");
+                   "call $(touch x) here\n"
+                   "say \"hi\"\n"
+                   "opt -e set\n"
+                   "a`touch y`b\n"
+                   "PTMR upper\n"
+                   "a+b and a.b\n");
     const struct {
         const char* text;
         bool ignoreCase;

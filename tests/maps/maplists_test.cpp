@@ -11,10 +11,10 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
-#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 

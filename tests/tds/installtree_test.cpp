@@ -12,9 +12,9 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/tds/filesbelow.h"
-#include "tests/kit/startedprogram.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
-#include "tests/tds/filesbelow.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+#include "tests/tds/filesbelow.h"
 
 #include <gtest/gtest.h>
 
@@ -251,13 +251,12 @@ TEST_F(TreeMoveTest, AFailedPrivilegedCopyEmptiesNothing)
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(filesBelow(var), before);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfconfig + "/web2c/updmap.cfg"));
-    EXPECT_EQ(ui.texts,
-              QStringList({"The commands were not run: the authentication was dismissed.",
-                           "The font material could not be copied into " + Module1::texmflocal +
-                               ". Nothing was removed from " + var +
-                               "/fonts: it is all still there. A copy of it is in " +
-                               Module1::tmpfolder + "."}) +
-                  refreshAlerts());
+    EXPECT_EQ(ui.texts, QStringList({"The commands were not run: the authentication was dismissed.",
+                                     "The font material could not be copied into " +
+                                         Module1::texmflocal + ". Nothing was removed from " + var +
+                                         "/fonts: it is all still there. A copy of it is in " +
+                                         Module1::tmpfolder + "."}) +
+                            refreshAlerts());
 }
 
 TEST_F(TreeMoveTest, TheImpermanentTreeAsInstallLocationIsRefused)

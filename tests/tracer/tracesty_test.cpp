@@ -148,24 +148,35 @@ TEST_F(TraceStyTest, FirstActivationFromThePreferences)
 
 TEST_F(TraceStyTest, DefaultMathpazoTracedEndToEnd)
 {
+    // Debian's default set has no ly1enc.def, and the LY1 pass then stops on
+    // that error; texlive-fonts-extra brings one.
+    const bool ly1Installed = !TexSandbox::kpsewhich({"ly1enc.def"}).isEmpty();
     class TraceSty* w = trace(kPazo);
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
-    // Pass 1 (OT1, the default encoding) is skipped. Debian's TeX Live has no
-    // ly1enc.def, so the LY1 pass stops on that error.
-    EXPECT_EQ(
-        w->TextArea1->toPlainText(),
-        QStringList(
-            {"Your font commands load pplx as default Roman font,",
-             "  cmss as default Sans Serif font, and cmtt as default Typewriter font.",
-             "  Default encoding is OT1", "  Font definition file ot1pplx.fd was found",
-             "  Characters in OT1/pplx resolve to glyphs from the font file(s): ", "    uplr8a.pfb",
-             "", "Checking for encoding: T1", "  Font is available in encoding T1 (File t1pplx.fd)",
-             "  Characters in T1/pplx resolve to glyphs from the font file(s): ", "    uplr8a.pfb",
-             "", "Checking for encoding: LY1",
-             "  Font is not available in encoding LY1 (No file ly1pplx.fd)",
-             "Fatal error! Message returned:",
-             "Package fontenc Error: Encoding file `ly1enc.def' not found.", ""})
-            .join('\n'));
+    // Pass 1 (OT1, the default encoding) is skipped.
+    const QStringList passes = {
+        "Your font commands load pplx as default Roman font,",
+        "  cmss as default Sans Serif font, and cmtt as default Typewriter font.",
+        "  Default encoding is OT1",
+        "  Font definition file ot1pplx.fd was found",
+        "  Characters in OT1/pplx resolve to glyphs from the font file(s): ",
+        "    uplr8a.pfb",
+        "",
+        "Checking for encoding: T1",
+        "  Font is available in encoding T1 (File t1pplx.fd)",
+        "  Characters in T1/pplx resolve to glyphs from the font file(s): ",
+        "    uplr8a.pfb",
+        "",
+        "Checking for encoding: LY1",
+        "  Font is not available in encoding LY1 (No file ly1pplx.fd)"};
+    const QStringList shown = w->TextArea1->toPlainText().split('\n');
+    EXPECT_EQ(shown.mid(0, passes.size()), passes) << qPrintable(shown.join('\n'));
+    const QStringList fatal = {"Fatal error! Message returned:",
+                               "Package fontenc Error: Encoding file `ly1enc.def' not found.", ""};
+    if (ly1Installed)
+        EXPECT_FALSE(shown.contains(fatal.first())) << qPrintable(shown.join('\n'));
+    else
+        EXPECT_EQ(shown.mid(passes.size()), fatal);
     EXPECT_EQ(readAll(tracerFile("min1.tex")),
               "\\documentclass{minimal}\n\\usepackage[debugshow]{tracefnt}\n" + kPazo.toUtf8() +
                   "\n");
@@ -174,8 +185,8 @@ TEST_F(TraceStyTest, DefaultMathpazoTracedEndToEnd)
     EXPECT_EQ(w->MainRmDefault, "pplx");
     EXPECT_EQ(w->MainEncDefault, "OT1");
     EXPECT_TRUE(w->PushButton3->isEnabled());
-    // The fatal LY1 run offers the search, with no problem file named.
-    EXPECT_FALSE(w->PushButton2->isHidden());
+    // A fatal LY1 run offers the search, with no problem file named.
+    EXPECT_EQ(w->PushButton2->isHidden(), ly1Installed);
     EXPECT_EQ(Module1::theresult.toString(), "");
     EXPECT_EQ(BPrefs::textValue("fontsty"), kPazo);
 

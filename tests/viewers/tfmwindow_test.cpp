@@ -42,8 +42,7 @@ protected:
         TfmFixtures::makeVirtualFont(vf, "zzkwa", {"zzkwb", "cmr10"});
         TfmFixtures::makeVirtualFont(vf, "zzkwb", {"cmmi10"});
         TfmFixtures::makeVirtualFont(vf, "zzkwc", {"zzkwc", "zzkwnone"});
-        writeFile(Module1::texmfhome + "/fonts/tfm/kernwick/test/zzkwjunk.tfm",
-                               "not a tfm");
+        writeFile(Module1::texmfhome + "/fonts/tfm/kernwick/test/zzkwjunk.tfm", "not a tfm");
         // The personal tree's own ls-R, which the examiner must leave alone.
         writeFile(Module1::texmfhome + "/ls-R", kUserLsR);
     }
