@@ -30,13 +30,13 @@ std::optional<QList<FdShapeDeclaration>> mainDeclarations(const QString& path)
 void makesample(const QString& berry, const QString& package, const QString& mapfile, int enc)
 {
     if (!SampleSheet::isEncoding(enc)) {
-        Ui::message("Unknown encoding: " + QString::number(enc));
+        Ui::message(u"Unknown encoding: "_s + QString::number(enc));
         return;
     }
     SampleSheet sheet(berry, package, mapfile, enc);
     const QString found = kpsewhichx(sheet.pattern());
     if (found.trimmed().isEmpty()) {
-        Ui::message("No .fd files installed for " + berry);
+        Ui::message(u"No .fd files installed for "_s + berry);
         return;
     }
     sheet.setFound(found.split(u'\n', Qt::SkipEmptyParts));
@@ -44,11 +44,11 @@ void makesample(const QString& berry, const QString& package, const QString& map
     const std::optional<QList<FdShapeDeclaration>> declarations =
         mainDeclarations(sheet.mainFdPath());
     if (!declarations)
-        Ui::message("Error trying to locate " + sheet.mainFdName());
+        Ui::message(u"Error trying to locate "_s + sheet.mainFdName());
 
     const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
     if (folder.isEmpty()) {
-        Ui::message("Cannot make a work folder in " + Platform::documentsFolder());
+        Ui::message(u"Cannot make a work folder in "_s + Platform::documentsFolder());
         return;
     }
     if (TestDocument::write(folder + u"/test.tex"_s, sheet.text(declarations)))

@@ -44,7 +44,8 @@ const Variant* variantOf(const QString& suffix)
 QString usefont(const QString& encoding, const QString& family, const QString& series,
                 const QString& shape)
 {
-    return "\\usefont{" + encoding + "}{" + family + "}{" + series + "}{" + shape + "}";
+    return u"\\usefont{"_s + encoding + u"}{"_s + family + u"}{"_s + series + u"}{"_s + shape +
+           u"}"_s;
 }
 
 } // namespace
@@ -139,15 +140,17 @@ QString SampleSheet::variantLine() const
         const Variant* variant = variantOf(found.suffix);
         if (!variant)
             continue;
-        line +=
-            "{\\tt " + found.suffix + "} --- " + QString::fromLatin1(variant->description) + ": ";
+        line += u"{\\tt "_s + found.suffix + u"} --- "_s +
+                QString::fromLatin1(variant->description) + u": "_s;
         if (variant->sample == Sample::Digits)
-            line += '{' + usefont(encodingName(), m_berry + found.suffix, "m", "n") + kDigits + '}';
+            line += u'{' + usefont(encodingName(), m_berry + found.suffix, u"m"_s, u"n"_s) +
+                    kDigits + u'}';
         else if (variant->sample == Sample::Swash)
-            line += '{' + usefont(encodingName(), m_berry + "w", "m", "it") + "ABCDEFGHIJKLM}";
-        line += "\\\\";
+            line += u'{' + usefont(encodingName(), m_berry + u"w"_s, u"m"_s, u"it"_s) +
+                    u"ABCDEFGHIJKLM}"_s;
+        line += u"\\\\"_s;
     }
-    return line + "\\par";
+    return line + u"\\par"_s;
 }
 
 QStringList SampleSheet::shapeLines(const QList<FdShapeDeclaration>& declarations) const
@@ -160,41 +163,41 @@ QStringList SampleSheet::shapeLines(const QList<FdShapeDeclaration>& declaration
         const QString& series = declaration.series;
         const QString& shape = declaration.shape;
         const QString font = usefont(encodingName(), family, series, shape);
-        lines << "{\\tt " + series + "/" + shape + ":} {" + font +
-                     "Sample of text in series {\\tt " + series + "}, shape {\\tt " + shape +
-                     ".} " + kLigatures + "}\\\\"
-              << " {" + font + kCapitals + " " + kCapitals.toLower() + "}\\\\";
+        lines << u"{\\tt "_s + series + u"/"_s + shape + u":} {"_s + font +
+                     u"Sample of text in series {\\tt "_s + series + u"}, shape {\\tt "_s + shape +
+                     u".} "_s + kLigatures + u"}\\\\"_s
+              << u" {"_s + font + kCapitals + u" "_s + kCapitals.toLower() + u"}\\\\"_s;
     }
     return lines;
 }
 
 QString SampleSheet::text(const std::optional<QList<FdShapeDeclaration>>& mainFd) const
 {
-    QStringList lines = {"\\documentclass[12pt]{article}", "\\usepackage[margin=1in]{geometry}",
-                         "\\usepackage[parfill]{parskip}", "\\usepackage{lmodern}"};
+    QStringList lines = {u"\\documentclass[12pt]{article}"_s,
+                         u"\\usepackage[margin=1in]{geometry}"_s,
+                         u"\\usepackage[parfill]{parskip}"_s, u"\\usepackage{lmodern}"_s};
     if (m_package.startsWith(u'.'))
         lines << m_package.mid(1).split(u'\r');
     else if (!m_package.isEmpty())
-        lines << "\\usepackage{" + m_package + "}";
+        lines << u"\\usepackage{"_s + m_package + u"}"_s;
     if (!m_mapfile.isEmpty()) {
         const bool hasExtension = m_mapfile.endsWith(".map"_L1, Qt::CaseInsensitive);
-        lines << "\\pdfmapfile{+" + m_mapfile + (hasExtension ? "" : ".map") + "}";
+        lines << u"\\pdfmapfile{+"_s + m_mapfile + (hasExtension ? u""_s : u".map"_s) + u"}"_s;
     }
     if (m_enc != 0)
-        lines << "\\usepackage[" + encodingName() + "]{fontenc}";
-    lines << "\\begin{document}"
-          << "\\begin{center}"
-          << "{\\large Features available in package {\\tt " + headingName() +
-                 "}}\\end{center}\\vspace*{1cm}"
-          << "Berry name of font family: " + m_berry + "\\\\"
-          << "{" + usefont("T1", m_berry + figureSuffix(), "m", "n") + kCapitals +
-                 "abcdefghjklmnopqrstuvwxyz}\n"
-          << "\\textbf{Stylistic variants:} \\\\" << variantLine();
+        lines << u"\\usepackage["_s + encodingName() + u"]{fontenc}"_s;
+    lines << u"\\begin{document}"_s << u"\\begin{center}"_s
+          << u"{\\large Features available in package {\\tt "_s + headingName() +
+                 u"}}\\end{center}\\vspace*{1cm}"_s
+          << u"Berry name of font family: "_s + m_berry + u"\\\\"_s
+          << u"{"_s + usefont(u"T1"_s, m_berry + figureSuffix(), u"m"_s, u"n"_s) + kCapitals +
+                 u"abcdefghjklmnopqrstuvwxyz}\n"_s
+          << u"\\textbf{Stylistic variants:} \\\\"_s << variantLine();
     if (mainFd) {
-        lines << "The following series/shapes are defined in the font definition file {\\tt " +
-                     encodingPrefix() + m_berry + figureSuffix() + ".fd}.\\par";
+        lines << u"The following series/shapes are defined in the font definition file {\\tt "_s +
+                     encodingPrefix() + m_berry + figureSuffix() + u".fd}.\\par"_s;
         lines << shapeLines(*mainFd);
     }
-    lines << "\\end{document}";
+    lines << u"\\end{document}"_s;
     return lines.join(u'\n') + u'\n';
 }

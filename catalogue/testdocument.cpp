@@ -19,9 +19,8 @@ QStringList pdflatexArguments(const QString& stem)
 
 QString commandText(const QString& folder, const QString& stem)
 {
-    return "cd " + shq(folder) + " && " +
-           Module1::toolCommandText(Platform::texProgram(u"pdflatex"_s),
-                                    pdflatexArguments(stem));
+    return u"cd "_s + shq(folder) + u" && "_s +
+           Module1::toolCommandText(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem));
 }
 
 bool write(const QString& path, const QString& text)
@@ -29,21 +28,21 @@ bool write(const QString& path, const QString& text)
     QString error;
     if (Platform::writeFileAtomically(path, text.toUtf8(), &error))
         return true;
-    Ui::message("Cannot write " + path + ": " + error);
+    Ui::message(u"Cannot write "_s + path + u": "_s + error);
     return false;
 }
 
 bool typesetAndOpen(const QString& folder, const QString& stem)
 {
     // The failure report names the folder the run was in.
-    if (!Module1::runTool(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem),
-                          folder, false)) {
+    if (!Module1::runTool(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem), folder,
+                          false)) {
         Module1::showFailure(commandText(folder, stem));
         return false;
     }
     const QString pdf = folder + u'/' + stem + u".pdf"_s;
     if (!Desktop::instance().open(pdf)) {
-        Ui::message("Cannot open " + pdf);
+        Ui::message(u"Cannot open "_s + pdf);
         return false;
     }
     return true;

@@ -5,7 +5,7 @@
 namespace Module1 {
 
 // The name of the connection held in Module1::db.
-inline constexpr const char* kFontDatabaseConnection = "Kernwicks";
+inline constexpr QLatin1StringView kFontDatabaseConnection{"Kernwicks"};
 
 // Sets Module1::appdir and connects Module1::db to the database, replacing the
 // previous connection. False after the failure was reported and the program

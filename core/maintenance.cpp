@@ -36,13 +36,13 @@ bool strictlyInside(const QString& path, const QString& folder)
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig)
 {
-    return "/bin/rm -Rf " + shq(tree) + ";/bin/mkdir -p " + shq(texmfvar) + ";/bin/mkdir -p " +
-           shq(texmfconfig);
+    return u"/bin/rm -Rf "_s + shq(tree) + u";/bin/mkdir -p "_s + shq(texmfvar) +
+           u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
 
 QString deleteFilesCommand(const QString& folder)
 {
-    return "/usr/bin/find " + shq(folder) + " -type f -exec /bin/rm -f {} \\;";
+    return u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;"_s;
 }
 
 QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)
@@ -71,20 +71,20 @@ void deletehiddenfolder()
 {
     const QString tree = impermanentTree();
     if (tree.isEmpty()) {
-        Ui::message("There is no impermanent folder: TEXMFVAR (" + texmfvar +
+        Ui::message(u"There is no impermanent folder: TEXMFVAR ("_s + texmfvar +
                     ") does not lie in TeX Live's own per-release folder of your home folder "
-                    "(~/.texlive" +
-                    texliveyear + "). Nothing was deleted.");
+                    u"(~/.texlive"_s +
+                    texliveyear + u"). Nothing was deleted."_s);
         return;
     }
     // The path asked about is the path deleted: the tree itself, resolved
     // strictly inside the resolved home folder.
     const QString resolved = resolvedFolder(tree);
     if (!strictlyInside(resolved, resolvedFolder(homePath()))) {
-        Ui::message("No folder at " + texmfvar);
+        Ui::message(u"No folder at "_s + texmfvar);
         return;
     }
-    if (!Ui::question("Delete folder " + tildePath(resolved) + "?"))
+    if (!Ui::question(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
     doShell(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig));
 }
@@ -93,14 +93,15 @@ void deleteTexmfvar(bool ask)
 {
     const QString folder = resolvedFolder(texmfvar);
     if (folder.isEmpty()) {
-        Ui::message("No folder to delete at " + texmfvar);
+        Ui::message(u"No folder to delete at "_s + texmfvar);
         return;
     }
     if (const QString refusal = texmfvarRefusal(texmfvar, homePath()); !refusal.isEmpty()) {
-        Ui::message("The files of TEXMFVAR (" + texmfvar + ") are not deleted: " + refusal + ".");
+        Ui::message(u"The files of TEXMFVAR ("_s + texmfvar + u") are not deleted: "_s + refusal +
+                    u"."_s);
         return;
     }
-    if (ask && !Ui::question("Delete folder contents: " + folder + "?"))
+    if (ask && !Ui::question(u"Delete folder contents: "_s + folder + u"?"_s))
         return;
     doShell(deleteFilesCommand(folder));
 }

@@ -7,16 +7,19 @@
 namespace PrefKey {
 
 struct Int {
-    const char* name;
+    constexpr Int(const char* key, int value) : name(key), byDefault(value) {}
+    QLatin1StringView name;
     int byDefault;
 };
 struct Text {
-    const char* name;
+    constexpr Text(const char* key, const char* value) : name(key), byDefault(value) {}
+    QLatin1StringView name;
     const char* byDefault; // nullptr: made from the installation (functions below)
 };
 // A key without a default.
 struct Plain {
-    const char* name;
+    constexpr explicit Plain(const char* key) : name(key) {}
+    QLatin1StringView name;
 };
 
 // 1: fonts and packages go into TEXMFLOCAL with administrator rights. Its
@@ -33,7 +36,8 @@ inline constexpr Int sudo{"sudo", 1};
 // A public mirror of Adobe's AFM files for Windows, over HTTPS (the download
 // speaks HTTP only).
 inline constexpr Text AdobeAFMLink{
-    "AdobeAFMLink", "https://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"};
+    "AdobeAFMLink",
+    "https://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"};
 // Supplier "5" of Berry names: 1 "fontsite", else "softmake".
 inline constexpr Int useFontsite{"useFontsite", 1};
 // The otftotfm program written into the OpenType scripts: otftotfmDefault().

@@ -35,11 +35,11 @@ bool run(const QString& commandLine)
 // takes a carriage return as a line break, as it does a line feed.
 QString failureReport(const QString& cmd)
 {
-    const QChar lineEnd('\r');
+    const QChar lineEnd(u'\r');
     QString output = sh.result;
-    output.replace('\n', lineEnd);
-    return "While trying to run command: " + cmd + lineEnd +
-           "shell returned errorcode: " + QString::number(sh.errorCode) + lineEnd + output;
+    output.replace(u'\n', lineEnd);
+    return u"While trying to run command: "_s + cmd + lineEnd + u"shell returned errorcode: "_s +
+           QString::number(sh.errorCode) + lineEnd + output;
 }
 
 } // namespace
@@ -98,14 +98,14 @@ QString handOverFailure(HandOver outcome)
         return u"The commands were not run: the authentication was dismissed."_s;
     case HandOver::NotAuthenticated:
         return u"The commands were not run: no authentication for administrator rights was "
-            "possible (pkexec needs a running authentication agent). You may choose the "
-            "terminal under \"Invoking sudo commands\" in the preferences instead."_s;
+               "possible (pkexec needs a running authentication agent). You may choose the "
+               "terminal under \"Invoking sudo commands\" in the preferences instead."_s;
     case HandOver::NoTerminal:
         return u"The commands were not run: no terminal window could be opened "
-                              "(x-terminal-emulator or xterm is needed)."_s;
+               "(x-terminal-emulator or xterm is needed)."_s;
     case HandOver::NoScript:
         return u"The commands were not run: their script could not be written "
-                              "to the temporary folder."_s;
+               "to the temporary folder."_s;
     }
     return {};
 }
@@ -128,7 +128,7 @@ void doSudo(const QString& cmd)
     HandOverResult result;
     if (BPrefs::intValue(PrefKey::sudo.name) != 0) {
         Ui::message(
-            "Commands are being sent to your terminal window. Your password may be required.");
+            u"Commands are being sent to your terminal window. Your password may be required."_s);
         result = Privileged::instance().terminal(cmd);
     } else {
         // The hand-over blocks the program; the windows say so.
@@ -150,7 +150,7 @@ void doSudo(const QString& cmd)
 void ShowInFinder(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) {
-        Ui::message("Item not found: " + path);
+        Ui::message(u"Item not found: "_s + path);
         return;
     }
     // A failed reveal is not reported.

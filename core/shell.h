@@ -10,7 +10,7 @@
 namespace Module1 {
 
 // The text put before every command of doShell and doShellX.
-inline constexpr const char* kPathPrefix = "export PATH=/usr/local/bin:/opt/local/bin:$PATH;";
+inline constexpr QLatin1StringView kPathPrefix{"export PATH=/usr/local/bin:/opt/local/bin:$PATH;"};
 
 // Runs cmd; returns the trimmed output, or "" after showing the failure
 // report modally in the text window when the exit code is not 0.

@@ -42,13 +42,13 @@ std::optional<FoundFontFile> findFontFile(const QString& name)
 
 QString unableToFindMessage(const QString& name)
 {
-    return "Unable to find " + name + ".tfm, " + name + ".afm," + name + ".ttf, " + name +
-           ".pfb or " + name + ".pfa";
+    return u"Unable to find "_s + name + u".tfm, "_s + name + u".afm,"_s + name + u".ttf, "_s +
+           name + u".pfb or "_s + name + u".pfa"_s;
 }
 
 bool isMeasuredAsFile(const QString& extension)
 {
-    const QStringList files{".afm", ".pfb", ".pfa", ".ttf"};
+    const QStringList files{u".afm"_s, u".pfb"_s, u".pfa"_s, u".ttf"_s};
     return files.contains(extension, Qt::CaseInsensitive);
 }
 

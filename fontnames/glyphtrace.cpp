@@ -92,11 +92,11 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
     const QString tfm = texFilePath(fontName + u".tfm"_s);
     const QString vf = texFilePath(fontName + u".vf"_s);
     if (tfm.isEmpty() && vf.isEmpty()) {
-        Ui::message("No tfm or vf found for " + fontName);
+        Ui::message(u"No tfm or vf found for "_s + fontName);
         return -1;
     }
     if (tfm.isEmpty()) {
-        Ui::message("Found " + fontName + ".vf but no corresponding tfm");
+        Ui::message(u"Found "_s + fontName + u".vf but no corresponding tfm"_s);
         return -1;
     }
     if (!vf.isEmpty()) {

@@ -8,13 +8,15 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace Module1 {
 
 bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
 {
     const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
     if (folder.isEmpty()) {
-        Ui::message("No work folder could be made in " + Platform::documentsFolder() + ".");
+        Ui::message(u"No work folder could be made in "_s + Platform::documentsFolder() + u"."_s);
         return false;
     }
     const QString afm = makeAfmText(path, extension, folder);
@@ -30,7 +32,8 @@ bool measureFontFile(const QString& extension, const QString& path, int& xHeight
 
 QString heightsLabel(int xHeight, int capHeight)
 {
-    return "x-height=" + QString::number(xHeight) + ", Capheight=" + QString::number(capHeight);
+    return u"x-height="_s + QString::number(xHeight) + u", Capheight="_s +
+           QString::number(capHeight);
 }
 
 QString processfnt(const QString& extension, const QString& path)

@@ -51,16 +51,15 @@ QString web2cFolder(const QString& tree, const QString& usualTree)
 QString explanationText()
 {
     return u"Instead of storing the contents of your active updmap.cfg file, you "
-                          "save two files, one showing what you have removed and the other "
-                          "showing what has been added relative to the standard distribution "
-                          "updmap.cfg  (in "_s +
+           "save two files, one showing what you have removed and the other "
+           "showing what has been added relative to the standard distribution "
+           "updmap.cfg  (in "_s +
            web2cFolder(Module1::texmfmain, u"/usr/share/texlive/texmf-dist"_s) +
            u"). Your active copy is normally found in "_s +
-           web2cFolder(Module1::texmfsysconfig, u"/etc/texmf"_s) +
-           u" (systemwide version) or "_s +
+           web2cFolder(Module1::texmfsysconfig, u"/etc/texmf"_s) + u" (systemwide version) or "_s +
            web2cFolder(Module1::texmfconfig, u"~/.texlive<year>/texmf-config"_s) +
            u" (personal version.) Use of a personal version is unwise unless you "
-                          "lack administrator access."_s;
+           "lack administrator access."_s;
 }
 
 // Stored texts are kept as typed, only without surrounding white space.
@@ -90,64 +89,59 @@ PrefsWindow::PrefsWindow()
 void PrefsWindow::CreateControls()
 {
     CheckBox1 = makeControl<QCheckBox>(
-        this, u" I wish to exercise my administrator access rights (recommended)"_s,
-        27, 18, 442, 20);
-    GroupBox1 = makeControl<QGroupBox>(
-        this, u"Method for updating the master font map"_s, 23, 52, 711, 135);
+        this, u" I wish to exercise my administrator access rights (recommended)"_s, 27, 18, 442,
+        20);
+    GroupBox1 = makeControl<QGroupBox>(this, u"Method for updating the master font map"_s, 23, 52,
+                                       711, 135);
     RadioButton1[0] = makeControl<QRadioButton>(
-        GroupBox1,
-        u"Personal only using updmap (use only if you lack administrator access)"_s,
-        39, 80, 679, 25);
+        GroupBox1, u"Personal only using updmap (use only if you lack administrator access)"_s, 39,
+        80, 679, 25);
     RadioButton1[1] = makeControl<QRadioButton>(
-        GroupBox1,
-        u"Systemwide using sudo -H updmap-sys (recommended---compatible with tlmgr)"_s,
+        GroupBox1, u"Systemwide using sudo -H updmap-sys (recommended---compatible with tlmgr)"_s,
         39, 117, 679, 25);
     RadioButton1[2] = makeControl<QRadioButton>(
         GroupBox1,
-        u"Systemwide using sudo updmap-sys (may not be entirely compatible with tlmgr)"_s,
-        39, 154, 679, 25);
-    StaticText2 = makeControl<QLabel>(this, u"Difference file for enabled maps:"_s, 23,
-                                      275, 226, 20);
+        u"Systemwide using sudo updmap-sys (may not be entirely compatible with tlmgr)"_s, 39, 154,
+        679, 25);
+    StaticText2 =
+        makeControl<QLabel>(this, u"Difference file for enabled maps:"_s, 23, 275, 226, 20);
     TextField1 = makeControl<QLineEdit>(this, QString(), 255, 274, 479, 22);
     TextField2 = makeControl<QLineEdit>(this, QString(), 255, 241, 479, 22);
-    StaticText3 = makeControl<QLabel>(this, u"Difference file for disabled maps:"_s,
-                                      23, 242, 226, 20);
+    StaticText3 =
+        makeControl<QLabel>(this, u"Difference file for disabled maps:"_s, 23, 242, 226, 20);
     StaticText4 = makeControl<QLabel>(
         this,
         u"The use of difference files is strongly recommended. In particular, they "
-                       "allow you to return to your previous font setup after a major TeX Live "
-                       "update, and they allow you to move your font setup readily to other "
-                       "machines."_s,
+        "allow you to return to your previous font setup after a major TeX Live "
+        "update, and they allow you to move your font setup readily to other "
+        "machines."_s,
         23, 306, 711, 39);
     StaticText4->setWordWrap(true);
     StaticText5 = makeControl<QLabel>(
         this,
         u"Use of 'sudo -H updmap-sys' is strongly recommended, but requires that all "
-                       "font map files in your personal TeX trees be moved into TEXMFLOCAL. This "
-                       "program can help move such files."_s,
+        "font map files in your personal TeX trees be moved into TEXMFLOCAL. This "
+        "program can help move such files."_s,
         24, 197, 710, 42);
     StaticText5->setWordWrap(true);
-    GroupBox2 =
-        makeControl<QGroupBox>(this, u"Invoking sudo commands"_s, 23, 352, 711, 78);
+    GroupBox2 = makeControl<QGroupBox>(this, u"Invoking sudo commands"_s, 23, 352, 711, 78);
     RadioButton2[0] = makeControl<QRadioButton>(
-        GroupBox2, u"After authentication, run in a non-interactive shell"_s, 39, 379,
-        679, 20);
+        GroupBox2, u"After authentication, run in a non-interactive shell"_s, 39, 379, 679, 20);
     RadioButton2[1] = makeControl<QRadioButton>(
         GroupBox2,
         u"Run interactively in a terminal window, showing each command and its "
-                       "output (recommended)"_s,
+        "output (recommended)"_s,
         39, 404, 679, 20);
     PushButton1 = makeControl<QPushButton>(this, u"Save"_s, 654, 462, 80, 20);
     PushButton2 = makeControl<QPushButton>(this, u"Cancel"_s, 551, 462, 80, 20);
-    PushButton3 = makeControl<QPushButton>(this, u"Explain difference files"_s, 551,
-                                           342, 183, 20);
-    CheckBox2 = makeControl<QCheckBox>(
-        this, u"Use supplier name Fontsite, not Softmaker"_s, 23, 436, 303, 20);
+    PushButton3 = makeControl<QPushButton>(this, u"Explain difference files"_s, 551, 342, 183, 20);
+    CheckBox2 = makeControl<QCheckBox>(this, u"Use supplier name Fontsite, not Softmaker"_s, 23,
+                                       436, 303, 20);
     Label1 = makeControl<QLabel>(this, u"Path to your otftotfm:"_s, 23, 462, 142, 20);
     TextField3 = makeControl<QLineEdit>(this, QString(), 177, 461, 327, 22);
-    TextField3->setToolTip(u"normally "_s + Platform::texProgram("otftotfm"));
-    CheckBox3 = makeControl<QCheckBox>(this, u"Ignore updmap.cfg option settings"_s,
-                                       491, 18, 243, 20);
+    TextField3->setToolTip(u"normally "_s + Platform::texProgram(u"otftotfm"_s));
+    CheckBox3 =
+        makeControl<QCheckBox>(this, u"Ignore updmap.cfg option settings"_s, 491, 18, 243, 20);
     CheckBox3->setToolTip(u"Don't check during startup"_s);
 
     // Return always means Save, whichever button has the focus; Escape is

@@ -23,8 +23,7 @@ QString lastWord(const QString& line)
 
 QStringList enabledMapsOf(const QString& listing)
 {
-    static const QStringList kinds{u"Map"_s, u"MixedMap"_s,
-                                   u"KanjiMap"_s};
+    static const QStringList kinds{u"Map"_s, u"MixedMap"_s, u"KanjiMap"_s};
     QStringList names;
     for (const QString& line : listing.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
@@ -49,13 +48,12 @@ EnabledMaps listEnabledMaps(int method)
     // Run as root, updmap-sys says on standard error that it resets HOME:
     // only the listing is read.
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(program), {u"--listmaps"_s},
-                             QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        Platform::runProgram(Platform::texProgram(program), {u"--listmaps"_s}, QString(),
+                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     if (run.exitCode != 0)
         return {{},
                 u"The maps could not be listed: %1 --listmaps ended with status "
-                               "%2.%3%4"_s
-                    .arg(program)
+                "%2.%3%4"_s.arg(program)
                     .arg(run.exitCode)
                     .arg(u'\n')
                     .arg(QString::fromLocal8Bit(run.errors + run.output).trimmed())};
@@ -114,7 +112,7 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
     const UpdmapMethod m = updmapMethod(method, texbin);
     // updmap-sys run through sudo is followed by a blank, as in the final run
     // of the map enabling commands.
-    const QString program = m.prefix + m.program + (m.prefix.isEmpty() ? "" : " ");
+    const QString program = m.prefix + m.program + (m.prefix.isEmpty() ? u""_s : u" "_s);
     QStringList switches;
     for (const MapListRow& row : rows) {
         if (!row.change)
@@ -127,8 +125,7 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
             switches << program + u" --nohash --nomkmap --disable "_s + shq(row.name);
         else
             switches << program + u" --nohash --nomkmap --enable "_s +
-                            shq((row.mixed ? u"MixedMap="_s : u"Map="_s) +
-                                row.name);
+                            shq((row.mixed ? u"MixedMap="_s : u"Map="_s) + row.name);
     }
     if (switches.isEmpty())
         return plan;

@@ -54,12 +54,11 @@ QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
     if (arguments.size() == 1)
         return {};
     if (walk.skipHiddenCaches)
-        arguments << QStringList{"(",      "-type",   "d", "-name",  ".*",
-                                 "-iname", "*cache*", ")", "-prune", "-o"};
-    arguments << QStringList{"!", "-type", "d"};
-    arguments << (walk.extensionCase == Qt::CaseSensitive ? u"-name"_s
-                                                          : u"-iname"_s)
-              << u"*.map"_s << u"-print0"_s;
+        arguments << QStringList{u"("_s,      u"-type"_s,   u"d"_s, u"-name"_s,  u".*"_s,
+                                 u"-iname"_s, u"*cache*"_s, u")"_s, u"-prune"_s, u"-o"_s};
+    arguments << QStringList{u"!"_s, u"-type"_s, u"d"_s};
+    arguments << (walk.extensionCase == Qt::CaseSensitive ? u"-name"_s : u"-iname"_s) << u"*.map"_s
+              << u"-print0"_s;
     return arguments;
 }
 
@@ -113,9 +112,8 @@ MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& fi
         // grep ends with 2 when a file could not be read, also when others had
         // hits: its output is taken whatever its status. Its complaints stay
         // apart from the hits.
-        const Platform::ProcessResult result =
-            Platform::runProgram(u"grep"_s, options + run, QString(), remaining,
-                                 Platform::ErrorChannel::Apart);
+        const Platform::ProcessResult result = Platform::runProgram(
+            u"grep"_s, options + run, QString(), remaining, Platform::ErrorChannel::Apart);
         if (result.timedOut) {
             output += wholeLines(result.output);
             hits.cutShort = true;

@@ -32,7 +32,7 @@ bool warnAboutOptions(const std::array<QString, 5>& updmapc)
     bool warned = false;
     if (updmapc[0].compare(u"URWkb", Qt::CaseInsensitive) != 0) {
         Ui::message(u"WARNING: Your setting for LW35 in updmap.cfg may not be "
-                                   "optimal. Usually URWkb is preferred."_s);
+                    "optimal. Usually URWkb is preferred."_s);
         warned = true;
     }
     const bool allTrue = std::all_of(updmapc.begin() + 1, updmapc.end(), [](const QString& v) {
@@ -40,10 +40,10 @@ bool warnAboutOptions(const std::array<QString, 5>& updmapc)
     });
     if (!allTrue) {
         Ui::message(u"WARNING: At least one of the boolean options in updmap.cfg "
-                                   "is set to false. They should in most cases be set to true."_s +
+                    "is set to false. They should in most cases be set to true."_s +
                     u'\n' +
                     u"You may make changes by pressing 'Other updmap settings' on "
-                                   "the 'updmap diffs' tab."_s);
+                    "the 'updmap diffs' tab."_s);
         warned = true;
     }
     return warned;
@@ -57,8 +57,7 @@ void Window1::findupdmap()
     syscfg.clear();
 
     // A failed search has been reported by the runner and lists nothing.
-    const QString found =
-        Module1::doShell(Module1::kpsewhichFileCommand(u"updmap.cfg"_s, true));
+    const QString found = Module1::doShell(Module1::kpsewhichFileCommand(u"updmap.cfg"_s, true));
     const QStringList paths = found.isEmpty() ? QStringList() : found.split(u'\n');
     const Module1::UpdmapCopies copies =
         Module1::sortUpdmapCopies(paths, Module1::texmfdict, Module1::distributionTrees());
@@ -86,7 +85,7 @@ void Window1::findupdmap()
     else if (!RadioButton1[0]->isHidden())
         RadioButton1[0]->setChecked(true);
 
-    const char* const ignoreKey = PrefKey::ignoreupdmap.name;
+    const QLatin1StringView ignoreKey = PrefKey::ignoreupdmap.name;
     if (BPrefs::HasKey(ignoreKey)) {
         if (BPrefs::intValue(ignoreKey) != 0)
             return;
@@ -95,8 +94,7 @@ void Window1::findupdmap()
     }
     UpdmapOpts();
     if (warnAboutOptions(updmapc) &&
-        Ui::question(
-            u"Press Yes to avoid checking the updmap.cfg options in future"_s))
+        Ui::question(u"Press Yes to avoid checking the updmap.cfg options in future"_s))
         BPrefs::setValue(ignoreKey, 1);
     BPrefs::Save();
 }
@@ -116,8 +114,7 @@ void Window1::UpdmapOpts()
     // Keys the copy leaves out take the value updmap uses; a failed run
     // leaves their entries as they were.
     if (Module1::anyMissing(options)) {
-        const QString program =
-            personal ? u"updmap-user"_s : u"updmap-sys"_s;
+        const QString program = personal ? u"updmap-user"_s : u"updmap-sys"_s;
         const QString output =
             Module1::doShellX(Module1::showOptionCommand(shq(Platform::texProgram(program))));
         Module1::fillMissing(options, Module1::showOptionValues(output));

@@ -13,20 +13,20 @@ namespace Module1 {
 QString fontTableText(const QString& prefix)
 {
     const QStringList lines = {
-        "\\documentclass{article}",
-        "\\usepackage{lmodern}",
-        "\\usepackage{fonttable}",
-        "\\pagestyle{empty}",
-        "\\parindent0pt",
-        "\\usepackage[lite]{" + prefix + "}",
-        "\\usepackage[TS1,T1]{fontenc}",
-        "\\begin{document}",
-        "Font table for " + prefix + "mit",
-        "\\fonttable{" + prefix + "mit}",
-        "\\newpage",
-        "Font table for " + prefix + "mbt",
-        "\\fonttable{" + prefix + "mbt}",
-        "\\end{document}",
+        u"\\documentclass{article}"_s,
+        u"\\usepackage{lmodern}"_s,
+        u"\\usepackage{fonttable}"_s,
+        u"\\pagestyle{empty}"_s,
+        u"\\parindent0pt"_s,
+        u"\\usepackage[lite]{u"_s + prefix + u"_s}"_s,
+        u"\\usepackage[TS1,T1]{fontenc}"_s,
+        u"\\begin{document}"_s,
+        u"Font table for u"_s + prefix + u"_smit"_s,
+        u"\\fonttable{u"_s + prefix + u"_smit}"_s,
+        u"\\newpage"_s,
+        u"Font table for u"_s + prefix + u"_smbt"_s,
+        u"\\fonttable{u"_s + prefix + u"_smbt}"_s,
+        u"\\end{document}"_s,
     };
     return lines.join(u'\n') + u'\n';
 }
@@ -34,7 +34,7 @@ QString fontTableText(const QString& prefix)
 void makefonttable(const QString& folder, const QString& prefix, const QString& /*unused*/)
 {
     if (!QFileInfo(folder).isDir()) {
-        Ui::message("Folder not found: " + folder);
+        Ui::message(u"Folder not found: "_s + folder);
         return;
     }
     if (TestDocument::write(folder + u"/testtable.tex"_s, fontTableText(prefix)))

@@ -73,7 +73,7 @@ QString appFolder()
     if (!overridden.isEmpty())
         return withoutTrailingSlash(overridden);
     const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/kernwick");
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../share/kernwick"_s);
     if (QFileInfo(installed).isDir())
         return installed;
     return QStringLiteral(KERNWICK_STAGED_APPDIR);

@@ -14,16 +14,16 @@ struct LayoutRow {
 
 // Tested in this order; a file whose extension is in no row is documentation.
 const LayoutRow kLayout[] = {
-    {{"sty", "fd", "cfg", "def"}, "tex/latex", false},
-    {{"vf"}, "fonts/vf", false},
-    {{"tfm"}, "fonts/tfm", false},
-    {{"enc"}, "fonts/enc/dvips", false},
-    {{"map"}, "fonts/map/dvips", false},
-    {{"afm"}, "fonts/afm", true},
-    {{"pfm"}, "fonts/afm", false},
-    {{"pfb", "pfa"}, "fonts/type1", true},
-    {{"ttf"}, "fonts/truetype", false},
-    {{"otf"}, "fonts/opentype", false},
+    {{u"sty"_s, u"fd"_s, u"cfg"_s, u"def"_s}, "tex/latex", false},
+    {{u"vf"_s}, "fonts/vf", false},
+    {{u"tfm"_s}, "fonts/tfm", false},
+    {{u"enc"_s}, "fonts/enc/dvips", false},
+    {{u"map"_s}, "fonts/map/dvips", false},
+    {{u"afm"_s}, "fonts/afm", true},
+    {{u"pfm"_s}, "fonts/afm", false},
+    {{u"pfb"_s, u"pfa"_s}, "fonts/type1", true},
+    {{u"ttf"_s}, "fonts/truetype", false},
+    {{u"otf"_s}, "fonts/opentype", false},
 };
 const char* const kDocumentation = "doc/fonts";
 
@@ -46,8 +46,7 @@ QString familySuffix(const QString& foundry, const QString& family)
 
 bool isPlainFolderName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && name != "."_L1 &&
-           name != ".."_L1;
+    return !name.isEmpty() && !name.contains(u'/') && name != "."_L1 && name != ".."_L1;
 }
 
 QString listedName(const QString& fileName)
