@@ -1,6 +1,6 @@
 #include "catalogue/kpsewhichwin.h"
 
-#include "core/treesearch.h"
+#include "catalogue/treesearch.h"
 #include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
 #include "platform/keydownfilter.h"

@@ -2,7 +2,7 @@
 
 #include "catalogue/samplesheet.h"
 #include "catalogue/testdocument.h"
-#include "core/treesearch.h"
+#include "catalogue/treesearch.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"

@@ -9,7 +9,7 @@
 #include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/texenv.h"
-#include "core/treesearch.h"
+#include "core/namesearch.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 

@@ -1,9 +1,8 @@
-#include "core/treesearch.h"
+#include "catalogue/treesearch.h"
 
 #include "core/module1.h"
-#include "core/shell.h"
+#include "core/namesearch.h"
 #include "core/texenv.h"
-#include "platform/namequery.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -55,16 +54,6 @@ QStringList filesHoldingAll(const QString& paths, const QString& pattern,
 
 } // namespace
 
-QStringList findByName(const QStringList& folders, const QString& pattern, bool report)
-{
-    const Platform::NameQueryResult query = Platform::nameQuery(folders, pattern);
-    sh = Shell{query.exitCode, query.paths.join(u'\n') +
-                                   (query.errors.isEmpty() ? QString() : u'\n' + query.errors)};
-    if (query.exitCode != 0 && report)
-        showFailure(query.command);
-    return query.paths;
-}
-
 QStringList patternPieces(const QString& pattern)
 {
     return pattern.split(u'*', Qt::SkipEmptyParts);
@@ -89,9 +78,8 @@ QString kpsewhichx(const QString& pattern)
     // not listed twice.
     const QStringList found = result.split(lineFeed, Qt::SkipEmptyParts);
     const QSet<QString> known(found.begin(), found.end());
-    const QString everything =
-        nameQuery(QStringList{texmfsysconfig, texmfsysvar, texmflocal} + distributionFolders(),
-                  u"*"_s);
+    const QString everything = nameQuery(
+        QStringList{texmfsysconfig, texmfsysvar, texmflocal} + distributionFolders(), u"*"_s);
     result += filesHoldingAll(everything, pattern, known).join(lineFeed);
     return result;
 }

@@ -2,7 +2,7 @@
 // filter of the third, missing trees, and patterns that a shell would read.
 #include "core/init.h"
 #include "core/module1.h"
-#include "core/treesearch.h"
+#include "catalogue/treesearch.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"

@@ -1,16 +1,9 @@
 #pragma once
-// Finding files by name in every tree that matters for fonts.
+// "Search TeX Trees": finding files by name in every tree that matters for fonts.
 #include <QString>
 #include <QStringList>
 
 namespace Module1 {
-
-// The files below folders (missing ones skipped) whose name matches pattern,
-// case ignored, in byte order. The walk is mirrored in Module1::sh: find's
-// status, and the paths one per line. A walk that failed (a folder that could
-// not be read) keeps what it found; with report its failure is shown as a
-// failed command is.
-QStringList findByName(const QStringList& folders, const QString& pattern, bool report = false);
 
 // The full paths of the files whose name matches pattern (a file name, or a
 // pattern with "*" as wild card; case ignored), one per line, in three steps:
