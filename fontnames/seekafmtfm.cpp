@@ -1,7 +1,7 @@
 #include "fontnames/seekafmtfm.h"
 
 #include "core/kpsewhich.h"
-#include "core/treesearch.h"
+#include "core/namesearch.h"
 
 namespace Module1 {
 

@@ -3,7 +3,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "core/shell.h"
-#include "core/treesearch.h"
+#include "core/namesearch.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"

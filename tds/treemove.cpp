@@ -5,7 +5,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
-#include "core/treesearch.h"
+#include "core/namesearch.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
