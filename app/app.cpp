@@ -13,7 +13,7 @@
 #include "core/module1.h"
 #include "core/programhooks.h"
 #include "fontnames/adobeafmwin.h"
-#include "fontnames/filechoose.h"
+#include "fontnames/filechoosewindow.h"
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
@@ -25,7 +25,7 @@
 #include "platform/windowlist.h"
 #include "removal/uninstallfontwin.h"
 #include "tracer/samplerequest.h"
-#include "tracer/tracesty.h"
+#include "tracer/tracestywindow.h"
 #include "viewers/dviwindow.h"
 #include "viewers/tfmwindow.h"
 
@@ -282,35 +282,27 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_FileDeleteHiddenFolder_Action(); });
     app->registerHandler(u"FileDeleteTexmfvar"_s,
                          [app](int) { return app->_FileDeleteTexmfvar_Action(); });
-    app->registerHandler(u"FileAbout"_s,
-                         [app](int) { return app->_FileAbout_Action(); });
+    app->registerHandler(u"FileAbout"_s, [app](int) { return app->_FileAbout_Action(); });
     app->registerHandler(u"FileConvertnamestoBerryform"_s,
                          [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
     app->registerHandler(u"FileFindAllDuplicates"_s,
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
-    app->registerHandler(u"ViewTraceSty"_s,
-                         [app](int) { return app->_ViewTraceSty_Action(); });
+    app->registerHandler(u"ViewTraceSty"_s, [app](int) { return app->_ViewTraceSty_Action(); });
     app->registerHandler(u"ViewTFM"_s, [app](int) { return app->_ViewTFM_Action(); });
-    app->registerHandler(u"InfoExamineDVI"_s,
-                         [app](int) { return app->_InfoExamineDVI_Action(); });
-    app->registerHandler(u"ViewKnownfonts"_s,
-                         [app](int) { return app->_ViewKnownfonts_Action(); });
-    app->registerHandler(u"ViewAdobeAFMs"_s,
-                         [app](int) { return app->_ViewAdobeAFMs_Action(); });
+    app->registerHandler(u"InfoExamineDVI"_s, [app](int) { return app->_InfoExamineDVI_Action(); });
+    app->registerHandler(u"ViewKnownfonts"_s, [app](int) { return app->_ViewKnownfonts_Action(); });
+    app->registerHandler(u"ViewAdobeAFMs"_s, [app](int) { return app->_ViewAdobeAFMs_Action(); });
     app->registerHandler(u"ViewSearchTeXTrees"_s,
                          [app](int) { return app->_ViewSearchTeXTrees_Action(); });
-    app->registerHandler(u"InfoGetxheight"_s,
-                         [app](int) { return app->_InfoGetxheight_Action(); });
+    app->registerHandler(u"InfoGetxheight"_s, [app](int) { return app->_InfoGetxheight_Action(); });
     app->registerHandler(u"InfoCataloguefdfiles"_s,
                          [app](int) { return app->_InfoCataloguefdfiles_Action(); });
     // The package tracer's "Sample" button typesets through the sample sheet.
     SampleRequest::setGenerator(Module1::makesampleFor);
     app->registerHandler(u"FileUninstallFontFamily"_s,
                          [app](int) { return app->_FileUninstallFontFamily_Action(); });
-    app->registerHandler(u"ViewSearchmaps"_s,
-                         [app](int) { return app->_ViewSearchmaps_Action(); });
+    app->registerHandler(u"ViewSearchmaps"_s, [app](int) { return app->_ViewSearchmaps_Action(); });
     app->registerHandler(u"InfoEnabledisablemaps"_s,
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
-    app->registerHandler(u"aWindow"_s,
-                         [app](int index) { return app->_aWindow_Action(index); });
+    app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

@@ -2,7 +2,7 @@
 // heights of AFM, Type 1 and TrueType files, the work folder that goes away,
 // names with shell characters, each kind of entry in the field, Return,
 // "Browse" and the menu command.
-#include "fontnames/filechoose.h"
+#include "fontnames/filechoosewindow.h"
 
 #include "app/app.h"
 #include "app/startup.h"

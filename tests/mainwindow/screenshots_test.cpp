@@ -1,5 +1,6 @@
 // Writes pictures of the main window's tabs, the preferences dialog and the
 // about box into the build tree, so that a person can look at them.
+#include "app/startup.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/prefswindow.h"
 #include "mainwindow/window1.h"
@@ -49,6 +50,8 @@ TEST(Screenshots, MainWindowTabsPreferencesAndAbout)
     TexSandbox sandbox(false);
     ScriptedUi ui;
 
+    // The main window as the start-up makes it, with the menu bar.
+    _MakeDefaultView();
     class Window1* main = Window1();
     const QStringList tabs = {"current-setup", "map",        "updmap-diffs", "apply-diffs",
                               "font-maps",     "deprecated", "install"};

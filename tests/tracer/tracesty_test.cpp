@@ -7,9 +7,9 @@
 #include "mainwindow/textwindow.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
-#include "tracer/custominput.h"
+#include "tracer/custominputdialog.h"
 #include "tracer/samplerequest.h"
-#include "tracer/tracesty.h"
+#include "tracer/tracestywindow.h"
 
 #include <gtest/gtest.h>
 

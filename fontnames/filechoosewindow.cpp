@@ -1,4 +1,4 @@
-#include "fontnames/filechoose.h"
+#include "fontnames/filechoosewindow.h"
 
 #include "core/bprefs.h"
 #include "core/filetypes1.h"
@@ -85,9 +85,8 @@ void filechoose::PushButton2_Action()
 
 void filechoose::PushButton3_Action()
 {
-    const QString chosen =
-        Ui::chooseFile(u"Select a font/metric file (tfm, pfb, pfa, ttf, afm)"_s,
-                       Module1::tfmfolder, FileTypes1::Font().nameFilter());
+    const QString chosen = Ui::chooseFile(u"Select a font/metric file (tfm, pfb, pfa, ttf, afm)"_s,
+                                          Module1::tfmfolder, FileTypes1::Font().nameFilter());
     if (chosen.isEmpty())
         return;
     TextField1->setPlainText(chosen);

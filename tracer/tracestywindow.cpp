@@ -1,4 +1,4 @@
-#include "tracer/tracesty.h"
+#include "tracer/tracestywindow.h"
 
 #include "core/bprefs.h"
 #include "core/module1.h"
@@ -9,13 +9,13 @@
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
-#include "tracer/custominput.h"
-#include "tracer/escapekey.h"
+#include "tracer/custominputdialog.h"
 #include "tracer/packageintake.h"
 #include "tracer/samplerequest.h"
 #include "tracer/stysearch.h"
 #include "tracer/texlookup.h"
 #include "tracer/tracerun.h"
+#include "tracer/windowescape.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,8 +72,7 @@ void TraceSty::CreateControls()
 
     GroupBox1 = new QGroupBox(this);
     Platform::place(GroupBox1, 20, 104, 150, 92);
-    const QStringList families = {u"Roman"_s, u"Sans Serif"_s,
-                                  u"Typewriter"_s};
+    const QStringList families = {u"Roman"_s, u"Sans Serif"_s, u"Typewriter"_s};
     for (int i = 0; i < 3; ++i) {
         RadioButton1[i] = new QRadioButton(families.at(i), GroupBox1);
         Platform::place(RadioButton1[i], 32, 112 + 26 * i, 130, 20);
@@ -118,13 +117,8 @@ void TraceSty::CreateControls()
 
 void TraceSty::Event_Open()
 {
-    mathalpha = {QString(),
-                 u"Custom"_s,
-                 u"\\mathbb"_s,
-                 u"\\mathcal"_s,
-                 u"\\mathfrak"_s,
-                 u"\\mathit"_s,
-                 u"\\mathscr"_s};
+    mathalpha = {QString(),       u"Custom"_s,   u"\\mathbb"_s, u"\\mathcal"_s,
+                 u"\\mathfrak"_s, u"\\mathit"_s, u"\\mathscr"_s};
 }
 
 void TraceSty::Event_Activate()
@@ -132,9 +126,8 @@ void TraceSty::Event_Activate()
     if (activated)
         return;
     activated = true;
-    tempname = BPrefs::HasKey(u"temp"_s)
-                   ? BPrefs::textValue(u"temp"_s)
-                   : QString::fromLatin1(PackageIntake::kDefaultFolder);
+    tempname = BPrefs::HasKey(u"temp"_s) ? BPrefs::textValue(u"temp"_s)
+                                         : QString::fromLatin1(PackageIntake::kDefaultFolder);
     TextField2->setText(tempname);
     RadioButton1[0]->setChecked(true);
     QString commands = BPrefs::textValue(u"fontsty"_s);
@@ -201,7 +194,7 @@ void TraceSty::go()
     const QString commands = TextArea2->toPlainText();
     if (commands.isEmpty()) {
         Ui::message(u"At minimum, a \\usepackage{<font sty file>} must be entered "
-                                   "before pressing 'Go'"_s);
+                    "before pressing 'Go'"_s);
         return;
     }
     // Kept before any check, so that a refused text is not lost.
@@ -235,7 +228,7 @@ bool TraceSty::prepareFolder()
     if (folder.exists() && !folder.isDir()) {
         Ui::message(u"The file "_s + name +
                     u" in your Documents folder should be a folder, not a file. "
-                                   "Please delete it or enter a new temp folder name."_s);
+                    "Please delete it or enter a new temp folder name."_s);
         return false;
     }
     if (!folder.exists() && !QDir().mkpath(tempf)) {

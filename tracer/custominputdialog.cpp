@@ -1,10 +1,10 @@
-#include "tracer/custominput.h"
+#include "tracer/custominputdialog.h"
 
 #include "platform/geometry.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
-#include "tracer/escapekey.h"
-#include "tracer/tracesty.h"
+#include "tracer/tracestywindow.h"
+#include "tracer/windowescape.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +15,8 @@ using namespace Qt::StringLiterals;
 
 CustomInput::CustomInput()
 {
-    Platform::setUpWindow(this, {.title = u"Custom input"_s,
-                                 .size = {490, 205},
-                                 .resizable = false,
-                                 .dialog = true});
+    Platform::setUpWindow(
+        this, {.title = u"Custom input"_s, .size = {490, 205}, .resizable = false, .dialog = true});
     CreateControls();
 }
 
@@ -34,11 +32,11 @@ void CustomInput::CreateControls()
     PushButton2->setAutoDefault(false);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
-    StaticText1 = new QLabel(
-        u"Enter below a single math character command. Eg, \\mathbf{\\alpha}, (you "
-                       "may need \\usepackage{bm} for this to be understood), or \\mathj to check "
-                       "if there is a dotless j."_s,
-        this);
+    StaticText1 =
+        new QLabel(u"Enter below a single math character command. Eg, \\mathbf{\\alpha}, (you "
+                   "may need \\usepackage{bm} for this to be understood), or \\mathj to check "
+                   "if there is a dotless j."_s,
+                   this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 20, 14, 450, 80);
