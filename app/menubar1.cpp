@@ -145,55 +145,40 @@ void MenuBar1::Untitled0()
             App()->quit(0);
     });
 
-    addCommand(FileMenu, u"FileDeleteHiddenFolder"_s,
-               u"Delete Impermanent Folder"_s);
-    addCommand(FileMenu, u"FileDeleteTexmfvar"_s,
-               u"Delete TEXMFVAR files"_s);
-    addCommand(FileMenu, u"FileUninstallFontFamily"_s,
-               u"Uninstall Font Family"_s);
-    addCommand(FileMenu, u"FileGrabFSFontFamily"_s,
-               u"Grab FS Font Family"_s);
-    addCommand(FileMenu, u"FileFindAllDuplicates"_s,
-               u"Find All Duplicates"_s);
-    addCommand(FileMenu, u"FileConvertnamestoBerryform"_s,
-               u"Convert names to Berry form"_s);
+    addCommand(FileMenu, u"FileDeleteHiddenFolder"_s, u"Delete Impermanent Folder"_s);
+    addCommand(FileMenu, u"FileDeleteTexmfvar"_s, u"Delete TEXMFVAR files"_s);
+    addCommand(FileMenu, u"FileUninstallFontFamily"_s, u"Uninstall Font Family"_s);
+    addCommand(FileMenu, u"FileGrabFSFontFamily"_s, u"Grab FS Font Family"_s);
+    addCommand(FileMenu, u"FileFindAllDuplicates"_s, u"Find All Duplicates"_s);
+    addCommand(FileMenu, u"FileConvertnamestoBerryform"_s, u"Convert names to Berry form"_s);
     addCommand(FileMenu, u"FileAfm2tfm"_s, u"Afm2tfm"_s);
-    addCommand(FileMenu, u"FileAddmathalphabet"_s,
-               u"Add Math Alphabet"_s);
+    addCommand(FileMenu, u"FileAddmathalphabet"_s, u"Add Math Alphabet"_s);
     addCommand(FileMenu, u"FileOtfinst"_s, u"Otfinst"_s);
     addCommand(FileMenu, u"FileFontinst"_s, u"Fontinst Latinfamily"_s);
     addCommand(FileMenu, u"FileFontinstMath"_s, u"Fontinst Mathtime"_s);
-    addCommand(FileMenu, u"FileInstallMinionPro"_s,
-               u"Install MinionPro"_s);
-    addCommand(FileMenu, u"FileAbout"_s, u"About"_s)
-        ->setMenuRole(QAction::AboutRole);
+    addCommand(FileMenu, u"FileInstallMinionPro"_s, u"Install MinionPro"_s);
+    addCommand(FileMenu, u"FileAbout"_s, u"About"_s)->setMenuRole(QAction::AboutRole);
 }
 
 void MenuBar1::Untitled1()
 {
     EditMenu = addMenu(u"&Edit"_s);
     EditMenu->setObjectName(u"EditMenu"_s);
-    addEditItem(u"EditUndo"_s, u"&Undo"_s, u"Ctrl+Z"_s,
-                EditCommand::Undo);
+    addEditItem(u"EditUndo"_s, u"&Undo"_s, u"Ctrl+Z"_s, EditCommand::Undo);
     addSeparator(EditMenu, u"UntitledMenu1"_s);
-    addEditItem(u"EditCut"_s, u"Cu&t"_s, u"Ctrl+X"_s,
-                EditCommand::Cut);
-    addEditItem(u"EditCopy"_s, u"&Copy"_s, u"Ctrl+C"_s,
-                EditCommand::Copy);
-    addEditItem(u"EditPaste"_s, u"&Paste"_s, u"Ctrl+V"_s,
-                EditCommand::Paste);
+    addEditItem(u"EditCut"_s, u"Cu&t"_s, u"Ctrl+X"_s, EditCommand::Cut);
+    addEditItem(u"EditCopy"_s, u"&Copy"_s, u"Ctrl+C"_s, EditCommand::Copy);
+    addEditItem(u"EditPaste"_s, u"&Paste"_s, u"Ctrl+V"_s, EditCommand::Paste);
     addEditItem(u"EditClear"_s, u"&Delete"_s, {}, EditCommand::Delete);
     addSeparator(EditMenu, u"UntitledMenu0"_s);
-    addEditItem(u"EditSelectAll"_s, u"Select &All"_s,
-                u"Ctrl+A"_s, EditCommand::SelectAll);
+    addEditItem(u"EditSelectAll"_s, u"Select &All"_s, u"Ctrl+A"_s, EditCommand::SelectAll);
 }
 
 void MenuBar1::Untitled2()
 {
     ViewMenu = addMenu(u"Info"_s);
     ViewMenu->setObjectName(u"ViewMenu"_s);
-    addCommand(ViewMenu, u"InfoEnabledisablemaps"_s,
-               u"Enable-disable maps"_s);
+    addCommand(ViewMenu, u"InfoEnabledisablemaps"_s, u"Enable-disable maps"_s);
     addCommand(ViewMenu, u"ViewKnownfonts"_s, u"Known fonts"_s);
     addCommand(ViewMenu, u"ViewTraceSty"_s, u"Trace .sty"_s);
     addCommand(ViewMenu, u"ViewSearchmaps"_s, u"Search maps"_s);
@@ -202,8 +187,7 @@ void MenuBar1::Untitled2()
     addCommand(ViewMenu, u"ViewTFM"_s, u"TFM"_s);
     addCommand(ViewMenu, u"InfoGetxheight"_s, u"Get x-height"_s);
     addCommand(ViewMenu, u"InfoExamineDVI"_s, u"Examine DVI"_s);
-    addCommand(ViewMenu, u"InfoCataloguefdfiles"_s,
-               u"Catalogue fd files"_s);
+    addCommand(ViewMenu, u"InfoCataloguefdfiles"_s, u"Catalogue fd files"_s);
     addCommand(ViewMenu, u"InfoOtfInfo"_s, u"Otf Info"_s);
 }
 

@@ -45,8 +45,7 @@ void CatalogfdWindow::CreateControls()
 
     Listbox1 = new ListBox(this);
     Listbox1->setColumnWidths(u"5%,8%,20%,50%,17%"_s);
-    Listbox1->setHeadings({u"Enc"_s, u"Berry"_s, u"Parent"_s,
-                           u"Path"_s, u"Remarks"_s});
+    Listbox1->setHeadings({u"Enc"_s, u"Berry"_s, u"Parent"_s, u"Path"_s, u"Remarks"_s});
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StripeDelegate::install(Listbox1);
     Platform::place(Listbox1, 3, 5, 601, 354);

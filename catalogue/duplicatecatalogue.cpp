@@ -6,14 +6,10 @@ using namespace Qt::StringLiterals;
 
 QStringList DuplicateCatalogue::defaultTypes()
 {
-    return {
-        u"tex"_s, u"sty"_s, u"fd"_s,  u"map"_s,
-        u"pro"_s, u"tfm"_s, u"vf"_s,  u"pfb"_s,
-        u"pfa"_s, u"enc"_s, u"ttf"_s, u"ist"_s,
-        u"bib"_s, u"etx"_s, u"mtx"_s, u"def"_s,
-        u"ini"_s, u"lua"_s, u"mp"_s,  u"con"_s,
-        u"bst"_s, u"ali"_s, u"fmt"_s, u"cls"_s,
-        u"ltx"_s};
+    return {u"tex"_s, u"sty"_s, u"fd"_s,  u"map"_s, u"pro"_s, u"tfm"_s, u"vf"_s,
+            u"pfb"_s, u"pfa"_s, u"enc"_s, u"ttf"_s, u"ist"_s, u"bib"_s, u"etx"_s,
+            u"mtx"_s, u"def"_s, u"ini"_s, u"lua"_s, u"mp"_s,  u"con"_s, u"bst"_s,
+            u"ali"_s, u"fmt"_s, u"cls"_s, u"ltx"_s};
 }
 
 QStringList DuplicateCatalogue::excludedBranches()

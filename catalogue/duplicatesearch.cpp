@@ -45,14 +45,12 @@ DuplicateSearch::Outcome DuplicateSearch::run()
         return outcome;
     }
 
-    m_observer.statusChanged(
-        u"Finished creating texmf database. Searching for duplicates..."_s);
+    m_observer.statusChanged(u"Finished creating texmf database. Searching for duplicates..."_s);
     const QString name =
         DuplicateReport::chooseName(m_settings.reportFolder, m_settings.drawNumber);
     if (name.isEmpty()) {
         outcome.end = End::Failed;
-        outcome.error =
-            u"There is no free report name left in %1."_s.arg(m_settings.reportFolder);
+        outcome.error = u"There is no free report name left in %1."_s.arg(m_settings.reportFolder);
         return outcome;
     }
     outcome.reportPath = QDir(m_settings.reportFolder).filePath(name);
@@ -112,8 +110,7 @@ void DuplicateSearch::noteUnsearched(int tree, const QString& error)
 void DuplicateSearch::searchTree(int tree)
 {
     const QString& path = m_settings.trees.at(std::size_t(tree));
-    m_observer.statusChanged(
-        u"Searching for duplicates of items in %1..."_s.arg(path));
+    m_observer.statusChanged(u"Searching for duplicates of items in %1..."_s.arg(path));
     const std::vector<int>& rows = m_catalogue.rowsOfTree(tree);
     if (rows.empty())
         return;
@@ -133,14 +130,13 @@ void DuplicateSearch::searchTree(int tree)
             QStringList group{path + row.parent + u'/' + row.name};
             for (const int index : copies) {
                 const DuplicateCatalogue::Row& copy = m_catalogue.rows()[std::size_t(index)];
-                group << m_settings.trees.at(std::size_t(copy.tree)) + copy.parent +
-                             u'/' + row.name;
+                group << m_settings.trees.at(std::size_t(copy.tree)) + copy.parent + u'/' +
+                             row.name;
             }
             m_report.addGroup(group);
         }
         if (k % kProgressStep == 0)
-            showText(m_running +
-                     u"Finished checking %1 files of %2"_s.arg(k).arg(count));
+            showText(m_running + u"Finished checking %1 files of %2"_s.arg(k).arg(count));
     }
     for (const int index : rows) {
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
@@ -155,15 +151,12 @@ void DuplicateSearch::showEnd()
     if (!m_shown.isEmpty() && !m_shown.endsWith(u'\n'))
         m_shown += u'\n';
     showText(m_shown + u"%1 and %2 were listed from their folders; no ls-R file "
-                                      "was written or removed."_s
-                           .arg(treeName(2), treeName(3)));
+                       "was written or removed."_s.arg(treeName(2), treeName(3)));
     if (m_unsearched.isEmpty())
-        m_observer.statusChanged(
-            u"Finished checking for all duplicates. See the report."_s);
+        m_observer.statusChanged(u"Finished checking for all duplicates. See the report."_s);
     else
         m_observer.statusChanged(u"Finished checking for duplicates, but %1 could "
-                                                "not be read. See the report."_s
-                                     .arg(m_unsearched.join(u", "_s)));
+                                 "not be read. See the report."_s.arg(m_unsearched.join(u", "_s)));
 }
 
 void DuplicateSearch::showText(const QString& text)

@@ -53,9 +53,8 @@ private:
 
 DuplicatesWindow::DuplicatesWindow() : m_relay(std::make_unique<Relay>(this))
 {
-    Platform::setUpWindow(this, {.title = u"Find All Duplicate File Names"_s,
-                                 .size = {600, 400},
-                                 .dialog = true});
+    Platform::setUpWindow(
+        this, {.title = u"Find All Duplicate File Names"_s, .size = {600, 400}, .dialog = true});
     CreateControls();
     // However the window closes (button, close box, Escape), a search stops.
     connect(this, &QDialog::finished, this, [this] { stopSearch(); });
@@ -71,12 +70,12 @@ void DuplicatesWindow::CreateControls()
 {
     using namespace Platform::Anchors;
 
-    StaticText1 = new QLabel(
-        u"Pressing Go will initiate a search of your texmf trees for duplicate file "
-                       "names. Only those names meaningful to TeX are catalogued. If duplicates "
-                       "are found, the findings are reported to a text file in your Documents "
-                       "folder. These operations may take several minutes."_s,
-        this);
+    StaticText1 =
+        new QLabel(u"Pressing Go will initiate a search of your texmf trees for duplicate file "
+                   "names. Only those names meaningful to TeX are catalogued. If duplicates "
+                   "are found, the findings are reported to a text file in your Documents "
+                   "folder. These operations may take several minutes."_s,
+                   this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 7, 9, 586, 60);

@@ -9,18 +9,14 @@ namespace FdEncoding {
 namespace {
 
 // Folders whose .fd names begin with a three-character encoding of their own.
-const QStringList kThreeCharacterFolders = {u"montex"_s, u"ucs"_s,
-                                            u"Bg5"_s,    u"arabi"_s,
-                                            u"boisik"_s, u"mdwtools"_s,
+const QStringList kThreeCharacterFolders = {u"montex"_s, u"ucs"_s,      u"Bg5"_s,
+                                            u"arabi"_s,  u"boisik"_s,   u"mdwtools"_s,
                                             u"bgreek"_s, u"zhmetrics"_s};
 
 // Encodings of three characters whose third character is no digit 1-9.
 const QStringList kThreeCharacterEncodings = {
-    u"oml"_s, u"oms"_s, u"omx"_s, u"t2a"_s,
-    u"t2b"_s, u"t2c"_s, u"lcy"_s, u"lgr"_s,
-    u"lgb"_s, u"lmr"_s, u"ts0"_s, u"fml"_s,
-    u"fms"_s, u"fmx"_s, u"mda"_s, u"mdb"_s,
-    u"lgi"_s, u"lmx"_s};
+    u"oml"_s, u"oms"_s, u"omx"_s, u"t2a"_s, u"t2b"_s, u"t2c"_s, u"lcy"_s, u"lgr"_s, u"lgb"_s,
+    u"lmr"_s, u"ts0"_s, u"fml"_s, u"fms"_s, u"fmx"_s, u"mda"_s, u"mdb"_s, u"lgi"_s, u"lmx"_s};
 
 bool isDigit1to9(const QString& text, qsizetype index)
 {
@@ -61,8 +57,7 @@ FdNameSplit split(const QString& stem, const QString& parent, const QString& pat
     if (parentIs("chessfss")) {
         if (firstIsOneOf(4, {u"lsbc"_s}))
             return cut(5);
-        if (firstIsOneOf(4,
-                         {u"lsis"_s, u"lsfs"_s, u"lsbs"_s}))
+        if (firstIsOneOf(4, {u"lsis"_s, u"lsfs"_s, u"lsbs"_s}))
             return cut(3);
         return cut(4);
     }

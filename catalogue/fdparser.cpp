@@ -6,8 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kMediumSeries = {u"m"_s, u"k"_s, u"r"_s,
-                                   u"l"_s};
+const QStringList kMediumSeries = {u"m"_s, u"k"_s, u"r"_s, u"l"_s};
 const QStringList kBoldSeries = {u"b"_s, u"sb"_s, u"bx"_s};
 
 bool sameCode(const QString& a, const QString& b)
@@ -81,8 +80,7 @@ QStringList parsefd(const QString& fdFile, const QString& weight, const QString&
 
 QString parsefdFormn(const QString& fdFile)
 {
-    const QStringList fonts =
-        fontsOf(readFdDeclarations(fdFile), kMediumSeries, u"n"_s);
+    const QStringList fonts = fontsOf(readFdDeclarations(fdFile), kMediumSeries, u"n"_s);
     return fonts.isEmpty() ? QString() : fonts.first();
 }
 

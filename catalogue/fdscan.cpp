@@ -15,9 +15,7 @@ QString dated(const QString& path)
 {
     const QDateTime modified = QFileInfo(path).lastModified();
     return u"  (dated "_s +
-           (modified.isValid() ? modified.toString(u"yyyy-MM-dd"_s)
-                               : u"unknown"_s) +
-           u')';
+           (modified.isValid() ? modified.toString(u"yyyy-MM-dd"_s) : u"unknown"_s) + u')';
 }
 
 } // namespace
@@ -65,11 +63,10 @@ FdScan FdScan::run(const QList<FdTree>& trees)
 
 QStringList FdScan::reportWithAdvice() const
 {
-    return report +
-           QStringList{u"You need take no action unless you are having problems "
-                                      "with font behavior."_s,
-                       u"Search for all occurrences of the duplicated names, and "
-                                      "delete unwanted copies."_s,
-                       u"Use 'kpsewhich x.fd' (where x.fd is the duplicate name) "
-                                      "to learn which is currently read by LaTeX."_s};
+    return report + QStringList{u"You need take no action unless you are having problems "
+                                "with font behavior."_s,
+                                u"Search for all occurrences of the duplicated names, and "
+                                "delete unwanted copies."_s,
+                                u"Use 'kpsewhich x.fd' (where x.fd is the duplicate name) "
+                                "to learn which is currently read by LaTeX."_s};
 }

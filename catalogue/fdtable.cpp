@@ -79,7 +79,8 @@ bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
         return false;
     }
     QSqlQuery query(db);
-    bool ok = query.prepare(u"INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"_s);
+    bool ok = query.prepare(
+        u"INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"_s);
     for (qsizetype i = 0; ok && i < paths.size(); ++i) {
         const FdRow row = rowOf(paths.at(i));
         query.bindValue(0, text(row.berry));

@@ -22,10 +22,10 @@ kpsewhichwin::kpsewhichwin()
 
 void kpsewhichwin::CreateControls()
 {
-    StaticText1 = new QLabel(
-        u"This tool searches for matching filenames only in your TeX trees. It's a "
-                       "little like kpsewhich, but with the wildcard * permitted. "_s,
-        this);
+    StaticText1 =
+        new QLabel(u"This tool searches for matching filenames only in your TeX trees. It's a "
+                   "little like kpsewhich, but with the wildcard * permitted. "_s,
+                   this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(StaticText1, 6, 5, 572, 44);

@@ -100,9 +100,8 @@ std::optional<BDict> BDictionaryReader::toDictionary(qsizetype begin, qsizetype 
     if (failed(reader))
         return std::nullopt;
     if (first < 6 || first > reader.size() || (first - 2) % 4 != 0) {
-        reader.fail(u"dictionary first offset %1 does not fit a block of %2 bytes"_s
-                        .arg(first)
-                        .arg(reader.size()),
+        reader.fail(u"dictionary first offset %1 does not fit a block of %2 bytes"_s.arg(first).arg(
+                        reader.size()),
                     2);
         failed(reader);
         return std::nullopt;
@@ -117,8 +116,7 @@ std::optional<BDict> BDictionaryReader::toDictionary(qsizetype begin, qsizetype 
     for (qsizetype k = 0; k < count && reader.ok(); ++k) {
         if (offsets[k] + 2 > offsets[k + 1])
             reader.fail(
-                u"dictionary offset %1 leaves no room for its block before %2"_s
-                    .arg(offsets[k])
+                u"dictionary offset %1 leaves no room for its block before %2"_s.arg(offsets[k])
                     .arg(offsets[k + 1]),
                 2 + 4 * k);
     }

@@ -18,8 +18,7 @@ bool BigEndianReader::available(qsizetype count, const char* field)
     if (!ok())
         return false;
     if (count < 0 || count > remaining()) {
-        fail(u"%1 runs past the end (%2 bytes wanted, %3 left)"_s
-                 .arg(QLatin1String(field))
+        fail(u"%1 runs past the end (%2 bytes wanted, %3 left)"_s.arg(QLatin1String(field))
                  .arg(count)
                  .arg(remaining()),
              m_pos);

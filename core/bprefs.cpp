@@ -62,8 +62,7 @@ void keepDamagedFile(const QString& path, const QString& error)
     const QString copy = path + u".damaged"_s;
     QFile::remove(copy);
     const bool kept = QFile::copy(path, copy);
-    Ui::message(u"Your preferences file "_s + path +
-                u" could not be read ("_s + error +
+    Ui::message(u"Your preferences file "_s + path + u" could not be read ("_s + error +
                 u"); the default settings are used. "_s +
                 (kept ? u"A copy of the file was kept as "_s + copy + u'.'
                       : u"No copy of it could be kept."_s));
@@ -123,8 +122,7 @@ bool Save()
     const QString path = PrefsFile();
     QString error;
     if (!Platform::writeFileAtomically(path, fileHeader() + BDictionary::Convert(dict), &error)) {
-        const QString failure = u"Could not save the preferences file "_s + path +
-                                u": "_s + error;
+        const QString failure = u"Could not save the preferences file "_s + path + u": "_s + error;
         if (failure != reportedFailure)
             Ui::message(failure);
         reportedFailure = failure;

@@ -37,8 +37,7 @@ QString fourDigitYear(const QString& text)
 // TEXMF, then the eight tree variables.
 QStringList scanVariables()
 {
-    return QStringList{u"SELFAUTOPARENT"_s, u"TEXMF"_s} +
-           treeVariableNames();
+    return QStringList{u"SELFAUTOPARENT"_s, u"TEXMF"_s} + treeVariableNames();
 }
 
 // Their values, the run mirrored in Module1::sh; a failed run is reported as
@@ -83,8 +82,8 @@ bool kpsewhichAvailable()
     bailOut(u"Kernwick cannot find the TeX program kpsewhich "_s +
             (folder.isEmpty() ? u"on your PATH"_s : u"in "_s + folder) +
             u". It needs a working TeX Live installation: install TeX Live, or "
-                           "make its programs reachable through your PATH, then start Kernwick "
-                           "again."_s);
+            "make its programs reachable through your PATH, then start Kernwick "
+            "again."_s);
     return false;
 }
 
@@ -97,10 +96,10 @@ bool readTreeVariables(const QStringList& values)
         if (values.at(k).contains(u'\n')) {
             bailOut(u"The value of the TeX variable "_s + names.at(k) +
                     u" holds a line feed, so Kernwick cannot tell which folder it "
-                                   "names. Correct "_s +
+                    "names. Correct "_s +
                     names.at(k) +
                     u" (in your environment or in texmf.cnf) and start Kernwick "
-                                   "again."_s);
+                    "again."_s);
             return false;
         }
     }
@@ -157,17 +156,15 @@ QStringList texmfTrees(const QString& texmfValue)
 
 const QStringList& treeVariableNames()
 {
-    static const QStringList names{u"TEXMFCONFIG"_s, u"TEXMFVAR"_s,
-                                   u"TEXMFHOME"_s,   u"TEXMFSYSCONFIG"_s,
-                                   u"TEXMFSYSVAR"_s, u"TEXMFMAIN"_s,
-                                   u"TEXMFLOCAL"_s,  u"TEXMFDIST"_s};
+    static const QStringList names{u"TEXMFCONFIG"_s,    u"TEXMFVAR"_s,    u"TEXMFHOME"_s,
+                                   u"TEXMFSYSCONFIG"_s, u"TEXMFSYSVAR"_s, u"TEXMFMAIN"_s,
+                                   u"TEXMFLOCAL"_s,     u"TEXMFDIST"_s};
     return names;
 }
 
 bool inAdminGroup(const QString& groupList)
 {
-    static const QStringList adminGroups{u"admin"_s, u"sudo"_s,
-                                         u"wheel"_s};
+    static const QStringList adminGroups{u"admin"_s, u"sudo"_s, u"wheel"_s};
     const QStringList words = groupList.split(u' ');
     for (const QString& word : words) {
         if (adminGroups.contains(word, Qt::CaseInsensitive))

@@ -59,8 +59,7 @@ void makelogfile(const QString& folder)
         return;
     auto file = std::make_unique<QFile>(logfile);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        Ui::message(u"Could not open the log file "_s + logfile +
-                    u": "_s + file->errorString());
+        Ui::message(u"Could not open the log file "_s + logfile + u": "_s + file->errorString());
         return;
     }
     logtos = std::move(file);

@@ -11,8 +11,8 @@ namespace Module1 {
 Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 {
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments,
-                             QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
+                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
     return run;
 }

@@ -5,11 +5,11 @@
 #include "core/joblog.h"
 #include "core/kpsewhich.h"
 #include "core/module1.h"
+#include "core/namesearch.h"
 #include "core/scancommands.h"
 #include "core/scanresult.h"
 #include "core/shell.h"
 #include "core/texenv.h"
-#include "core/namesearch.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -53,8 +53,7 @@ void addTreeMaps(QStringList& rows, const QStringList& paths)
         rows << path;
         const QString name = path.mid(path.lastIndexOf(u'/') + 1);
         if (mapdict.contains(name)) {
-            logs = u"Alert!! Found competing .map files: "_s + lf + path + lf +
-                   mapdict.value(name);
+            logs = u"Alert!! Found competing .map files: "_s + lf + path + lf + mapdict.value(name);
             addtolog();
             Ui::message(logs);
         } else {
@@ -84,13 +83,12 @@ QStringList mapLines(const QString& text)
 bool getmaps()
 {
     // Every copy in one run: the first is the one TeX uses.
-    const Platform::ProcessResult run =
-        runKpsewhich(kpsewhichFileArguments(u"pdftex.map"_s, true));
+    const Platform::ProcessResult run = runKpsewhich(kpsewhichFileArguments(u"pdftex.map"_s, true));
     const QStringList copies = run.exitCode == 0 ? sh.result.trimmed().split(u'\n') : QStringList();
     const QString active = copies.value(0);
     if (!active.contains(u"pdftex/"_s)) {
         bailOut(u"pdftex.map not found in your TeX trees. This should not "
-                               "happen. Check that your TeX is functional."_s);
+                "happen. Check that your TeX is functional."_s);
         return false;
     }
     psfonts = mapFolderOf(active);
@@ -144,15 +142,13 @@ void readMainConf()
 void findDeprecatedMaps()
 {
     makeFolder(texmfvar + u"/dvips"_s, false);
-    const QStringList found =
-        findMaps({permanentTree() + u"/dvips"_s, texmflocal + u"/dvips"_s,
-                  texmfvar + u"/dvips"_s},
-                 true);
+    const QStringList found = findMaps(
+        {permanentTree() + u"/dvips"_s, texmflocal + u"/dvips"_s, texmfvar + u"/dvips"_s}, true);
     if (found.isEmpty())
         return;
     Ui::message(u"There are font map files in deprecated locations. They should "
-                               "be moved into a .../fonts/map folder. Check the Deprecated tab "
-                               "for the list."_s);
+                "be moved into a .../fonts/map folder. Check the Deprecated tab "
+                "for the list."_s);
     scan.deprecatedMaps = found;
 }
 
@@ -168,9 +164,8 @@ void findTreeMaps()
     const QString impermanentMaps = texmfvar + u"/fonts/map"_s;
     makeFolder(impermanentMaps + u"/dvips"_s, true);
     QStringList impermanent = findMaps({impermanentMaps}, false);
-    impermanent.removeIf([](const QString& path) {
-        return path.contains(u"/updmap/"_s, Qt::CaseInsensitive);
-    });
+    impermanent.removeIf(
+        [](const QString& path) { return path.contains(u"/updmap/"_s, Qt::CaseInsensitive); });
     addTreeMaps(scan.impermanentMaps, impermanent);
 }
 

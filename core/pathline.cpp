@@ -28,8 +28,7 @@ Menu menuFor(bool allowActiveLine, const QString& selection)
 
 QStringList pathItems()
 {
-    return {u"Show file in file manager"_s, u"Delete this file"_s,
-            u"Preview"_s, u"Info"_s};
+    return {u"Show file in file manager"_s, u"Delete this file"_s, u"Preview"_s, u"Info"_s};
 }
 
 QString plainSelection(const QString& selectedText)
@@ -127,8 +126,8 @@ DeleteResult deleteOwnFile(const QString& absolute, const QString& path)
 {
     QFile file(absolute);
     if (!file.remove()) {
-        return {false, u"Error "_s + QString::number(int(file.error())) +
-                           u" trying to delete "_s + path};
+        return {false,
+                u"Error "_s + QString::number(int(file.error())) + u" trying to delete "_s + path};
     }
     return {true, {}};
 }

@@ -34,10 +34,9 @@ QString userName()
 bool repairImpermanentTree(const QString& tree)
 {
     const QString shown = tildePath(tree);
-    if (!Ui::question(u"The impermanent folder "_s + shown +
-                      u" is not writeable. "_s + lf +
+    if (!Ui::question(u"The impermanent folder "_s + shown + u" is not writeable. "_s + lf +
                       u"Most likely you issued the incorrect command 'sudo "
-                                     "updmap' instead of 'sudo [-H] updmap-sys."_s +
+                      "updmap' instead of 'sudo [-H] updmap-sys."_s +
                       lf + u"Press OK to have program correct this."_s)) {
         quitProgram();
         return false;
@@ -69,14 +68,9 @@ bool createImpermanentTree(const QString& tree)
 const QStringList& permanentTreeFolders()
 {
     static const QStringList folders{
-        u"tex"_s,         u"dvips"_s,
-        u"fonts"_s,       u"web2c"_s,
-        u"pdftex"_s,      u"doc"_s,
-        u"tex/latex"_s,   u"tex/generic"_s,
-        u"fonts/enc"_s,   u"fonts/map"_s,
-        u"fonts/type1"_s, u"fonts/truetype"_s,
-        u"fonts/tfm"_s,   u"fonts/afm"_s,
-        u"fonts/vf"_s};
+        u"tex"_s,         u"dvips"_s,          u"fonts"_s,       u"web2c"_s,     u"pdftex"_s,
+        u"doc"_s,         u"tex/latex"_s,      u"tex/generic"_s, u"fonts/enc"_s, u"fonts/map"_s,
+        u"fonts/type1"_s, u"fonts/truetype"_s, u"fonts/tfm"_s,   u"fonts/afm"_s, u"fonts/vf"_s};
     return folders;
 }
 
@@ -88,8 +82,7 @@ bool checkImpermanentTree()
     // Without TeX Live's per-release folder, TEXMFVAR and TEXMFCONFIG are
     // trees of their own: only their folders are made.
     if (tree.isEmpty() || (info.isDir() && info.isWritable())) {
-        makeFolders({texmfconfig + u"/web2c"_s, texmfvar + u"/fonts"_s},
-                    false);
+        makeFolders({texmfconfig + u"/web2c"_s, texmfvar + u"/fonts"_s}, false);
         return true;
     }
     if (info.isDir())
@@ -97,7 +90,7 @@ bool checkImpermanentTree()
     if (info.exists()) {
         bailOut(u"The name '"_s + tildePath(tree) +
                 u"' is in use by a file. You should check its contents and rename "
-                               "it before continuing."_s);
+                "it before continuing."_s);
         return false;
     }
     return createImpermanentTree(tree);
@@ -112,9 +105,9 @@ bool checkPermanentTree()
             // Most often a file stands where one of its folders should be.
             Ui::message(u"Your permanent personal tree "_s + tildePath(tree) +
                         u" (TEXMFHOME) could not be created. Check that no file "
-                                       "stands in the way of its folders and that you may write "
-                                       "there; until it exists, fonts cannot be installed into "
-                                       "it."_s);
+                        "stands in the way of its folders and that you may write "
+                        "there; until it exists, fonts cannot be installed into "
+                        "it."_s);
             return true;
         }
         for (const QString& folder : permanentTreeFolders())
@@ -123,7 +116,7 @@ bool checkPermanentTree()
     const QString lsR = top.filePath(u"ls-R"_s);
     if (QFileInfo::exists(lsR) &&
         Ui::question(u"You have an inappropriate ls-R in your permanent personal "
-                                    "tree. Remove?"_s)) {
+                     "tree. Remove?"_s)) {
         QFile::remove(lsR);
     }
     if (QFileInfo::exists(top.filePath(u"web2c/updmap.cfg"_s))) {

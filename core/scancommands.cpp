@@ -17,8 +17,7 @@ constexpr QChar kValueSeparator = u'\x1f';
 
 QString kpsewhichFileCommand(const QString& fileName, bool all)
 {
-    return kpsewhichCommand() + (all ? u" -all"_s : QString()) +
-           u" -- "_s + shq(fileName);
+    return kpsewhichCommand() + (all ? u" -all"_s : QString()) + u" -- "_s + shq(fileName);
 }
 
 QStringList kpsewhichFileArguments(const QString& fileName, bool all)

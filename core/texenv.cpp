@@ -27,9 +27,9 @@ QString impermanentTreeOf(const QString& texmfvar, const QString& home, const QS
     const QString cleanHome = QDir::cleanPath(home);
     const QFileInfo tree(QFileInfo(QDir::cleanPath(texmfvar)).path());
     const QString parent = tree.path();
-    const bool perRelease = (parent == cleanHome && linuxName.match(tree.fileName()).hasMatch()) ||
-                            (parent == cleanHome + u"/Library/texlive"_s &&
-                             macName.match(tree.fileName()).hasMatch());
+    const bool perRelease =
+        (parent == cleanHome && linuxName.match(tree.fileName()).hasMatch()) ||
+        (parent == cleanHome + u"/Library/texlive"_s && macName.match(tree.fileName()).hasMatch());
     if (!perRelease || tree.isSymLink())
         return {};
     for (const QString& other :

@@ -45,7 +45,7 @@ QList<Font> adobeFonts(const QSqlDatabase& db)
     QList<Font> fonts;
     QSqlQuery query(db);
     if (!query.exec(u"Select FilBerryName, FilPSName, FilID, FilFName from "
-                                   "FontFiles where FilSupplier='p' ORDER by FilPSName"_s))
+                    "FontFiles where FilSupplier='p' ORDER by FilPSName"_s))
         return fonts;
     while (query.next()) {
         fonts.append({query.value(0).toString(), query.value(1).toString(),

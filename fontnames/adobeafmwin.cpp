@@ -29,8 +29,7 @@ constexpr int kAfmColumn = 2;
 
 AdobeAFMWin::AdobeAFMWin()
 {
-    Platform::setUpWindow(this,
-                          {.title = u"Adobe AFM Downloads"_s, .size = {713, 444}});
+    Platform::setUpWindow(this, {.title = u"Adobe AFM Downloads"_s, .size = {713, 444}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -49,8 +48,7 @@ void AdobeAFMWin::CreateControls()
 
     Listbox1 = new ListBox(this);
     Listbox1->setColumnWidths(u"14%,68%,18%"_s);
-    Listbox1->setHeadings(
-        {u"Berry"_s, u"PSName"_s, u"AFM"_s});
+    Listbox1->setHeadings({u"Berry"_s, u"PSName"_s, u"AFM"_s});
     Listbox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Listbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Listbox1->setSelectionMode(QAbstractItemView::SingleSelection);

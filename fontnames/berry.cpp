@@ -173,8 +173,7 @@ void parseBerryName(const QString& name, BerryNameRecord& record)
     }
     if (family.isEmpty()) {
         record.insert(u"Family"_s, u"Unrecognized"_s);
-        record.insert(u"Remarks"_s,
-                      u"Unrecognized Font Family ID: '"_s + familyCode + u'\'');
+        record.insert(u"Remarks"_s, u"Unrecognized Font Family ID: '"_s + familyCode + u'\'');
     } else {
         record.insert(u"Family"_s, family);
     }
@@ -206,8 +205,7 @@ void parseBerryName(const QString& name, BerryNameRecord& record)
     const QString encodingPart = rest.mid(encodingStart);
     record.insert(u"vlist"_s, variantPart);
     if (encodingPart.size() == 1) {
-        fail(record, u"Digit "_s + encodingPart +
-                         u" at end of name not understood"_s);
+        fail(record, u"Digit "_s + encodingPart + u" at end of name not understood"_s);
         return;
     }
     if (encodingPart.size() >= 2)

@@ -17,8 +17,7 @@ namespace BerryRenamer {
 
 namespace {
 
-const QStringList kExtensions = {u"afm"_s, u"pfb"_s,
-                                 u"pfa"_s};
+const QStringList kExtensions = {u"afm"_s, u"pfb"_s, u"pfa"_s};
 
 QString baseNameOf(const QString& fileName)
 {
@@ -64,8 +63,7 @@ qsizetype rowOf(const QStringList& slst, const QString& base)
 
 bool isPlainFileName(const QString& name)
 {
-    return !name.contains(u'/') && !name.contains(QChar(0)) && name != u'.' &&
-           name != ".."_L1;
+    return !name.contains(u'/') && !name.contains(QChar(0)) && name != u'.' && name != ".."_L1;
 }
 
 // Whether both paths name one file, as they do on a file system that ignores case.
@@ -129,8 +127,7 @@ QList<Skipped> renameFiles(const QString& folder, const QStringList& fn, const Q
         if (newBase.isEmpty())
             continue;
         if (!isPlainFileName(newBase)) {
-            skipped << Skipped{name,
-                               u'"' + newBase + u"\" is not a plain file name"_s};
+            skipped << Skipped{name, u'"' + newBase + u"\" is not a plain file name"_s};
             continue;
         }
         const QString target = newBase + u'.' + extensionOf(name).toLower();

@@ -41,8 +41,8 @@ QPushButton* button(const char* text, QWidget* parent, int left, int top, int wi
 FontDBWindow::FontDBWindow()
 {
     // A document window of fixed size with close and minimise boxes.
-    Platform::setUpWindow(
-        this, {.title = u"Known fonts"_s, .size = {793, 499}, .resizable = false});
+    Platform::setUpWindow(this,
+                          {.title = u"Known fonts"_s, .size = {793, 499}, .resizable = false});
     CreateControls();
 }
 

@@ -139,8 +139,7 @@ QString readPFhead(const QString& fontFile)
 QStringList parsevpl(const QString& vplFile)
 {
     const QString text = QString::fromLatin1(fileBytes(vplFile));
-    QStringList pieces =
-        text.split("(FONTNAME "_L1, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    QStringList pieces = text.split("(FONTNAME "_L1, Qt::KeepEmptyParts, Qt::CaseInsensitive);
     pieces.removeFirst(); // what comes before the first entry
     QStringList names;
     for (const QString& piece : std::as_const(pieces)) {

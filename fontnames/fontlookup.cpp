@@ -49,21 +49,18 @@ QString likeEscaped(const QString& value)
 QString getSupplier(const QString& code)
 {
     if (code == u'5')
-        return BPrefs::intValue(PrefKey::useFontsite.name) == 1 ? u"fontsite"_s
-                                                                : u"softmake"_s;
-    return firstValue(u"select SupplierShortName from Suppliers where SupplierID=?"_s,
-                      {code});
+        return BPrefs::intValue(PrefKey::useFontsite.name) == 1 ? u"fontsite"_s : u"softmake"_s;
+    return firstValue(u"select SupplierShortName from Suppliers where SupplierID=?"_s, {code});
 }
 
 QString getfamily(const QString& code)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.size() == 2)
-        return firstValue(u"select TFShortName from Typefaces where TFID=?"_s,
-                          {trimmed});
+        return firstValue(u"select TFShortName from Typefaces where TFID=?"_s, {trimmed});
     if (trimmed.size() == 3)
         return firstValue(u"select FilPSName from FontFiles where FilBerryName "
-                                         "LIKE (? || '%') ESCAPE '\\'"_s,
+                          "LIKE (? || '%') ESCAPE '\\'"_s,
                           {likeEscaped(trimmed)});
     return {};
 }
@@ -77,15 +74,14 @@ QString findfontfilename(const QString& name)
 {
     // The database stores a "_" of a file name as "~".
     const QString stored = name.trimmed().replace(u'_', u'~');
-    const QString byFileName = firstValue(
-        u"select FilBerryName from FontFiles where (FilFName LIKE ? ESCAPE '\\') "
-                       "OR (FilFName LIKE (? || ' %') ESCAPE '\\') "
-                       "OR (FilFName LIKE ('% ' || ?) ESCAPE '\\')"_s,
-        {likeEscaped(stored), likeEscaped(stored), likeEscaped(stored)});
+    const QString byFileName =
+        firstValue(u"select FilBerryName from FontFiles where (FilFName LIKE ? ESCAPE '\\') "
+                   "OR (FilFName LIKE (? || ' %') ESCAPE '\\') "
+                   "OR (FilFName LIKE ('% ' || ?) ESCAPE '\\')"_s,
+                   {likeEscaped(stored), likeEscaped(stored), likeEscaped(stored)});
     if (!byFileName.isEmpty())
         return byFileName;
-    return firstValue(u"select FilBerryName from FontFiles where FilPSName=?"_s,
-                      {stored});
+    return firstValue(u"select FilBerryName from FontFiles where FilPSName=?"_s, {stored});
 }
 
 bool isexceptional(const QString& name)

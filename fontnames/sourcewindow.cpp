@@ -25,8 +25,8 @@ const char* const kExampleEntry = "{TEXMFDIST}/fonts/map/fontname/adobe.map";
 QString helpText()
 {
     return u"You may enter a full path name, but it is better to use paths that "
-                          "start with {TEXMFDIST}, {TEXMFLOCAL} and so on, so that the year does "
-                          "not require changes. Eg,\n\n"_s +
+           "start with {TEXMFDIST}, {TEXMFLOCAL} and so on, so that the year does "
+           "not require changes. Eg,\n\n"_s +
            QString::fromLatin1(kExampleEntry) + u"\n\nwill expand (in 2010) to\n\n"_s +
            Module1::texmfdist + u"/fonts/map/fontname/adobe.map"_s;
 }
@@ -57,8 +57,7 @@ void SourceWindow::CreateControls()
 {
     using namespace Platform::Anchors;
 
-    StaticText1 =
-        new QLabel(u"Check the following files for known font names"_s, this);
+    StaticText1 = new QLabel(u"Check the following files for known font names"_s, this);
     Platform::place(StaticText1, 5, 5, 584, 20);
 
     TextArea1 = new QPlainTextEdit(this);

@@ -45,8 +45,8 @@ public:
 
 ToBerryWin::ToBerryWin()
 {
-    Platform::setUpWindow(
-        this, {.title = u"Convert filenames to Berry form"_s, .size = {600, 400}});
+    Platform::setUpWindow(this,
+                          {.title = u"Convert filenames to Berry form"_s, .size = {600, 400}});
     CreateControls();
     Listbox1_Open();
 }
@@ -105,8 +105,7 @@ void ToBerryWin::Listbox1_DropObject(const QStringList& items)
         return;
     }
     if (!QFileInfo(items.first()).isDir()) {
-        Ui::message(
-            u"You may drop only a single folder, not a file. Please start over."_s);
+        Ui::message(u"You may drop only a single folder, not a file. Please start over."_s);
         return;
     }
     masterfolder = items.first();

@@ -15,8 +15,7 @@ namespace {
 
 QString versionText()
 {
-    return u"Version %1.%2.%3"_s
-        .arg(KERNWICK_VERSION_MAJOR)
+    return u"Version %1.%2.%3"_s.arg(KERNWICK_VERSION_MAJOR)
         .arg(KERNWICK_VERSION_MINOR)
         .arg(KERNWICK_VERSION_PATCH);
 }
@@ -40,8 +39,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment)
 
 AboutWindow::AboutWindow()
 {
-    Platform::setUpWindow(
-        this, {.title = u"About Kernwick"_s, .size = {600, 400}, .dialog = true});
+    Platform::setUpWindow(this, {.title = u"About Kernwick"_s, .size = {600, 400}, .dialog = true});
     CreateControls();
 }
 

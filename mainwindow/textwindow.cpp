@@ -92,8 +92,7 @@ void TextWindow::Event_Activate()
     else if (saveable == 2)
         PushButton1->setText(u"OK"_s);
     if (AllowActiveLine)
-        setWindowTitle(
-            u"Triple-click a line to select it, then right-click for menu"_s);
+        setWindowTitle(u"Triple-click a line to select it, then right-click for menu"_s);
 }
 
 void TextWindow::hideButtons()

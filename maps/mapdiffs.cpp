@@ -177,11 +177,10 @@ QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
                            const QString& texbin)
 {
     const QString folder = texmflocal + u"/web2c"_s;
-    return u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) +
-           u"&&/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' +
-           shq(folder + u"/updmap.cfg"_s) + u"&&/bin/rm -f "_s +
-           shq(workCopy) + u"&&/usr/bin/sudo "_s +
-           shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal);
+    return u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) + u"&&/usr/bin/sudo /bin/cp -f "_s +
+           shq(workCopy) + u' ' + shq(folder + u"/updmap.cfg"_s) + u"&&/bin/rm -f "_s +
+           shq(workCopy) + u"&&/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' +
+           shq(texmflocal);
 }
 
 } // namespace MapDiffs

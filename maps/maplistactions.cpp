@@ -107,8 +107,7 @@ QStringList updmapFolders(const QString& tree)
     // dvipdfmx is where current updmap writes what dvipdfm's folder once held.
     QStringList folders;
     for (const char* program : {"dvips", "dvipdfm", "dvipdfmx", "pdftex"})
-        folders << tree + u"/fonts/map/"_s + QLatin1String(program) +
-                       u"/updmap"_s;
+        folders << tree + u"/fonts/map/"_s + QLatin1String(program) + u"/updmap"_s;
     return folders;
 }
 

@@ -79,8 +79,7 @@ QString MapSearchStages::activeMapSection() const
     const QString path = m_places.activeMap + u':' + kLineEnd;
     if (hits.isEmpty())
         return u"Nothing found in master pdftex.map:"_s + kLineEnd + path + note;
-    return u"Search target found in master pdftex.map:"_s + kLineEnd + path +
-           indented(hits) + note;
+    return u"Search target found in master pdftex.map:"_s + kLineEnd + path + indented(hits) + note;
 }
 
 QString MapSearchStages::otherMapSections() const
@@ -146,8 +145,7 @@ QString MapSearchStages::cutShortNote(const QStringList& where) const
     places.removeAll(QString());
     return kLineEnd +
            u"The search was cut short after %1 seconds: not every map file in %2 "
-                          "was searched."_s
-               .arg(QString::number(m_timeoutMs / 1000.0), places.join(u", "_s)) +
+           "was searched."_s.arg(QString::number(m_timeoutMs / 1000.0), places.join(u", "_s)) +
            kLineEnd;
 }
 

@@ -103,8 +103,7 @@ bool isEditableCopy(const QString& copy)
 
 QString optionsProgram(OptionsTarget::Kind kind)
 {
-    return kind == OptionsTarget::Personal ? u"updmap-user"_s
-                                           : u"updmap-sys"_s;
+    return kind == OptionsTarget::Personal ? u"updmap-user"_s : u"updmap-sys"_s;
 }
 
 QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& texbin,
@@ -117,9 +116,8 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
     QString command = m.prefix + m.program;
     // KEY=VALUE is one word: a value can never be taken for an option.
     for (const int k : keys)
-        command +=
-            u" --setoption "_s +
-            shq(QLatin1String(kUpdmapOptionKeys[std::size_t(k)]) + u'=' + values[std::size_t(k)]);
+        command += u" --setoption "_s + shq(QLatin1String(kUpdmapOptionKeys[std::size_t(k)]) +
+                                            u'=' + values[std::size_t(k)]);
     return command;
 }
 
@@ -127,8 +125,7 @@ QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
                         const QString& temporary)
 {
     return u"/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' + shq(temporary) +
-           u" && /usr/bin/sudo /bin/mv -f "_s + shq(temporary) + u' ' +
-           shq(systemCopy);
+           u" && /usr/bin/sudo /bin/mv -f "_s + shq(temporary) + u' ' + shq(systemCopy);
 }
 
 } // namespace Module1

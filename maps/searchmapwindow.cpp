@@ -35,10 +35,10 @@ searchmapwindow::searchmapwindow()
 
 void searchmapwindow::CreateControls()
 {
-    StaticText1 = new QLabel(
-        u"This tool allows you to search font map file contents for the text you "
-                       "specify. You should start your search with 'Case sensitive' checked. "_s,
-        this);
+    StaticText1 =
+        new QLabel(u"This tool allows you to search font map file contents for the text you "
+                   "specify. You should start your search with 'Case sensitive' checked. "_s,
+                   this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = StaticText1->font();
@@ -156,8 +156,7 @@ void searchmaps(const QString& text, int wholeHome, int caseSensitive)
         g_openDialog->unsetCursor();
         g_openDialog->close();
     }
-    TextWindow()->setWindowTitle(u"Finished search in maps for "_s +
-                                 search.quotedText());
+    TextWindow()->setWindowTitle(u"Finished search in maps for "_s + search.quotedText());
     TextWindow()->repaint();
 }
 

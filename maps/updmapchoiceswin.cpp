@@ -37,8 +37,7 @@ updmapchoicesWin::updmapchoicesWin()
 void updmapchoicesWin::Layout()
 {
     // A document window with close box and minimise button, no zoom button.
-    Platform::setUpWindow(
-        this, {.title = u"Basic choices for updmap.cfg"_s, .size = {566, 243}});
+    Platform::setUpWindow(this, {.title = u"Basic choices for updmap.cfg"_s, .size = {566, 243}});
 }
 
 void updmapchoicesWin::CreateControls()
@@ -52,13 +51,12 @@ void updmapchoicesWin::CreateControls()
                   {"pdftexDownloadBase14", 137},
                   {"dvipdfmDownloadBase14", 167}};
     for (std::size_t i = 0; i < CheckBox1.size(); ++i) {
-        CheckBox1[i] = new QCheckBox(QLatin1String(checks[i].option) +
-                                         u" (you should normally check this)"_s,
-                                     this);
+        CheckBox1[i] = new QCheckBox(
+            QLatin1String(checks[i].option) + u" (you should normally check this)"_s, this);
         Platform::place(CheckBox1[i], 13, checks[i].top, 543, 20);
     }
     GroupBox1 = new QGroupBox(u"Basic 35 Laserwriter fonts (URWkb is normally "
-                                             "safest as they are already in TeXLive)"_s,
+                              "safest as they are already in TeXLive)"_s,
                               this);
     Platform::place(GroupBox1, 10, 46, 546, 49);
     const struct {

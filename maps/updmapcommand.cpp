@@ -31,8 +31,7 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
         return {{user + sync}, QString(), user};
     case 1:
     case 2: {
-        const QString prefix =
-            method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;
+        const QString prefix = method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;
         return {{u"/usr/bin/sudo "_s + mktexlsr, prefix + sys + sync}, prefix, sys};
     }
     default:
@@ -49,14 +48,12 @@ bool isPlainMapName(const QString& name)
 
 QString withMapExtension(const QString& name)
 {
-    return name.right(4).compare(u".map", Qt::CaseInsensitive) == 0 ? name
-                                                                    : name + u".map"_s;
+    return name.right(4).compare(u".map", Qt::CaseInsensitive) == 0 ? name : name + u".map"_s;
 }
 
 QString refusedMapMessage(const QString& name)
 {
-    return u"The map file name \""_s + name +
-           u"\" is not a plain file name; it is not enabled."_s;
+    return u"The map file name \""_s + name + u"\" is not a plain file name; it is not enabled."_s;
 }
 
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
@@ -73,19 +70,19 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             kind = u"MixedMap"_s;
         if (!flags.hasMap)
             plan.warnings << UpdmapWarning{u"Your TDS is incomplete---there are "
-                                                          "PostScript fonts but no map files"_s,
+                                           "PostScript fonts but no map files"_s,
                                            kNoMaps};
         if (flags.hasTTF) {
             plan.warnings << UpdmapWarning{
                 u"It is not a good idea to mix PostScript and TrueType fonts in one "
-                               "package---they are used differently."_s,
+                "package---they are used differently."_s,
                 kNoMaps};
             skip = true;
         }
     } else if (flags.hasTTF && flags.hasMap) {
         plan.warnings << UpdmapWarning{
             u"You have no PostScript fonts---the map files for ttf fonts should be "
-                           "enabled within the sty file using \\pdfmapfile{}"_s,
+            "enabled within the sty file using \\pdfmapfile{}"_s,
             kNoMaps};
         skip = true;
     }
@@ -106,8 +103,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
         return plan;
     plan.commands << enables;
     // The final run rebuilds the master maps once, after every enable.
-    plan.commands << m.prefix + m.program +
-                         (method == 1 || method == 2 ? u" "_s : QString());
+    plan.commands << m.prefix + m.program + (method == 1 || method == 2 ? u" "_s : QString());
     return plan;
 }
 

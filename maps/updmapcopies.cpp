@@ -38,8 +38,7 @@ UpdmapCopies sortUpdmapCopies(const QStringList& paths, const QMap<QString, QStr
             system << tree;
     }
     system << main;
-    return {copiesIn(paths, {texmfdict.value(u"TEXMFCONFIG"_s),
-                             texmfdict.value(u"TEXMFHOME"_s)}),
+    return {copiesIn(paths, {texmfdict.value(u"TEXMFCONFIG"_s), texmfdict.value(u"TEXMFHOME"_s)}),
             copiesIn(paths, system)};
 }
 
@@ -77,9 +76,8 @@ QString mapTabExplanation(const QList<MasterMapOrigin>& masterMaps, const QStrin
                     u" was most likely generated from [S0] using updmap-sys."_s;
             break;
         case MasterMapOrigin::Distribution:
-            text += u"• The system font map "_s + label +
-                    u" was most likely from the TeX Live "_s + texliveyear +
-                    u" distribution or an update thereof."_s;
+            text += u"• The system font map "_s + label + u" was most likely from the TeX Live "_s +
+                    texliveyear + u" distribution or an update thereof."_s;
             break;
         }
         // A label breaks lines at line feeds only.
@@ -87,8 +85,7 @@ QString mapTabExplanation(const QList<MasterMapOrigin>& masterMaps, const QStrin
     }
     if (localRow >= 0)
         text += u"• There is an updmap-local.cfg [S%1]. Use 'tlmgr generate updmap' "
-                               "(without quotes) to append to updmap.cfg."_s
-                    .arg(localRow);
+                "(without quotes) to append to updmap.cfg."_s.arg(localRow);
     return text;
 }
 

@@ -71,8 +71,7 @@ Qt::ItemFlags UpdmapListModel::flags(const QModelIndex& index) const
 
 QVariant UpdmapListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = {u"Map file"_s, u"Enabled"_s,
-                                         u"Change"_s, u"MixedMap"_s};
+    static const QStringList headings = {u"Map file"_s, u"Enabled"_s, u"Change"_s, u"MixedMap"_s};
     if (orientation != Qt::Horizontal || section < 0 || section >= headings.size())
         return {};
     if (role == Qt::DisplayRole)

@@ -74,8 +74,8 @@ public:
 
 UpdmapWindow::UpdmapWindow()
 {
-    Platform::setUpWindow(
-        this, {.title = u"Updmap Window"_s, .size = {697, 497}, .closeBox = false});
+    Platform::setUpWindow(this,
+                          {.title = u"Updmap Window"_s, .size = {697, 497}, .closeBox = false});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -84,11 +84,10 @@ UpdmapWindow::UpdmapWindow()
 
 void UpdmapWindow::CreateControls()
 {
-    Label1 = new QLabel(
-        u"The list below shows all installed font map files in your texmf trees, "
-                       "along with their current status. Right click on a line to specify a "
-                       "change. Changes will take effect only after you press 'Update'."_s,
-        this);
+    Label1 = new QLabel(u"The list below shows all installed font map files in your texmf trees, "
+                        "along with their current status. Right click on a line to specify a "
+                        "change. Changes will take effect only after you press 'Update'."_s,
+                        this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(Label1, 3, 4, 691, 43);
@@ -159,8 +158,8 @@ void UpdmapWindow::getActiveMaps()
     ActiveMaps.clear();
     if (method > 0 && Module1::hasPmaps) {
         Ui::message(u"ALERT!! You have copies of pdftex.map, etc, in your personal "
-                                   "areas. This is inconsistent with your updmap preference.\n"
-                                   "You should delete the personal versions before proceeding."_s);
+                    "areas. This is inconsistent with your updmap preference.\n"
+                    "You should delete the personal versions before proceeding."_s);
         return;
     }
     // Which maps are enabled is updmap's own answer: on this system the copy
@@ -241,9 +240,9 @@ void UpdmapWindow::Event_Activate()
     const int method = updateMethod();
     if (method == 1 && Module1::hasPcfg)
         Ui::message(u"WARNING: You have a personal updmap.cfg but your preference "
-                                   "is to update with sudo -H updmap-sys.\nYour personal "
-                                   "updmap.cfg will not be updated, but it will take precedence."
-                                   "\nSuggest you Cancel, then remove your personal updmap.cfg."_s);
+                    "is to update with sudo -H updmap-sys.\nYour personal "
+                    "updmap.cfg will not be updated, but it will take precedence."
+                    "\nSuggest you Cancel, then remove your personal updmap.cfg."_s);
     if (method == 1)
         Label2->setText(u"Map files in personal folders not listed."_s);
     else if (method == 0 && !Module1::hasPcfg)

@@ -31,19 +31,17 @@ QString makeWorkCopy(const QString& systemCopy)
 {
     const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
     if (folder.isEmpty()) {
-        Ui::message(u"Unable to create a work folder in "_s +
-                    Platform::documentsFolder());
+        Ui::message(u"Unable to create a work folder in "_s + Platform::documentsFolder());
         return {};
     }
     Module1::tmpfolder = folder;
     const QString workCopy = QDir(folder).filePath(u"updmap.cfg"_s);
     if (!QFile::copy(systemCopy, workCopy)) {
-        Ui::message(u"Unable to create a working copy of "_s + systemCopy +
-                    u" in folder "_s + folder);
+        Ui::message(u"Unable to create a working copy of "_s + systemCopy + u" in folder "_s +
+                    folder);
         return {};
     }
-    Module1::logs =
-        u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
+    Module1::logs = u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
     Module1::addtolog();
     return workCopy;
 }
@@ -86,8 +84,7 @@ bool optionsTaken(Module1::OptionsTarget::Kind kind, const QList<int>& keys,
         Module1::optionsNotTaken(keys, values, Module1::showOptionValues(output));
     if (notTaken.isEmpty())
         return true;
-    Ui::message(program + u" did not set these options: "_s +
-                notTaken.join(u", "_s));
+    Ui::message(program + u" did not set these options: "_s + notTaken.join(u", "_s));
     return false;
 }
 
@@ -112,7 +109,7 @@ bool Window1::changeconfigoptions()
     const Module1::OptionsTarget target = updmapctarget;
     if (target.kind == Module1::OptionsTarget::None) {
         Ui::message(u"The options were not written: choose System or Personal on "
-                                   "the 'updmap diffs' tab first."_s);
+                    "the 'updmap diffs' tab first."_s);
         return false;
     }
     std::optional<QByteArray> text;
@@ -139,7 +136,7 @@ bool Window1::changeconfigoptions()
     Module1::doSudo(commands.join(u" && "_s));
     if (Module1::sudoStatus != 0) {
         Ui::message(u"The options may not have been written to updmap.cfg: the "
-                                   "commands ended with status "_s +
+                    "commands ended with status "_s +
                     QString::number(Module1::sudoStatus) + u'.');
         return false;
     }

@@ -25,8 +25,7 @@ QStringList nameQueryArguments(const QStringList& folders, const QString& patter
         return {};
     // -H follows a named folder that is a link, but no link found inside it.
     // NUL ends each path, so that no name can pass for two.
-    return QStringList{u"-H"_s} + existing +
-           QStringList{u"-iname"_s, pattern, u"-print0"_s};
+    return QStringList{u"-H"_s} + existing + QStringList{u"-iname"_s, pattern, u"-print0"_s};
 }
 
 NameQueryResult nameQuery(const QStringList& folders, const QString& pattern, int timeoutMs)

@@ -71,8 +71,7 @@ qint64 numberInFile(const QString& path)
 qint64 startTerminal(const QString& wrapper)
 {
     const QStringList arguments{u"-e"_s, u"/bin/sh"_s, wrapper};
-    for (const QString& terminal :
-         {u"x-terminal-emulator"_s, u"xterm"_s}) {
+    for (const QString& terminal : {u"x-terminal-emulator"_s, u"xterm"_s}) {
         qint64 pid = 0;
         // Detached: the window stays open for the user after the commands ended.
         if (QProcess::startDetached(terminal, arguments, QString(), &pid))
@@ -139,8 +138,7 @@ public:
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.filePath(u"status"_s);
-        const QString wrapper =
-            folder.write(u"run.sh"_s, statusWrapper(folder.script(), marker));
+        const QString wrapper = folder.write(u"run.sh"_s, statusWrapper(folder.script(), marker));
         if (wrapper.isEmpty())
             return kNoScript;
         // No time-out: the user authenticates first.
@@ -162,8 +160,8 @@ public:
             return kNoScript;
         const QString marker = folder.filePath(u"status"_s);
         const QString started = folder.filePath(u"started"_s);
-        const QString wrapper = folder.write(u"terminal.sh"_s,
-                                             terminalWrapper(folder.script(), marker, started));
+        const QString wrapper =
+            folder.write(u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started));
         if (wrapper.isEmpty())
             return kNoScript;
         const qint64 terminalPid = startTerminal(wrapper);
@@ -188,10 +186,9 @@ QString privilegedScript(const QString& commandText, const QString& homeFolder)
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
     return u"/bin/sh %1\n"
-                          "kw_status=$?\n"
-                          "echo \"$kw_status\" > %2\n"
-                          "exit \"$kw_status\"\n"_s
-        .arg(shq(scriptPath), shq(markerPath));
+           "kw_status=$?\n"
+           "echo \"$kw_status\" > %2\n"
+           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath));
 }
 
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
@@ -203,18 +200,17 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     // The status appears whole, and only the first one counts; closing the
     // window (HUP) or breaking off still leaves one.
     wrapper += u"kw_done() {\n"
-                              "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
-                              "}\n"
-                              "trap 'kw_done $?' EXIT\n"
-                              "trap 'exit 129' HUP\n"
-                              "trap 'exit 130' INT\n"
-                              "trap 'exit 143' TERM\n"_s
-                   .arg(marker, partial);
+               "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
+               "}\n"
+               "trap 'kw_done $?' EXIT\n"
+               "trap 'exit 129' HUP\n"
+               "trap 'exit 130' INT\n"
+               "trap 'exit 143' TERM\n"_s.arg(marker, partial);
     // -v shows each command as it runs.
     wrapper += u"/bin/sh -v %1\n"_s.arg(shq(scriptPath));
     wrapper += u"kw_done $?\n"
-                              "echo 'Press Return to close this window.'\n"
-                              "read kw_answer\n"_s;
+               "echo 'Press Return to close this window.'\n"
+               "read kw_answer\n"_s;
     return wrapper;
 }
 

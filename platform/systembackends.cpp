@@ -92,8 +92,7 @@ bool showInFileManager(const QString& path)
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s,
-        u"/org/freedesktop/FileManager1"_s,
+        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
         u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
     call << QStringList{urlFor(path).toString()} << QString() /* startup id */;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);

@@ -40,16 +40,14 @@ QString resolveInside(const QString& path, const QString& root, bool* outside)
 
 QString leadsOut(const QString& path, const QString& tree)
 {
-    return path + u" leads out of its tree "_s + tree +
-           u". Nothing was removed."_s;
+    return path + u" leads out of its tree "_s + tree + u". Nothing was removed."_s;
 }
 
 } // namespace
 
 QString notPlainNameMessage(const QString& name)
 {
-    return u"The name \""_s + name +
-           u"\" is not a plain folder name. Nothing was removed."_s;
+    return u"The name \""_s + name + u"\" is not a plain folder name. Nothing was removed."_s;
 }
 
 QString notPlainMapMessage(const QString& name)
@@ -89,7 +87,7 @@ Resolution resolveEntries(const QStringList& trees, const QStringList& entries,
         return {{},
                 {},
                 mapPath + u" lies in none of the trees of the removal. Nothing was "
-                                         "removed."_s};
+                          "removed."_s};
     return resolution;
 }
 

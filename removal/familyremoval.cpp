@@ -44,8 +44,8 @@ bool makeFolder(const QString& path, QString* error)
 
 bool copyInto(const QStringList& arguments, QString* error)
 {
-    const Platform::ProcessResult r = Platform::runProgram(
-        u"cp"_s, QStringList{u"-Rf"_s, u"--"_s} + arguments);
+    const Platform::ProcessResult r =
+        Platform::runProgram(u"cp"_s, QStringList{u"-Rf"_s, u"--"_s} + arguments);
     if (r.exitCode == 0)
         return true;
     *error = QString::fromLocal8Bit(r.output).trimmed();
@@ -58,9 +58,9 @@ bool copyInto(const QStringList& arguments, QString* error)
 // it is taken to, so that the map is disabled all the same.
 bool systemEnables(const QString& mapName)
 {
-    const Platform::ProcessResult r = Platform::runProgram(
-        Platform::texProgram(u"updmap-sys"_s), {u"--listmaps"_s},
-        QString(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    const Platform::ProcessResult r =
+        Platform::runProgram(Platform::texProgram(u"updmap-sys"_s), {u"--listmaps"_s}, QString(),
+                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     return r.exitCode != 0 ||
            listedAsEnabled(QString::fromLocal8Bit(r.output), mapName,
                            {Module1::texmfconfig, Module1::texmfvar, Module1::texmfhome});
@@ -100,8 +100,7 @@ QString saveCopy(const QString& saveFolder, const QString& supplier, const QStri
     QString error;
     const QString place = supplier + u'/' + family;
     for (const QString& folder :
-         {u"tex/latex/"_s + family, u"fonts/tfm/"_s + place,
-          u"fonts/vf/"_s + place}) {
+         {u"tex/latex/"_s + family, u"fonts/tfm/"_s + place, u"fonts/vf/"_s + place}) {
         if (!makeFolder(saveFolder + u'/' + folder, &error))
             return error;
     }
@@ -154,8 +153,8 @@ QString removeFamily(const Request& request)
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
         if (!error.isEmpty()) {
-            Ui::message(u"The family could not be saved in "_s + request.saveFolder +
-                        u": "_s + error + u". Nothing was removed."_s);
+            Ui::message(u"The family could not be saved in "_s + request.saveFolder + u": "_s +
+                        error + u". Nothing was removed."_s);
             return {};
         }
     }

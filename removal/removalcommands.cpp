@@ -34,11 +34,10 @@ QList<Step> removalSteps(const StepsInput& input)
     const QString updmapSys = program(input.texbin, "updmap-sys");
     if (input.disableInSystem)
         steps << Step{true, sysPrefix(input.method) + updmapSys +
-                                u" --nohash --nomkmap --disable "_s +
-                                shq(input.mapName)};
+                                u" --nohash --nomkmap --disable "_s + shq(input.mapName)};
     if (input.disableForUser)
-        steps << Step{false, program(input.texbin, "updmap-user") +
-                                 u" --nohash --disable "_s + shq(input.mapName)};
+        steps << Step{false, program(input.texbin, "updmap-user") + u" --nohash --disable "_s +
+                                 shq(input.mapName)};
     if (input.regenerate) {
         if (input.method == 0)
             steps << Step{false, program(input.texbin, "updmap-user")};
@@ -79,8 +78,8 @@ bool listedAsEnabled(const QString& listmapsOutput, const QString& mapName,
     // cannot be found, "(not available)", separated by tabs.
     for (const QString& line : listmapsOutput.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() < 4 || fields.at(1) != mapName ||
-            fields.at(2) != "enabled"_L1 || fields.at(3) == "builtin"_L1)
+        if (fields.size() < 4 || fields.at(1) != mapName || fields.at(2) != "enabled"_L1 ||
+            fields.at(3) == "builtin"_L1)
             continue;
         const QString origin = fields.at(3);
         if (std::none_of(

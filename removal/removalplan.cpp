@@ -53,11 +53,9 @@ QStringList removalEntries(const QString& supplier, const QString& family)
 {
     const QString place = supplier + u'/' + family;
     if (isMathTimePackage(family))
-        return {u"tex/latex/"_s + place, u"fonts/tfm/"_s + place,
-                u"fonts/vf/"_s + place};
-    return {u"fonts/tfm/"_s + place,   u"fonts/vf/"_s + place,
-            u"fonts/type1/"_s + place, u"fonts/truetype/"_s + place,
-            u"tex/latex/"_s + place,   u"tex/latex/"_s + family};
+        return {u"tex/latex/"_s + place, u"fonts/tfm/"_s + place, u"fonts/vf/"_s + place};
+    return {u"fonts/tfm/"_s + place,      u"fonts/vf/"_s + place,  u"fonts/type1/"_s + place,
+            u"fonts/truetype/"_s + place, u"tex/latex/"_s + place, u"tex/latex/"_s + family};
 }
 
 QString literalPattern(const QString& text)
@@ -77,9 +75,7 @@ QStringList findFamilyMaps(const QStringList& trees, const QString& family)
     for (const QString& tree : trees) {
         if (tree.isEmpty() || !QFileInfo(tree + kMapFolder).isDir())
             continue;
-        found << Platform::nameQuery({tree + kMapFolder},
-                                     literalPattern(family + u".map"_s))
-                     .paths;
+        found << Platform::nameQuery({tree + kMapFolder}, literalPattern(family + u".map"_s)).paths;
     }
     return found;
 }
@@ -107,9 +103,8 @@ TypedMap findTypedMap(const QString& typed, bool system)
     map.name = name;
     map.path = found.first();
     if (found.size() > 1)
-        map.status =
-            u"More than one map file found in specified area with exact name "_s +
-            name + u"\nWill delete "_s + map.path;
+        map.status = u"More than one map file found in specified area with exact name "_s + name +
+                     u"\nWill delete "_s + map.path;
     return map;
 }
 
@@ -117,19 +112,19 @@ QString noMapStatus(const QString& family)
 {
     return u"No map files found using case-insensitive search for "_s + family +
            u".map.\nYou may specify a map name (case-sensitive) above, if you "
-                          "wish.\nPress Go when ready to continue."_s;
+           "wish.\nPress Go when ready to continue."_s;
 }
 
 QString severalMapsStatus(const QString& family)
 {
-    return u"More than one map file found using case-insensitive search for "_s +
-           family + u".map.\nChoose the correct map and press Go."_s;
+    return u"More than one map file found using case-insensitive search for "_s + family +
+           u".map.\nChoose the correct map and press Go."_s;
 }
 
 QString prepareSaveFolder(QString* chosen)
 {
-    const QString folder = Ui::chooseFolder(
-        u"Select folder in which to save the TDS"_s, Platform::documentsFolder());
+    const QString folder =
+        Ui::chooseFolder(u"Select folder in which to save the TDS"_s, Platform::documentsFolder());
     *chosen = folder;
     if (folder.isEmpty()) {
         Ui::message(u"No folder selected. unInstallation aborted\n"_s);
@@ -139,7 +134,7 @@ QString prepareSaveFolder(QString* chosen)
     const QFileInfo info(tds);
     if (info.exists() && !info.isDir()) {
         Ui::message(u"There is a file (not a folder) named TDS in the selected "
-                                   "folder. It must be removed before proceeding."_s);
+                    "folder. It must be removed before proceeding."_s);
         return {};
     }
     if (info.isDir()) {

@@ -53,12 +53,11 @@ UninstallFontWin::UninstallFontWin()
 
 void UninstallFontWin::CreateControls()
 {
-    Label1 = new QLabel(
-        u"This tool allows you to pick a font family installed in either the "
-                       "system (texmflocal) or one of your personal texmf folders, and remove it "
-                       "to a location outside the texmf forest. The only files not removed are "
-                       "encoding files, which may serve multiple font families."_s,
-        this);
+    Label1 = new QLabel(u"This tool allows you to pick a font family installed in either the "
+                        "system (texmflocal) or one of your personal texmf folders, and remove it "
+                        "to a location outside the texmf forest. The only files not removed are "
+                        "encoding files, which may serve multiple font families."_s,
+                        this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Platform::place(Label1, 20, 10, 560, 56);
@@ -140,7 +139,7 @@ void UninstallFontWin::RadioButton1_Action(int index)
 {
     if (index == 0 && !Module1::isadmin) {
         Ui::message(u"You do not have administrative privileges, and cannot "
-                                   "uninstall from system folders."_s);
+                    "uninstall from system folders."_s);
         // Back to "Personal", whose suppliers the list still shows.
         const QSignalBlocker system(RadioButton1[0]);
         const QSignalBlocker personal(RadioButton1[1]);
@@ -159,8 +158,7 @@ QStringList UninstallFontWin::getsuppliers(const QString& tree) const
 
 QStringList UninstallFontWin::getfamilies(const QString& tree, const QString& supplier) const
 {
-    return FontRemoval::visibleSubfolders(
-        tree, {u"fonts"_s, u"tfm"_s, supplier});
+    return FontRemoval::visibleSubfolders(tree, {u"fonts"_s, u"tfm"_s, supplier});
 }
 
 void UninstallFontWin::Fillout(int index)

@@ -2,8 +2,8 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
-#include "core/shell.h"
 #include "core/namesearch.h"
+#include "core/shell.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -83,8 +83,7 @@ bool MakeTds::copyTdsFolder(const QString& folder)
         const Tds::ProgramCall copy = Tds::copyIntoCall(item.filePath(), m_workFolder);
         const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
         if (status != 0) {
-            Ui::message(u"Error copying folder contents: "_s +
-                        QString::number(status));
+            Ui::message(u"Error copying folder contents: "_s + QString::number(status));
             return false;
         }
     }
@@ -100,9 +99,9 @@ bool MakeTds::unpack(const QString& archive)
         return false;
     }
     if (result.status != 0) {
-        Ui::message((kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s
-                                                   : u"Error expanding .tgz: "_s) +
-                    QString::number(result.status));
+        Ui::message(
+            (kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s : u"Error expanding .tgz: "_s) +
+            QString::number(result.status));
         return false;
     }
     return true;
@@ -120,9 +119,8 @@ bool MakeTds::acceptTree()
 void MakeTds::refuse(const QString& member, const QString& why)
 {
     Tds::removeWorkFolder(m_workFolder, m_input.documents);
-    Ui::message(u"The TDS was refused: '"_s + member + u"' "_s + why +
-                u". The work folder "_s + m_workFolder +
-                u" has been removed."_s);
+    Ui::message(u"The TDS was refused: '"_s + member + u"' "_s + why + u". The work folder "_s +
+                m_workFolder + u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()
@@ -135,7 +133,7 @@ bool MakeTds::stageLooseFiles()
     }
     if (!Tds::isPlainFolderName(foundry) || !Tds::isPlainFolderName(family)) {
         Ui::message(u"Foundry and family names become folder names: they may not "
-                                   "hold \"/\" or be \".\" or \"..\"."_s);
+                    "hold \"/\" or be \".\" or \"..\"."_s);
         return false;
     }
     const QString suffix = Tds::familySuffix(foundry, family);
@@ -167,22 +165,21 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
     if (place.isMap)
         m_maps << listed;
     // A later file of the same name replaces an earlier one.
-    const QString target =
-        m_workFolder + u'/' + place.folder + u'/' + place.name;
+    const QString target = m_workFolder + u'/' + place.folder + u'/' + place.name;
     QFile::remove(target);
     QFile file(path);
     if (file.copy(target))
         return true;
-    Ui::message(u"Error copying file "_s + path + u'\n' +
-                u"ErrorCode="_s + QString::number(file.error()));
+    Ui::message(u"Error copying file "_s + path + u'\n' + u"ErrorCode="_s +
+                QString::number(file.error()));
     Module1::ShowInFinder(m_workFolder);
     return false;
 }
 
 void MakeTds::checkFontMaterial()
 {
-    m_notFontTDS = m_maps.isEmpty() &&
-                   !Module1::searchfolder(m_workFolder, u"tfm\tfd\tpfb\tvf\tsty"_s);
+    m_notFontTDS =
+        m_maps.isEmpty() && !Module1::searchfolder(m_workFolder, u"tfm\tfd\tpfb\tvf\tsty"_s);
 }
 
 void MakeTds::reportDuplicateMaps() const
@@ -197,8 +194,8 @@ void MakeTds::reportDuplicateMaps() const
         if (installed.isEmpty())
             continue;
         Ui::message(u"There are map files in your texmf trees that are the same as "
-                                   "one you are installing, perhaps with different case. See "
-                                   "log."_s);
+                    "one you are installing, perhaps with different case. See "
+                    "log."_s);
         Module1::logs = u"Matches to "_s + map;
         Module1::addtolog();
         Module1::logs = installed.join(u'\n');

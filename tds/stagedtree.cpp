@@ -36,9 +36,7 @@ bool removeWorkFolder(const QString& workFolder, const QString& parent)
         !workName.match(QFileInfo(resolved).fileName()).hasMatch())
         return false;
     // rm removes links inside as links and is much quicker on a big tree.
-    return Platform::runProgram(u"rm"_s,
-                                {u"-rf"_s, u"--"_s, resolved})
-                   .exitCode == 0 &&
+    return Platform::runProgram(u"rm"_s, {u"-rf"_s, u"--"_s, resolved}).exitCode == 0 &&
            !QFileInfo::exists(resolved);
 }
 

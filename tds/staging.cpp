@@ -85,7 +85,7 @@ bool dryruncopy(const QString& source, const QString& target)
         if (item.isDir() && !namesake.isDir()) {
             Ui::message(u"File named "_s + clash +
                         u" has same name as a folder that must be copied. You must "
-                                       "rename it."_s);
+                        "rename it."_s);
             ShowInFinder(clash);
             return false;
         }
@@ -95,7 +95,7 @@ bool dryruncopy(const QString& source, const QString& target)
         } else if (namesake.isDir()) {
             Ui::message(u"A folder named "_s + clash +
                         u" has the same name as a file that must be copied. You "
-                                       "must rename it."_s);
+                        "must rename it."_s);
             ShowInFinder(clash);
             return false;
         } else {

@@ -55,11 +55,8 @@ ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s,
-                {u"-q"_s, archive, u"-d"_s, workFolder}};
-    return {u"tar"_s,
-            {u"-xf"_s, archive, u"-C"_s, workFolder,
-             u"--no-same-owner"_s}};
+        return {u"unzip"_s, {u"-q"_s, archive, u"-d"_s, workFolder}};
+    return {u"tar"_s, {u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s}};
 }
 
 ProgramCall copyIntoCall(const QString& item, const QString& workFolder)

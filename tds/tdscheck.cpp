@@ -32,8 +32,7 @@ TdsCheck::TdsCheck(const QString& documents, const QStringList& toplevel, int& r
 
 QString TdsCheck::deleteLsrCommand(const QString& workFolder, const QString& lsrName)
 {
-    return u"/usr/bin/sudo /bin/rm -f  "_s +
-           shq(workFolder + u'/' + lsrName);
+    return u"/usr/bin/sudo /bin/rm -f  "_s + shq(workFolder + u'/' + lsrName);
 }
 
 bool TdsCheck::run(const QString& name)
@@ -48,7 +47,7 @@ bool TdsCheck::run(const QString& name)
     QStringList names = Tds::subfolderNames(Module1::tmpfolder);
     if (!Tds::holdsMainFolder(names)) {
         if (!ask(u"A TDS should always contain a 'fonts' or a 'tex' subfolder at "
-                                "the top level.\n"_s +
+                 "the top level.\n"_s +
                  kChangesFirst))
             return false;
         rereadWorkFolder();
@@ -70,7 +69,7 @@ bool TdsCheck::tidyTopLevel()
         } else {
             // One report covers every ordinary file at the top.
             return ask(u"A TDS normally has only folders at the top level. Ordinary "
-                                      "files should be placed inside those folders. \n"_s +
+                       "files should be placed inside those folders. \n"_s +
                        kChangesFirst);
         }
     }
@@ -82,8 +81,8 @@ void TdsCheck::deleteLsr(const QString& name)
     const QString path = Module1::tmpfolder + u'/' + name;
     if (::unlink(QFile::encodeName(path).constData()) == 0 || (errno != EACCES && errno != EPERM))
         return;
-    if (Ui::question(u"OK to delete a  misplaced ls-R file in "_s +
-                     Module1::tmpfolder + u"?\nA password will be required."_s))
+    if (Ui::question(u"OK to delete a  misplaced ls-R file in "_s + Module1::tmpfolder +
+                     u"?\nA password will be required."_s))
         Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
 }
 
@@ -94,8 +93,8 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
             continue;
         if (!ask(u"The folder name '"_s + name +
                  u"' is not normally used in the top level a TDS.\nPlease confirm "
-                                "that this is indeed a TDS for a font. You may make changes "
-                                "before pressing OK."_s))
+                 "that this is indeed a TDS for a font. You may make changes "
+                 "before pressing OK."_s))
             return false;
     }
     return true;

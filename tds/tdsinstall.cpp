@@ -43,8 +43,8 @@ bool TdsInstall::chooseTarget()
         m_privileged = true;
         m_target = Module1::texmflocal;
         if (m_notFontTDS && Ui::question(u"Your TDS does not seem to be "
-                                                        "font-related. Install in TEXMFDIST "
-                                                        "rather than TEXMFLOCAL?"_s))
+                                         "font-related. Install in TEXMFDIST "
+                                         "rather than TEXMFLOCAL?"_s))
             m_target = Module1::texmfdist;
         return true;
     case Location::Personal:
@@ -67,8 +67,7 @@ bool TdsInstall::dryRun()
         m_hooks.status(u"Dry run failed"_s);
         return false;
     }
-    Module1::logs =
-        u"Map files found:\n"_s + Module1::MapsFound.join(u'\n');
+    Module1::logs = u"Map files found:\n"_s + Module1::MapsFound.join(u'\n');
     Module1::addtolog();
     if (Module1::overwritten.isEmpty()) {
         m_hooks.status(u"No files will be overwritten"_s);
@@ -85,8 +84,7 @@ bool TdsInstall::transfer()
 {
     const QString stem = QFileInfo(m_work).fileName();
     if (const int code = Tds::packTree(m_work, stem); code != 0) {
-        Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s +
-                    QString::number(code));
+        Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s + QString::number(code));
         return false;
     }
     const QString archive = m_work + u'/' + stem + u".zip"_s;
@@ -98,8 +96,7 @@ bool TdsInstall::transfer()
         m_hooks.status({});
     if (code == 0)
         return true;
-    Ui::message(u"Error unzipping "_s + stem + u". Errorcode="_s +
-                QString::number(code));
+    Ui::message(u"Error unzipping "_s + stem + u". Errorcode="_s + QString::number(code));
     m_hooks.status(u"Aborting due to unzipping error"_s);
     return false;
 }
@@ -109,8 +106,7 @@ void TdsInstall::offerDeletion() const
     if (!Ui::question(u"Delete temporary TDS folder?"_s))
         return;
     if (!Tds::removeWorkFolder(m_work, m_documents))
-        Ui::message(u"The temporary TDS folder "_s + m_work +
-                    u" was not deleted."_s);
+        Ui::message(u"The temporary TDS folder "_s + m_work + u" was not deleted."_s);
 }
 
 void TdsInstall::enableMaps() const

@@ -26,8 +26,7 @@ QString packCommand(const QString& folder, const QString& stem)
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
-    return u"cd "_s + shq(target) + u" && "_s +
-           (privileged ? u"/usr/bin/sudo "_s : QString()) +
+    return u"cd "_s + shq(target) + u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) +
            u"/usr/bin/unzip -o -qq "_s + shq(archive);
 }
 

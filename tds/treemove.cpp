@@ -2,10 +2,10 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/namesearch.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
-#include "core/namesearch.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -35,7 +35,8 @@ bool TreeMove::run()
     if (m_options.systemMove && !m_options.impermanentOnly)
         sources << Tree{u"TEXMFHOME"_s, Module1::texmfhome, false, {}};
     if (m_options.impermanentSelected) {
-        Ui::message(u"Cannot copy to impermanent personal folder---choose another install location."_s);
+        Ui::message(
+            u"Cannot copy to impermanent personal folder---choose another install location."_s);
         return false;
     }
     m_target = m_options.systemMove ? Module1::texmflocal : Module1::texmfhome;
@@ -66,11 +67,9 @@ bool TreeMove::run()
             putBack(tree);
             kept << tree.path + u"/fonts"_s;
         }
-        Ui::message(u"The font material could not be copied into "_s + m_target +
-                    u". "_s +
+        Ui::message(u"The font material could not be copied into "_s + m_target + u". "_s +
                     (kept.isEmpty() ? QString()
-                                    : u"Nothing was removed from "_s +
-                                          kept.join(u" and "_s) +
+                                    : u"Nothing was removed from "_s + kept.join(u" and "_s) +
                                           u": it is all still there. "_s) +
                     u"A copy of it is in "_s + m_work + u"."_s);
         return true;
@@ -88,8 +87,7 @@ bool TreeMove::usable(const QString& path) const
     if (path.isEmpty() || !info.isAbsolute() || !info.isDir())
         return false;
     const QString resolved = info.canonicalFilePath();
-    if (resolved == "/"_L1 ||
-        resolved == QFileInfo(Module1::homePath()).canonicalFilePath())
+    if (resolved == "/"_L1 || resolved == QFileInfo(Module1::homePath()).canonicalFilePath())
         return false;
     // A source that is the target, or holds it or lies in it, would be
     // emptied of what it has just received.
@@ -117,10 +115,8 @@ bool TreeMove::gather(Tree& tree, int index)
         return true;
     }
     putBack(tree);
-    Ui::message(u"The fonts of "_s + tree.name +
-                u" could not be gathered in the work folder "_s + m_work +
-                u", so they are not moved: "_s + fonts +
-                u" keeps them all."_s);
+    Ui::message(u"The fonts of "_s + tree.name + u" could not be gathered in the work folder "_s +
+                m_work + u", so they are not moved: "_s + fonts + u" keeps them all."_s);
     return true;
 }
 
@@ -163,18 +159,15 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
             copied = QFile::copy(file.filePath(), copy) && copied;
         }
         if (!copied)
-            Ui::message(u"Error copying :"_s + it.key() +
-                        u" to tmpfolder."_s);
+            Ui::message(u"Error copying :"_s + it.key() + u" to tmpfolder."_s);
     }
 }
 
 void TreeMove::findMaps()
 {
     // grep's ".ttf": any character before "ttf", case ignored.
-    static const QRegularExpression trueType(u".ttf"_s,
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QStringList maps =
-        Module1::findByName({m_work + u"/fonts/map"_s}, u"*.map"_s);
+    static const QRegularExpression trueType(u".ttf"_s, QRegularExpression::CaseInsensitiveOption);
+    const QStringList maps = Module1::findByName({m_work + u"/fonts/map"_s}, u"*.map"_s);
     for (const QString& path : maps) {
         QFile map(path);
         Module1::MapsFound << QFileInfo(path).fileName();
@@ -202,10 +195,9 @@ void TreeMove::empty(const Tree& tree)
     if (!runStep(Tds::emptyFontsCommand(tree.path, tree.pkMoved))) {
         if (tree.pkMoved && QFileInfo(tree.path + u"/pk"_s).isDir())
             runStep(Tds::putPkBackCommand(tree.path));
-        Ui::message(u"The fonts folder of "_s + tree.name + u" ("_s +
-                    tree.path +
+        Ui::message(u"The fonts folder of "_s + tree.name + u" ("_s + tree.path +
                     u"/fonts) could not be emptied. Its material has "
-                                   "been copied into "_s +
+                    "been copied into "_s +
                     m_target + u"."_s);
     }
     // updmap's output stays with the personal tree it was made for.
@@ -229,8 +221,7 @@ void TreeMove::restoreUpdmapOutput(const Tree& tree)
     }
     if (!left.isEmpty())
         Ui::message(u"updmap's output of "_s + tree.name +
-                    u" could not be put back; it is kept in "_s +
-                    left.join(u" and "_s) + u"."_s);
+                    u" could not be put back; it is kept in "_s + left.join(u" and "_s) + u"."_s);
 }
 
 void TreeMove::enableMaps() const

@@ -30,16 +30,14 @@ QString putPkBackCommand(const QString& tree)
 QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders)
 {
     const QString names = shqJoin(folders);
-    return inFolder(tree, u"/bin/rm -f "_s + shq(archive) +
-                              u" && /usr/bin/zip -y -r -q "_s + shq(archive) +
-                              u" -- "_s + names +
-                              u" && /bin/rm -rf -- "_s + names);
+    return inFolder(tree, u"/bin/rm -f "_s + shq(archive) + u" && /usr/bin/zip -y -r -q "_s +
+                              shq(archive) + u" -- "_s + names + u" && /bin/rm -rf -- "_s + names);
 }
 
 QString restoreUpdmapCommand(const QString& tree, const QString& archive)
 {
-    return inFolder(tree, u"/usr/bin/unzip -o -q "_s + shq(archive) +
-                              u" && /bin/rm -f "_s + shq(archive));
+    return inFolder(tree, u"/usr/bin/unzip -o -q "_s + shq(archive) + u" && /bin/rm -f "_s +
+                              shq(archive));
 }
 
 QString copyFontsCommand(const QString& tree, const QString& work)
@@ -55,9 +53,8 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
-                              u"/bin/cp -Rf -t "_s + shq(target) +
-                              u" -- *"_s);
+    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/bin/cp -Rf -t "_s +
+                              shq(target) + u" -- *"_s);
 }
 
 QStringList enableMovedMapsCommands(int method, const QStringList& maps, const QString& texbin,

@@ -53,17 +53,16 @@ void Window1::Listbox7_DropObject(const QStringList& paths)
 
 void Window1::PushButton4_Action()
 {
-    Ui::message(
-        u"If you drop a zip file that contains a TDS, the files and folders will be "
-                       "added to the chosen TEXMF tree. Older files with the same names will be "
-                       "overwritten, and new folders may be created.\n"
-                       "Loose files with extensions .fd and .sty are copied to subfolders of "
-                       "<root>/tex/latex, while those with extensions .afm, .vf, .tfm, .map,.pfa, "
-                       ".pfb and .ttf are copied to appropriate subfolders of <root>/fonts. All "
-                       "other files and folders are copied to a subfolder of <root>/doc/fonts.\n"
-                       "Following this, the program runs sudo mktexlsr (if required), then "
-                       "updmap-sys or updmap, as appropriate, unless the destination is Other or "
-                       "texlive."_s);
+    Ui::message(u"If you drop a zip file that contains a TDS, the files and folders will be "
+                "added to the chosen TEXMF tree. Older files with the same names will be "
+                "overwritten, and new folders may be created.\n"
+                "Loose files with extensions .fd and .sty are copied to subfolders of "
+                "<root>/tex/latex, while those with extensions .afm, .vf, .tfm, .map,.pfa, "
+                ".pfb and .ttf are copied to appropriate subfolders of <root>/fonts. All "
+                "other files and folders are copied to a subfolder of <root>/doc/fonts.\n"
+                "Following this, the program runs sudo mktexlsr (if required), then "
+                "updmap-sys or updmap, as appropriate, unless the destination is Other or "
+                "texlive."_s);
 }
 
 void Window1::PushButton8_Action()
@@ -79,8 +78,7 @@ void Window1::PushButton8_Action()
         return;
     NotFontTDS = make.notFontTDS();
     PushButton7->setEnabled(true);
-    TextField2->setText(u"Made TDS "_s + make.workFolder() +
-                        u". Ready to Install."_s);
+    TextField2->setText(u"Made TDS "_s + make.workFolder() + u". Ready to Install."_s);
 }
 
 bool Window1::checkTDS(const QString& name)

@@ -23,8 +23,7 @@ QString firstWord(const QString& text)
 
 bool commandUnknown(const QString& logtext, const QString& name)
 {
-    const qsizetype undefined =
-        logtext.indexOf(u"Undefined control sequence"_s, 0, kNoCase);
+    const qsizetype undefined = logtext.indexOf(u"Undefined control sequence"_s, 0, kNoCase);
     if (undefined < 0)
         return false;
     const qsizetype named = logtext.indexOf(name, undefined, kNoCase);
@@ -67,8 +66,7 @@ QString fontKey(const QString& logtext, const QString& group)
 QString metricRow(const QString& logtext, const QString& font, const QString& family)
 {
     if (logtext.contains(u'`' + font + u"' undefined"_s, kNoCase))
-        return u"  Package calls for undefined font "_s + font +
-               u"--default substituted."_s;
+        return u"  Package calls for undefined font "_s + font + u"--default substituted."_s;
     const QStringList pieces = logtext.split(u"External font `"_s);
     for (qsizetype k = 1; k < pieces.size(); ++k) {
         const QStringList lines = pieces.at(k).split(kLineFeed);

@@ -24,9 +24,7 @@ std::variant<Request, QString> make(const QString& mainRmDefault, const QString&
     if (mainRmDefault.size() < 3 || mainEncDefault.isEmpty())
         return u"Cannot process sample--- unknown encoding or rmdeault"_s;
     const QString encoding = mainEncDefault.toLower();
-    const int index =
-        QStringList{u"ot1"_s, u"t1"_s, u"ly1"_s}.indexOf(
-            encoding);
+    const int index = QStringList{u"ot1"_s, u"t1"_s, u"ly1"_s}.indexOf(encoding);
     if (index < 0)
         return u"Unknown encoding: "_s + encoding;
     // The generator takes the preamble lines separated by carriage returns.

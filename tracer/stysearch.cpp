@@ -26,8 +26,7 @@ QStringList texTrees()
 
 QStringList fontFolders()
 {
-    return texTrees() + QStringList{u"/usr/share/fonts"_s,
-                                    u"/usr/local/share/fonts"_s,
+    return texTrees() + QStringList{u"/usr/share/fonts"_s, u"/usr/local/share/fonts"_s,
                                     QStandardPaths::writableLocation(QStandardPaths::FontsLocation),
                                     Module1::homePath() + u"/.fonts"_s};
 }
@@ -35,18 +34,17 @@ QStringList fontFolders()
 QString suggestionMessage(const QStringList& hits)
 {
     return u"The sty name search is case sensitive. The following might be what "
-                          "you are seeking."_s +
+           "you are seeking."_s +
            kLineFeed + PackageIntake::suggestedNames(hits).join(kLineFeed);
 }
 
 QString notFoundMessage(const QString& name, bool otherCopies)
 {
-    QString message = u"The .sty file "_s + name +
-                      u".sty was not found in an area accessible to LaTeX."_s;
+    QString message =
+        u"The .sty file "_s + name + u".sty was not found in an area accessible to LaTeX."_s;
     if (otherCopies)
-        message += kLineFeed +
-                   u"Other copies were found on your disk---you may need to install "
-                                  "them."_s;
+        message += kLineFeed + u"Other copies were found on your disk---you may need to install "
+                               "them."_s;
     return message;
 }
 

@@ -87,13 +87,12 @@ QString firstErrorMessage(const QString& logtext)
 void reportStop(PassState& pass, TraceState& trace)
 {
     trace.reportrows << u"With no encoding specified, a serious error occurred "
-                                       "while the sty file was being processed."_s
+                        "while the sty file was being processed."_s
                      << u"Most likely, a tfm file was not found."_s;
     // TeX breaks the message at the log's line width, so it is looked for in
     // the log without its line feeds.
     const QString flat = withoutLineFeeds(pass.logtext);
-    const qsizetype notFound =
-        flat.indexOf(u"Metric (TFM) file not found"_s, 0, kNoCase);
+    const qsizetype notFound = flat.indexOf(u"Metric (TFM) file not found"_s, 0, kNoCase);
     const qsizetype font =
         notFound < 0 ? -1 : flat.left(notFound).lastIndexOf(u"! Font"_s, -1, kNoCase);
     if (font >= 0) {
@@ -101,8 +100,7 @@ void reportStop(PassState& pass, TraceState& trace)
         const QString named = flat.mid(font + 7, notFound - font - 7);
         const qsizetype equals = named.indexOf(u'=');
         if (equals >= 0) {
-            trace.reportrows << u"Metric (TFM) file not found: "_s +
-                                    named.left(equals);
+            trace.reportrows << u"Metric (TFM) file not found: "_s + named.left(equals);
             const QString tfm = firstWord(named.mid(equals + 1).trimmed());
             if (!tfm.isEmpty())
                 addProblemFile(trace, tfm + u".tfm"_s);
@@ -115,8 +113,7 @@ void reportStop(PassState& pass, TraceState& trace)
 // The fatal message of a run that stopped on a missing metric file.
 QString missingMetricMessage(const QString& flat, qsizetype at)
 {
-    const qsizetype font =
-        flat.indexOf(u"! Font"_s, qMax<qsizetype>(0, at - 200), kNoCase);
+    const qsizetype font = flat.indexOf(u"! Font"_s, qMax<qsizetype>(0, at - 200), kNoCase);
     const qsizetype equals = font < 0 ? -1 : flat.indexOf(u'=', font + 6);
     if (font < 0 || font > at || equals < 0 || equals > at)
         return u"  Fatal error! TFM file not found."_s;
@@ -158,16 +155,15 @@ void analyseFailure(PassState& pass, TraceState& trace)
     pass.fatal = true;
     trace.showsearch = true;
     const QString flat = withoutLineFeeds(pass.logtext);
-    const qsizetype metric =
-        flat.indexOf(u": Metric (TFM) file not found."_s, 0, kNoCase);
+    const qsizetype metric = flat.indexOf(u": Metric (TFM) file not found."_s, 0, kNoCase);
     const qsizetype pdftex = pass.logtext.indexOf(u"!pdfTeX error:"_s, 0, kNoCase);
     if (metric >= 0)
         pass.fatalmsg = missingMetricMessage(flat, metric);
     else if (pdftex >= 0)
         pass.fatalmsg = pdftexErrorMessage(pass, trace, pdftex);
     else // an error in the font commands themselves: TeX's own words
-        pass.fatalmsg = u"Fatal error! Message returned:"_s + kLineFeed +
-                        firstErrorMessage(pass.logtext);
+        pass.fatalmsg =
+            u"Fatal error! Message returned:"_s + kLineFeed + firstErrorMessage(pass.logtext);
 }
 
 // The font definition file of the default encoding and roman family.
@@ -183,8 +179,7 @@ void findFdFile(PassState& pass, const FileLookup& texFinds)
     }
     // The Computer Modern definitions are preloaded in the format: no log line.
     const QString candidate = d.enc.toLower() + d.rm;
-    if (d.rm.startsWith(u"cm"_s, kNoCase) &&
-        texFinds(candidate + u".fd"_s))
+    if (d.rm.startsWith(u"cm"_s, kNoCase) && texFinds(candidate + u".fd"_s))
         pass.fdfile = candidate;
 }
 
@@ -192,27 +187,21 @@ void reportDefaults(const PassState& pass, TraceState& trace, bool allShapes)
 {
     const FontDefaults& d = pass.defaults;
     const QString fd = d.enc.toLower() + d.rm + u".fd"_s;
-    trace.reportrows << u"Your font commands load "_s + d.rm +
-                            u" as default Roman font,"_s;
+    trace.reportrows << u"Your font commands load "_s + d.rm + u" as default Roman font,"_s;
     trace.mainRmDefault = d.rm;
     trace.mainEncDefault = d.enc;
-    trace.reportrows << u"  "_s + d.sf +
-                            u" as default Sans Serif font, and "_s + d.tt +
+    trace.reportrows << u"  "_s + d.sf + u" as default Sans Serif font, and "_s + d.tt +
                             u" as default Typewriter font."_s
                      << u"  Default encoding is "_s + d.enc;
     if (!pass.fdfile.isEmpty())
-        trace.reportrows << u"  Font definition file "_s + fd +
-                                u" was found"_s;
+        trace.reportrows << u"  Font definition file "_s + fd + u" was found"_s;
     else
         trace.reportrows << u"  Font definition file "_s + fd +
                                 u" was not found: default fonts being substituted."_s;
     if (allShapes) {
-        trace.reportrows << u"  series default="_s + d.series
-                         << u"  boldface default="_s + d.bf
-                         << u"  italic default="_s + d.it
-                         << u"  smallcaps default="_s + d.sc
-                         << u"  slanted default="_s + d.sl
-                         << u"  shape default="_s + d.shape;
+        trace.reportrows << u"  series default="_s + d.series << u"  boldface default="_s + d.bf
+                         << u"  italic default="_s + d.it << u"  smallcaps default="_s + d.sc
+                         << u"  slanted default="_s + d.sl << u"  shape default="_s + d.shape;
     }
 }
 
@@ -221,12 +210,11 @@ void reportEncoding(const PassState& pass, TraceState& trace)
     const FontDefaults& d = pass.defaults;
     trace.reportrows << u"Checking for encoding: "_s + d.enc;
     if (!pass.fdfile.isEmpty())
-        trace.reportrows << u"  Font is available in encoding "_s + d.enc +
-                                u" (File "_s + pass.fdfile + u".fd)"_s;
+        trace.reportrows << u"  Font is available in encoding "_s + d.enc + u" (File "_s +
+                                pass.fdfile + u".fd)"_s;
     else
-        trace.reportrows << u"  Font is not available in encoding "_s + d.enc +
-                                u" (No file "_s + d.enc.toLower() + d.rm +
-                                u".fd)"_s;
+        trace.reportrows << u"  Font is not available in encoding "_s + d.enc + u" (No file "_s +
+                                d.enc.toLower() + d.rm + u".fd)"_s;
 }
 
 void reportOutcome(const PassState& pass, TraceState& trace)

@@ -8,16 +8,14 @@ namespace {
 
 // The \message lines of passes 0 to 3: the four defaults, then the six series
 // and shape defaults when every shape is tracked.
-const QStringList kDefaultKeys = {u"rmdefault"_s, u"sfdefault"_s,
-                                  u"ttdefault"_s, u"encodingdefault"_s};
-const QStringList kShapeKeys = {u"seriesdefault"_s, u"bfdefault"_s,
-                                u"itdefault"_s,     u"scdefault"_s,
-                                u"sldefault"_s,     u"shapedefault"_s};
+const QStringList kDefaultKeys = {u"rmdefault"_s, u"sfdefault"_s, u"ttdefault"_s,
+                                  u"encodingdefault"_s};
+const QStringList kShapeKeys = {u"seriesdefault"_s, u"bfdefault"_s, u"itdefault"_s,
+                                u"scdefault"_s,     u"sldefault"_s, u"shapedefault"_s};
 
 QString messageLine(const QString& key)
 {
-    return u"\\message{xxxxxxxx--"_s + key + u'=' + u'\\' + key +
-           u" ^^J}"_s;
+    return u"\\message{xxxxxxxx--"_s + key + u'=' + u'\\' + key + u" ^^J}"_s;
 }
 
 QString familyLine(int family)
@@ -67,8 +65,7 @@ QString mathObjectName(const TraceOptions& options)
 
 QString forcedEncoding(int pass)
 {
-    static const QStringList encodings = {
-        {}, u"OT1"_s, u"T1"_s, u"LY1"_s};
+    static const QStringList encodings = {{}, u"OT1"_s, u"T1"_s, u"LY1"_s};
     return pass >= 1 && pass <= 3 ? encodings.at(pass) : QString();
 }
 
@@ -88,15 +85,14 @@ bool skipped(int pass, const QString& mainEncoding)
 
 QString text(const TraceOptions& options, int pass, const QString& mainEncoding)
 {
-    QStringList lines = {u"\\documentclass{minimal}"_s,
-                         u"\\usepackage[debugshow]{tracefnt}"_s, options.fontCommands};
+    QStringList lines = {u"\\documentclass{minimal}"_s, u"\\usepackage[debugshow]{tracefnt}"_s,
+                         options.fontCommands};
     if (!skipped(pass, mainEncoding)) {
         if (pass != kMathPass)
             lines << encodingLine(pass);
         if (options.family != 0)
             lines << familyLine(options.family);
-        lines << u"\\begin{document}"_s << body(options, pass)
-              << u"\\end{document}"_s;
+        lines << u"\\begin{document}"_s << body(options, pass) << u"\\end{document}"_s;
     }
     return lines.join(u'\n') + u'\n';
 }

@@ -120,8 +120,7 @@ void DviListing::fail(qint64 offset, quint8 opcode, const QString& reason)
 {
     keepLeadingText();
     m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Failure});
-    m_failure = u"%1 at offset %2 is cut short: %3"_s
-                    .arg(QLatin1String(Dvi::name(opcode)))
+    m_failure = u"%1 at offset %2 is cut short: %3"_s.arg(QLatin1String(Dvi::name(opcode)))
                     .arg(offset)
                     .arg(reason);
 }

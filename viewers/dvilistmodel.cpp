@@ -30,8 +30,7 @@ QVariant DviListModel::data(const QModelIndex& index, int role) const
 
 QVariant DviListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList headings = {u"Opcode"_s, u"Instruction"_s,
-                                         u"Followed by text:"_s};
+    static const QStringList headings = {u"Opcode"_s, u"Instruction"_s, u"Followed by text:"_s};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section > 2)
         return {};
     return headings.at(section);

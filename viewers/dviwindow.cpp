@@ -34,8 +34,7 @@ constexpr std::array<double, 3> kColumnPercents = {10, 15, 75};
 
 DVIwindow::DVIwindow()
 {
-    Platform::setUpWindow(
-        this, {.title = u"Drop DVI file on listbox"_s, .size = {600, 400}});
+    Platform::setUpWindow(this, {.title = u"Drop DVI file on listbox"_s, .size = {600, 400}});
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -107,8 +106,7 @@ void DVIwindow::Listbox1_DropObject(const QStringList& paths)
         return;
     }
     if (QFileInfo(paths.first()).isDir()) {
-        Ui::message(
-            u"You may drop only a single file, not a folder. Please start over."_s);
+        Ui::message(u"You may drop only a single file, not a folder. Please start over."_s);
         return;
     }
     hold(paths.first());
@@ -153,8 +151,7 @@ void DVIwindow::Savetofile()
     const QFileInfo held(dvif);
     QString folder = held.absolutePath();
     if (!QFileInfo(folder).isWritable()) {
-        folder = Ui::chooseFolder(u"Select Folder to save into"_s,
-                                  Platform::documentsFolder());
+        folder = Ui::chooseFolder(u"Select Folder to save into"_s, Platform::documentsFolder());
         if (folder.isEmpty()) {
             Ui::message(u"Save aborted."_s);
             return;

@@ -23,8 +23,7 @@ RealFont RealFont::fromMapLines(const QString& tfm, const QStringList& mapLines)
     for (const QString& piece : std::as_const(pieces)) {
         const QString candidate = piece.trimmed().section(u' ', 0, 0);
         // "<<" leaves an empty piece, "<[" an encoding file with its bracket.
-        if (!candidate.isEmpty() &&
-            !candidate.endsWith(".enc"_L1, Qt::CaseInsensitive)) {
+        if (!candidate.isEmpty() && !candidate.endsWith(".enc"_L1, Qt::CaseInsensitive)) {
             font.fontFile = candidate;
             return font;
         }

@@ -59,7 +59,7 @@ bool TfmCatalogue::open(QString* error)
     }
     QSqlQuery create(db);
     if (!create.exec(u"CREATE TABLE tfmfiles (tfmname VarChar NOT NULL DEFAULT "
-                                    "'',vf Integer NOT NULL DEFAULT 0)"_s)) {
+                     "'',vf Integer NOT NULL DEFAULT 0)"_s)) {
         *error = create.lastError().text();
         return false;
     }
@@ -83,8 +83,7 @@ QStringList TfmCatalogue::build(const std::vector<Tree>& trees)
         const QStringList names = namesEndingIn(tree, kTfmExtension);
         db.transaction();
         QSqlQuery insert(db);
-        bool stored =
-            insert.prepare(u"INSERT INTO tfmfiles (tfmname, vf) VALUES (?, ?)"_s);
+        bool stored = insert.prepare(u"INSERT INTO tfmfiles (tfmname, vf) VALUES (?, ?)"_s);
         for (qsizetype i = 0; stored && i < names.size(); ++i) {
             insert.bindValue(0, names.at(i));
             insert.bindValue(1, virtualFonts.contains(names.at(i).toLower()) ? 1 : 0);
@@ -105,8 +104,7 @@ bool TfmCatalogue::query(const QString& pattern, std::vector<Entry>& rows, QStri
         return true; // no catalogue: nothing to list
     QSqlQuery select(QSqlDatabase::database(m_connection, false));
     select.setForwardOnly(true);
-    select.prepare(
-        u"select tfmname,vf from tfmfiles where tfmname LIKE ? order by tfmname"_s);
+    select.prepare(u"select tfmname,vf from tfmfiles where tfmname LIKE ? order by tfmname"_s);
     select.bindValue(0, pattern);
     if (!select.exec()) {
         *error = select.lastError().text();
@@ -122,8 +120,7 @@ bool TfmCatalogue::isVirtual(const QString& name) const
     if (!m_ready)
         return false;
     QSqlQuery select(QSqlDatabase::database(m_connection, false));
-    select.prepare(
-        u"select tfmname,vf from tfmfiles where tfmname=? and vf>0 limit 1"_s);
+    select.prepare(u"select tfmname,vf from tfmfiles where tfmname=? and vf>0 limit 1"_s);
     select.bindValue(0, name);
     return select.exec() && select.next();
 }

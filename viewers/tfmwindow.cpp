@@ -87,11 +87,11 @@ void TFMWindow::CreateControls()
 
     Label1 = new QLabel(
         u"The popup menu below shows the tfm files in your texmf trees. You may filter the "
-            "items displayed by entering, eg, *tm* in the Filter editfield to display items "
-            "containing tm. Similarly, tm* finds all items beginning with tm.\n"
-            "A '\?\?\?\?' entry in the Real font listing indicates a TFM that cannot be resolved "
-            "to a physical font file because there is an entry missing from the master map "
-            "file."_s,
+        "items displayed by entering, eg, *tm* in the Filter editfield to display items "
+        "containing tm. Similarly, tm* finds all items beginning with tm.\n"
+        "A '\?\?\?\?' entry in the Real font listing indicates a TFM that cannot be resolved "
+        "to a physical font file because there is an entry missing from the master map "
+        "file."_s,
         this);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -125,8 +125,7 @@ void TFMWindow::CreateControls()
     Label3 = makeLabel(this, u"Real font listing:"_s, 20, 176, 200);
     Listbox1 = new ListBox(this);
     Listbox1->setColumnWidths(u"30%,35%,35%"_s);
-    Listbox1->setHeadings({u"TFM"_s, u"PostScript name"_s,
-                           u"Actual font file"_s});
+    Listbox1->setHeadings({u"TFM"_s, u"PostScript name"_s, u"Actual font file"_s});
     Listbox1->header()->setSectionResizeMode(QHeaderView::Interactive);
     Platform::place(Listbox1, 20, 198, 578, 164);
 
@@ -244,8 +243,7 @@ void TFMWindow::PopupMenu1_Change()
     const bool isVirtual = vflist.at(index);
     PushButton3->setEnabled(true);
     CheckBox1->setChecked(isVirtual);
-    PushButton3->setText(isVirtual ? u"Show the VPL"_s
-                                   : u"Show the PL"_s);
+    PushButton3->setText(isVirtual ? u"Show the VPL"_s : u"Show the PL"_s);
 
     const WaitCursor wait;
     if (!TfmWorkFiles::fetch(tmpf, name, u".tfm"_s)) {

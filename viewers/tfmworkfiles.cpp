@@ -54,8 +54,7 @@ QString makeVpl(const QString& folder, const QString& name)
     QFile::remove(vpl);
     fetch(folder, name, u".tfm"_s);
     fetch(folder, name, u".vf"_s);
-    Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name),
-                         folder);
+    Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name), folder);
     return QFileInfo(vpl).isFile() ? vpl : QString();
 }
 
@@ -64,8 +63,7 @@ Platform::ProcessResult makePl(const QString& folder, const QString& name)
     if (folder.isEmpty() || !Platform::isPlainName(name))
         return {1, "no work folder or no plain name", false, {}};
     QFile::remove(QDir(folder).filePath(name + u".pl"_s));
-    return Platform::runProgram(Platform::texProgram(u"tftopl"_s),
-                                tftoplArguments(name), folder);
+    return Platform::runProgram(Platform::texProgram(u"tftopl"_s), tftoplArguments(name), folder);
 }
 
 QByteArray fontTableDocument(const QString& name)

@@ -149,8 +149,8 @@ bool write(const FontnameData& data, const QString& path, QString& error)
     const QFileInfo target(path);
     QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
     if (!temporary.open()) {
-        error = u"cannot create a file in %1: %2"_s
-                    .arg(target.absolutePath(), temporary.errorString());
+        error =
+            u"cannot create a file in %1: %2"_s.arg(target.absolutePath(), temporary.errorString());
         return false;
     }
     temporary.close();
@@ -168,8 +168,8 @@ bool write(const FontnameData& data, const QString& path, QString& error)
     std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
                             QFile::encodeName(path).toStdString(), failure);
     if (failure) {
-        error = u"cannot rename %1 to %2: %3"_s
-                    .arg(temporary.fileName(), path, QString::fromStdString(failure.message()));
+        error = u"cannot rename %1 to %2: %3"_s.arg(temporary.fileName(), path,
+                                                    QString::fromStdString(failure.message()));
         return false;
     }
     temporary.setAutoRemove(false);

@@ -72,8 +72,7 @@ bool FontnameFolder::readCodeTables()
 
 bool FontnameFolder::readFontLists()
 {
-    const QStringList names =
-        QDir(m_folder).entryList({u"*.map"_s}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(m_folder).entryList({u"*.map"_s}, QDir::Files, QDir::Name);
     QList<QPair<QString, QStringList>> listsRead; // name, data lines
     for (const QString& name : names) {
         if (kNotFontLists.contains(name))
@@ -104,8 +103,8 @@ void FontnameFolder::addFontList(const QString& fileName, const QStringList& lin
             continue;
         }
         if (!font->ignored.isEmpty()) {
-            m_notices << u"%1: stray words \"%2\" left out: %3"_s
-                             .arg(fileName, font->ignored.join(u' '), line);
+            m_notices << u"%1: stray words \"%2\" left out: %3"_s.arg(
+                fileName, font->ignored.join(u' '), line);
         }
         // Lists named after no supplier (yandy, linotype-cd, ...) take the
         // letter that begins the Berry name.

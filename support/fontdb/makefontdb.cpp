@@ -29,15 +29,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Builds the font database from the fontname map files."_s);
+    parser.setApplicationDescription(u"Builds the font database from the fontname map files."_s);
     parser.addHelpOption();
     const QCommandLineOption minFontsOption(
-        u"min-fonts"_s, u"Fewest font rows that count as success."_s,
-        u"N"_s, u"2000"_s);
+        u"min-fonts"_s, u"Fewest font rows that count as success."_s, u"N"_s, u"2000"_s);
     parser.addOption(minFontsOption);
-    parser.addPositionalArgument(u"mapfolder"_s,
-                                 u"The folder of supplier.map."_s);
+    parser.addPositionalArgument(u"mapfolder"_s, u"The folder of supplier.map."_s);
     parser.addPositionalArgument(u"output"_s, u"The database file."_s);
     parser.process(app);
 
@@ -56,8 +53,7 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "makefontdb: " << notice << Qt::endl;
     const qsizetype fonts = folder.data().fonts.size();
     if (fonts < minFonts) {
-        return fail(u"only %1 fonts in the lists of %2, expected at least %3"_s
-                        .arg(fonts)
+        return fail(u"only %1 fonts in the lists of %2, expected at least %3"_s.arg(fonts)
                         .arg(arguments.at(0))
                         .arg(minFonts));
     }

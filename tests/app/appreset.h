@@ -4,9 +4,9 @@
 // the main window and the menu bar are destroyed; an open job log is ended and
 // the preferences are forgotten.
 #include "app/app.h"
+#include "app/menubar1.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
-#include "app/menubar1.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/windowlist.h"

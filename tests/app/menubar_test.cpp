@@ -77,14 +77,9 @@ const QList<Menu> kMenus = {
 };
 
 // The commands whose tools are not built yet: no handler, so disabled.
-const QStringList kUnboundCommands = {"FileFontinst",
-                                      "FileOtfinst",
-                                      "FileGrabFSFontFamily",
-                                      "FileFontinstMath",
-                                      "FileAddmathalphabet",
-                                      "FileInstallMinionPro",
-                                      "FileAfm2tfm",
-                                      "InfoOtfInfo"};
+const QStringList kUnboundCommands = {
+    "FileFontinst",        "FileOtfinst",          "FileGrabFSFontFamily", "FileFontinstMath",
+    "FileAddmathalphabet", "FileInstallMinionPro", "FileAfm2tfm",          "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {

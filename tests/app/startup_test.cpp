@@ -1,12 +1,12 @@
 // Start-up: the order of its steps, the first steps of the start-up scan, and
 // the rules that find the administrator state and the TeX Live year.
 #include "app/app.h"
+#include "app/menubar1.h"
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/filetypes1.h"
 #include "core/init.h"
-#include "app/menubar1.h"
 #include "core/module1.h"
-#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/process.h"

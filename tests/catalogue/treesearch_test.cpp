@@ -1,8 +1,8 @@
 // The search of every tree by file name: the order of its three steps, the
 // filter of the third, missing trees, and patterns that a shell would read.
+#include "catalogue/treesearch.h"
 #include "core/init.h"
 #include "core/module1.h"
-#include "catalogue/treesearch.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"

@@ -11,8 +11,8 @@
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // personal trees, the map files of every tree, the conditions that end the
 // program, and the refresh cycle that repeats it all.
 #include "app/app.h"
+#include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
 #include "core/scancommands.h"
 #include "core/scanresult.h"
-#include "app/startup.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -17,8 +17,8 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
-#include "tests/kit/texsandbox.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,8 @@ TEST_F(StartupScan, ConditionsThatEndTheProgram)
         std::function<void()> arrange;
         QString message;
     } cases[] = {
-        {"updmap.cfg in the permanent tree", [this] { writeFile(home() + "/web2c/updmap.cfg", kMapText); },
+        {"updmap.cfg in the permanent tree",
+         [this] { writeFile(home() + "/web2c/updmap.cfg", kMapText); },
          "You have a possibly inappropriate updmap.cfg in ~/texmf/web2c. The program will quit "
          "to allow you to move it or rename it."},
         {"active pdftex.map outside a pdftex folder",

@@ -96,8 +96,8 @@ protected:
     static void addLocalMap()
     {
         writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFLOCAL"}) +
-                             "/fonts/map/dvips/kw/kwlocal.map",
-                         "kwlocalr KwLocal\n");
+                      "/fonts/map/dvips/kw/kwlocal.map",
+                  "kwlocalr KwLocal\n");
     }
 
     // A click in the middle of a cell, as the user gives it.
@@ -237,7 +237,7 @@ TEST_F(UpdmapWindowTest, PersonalMapsAndMessagesByMethod)
     const QString home = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
     writeFile(home + "/fonts/map/dvips/kw/kwhome.map", "kwhomer KwHome\n");
     writeFile(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg",
-                     "#! MixedMap kwhome.map\n");
+              "#! MixedMap kwhome.map\n");
     for (const int method : {1, 2, 0}) {
         SCOPED_TRACE(method);
         start(method);
