@@ -16,6 +16,7 @@
 #include "fontnames/filechoosewindow.h"
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
+#include "installers/fontinst/fontinstwindow.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
@@ -247,6 +248,12 @@ bool App::_InfoCataloguefdfiles_Action()
     return true;
 }
 
+bool App::_FileFontinst_Action()
+{
+    Desktop::instance().bringToFront(FontInstWindow());
+    return true;
+}
+
 bool App::_FileUninstallFontFamily_Action()
 {
     Desktop::instance().bringToFront(UninstallFontWin());
@@ -304,5 +311,6 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"ViewSearchmaps"_s, [app](int) { return app->_ViewSearchmaps_Action(); });
     app->registerHandler(u"InfoEnabledisablemaps"_s,
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
+    app->registerHandler(u"FileFontinst"_s, [app](int) { return app->_FileFontinst_Action(); });
     app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

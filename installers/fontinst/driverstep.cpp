@@ -1,0 +1,64 @@
+#include "installers/fontinst/driverstep.h"
+
+#include "core/shell.h"
+#include "installers/fontinst/fontinstdrivers.h"
+#include "platform/atomicfile.h"
+#include "platform/privileged.h"
+#include "platform/ui.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& prefixField,
+                                    bool monowidth, const QStringList& berryNames)
+{
+    Outcome outcome;
+    outcome.prefix = prefixField.trimmed();
+    if (!FontinstDrivers::isValidPrefix(outcome.prefix)) {
+        Ui::message(u"The berry family name must consist of exactly 3 letters"_s);
+        return outcome;
+    }
+    outcome.hasexpert = FontinstDrivers::expertLevel(berryNames);
+    const QString familyName = FontinstDrivers::familyDriverName(outcome.prefix);
+    const QString mapName = FontinstDrivers::mapDriverName(outcome.prefix);
+    const QList<QPair<QString, QByteArray>> drivers = {
+        {familyName,
+         FontinstDrivers::familyDriver(outcome.prefix, monowidth, outcome.hasexpert)},
+        {mapName, FontinstDrivers::mapDriver(outcome.prefix)}};
+    for (const auto& [name, text] : drivers) {
+        QString error;
+        if (!Platform::writeFileAtomically(workFolder + u'/' + name, text, &error)) {
+            Ui::message(u"Unable to write "_s + workFolder + u'/' + name + u": "_s + error);
+            return outcome;
+        }
+    }
+    outcome.written = true;
+
+    for (const QString& driver : {familyName, mapName}) {
+        outcome.status = runTex(workFolder, driver);
+        if (!outcome.status.isEmpty())
+            return outcome;
+    }
+    if (!QFileInfo::exists(workFolder + u"/pltotf-script.tex"_s)) {
+        outcome.status = u"...the TeX runs left no pltotf-script.tex..."_s;
+        return outcome;
+    }
+    outcome.ready = true;
+    outcome.status = u"...prep done..."_s;
+    return outcome;
+}
+
+QString DriverStep::runTex(const QString& workFolder, const QString& driverFile)
+{
+    const HandOverResult result =
+        Privileged::instance().terminal(FontinstDrivers::texRunCommand(workFolder, driverFile));
+    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty()) {
+        Ui::message(failure);
+        return u"...tex "_s + driverFile + u" did not run..."_s;
+    }
+    if (result.status != 0)
+        return u"...tex "_s + driverFile + u" failed with status "_s +
+               QString::number(result.status) + u"..."_s;
+    return {};
+}

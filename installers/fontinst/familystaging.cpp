@@ -1,0 +1,226 @@
+#include "installers/fontinst/familystaging.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "fontnames/fontheaders.h"
+#include "fontnames/seekafmtfm.h"
+#include "installers/fontinst/berrysource.h"
+#include "platform/paths.h"
+#include "platform/plainname.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qsizetype indexOfName(const QStringList& names, const QString& name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool containsName(const QStringList& names, const QString& name)
+{
+    return indexOfName(names, name) >= 0;
+}
+
+} // namespace
+
+bool FamilyStaging::run()
+{
+    if (m_files.blist.isEmpty()) {
+        Ui::message(u"No font files provided---bailing out."_s);
+        return false;
+    }
+    if (!makeWorkFolder() || !nameFonts() || !nameAfmFiles())
+        return false;
+    completeMetrics();
+    dropUnmatchedAfm();
+    dropUnmatchedTfm();
+    return copyFonts() && copyAndReadAfm();
+}
+
+bool FamilyStaging::makeWorkFolder()
+{
+    const QString documents = Platform::documentsFolder();
+    m_workFolder = Platform::makeWorkFolder(documents);
+    if (m_workFolder.isEmpty()) {
+        Ui::message(u"Unable to create a work folder in "_s + documents);
+        return false;
+    }
+    Module1::tmpfolder = m_workFolder;
+    Module1::makelogfile(m_workFolder);
+    return true;
+}
+
+QString FamilyStaging::berryName(const QString& name)
+{
+    const auto known = m_nameMap.constFind(name.toLower());
+    if (known != m_nameMap.constEnd())
+        return *known;
+    const Fontinst::BerrySource source = Fontinst::berrySource(name);
+    if (source.name.isEmpty()) {
+        Ui::message(u"The name '"_s + name +
+                    u"' is not recognized as either a Berry name or a known file name.\n"
+                    u"Must bail out!"_s);
+        return {};
+    }
+    if (source.fromDatabase)
+        m_nameMap.insert(name.toLower(), source.name);
+    return source.name;
+}
+
+bool FamilyStaging::nameFonts()
+{
+    m_files.bblist.clear();
+    for (const QString& name : std::as_const(m_files.blist)) {
+        const QString berry = berryName(name);
+        if (berry.isEmpty())
+            return false;
+        m_files.bblist << berry;
+    }
+    return true;
+}
+
+bool FamilyStaging::nameAfmFiles()
+{
+    m_files.yylist.clear();
+    for (const QString& name : std::as_const(m_files.ylist)) {
+        const QString berry = berryName(name);
+        if (berry.isEmpty())
+            return false;
+        m_files.yylist << berry;
+    }
+    return true;
+}
+
+// A font without an AFM or TFM file of its name gets the one the TeX trees
+// hold; a metric found joins all of its lists, so they stay parallel.
+void FamilyStaging::completeMetrics()
+{
+    for (qsizetype i = 0; i < m_files.blist.size(); ++i) {
+        const QString& berry = m_files.bblist.at(i);
+        const QString& dropped = m_files.blist.at(i);
+        if (containsName(m_files.yylist, berry) || containsName(m_files.tlist, berry) ||
+            containsName(m_files.tlist, dropped))
+            continue;
+        const QString found = Module1::seekAFMtfm(berry);
+        const QString name = QFileInfo(found).fileName();
+        const QString base = name.chopped(qMin<qsizetype>(4, name.size()));
+        if (name.endsWith(u".tfm"_s, Qt::CaseInsensitive)) {
+            m_files.tlist << base;
+            m_files.titem << found;
+        } else if (name.endsWith(u".afm"_s, Qt::CaseInsensitive)) {
+            m_files.ylist << base;
+            m_files.yitem << found;
+            m_files.yylist << base;
+        } else {
+            QString text = u"No afm or tfm files found for: "_s + berry;
+            if (dropped.compare(berry, Qt::CaseInsensitive) != 0)
+                text += u", "_s + dropped;
+            Ui::message(text);
+        }
+    }
+}
+
+// An AFM file that belongs to no font is left out; one that does takes the
+// font's Berry name exactly, case included.
+void FamilyStaging::dropUnmatchedAfm()
+{
+    for (qsizetype i = m_files.yylist.size() - 1; i >= 0; --i) {
+        const qsizetype match = indexOfName(m_files.bblist, m_files.yylist.at(i));
+        if (match >= 0) {
+            m_files.yylist[i] = m_files.bblist.at(match);
+            continue;
+        }
+        m_files.ylist.removeAt(i);
+        m_files.yitem.removeAt(i);
+        m_files.yylist.removeAt(i);
+    }
+}
+
+// A TFM file named by no font, dropped or Berry name, is left out.
+void FamilyStaging::dropUnmatchedTfm()
+{
+    for (qsizetype i = m_files.tlist.size() - 1; i >= 0; --i) {
+        const QString& name = m_files.tlist.at(i);
+        if (containsName(m_files.blist, name) || containsName(m_files.bblist, name))
+            continue;
+        m_files.tlist.removeAt(i);
+        m_files.titem.removeAt(i);
+    }
+}
+
+bool FamilyStaging::copyIn(const QString& source, const QString& name)
+{
+    QFile file(source);
+    const QString target = m_workFolder + u'/' + name;
+    const bool copied = Platform::isPlainName(name) && (!QFileInfo::exists(target) ||
+                                                        QFile::remove(target)) &&
+                        file.copy(target);
+    if (copied)
+        return true;
+    Ui::message(u"Error copying file "_s + source + u"\nErrorCode="_s +
+                QString::number(int(file.error())));
+    Module1::ShowInFinder(m_workFolder);
+    return false;
+}
+
+bool FamilyStaging::copyFonts()
+{
+    for (qsizetype i = 0; i < m_files.bitem.size(); ++i) {
+        const QString name =
+            (m_files.bblist.at(i) + (m_files.bIspfa.at(i) ? u".pfa"_s : u".pfb"_s)).toLower();
+        if (!copyIn(m_files.bitem.at(i), name))
+            return false;
+    }
+    return true;
+}
+
+bool FamilyStaging::copyAndReadAfm()
+{
+    QSet<QString> families;
+    QSet<QString> prefixes;
+    for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
+        const QString& afm = m_files.yitem.at(i);
+        if (!copyIn(afm, m_files.yylist.at(i).toLower() + u".afm"_s))
+            return false;
+        const QStringList head = Module1::readAFMhead(afm);
+        const QString family = FontIntake::withoutExpert(head.at(1));
+        const QString prefix = m_files.yylist.at(i).left(3).toLower();
+        families.insert(family);
+        prefixes.insert(prefix);
+        const QString fileName = QFileInfo(afm).fileName();
+        if (head.at(0).isEmpty()) {
+            Ui::message(u"Unable to find a FontName entry in "_s + fileName);
+            return false;
+        }
+        if (family.isEmpty()) {
+            Ui::message(u"Unable to find a FamilyName entry in "_s + fileName);
+            return false;
+        }
+        if (prefixes.size() > 1) {
+            Ui::message(
+                u"The first 3 letters in the AFM filenames are not consistent---cannot use \\latinfamily"_s);
+            return false;
+        }
+        if (!m_names) {
+            m_familyFull = family;
+            m_names = FontIntake::Proposal{prefix, FontIntake::Foundry(prefix),
+                                           QString(family).remove(u' ')};
+        }
+        if (families.size() > 1)
+            Ui::message(u"Warning: FamilyNames in the AFMs are not consistent"_s);
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The first half of "Process" in the fontinst installer: a new work folder
+// with the job log, Berry names for the dropped fonts and AFM files, missing
+// metrics looked up in the TeX trees, metrics of no dropped font left out,
+// lower-case Berry-named copies of the fonts and AFM files, and the AFM
+// headers checked to make one family with one prefix. Each stop is shown to
+// the user where it happens.
+#include "installers/fontinst/fontinstfiles.h"
+#include "installers/fontinst/fontintake.h"
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+class FamilyStaging {
+public:
+    explicit FamilyStaging(FontinstFiles& files) : m_files(files) {}
+
+    // Runs the staging; false when it stopped with a message.
+    bool run();
+
+    // The work folder made (also when a later step stopped); "" before.
+    const QString& workFolder() const { return m_workFolder; }
+    // The names proposed from the first AFM file, once it passed its checks.
+    const std::optional<FontIntake::Proposal>& names() const { return m_names; }
+    // The family name of the first AFM file, blanks kept.
+    const QString& familyFull() const { return m_familyFull; }
+
+private:
+    bool makeWorkFolder();
+    bool nameFonts();
+    bool nameAfmFiles();
+    void completeMetrics();
+    void dropUnmatchedAfm();
+    void dropUnmatchedTfm();
+    bool copyFonts();
+    bool copyAndReadAfm();
+    // The Berry name of a dropped name, through the name map; "" after
+    // showing that the name is unknown.
+    QString berryName(const QString& name);
+    // Copies source into the work folder as name (replacing a copy made
+    // before); false after showing the failure and revealing the folder.
+    bool copyIn(const QString& source, const QString& name);
+
+    FontinstFiles& m_files;
+    QString m_workFolder;
+    QHash<QString, QString> m_nameMap; // lower-case dropped name to Berry name
+    std::optional<FontIntake::Proposal> m_names;
+    QString m_familyFull;
+};

@@ -1,0 +1,206 @@
+// The staging half of "Process": the work folder and log, Berry names,
+// metrics looked up or left out, the lower-case copies and the AFM checks.
+#include "installers/fontinst/familystaging.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "installers/fontinst/fontintake.h"
+#include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/recorders.h"
+
+namespace {
+
+class FamilyStagingTest : public FontinstTest {
+protected:
+    void TearDown() override
+    {
+        Module1::endjoblog();
+        FontinstTest::TearDown();
+    }
+
+    // Takes the drop and stages it.
+    bool stage(const QStringList& items)
+    {
+        FontIntake::takeDrop(files, items);
+        FamilyStaging staging(files);
+        const bool ok = staging.run();
+        workFolder = staging.workFolder();
+        names = staging.names();
+        familyFull = staging.familyFull();
+        return ok;
+    }
+
+    QStringList copies() const
+    {
+        return QDir(workFolder).entryList(QDir::Files, QDir::Name);
+    }
+
+    FontinstFiles files;
+    QString workFolder;
+    std::optional<FontIntake::Proposal> names;
+    QString familyFull;
+    RecordingDesktop desktop;
+};
+
+TEST_F(FamilyStagingTest, CopiesFontsAndAfmFilesUnderLowerCaseBerryNames)
+{
+    copyInstalled("uplr8a.pfb", "pal/UPLR8A.PFB");
+    copyInstalled("uplr8a.afm", "pal/uplr8a.afm");
+    copyInstalled("uplb8a.pfb", "pal/uplb8a.pfa"); // the copy keeps the form it was dropped in
+    copyInstalled("uplb8a.afm", "pal/UplB8a.AFM");
+    // A database file name takes the Berry name, for the font and its AFM file.
+    copyInstalled("uplri8a.pfb", "pal/p052023l.pfb");
+    copyInstalled("uplri8a.afm", "pal/p052023l.afm");
+
+    ASSERT_TRUE(stage({dropPath("pal")})) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(workFolders(), QStringList({QFileInfo(workFolder).fileName()}));
+    EXPECT_EQ(Module1::tmpfolder, workFolder);
+    EXPECT_EQ(copies(), QStringList({"logfile.txt", "uplb8a.afm", "uplb8a.pfa", "uplr8a.afm",
+                                     "uplr8a.pfb", "uplri8a.afm", "uplri8a.pfb"}));
+    EXPECT_EQ(files.bblist, QStringList({"uplri8a", "uplb8a", "UPLR8A"}));
+    // Each AFM file takes its font's Berry name exactly.
+    EXPECT_EQ(files.yylist, QStringList({"uplri8a", "uplb8a", "UPLR8A"}));
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->prefix, "upl");
+    EXPECT_EQ(names->supplier, "urw");
+    EXPECT_EQ(names->family, "URWPalladioL");
+    EXPECT_EQ(familyFull, "URW Palladio L");
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+}
+
+TEST_F(FamilyStagingTest, StopsWithoutAFontBeforeAnyWorkFolderIsMade)
+{
+    EXPECT_FALSE(stage({writeAfm("a/uplr8a.afm", "URWPalladioL-Roma", "URW Palladio L")}));
+    EXPECT_EQ(ui.texts, QStringList({"No font files provided---bailing out."}));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST_F(FamilyStagingTest, StopsAtANameNeitherParsedNorKnownKeepingTheWorkFolder)
+{
+    writeFile(dropPath("a/uplr8a.pfb"));
+    writeFile(dropPath("a/mystery.afm"));
+    EXPECT_FALSE(stage({dropPath("a")}));
+    EXPECT_EQ(ui.texts, QStringList({"The name 'mystery' is not recognized as either a Berry "
+                                     "name or a known file name.\nMust bail out!"}));
+    EXPECT_EQ(workFolders().size(), 1);
+    EXPECT_EQ(copies(), QStringList({"logfile.txt"}));
+}
+
+TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
+{
+    // uplr8a's AFM file is installed; zplr8a is a name no tree holds; pplr8t
+    // has a dropped TFM file; the loose AFM and TFM files belong to no font.
+    copyInstalled("uplr8a.pfb", "a/uplr8a.pfb");
+    copyInstalled("uplr8a.pfb", "a/zplr8a.pfb");
+    writeFile(dropPath("a/pplr8t.pfb"));
+    writeFile(dropPath("a/pplr8t.tfm"));
+    writeAfm("a/ptmr8a.afm", "Times-Roman", "Times");
+    writeFile(dropPath("a/ptmb8a.tfm"));
+
+    ASSERT_TRUE(stage({dropPath("a")})) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(ui.texts, QStringList({"No afm or tfm files found for: zplr8a"}));
+    EXPECT_EQ(files.ylist, QStringList({"uplr8a"}));
+    EXPECT_EQ(files.yylist, QStringList({"uplr8a"}));
+    EXPECT_EQ(files.yitem, QStringList({TexSandbox::kpsewhich({"uplr8a.afm"})}));
+    EXPECT_EQ(files.tlist, QStringList({"pplr8t"}));
+    EXPECT_EQ(files.titem, QStringList({dropPath("a/pplr8t.tfm")}));
+    EXPECT_EQ(copies(), QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb",
+                                     "zplr8a.pfb"}));
+    // A later drop lists what Process left.
+    EXPECT_EQ(FontIntake::rows(files),
+              QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "zplr8a.pfb", "pplr8t.tfm"}));
+}
+
+TEST_F(FamilyStagingTest, NamesTheDroppedNameWhenItDiffersFromTheBerryName)
+{
+    // The database knows "swz721l" as bhvl8a, which no tree holds.
+    writeFile(dropPath("a/swz721l.pfb"));
+    EXPECT_TRUE(stage({dropPath("a")}));
+    EXPECT_EQ(ui.texts, QStringList({"No afm or tfm files found for: bhvl8a, swz721l"}));
+    EXPECT_EQ(copies(), QStringList({"bhvl8a.pfb", "logfile.txt"}));
+    EXPECT_FALSE(names);
+}
+
+TEST_F(FamilyStagingTest, StopsAtTheFirstAfmFileOfASecondPrefix)
+{
+    copyFamily("two", {"uplr8a", "uplb8a"}, "ppl");
+    copyFamily("two", {"utmr8a"}, "ptm");
+    copyFamily("two", {"utmb8a"}, "ptm");
+
+    EXPECT_FALSE(stage({dropPath("two")}));
+    EXPECT_EQ(ui.texts, QStringList({"The first 3 letters in the AFM filenames are not "
+                                     "consistent---cannot use \\latinfamily"}));
+    // Every font, the AFM files before it and that file itself.
+    EXPECT_EQ(copies(),
+              QStringList({"logfile.txt", "pplb8a.afm", "pplb8a.pfb", "pplr8a.afm", "pplr8a.pfb",
+                           "ptmb8a.afm", "ptmb8a.pfb", "ptmr8a.pfb"}));
+    ASSERT_TRUE(names) << "the fields were filled from the first file";
+    EXPECT_EQ(names->prefix, "ppl");
+}
+
+TEST_F(FamilyStagingTest, ChecksTheHeadersOfEveryAfmFile)
+{
+    struct Case {
+        QStringList families; // one AFM file each; "-" for one without FontName
+        QStringList messages;
+        bool ok;
+    };
+    const QString warning = "Warning: FamilyNames in the AFMs are not consistent";
+    const QList<Case> cases = {
+        {{"Palatino", "Palatino Expert"}, {}, true},
+        {{"Palatino", "Times", "Times"}, {warning, warning}, true},
+        {{"Palatino", "-"}, {"Unable to find a FontName entry in pplb8a.afm"}, false},
+        {{"Palatino", ""}, {"Unable to find a FamilyName entry in pplb8a.afm"}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.families.join(',').toStdString());
+        const QString folder = "case" + QString::number(n++);
+        const char* names[] = {"pplr8a", "pplb8a", "pplri8a"};
+        for (int i = 0; i < c.families.size(); ++i) {
+            writeFile(dropPath(folder + "/" + names[i] + ".pfb"));
+            const bool noFontName = c.families.at(i) == "-";
+            writeAfm(folder + "/" + names[i] + ".afm", noFontName ? "" : "Palatino-Roman",
+                     noFontName ? "Palatino" : c.families.at(i));
+        }
+        files = {};
+        ui.texts.clear();
+        EXPECT_EQ(stage({dropPath(folder)}), c.ok);
+        EXPECT_EQ(ui.texts, c.messages);
+    }
+}
+
+TEST_F(FamilyStagingTest, AFailedCopyStopsAndRevealsTheWorkFolder)
+{
+    writeFile(dropPath("a/uplr8a.pfb"));
+    writeFile(dropPath("a/uplb8a.pfb"));
+    const QString afm = writeAfm("a/uplr8a.afm", "URWPalladioL-Roma", "URW Palladio L");
+    FontIntake::takeDrop(files, {dropPath("a")});
+    QFile::remove(dropPath("a/uplb8a.pfb")); // gone between drop and Process
+
+    FamilyStaging staging(files);
+    EXPECT_FALSE(staging.run());
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts.first().startsWith("Error copying file " + dropPath("a/uplb8a.pfb") +
+                                            "\nErrorCode="))
+        << ui.texts.first().toStdString();
+    EXPECT_EQ(desktop.revealed, QStringList({staging.workFolder()}));
+    EXPECT_FALSE(QFileInfo::exists(staging.workFolder() + "/uplr8a.afm"));
+}
+
+TEST_F(FamilyStagingTest, ASecondRunMakesASecondWorkFolder)
+{
+    writeFile(dropPath("a/uplr8a.pfb"));
+    writeAfm("a/uplr8a.afm", "URWPalladioL-Roma", "URW Palladio L");
+    ASSERT_TRUE(stage({dropPath("a")}));
+    const QString first = workFolder;
+    ASSERT_TRUE(stage({}));
+    EXPECT_NE(workFolder, first);
+    EXPECT_EQ(workFolders().size(), 2);
+    EXPECT_EQ(Module1::tmpfolder, workFolder);
+    // The log stays in the folder where it was opened first.
+    EXPECT_TRUE(QFileInfo::exists(first + "/logfile.txt"));
+    EXPECT_FALSE(QFileInfo::exists(workFolder + "/logfile.txt"));
+}
+
+} // namespace
