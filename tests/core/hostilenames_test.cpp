@@ -12,6 +12,7 @@
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
+#include "installers/fontinst/fontinstdrivers.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -552,6 +553,14 @@ const Builder kBuilders[] = {
                    QStringList({"map", "pk"}));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/pk/a.pk"));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/map/dvips/updmap/psfonts.map"));
+     }},
+    {"the fontinst TeX run",
+     [](const QString&, const QString& item) {
+         QFile::remove(item);
+         writeFile(item + "/abc-drv.tex", "\\bye\n");
+         doShell(FontinstDrivers::texRunCommand(item, "abc-drv.tex"));
+         EXPECT_EQ(sh.errorCode, 0);
+         EXPECT_TRUE(QFileInfo::exists(item + "/abc-drv.log"));
      }},
 };
 
