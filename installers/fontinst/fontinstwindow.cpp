@@ -7,7 +7,11 @@
 #include "core/shell.h"
 #include "installers/fontinst/driverstep.h"
 #include "installers/fontinst/familystaging.h"
+#include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/makestep.h"
+#include "mainwindow/textwindow.h"
+#include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -21,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +51,23 @@ const char* const kInstructions =
     "a successful Process, press Make to run the fontinst scripts.\n"
     "Install moves the installed material into place, runs mktexlsr if required and then "
     "updmap-sys or updmap as appropriate.";
+
+// Lists the files the installation would overwrite in the text window; true
+// when the user answers "OK".
+bool confirmOverwrite(const QStringList& overwritten)
+{
+    class TextWindow* text = TextWindow();
+    text->setConfirmMode();
+    text->setWindowTitle(u"The following files will be overwritten"_s);
+    const QString list = overwritten.join(u'\r');
+    text->TextArea1->setPlainText(list);
+    text->orig = list;
+    Window1()->TextWindowReturn = 0;
+    Ui::runModal(text);
+    const int answer = Window1()->TextWindowReturn;
+    Window1()->TextWindowReturn = 0;
+    return answer == 2;
+}
 
 } // namespace
 
@@ -121,7 +143,10 @@ void FontInstWindow::CreateStepControls()
     PushButton4->setEnabled(false);
     PushButton2->setEnabled(false);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(); });
 
     GroupBox1 = new QGroupBox(u"Install Location"_s, this);
     Platform::place(GroupBox1, 400, 336, 220, 96);
@@ -171,9 +196,24 @@ void FontInstWindow::PushButton1_Action()
     Ui::message(QString::fromLatin1(kInstructions));
 }
 
+void FontInstWindow::PushButton2_Action()
+{
+    install();
+}
+
 void FontInstWindow::PushButton3_Action()
 {
     process();
+}
+
+void FontInstWindow::PushButton4_Action()
+{
+    Make();
+}
+
+void FontInstWindow::PushButton5_Action()
+{
+    Test();
 }
 
 void FontInstWindow::Listbox1_DropObject(const QStringList& items)
@@ -227,6 +267,44 @@ bool FontInstWindow::process()
     if (outcome.ready)
         PushButton4->setEnabled(true);
     return outcome.ready;
+}
+
+bool FontInstWindow::Make()
+{
+    // The window's own work folder, whatever another tool staged since.
+    Module1::tmpfolder = workFolder;
+    MakeStep make({workFolder, TextField1[0]->text(), TextField1[1]->text(), TextField3->text(),
+                   FontFamilyFull, hasexpert},
+                  files,
+                  {[this](const QString& text) { TextField2->setText(TextField2->text() + text); },
+                   [this] { PushButton2->setEnabled(true); }});
+    const bool made = make.run();
+    family = make.family();
+    berryname = make.prefix();
+    return made;
+}
+
+bool FontInstWindow::install()
+{
+    int location = Other;
+    for (int index : {System, Personal, Texlive}) {
+        if (RadioButton2[std::size_t(index)]->isChecked()) {
+            location = index;
+            break;
+        }
+    }
+    FontinstInstall installation(
+        FontinstInstall::Location(location), workFolder, family,
+        {[this](const QString& text) { TextField2->setText(text); }, confirmOverwrite, [] {
+             if (mainWindowExists())
+                 Window1()->Refresh();
+         }});
+    return installation.run();
+}
+
+void FontInstWindow::Test()
+{
+    testFontinstFamily(berryname, family);
 }
 
 void FontInstWindow::Event_Close()

@@ -54,13 +54,22 @@ public:
     QPushButton* PushButton5 = nullptr; // "Test"
 
     void PushButton1_Action();
+    void PushButton2_Action();
     void PushButton3_Action();
+    void PushButton4_Action();
+    void PushButton5_Action();
     void Listbox1_DropObject(const QStringList& items);
     void Event_Activate();
     void Event_Close();
 
     // Stages the family and hands the TeX runs over; true when Make may follow.
     bool process();
+    // Builds the fonts, the package and the TDS tree; true when the tree is built.
+    bool Make();
+    // Installs the tree at the chosen location; true when it was installed.
+    bool install();
+    // Typesets a sample sheet of the installed family.
+    void Test();
     // The first-activation set-up.
     void initwin();
 

@@ -1,0 +1,217 @@
+#include "installers/fontinst/makestep.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/toolrun.h"
+#include "installers/fontinst/fontinstpackage.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "tds/tdslayout.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tree folder of each kind of file fontinst's run leaves.
+const QList<std::pair<QString, QString>> kTreeFolders = {
+    {u"afm"_s, u"fonts/afm"_s}, {u"tfm"_s, u"fonts/tfm"_s},       {u"vf"_s, u"fonts/vf"_s},
+    {u"map"_s, u"fonts/map/dvips"_s}, {u"fd"_s, u"tex/latex"_s}, {u"pfb"_s, u"fonts/type1"_s},
+    {u"sty"_s, u"tex/latex"_s}};
+
+} // namespace
+
+MakeStep::MakeStep(Input input, const FontinstFiles& files, Hooks hooks)
+    : m_input(std::move(input)), m_files(files), m_hooks(std::move(hooks))
+{}
+
+bool MakeStep::run()
+{
+    if (!checkNames() || !runPltotf() || !runVptovf() || !writeMapAndPackage() ||
+        !patchFdFiles())
+        return false;
+    m_hooks.enableInstall();
+    if (!buildTree() || !convertPfa() || !copyIntoTree())
+        return false;
+    m_hooks.appendStatus(u"fontinst utilities done..."_s);
+    Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder +
+                u"\nYou may wish to edit it before pressing Install."_s);
+    return true;
+}
+
+bool MakeStep::checkNames()
+{
+    m_foundry = Tds::foundryName(m_input.foundryField);
+    m_family = Tds::familyName(m_input.familyField);
+    m_prefix = m_input.prefixField.trimmed().toLower();
+    if (m_prefix.size() != 3) {
+        Ui::message(u"The berry family name must consist of exactly 3 letters"_s);
+        return false;
+    }
+    if (m_foundry.isEmpty() || m_family.isEmpty()) {
+        Ui::message(u"You may not leave foundry or family names unspecified"_s);
+        return false;
+    }
+    if (!FontinstPackage::isMakePrefix(m_prefix)) {
+        Ui::message(u"The berry family name must contain only lowercase letters and numerals"_s);
+        return false;
+    }
+    // The names become folders of the tree, the package and the map file.
+    if (!Tds::isPlainFolderName(m_foundry) || !Tds::isPlainFolderName(m_family) ||
+        m_family.startsWith(u'-') || m_family.startsWith(u'.')) {
+        Ui::message(u"The foundry and family names may not hold \"/\" or begin with \".\" or "
+                    "\"-\": they name folders and files."_s);
+        return false;
+    }
+    if (!QFileInfo(m_input.workFolder).isDir()) {
+        Ui::message(m_input.workFolder + u": No such folder."_s);
+        return false;
+    }
+    return true;
+}
+
+bool MakeStep::runPltotf()
+{
+    const QString script = m_input.workFolder + u"/pltotf-script.tex"_s;
+    if (!QFileInfo::exists(script)) {
+        Ui::message(u"There is no pltotf-script.tex in "_s + m_input.workFolder +
+                    u": the TeX runs of Process did not finish. Run Process again."_s);
+        return false;
+    }
+    Module1::readfile(script);
+    const FontinstPackage::PltotfRuns runs = FontinstPackage::pltotfRuns(Module1::lines);
+    for (const QString& line : runs.skipped) {
+        Module1::logs = u"Skipped in pltotf-script.tex: "_s + line;
+        Module1::addtolog();
+    }
+    for (const QStringList& arguments : runs.arguments) {
+        if (!Module1::runTool(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder,
+                              true))
+            return false;
+    }
+    return true;
+}
+
+bool MakeStep::runVptovf()
+{
+    const QStringList vpls =
+        QDir(m_input.workFolder).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
+    for (const QString& vpl : vpls) {
+        const QString base = vpl.chopped(4);
+        if (!Module1::runTool(Platform::texProgram(u"vptovf"_s),
+                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder, true))
+            return false;
+    }
+    return true;
+}
+
+bool MakeStep::writeMapAndPackage()
+{
+    const QString folder = m_input.workFolder + u'/';
+    const QString fontinstMap = folder + m_prefix + u"map.tex"_s;
+    const QString map = folder + m_family + u".map"_s;
+    QFile::remove(map);
+    if (!QFile::copy(fontinstMap, map)) {
+        Ui::message(u"Unable to copy "_s + fontinstMap + u" to "_s + map);
+        return false;
+    }
+    const QByteArray package =
+        FontinstPackage::packageText(m_family, m_prefix, m_input.familyFull, m_input.hasexpert,
+                                     QDate::currentDate());
+    QString error;
+    if (!Platform::writeFileAtomically(folder + m_family + u".sty"_s, package, &error)) {
+        Ui::message(u"Unable to write "_s + folder + m_family + u".sty: "_s + error);
+        return false;
+    }
+    return true;
+}
+
+bool MakeStep::patchFdFiles()
+{
+    const QFileInfoList fds = QDir(m_input.workFolder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& fd : fds) {
+        if (!fd.fileName().endsWith(u".fd"_s, Qt::CaseInsensitive))
+            continue;
+        QFile file(fd.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            Ui::message(u"Unable to read "_s + fd.absoluteFilePath());
+            return false;
+        }
+        const FontinstPackage::FdResult patched = FontinstPackage::patchFd(file.readAll(), m_prefix);
+        switch (patched.outcome) {
+        case FontinstPackage::FdPatch::NoFamily:
+            Ui::message(u"No \\DeclareFontFamily found in "_s + fd.fileName());
+            return false;
+        case FontinstPackage::FdPatch::SeveralFamilies:
+            Ui::message(u"More than one \\DeclareFontFamily in "_s + fd.fileName());
+            return false;
+        case FontinstPackage::FdPatch::AlreadyPatched:
+            break;
+        case FontinstPackage::FdPatch::Patched: {
+            QString error;
+            if (!Platform::writeFileAtomically(fd.absoluteFilePath(), patched.text, &error)) {
+                Ui::message(u"Unable to write "_s + fd.absoluteFilePath() + u": "_s + error);
+                return false;
+            }
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool MakeStep::buildTree()
+{
+    QStringList folders;
+    for (const QString& folder :
+         Tds::skeletonFolders(Tds::familySuffix(m_foundry, m_family)))
+        folders << m_input.workFolder + u"/TDS/"_s + folder;
+    if (Module1::makeFolders(folders, false))
+        return true;
+    Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder);
+    return false;
+}
+
+bool MakeStep::convertPfa()
+{
+    for (qsizetype i = 0; i < m_files.bIspfa.size() && i < m_files.bblist.size(); ++i) {
+        if (!m_files.bIspfa.at(i))
+            continue;
+        const QString pfa = m_files.bblist.at(i).toLower() + u".pfa"_s;
+        if (!Module1::runTool(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
+                              m_input.workFolder, true))
+            return false;
+    }
+    return true;
+}
+
+bool MakeStep::copyTo(const QString& name, const QString& folder)
+{
+    const QString source = m_input.workFolder + u'/' + name;
+    const QString target = m_input.workFolder + u"/TDS/"_s + folder +
+                           Tds::familySuffix(m_foundry, m_family) + u'/' + name;
+    QFile::remove(target);
+    if (QFile::copy(source, target))
+        return true;
+    Ui::message(u"Unable to copy "_s + source + u" to "_s + target);
+    return false;
+}
+
+bool MakeStep::copyIntoTree()
+{
+    const QStringList names = QDir(m_input.workFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString extension = QFileInfo(name).suffix().toLower();
+        for (const auto& [kind, folder] : kTreeFolders) {
+            if (extension == kind && !copyTo(name, folder))
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// "Make" in the fontinst installer: fontinst's property lists turned into TFM
+// and VF files, its map file named after the family, the family's package,
+// the scale option patched into the .fd files, and the TDS tree built in the
+// work folder below <foundry>/<family>. The first failure is shown and ends
+// the step; the files of the work folder stay, copied into the tree, so that
+// a second Make rebuilds the same tree.
+#include "installers/fontinst/fontinstfiles.h"
+
+#include <QString>
+#include <functional>
+
+class MakeStep {
+public:
+    struct Input {
+        QString workFolder;
+        QString foundryField; // the three name fields as typed
+        QString familyField;
+        QString prefixField;
+        QString familyFull; // the family name of the first AFM file
+        int hasexpert = 0;
+    };
+    struct Hooks {
+        // Appends to the status line.
+        std::function<void(const QString& text)> appendStatus;
+        // Enables "Install": the package and the .fd files are done.
+        std::function<void()> enableInstall;
+    };
+
+    MakeStep(Input input, const FontinstFiles& files, Hooks hooks);
+
+    // True when the tree was built.
+    bool run();
+
+    // The values the window keeps for Install and Test, set once checked.
+    const QString& family() const { return m_family; }
+    const QString& prefix() const { return m_prefix; }
+
+private:
+    bool checkNames();
+    bool runPltotf();
+    bool runVptovf();
+    bool writeMapAndPackage();
+    bool patchFdFiles();
+    bool buildTree();
+    bool convertPfa();
+    bool copyIntoTree();
+    // Copies a file of the work folder to the tree folder, replacing a copy.
+    bool copyTo(const QString& name, const QString& folder);
+
+    Input m_input;
+    const FontinstFiles& m_files;
+    Hooks m_hooks;
+    QString m_foundry;
+    QString m_family;
+    QString m_prefix;
+};
