@@ -189,11 +189,15 @@ void testFontinstFamily(const QString& prefix, const QString& family)
         Ui::message(u"There is no family to test yet: press Make first."_s);
         return;
     }
+    // updmap's own output (its "updmap" folder) is no family's map.
+    const QString dvips = Module1::texmfvar + u"/fonts/map/dvips/"_s;
     QStringList maps;
-    QDirIterator found(Module1::texmfvar + u"/fonts/map/dvips"_s, {u"*.map"_s}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (found.hasNext())
-        maps << QFileInfo(found.next()).fileName();
+    QDirIterator found(dvips, {u"*.map"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        if (!path.startsWith(dvips + u"updmap/"_s))
+            maps << QFileInfo(path).fileName();
+    }
     if (maps.size() > 1) {
         Ui::message(u"Bailing out---there is more than one map file in texmfvar. Clean out "
                     "texmfvar and start over."_s);

@@ -5,6 +5,7 @@
 #include "core/shell.h"
 #include "core/toolrun.h"
 #include "installers/fontinst/fontinstpackage.h"
+#include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -62,11 +63,16 @@ bool MakeStep::checkNames()
         Ui::message(u"The berry family name must contain only lowercase letters and numerals"_s);
         return false;
     }
-    // The names become folders of the tree, the package and the map file.
-    if (!Tds::isPlainFolderName(m_foundry) || !Tds::isPlainFolderName(m_family) ||
-        m_family.startsWith(u'-') || m_family.startsWith(u'.')) {
-        Ui::message(u"The foundry and family names may not hold \"/\" or begin with \".\" or "
-                    "\"-\": they name folders and files."_s);
+    // The names become folders of the tree; the family also names the package
+    // and the map file, which updmap is handed.
+    const auto plainStart = [](const QString& name) {
+        return !name.startsWith(u'-') && !name.startsWith(u'.');
+    };
+    if (!Tds::isPlainFolderName(m_foundry) || !plainStart(m_foundry) ||
+        !Module1::isPlainMapName(m_family + u".map"_s) || !plainStart(m_family)) {
+        Ui::message(u"The family name may hold only letters, digits and \". _ + -\", the foundry "
+                    "no \"/\", and neither may begin with \".\" or \"-\": they name folders "
+                    "and files."_s);
         return false;
     }
     if (!QFileInfo(m_input.workFolder).isDir()) {

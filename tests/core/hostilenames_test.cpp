@@ -13,6 +13,10 @@
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/fontinst/fontinstdrivers.h"
+#include "installers/fontinst/fontinstinstall.h"
+#include "installers/fontinst/fontinstpackage.h"
+#include "core/joblog.h"
+#include "core/toolrun.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -561,6 +565,36 @@ const Builder kBuilders[] = {
          doShell(FontinstDrivers::texRunCommand(item, "abc-drv.tex"));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_TRUE(QFileInfo::exists(item + "/abc-drv.log"));
+     }},
+    {"the fontinst pltotf runs",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         writeFile(folder + "/pltotf-script.tex",
+                   ("pltotf " + name + ".pl " + name + ".tfm\n").toUtf8());
+         writeFile(item + ".pl", "(FAMILY T)\n(DESIGNSIZE R 10.0)\n");
+         readfile(folder + "/pltotf-script.tex");
+         const FontinstPackage::PltotfRuns runs = FontinstPackage::pltotfRuns(lines);
+         for (const QStringList& arguments : runs.arguments) {
+             EXPECT_TRUE(runTool(Platform::texProgram("pltotf"), arguments, folder, false));
+             EXPECT_TRUE(QFileInfo::exists(item + ".tfm"));
+         }
+         // The line runs as it stands, or not at all.
+         EXPECT_NE(runs.arguments.isEmpty(), runs.skipped.isEmpty());
+     }},
+    {"the fontinst map commands",
+     [](const QString& folder, const QString& item) {
+         // A stand-in updmap-user that writes the arguments it was given.
+         writeFile(folder + "/updmap-user", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+         QFile::setPermissions(folder + "/updmap-user", QFile::ReadOwner | QFile::ExeOwner);
+         const QString map = QFileInfo(item).fileName() + ".map";
+         const auto enabling = FontinstInstall::mapCommands(
+             0, FontinstInstall::Location::Personal, map, folder);
+         ASSERT_TRUE(enabling);
+         doShell(enabling->commands.last());
+         EXPECT_EQ(sh.errorCode, 0);
+         QFile args(folder + "/updmap-user.args");
+         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+         EXPECT_EQ(QString::fromUtf8(args.readAll()), "--enable|Map=" + map + "|");
      }},
 };
 

@@ -1,0 +1,380 @@
+// "Make", "Install" and "Test" of the fontinst window: a family processed by
+// real fontinst made into a tree and installed into the sandbox's personal
+// tree, then typeset; the checks and failures of Make; the order of the
+// hand-overs of a local installation; the map search of Test.
+#include "installers/fontinst/fontinstwindow.h"
+
+#include "core/bprefs.h"
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "installers/fontinst/fontinstinstall.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "platform/windowlist.h"
+#include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/recorders.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class MakeInstallTest : public FontinstTest {
+protected:
+    void SetUp() override
+    {
+        FontinstTest::SetUp();
+        m_saved = {Module1::texmflocal, Module1::texmfhome, Module1::texmfvar};
+        Module1::texmflocal = sandbox.texmflocal();
+        Module1::texmfhome = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
+        Module1::texmfvar = TexSandbox::kpsewhich({"-var-value=TEXMFVAR"});
+        ASSERT_TRUE(Module1::texmfhome.startsWith(sandbox.root()));
+        ASSERT_TRUE(Module1::texmfvar.startsWith(sandbox.root()));
+        // As the start-up scan makes it.
+        QDir().mkpath(Module1::texmfhome);
+    }
+    void TearDown() override
+    {
+        for (QWidget* window : Platform::openWindows())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Module1::endjoblog();
+        Module1::texmflocal = m_saved[0];
+        Module1::texmfhome = m_saved[1];
+        Module1::texmfvar = m_saved[2];
+        FontinstTest::TearDown();
+    }
+
+    // URW Palladio as zpl, dropped and processed by real fontinst.
+    class FontInstWindow* processed(RecordingPrivileged& privileged)
+    {
+        class FontInstWindow* window = FontInstWindow();
+        window->show();
+        window->Listbox1_DropObject(
+            {copyFamily("pal", {"uplr8a", "uplri8a", "uplb8a", "uplbi8a"}, "zpl")});
+        EXPECT_TRUE(window->process()) << ui.texts.join('|').toStdString();
+        // "z" is no foundry's letter.
+        EXPECT_EQ(window->TextField1[0]->text(), "-");
+        window->TextField1[0]->setText("urw");
+        privileged.calls.clear();
+        return window;
+    }
+
+    // Every file below folder with its bytes.
+    static QMap<QString, QByteArray> contents(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(file.fileName().mid(folder.size()), file.readAll());
+        }
+        return files;
+    }
+
+    // A work folder in Documents holding a small TDS tree.
+    QString stagedTree()
+    {
+        const QString work = sandbox.documents() + "/tmp1234567";
+        writeFile(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb");
+        writeFile(work + "/TDS/fonts/map/dvips/urw/Fam/Fam.map", "zplr8r X <zplr8a.pfb\n");
+        return work;
+    }
+
+    std::array<QString, 3> m_saved;
+};
+
+TEST_F(MakeInstallTest, MakeBuildsTheTreeAndASecondMakeChangesNothing)
+{
+    RecordingPrivileged privileged(true);
+    class FontInstWindow* window = processed(privileged);
+    ASSERT_TRUE(window->PushButton4->isEnabled());
+    window->TextField3->setText("ZPL "); // lower-cased and trimmed
+    ASSERT_TRUE(window->Make()) << ui.texts.join('|').toStdString();
+
+    const QString work = window->workFolder;
+    EXPECT_EQ(ui.texts, QStringList({"A basic .sty file has been constructed in " + work +
+                                     "\nYou may wish to edit it before pressing Install."}));
+    EXPECT_TRUE(window->PushButton2->isEnabled());
+    EXPECT_EQ(window->TextField2->text(), "Created " + window->tmpfname +
+                                              " for fontinst...prep done...fontinst utilities "
+                                              "done...");
+    EXPECT_EQ(window->family, "URWPalladioL");
+    EXPECT_EQ(window->berryname, "zpl");
+    const QString tree = work + "/TDS";
+    const QString suffix = "/urw/URWPalladioL/";
+    for (const char* file :
+         {"fonts/type1%1zplr8a.pfb", "fonts/afm%1zplbi8a.afm", "fonts/tfm%1zplr8r.tfm",
+          "fonts/tfm%1zplr8t.tfm", "fonts/vf%1zplr8t.vf", "fonts/map/dvips%1URWPalladioL.map",
+          "tex/latex%1t1zpl.fd", "tex/latex%1URWPalladioL.sty"})
+        EXPECT_TRUE(QFileInfo::exists(tree + "/" + QString(file).arg(suffix))) << file;
+    for (const char* empty : {"fonts/enc/dvips", "fonts/truetype", "fonts/opentype", "doc/fonts"})
+        EXPECT_TRUE(QDir(tree + "/" + empty + suffix).isEmpty()) << empty;
+    QFile fd(tree + "/tex/latex" + suffix + "t1zpl.fd");
+    ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fd.readAll().contains("<-> \\zpl@@scale  zplr8t"));
+
+    const QMap<QString, QByteArray> before = contents(work);
+    window->PushButton4->click();
+    EXPECT_EQ(contents(work), before);
+}
+
+TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
+{
+    struct Case {
+        QString prefix, foundry, family, message;
+    };
+    const QString letters = "The berry family name must consist of exactly 3 letters";
+    const QString unspecified = "You may not leave foundry or family names unspecified";
+    const QString lowercase =
+        "The berry family name must contain only lowercase letters and numerals";
+    const QString plain = "The family name may hold only letters, digits and \". _ + -\", the "
+                          "foundry no \"/\", and neither may begin with \".\" or \"-\": they "
+                          "name folders and files.";
+    const QList<Case> cases = {
+        {"zp", "", "", letters},         {"zplr", "urw", "F", letters},
+        {"zpl", " ", "F", unspecified}, {"zpl", "urw", "", unspecified},
+        {"z-l", "urw", "F", lowercase}, {"zpl", "urw", "a/b", plain},
+        {"zpl", "..", "F", plain},      {"zpl", "urw", "-F", plain},
+        {"zpl", "urw", "F;x", plain},   {"zpl", "-urw", "F", plain},
+    };
+    RecordingPrivileged privileged;
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->workFolder = sandbox.documents() + "/tmp7654321";
+    writeFile(window->workFolder + "/pltotf-script.tex", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        window->TextField3->setText(c.prefix);
+        window->TextField1[0]->setText(c.foundry);
+        window->TextField1[1]->setText(c.family);
+        ui.texts.clear();
+        EXPECT_FALSE(window->Make());
+        EXPECT_EQ(ui.texts, QStringList({c.message}));
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_EQ(QDir(window->workFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"pltotf-script.tex"}));
+    }
+}
+
+TEST_F(MakeInstallTest, MakeRunsPlainPltotfLinesOnlyAndStopsAtAFailedVptovf)
+{
+    const QByteArray pl = "(FAMILY T)\n(DESIGNSIZE R 10.0)\n(CHARACTER C A (CHARWD R 5.0))\n";
+    struct Case {
+        bool brokenVpl;
+        QString missing; // pltotf-script.tex left out
+    };
+    for (const bool brokenVpl : {false, true}) {
+        SCOPED_TRACE(brokenVpl);
+        const QString work = sandbox.documents() + (brokenVpl ? "/tmp2000000" : "/tmp1000000");
+        writeFile(work + "/pltotf-script.tex",
+                  "pltotf a.pl a.tfm; touch x\npltotf b.pl b.tfm\n\n");
+        writeFile(work + "/a.pl", pl);
+        writeFile(work + "/b.pl", pl);
+        writeFile(work + "/zplmap.tex", "b B <b.pfb\n");
+        if (brokenVpl)
+            writeFile(work + "/c.vpl", "(VTITLE broken)\n(CHARACTER C A (CHARWD R 1.0)\n");
+        Module1::makelogfile(work);
+        class FontInstWindow* window = FontInstWindow();
+        window->show();
+        window->workFolder = work;
+        window->TextField3->setText("zpl");
+        window->TextField1[0]->setText("urw");
+        window->TextField1[1]->setText("Fam");
+        ui.texts.clear();
+        if (brokenVpl)
+            ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the failed run
+        EXPECT_EQ(window->Make(), !brokenVpl);
+        Module1::endjoblog();
+        EXPECT_FALSE(QFileInfo::exists(work + "/x"));
+        EXPECT_FALSE(QFileInfo::exists(work + "/a.tfm"));
+        EXPECT_TRUE(QFileInfo::exists(work + "/b.tfm"));
+        QFile log(work + "/logfile.txt");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll(), "Skipped in pltotf-script.tex: pltotf a.pl a.tfm; touch x\n");
+        EXPECT_EQ(window->PushButton2->isEnabled(), !brokenVpl);
+        EXPECT_EQ(window->TextField2->text().contains("fontinst utilities done..."), !brokenVpl);
+        if (brokenVpl) {
+            EXPECT_EQ(ui.modalTitles.size(), 1) << "the failed vptovf run is shown";
+            EXPECT_TRUE(ui.texts.isEmpty()) << "and no success text follows";
+            EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/tfm/urw/Fam/b.tfm"));
+            EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/map/dvips/urw/Fam/Fam.map"));
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(MakeInstallTest, MakeWithoutTheTexRunsOutputSaysSo)
+{
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->workFolder = sandbox.documents() + "/tmp3000000";
+    QDir().mkpath(window->workFolder);
+    window->TextField3->setText("zpl");
+    window->TextField1[0]->setText("urw");
+    window->TextField1[1]->setText("Fam");
+    EXPECT_FALSE(window->Make());
+    EXPECT_EQ(ui.texts, QStringList({"There is no pltotf-script.tex in " + window->workFolder +
+                                     ": the TeX runs of Process did not finish. Run Process "
+                                     "again."}));
+}
+
+TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
+{
+    BPrefs::setValue("method", 0);
+    RecordingPrivileged privileged(true);
+    RecordingDesktop desktop;
+    class FontInstWindow* window = processed(privileged);
+    ASSERT_TRUE(window->Make());
+    window->RadioButton2[FontInstWindow::Personal]->setChecked(true);
+    ui.texts.clear();
+    ASSERT_TRUE(window->install()) << ui.texts.join('|').toStdString();
+
+    const QString home = Module1::texmfhome;
+    EXPECT_TRUE(QFileInfo::exists(home + "/fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/urw/URWPalladioL/URWPalladioL.sty"));
+    const QString updmap = shq(Platform::texProgram("updmap-user"));
+    ASSERT_EQ(privileged.calls.size(), 2);
+    EXPECT_EQ(privileged.calls[0].text, updmap + " --disable 'URWPalladioL.map'");
+    EXPECT_EQ(privileged.calls[1].text, updmap + " --enable 'Map=URWPalladioL.map'");
+    EXPECT_EQ(window->TextField2->text(), "Done");
+    const Platform::ProcessResult maps =
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+    EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
+
+    const QString doc = sandbox.root() + "/doc/doc.tex";
+    writeFile(doc, "\\documentclass{article}\\usepackage{URWPalladioL}"
+                   "\\begin{document}Kernwick\\end{document}\n");
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("pdflatex"),
+                                   {"-interaction=nonstopmode", "doc.tex"}, sandbox.root() + "/doc",
+                                   -1)
+                  .exitCode,
+              0);
+    const Platform::ProcessResult fonts =
+        Platform::runProgram("pdffonts", {sandbox.root() + "/doc/doc.pdf"});
+    EXPECT_TRUE(fonts.output.contains("URWPalladioL-Roma")) << fonts.output.toStdString();
+
+    // updmap's own maps below TEXMFVAR do not count as the family's.
+    window->Test();
+    ASSERT_EQ(desktop.opened.size(), 1) << ui.texts.join('|').toStdString();
+    EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
+}
+
+TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 1);
+    const QString work = stagedTree();
+    RecordingPrivileged privileged;
+    ui.answerYes();
+    int refreshed = 0;
+    QStringList statuses;
+    FontinstInstall install(FontinstInstall::Location::System, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QStringList&) { return false; }, [&] { ++refreshed; }});
+    ASSERT_TRUE(install.run()) << ui.texts.join('|').toStdString();
+
+    const QString sys = shq(Platform::texProgram("updmap-sys"));
+    const QString sudoMessage =
+        "Commands are being sent to your terminal window. Your password may be required.";
+    QStringList texts;
+    for (const auto& call : privileged.calls)
+        texts << call.text;
+    EXPECT_EQ(texts, QStringList({"cd " + shq(Module1::texmflocal) +
+                                      " && /usr/bin/sudo /usr/bin/unzip -o -qq " +
+                                      shq(work + "/TDS/TDS.zip"),
+                                  "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                                      shq(Module1::texmflocal),
+                                  "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
+                                  "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"}));
+    // The question comes after the copy and before mktexlsr.
+    EXPECT_EQ(ui.texts,
+              QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
+    EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
+    EXPECT_TRUE(QFileInfo::exists(work));
+    EXPECT_EQ(statuses.last(), "Installation finished");
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 1);
+    const QString work = stagedTree();
+    RecordingPrivileged privileged;
+    privileged.outcome = HandOver::Dismissed;
+    int refreshed = 0;
+    QStringList statuses;
+    FontinstInstall install(FontinstInstall::Location::System, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QStringList&) { return false; }, [&] { ++refreshed; }});
+    EXPECT_FALSE(install.run());
+    EXPECT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(ui.texts.last(), "Error unzipping TDS. Errorcode=126");
+    EXPECT_EQ(statuses.last(), "Aborting due to unzipping error");
+    EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb"));
+    EXPECT_EQ(refreshed, 0);
+}
+
+TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)
+{
+    using Location = FontinstInstall::Location;
+    const QString bin = "/opt/tex bin";
+    const QString sys = shq(bin + "/updmap-sys");
+    const QString user = shq(bin + "/updmap-user");
+    struct Case {
+        int method;
+        Location location;
+        QString log;
+        QString program; // "" when no map is enabled
+    };
+    const QList<Case> cases = {
+        {1, Location::System, "Running sudo -H updmap-sys --enable Map=F.map",
+         "/usr/bin/sudo -H " + sys},
+        {2, Location::System, "Running sudo updmap-sys --enable Map=F.map",
+         "/usr/bin/sudo " + sys},
+        {0, Location::Personal, "Running updmap-user --enable Map=F.map", user},
+        {3, Location::Personal, "Running updmap-user --enable Map=F.map", user},
+        {0, Location::System, "", ""},
+        {1, Location::Personal, "", ""},
+        {0, Location::Texlive, "", ""},
+        {0, Location::Other, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.method << " " << int(c.location));
+        const auto commands = FontinstInstall::mapCommands(c.method, c.location, "F.map", bin);
+        ASSERT_EQ(bool(commands), !c.program.isEmpty());
+        if (!commands)
+            continue;
+        EXPECT_EQ(commands->log, c.log);
+        EXPECT_EQ(commands->commands, QStringList({c.program + " --disable 'F.map'",
+                                                   c.program + " --enable 'Map=F.map'"}));
+    }
+}
+
+TEST_F(MakeInstallTest, TestNeedsMakeAndOneMapBelowTexmfvar)
+{
+    const QString dvips = Module1::texmfvar + "/fonts/map/dvips";
+    testFontinstFamily("", "");
+    EXPECT_EQ(ui.texts.last(), "There is no family to test yet: press Make first.");
+    writeFile(dvips + "/updmap/psfonts.map");
+    writeFile(dvips + "/updmap/pdftex.map");
+    writeFile(dvips + "/a/One.map");
+    testFontinstFamily("zpl", "One");
+    EXPECT_EQ(ui.texts.last(), "No .fd files installed for zpl") << "one map: the sample";
+    writeFile(dvips + "/b/c/Two.map");
+    testFontinstFamily("zpl", "One");
+    EXPECT_EQ(ui.texts.last(), "Bailing out---there is more than one map file in texmfvar. "
+                               "Clean out texmfvar and start over.");
+}
+
+} // namespace
