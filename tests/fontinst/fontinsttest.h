@@ -14,6 +14,9 @@
 
 class FontinstTest : public FontNamesTest {
 protected:
+    // withMaps: the sandbox has active maps, so that the program can start in it.
+    explicit FontinstTest(bool withMaps = false) : sandbox(withMaps) {}
+
     // A path below the sandbox root for a drop: drops/<relative>.
     QString dropPath(const QString& relative) const
     {
@@ -65,6 +68,6 @@ protected:
         return QDir(sandbox.documents()).entryList({"tmp*"}, QDir::Dirs, QDir::Name);
     }
 
-    TexSandbox sandbox{false};
+    TexSandbox sandbox;
     ScriptedUi ui;
 };

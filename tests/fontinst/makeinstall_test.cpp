@@ -9,16 +9,20 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "installers/fontinst/fontinstinstall.h"
+#include "mainwindow/textwindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/windowlist.h"
 #include "tests/fontinst/fontinsttest.h"
+#include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/startedprogram.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -26,6 +30,8 @@ namespace {
 
 class MakeInstallTest : public FontinstTest {
 protected:
+    MakeInstallTest() : FontinstTest(true) {}
+
     void SetUp() override
     {
         FontinstTest::SetUp();
@@ -37,13 +43,11 @@ protected:
         ASSERT_TRUE(Module1::texmfvar.startsWith(sandbox.root()));
         // As the start-up scan makes it.
         QDir().mkpath(Module1::texmfhome);
+        QDir().mkpath(Module1::texmfvar);
     }
     void TearDown() override
     {
-        for (QWidget* window : Platform::openWindows())
-            window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Module1::endjoblog();
+        resetApplication(); // closes the windows and ends the job log
         Module1::texmflocal = m_saved[0];
         Module1::texmfhome = m_saved[1];
         Module1::texmfvar = m_saved[2];
@@ -303,6 +307,52 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_EQ(statuses.last(), "Installation finished");
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConfirmed)
+{
+    // The text window answers into the main window.
+    resetApplication();
+    startProgram(ui);
+    BPrefs::setValue("method", 0);
+    RecordingPrivileged privileged(true);
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->workFolder = stagedTree();
+    window->family = "Fam";
+    const QString installedMap = Module1::texmfvar + "/fonts/map/dvips/urw/Fam/Fam.map";
+
+    window->RadioButton2[FontInstWindow::Texlive]->setChecked(true);
+    ASSERT_TRUE(window->install()) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(window->TextField2->text(), "Done");
+    EXPECT_TRUE(QFileInfo::exists(installedMap));
+
+    // Again: the files would be overwritten. "Cancel" copies nothing.
+    QString listed;
+    ui.onModal([&](QDialog*) {
+        listed = TextWindow()->TextArea1->toPlainText();
+        TextWindow()->PushButton2->click();
+    });
+    EXPECT_FALSE(window->install());
+    EXPECT_TRUE(listed.split('\n').contains(installedMap)) << listed.toStdString();
+    EXPECT_EQ(ui.texts, QStringList({"No files were copied"}));
+    EXPECT_EQ(window->TextField2->text(), "No files installed.");
+    ui.onModal([](QDialog*) { TextWindow()->PushButton1->click(); });
+    EXPECT_TRUE(window->install());
+
+    // "Other": a cancelled choice ends silently; a chosen folder receives the tree.
+    window->RadioButton2[FontInstWindow::Other]->setChecked(true);
+    ui.texts.clear();
+    ui.answerPath("");
+    EXPECT_FALSE(window->install());
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_EQ(window->TextField2->text(), "Starting dry run to check for overwritten items.");
+    const QString other = sandbox.root() + "/other";
+    QDir().mkpath(other);
+    ui.answerPath(other);
+    EXPECT_TRUE(window->install());
+    EXPECT_TRUE(QFileInfo::exists(other + "/fonts/type1/urw/Fam/zplr8a.pfb"));
+    EXPECT_TRUE(privileged.calls.isEmpty()) << "no map enabling for these targets";
 }
 
 TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
