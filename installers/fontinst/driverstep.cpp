@@ -23,8 +23,7 @@ DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& pr
     const QString familyName = FontinstDrivers::familyDriverName(outcome.prefix);
     const QString mapName = FontinstDrivers::mapDriverName(outcome.prefix);
     const QList<QPair<QString, QByteArray>> drivers = {
-        {familyName,
-         FontinstDrivers::familyDriver(outcome.prefix, monowidth, outcome.hasexpert)},
+        {familyName, FontinstDrivers::familyDriver(outcome.prefix, monowidth, outcome.hasexpert)},
         {mapName, FontinstDrivers::mapDriver(outcome.prefix)}};
     for (const auto& [name, text] : drivers) {
         QString error;

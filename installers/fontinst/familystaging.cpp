@@ -165,9 +165,8 @@ bool FamilyStaging::copyIn(const QString& source, const QString& name)
 {
     QFile file(source);
     const QString target = m_workFolder + u'/' + name;
-    const bool copied = Platform::isPlainName(name) && (!QFileInfo::exists(target) ||
-                                                        QFile::remove(target)) &&
-                        file.copy(target);
+    const bool copied = Platform::isPlainName(name) &&
+                        (!QFileInfo::exists(target) || QFile::remove(target)) && file.copy(target);
     if (copied)
         return true;
     Ui::message(u"Error copying file "_s + source + u"\nErrorCode="_s +

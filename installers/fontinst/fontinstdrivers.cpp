@@ -74,8 +74,8 @@ QByteArray mapDriver(const QString& prefix)
 
 QString texRunCommand(const QString& workFolder, const QString& driverFile)
 {
-    return u"cd "_s + shq(workFolder) + u" && "_s + shq(Platform::texProgram(u"tex"_s)) +
-           u' ' + shq(driverFile);
+    return u"cd "_s + shq(workFolder) + u" && "_s + shq(Platform::texProgram(u"tex"_s)) + u' ' +
+           shq(driverFile);
 }
 
 } // namespace FontinstDrivers

@@ -20,8 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-FontinstInstall::FontinstInstall(Location location, QString workFolder, QString family,
-                                 Hooks hooks)
+FontinstInstall::FontinstInstall(Location location, QString workFolder, QString family, Hooks hooks)
     : m_location(location), m_work(std::move(workFolder)), m_tds(m_work + u"/TDS"_s),
       m_family(std::move(family)), m_hooks(std::move(hooks))
 {}
@@ -69,8 +68,7 @@ bool FontinstInstall::chooseTarget()
         m_target = Module1::texmfvar;
         return true;
     case Location::Other:
-        m_target =
-            Ui::chooseFolder(u"Select target folder for TDS"_s, Platform::documentsFolder());
+        m_target = Ui::chooseFolder(u"Select target folder for TDS"_s, Platform::documentsFolder());
         return !m_target.isEmpty();
     }
     return false;
@@ -120,8 +118,8 @@ void FontinstInstall::offerTdsRemoval()
         return;
     // Only the tree folder itself, reached through no link.
     const QFileInfo tds(m_tds);
-    if (tds.isSymLink() || tds.canonicalFilePath() !=
-                               QFileInfo(m_work).canonicalFilePath() + u"/TDS"_s ||
+    if (tds.isSymLink() ||
+        tds.canonicalFilePath() != QFileInfo(m_work).canonicalFilePath() + u"/TDS"_s ||
         !QDir(m_tds).removeRecursively())
         Ui::message(u"The temporary TDS folder "_s + m_tds + u" was not deleted."_s);
 }
@@ -152,8 +150,7 @@ bool FontinstInstall::enableMap()
     Module1::addtolog();
     for (const QString& command : enabling->commands) {
         const HandOverResult result = Privileged::instance().terminal(command);
-        if (const QString failure = Module1::handOverFailure(result.outcome);
-            !failure.isEmpty()) {
+        if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty()) {
             Ui::message(failure);
             return false;
         }
@@ -166,9 +163,10 @@ bool FontinstInstall::enableMap()
     return true;
 }
 
-std::optional<FontinstInstall::MapCommands>
-FontinstInstall::mapCommands(int method, Location location, const QString& map,
-                             const QString& texbin)
+std::optional<FontinstInstall::MapCommands> FontinstInstall::mapCommands(int method,
+                                                                         Location location,
+                                                                         const QString& map,
+                                                                         const QString& texbin)
 {
     const bool systemMethod = method == 1 || method == 2;
     if (location != (systemMethod ? Location::System : Location::Personal))
@@ -178,9 +176,9 @@ FontinstInstall::mapCommands(int method, Location location, const QString& map,
     const QString shown = method == 1   ? u"sudo -H updmap-sys"_s
                           : method == 2 ? u"sudo updmap-sys"_s
                                         : u"updmap-user"_s;
-    return MapCommands{u"Running "_s + shown + u" --enable Map="_s + map,
-                       {program + u" --disable "_s + shq(map),
-                        program + u" --enable "_s + shq(u"Map="_s + map)}};
+    return MapCommands{
+        u"Running "_s + shown + u" --enable Map="_s + map,
+        {program + u" --disable "_s + shq(map), program + u" --enable "_s + shq(u"Map="_s + map)}};
 }
 
 void testFontinstFamily(const QString& prefix, const QString& family)

@@ -37,8 +37,8 @@ public:
         QString log;
         QStringList commands;
     };
-    static std::optional<MapCommands> mapCommands(int method, Location location,
-                                                  const QString& map, const QString& texbin);
+    static std::optional<MapCommands> mapCommands(int method, Location location, const QString& map,
+                                                  const QString& texbin);
 
 private:
     bool chooseTarget();

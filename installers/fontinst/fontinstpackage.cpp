@@ -46,18 +46,17 @@ QByteArray packageText(const QString& family, const QString& prefix, const QStri
 {
     const QString lining = u"\\define@boolkey{"_s + family +
                            u".sty}[sty@]{lining}[true]{\\ifsty@lining \\def\\sty@suffix{x}\\fi}%"_s;
-    QStringList lines = {
-        u"\\NeedsTeXFormat{LaTeX2e}"_s,
-        u"\\ProvidesPackage{"_s + family + u"}["_s + date.toString(u"yyyy/MM/dd"_s) + u" v1 "_s +
-            familyFull + u']',
-        u"\\RequirePackage[T1]{fontenc}"_s,
-        u"\\RequirePackage{textcomp}"_s,
-        u"\\RequirePackage{xkeyval}%"_s,
-        u"\\define@key{"_s + family + u".sty}{scaled}[1.0]{%"_s,
-        u"\\expandafter\\def\\csname "_s + prefix + u"@scale\\endcsname {#1}}%"_s,
-        u"\\define@key{"_s + family + u".sty}{leading}[1.0]{%"_s,
-        u"\\linespread{#1}}"_s,
-        u"\\def\\sty@suffix{}"_s};
+    QStringList lines = {u"\\NeedsTeXFormat{LaTeX2e}"_s,
+                         u"\\ProvidesPackage{"_s + family + u"}["_s +
+                             date.toString(u"yyyy/MM/dd"_s) + u" v1 "_s + familyFull + u']',
+                         u"\\RequirePackage[T1]{fontenc}"_s,
+                         u"\\RequirePackage{textcomp}"_s,
+                         u"\\RequirePackage{xkeyval}%"_s,
+                         u"\\define@key{"_s + family + u".sty}{scaled}[1.0]{%"_s,
+                         u"\\expandafter\\def\\csname "_s + prefix + u"@scale\\endcsname {#1}}%"_s,
+                         u"\\define@key{"_s + family + u".sty}{leading}[1.0]{%"_s,
+                         u"\\linespread{#1}}"_s,
+                         u"\\def\\sty@suffix{}"_s};
     if (hasexpert == 1)
         lines << lining << u"\\def\\sty@suffix{x}"_s;
     if (hasexpert == 2)

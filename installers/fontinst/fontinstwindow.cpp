@@ -293,12 +293,13 @@ bool FontInstWindow::install()
             break;
         }
     }
-    FontinstInstall installation(
-        FontinstInstall::Location(location), workFolder, family,
-        {[this](const QString& text) { TextField2->setText(text); }, confirmOverwrite, [] {
-             if (mainWindowExists())
-                 Window1()->Refresh();
-         }});
+    FontinstInstall installation(FontinstInstall::Location(location), workFolder, family,
+                                 {[this](const QString& text) { TextField2->setText(text); },
+                                  confirmOverwrite,
+                                  [] {
+                                      if (mainWindowExists())
+                                          Window1()->Refresh();
+                                  }});
     return installation.run();
 }
 

@@ -28,13 +28,13 @@ public:
     enum Location { System = 0, Personal = 1, Other = 2, Texlive = 3 };
 
     bool activated = false;
-    FontinstFiles files;     // what the intake took, with Process's Berry names
-    QString tmpfname;        // the name of the work folder of the last Process
-    QString workFolder;      // its path: Make and Install work there
-    QString FontFamilyFull;  // the family name of the first AFM file
-    QString berryname;       // the Berry family prefix the drivers use
-    int hasexpert = 0;       // 0 none, 1 expert fonts, 2 expert and small caps
-    QString family;          // the family name without blanks (Make)
+    FontinstFiles files;    // what the intake took, with Process's Berry names
+    QString tmpfname;       // the name of the work folder of the last Process
+    QString workFolder;     // its path: Make and Install work there
+    QString FontFamilyFull; // the family name of the first AFM file
+    QString berryname;      // the Berry family prefix the drivers use
+    int hasexpert = 0;      // 0 none, 1 expert fonts, 2 expert and small caps
+    QString family;         // the family name without blanks (Make)
 
     QLabel* StaticText1 = nullptr; // explanation
     ListBox* Listbox1 = nullptr;
@@ -43,7 +43,7 @@ public:
     QLabel* StaticText2 = nullptr;
     std::array<QLineEdit*, 2> TextField1{}; // supplier, family name
     QLabel* StaticText4 = nullptr;
-    QLineEdit* TextField3 = nullptr;  // Berry family prefix
+    QLineEdit* TextField3 = nullptr;    // Berry family prefix
     QPushButton* PushButton3 = nullptr; // "Process"
     QPushButton* PushButton4 = nullptr; // "Make"
     QPushButton* PushButton2 = nullptr; // "Install"

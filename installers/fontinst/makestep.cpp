@@ -22,8 +22,8 @@ namespace {
 
 // The tree folder of each kind of file fontinst's run leaves.
 const QList<std::pair<QString, QString>> kTreeFolders = {
-    {u"afm"_s, u"fonts/afm"_s}, {u"tfm"_s, u"fonts/tfm"_s},       {u"vf"_s, u"fonts/vf"_s},
-    {u"map"_s, u"fonts/map/dvips"_s}, {u"fd"_s, u"tex/latex"_s}, {u"pfb"_s, u"fonts/type1"_s},
+    {u"afm"_s, u"fonts/afm"_s},       {u"tfm"_s, u"fonts/tfm"_s}, {u"vf"_s, u"fonts/vf"_s},
+    {u"map"_s, u"fonts/map/dvips"_s}, {u"fd"_s, u"tex/latex"_s},  {u"pfb"_s, u"fonts/type1"_s},
     {u"sty"_s, u"tex/latex"_s}};
 
 } // namespace
@@ -34,8 +34,7 @@ MakeStep::MakeStep(Input input, const FontinstFiles& files, Hooks hooks)
 
 bool MakeStep::run()
 {
-    if (!checkNames() || !runPltotf() || !runVptovf() || !writeMapAndPackage() ||
-        !patchFdFiles())
+    if (!checkNames() || !runPltotf() || !runVptovf() || !writeMapAndPackage() || !patchFdFiles())
         return false;
     m_hooks.enableInstall();
     if (!buildTree() || !convertPfa() || !copyIntoTree())
@@ -127,9 +126,8 @@ bool MakeStep::writeMapAndPackage()
         Ui::message(u"Unable to copy "_s + fontinstMap + u" to "_s + map);
         return false;
     }
-    const QByteArray package =
-        FontinstPackage::packageText(m_family, m_prefix, m_input.familyFull, m_input.hasexpert,
-                                     QDate::currentDate());
+    const QByteArray package = FontinstPackage::packageText(
+        m_family, m_prefix, m_input.familyFull, m_input.hasexpert, QDate::currentDate());
     QString error;
     if (!Platform::writeFileAtomically(folder + m_family + u".sty"_s, package, &error)) {
         Ui::message(u"Unable to write "_s + folder + m_family + u".sty: "_s + error);
@@ -149,7 +147,8 @@ bool MakeStep::patchFdFiles()
             Ui::message(u"Unable to read "_s + fd.absoluteFilePath());
             return false;
         }
-        const FontinstPackage::FdResult patched = FontinstPackage::patchFd(file.readAll(), m_prefix);
+        const FontinstPackage::FdResult patched =
+            FontinstPackage::patchFd(file.readAll(), m_prefix);
         switch (patched.outcome) {
         case FontinstPackage::FdPatch::NoFamily:
             Ui::message(u"No \\DeclareFontFamily found in "_s + fd.fileName());
@@ -175,8 +174,7 @@ bool MakeStep::patchFdFiles()
 bool MakeStep::buildTree()
 {
     QStringList folders;
-    for (const QString& folder :
-         Tds::skeletonFolders(Tds::familySuffix(m_foundry, m_family)))
+    for (const QString& folder : Tds::skeletonFolders(Tds::familySuffix(m_foundry, m_family)))
         folders << m_input.workFolder + u"/TDS/"_s + folder;
     if (Module1::makeFolders(folders, false))
         return true;

@@ -122,13 +122,13 @@ QString eightFonts(const TexSandbox& sandbox)
     const QString folder = sandbox.root() + QStringLiteral("/eight");
     QDir().mkpath(folder);
     const std::array<std::pair<const char*, const char*>, 8> fonts{{{"uplr8a", "zkwl8a"},
-                                                                     {"uplri8a", "zkwli8a"},
-                                                                     {"uplb8a", "zkwr8a"},
-                                                                     {"uplbi8a", "zkwri8a"},
-                                                                     {"utmr8a", "zkwm8a"},
-                                                                     {"utmri8a", "zkwmi8a"},
-                                                                     {"utmb8a", "zkwb8a"},
-                                                                     {"utmbi8a", "zkwbi8a"}}};
+                                                                    {"uplri8a", "zkwli8a"},
+                                                                    {"uplb8a", "zkwr8a"},
+                                                                    {"uplbi8a", "zkwri8a"},
+                                                                    {"utmr8a", "zkwm8a"},
+                                                                    {"utmri8a", "zkwmi8a"},
+                                                                    {"utmb8a", "zkwb8a"},
+                                                                    {"utmbi8a", "zkwbi8a"}}};
     for (const auto& [installed, renamed] : fonts) {
         for (const char* extension : {".pfb", ".afm"}) {
             const QString source =
@@ -166,10 +166,10 @@ void measureProcess(const TexSandbox& sandbox, int runs)
         // The peer: the same staged files and drivers, the two tex runs alone.
         QDir(peerFolder).removeRecursively();
         QDir().mkpath(peerFolder);
-        for (const QString& name : QDir(staging.workFolder())
-                                       .entryList({QStringLiteral("zkw*.pfb"),
-                                                   QStringLiteral("zkw*.afm"),
-                                                   QStringLiteral("zkw*.tex")}))
+        for (const QString& name :
+             QDir(staging.workFolder())
+                 .entryList({QStringLiteral("zkw*.pfb"), QStringLiteral("zkw*.afm"),
+                             QStringLiteral("zkw*.tex")}))
             QFile::copy(staging.workFolder() + QLatin1Char('/') + name,
                         peerFolder + QLatin1Char('/') + name);
         QDir(staging.workFolder()).removeRecursively();

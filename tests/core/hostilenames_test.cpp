@@ -4,19 +4,19 @@
 // outside the entry's folder may change. A new builder joins the table.
 #include "catalogue/testdocument.h"
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/maintenance.h"
 #include "core/module1.h"
 #include "core/pathline.h"
 #include "core/scancommands.h"
 #include "core/shell.h"
+#include "core/toolrun.h"
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/fontinst/fontinstdrivers.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstpackage.h"
-#include "core/joblog.h"
-#include "core/toolrun.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -587,8 +587,8 @@ const Builder kBuilders[] = {
          writeFile(folder + "/updmap-user", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
          QFile::setPermissions(folder + "/updmap-user", QFile::ReadOwner | QFile::ExeOwner);
          const QString map = QFileInfo(item).fileName() + ".map";
-         const auto enabling = FontinstInstall::mapCommands(
-             0, FontinstInstall::Location::Personal, map, folder);
+         const auto enabling =
+             FontinstInstall::mapCommands(0, FontinstInstall::Location::Personal, map, folder);
          ASSERT_TRUE(enabling);
          doShell(enabling->commands.last());
          EXPECT_EQ(sh.errorCode, 0);

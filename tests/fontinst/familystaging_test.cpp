@@ -30,10 +30,7 @@ protected:
         return ok;
     }
 
-    QStringList copies() const
-    {
-        return QDir(workFolder).entryList(QDir::Files, QDir::Name);
-    }
+    QStringList copies() const { return QDir(workFolder).entryList(QDir::Files, QDir::Name); }
 
     FontinstFiles files;
     QString workFolder;
@@ -104,8 +101,8 @@ TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
     EXPECT_EQ(files.yitem, QStringList({TexSandbox::kpsewhich({"uplr8a.afm"})}));
     EXPECT_EQ(files.tlist, QStringList({"pplr8t"}));
     EXPECT_EQ(files.titem, QStringList({dropPath("a/pplr8t.tfm")}));
-    EXPECT_EQ(copies(), QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb",
-                                     "zplr8a.pfb"}));
+    EXPECT_EQ(copies(),
+              QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb", "zplr8a.pfb"}));
     // A later drop lists what Process left.
     EXPECT_EQ(FontIntake::rows(files),
               QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "zplr8a.pfb", "pplr8t.tfm"}));
@@ -131,9 +128,8 @@ TEST_F(FamilyStagingTest, StopsAtTheFirstAfmFileOfASecondPrefix)
     EXPECT_EQ(ui.texts, QStringList({"The first 3 letters in the AFM filenames are not "
                                      "consistent---cannot use \\latinfamily"}));
     // Every font, the AFM files before it and that file itself.
-    EXPECT_EQ(copies(),
-              QStringList({"logfile.txt", "pplb8a.afm", "pplb8a.pfb", "pplr8a.afm", "pplr8a.pfb",
-                           "ptmb8a.afm", "ptmb8a.pfb", "ptmr8a.pfb"}));
+    EXPECT_EQ(copies(), QStringList({"logfile.txt", "pplb8a.afm", "pplb8a.pfb", "pplr8a.afm",
+                                     "pplr8a.pfb", "ptmb8a.afm", "ptmb8a.pfb", "ptmr8a.pfb"}));
     ASSERT_TRUE(names) << "the fields were filled from the first file";
     EXPECT_EQ(names->prefix, "ppl");
 }

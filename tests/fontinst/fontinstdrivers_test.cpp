@@ -66,13 +66,8 @@ TEST(FontinstDrivers, ThePrefixIsThreeLettersOrDigits)
 TEST(FontinstDrivers, TheExpertLevelComesFromTheNamesOfThisFamilyAlone)
 {
     const QList<std::pair<QStringList, int>> cases = {
-        {{}, 0},
-        {{"pplr8a", "pplri8a"}, 0},
-        {{"pplr8a", "pplr8x"}, 1},
-        {{"PPLR8X"}, 1},
-        {{"pplrc8a"}, 2},
-        {{"pplr8x", "pplrcj8a"}, 2},
-        {{"pplrcj8a", "pplr8x"}, 2},
+        {{}, 0},          {{"pplr8a", "pplri8a"}, 0},  {{"pplr8a", "pplr8x"}, 1},   {{"PPLR8X"}, 1},
+        {{"pplrc8a"}, 2}, {{"pplr8x", "pplrcj8a"}, 2}, {{"pplrcj8a", "pplr8x"}, 2},
     };
     for (const auto& [names, level] : cases)
         EXPECT_EQ(expertLevel(names), level) << names.join(',').toStdString();
@@ -82,8 +77,8 @@ TEST(FontinstDrivers, TheTexRunQuotesTheFolderAndRunsTexByItsPath)
 {
     const QString folder = "/home/o'neil/Documents/tmp1234567";
     EXPECT_EQ(texRunCommand(folder, "upl-drv.tex"),
-              "cd '/home/o'\\''neil/Documents/tmp1234567' && " +
-                  shq(Platform::texProgram("tex")) + " 'upl-drv.tex'");
+              "cd '/home/o'\\''neil/Documents/tmp1234567' && " + shq(Platform::texProgram("tex")) +
+                  " 'upl-drv.tex'");
 }
 
 } // namespace

@@ -48,8 +48,11 @@ TEST(FontinstPackage, ThePackageByteForByteAndItsExpertLines)
 
 TEST(FontinstPackage, DigitsOfThePrefixAreSpelledOutForTheScaleMacro)
 {
-    const QList<std::pair<QString, QString>> cases = {
-        {"zpl", "zpl"}, {"5bd", "fivebd"}, {"a0z", "azeroz"}, {"179", "oneseven" "nine"}};
+    const QList<std::pair<QString, QString>> cases = {{"zpl", "zpl"},
+                                                      {"5bd", "fivebd"},
+                                                      {"a0z", "azeroz"},
+                                                      {"179", "oneseven"
+                                                              "nine"}};
     for (const auto& [prefix, letters] : cases)
         EXPECT_EQ(letterForm(prefix), letters) << prefix.toStdString();
     for (const char* good : {"zpl", "5bd", "000"})
@@ -99,29 +102,22 @@ TEST(FontinstPackage, TheFdPatchScalesRealFontsOnlyAndOnlyOnce)
                          "\n"));
     EXPECT_EQ(patchFd(patched.text, "5bd").outcome, FdPatch::AlreadyPatched);
     EXPECT_EQ(patchFd("\\ProvidesFile{x.fd}\n", "5bd").outcome, FdPatch::NoFamily);
-    EXPECT_EQ(patchFd("\\DeclareFontFamily{T1}{a}{}\n\\declarefontfamily{OT1}{a}{}\n", "5bd")
-                  .outcome,
-              FdPatch::SeveralFamilies);
+    EXPECT_EQ(
+        patchFd("\\DeclareFontFamily{T1}{a}{}\n\\declarefontfamily{OT1}{a}{}\n", "5bd").outcome,
+        FdPatch::SeveralFamilies);
 }
 
 TEST(FontinstPackage, OnlyPlainPltotfLinesRunAndAsArgumentLists)
 {
-    const PltotfRuns runs = pltotfRuns({"pltotf zplr8r.pl zplr8r.tfm",
-                                        "  pltotf   zplb8r.pl zplb8r.tfm  ",
-                                        "pltotf a.pl a.tfm; touch x",
-                                        "pltotf $(touch x).pl a.tfm",
-                                        "pltotf -x.pl -x.tfm",
-                                        "pltotf ../a.pl a.tfm",
-                                        "pltotf a.pl",
-                                        "",
-                                        "   ",
-                                        "% a comment"});
-    EXPECT_EQ(runs.arguments, QList<QStringList>({{"zplr8r.pl", "zplr8r.tfm"},
-                                                  {"zplb8r.pl", "zplb8r.tfm"}}));
-    EXPECT_EQ(runs.skipped,
-              QStringList({"pltotf a.pl a.tfm; touch x", "pltotf $(touch x).pl a.tfm",
-                           "pltotf -x.pl -x.tfm", "pltotf ../a.pl a.tfm", "pltotf a.pl",
-                           "% a comment"}));
+    const PltotfRuns runs = pltotfRuns(
+        {"pltotf zplr8r.pl zplr8r.tfm", "  pltotf   zplb8r.pl zplb8r.tfm  ",
+         "pltotf a.pl a.tfm; touch x", "pltotf $(touch x).pl a.tfm", "pltotf -x.pl -x.tfm",
+         "pltotf ../a.pl a.tfm", "pltotf a.pl", "", "   ", "% a comment"});
+    EXPECT_EQ(runs.arguments,
+              QList<QStringList>({{"zplr8r.pl", "zplr8r.tfm"}, {"zplb8r.pl", "zplb8r.tfm"}}));
+    EXPECT_EQ(runs.skipped, QStringList({"pltotf a.pl a.tfm; touch x", "pltotf $(touch x).pl a.tfm",
+                                         "pltotf -x.pl -x.tfm", "pltotf ../a.pl a.tfm",
+                                         "pltotf a.pl", "% a comment"}));
 }
 
 } // namespace

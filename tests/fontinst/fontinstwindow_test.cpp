@@ -92,8 +92,7 @@ protected:
 
     static QString texRun(const QString& folder, const QString& driver)
     {
-        return "cd " + shq(folder) + " && " + shq(Platform::texProgram("tex")) + " " +
-               shq(driver);
+        return "cd " + shq(folder) + " && " + shq(Platform::texProgram("tex")) + " " + shq(driver);
     }
 };
 
@@ -130,8 +129,7 @@ TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedName
     const QString pal = copyFamily("pal", {"uplr8a", "uplb8a"});
     window->Listbox1_DropObject({pal});
     window->Listbox1_DropObject({pal});
-    EXPECT_EQ(rows(window),
-              QStringList({"uplb8a.afm", "uplr8a.afm", "uplb8a.pfb", "uplr8a.pfb"}));
+    EXPECT_EQ(rows(window), QStringList({"uplb8a.afm", "uplr8a.afm", "uplb8a.pfb", "uplr8a.pfb"}));
     EXPECT_EQ(window->TextField3->text(), "upl");
     EXPECT_EQ(window->TextField1[0]->text(), "urw");
     EXPECT_EQ(window->TextField1[1]->text(), "URWPalladioL");

@@ -16,17 +16,17 @@ protected:
 
 TEST_F(FontIntakeTest, WalksFoldersToAnyDepthOnceAndTakesOnlyFontAndMetricFiles)
 {
-    for (const char* name : {"fam/pplr8a.pfb", "fam/pplr8a.afm", "fam/sub/deeper/pplb8a.pfa",
-                             "fam/sub/pplb8a.afm", "fam/sub/pplb8t.TFM", "fam/.DS_Store",
-                             "fam/._pplr8a.pfb", "fam/readme.txt", "fam/sub/pplr8a.otf",
-                             "fam/.hidden/pplri8a.pfb"})
+    for (const char* name :
+         {"fam/pplr8a.pfb", "fam/pplr8a.afm", "fam/sub/deeper/pplb8a.pfa", "fam/sub/pplb8a.afm",
+          "fam/sub/pplb8t.TFM", "fam/.DS_Store", "fam/._pplr8a.pfb", "fam/readme.txt",
+          "fam/sub/pplr8a.otf", "fam/.hidden/pplri8a.pfb"})
         writeFile(dropPath(name));
     // A link back up makes a loop; a link to a sibling reaches its files once.
     ASSERT_TRUE(QFile::link(dropPath("fam"), dropPath("fam/sub/deeper/loop")));
     ASSERT_TRUE(QFile::link(dropPath("fam/sub"), dropPath("fam/again")));
 
-    const QStringList expected = {"pplb8a.afm", "pplr8a.afm", "pplb8a.pfa", "pplr8a.pfb",
-                                  "pplri8a.pfb", "pplb8t.tfm"};
+    const QStringList expected = {"pplb8a.afm", "pplr8a.afm",  "pplb8a.pfa",
+                                  "pplr8a.pfb", "pplri8a.pfb", "pplb8t.tfm"};
     FontIntake::takeDrop(files, {dropPath("fam")});
     EXPECT_EQ(FontIntake::rows(files), expected);
     // The same folder again, and a file of it loose: nothing new.
@@ -39,8 +39,8 @@ TEST_F(FontIntakeTest, WalksFoldersToAnyDepthOnceAndTakesOnlyFontAndMetricFiles)
 
 TEST_F(FontIntakeTest, SortsEachListWithoutRegardToCaseKeepingItsParallelListsPaired)
 {
-    for (const char* name : {"a/pplr8a.pfb", "a/PPLB8A.PFA", "a/Ppla8a.pfb", "b/ppli8a.afm",
-                             "b/PPLB8A.afm"})
+    for (const char* name :
+         {"a/pplr8a.pfb", "a/PPLB8A.PFA", "a/Ppla8a.pfb", "b/ppli8a.afm", "b/PPLB8A.afm"})
         writeFile(dropPath(name));
     FontIntake::takeDrop(files, {dropPath("a/pplr8a.pfb"), dropPath("b"), dropPath("a")});
 

@@ -14,8 +14,8 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/windowlist.h"
-#include "tests/fontinst/fontinsttest.h"
 #include "tests/app/appreset.h"
+#include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
 
@@ -142,7 +142,7 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
                           "foundry no \"/\", and neither may begin with \".\" or \"-\": they "
                           "name folders and files.";
     const QList<Case> cases = {
-        {"zp", "", "", letters},         {"zplr", "urw", "F", letters},
+        {"zp", "", "", letters},        {"zplr", "urw", "F", letters},
         {"zpl", " ", "F", unspecified}, {"zpl", "urw", "", unspecified},
         {"z-l", "urw", "F", lowercase}, {"zpl", "urw", "a/b", plain},
         {"zpl", "..", "F", plain},      {"zpl", "urw", "-F", plain},
@@ -177,8 +177,7 @@ TEST_F(MakeInstallTest, MakeRunsPlainPltotfLinesOnlyAndStopsAtAFailedVptovf)
     for (const bool brokenVpl : {false, true}) {
         SCOPED_TRACE(brokenVpl);
         const QString work = sandbox.documents() + (brokenVpl ? "/tmp2000000" : "/tmp1000000");
-        writeFile(work + "/pltotf-script.tex",
-                  "pltotf a.pl a.tfm; touch x\npltotf b.pl b.tfm\n\n");
+        writeFile(work + "/pltotf-script.tex", "pltotf a.pl a.tfm; touch x\npltotf b.pl b.tfm\n\n");
         writeFile(work + "/a.pl", pl);
         writeFile(work + "/b.pl", pl);
         writeFile(work + "/zplmap.tex", "b B <b.pfb\n");
@@ -301,8 +300,7 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
                                   "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
                                   "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"}));
     // The question comes after the copy and before mktexlsr.
-    EXPECT_EQ(ui.texts,
-              QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
+    EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_EQ(statuses.last(), "Installation finished");
@@ -390,8 +388,7 @@ TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)
     const QList<Case> cases = {
         {1, Location::System, "Running sudo -H updmap-sys --enable Map=F.map",
          "/usr/bin/sudo -H " + sys},
-        {2, Location::System, "Running sudo updmap-sys --enable Map=F.map",
-         "/usr/bin/sudo " + sys},
+        {2, Location::System, "Running sudo updmap-sys --enable Map=F.map", "/usr/bin/sudo " + sys},
         {0, Location::Personal, "Running updmap-user --enable Map=F.map", user},
         {3, Location::Personal, "Running updmap-user --enable Map=F.map", user},
         {0, Location::System, "", ""},
