@@ -2,10 +2,18 @@
 // level of a family and the TeX run command.
 #include "installers/fontinst/fontinstdrivers.h"
 
+#include "installers/fontinst/driverstep.h"
+
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -79,6 +87,28 @@ TEST(FontinstDrivers, TheTexRunQuotesTheFolderAndRunsTexByItsPath)
     EXPECT_EQ(texRunCommand(folder, "upl-drv.tex"),
               "cd '/home/o'\\''neil/Documents/tmp1234567' && " + shq(Platform::texProgram("tex")) +
                   " 'upl-drv.tex'");
+}
+
+// A plain family processed after an expert one: the expert level is the
+// current family's, not the highest seen so far.
+TEST(DriverStep, APlainFamilyAfterAnExpertOneGetsNoExpertLine)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    const QString folder = sandbox.root() + "/work/tmp1234567";
+    QDir().mkpath(folder);
+    const DriverStep::Outcome expert =
+        DriverStep::run(folder, "ppl", false, {"pplr8a", "pplrcj8a"});
+    EXPECT_EQ(expert.hasexpert, 2);
+    const DriverStep::Outcome plain = DriverStep::run(folder, "ppl", false, {"pplr8a"});
+    EXPECT_EQ(plain.hasexpert, 0);
+    QFile driver(folder + "/ppl-drv.tex");
+    ASSERT_TRUE(driver.open(QIODevice::ReadOnly));
+    const QByteArray text = driver.readAll();
+    EXPECT_TRUE(text.contains("\\latinfamily{ppl}{}\n"));
+    EXPECT_FALSE(text.contains("pplx")) << text.toStdString();
+    EXPECT_EQ(privileged.calls.size(), 4);
 }
 
 } // namespace
