@@ -1,0 +1,177 @@
+#include "installer/filecopy.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Module1 {
+
+namespace {
+
+fs::path nativePath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+int writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+int copyContents(int from, int to)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (const int code = writeAll(to, buffer, got))
+            return code;
+    }
+}
+
+int copyNative(const fs::path& source, const fs::path& target)
+{
+    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(from.get(), &status) != 0)
+        return errno;
+    if (!S_ISREG(status.st_mode))
+        return EISDIR;
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+    FileDescriptor to(::mkstemp(pattern.data()));
+    if (to.get() < 0)
+        return errno;
+    int code = copyContents(from.get(), to.get());
+    if (code == 0 && ::fchmod(to.get(), status.st_mode & 07777) != 0)
+        code = errno;
+    if (code == 0 && ::close(to.release()) != 0)
+        code = errno;
+    if (code == 0 && ::rename(pattern.c_str(), target.c_str()) != 0)
+        code = errno;
+    if (code != 0)
+        ::unlink(pattern.c_str());
+    return code;
+}
+
+} // namespace
+
+int makeFolder(const QString& path)
+{
+    std::error_code error;
+    fs::create_directories(nativePath(path), error);
+    if (!error && !fs::is_directory(nativePath(path), error))
+        return ENOTDIR;
+    return error.value();
+}
+
+int copyFileReplacing(const QString& source, const QString& target)
+{
+    return copyNative(nativePath(source), nativePath(target));
+}
+
+int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
+{
+    std::error_code error;
+    fs::directory_iterator entries(nativePath(sourceFolder), error);
+    if (error)
+        return error.value();
+    const fs::path target = nativePath(targetFolder);
+    for (const fs::directory_entry& entry : entries) {
+        if (!entry.is_regular_file(error))
+            continue;
+        if (const int code = copyNative(entry.path(), target / entry.path().filename()))
+            return code;
+    }
+    return 0;
+}
+
+int copyTreeOver(const QString& sourceFolder, const QString& targetFolder)
+{
+    const fs::path source = nativePath(sourceFolder);
+    const fs::path target = nativePath(targetFolder);
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+        return error ? error.value() : ENOENT;
+    fs::recursive_directory_iterator entries(source, error);
+    if (error)
+        return error.value();
+    for (auto entry = fs::begin(entries); entry != fs::end(entries); entry.increment(error)) {
+        if (error)
+            return error.value();
+        const fs::path copy = target / fs::relative(entry->path(), source);
+        if (entry->is_directory(error)) {
+            fs::create_directory(copy, error);
+            if (error)
+                return error.value();
+            if (!fs::is_directory(copy, error))
+                return ENOTDIR;
+        } else if (entry->is_regular_file(error)) {
+            if (const int code = copyNative(entry->path(), copy))
+                return code;
+        }
+    }
+    return error.value();
+}
+
+int removeTree(const QString& path)
+{
+    std::error_code error;
+    fs::remove_all(nativePath(path), error);
+    return error.value();
+}
+
+QString errorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace Module1

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace Module1 {
+
+// The installer's file operations. Each gives 0 on success and the
+// system's error number otherwise, as the log reports it.
+
+// Creates the folder and the parents it lacks.
+int makeFolder(const QString& path);
+
+// Copies a file to a temporary name beside the target and renames it over
+// the target, with the source's permissions: a failed copy leaves the old
+// target as it was.
+int copyFileReplacing(const QString& source, const QString& target);
+
+// Copies the files at the top level of a folder into another, replacing
+// files of the same name.
+int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder);
+
+// Copies a folder's contents over another folder: files of the same path are
+// replaced, other files stay.
+int copyTreeOver(const QString& sourceFolder, const QString& targetFolder);
+
+// Removes a folder with everything in it; a missing folder is no error.
+int removeTree(const QString& path);
+
+// The text of an error number.
+QString errorText(int code);
+
+} // namespace Module1

@@ -1,0 +1,302 @@
+#include "installer/installrun.h"
+
+#include "installer/desktopentry.h"
+#include "installer/filecopy.h"
+#include "installer/notices.h"
+#include "installer/shellrunner.h"
+#include "installer/texlivecheck.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace Module1 {
+
+const QStringList kSupportFiles = {
+    u"README.txt"_s,
+    u"Kernwicks.db"_s,
+    u"Exceptions.txt"_s,
+    u"Kernwick.pdf"_s,
+};
+
+QString defaultPrefix(const QString& home)
+{
+    return QDir(home).filePath(u".local"_s);
+}
+
+QString applicationFolder(const QString& prefix)
+{
+    return QDir(prefix).filePath(u"share/kernwick"_s);
+}
+
+namespace {
+
+const QString kProgramName = u"kernwick"_s;
+const QString kIconName = u"kernwick.svg"_s;
+
+// The characters a shell reads specially are escaped with a backslash.
+QString shellPath(const QString& path)
+{
+    static const QString special = u" \t\n\"'\\$`!*?[]{}()<>|&;#~"_s;
+    QString escaped;
+    for (const QChar c : path) {
+        if (special.contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+class InstallRun {
+public:
+    InstallRun(const InstallSetup& setup, Notices& notices)
+        : m_setup(setup), m_notices(notices), m_appFolder(applicationFolder(setup.prefix))
+    {}
+
+    InstallOutcome run()
+    {
+        try {
+            const QString started = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+            makeApplicationFolder();
+            openLog(started);
+            checkTexLive();
+            makePersonalTree();
+            copyImages();
+            copySupportFiles();
+            copyProgram();
+            copyTds(m_texmfhome, u"TEXMFHOME"_s);
+            copyTds(inApp(u"TDS"_s), shown(inApp(u"TDS"_s)));
+            closeLog();
+            m_notices.show(u"Installation finished! The log file will show what was installed."_s);
+            m_notices.openLog(inApp(u"KWKInstall.txt"_s));
+        } catch (const InstallerEnded&) {
+            return InstallOutcome::Ended;
+        }
+        return m_failed ? InstallOutcome::FinishedWithFailures : InstallOutcome::Finished;
+    }
+
+private:
+    QString inApp(const QString& name) const { return QDir(m_appFolder).filePath(name); }
+    QString fromInstaller(const QString& name) const
+    {
+        return QDir(m_setup.installerFolder).filePath(name);
+    }
+
+    // A path as texts show it: the home folder written "~".
+    QString shown(const QString& path) const
+    {
+        const QString home = QDir::cleanPath(m_setup.home);
+        if (path == home)
+            return u"~"_s;
+        if (path.startsWith(home + u'/'))
+            return u"~"_s + path.mid(home.size());
+        return path;
+    }
+
+    [[noreturn]] void end()
+    {
+        closeLog();
+        throw InstallerEnded{};
+    }
+
+    void log(const QString& line)
+    {
+        if (!m_log.isOpen())
+            return;
+        m_log.write((line + u'\n').toUtf8());
+        m_log.flush();
+        m_notices.logged(line);
+    }
+
+    void closeLog() { m_log.close(); }
+
+    // Steps 1 to 3: the application folder and its TDS folder.
+    void makeApplicationFolder()
+    {
+        if (const int code = makeFolder(m_appFolder)) {
+            m_notices.show(u"Error creating "_s + shown(m_appFolder) + u": "_s +
+                           QString::number(code));
+            throw InstallerEnded{};
+        }
+        makeFolder(inApp(u"TDS"_s));
+    }
+
+    // Step 4: the log, appended to by every run.
+    void openLog(const QString& started)
+    {
+        m_log.setFileName(inApp(u"KWKInstall.txt"_s));
+        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            m_notices.show(u"Cannot open the installer log "_s + shown(m_log.fileName()) + u": "_s +
+                           m_log.errorString());
+            throw InstallerEnded{};
+        }
+        log(QString());
+        log(u"Starting new installer run at "_s + started);
+    }
+
+    // Steps 6 and 7: TeX Live, 2010 or later.
+    void checkTexLive()
+    {
+        if (!texLiveOnPath()) {
+            const QString text =
+                u"You must install a recent version of TeX Live before proceeding"_s;
+            log(text);
+            closeLog();
+            m_notices.show(text);
+            throw InstallerEnded{};
+        }
+        const int year = texLiveYear(m_notices);
+        if (year < 2010) {
+            const QString text = u"TeX Live 2010 or later must be installed before proceeding"_s;
+            m_notices.show(text);
+            log(text);
+            end();
+        }
+        log(u"Most recent TeXLive year appears to be "_s + QString::number(year));
+        m_texmfhome = texmfHome(m_notices);
+        if (m_texmfhome.isEmpty()) {
+            const QString text =
+                u"kpsewhich names no TEXMFHOME: the personal tree cannot be made"_s;
+            m_notices.show(text);
+            log(text);
+            end();
+        }
+    }
+
+    void makeTreeFolder(const QString& path, const QString& logged, const QString& failure)
+    {
+        if (QFileInfo(path).isDir())
+            return;
+        const int code = makeFolder(path);
+        log(u"Trying to create "_s + logged);
+        if (code != 0) {
+            m_notices.show(failure + QString::number(code));
+            log(u"Failed"_s);
+            end();
+        }
+    }
+
+    // Steps 8 to 11: TEXMFHOME and its folders.
+    void makePersonalTree()
+    {
+        const QDir home(m_texmfhome);
+        makeTreeFolder(m_texmfhome, shown(m_texmfhome), u"Error creating texmf:"_s);
+        for (const QString& name : {u"tex"_s, u"web2c"_s, u"dvips"_s, u"fonts"_s})
+            makeTreeFolder(home.filePath(name), shown(home.filePath(name)),
+                           u"Error creating texmfdir/"_s + name + u": "_s);
+        for (const QString& name : {u"latex"_s, u"fontinst"_s})
+            makeTreeFolder(home.filePath(u"tex/"_s + name), shown(home.filePath(u"tex/"_s + name)),
+                           u"Error creating texmfdir/tex/"_s + name + u": "_s);
+        for (const QString& name : {u"latex"_s, u"fontinst"_s}) {
+            const QString folder = home.filePath(u"tex/"_s + name + u"/kernwick"_s);
+            makeTreeFolder(folder, shellPath(folder),
+                           u"Error creating "_s + shellPath(folder) + u": "_s);
+        }
+    }
+
+    // Step 12: img is made again from the installer's.
+    void copyImages()
+    {
+        const QString images = inApp(u"img"_s);
+        if (const int code = removeTree(images))
+            log(u"Error deleting "_s + shown(images) + u" :"_s + errorText(code));
+        if (const int code = makeFolder(images))
+            log(u"Error creating "_s + shown(images) + u" :"_s + errorText(code));
+        if (const int code = copyTopLevelFiles(fromInstaller(u"img"_s), images))
+            log(u"Error copyng img folder to "_s + shown(images) + u" :"_s + errorText(code));
+    }
+
+    void copyFailed(const QString& name, const QString& folder, int code)
+    {
+        const QString text = u"Error copying "_s + name + u" to "_s + shown(folder) +
+                             u": errorcode="_s + QString::number(code);
+        m_notices.show(text);
+        log(text);
+    }
+
+    // Step 13: a support file missing beside the installer ends the run; the
+    // copy in the application folder is replaced only by a complete one.
+    void copySupportFiles()
+    {
+        for (const QString& name : kSupportFiles) {
+            if (const int code = copyFileReplacing(fromInstaller(name), inApp(name))) {
+                copyFailed(name, m_appFolder, code);
+                end();
+            }
+            log(u"Copied "_s + name + u" to "_s + shown(m_appFolder) + u"/"_s);
+        }
+    }
+
+    // Step 14: the program, its icon and its desktop entry.
+    void copyProgram()
+    {
+        const QString bin = QDir(m_setup.prefix).filePath(u"bin"_s);
+        const QString program = QDir(bin).filePath(kProgramName);
+        const bool replacing = QFileInfo::exists(program);
+        int code = makeFolder(bin);
+        if (code == 0)
+            code = copyFileReplacing(fromInstaller(kProgramName), program);
+        if (code != 0) {
+            copyFailed(kProgramName, bin, code);
+            m_failed = true;
+            return;
+        }
+        if (replacing)
+            log(u"Deleted "_s + shown(program));
+        log(u"Copied "_s + kProgramName + u" to "_s + shown(bin) + u"/"_s);
+
+        const QString iconFolder =
+            QDir(m_setup.prefix).filePath(u"share/icons/hicolor/scalable/apps"_s);
+        const QString icon = QDir(iconFolder).filePath(kIconName);
+        code = makeFolder(iconFolder);
+        if (code == 0)
+            code = copyFileReplacing(fromInstaller(kIconName), icon);
+        if (code != 0) {
+            copyFailed(kIconName, iconFolder, code);
+            m_failed = true;
+            return;
+        }
+        const QString entryFolder = QDir(m_setup.prefix).filePath(u"share/applications"_s);
+        code = makeFolder(entryFolder);
+        if (code == 0)
+            code = writeDesktopEntry(QDir(entryFolder).filePath(kDesktopEntryName), program, icon);
+        if (code != 0) {
+            copyFailed(kDesktopEntryName, entryFolder, code);
+            m_failed = true;
+            return;
+        }
+        log(u"Copied "_s + kDesktopEntryName + u" to "_s + shown(entryFolder) + u"/"_s);
+    }
+
+    // Steps 15 and 16: the TDS tree over TEXMFHOME and the application's TDS.
+    void copyTds(const QString& target, const QString& named)
+    {
+        if (copyTreeOver(fromInstaller(u"TDS"_s), target) != 0) {
+            const QString text = u"Error copying TDS folder to "_s + named;
+            m_notices.show(text);
+            log(text);
+            m_failed = true;
+            return;
+        }
+        log(u"Copied TDS folder to "_s + named);
+    }
+
+    const InstallSetup& m_setup;
+    Notices& m_notices;
+    const QString m_appFolder;
+    QString m_texmfhome;
+    QFile m_log;
+    bool m_failed = false;
+};
+
+} // namespace
+
+InstallOutcome install(const InstallSetup& setup, Notices& notices)
+{
+    return InstallRun(setup, notices).run();
+}
+
+} // namespace Module1

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QMenuBar>
+
+// The installer's menus: File with Quit, and the standard Edit items.
+class MenuBar1 : public QMenuBar {
+    Q_OBJECT
+
+public:
+    explicit MenuBar1(QWidget* parent);
+
+private:
+    void Untitled0();
+    void Untitled1();
+    void addItem(QMenu* menu, const QString& name, const QString& text, const QString& shortcut);
+};

@@ -1,0 +1,244 @@
+// The installation run, end to end: the staged installer folder, run in batch
+// mode with a temporary HOME and PREFIX whose names hold blanks and quotes.
+#include "installer/installrun.h"
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class InstallRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        installer = m_root.filePath(u"installer 'folder'"_s);
+        home = m_root.filePath(u"home \"dir\" x"_s);
+        prefix = m_root.filePath(u"pre fix 'p'"_s);
+        QDir().mkpath(home);
+        QProcess copy;
+        copy.start(u"cp"_s, {u"-a"_s, QStringLiteral(KERNWICK_INSTALLER_FOLDER), installer});
+        ASSERT_TRUE(copy.waitForFinished());
+        ASSERT_EQ(copy.exitCode(), 0);
+        appFolder = Module1::applicationFolder(prefix);
+        texmfhome = QDir(home).filePath(u"texmf"_s);
+    }
+
+    Result run(const QString& path = qEnvironmentVariable("PATH"))
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"PATH"_s, path);
+        for (const QString& name : {u"KERNWICK_APPDIR"_s, u"TEXMFHOME"_s, u"TEXMFVAR"_s})
+            env.remove(name);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_root.path());
+        process.start(QDir(installer).filePath(u"kernwick-installer"_s),
+                      {u"--batch"_s, u"--prefix"_s, prefix});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    QString log() const
+    {
+        return QString::fromUtf8(contents(QDir(appFolder).filePath(u"KWKInstall.txt"_s)));
+    }
+
+    // A stand-in program first on PATH.
+    QString pathWith(const QString& name, const QByteArray& script)
+    {
+        const QString bin = m_root.filePath(u"stand-ins"_s);
+        writeText(QDir(bin).filePath(name), "#!/bin/sh\n" + script);
+        QFile::setPermissions(QDir(bin).filePath(name),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return bin + u':' + qEnvironmentVariable("PATH");
+    }
+
+    QTemporaryDir m_root;
+    QString installer, home, prefix, appFolder, texmfhome;
+};
+
+TEST_F(InstallRunTest, FirstRunLaysOutEverythingAndASecondRunUpdatesIt)
+{
+    const Result first = run();
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+
+    const QString program = QDir(prefix).filePath(u"bin/kernwick"_s);
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_EQ(contents(program), contents(QDir(installer).filePath(u"kernwick"_s)));
+    for (const QString& name : Module1::kSupportFiles)
+        EXPECT_EQ(contents(QDir(appFolder).filePath(name)),
+                  contents(QDir(installer).filePath(name)))
+            << qPrintable(name);
+    EXPECT_EQ(filesBelow(QDir(appFolder).filePath(u"img"_s)),
+              filesBelow(QDir(installer).filePath(u"img"_s)));
+    EXPECT_EQ(filesBelow(QDir(appFolder).filePath(u"TDS"_s)),
+              filesBelow(QDir(installer).filePath(u"TDS"_s)));
+    for (const QString& file : filesBelow(QDir(installer).filePath(u"TDS"_s)))
+        EXPECT_TRUE(QFileInfo::exists(QDir(texmfhome).filePath(file))) << qPrintable(file);
+    for (const QString& folder :
+         {u"tex/latex/kernwick"_s, u"tex/fontinst/kernwick"_s, u"web2c"_s, u"dvips"_s, u"fonts"_s})
+        EXPECT_TRUE(QFileInfo(QDir(texmfhome).filePath(folder)).isDir()) << qPrintable(folder);
+
+    const QString firstLog = log();
+    static const QRegularExpression header(
+        u"^\\nStarting new installer run at \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\n"_s);
+    EXPECT_TRUE(header.match(firstLog).hasMatch()) << qPrintable(firstLog);
+    EXPECT_EQ(firstLog.count(u"\nTrying to create "_s), 9) << qPrintable(firstLog);
+    EXPECT_TRUE(firstLog.contains(u"\nTrying to create ~/texmf/web2c\n"_s));
+    EXPECT_TRUE(firstLog.contains(u"\nMost recent TeXLive year appears to be 20"_s));
+    EXPECT_TRUE(firstLog.contains(u"\nCopied TDS folder to TEXMFHOME\n"_s));
+    EXPECT_EQ(first.out, firstLog) << "batch mode prints the log's lines";
+
+    const QString entry = QDir(prefix).filePath(u"share/applications/kernwick.desktop"_s);
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    const QString validator = QStandardPaths::findExecutable(u"desktop-file-validate"_s);
+    if (!validator.isEmpty()) {
+        QProcess validate;
+        validate.start(validator, {entry});
+        ASSERT_TRUE(validate.waitForFinished());
+        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().constData();
+        EXPECT_TRUE(validate.readAll().isEmpty());
+    }
+
+    // What the user keeps: files of TEXMFHOME the TDS tree does not hold. What
+    // goes: pictures the installer no longer brings.
+    writeText(QDir(texmfhome).filePath(u"tex/latex/mine.sty"_s), "mine");
+    writeText(QDir(appFolder).filePath(u"img/stale.png"_s), "old");
+
+    const Result second = run();
+    ASSERT_EQ(second.exitCode, 0) << qPrintable(second.err);
+    const QString secondLog = log();
+    ASSERT_TRUE(secondLog.startsWith(firstLog));
+    const QString added = secondLog.mid(firstLog.size());
+    EXPECT_TRUE(header.match(added).hasMatch()) << qPrintable(added);
+    EXPECT_FALSE(added.contains(u"Trying to create"_s));
+    EXPECT_TRUE(added.contains(u"\nDeleted "_s + QDir(prefix).filePath(u"bin/kernwick"_s) + u'\n'))
+        << qPrintable(added);
+    EXPECT_EQ(contents(QDir(texmfhome).filePath(u"tex/latex/mine.sty"_s)), "mine");
+    EXPECT_FALSE(QFileInfo::exists(QDir(appFolder).filePath(u"img/stale.png"_s)));
+}
+
+TEST_F(InstallRunTest, TexLiveMissingOrTooOldEndsTheRun)
+{
+    const Result old = run(pathWith(u"tex"_s, "echo 'TeX 3.141592653 (TeX Live 2009)'\n"));
+    EXPECT_EQ(old.exitCode, 1);
+    EXPECT_TRUE(old.err.contains(u"TeX Live 2010 or later must be installed before proceeding"_s));
+    EXPECT_TRUE(
+        log().contains(u"\nTeX Live 2010 or later must be installed before proceeding\n"_s));
+    EXPECT_FALSE(QFileInfo::exists(texmfhome));
+
+    QDir(prefix).removeRecursively();
+    const Result none = run(u"/nonexistent"_s);
+    EXPECT_EQ(none.exitCode, 1);
+    const QString text = u"You must install a recent version of TeX Live before proceeding"_s;
+    EXPECT_TRUE(none.err.contains(text));
+    EXPECT_TRUE(log().endsWith(u'\n' + text + u'\n')) << qPrintable(log());
+    EXPECT_TRUE(QFileInfo(QDir(appFolder).filePath(u"TDS"_s)).isDir());
+    EXPECT_FALSE(QFileInfo::exists(QDir(prefix).filePath(u"bin"_s)));
+    EXPECT_FALSE(QFileInfo::exists(texmfhome));
+}
+
+TEST_F(InstallRunTest, MissingSupportFileEndsTheRunAndKeepsTheOldCopy)
+{
+    ASSERT_EQ(run().exitCode, 0);
+    const QString old = QDir(appFolder).filePath(u"Exceptions.txt"_s);
+    writeText(old, "the old copy\n");
+    QFile::remove(QDir(installer).filePath(u"Exceptions.txt"_s));
+    const QString before = log();
+
+    const Result result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    const QString text = u"Error copying Exceptions.txt to "_s + appFolder + u": errorcode=2"_s;
+    EXPECT_TRUE(result.err.contains(text)) << qPrintable(result.err);
+    EXPECT_EQ(contents(old), "the old copy\n");
+    const QString added = log().mid(before.size());
+    EXPECT_TRUE(added.endsWith(text + u'\n')) << qPrintable(added);
+    EXPECT_FALSE(added.contains(u"Copied kernwick"_s));
+}
+
+TEST_F(InstallRunTest, MissingTdsCopiesNothingFromElsewhere)
+{
+    QDir(QDir(installer).filePath(u"TDS"_s)).removeRecursively();
+    writeText(m_root.filePath(u"stray.tex"_s), "stray");
+    const Result result = run();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(u"Error copying TDS folder to TEXMFHOME"_s));
+    EXPECT_TRUE(log().contains(u"\nError copying TDS folder to TEXMFHOME\n"_s));
+    EXPECT_EQ(filesBelow(texmfhome), QStringList());
+    // The rest of the run is done.
+    EXPECT_TRUE(log().contains(u"\nCopied kernwick to "_s));
+}
+
+TEST_F(InstallRunTest, TheInstalledProgramFindsItsFilesAndTexFindsTheTree)
+{
+    ASSERT_EQ(run().exitCode, 0);
+    const QString probe = QDir(prefix).filePath(u"bin/appfolder-probe"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KERNWICK_APPFOLDER_PROBE), probe));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"KERNWICK_APPDIR"_s);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(probe, {});
+    ASSERT_TRUE(process.waitForFinished());
+    const QString found = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(found, appFolder);
+    for (const QString& name : Module1::kSupportFiles)
+        EXPECT_TRUE(QFileInfo::exists(QDir(found).filePath(name))) << qPrintable(name);
+
+    env.insert(u"HOME"_s, home);
+    env.remove(u"TEXMFHOME"_s);
+    for (const QString& file : filesBelow(QDir(installer).filePath(u"TDS"_s))) {
+        if (!file.startsWith(u"tex/"_s))
+            continue;
+        QProcess kpsewhich;
+        kpsewhich.setProcessEnvironment(env);
+        kpsewhich.start(u"kpsewhich"_s, {QFileInfo(file).fileName()});
+        ASSERT_TRUE(kpsewhich.waitForFinished());
+        EXPECT_EQ(QString::fromLocal8Bit(kpsewhich.readAllStandardOutput()).trimmed(),
+                  QDir(texmfhome).filePath(file));
+    }
+}
+
+} // namespace
