@@ -204,8 +204,11 @@ def main():
             fail("'%s' cannot name a folder" % name)
 
     home = run([tool('kpsewhich'), '-var-value', 'TEXMFHOME']).strip()
-    if not home:
-        fail('kpsewhich names no TEXMFHOME')
+    var = run([tool('kpsewhich'), '-var-value', 'TEXMFVAR']).strip()
+    if not home or not var:
+        fail('kpsewhich names no TEXMFHOME or TEXMFVAR')
+    # otftotfm writes below TEXMFVAR only when that folder exists.
+    os.makedirs(var, exist_ok=True)
     target = os.path.normpath(os.path.join(home, localfontsdir.strip('/')))
     os.makedirs(target, exist_ok=True)
 
