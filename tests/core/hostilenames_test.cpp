@@ -12,6 +12,7 @@
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
+#include "installers/opentype/fontintake.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -552,6 +553,31 @@ const Builder kBuilders[] = {
                    QStringList({"map", "pk"}));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/pk/a.pk"));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/map/dvips/updmap/psfonts.map"));
+     }},
+    {"removing otfinst leftovers",
+     [](const QString& folder, const QString& item) {
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         writeFile(item + "LCDFj.pfb");
+         doSudo(Otfinst::privilegedRemoveCommand({item, item + "LCDFj.pfb"}));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_FALSE(QFileInfo::exists(item));
+         EXPECT_FALSE(QFileInfo::exists(item + "LCDFj.pfb"));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"the file database after otfinst leftovers",
+     [](const QString&, const QString& item) {
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         QFile::remove(item);
+         writeFile(item + "/fonts/type1/a.pfb");
+         doSudo(Otfinst::mktexlsrCommand(item));
+         // mktexlsr itself splits its list of folders at line feeds: such a
+         // folder gets no ls-R, and nothing else changes.
+         if (!item.contains('\n')) {
+             EXPECT_EQ(sudoStatus, 0);
+             EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
+         }
      }},
 };
 
