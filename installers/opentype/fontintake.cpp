@@ -1,7 +1,7 @@
 #include "installers/opentype/fontintake.h"
 
-#include "core/texenv.h"
 #include "core/module1.h"
+#include "core/texenv.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 

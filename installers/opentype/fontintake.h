@@ -51,10 +51,10 @@ QStringList leftoverNames(const QStringList& otfNames);
 
 // Installed leftovers sorted by the tree they lie in.
 struct Leftovers {
-    QStringList personal;     // in a personal tree: removed by the program
-    QStringList privileged;   // in TEXMFLOCAL or TEXMFSYSVAR: removed with administrator rights
+    QStringList personal;        // in a personal tree: removed by the program
+    QStringList privileged;      // in TEXMFLOCAL or TEXMFSYSVAR: removed with administrator rights
     QStringList privilegedTrees; // the trees of those, each once, for mktexlsr
-    QStringList kept;         // in the distribution's or any other tree: never removed
+    QStringList kept;            // in the distribution's or any other tree: never removed
     bool isEmpty() const { return personal.isEmpty() && privileged.isEmpty() && kept.isEmpty(); }
 };
 Leftovers sortLeftovers(const QStringList& paths);

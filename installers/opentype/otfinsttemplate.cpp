@@ -19,9 +19,9 @@ QString unquoted(const QString& text)
 const QStringList& markers()
 {
     static const QStringList kMarkers = {
-        u"###encodingmarker"_s,    u"###endencodingmarker"_s, u"###localfontsdirmarker"_s,
-        u"###endlocalfontsdirmarker"_s, u"###berrynamemarker"_s, u"###endberrynamemarker"_s,
-        u"###scaledmarker"_s,      u"###endscaledmarker"_s};
+        u"###encodingmarker"_s,         u"###endencodingmarker"_s, u"###localfontsdirmarker"_s,
+        u"###endlocalfontsdirmarker"_s, u"###berrynamemarker"_s,   u"###endberrynamemarker"_s,
+        u"###scaledmarker"_s,           u"###endscaledmarker"_s};
     return kMarkers;
 }
 
@@ -113,7 +113,8 @@ QString berryBlock(const QList<TableRow>& rows, const QString& vendor)
     QString block = markers().at(4) + u"\nberryname = { "_s;
     const QString separator = u",\n"_s + QString(10, u' ');
     for (const TableRow& row : rows)
-        block += u'\'' + pyEscape(row.family) + u"' : '"_s + pyEscape(row.value) + u'\'' + separator;
+        block +=
+            u'\'' + pyEscape(row.family) + u"' : '"_s + pyEscape(row.value) + u'\'' + separator;
     block += u"}\n"_s;
     if (!vendor.isEmpty())
         block += u"thevendor = '"_s + pyEscape(vendor) + u"'\n"_s;

@@ -19,9 +19,9 @@ struct TableRow {
 };
 
 struct Template {
-    QStringList pieces;            // nine: before, between and after the markers
-    QList<TableRow> berryTable;    // family to Berry code, in template order
-    QList<TableRow> scaleTable;    // family to scale factor text
+    QStringList pieces;         // nine: before, between and after the markers
+    QList<TableRow> berryTable; // family to Berry code, in template order
+    QList<TableRow> scaleTable; // family to scale factor text
 };
 
 // Cuts text at the markers (found without regard to case, each exactly once

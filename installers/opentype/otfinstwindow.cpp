@@ -84,9 +84,9 @@ QPushButton* button(const QString& text, QWidget* parent, int left, int top, int
 // failure was shown (report) or silently.
 QString otfinfo(const QString& folder, const QStringList& options, const QString& font, bool report)
 {
-    const bool ok = Module1::runTool(Platform::texProgram(u"otfinfo"_s),
-                                     options + QStringList{QDir(folder).filePath(font)}, folder,
-                                     report);
+    const bool ok =
+        Module1::runTool(Platform::texProgram(u"otfinfo"_s),
+                         options + QStringList{QDir(folder).filePath(font)}, folder, report);
     return ok ? Module1::sh.result : QString();
 }
 
@@ -118,7 +118,8 @@ void otfinstWindow::CreateControls()
     Platform::place(Listbox1, 2, 178, 670, 127);
     connect(FileDrop::install(Listbox1->viewport()), &FileDrop::dropped, this,
             [this](const QStringList& paths) { Listbox1_DropObject(paths); });
-    connect(Listbox1, &ListBox::cellClicked, this, [this](int row, int) { Listbox1_CellClick(row); });
+    connect(Listbox1, &ListBox::cellClicked, this,
+            [this](int row, int) { Listbox1_CellClick(row); });
     connect(Listbox1, &ListBox::constructContextualMenu, this,
             [this](QMenu* menu, const QPoint&) { Listbox1_ConstructContextualMenu(menu); });
     connect(Listbox1, &ListBox::contextualMenuAction, this,
@@ -138,13 +139,14 @@ void otfinstWindow::CreateControls()
     }
 
     StaticText3 = label(u"Scale factor:"_s, this, 279, 313, 83, 20);
-    TextField1 = field(u"Will be applied if not blank and different from 1.0"_s, this, 359, 310, 48);
+    TextField1 =
+        field(u"Will be applied if not blank and different from 1.0"_s, this, 359, 310, 48);
     StaticText4 = label(u"Typeface family name:"_s, this, 4, 366, 146, 20);
     TextField2 = field({}, this, 153, 364, 256);
     StaticText5 = label(u"Berry name:"_s, this, 419, 364, 78, 20);
     TextField3 = field(u"3 letter code"_s, this, 499, 364, 46);
-    StaticText6 = label(u"Folder (relative to texmfhome) for fd and sty files:"_s, this, 4, 339, 312,
-                        20);
+    StaticText6 =
+        label(u"Folder (relative to texmfhome) for fd and sty files:"_s, this, 4, 339, 312, 20);
     TextField4 = field(u"eg, /tex/latex/<short name of font>/"_s, this, 321, 338, 224);
     StaticText7 = label(u"Vendor:"_s, this, 4, 392, 52, 20);
     TextField5 = field(u"Leave blank to accept value from otf"_s, this, 57, 390, 111);
@@ -348,7 +350,8 @@ void otfinstWindow::proposeBerryAndScale()
 
 void otfinstWindow::readFlavour()
 {
-    isPS = Otfinst::hasCffTable(otfinfo(fontfolder, {u"-q"_s, u"-t"_s}, fontfilename.first(), true));
+    isPS =
+        Otfinst::hasCffTable(otfinfo(fontfolder, {u"-q"_s, u"-t"_s}, fontfilename.first(), true));
     CheckBox2->setChecked(isPS);
 }
 

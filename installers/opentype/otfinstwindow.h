@@ -23,46 +23,46 @@ class otfinstWindow : public QDialog {
 public:
     otfinstWindow();
 
-    QString fontfolder;       // the last accepted drop; "" when refused
-    bool activated = false;   // set at the first activation
-    QStringList fontfilename; // the .otf names of the folder, one row each
-    QString vendor;           // from the first font's vendor URL
-    QString vendorId;         // the first font's Vendor ID
-    QString shortname;        // shortform of fontfamily
-    QString fontfamily;       // the family otfinfo reports
-    QString origpy;           // "otfinst.py" in the application folder
-    QStringList pypieces;     // the template's nine pieces
+    QString fontfolder;                  // the last accepted drop; "" when refused
+    bool activated = false;              // set at the first activation
+    QStringList fontfilename;            // the .otf names of the folder, one row each
+    QString vendor;                      // from the first font's vendor URL
+    QString vendorId;                    // the first font's Vendor ID
+    QString shortname;                   // shortform of fontfamily
+    QString fontfamily;                  // the family otfinfo reports
+    QString origpy;                      // "otfinst.py" in the application folder
+    QStringList pypieces;                // the template's nine pieces
     QList<Otfinst::TableRow> berrytable; // family to Berry code, from the template
     QList<Otfinst::TableRow> scaletable; // family to scale factor
-    bool isPS = false;        // the first font has a CFF table
-    QStringList breakpts;     // the template's marker lines
-    QString docf;             // the Documents folder
-    int mrow = 0;             // the row clicked last
+    bool isPS = false;                   // the first font has a CFF table
+    QStringList breakpts;                // the template's marker lines
+    QString docf;                        // the Documents folder
+    int mrow = 0;                        // the row clicked last
     bool installed = false;
 
-    QLabel* StaticText1 = nullptr;   // help text
-    ListBox* Listbox1 = nullptr;     // the fonts; the drop target
-    QPushButton* PushButton1 = nullptr; // "Run otfinst"
-    QPushButton* PushButton2 = nullptr; // "Install"
-    QPushButton* PushButton3 = nullptr; // "updmap"
-    QLabel* StaticText2 = nullptr;   // "Encoding(s):"
+    QLabel* StaticText1 = nullptr;         // help text
+    ListBox* Listbox1 = nullptr;           // the fonts; the drop target
+    QPushButton* PushButton1 = nullptr;    // "Run otfinst"
+    QPushButton* PushButton2 = nullptr;    // "Install"
+    QPushButton* PushButton3 = nullptr;    // "updmap"
+    QLabel* StaticText2 = nullptr;         // "Encoding(s):"
     std::array<QCheckBox*, 3> CheckBox1{}; // "OT1", "T1+TS1", "LY1"
-    QLabel* StaticText3 = nullptr;   // "Scale factor:"
-    QLineEdit* TextField1 = nullptr; // the scale factor
-    QLabel* StaticText4 = nullptr;   // "Typeface family name:"
-    QLineEdit* TextField2 = nullptr; // the family name
-    QLabel* StaticText5 = nullptr;   // "Berry name:"
-    QLineEdit* TextField3 = nullptr; // the Berry name
-    QLabel* StaticText6 = nullptr;   // the fd/sty folder's label
-    QLineEdit* TextField4 = nullptr; // the fd/sty folder below TEXMFHOME
-    QLabel* StaticText7 = nullptr;   // "Vendor:"
-    QLineEdit* TextField5 = nullptr; // the vendor
-    QLabel* StaticText8 = nullptr;   // "Log: "
-    QPushButton* PushButton4 = nullptr; // "Prepare"
-    QCheckBox* CheckBox2 = nullptr;  // "PostScript flavored", shows isPS
-    QLabel* StaticText9 = nullptr;   // the status line
-    QLabel* StaticText10 = nullptr;  // where the log is
-    QPushButton* PushButton6 = nullptr; // "Test"
+    QLabel* StaticText3 = nullptr;         // "Scale factor:"
+    QLineEdit* TextField1 = nullptr;       // the scale factor
+    QLabel* StaticText4 = nullptr;         // "Typeface family name:"
+    QLineEdit* TextField2 = nullptr;       // the family name
+    QLabel* StaticText5 = nullptr;         // "Berry name:"
+    QLineEdit* TextField3 = nullptr;       // the Berry name
+    QLabel* StaticText6 = nullptr;         // the fd/sty folder's label
+    QLineEdit* TextField4 = nullptr;       // the fd/sty folder below TEXMFHOME
+    QLabel* StaticText7 = nullptr;         // "Vendor:"
+    QLineEdit* TextField5 = nullptr;       // the vendor
+    QLabel* StaticText8 = nullptr;         // "Log: "
+    QPushButton* PushButton4 = nullptr;    // "Prepare"
+    QCheckBox* CheckBox2 = nullptr;        // "PostScript flavored", shows isPS
+    QLabel* StaticText9 = nullptr;         // the status line
+    QLabel* StaticText10 = nullptr;        // where the log is
+    QPushButton* PushButton6 = nullptr;    // "Test"
 
     void Listbox1_DropObject(const QStringList& paths);
     void Listbox1_CellClick(int row);

@@ -14,11 +14,16 @@ using namespace Otfinst;
 TEST(FontIntake, VendorFromAUrl)
 {
     const char* cases[][2] = {
-        {"http://www.Name.com/fonts", "Name"}, {"Name.de", "Name"},
-        {"https://www.Name.com.au/", "Name"}, {"www.Name.co.uk", "co"},
-        {"fonts.Name.info", "info"},          {"Name", "Name"},
-        {"http://adobe.com", "adobe"},        {"", ""},
-        {"com", ""},                          {"de", ""},
+        {"http://www.Name.com/fonts", "Name"},
+        {"Name.de", "Name"},
+        {"https://www.Name.com.au/", "Name"},
+        {"www.Name.co.uk", "co"},
+        {"fonts.Name.info", "info"},
+        {"Name", "Name"},
+        {"http://adobe.com", "adobe"},
+        {"", ""},
+        {"com", ""},
+        {"de", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
@@ -29,10 +34,14 @@ TEST(FontIntake, VendorFromAUrl)
 TEST(FontIntake, ShortFamilyName)
 {
     const char* cases[][2] = {
-        {"Minion Pro", "minion"},       {"Sample Serif Std", "sampleserif"},
-        {"Sample Std Pro", "sample"},   {"Sample Pro Std", "samplepro"},
-        {"Sample PRO", "sample"},       {"Latin Modern Roman", "latinmodernroman"},
-        {"Pro", "pro"},                 {"", ""},
+        {"Minion Pro", "minion"},
+        {"Sample Serif Std", "sampleserif"},
+        {"Sample Std Pro", "sample"},
+        {"Sample Pro Std", "samplepro"},
+        {"Sample PRO", "sample"},
+        {"Latin Modern Roman", "latinmodernroman"},
+        {"Pro", "pro"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c[0]);
@@ -46,8 +55,8 @@ TEST(FontIntake, PlainNamesAndTheScriptsVendor)
         EXPECT_TRUE(isPlainComponent(name)) << name;
     for (const char* name : {"", ".", "..", ".hidden", "-x", "a/b", "a b", "it's", "a;b", "~"})
         EXPECT_FALSE(isPlainComponent(name)) << name;
-    const char* vendors[][2] = {{"ADBE", "adbe"}, {"UKWN", "lcdftools"}, {"", "lcdftools"},
-                                {"  ", "lcdftools"}, {"a/b", "lcdftools"}, {"PfEd", "pfed"}};
+    const char* vendors[][2] = {{"ADBE", "adbe"},    {"UKWN", "lcdftools"}, {"", "lcdftools"},
+                                {"  ", "lcdftools"}, {"a/b", "lcdftools"},  {"PfEd", "pfed"}};
     for (const auto& c : vendors)
         EXPECT_EQ(scriptVendor(c[0]), c[1]) << c[0];
 }

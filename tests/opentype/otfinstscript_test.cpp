@@ -27,7 +27,8 @@ protected:
         QFile file(QDir(Platform::appFolder()).filePath("otfinst.py"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString error;
-        const std::optional<Template> parsed = parseTemplate(QString::fromUtf8(file.readAll()), &error);
+        const std::optional<Template> parsed =
+            parseTemplate(QString::fromUtf8(file.readAll()), &error);
         ASSERT_TRUE(parsed) << error.toStdString();
         tpl = *parsed;
         QDir().mkpath(fonts());
@@ -109,25 +110,28 @@ TEST_F(OtfinstScript, MakesTheFamilyThatLaTeXTypesetsWithoutRunningUpdmap)
                             "vf/lcdftools/latinmodernroman/T1-latinmodernroman-regular.vf"})
         EXPECT_TRUE(made.contains(tfm)) << tfm;
     EXPECT_FALSE(made.filter(QRegularExpression("^enc/dvips/lcdftools/.+\\.enc$")).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(home + "/fonts")) << "nothing but the fd/sty folder in TEXMFHOME";
+    EXPECT_FALSE(QFileInfo::exists(home + "/fonts"))
+        << "nothing but the fd/sty folder in TEXMFHOME";
     EXPECT_EQ(files(sandbox.texmfsysvar()), systemMapsBefore) << "updmap never ran";
-    EXPECT_EQ(QFileInfo(sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map").lastModified(),
-              pdftexMap);
+    EXPECT_EQ(
+        QFileInfo(sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map").lastModified(),
+        pdftexMap);
 
     const QString doc = sandbox.root() + "/work/doc";
     writeFile(doc + "/test.tex", "\\documentclass{article}\n\\pdfmapfile{+lcdftools.map}\n"
                                  "\\usepackage[T1]{fontenc}\n\\usepackage{latinmodernroman}\n"
                                  "\\begin{document}\nOld 1234 \\textbf{bold} \\textit{italic}\n"
                                  "\\end{document}\n");
-    const Platform::ProcessResult tex = Platform::runProgram(
-        Platform::texProgram("pdflatex"), {"-interaction=nonstopmode", "test.tex"}, doc,
-        kScriptTimeoutMs);
+    const Platform::ProcessResult tex =
+        Platform::runProgram(Platform::texProgram("pdflatex"),
+                             {"-interaction=nonstopmode", "test.tex"}, doc, kScriptTimeoutMs);
     ASSERT_EQ(tex.exitCode, 0) << tex.output.toStdString();
     const Platform::ProcessResult embedded =
         Platform::runProgram("/usr/bin/pdffonts", {doc + "/test.pdf"});
     ASSERT_EQ(embedded.exitCode, 0) << embedded.output.toStdString();
     for (const char* font : {"+LMRoman10-Regular ", "+LMRoman10-Bold ", "+LMRoman10-Italic "})
-        EXPECT_TRUE(embedded.output.contains(font)) << font << "\n" << embedded.output.toStdString();
+        EXPECT_TRUE(embedded.output.contains(font)) << font << "\n"
+                                                    << embedded.output.toStdString();
 }
 
 TEST_F(OtfinstScript, EndsWithAFailureAndWritesNoPackageWhenOtftotfmFailsOrANameIsNotPlain)

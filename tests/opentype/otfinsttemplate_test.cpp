@@ -54,8 +54,7 @@ TEST(OtfinstTemplate, CutsAtTheMarkersInAnyCaseAndReadsBothTables)
         EXPECT_EQ(tpl->scaleTable.size(), 1);
     }
     const std::optional<Template> tpl = parseTemplate(kTemplate, nullptr);
-    EXPECT_EQ(tpl->berryTable,
-              QList<TableRow>({{"Minion Pro", "pmn"}, {"Myriad Pro", "pmy"}}));
+    EXPECT_EQ(tpl->berryTable, QList<TableRow>({{"Minion Pro", "pmn"}, {"Myriad Pro", "pmy"}}));
     EXPECT_EQ(tpl->scaleTable, QList<TableRow>({{"Minion Pro", "0.98"}}));
 }
 
@@ -71,11 +70,13 @@ TEST(OtfinstTemplate, AMarkerMissingOrRepeatedAfterThePreviousOneIsNamed)
          "Error locating unique ###scaledmarker in otfinst.py"},
         {"repeated in a comment", QString(kTemplate).replace("mid4", "# ###berrynamemarker"),
          "Error locating unique ###berrynamemarker in otfinst.py"},
-        {"out of order", QString(kTemplate).replace("###endencodingmarker", "###x").replace(
-                             "mid6", "###endencodingmarker"),
+        {"out of order",
+         QString(kTemplate)
+             .replace("###endencodingmarker", "###x")
+             .replace("mid6", "###endencodingmarker"),
          "Error locating unique ###localfontsdirmarker in otfinst.py"},
-        {"repeated before the previous marker", QString(kTemplate).replace("head", "###scaledmarker"),
-         ""},
+        {"repeated before the previous marker",
+         QString(kTemplate).replace("head", "###scaledmarker"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +146,7 @@ TEST(OtfinstTemplate, ValuesCannotBreakOutOfTheirLiterals)
         const char* typed;
         const char* written;
     };
-    const Case factors[] = {{"1.0", "1.0"}, {".958", ".958"}, {"1.", "1."},   {"2", "2"},
+    const Case factors[] = {{"1.0", "1.0"}, {".958", ".958"}, {"1.", "1."},    {"2", "2"},
                             {"-1", "1.0"},  {"1e3", "1.0"},   {"1)+(", "1.0"}, {"", "1.0"},
                             {".", "1.0"},   {"0.9.1", "1.0"}};
     for (const Case& c : factors) {
@@ -178,8 +179,8 @@ TEST(OtfinstTemplate, TheShippedScriptReadsAndItsCopiesCompileWithAnyFamilyName)
     QTemporaryDir dir;
     QList<TableRow> rows = tpl->berryTable;
     rows << TableRow{"O'Neil \\ Sans\n", "one"};
-    const CopyValues values{"/usr/bin/otftotfm", "/tex/latex/o'neil/", rows, "it's", "O'Neil",
-                            "1)+("};
+    const CopyValues values{
+        "/usr/bin/otftotfm", "/tex/latex/o'neil/", rows, "it's", "O'Neil", "1)+("};
     const QString copy = dir.filePath("sub/otfinst0");
     ASSERT_TRUE(writeFile(copy, composeCopy(*tpl, "T1", values).toUtf8()));
     const Platform::ProcessResult run =
