@@ -37,6 +37,8 @@ public:
     bool isPS = false;                   // the first font has a CFF table
     QStringList breakpts;                // the template's marker lines
     QString docf;                        // the Documents folder
+    QString srcfolder;                   // the script folder "Prepare" made last
+    int encbnd = 0;                      // the number of the last script
     int mrow = 0;                        // the row clicked last
     bool installed = false;
 
@@ -65,6 +67,8 @@ public:
     QPushButton* PushButton6 = nullptr;    // "Test"
 
     void Listbox1_DropObject(const QStringList& paths);
+    // "Prepare": checks the entries and writes one script per encoding.
+    void PushButton4_Action();
     void Listbox1_CellClick(int row);
     void Listbox1_ConstructContextualMenu(QMenu* menu);
     bool Listbox1_ContextualMenuAction(QAction* item);
@@ -87,6 +91,11 @@ private:
     void proposeBerryAndScale();
     void readFlavour();
     void checkVendorMap();
+    // Steps of "Prepare"; each false when it ends there.
+    bool checkNames(const QString& berry);
+    bool prepareFdFolder();
+    void moveLogTo(const QString& folder);
+    QString scaleText();
     // The vendor folder the script will write to.
     QString runVendor() const;
 };

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -360,4 +361,123 @@ TEST_F(OtfinstWindowTest, TheContextualMenuActsOnTheRowClickedLast)
     w->Listbox1_CellClick(4);
     EXPECT_FALSE(w->Listbox1_ContextualMenuAction(&info));
     EXPECT_EQ(ui.texts.size(), 2);
+}
+
+TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrNamesThatAreNotPlain)
+{
+    class otfinstWindow* w = dropNimbus();
+    struct Case {
+        const char* berry;
+        const char* vendor;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"ab", "", "You must provide the 3 character Berry name for this font before proceeding."},
+        {" abcd", "",
+         "You must provide the 3 character Berry name for this font before proceeding."},
+        {"a/b", "",
+         "The name 'a/b' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+        {"unm", "../x",
+         "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' "
+         "only."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.berry);
+        w->PushButton6->setEnabled(true);
+        w->TextField3->setText(c.berry);
+        w->TextField5->setText(c.vendor);
+        w->PushButton4->click();
+        EXPECT_EQ(ui.texts.last(), c.message);
+        EXPECT_FALSE(w->PushButton6->isEnabled());
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+        EXPECT_EQ(w->srcfolder, "");
+    }
+    w->TextField3->setText("unm");
+    w->TextField5->setText("");
+    w->CheckBox1[1]->setChecked(false);
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.last(), "You must select at least one encoding");
+    EXPECT_EQ(w->srcfolder, "");
+}
+
+TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesTheLog)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText(" unm ");
+    w->TextField1->setText("-1");
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString(); // those of the drop
+    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder).hasMatch())
+        << w->srcfolder.toStdString();
+    EXPECT_EQ(QFileInfo(w->srcfolder).path(), sandbox.documents());
+    EXPECT_EQ(w->encbnd, 1);
+    EXPECT_EQ(w->TextField1->text(), ".958");
+    EXPECT_EQ(w->StaticText10->text(), w->srcfolder);
+    EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
+    for (QPushButton* button : {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_FALSE(w->PushButton6->isEnabled());
+    EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
+
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    EXPECT_EQ(QDir(w->srcfolder).entryList(QDir::Files, QDir::Name),
+              QStringList({"logfile.txt", "otfinst0", "otfinst1"}));
+    for (const char* encoding : {"TS1", "T1"}) {
+        const QString script = w->srcfolder + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
+        EXPECT_EQ(QFileInfo(script).permissions() & mode, mode);
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(QString("\nencoding = '%1'\n").arg(encoding)));
+        EXPECT_TRUE(text.contains("\nlocalfontsdir = '/tex/latex/nimbusroman/'\n"));
+        EXPECT_TRUE(text.contains("          'Nimbus Roman' : 'unm',\n          }\n###endberry"));
+        EXPECT_FALSE(text.contains("\nthevendor = "));
+        EXPECT_TRUE(text.contains("scaled = { 'Nimbus Roman' : .958,\n       }\n"));
+    }
+
+    EXPECT_FALSE(QFileInfo::exists(sandbox.documents() + "/logfile.txt"));
+    EXPECT_EQ(Module1::logfile, w->srcfolder + "/logfile.txt");
+    const QStringList log = logLines();
+    EXPECT_EQ(log[0], "%%%%%% new program run %%%");
+    const qsizetype prepared = log.indexOf("Using Berry name=unm");
+    ASSERT_GT(prepared, 0);
+    EXPECT_EQ(
+        log.mid(prepared, 10),
+        QStringList(
+            {"Using Berry name=unm", "Using vendor name: ", "Using family name: Nimbus Roman",
+             "Using encodings=TS1,T1",
+             "Trying to set localfontsdir to " + Module1::texmfhome + "/tex/latex/nimbusroman/",
+             "Creating localfontsdir", "Created folder " + w->srcfolder + " for otfinst scripts",
+             "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
+}
+
+TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderInsideTexmfhome)
+{
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd");
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd");
+    writeFile(Module1::texmfhome + "/top.txt");
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    ui.answerYes();
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.last(), "There are already files in " + Module1::texmfhome +
+                                   "/tex/latex/nimbusroman/\nRemove them so they don't interfere "
+                                   "with installation?");
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd"));
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd"));
+
+    // TEXMFHOME itself, or a folder above it, is never emptied.
+    for (const char* field : {"/", "/../../"}) {
+        SCOPED_TRACE(field);
+        w->TextField4->setText(field);
+        if (QString(field) == "/")
+            ui.answerYes();
+        w->PushButton4->click();
+        EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/top.txt"));
+    }
+    EXPECT_EQ(ui.texts.last(), "Cannot create folder ${TEXMFHOME}/../../");
+    EXPECT_TRUE(
+        ui.texts.contains("The files in " + Module1::texmfhome +
+                          " stay: it is not a folder at least two levels inside TEXMFHOME."));
 }
