@@ -10,6 +10,7 @@
 #include "core/toolrun.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/scriptpreparation.h"
+#include "installers/opentype/supportcheck.h"
 #include "installers/opentype/xheightscale.h"
 #include "mainwindow/textwindow.h"
 #include "platform/atomicfile.h"
@@ -17,6 +18,7 @@
 #include "platform/geometry.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/privileged.h"
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
@@ -130,6 +132,7 @@ void otfinstWindow::CreateControls()
             [this](QAction* item) { Listbox1_ContextualMenuAction(item); });
 
     PushButton1 = button(u"Run otfinst"_s, this, 565, 364, 94, 19);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     PushButton2 = button(u"Install"_s, this, 565, 391, 94, 19);
     PushButton3 = button(u"updmap"_s, this, 565, 419, 94, 19);
 
@@ -470,6 +473,42 @@ void otfinstWindow::PushButton4_Action()
     PushButton2->setEnabled(true);
     PushButton3->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
+}
+
+void otfinstWindow::PushButton1_Action()
+{
+    installed = false;
+    StaticText9->setText(u"Running otfinst script(s)"_s);
+    repaint();
+    const QString shown = Module1::texmfhome + TextField4->text();
+    log(u"Starting to run all otfinst* files"_s);
+    log(u"This should create .fd and .sty files in "_s + shown +
+        u" and other font support files in "_s + Module1::texmfvar);
+    // Each script has finished when its hand-over returns.
+    for (int k = 0; k <= encbnd; ++k) {
+        const HandOverResult run =
+            Privileged::instance().terminal(Otfinst::scriptCommand(srcfolder, k, fontfolder));
+        const QString failure = Module1::handOverFailure(run.outcome);
+        if (!failure.isEmpty() || run.status != 0) {
+            Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        (failure.isEmpty() ? u" ended with status %1."_s.arg(run.status)
+                                           : u" did not run: "_s + failure));
+            return;
+        }
+    }
+    const QString folder =
+        QDir::cleanPath(Module1::texmfhome + u'/' + TextField4->text().trimmed());
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QString fault = Otfinst::checkSupportFiles(entries, shortname, shown);
+    if (!fault.isEmpty()) {
+        Ui::message(fault);
+        return;
+    }
+    for (QPushButton* next : {PushButton2, PushButton3, PushButton4, PushButton6})
+        next->setEnabled(true);
+    StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
+    repaint();
 }
 
 bool otfinstWindow::checkNames(const QString& berry)

@@ -69,6 +69,8 @@ public:
     void Listbox1_DropObject(const QStringList& paths);
     // "Prepare": checks the entries and writes one script per encoding.
     void PushButton4_Action();
+    // "Run otfinst": runs each script in a terminal, then checks its output.
+    void PushButton1_Action();
     void Listbox1_CellClick(int row);
     void Listbox1_ConstructContextualMenu(QMenu* menu);
     bool Listbox1_ContextualMenuAction(QAction* item);

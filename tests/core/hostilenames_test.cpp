@@ -13,6 +13,7 @@
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/opentype/fontintake.h"
+#include "installers/opentype/supportcheck.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -578,6 +579,17 @@ const Builder kBuilders[] = {
              EXPECT_EQ(sudoStatus, 0);
              EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
          }
+     }},
+    {"running an otfinst script",
+     [](const QString&, const QString& item) {
+         // The script folder and the font folder are both named by the name.
+         RecordingPrivileged privileged(true);
+         QFile::remove(item);
+         writeFile(item + "/otfinst0", "#!/bin/sh\n[ -d \"$1\" ] && touch ran\n");
+         QFile::setPermissions(item + "/otfinst0",
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         EXPECT_EQ(privileged.terminal(Otfinst::scriptCommand(item, 0, item)).status, 0);
+         EXPECT_TRUE(QFileInfo::exists(item + "/ran"));
      }},
 };
 

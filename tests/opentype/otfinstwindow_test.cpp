@@ -481,3 +481,71 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderInsideTexmfhome)
         ui.texts.contains("The files in " + Module1::texmfhome +
                           " stay: it is not a folder at least two levels inside TEXMFHOME."));
 }
+
+namespace {
+
+// Replaces the prepared script number k with a stand-in that makes the named
+// files in the fd/sty folder and ends with status.
+void standIn(const QString& scriptFolder, int k, const QString& fdFolder, const QStringList& files,
+             int status = 0)
+{
+    QByteArray text = "#!/bin/sh\nmkdir -p '" + fdFolder.toUtf8() + "'\n";
+    for (const QString& file : files)
+        text += "touch '" + fdFolder.toUtf8() + "/" + file.toUtf8() + "'\n";
+    text += "exit " + QByteArray::number(status) + "\n";
+    const QString script = scriptFolder + "/otfinst" + QString::number(k);
+    writeFile(script, text);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    w->PushButton4->click();
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    struct Case {
+        const char* what;
+        QStringList first;
+        QStringList second;
+        int status; // of the second script
+        QString message;
+    };
+    const Case cases[] = {
+        {"a script that fails",
+         {"TS1unm.fd"},
+         {"T1unm.fd"},
+         1,
+         "Bailing out! The script otfinst1 ended with status 1."},
+        {"lining and broken lining figures",
+         {"T1unm.fd"},
+         {"LY1unmx.fd", "nimbusroman.sty"},
+         0,
+         "Bailing out! There is a problem with your otf files. It appears that some have correct "
+         "lnum tables and some do not."},
+        {"complete", {"TS1unm.fd"}, {"T1unm.fd", "T1unmj.fd", "nimbusroman.sty"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(fd).removeRecursively();
+        privileged.calls.clear();
+        ui.texts.clear();
+        standIn(w->srcfolder, 0, fd, c.first);
+        standIn(w->srcfolder, 1, fd, c.second, c.status);
+        w->PushButton1->click();
+        ASSERT_EQ(privileged.calls.size(), 2);
+        EXPECT_TRUE(privileged.calls[0].terminal);
+        EXPECT_EQ(privileged.calls[1].text,
+                  "cd '" + w->srcfolder + "' && ./otfinst1 '" + nimbus() + "'");
+        EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
+        EXPECT_EQ(w->StaticText9->text(), c.message.isEmpty() ? "Ready to run 'Test' or 'Install'"
+                                                              : "Running otfinst script(s)");
+    }
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains("This should create .fd and .sty files in " + Module1::texmfhome +
+                             "/tex/latex/nimbusroman/ and other font support files in " +
+                             Module1::texmfvar));
+}
