@@ -1,5 +1,6 @@
 #include "installers/opentype/otfinstwindow.h"
 
+#include "catalogue/makesample.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
 #include "core/kpsewhich.h"
@@ -11,6 +12,7 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "installers/opentype/supportcheck.h"
+#include "installers/opentype/testsheet.h"
 #include "installers/opentype/xheightscale.h"
 #include "mainwindow/textwindow.h"
 #include "platform/atomicfile.h"
@@ -169,6 +171,7 @@ void otfinstWindow::CreateControls()
     StaticText9->setStyleSheet(u"color: #B0006C"_s);
     StaticText10 = label({}, this, 41, 419, 456, 20);
     PushButton6 = button(u"Test"_s, this, 337, 390, 80, 20);
+    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(); });
 
     Platform::anchor(StaticText1, LTR);
     Platform::anchor(Listbox1, LTRB);
@@ -509,6 +512,18 @@ void otfinstWindow::PushButton1_Action()
         next->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
     repaint();
+}
+
+void otfinstWindow::PushButton6_Action()
+{
+    const Otfinst::SheetArguments sheet = Otfinst::sheetArguments(
+        TextField3->text(), TextField4->text(), TextField5->text(), installed, Module1::texmfvar,
+        CheckBox1[0]->isChecked(), CheckBox1[1]->isChecked(), CheckBox1[2]->isChecked());
+    if (!sheet.error.isEmpty()) {
+        Ui::message(sheet.error);
+        return;
+    }
+    Module1::makesample(sheet.berry, sheet.package, sheet.mapfile, sheet.encoding);
 }
 
 bool otfinstWindow::checkNames(const QString& berry)

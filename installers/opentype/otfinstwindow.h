@@ -71,6 +71,8 @@ public:
     void PushButton4_Action();
     // "Run otfinst": runs each script in a terminal, then checks its output.
     void PushButton1_Action();
+    // "Test": typesets the sample sheet of the family.
+    void PushButton6_Action();
     void Listbox1_CellClick(int row);
     void Listbox1_ConstructContextualMenu(QMenu* menu);
     bool Listbox1_ContextualMenuAction(QAction* item);
