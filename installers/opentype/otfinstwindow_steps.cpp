@@ -143,10 +143,11 @@ void otfinstWindow::PushButton6_Action()
 
 bool otfinstWindow::checkNames(const QString& berry)
 {
-    const QString vendorName = TextField5->text().trimmed();
-    for (const QString& name : {berry, shortname, vendorName}) {
-        if (name.isEmpty() && name == vendorName)
-            continue;
+    // A blank vendor leaves the choice to the script.
+    QStringList names = {berry, shortname};
+    if (const QString vendorName = TextField5->text().trimmed(); !vendorName.isEmpty())
+        names << vendorName;
+    for (const QString& name : std::as_const(names)) {
         if (!Otfinst::isPlainComponent(name)) {
             Ui::message(u"The name '"_s + name +
                         u"' cannot name a folder: use letters, digits, '.', '_' and '-' only."_s);

@@ -370,6 +370,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
         const char* berry;
         const char* vendor;
         const char* message;
+        const char* family = "Nimbus Roman";
     };
     const Case cases[] = {
         {"ab", "", "You must provide the 3 character Berry name for this font before proceeding."},
@@ -380,11 +381,18 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
         {"unm", "../x",
          "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' "
          "only."},
+        {"unm", "", "The name '' cannot name a folder: use letters, digits, '.', '_' and '-' only.",
+         " "},
+        {"unm", "",
+         "The name 'it's' cannot name a folder: use letters, digits, '.', '_' and '-' "
+         "only.",
+         "It's Pro"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.berry);
         w->PushButton6->setEnabled(true);
         w->TextField3->setText(c.berry);
+        w->TextField2->setText(c.family);
         w->TextField5->setText(c.vendor);
         w->PushButton4->click();
         EXPECT_EQ(ui.texts.last(), c.message);
@@ -393,6 +401,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
         EXPECT_EQ(w->srcfolder, "");
     }
     w->TextField3->setText("unm");
+    w->TextField2->setText("Nimbus Roman");
     w->TextField5->setText("");
     w->CheckBox1[1]->setChecked(false);
     w->PushButton4->click();
