@@ -17,6 +17,7 @@
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
 #include "installers/fontinst/fontinstwindow.h"
+#include "installers/opentype/otfinstwindow.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
@@ -272,6 +273,12 @@ bool App::_InfoEnabledisablemaps_Action()
     return true;
 }
 
+bool App::_FileOtfinst_Action()
+{
+    Desktop::instance().bringToFront(otfinstWindow());
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -312,5 +319,6 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"InfoEnabledisablemaps"_s,
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
     app->registerHandler(u"FileFontinst"_s, [app](int) { return app->_FileFontinst_Action(); });
+    app->registerHandler(u"FileOtfinst"_s, [app](int) { return app->_FileOtfinst_Action(); });
     app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

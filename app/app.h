@@ -57,6 +57,7 @@ public:
     bool _ViewSearchmaps_Action();
     bool _InfoEnabledisablemaps_Action();
     bool _FileFontinst_Action();
+    bool _FileOtfinst_Action();
     bool _aWindow_Action(int index);
 
 private:

@@ -78,8 +78,8 @@ const QList<Menu> kMenus = {
 
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {
-    "FileOtfinst",          "FileGrabFSFontFamily", "FileFontinstMath", "FileAddmathalphabet",
-    "FileInstallMinionPro", "FileAfm2tfm",          "InfoOtfInfo"};
+    "FileGrabFSFontFamily", "FileFontinstMath", "FileAddmathalphabet",
+    "FileInstallMinionPro", "FileAfm2tfm",      "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {

@@ -17,6 +17,8 @@
 #include "installers/fontinst/fontinstdrivers.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstpackage.h"
+#include "installers/opentype/fontintake.h"
+#include "installers/opentype/supportcheck.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -595,6 +597,42 @@ const Builder kBuilders[] = {
          QFile args(folder + "/updmap-user.args");
          ASSERT_TRUE(args.open(QIODevice::ReadOnly));
          EXPECT_EQ(QString::fromUtf8(args.readAll()), "--enable|Map=" + map + "|");
+     }},
+    {"removing otfinst leftovers",
+     [](const QString& folder, const QString& item) {
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         writeFile(item + "LCDFj.pfb");
+         doSudo(Otfinst::privilegedRemoveCommand({item, item + "LCDFj.pfb"}));
+         EXPECT_EQ(sudoStatus, 0);
+         EXPECT_FALSE(QFileInfo::exists(item));
+         EXPECT_FALSE(QFileInfo::exists(item + "LCDFj.pfb"));
+         EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
+     }},
+    {"the file database after otfinst leftovers",
+     [](const QString&, const QString& item) {
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         QFile::remove(item);
+         writeFile(item + "/fonts/type1/a.pfb");
+         doSudo(Otfinst::mktexlsrCommand(item));
+         // mktexlsr itself splits its list of folders at line feeds: such a
+         // folder gets no ls-R, and nothing else changes.
+         if (!item.contains('\n')) {
+             EXPECT_EQ(sudoStatus, 0);
+             EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
+         }
+     }},
+    {"running an otfinst script",
+     [](const QString&, const QString& item) {
+         // The script folder and the font folder are both named by the name.
+         RecordingPrivileged privileged(true);
+         QFile::remove(item);
+         writeFile(item + "/otfinst0", "#!/bin/sh\n[ -d \"$1\" ] && touch ran\n");
+         QFile::setPermissions(item + "/otfinst0",
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         EXPECT_EQ(privileged.terminal(Otfinst::scriptCommand(item, 0, item)).status, 0);
+         EXPECT_TRUE(QFileInfo::exists(item + "/ran"));
      }},
 };
 

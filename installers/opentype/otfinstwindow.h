@@ -1,0 +1,108 @@
+#pragma once
+// "oftinst Window": installs a family of PostScript-flavoured OpenType fonts
+// through edited copies of the otfinst script. A font folder dropped on its
+// list is read here: its fonts, their names and flavour, the template's
+// tables, leftovers of earlier runs and an existing vendor map.
+#include "installers/opentype/otfinsttemplate.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class ListBox;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// No Q_OBJECT: the accessor function shares the class's name.
+class otfinstWindow : public QDialog {
+public:
+    otfinstWindow();
+
+    QString fontfolder;                  // the last accepted drop; "" when refused
+    bool activated = false;              // set at the first activation
+    QStringList fontfilename;            // the .otf names of the folder, one row each
+    QString vendor;                      // from the first font's vendor URL
+    QString vendorId;                    // the first font's Vendor ID
+    QString shortname;                   // shortform of fontfamily
+    QString fontfamily;                  // the family otfinfo reports
+    QString origpy;                      // "otfinst.py" in the application folder
+    QStringList pypieces;                // the template's nine pieces
+    QList<Otfinst::TableRow> berrytable; // family to Berry code, from the template
+    QList<Otfinst::TableRow> scaletable; // family to scale factor
+    bool isPS = false;                   // the first font has a CFF table
+    QStringList breakpts;                // the template's marker lines
+    QString docf;                        // the Documents folder
+    QString srcfolder;                   // the script folder "Prepare" made last
+    int encbnd = 0;                      // the number of the last script
+    int mrow = 0;                        // the row clicked last
+    bool installed = false;
+
+    QLabel* StaticText1 = nullptr;         // help text
+    ListBox* Listbox1 = nullptr;           // the fonts; the drop target
+    QPushButton* PushButton1 = nullptr;    // "Run otfinst"
+    QPushButton* PushButton2 = nullptr;    // "Install"
+    QPushButton* PushButton3 = nullptr;    // "updmap"
+    QLabel* StaticText2 = nullptr;         // "Encoding(s):"
+    std::array<QCheckBox*, 3> CheckBox1{}; // "OT1", "T1+TS1", "LY1"
+    QLabel* StaticText3 = nullptr;         // "Scale factor:"
+    QLineEdit* TextField1 = nullptr;       // the scale factor
+    QLabel* StaticText4 = nullptr;         // "Typeface family name:"
+    QLineEdit* TextField2 = nullptr;       // the family name
+    QLabel* StaticText5 = nullptr;         // "Berry name:"
+    QLineEdit* TextField3 = nullptr;       // the Berry name
+    QLabel* StaticText6 = nullptr;         // the fd/sty folder's label
+    QLineEdit* TextField4 = nullptr;       // the fd/sty folder below TEXMFHOME
+    QLabel* StaticText7 = nullptr;         // "Vendor:"
+    QLineEdit* TextField5 = nullptr;       // the vendor
+    QLabel* StaticText8 = nullptr;         // "Log: "
+    QPushButton* PushButton4 = nullptr;    // "Prepare"
+    QCheckBox* CheckBox2 = nullptr;        // "PostScript flavored", shows isPS
+    QLabel* StaticText9 = nullptr;         // the status line
+    QLabel* StaticText10 = nullptr;        // where the log is
+    QPushButton* PushButton6 = nullptr;    // "Test"
+
+    void Listbox1_DropObject(const QStringList& paths);
+    // "Prepare": checks the entries and writes one script per encoding.
+    void PushButton4_Action();
+    // "Run otfinst": runs each script in a terminal, then checks its output.
+    void PushButton1_Action();
+    // "Test": typesets the sample sheet of the family.
+    void PushButton6_Action();
+    void Listbox1_CellClick(int row);
+    void Listbox1_ConstructContextualMenu(QMenu* menu);
+    bool Listbox1_ContextualMenuAction(QAction* item);
+    void Event_Open();
+    void Event_Activate();
+    void Event_Close();
+
+    // Whether the folder holds an .otf file at any depth; says so when not.
+    bool ImportPieces();
+    // Reads the template into pypieces and the tables; false (after the
+    // message, with the window closing) when its markers are not unique.
+    bool parsepy();
+
+private:
+    void CreateControls();
+    // Steps of the drop; each false when the drop ends there.
+    void listFonts();
+    bool removeLeftovers();
+    void readFontNames();
+    void proposeBerryAndScale();
+    void readFlavour();
+    void checkVendorMap();
+    // Steps of "Prepare"; each false when it ends there.
+    bool checkNames(const QString& berry);
+    bool prepareFdFolder();
+    void moveLogTo(const QString& folder);
+    QString scaleText();
+    // The vendor folder the script will write to.
+    QString runVendor() const;
+};
+
+// The open installer window, or a new one.
+otfinstWindow* otfinstWindow();

@@ -1,0 +1,228 @@
+// The intake of a dropped font folder.
+#include "installers/opentype/otfinstwindow.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/texenv.h"
+#include "installers/opentype/fontintake.h"
+#include "installers/opentype/otfinstwindow_parts.h"
+#include "mainwindow/textwindow.h"
+#include "platform/atomicfile.h"
+#include "platform/listbox.h"
+#include "platform/ui.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using OtfinstWindowParts::log;
+
+void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
+{
+    StaticText10->clear();
+    Module1::kernwickToFront();
+    for (int i = 0; i < paths.size(); ++i) {
+        if (i == 1) {
+            Ui::message(u"You are permitted to drop only a single folder"_s);
+            return;
+        }
+        fontfolder = paths.at(i);
+        if (QFileInfo(fontfolder).isDir()) {
+            if (!ImportPieces())
+                fontfolder.clear();
+        } else {
+            Ui::message(u"You cannot drop individual files---just a single folder"_s);
+            fontfolder.clear();
+        }
+    }
+    if (fontfolder.isEmpty())
+        return;
+
+    Module1::makelogfile(docf);
+    log(u"%%%%%% new program run %%%"_s);
+    StaticText10->setText(Module1::tildePath(QDir(docf).filePath(u"logfile.txt"_s)));
+    log(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    log(u"Dropped font folder "_s + fontfolder);
+    listFonts();
+    if (!removeLeftovers())
+        return;
+    log(u"%% end of font list"_s);
+    if (!parsepy() || fontfilename.isEmpty())
+        return;
+    readFontNames();
+    proposeBerryAndScale();
+    readFlavour();
+    checkVendorMap();
+    PushButton4->setEnabled(true);
+    StaticText9->setText(u"Ready to run 'Prepare'"_s);
+}
+
+void otfinstWindow::listFonts()
+{
+    Listbox1->deleteAllRows();
+    log(u"%%Looking for .otf files---"_s);
+    fontfilename = Otfinst::otfNames(fontfolder);
+    for (const QString& name : std::as_const(fontfilename)) {
+        Listbox1->addRow(name);
+        log(name);
+    }
+}
+
+bool otfinstWindow::removeLeftovers()
+{
+    if (fontfilename.isEmpty())
+        return true;
+    const QString found =
+        Module1::doshellkpsew(QStringList{u"--"_s} + Otfinst::leftoverNames(fontfilename));
+    if (found.isEmpty())
+        return true;
+    const Otfinst::Leftovers leftovers = Otfinst::sortLeftovers(found.split(u'\n'));
+    const QString text = Otfinst::leftoverQuestion(leftovers);
+    if (leftovers.personal.isEmpty() && leftovers.privileged.isEmpty()) {
+        Ui::message(text);
+        return true;
+    }
+    if (!Ui::question(text))
+        return true;
+    for (const QString& path : leftovers.personal) {
+        if (!QFile::remove(path)) {
+            Ui::message(u"Error removing pfb files. Bailing out."_s);
+            return false;
+        }
+    }
+    if (leftovers.privileged.isEmpty())
+        return true;
+    Module1::doSudo(Otfinst::privilegedRemoveCommand(leftovers.privileged));
+    if (Module1::sudoStatus != 0) {
+        Ui::message(u"Error removing pfb files. Bailing out."_s);
+        return false;
+    }
+    QStringList updates;
+    for (const QString& tree : leftovers.privilegedTrees)
+        updates << Otfinst::mktexlsrCommand(tree);
+    Module1::doSudo(updates.join(u'\t'));
+    return true;
+}
+
+bool otfinstWindow::ImportPieces()
+{
+    if (Module1::searchfolder(fontfolder, u"otf"_s))
+        return true;
+    Ui::message(u"There are no .otf files in the folder you dropped."_s);
+    return false;
+}
+
+bool otfinstWindow::parsepy()
+{
+    QFile file(origpy);
+    QString error;
+    std::optional<Otfinst::Template> tpl;
+    if (!file.open(QIODevice::ReadOnly))
+        error = u"Cannot read "_s + origpy + u": "_s + file.errorString();
+    else
+        tpl = Otfinst::parseTemplate(QString::fromUtf8(file.readAll()), &error);
+    if (!tpl) {
+        Ui::message(error);
+        close();
+        return false;
+    }
+    pypieces = tpl->pieces;
+    berrytable = tpl->berryTable;
+    scaletable = tpl->scaleTable;
+    return true;
+}
+
+void otfinstWindow::readFontNames()
+{
+    const QString info =
+        OtfinstWindowParts::otfinfo(fontfolder, {u"--info"_s}, fontfilename.first(), true);
+    if (!info.isEmpty()) {
+        const Otfinst::FontNames names = Otfinst::parseFontInfo(info);
+        if (!names.family.isEmpty())
+            fontfamily = names.family;
+        if (!names.vendorUrl.isEmpty())
+            vendor = Otfinst::parseurl(names.vendorUrl);
+        if (!names.vendorId.isEmpty())
+            vendorId = names.vendorId;
+    }
+    shortname = Otfinst::shortform(fontfamily);
+    TextField4->setText(u"/tex/latex/"_s + shortname + u'/');
+    TextField2->setText(fontfamily);
+    TextField5->setText(vendor);
+}
+
+void otfinstWindow::proposeBerryAndScale()
+{
+    const int berry = Otfinst::findRow(berrytable, fontfamily);
+    if (berry >= 0) {
+        TextField3->setText(berrytable.at(berry).value);
+    } else {
+        log(u"The font family '"_s + fontfamily + u"' has no berry name specified in otfinst.py"_s +
+            u"\nYou must find this 3 character code and enter it manually."_s);
+        Ui::message(Module1::logs);
+    }
+    const int scale = Otfinst::findRow(scaletable, fontfamily);
+    if (scale >= 0)
+        TextField1->setText(scaletable.at(scale).value);
+}
+
+void otfinstWindow::readFlavour()
+{
+    isPS = Otfinst::hasCffTable(
+        OtfinstWindowParts::otfinfo(fontfolder, {u"-q"_s, u"-t"_s}, fontfilename.first(), true));
+    CheckBox2->setChecked(isPS);
+}
+
+QString otfinstWindow::runVendor() const
+{
+    return vendor.isEmpty() ? Otfinst::scriptVendor(vendorId) : vendor;
+}
+
+void otfinstWindow::checkVendorMap()
+{
+    const QString v = runVendor();
+    if (!Otfinst::isPlainComponent(v))
+        return;
+    // otftotfm keeps a vendor's map in a folder of the vendor's name.
+    const QDir dvips(Module1::texmfvar + u"/fonts/map/dvips"_s);
+    QString path = dvips.filePath(v + u'/' + v + u".map"_s);
+    if (!QFileInfo(path).isFile())
+        path = dvips.filePath(v + u".map"_s);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    const QStringList keys = Otfinst::mapFamilyKeys(QString::fromUtf8(bytes));
+    if (!keys.isEmpty()) {
+        log(u"There is an existing map file in "_s + path +
+            u"\nThe new map information will be appended to this file. If its contents have "
+            "already been enabled, you should delete the file so as to prevent duplication of "
+            "entries."_s);
+        Ui::message(Module1::logs);
+        if (keys.size() == 1) {
+            const QString saved = Otfinst::shortform(keys.first());
+            log(u"There appears to be just one font family in the map file---"_s + keys.first() +
+                u"\nSave its contents as "_s + saved + u".map?"_s);
+            if (Ui::question(Module1::logs)) {
+                QString error;
+                const QString target = dvips.filePath(v + u'/' + saved + u".map"_s);
+                if (!Otfinst::isPlainComponent(saved) || !QDir().mkpath(dvips.filePath(v)) ||
+                    !Platform::writeFileAtomically(target, bytes, &error))
+                    Ui::message(u"Could not save "_s + target + u' ' + error);
+            }
+        } else {
+            log(u"There is more than one font family involved. You should manually separate the "
+                "items into appropriately named .map files."_s);
+            Ui::message(Module1::logs);
+        }
+    }
+    if (Ui::question(u"View contents of existing map file?"_s))
+        Module1::showtext(QString::fromUtf8(bytes));
+}

@@ -1,0 +1,217 @@
+// The steps after the drop: "Prepare", "Run otfinst" and "Test".
+#include "installers/opentype/otfinstwindow.h"
+
+#include "catalogue/makesample.h"
+#include "core/bprefs.h"
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "core/texenv.h"
+#include "installers/opentype/fontintake.h"
+#include "installers/opentype/otfinstwindow_parts.h"
+#include "installers/opentype/scriptpreparation.h"
+#include "installers/opentype/supportcheck.h"
+#include "installers/opentype/testsheet.h"
+#include "installers/opentype/xheightscale.h"
+#include "platform/privileged.h"
+#include "platform/ui.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using OtfinstWindowParts::log;
+
+void otfinstWindow::PushButton4_Action()
+{
+    PushButton6->setEnabled(false);
+    const QString berry = TextField3->text().trimmed();
+    if (berry.size() != 3) {
+        Ui::message(
+            u"You must provide the 3 character Berry name for this font before proceeding."_s);
+        return;
+    }
+    log(u"Using Berry name="_s + berry);
+    log(u"Using vendor name: "_s + TextField5->text().trimmed());
+    fontfamily = TextField2->text().trimmed();
+    log(u"Using family name: "_s + fontfamily);
+    shortname = Otfinst::shortform(fontfamily);
+    if (!checkNames(berry))
+        return;
+    const QStringList encodings = Otfinst::encodingList(
+        CheckBox1[0]->isChecked(), CheckBox1[1]->isChecked(), CheckBox1[2]->isChecked());
+    if (encodings.isEmpty()) {
+        Ui::message(u"You must select at least one encoding"_s);
+        return;
+    }
+    log(u"Using encodings="_s + encodings.join(u','));
+    if (!prepareFdFolder())
+        return;
+
+    const QString folder = Otfinst::makeScriptFolder(docf, berry);
+    if (folder.isEmpty()) {
+        Ui::message(u"Error trying to create folder "_s +
+                    QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
+        return;
+    }
+    srcfolder = folder;
+    log(u"Created folder "_s + srcfolder + u" for otfinst scripts"_s);
+    moveLogTo(srcfolder);
+    StaticText10->setText(srcfolder);
+
+    const int row = Otfinst::findRow(berrytable, fontfamily);
+    if (row >= 0)
+        berrytable[row].value = berry;
+    else
+        berrytable << Otfinst::TableRow{fontfamily, berry};
+    const QString otftotfm = BPrefs::textValue(PrefKey::otftotfm.name);
+    const Otfinst::CopyValues values{otftotfm.isEmpty() ? PrefKey::otftotfmDefault() : otftotfm,
+                                     Otfinst::folderValue(TextField4->text()),
+                                     berrytable,
+                                     TextField5->text().trimmed(),
+                                     fontfamily,
+                                     scaleText()};
+    encbnd = int(encodings.size()) - 1;
+    for (int k = 0; k <= encbnd; ++k)
+        log(u"Creating otfinst"_s + QString::number(k));
+    log(u"Making otfinst* files executable."_s);
+    QString error;
+    if (!Otfinst::writeScripts(srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
+                               &error)) {
+        Ui::message(u"Could not write the otfinst scripts: "_s + error);
+        return;
+    }
+    PushButton1->setEnabled(true);
+    PushButton2->setEnabled(true);
+    PushButton3->setEnabled(true);
+    StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
+}
+
+void otfinstWindow::PushButton1_Action()
+{
+    installed = false;
+    StaticText9->setText(u"Running otfinst script(s)"_s);
+    repaint();
+    const QString shown = Module1::texmfhome + TextField4->text();
+    log(u"Starting to run all otfinst* files"_s);
+    log(u"This should create .fd and .sty files in "_s + shown +
+        u" and other font support files in "_s + Module1::texmfvar);
+    // Each script has finished when its hand-over returns.
+    for (int k = 0; k <= encbnd; ++k) {
+        const HandOverResult run =
+            Privileged::instance().terminal(Otfinst::scriptCommand(srcfolder, k, fontfolder));
+        const QString failure = Module1::handOverFailure(run.outcome);
+        if (!failure.isEmpty() || run.status != 0) {
+            Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        (failure.isEmpty() ? u" ended with status %1."_s.arg(run.status)
+                                           : u" did not run: "_s + failure));
+            return;
+        }
+    }
+    const QString folder =
+        QDir::cleanPath(Module1::texmfhome + u'/' + TextField4->text().trimmed());
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QString fault = Otfinst::checkSupportFiles(entries, shortname, shown);
+    if (!fault.isEmpty()) {
+        Ui::message(fault);
+        return;
+    }
+    for (QPushButton* next : {PushButton2, PushButton3, PushButton4, PushButton6})
+        next->setEnabled(true);
+    StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
+    repaint();
+}
+
+void otfinstWindow::PushButton6_Action()
+{
+    const Otfinst::SheetArguments sheet = Otfinst::sheetArguments(
+        TextField3->text(), TextField4->text(), TextField5->text(), installed, Module1::texmfvar,
+        CheckBox1[0]->isChecked(), CheckBox1[1]->isChecked(), CheckBox1[2]->isChecked());
+    if (!sheet.error.isEmpty()) {
+        Ui::message(sheet.error);
+        return;
+    }
+    Module1::makesample(sheet.berry, sheet.package, sheet.mapfile, sheet.encoding);
+}
+
+bool otfinstWindow::checkNames(const QString& berry)
+{
+    // A blank vendor leaves the choice to the script.
+    QStringList names = {berry, shortname};
+    if (const QString vendorName = TextField5->text().trimmed(); !vendorName.isEmpty())
+        names << vendorName;
+    for (const QString& name : std::as_const(names)) {
+        if (!Otfinst::isPlainComponent(name)) {
+            Ui::message(u"The name '"_s + name +
+                        u"' cannot name a folder: use letters, digits, '.', '_' and '-' only."_s);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool otfinstWindow::prepareFdFolder()
+{
+    const QString typed = TextField4->text();
+    const QString shown = Module1::texmfhome + typed;
+    log(u"Trying to set localfontsdir to "_s + shown);
+    const QString folder = QDir::cleanPath(Module1::texmfhome + u'/' + typed.trimmed());
+    if (Module1::texmfhome.isEmpty() || !Module1::pathIsUnder(folder, Module1::texmfhome)) {
+        log(u"Cannot create folder ${TEXMFHOME}"_s + typed);
+        Ui::message(Module1::logs);
+        return false;
+    }
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        log(u"Creating localfontsdir"_s);
+        QDir().mkpath(folder);
+        return true;
+    }
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return true;
+    log(u"There are already files in "_s + shown +
+        u"\nRemove them so they don't interfere with installation?"_s);
+    if (!Ui::question(Module1::logs))
+        return true;
+    // Only a folder of a family's own is emptied: never TEXMFHOME or its top folders.
+    if (!Otfinst::mayEmptyFdFolder(folder, Module1::texmfhome))
+        Ui::message(u"The files in "_s + folder +
+                    u" stay: it is not a folder at least two levels inside TEXMFHOME."_s);
+    else if (!Otfinst::removePlainFiles(folder))
+        Ui::message(u"Could not remove every file in "_s + folder);
+    return true;
+}
+
+void otfinstWindow::moveLogTo(const QString& folder)
+{
+    Module1::endjoblog();
+    const QString moved = QDir(folder).filePath(u"logfile.txt"_s);
+    if (!Module1::logfile.isEmpty() && QFileInfo::exists(Module1::logfile))
+        QFile::rename(Module1::logfile, moved);
+    Module1::makelogfile(folder);
+}
+
+QString otfinstWindow::scaleText()
+{
+    const QString typed = TextField1->text().trimmed();
+    if (typed == u"-1"_s || typed == u"-2"_s) {
+        const Otfinst::ScaleFactor factor =
+            Otfinst::computeScale(fontfolder, fontfilename, typed == u"-2"_s ? 2 : 1);
+        if (factor.text.isEmpty()) {
+            Ui::message(u"No scale factor was computed, and 1.0 is used: "_s + factor.error);
+            return u"1.0"_s;
+        }
+        TextField1->setText(factor.text);
+        return factor.text;
+    }
+    if (typed.isEmpty() || typed == u"1"_s || typed == u"1.0"_s || typed == u"1."_s)
+        return u"1.0"_s;
+    return typed;
+}

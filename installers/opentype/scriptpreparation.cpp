@@ -1,0 +1,87 @@
+#include "installers/opentype/scriptpreparation.h"
+
+#include "core/texenv.h"
+#include "platform/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace Otfinst {
+
+QStringList encodingList(bool ot1, bool t1ts1, bool ly1)
+{
+    QStringList encodings;
+    if (ot1)
+        encodings << u"OT1"_s;
+    if (t1ts1)
+        encodings << u"TS1"_s << u"T1"_s;
+    if (ly1)
+        encodings << u"LY1"_s;
+    return encodings;
+}
+
+QString folderValue(const QString& field)
+{
+    const QString folder = field.trimmed();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome)
+{
+    if (texmfhome.isEmpty() || !Module1::pathIsUnder(folder, texmfhome))
+        return false;
+    const QString relative = QDir(texmfhome).relativeFilePath(QDir::cleanPath(folder));
+    return !relative.startsWith(u".."_s) && relative.count(u'/') >= 1;
+}
+
+bool removePlainFiles(const QString& folder)
+{
+    bool all = true;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& file : files)
+        all = QFile::remove(file.filePath()) && all;
+    return all;
+}
+
+QString makeScriptFolder(const QString& parent, const QString& berry)
+{
+    QDir dir(parent);
+    if (!dir.exists())
+        return {};
+    // mkdir fails on an existing name, so a folder is never reused.
+    for (int attempt = 0; attempt < 9000; ++attempt) {
+        const QString name =
+            u"otfinst-%1-%2"_s.arg(berry).arg(QRandomGenerator::global()->bounded(1000, 10000));
+        if (dir.mkdir(name))
+            return dir.filePath(name);
+        if (!dir.exists(name))
+            return {};
+    }
+    return {};
+}
+
+bool writeScripts(const QString& folder, const Template& tpl, const QStringList& encodings,
+                  const CopyValues& values, QString* error)
+{
+    for (qsizetype k = 0; k < encodings.size(); ++k) {
+        const QString script = QDir(folder).filePath(u"otfinst"_s + QString::number(k));
+        if (!Platform::writeFileAtomically(
+                script, composeCopy(tpl, encodings.at(k), values).toUtf8(), error))
+            return false;
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        if (!QFile::setPermissions(script, mode)) {
+            if (error)
+                *error = u"Cannot make "_s + script + u" executable"_s;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Otfinst

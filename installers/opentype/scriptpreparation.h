@@ -1,0 +1,33 @@
+#pragma once
+// "Prepare" without a window: the encodings chosen, the fd/sty folder below
+// TEXMFHOME, the script folder in the Documents folder and the scripts, one
+// copy of the template per encoding.
+#include "installers/opentype/otfinsttemplate.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Otfinst {
+
+// The encodings of the ticked boxes "OT1", "T1+TS1", "LY1", in script order.
+QStringList encodingList(bool ot1, bool t1ts1, bool ly1);
+
+// The fd/sty folder value of the copies: the field trimmed, "/" appended.
+QString folderValue(const QString& field);
+
+// Whether the folder lies inside TEXMFHOME at least two levels down, so that
+// its files may be removed (they are copied into a TDS tree later).
+bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome);
+// Removes the plain files directly in folder; false when one stays.
+bool removePlainFiles(const QString& folder);
+
+// Makes "otfinst-" + berry + "-" + four random digits in parent, exclusively
+// (another number while the name is taken); "" when it cannot be made.
+QString makeScriptFolder(const QString& parent, const QString& berry);
+
+// Writes "otfinst" + k for each encoding k into folder, executable (755);
+// false with error set when one could not be written.
+bool writeScripts(const QString& folder, const Template& tpl, const QStringList& encodings,
+                  const CopyValues& values, QString* error);
+
+} // namespace Otfinst

@@ -1,0 +1,22 @@
+#pragma once
+// "Run otfinst" without a window: the command that runs one script, and the
+// check of what the scripts left in the fd/sty folder.
+#include <QString>
+#include <QStringList>
+
+namespace Otfinst {
+
+// The command line that runs script number k of the script folder on the fonts.
+QString scriptCommand(const QString& scriptFolder, int k, const QString& fontFolder);
+
+// The variant of an .fd file's base name after its encoding ("T" names lose
+// two characters, others three) and the three-character Berry code.
+QString variantSuffix(const QString& fdBase);
+
+// The first fault of the fd/sty folder's direct entries, as the message that
+// ends the step; "" when the scripts' output is complete. shownFolder is the
+// folder as the message names it.
+QString checkSupportFiles(const QStringList& entries, const QString& shortname,
+                          const QString& shownFolder);
+
+} // namespace Otfinst

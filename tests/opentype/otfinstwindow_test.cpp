@@ -1,0 +1,560 @@
+// The installer window and the intake of a dropped font folder: the
+// proposal, the log, refused drops, leftovers of earlier runs by tree, the
+// template's tables and faults, the vendor map and the contextual menu.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "installers/opentype/otfinstwindow.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/fontnames/menucommand.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kUrw = "/usr/share/fonts/opentype/urw-base35/";
+const QStringList kNimbus = {"NimbusRoman-Bold.otf", "NimbusRoman-BoldItalic.otf",
+                             "NimbusRoman-Italic.otf", "NimbusRoman-Regular.otf"};
+const QString kBerryMessage = "The font family 'Nimbus Roman' has no berry name specified in "
+                              "otfinst.py\nYou must find this 3 character code and enter it "
+                              "manually.";
+
+class OtfinstWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_appdir = qgetenv("KERNWICK_APPDIR");
+        BPrefs::setValue("sudo", 0);
+        QDir().mkpath(nimbus());
+        for (const QString& name : kNimbus)
+            ASSERT_TRUE(QFile::copy(kUrw + name, nimbus() + "/" + name));
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            m_window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qputenv("KERNWICK_APPDIR", m_appdir);
+        Module1::endjoblog();
+        BPrefs::resetForTesting();
+    }
+
+    QString nimbus() const { return sandbox.root() + "/work/NimbusRoman"; }
+
+    // Puts a template of this text into an application folder of the test's own.
+    void useTemplate(const QByteArray& text)
+    {
+        const QString appdir = sandbox.root() + "/work/app";
+        writeFile(appdir + "/otfinst.py", text);
+        qputenv("KERNWICK_APPDIR", appdir.toUtf8());
+    }
+    // The shipped template with its tables replaced.
+    QByteArray shippedWithTables(const QByteArray& berry, const QByteArray& scaled)
+    {
+        QFile file(QDir(QString::fromUtf8(m_appdir)).filePath("otfinst.py"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        const auto replace = [&text](const QByteArray& open, const QByteArray& close,
+                                     const QByteArray& with) {
+            const qsizetype from = text.indexOf(open) + open.size();
+            text.replace(from, text.indexOf(close) - from, "\n" + with + "\n");
+        };
+        replace("###berrynamemarker", "###endberrynamemarker", berry);
+        replace("###scaledmarker", "###endscaledmarker", scaled);
+        return text;
+    }
+
+    class otfinstWindow* open()
+    {
+        m_window = otfinstWindow();
+        m_window->show();
+        return m_window;
+    }
+    class otfinstWindow* dropNimbus()
+    {
+        open()->Listbox1_DropObject({nimbus()});
+        return m_window;
+    }
+
+    static QStringList rows(const ListBox* list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->rowCount(); ++i)
+            texts << list->cell(i, 0);
+        return texts;
+    }
+    static QStringList logLines()
+    {
+        QFile log(Module1::logfile);
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << Module1::logfile.toStdString();
+        return QString::fromUtf8(log.readAll()).split('\n');
+    }
+
+    TexSandbox sandbox{false};
+    SandboxTrees trees;
+    ScriptedUi ui;
+    RecordingPrivileged privileged{true};
+    QPointer<class otfinstWindow> m_window;
+    QByteArray m_appdir;
+};
+
+} // namespace
+
+TEST_F(OtfinstWindowTest, AFreshWindowWaitsForADropWithTOneTSOneTicked)
+{
+    class otfinstWindow* w = open();
+    EXPECT_EQ(w->windowTitle(), "oftinst Window");
+    EXPECT_TRUE(w->activated);
+    EXPECT_FALSE(w->CheckBox1[0]->isChecked());
+    EXPECT_TRUE(w->CheckBox1[1]->isChecked());
+    EXPECT_FALSE(w->CheckBox1[2]->isChecked());
+    for (QPushButton* button :
+         {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4, w->PushButton6})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_FALSE(w->CheckBox2->isEnabled());
+    EXPECT_EQ(w->breakpts.size(), 8);
+    EXPECT_EQ(w->origpy, QDir(Platform::appFolder()).filePath("otfinst.py"));
+    EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+TEST_F(OtfinstWindowTest, TheNimbusDropProposesTheFamilyAndLogsTheFonts)
+{
+    class otfinstWindow* w = dropNimbus();
+    EXPECT_EQ(rows(w->Listbox1), kNimbus);
+    EXPECT_EQ(w->fontfilename, kNimbus);
+    EXPECT_EQ(w->TextField2->text(), "Nimbus Roman");
+    EXPECT_EQ(w->TextField4->text(), "/tex/latex/nimbusroman/");
+    EXPECT_EQ(w->TextField5->text(), "");
+    EXPECT_EQ(w->TextField3->text(), "") << "Nimbus Roman is not in the shipped table";
+    EXPECT_TRUE(w->CheckBox2->isChecked());
+    EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Prepare'");
+    EXPECT_EQ(w->StaticText10->text(), "~/Documents/logfile.txt");
+    EXPECT_TRUE(w->PushButton4->isEnabled());
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    EXPECT_FALSE(w->PushButton6->isEnabled());
+
+    // The distribution's Type 1 Nimbus fonts are named, and stay: no question.
+    ASSERT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(ui.texts[0].startsWith("There appear to be pfb files already installed."));
+    EXPECT_FALSE(ui.texts[0].contains("Remove?"));
+    EXPECT_EQ(ui.texts[1], kBerryMessage);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+
+    EXPECT_EQ(Module1::logfile, sandbox.documents() + "/logfile.txt");
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 10);
+    EXPECT_EQ(log[0], "%%%%%% new program run %%%");
+    EXPECT_TRUE(QDateTime::fromString(log[1], "yyyy-MM-dd HH:mm:ss").isValid())
+        << log[1].toStdString();
+    EXPECT_EQ(log[2], "Dropped font folder " + nimbus());
+    EXPECT_EQ(log.mid(3, 6), QStringList({"%%Looking for .otf files---"}) + kNimbus +
+                                 QStringList({"%% end of font list"}));
+    EXPECT_EQ(log.mid(9).join('\n'), kBerryMessage + "\n");
+}
+
+TEST_F(OtfinstWindowTest, RefusedDropsSayWhyAndEnableNothing)
+{
+    writeFile(sandbox.root() + "/work/notes/readme.txt");
+    writeFile(sandbox.root() + "/work/nested/sub/A.otf");
+    struct Case {
+        const char* what;
+        QStringList paths;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"two folders", {nimbus(), nimbus()}, {"You are permitted to drop only a single folder"}},
+        {"a file",
+         {nimbus() + "/" + kNimbus[0]},
+         {"You cannot drop individual files---just a single folder"}},
+        {"no .otf",
+         {sandbox.root() + "/work/notes"},
+         {"There are no .otf files in the folder you dropped."}},
+        {"a file, then a folder",
+         {nimbus() + "/" + kNimbus[0], nimbus()},
+         {"You cannot drop individual files---just a single folder",
+          "You are permitted to drop only a single folder"}},
+        {".otf only in a sub-folder", {sandbox.root() + "/work/nested"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        class otfinstWindow* w = open();
+        w->StaticText10->setText("stale");
+        w->Listbox1_DropObject(c.paths);
+        EXPECT_EQ(ui.texts, c.texts);
+        EXPECT_EQ(w->StaticText10->text(),
+                  QString(c.texts.isEmpty() ? "~/Documents/logfile.txt" : ""));
+        EXPECT_EQ(w->Listbox1->rowCount(), 0);
+        EXPECT_FALSE(w->PushButton4->isEnabled());
+        EXPECT_EQ(w->StaticText9->text(), "");
+        ui.texts.clear();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
+{
+    const QString personal = Module1::texmfhome + "/fonts/type1/lcdftools/nimbusroman/";
+    const QString local = Module1::texmflocal + "/fonts/type1/lcdftools/nimbusroman/";
+    writeFile(personal + "NimbusRoman-Regular.pfb");
+    writeFile(personal + "NimbusRoman-ItalicLCDFj.pfb");
+    writeFile(local + "NimbusRoman-BoldLCDFj.pfb");
+    ASSERT_EQ(
+        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+
+    ui.answerNo();
+    dropNimbus();
+    ASSERT_FALSE(ui.texts.isEmpty());
+    const QString question = ui.texts[0];
+    EXPECT_TRUE(question.startsWith("There appear to be pfb files already installed. These will "
+                                    "not be regenerated by otfinst. Remove?\n"));
+    for (const QString& path :
+         {personal + "NimbusRoman-Regular.pfb", personal + "NimbusRoman-ItalicLCDFj.pfb",
+          local + "NimbusRoman-BoldLCDFj.pfb"})
+        EXPECT_TRUE(question.contains(path)) << question.toStdString();
+    EXPECT_TRUE(question.contains("and stay:\n/usr/share/fonts/X11/Type1/NimbusRoman-Bold.pfb"))
+        << question.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(personal + "NimbusRoman-Regular.pfb"));
+    EXPECT_TRUE(QFileInfo::exists(local + "NimbusRoman-BoldLCDFj.pfb"));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+
+    ui.texts.clear();
+    ui.answerYes();
+    m_window->Listbox1_DropObject({nimbus()});
+    EXPECT_FALSE(QFileInfo::exists(personal + "NimbusRoman-Regular.pfb"));
+    EXPECT_FALSE(QFileInfo::exists(personal + "NimbusRoman-ItalicLCDFj.pfb"));
+    EXPECT_FALSE(QFileInfo::exists(local + "NimbusRoman-BoldLCDFj.pfb"));
+    ASSERT_EQ(privileged.calls.size(), 2);
+    // Handed over after authentication, sudo taken away.
+    EXPECT_EQ(privileged.calls[0].text, "/bin/rm -f -- '" + local + "NimbusRoman-BoldLCDFj.pfb'");
+    EXPECT_EQ(privileged.calls[1].text,
+              "'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'");
+    EXPECT_EQ(TexSandbox::kpsewhich({"NimbusRoman-BoldLCDFj.pfb"}), "") << "ls-R was rebuilt";
+    EXPECT_TRUE(m_window->PushButton4->isEnabled());
+}
+
+TEST_F(OtfinstWindowTest, AFailedPrivilegedRemovalEndsTheDrop)
+{
+    writeFile(Module1::texmflocal + "/fonts/type1/x/NimbusRoman-Regular.pfb");
+    ASSERT_EQ(
+        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+    privileged.outcome = HandOver::Dismissed;
+    ui.answerYes();
+    class otfinstWindow* w = dropNimbus();
+    EXPECT_EQ(ui.texts.last(), "Error removing pfb files. Bailing out.");
+    EXPECT_EQ(privileged.calls.size(), 1) << "no mktexlsr after a failed removal";
+    EXPECT_EQ(rows(w->Listbox1), kNimbus);
+    EXPECT_FALSE(w->PushButton4->isEnabled());
+}
+
+TEST_F(OtfinstWindowTest, TheTemplatesTablesProposeBerryNameAndScale)
+{
+    useTemplate(shippedWithTables("berryname = { 'NIMBUS roman' : 'unm', 'Nimbus Roman' : 'xxx' }",
+                                  "scaled = { 'Nimbus Roman' : .958, }"));
+    class otfinstWindow* w = dropNimbus();
+    EXPECT_EQ(w->TextField3->text(), "unm") << "the first match, without regard to case";
+    EXPECT_EQ(w->TextField1->text(), ".958");
+    EXPECT_FALSE(ui.texts.contains(kBerryMessage));
+    EXPECT_EQ(w->pypieces.size(), 9);
+
+    // Read again at the next drop: no repeated rows, and a family missing from the
+    // tables leaves the fields as they were.
+    w->Listbox1_DropObject({nimbus()});
+    EXPECT_EQ(w->berrytable.size(), 2);
+    useTemplate(shippedWithTables("berryname = { }", "scaled = { }"));
+    w->Listbox1_DropObject({nimbus()});
+    EXPECT_EQ(w->TextField3->text(), "unm");
+    EXPECT_EQ(w->TextField1->text(), ".958");
+    EXPECT_EQ(ui.texts.last(), kBerryMessage);
+}
+
+TEST_F(OtfinstWindowTest, ARepeatedMarkerClosesTheWindowAtTheDrop)
+{
+    useTemplate(shippedWithTables("berryname = { }", "scaled = { } # ###SCALEDMARKER"));
+    class otfinstWindow* w = dropNimbus();
+    EXPECT_EQ(ui.texts.last(), "Error locating unique ###scaledmarker in otfinst.py");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->TextField2->text(), "") << "the drop ended before the names";
+}
+
+TEST_F(OtfinstWindowTest, WithoutTheScriptTheMenuCommandSaysSoAndNoWindowStays)
+{
+    qputenv("KERNWICK_APPDIR", (sandbox.root() + "/work").toUtf8());
+    FrontDesktop desktop;
+    QPointer<QWidget> window = runMenuCommand(desktop, "FileOtfinst");
+    ASSERT_TRUE(window);
+    window->show();
+    EXPECT_EQ(ui.texts, QStringList({"The file otfinst.py was not found in the same file as this "
+                                     "application. Cannot continue."}));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "closed and discarded";
+    resetApplication();
+}
+
+TEST_F(OtfinstWindowTest, AnExistingVendorMapWithOneFamilyIsSavedUnderItsShortName)
+{
+    const QString maps = Module1::texmfvar + "/fonts/map/dvips/lcdftools/";
+    const QByteArray text = "% Automatically maintained by otftotfm or other programs.\n\n"
+                            "T1-minion-regular--base MinionPro-Regular <a.enc\n"
+                            "T1-Minion-bold--base MinionPro-Bold <a.enc\n";
+    writeFile(maps + "lcdftools.map", text);
+    ui.answerYes(); // save
+    ui.answerNo();  // view
+    class otfinstWindow* w = dropNimbus();
+    ASSERT_EQ(ui.texts.size(), 5) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(ui.texts[2], "There is an existing map file in " + maps +
+                               "lcdftools.map\nThe new map information will be appended to this "
+                               "file. If its contents have already been enabled, you should "
+                               "delete the file so as to prevent duplication of entries.");
+    EXPECT_EQ(ui.texts[3], "There appears to be just one font family in the map file---minion\n"
+                           "Save its contents as minion.map?");
+    EXPECT_EQ(ui.texts[4], "View contents of existing map file?");
+    QFile saved(maps + "minion.map");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), text);
+    EXPECT_TRUE(w->PushButton4->isEnabled());
+
+    // Two families: the advice, then only the question about viewing.
+    writeFile(maps + "lcdftools.map", text + "T1-myriad-it--base MyriadPro-It\n");
+    ui.texts.clear();
+    ui.answerNo();
+    w->Listbox1_DropObject({nimbus()});
+    EXPECT_EQ(ui.texts.mid(3), QStringList({"There is more than one font family involved. You "
+                                            "should manually separate the items into "
+                                            "appropriately named .map files.",
+                                            "View contents of existing map file?"}));
+}
+
+TEST_F(OtfinstWindowTest, TheContextualMenuActsOnTheRowClickedLast)
+{
+    class otfinstWindow* w = dropNimbus();
+    ui.texts.clear();
+    QAction info;
+    info.setData(1);
+    QAction features;
+    features.setData(2);
+    w->Listbox1_CellClick(3);
+    EXPECT_TRUE(w->Listbox1_ContextualMenuAction(&info));
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].contains("NimbusRoman-Regular")) << ui.texts[0].toStdString();
+    EXPECT_TRUE(w->Listbox1_ContextualMenuAction(&features));
+    EXPECT_TRUE(ui.texts[1].contains("kern\tKerning")) << ui.texts[1].toStdString();
+    w->Listbox1_CellClick(4);
+    EXPECT_FALSE(w->Listbox1_ContextualMenuAction(&info));
+    EXPECT_EQ(ui.texts.size(), 2);
+}
+
+TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrNamesThatAreNotPlain)
+{
+    class otfinstWindow* w = dropNimbus();
+    struct Case {
+        const char* berry;
+        const char* vendor;
+        const char* message;
+        const char* family = "Nimbus Roman";
+    };
+    const Case cases[] = {
+        {"ab", "", "You must provide the 3 character Berry name for this font before proceeding."},
+        {" abcd", "",
+         "You must provide the 3 character Berry name for this font before proceeding."},
+        {"a/b", "",
+         "The name 'a/b' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+        {"unm", "../x",
+         "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' "
+         "only."},
+        {"unm", "", "The name '' cannot name a folder: use letters, digits, '.', '_' and '-' only.",
+         " "},
+        {"unm", "",
+         "The name 'it's' cannot name a folder: use letters, digits, '.', '_' and '-' "
+         "only.",
+         "It's Pro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.berry);
+        w->PushButton6->setEnabled(true);
+        w->TextField3->setText(c.berry);
+        w->TextField2->setText(c.family);
+        w->TextField5->setText(c.vendor);
+        w->PushButton4->click();
+        EXPECT_EQ(ui.texts.last(), c.message);
+        EXPECT_FALSE(w->PushButton6->isEnabled());
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+        EXPECT_EQ(w->srcfolder, "");
+    }
+    w->TextField3->setText("unm");
+    w->TextField2->setText("Nimbus Roman");
+    w->TextField5->setText("");
+    w->CheckBox1[1]->setChecked(false);
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.last(), "You must select at least one encoding");
+    EXPECT_EQ(w->srcfolder, "");
+}
+
+TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesTheLog)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText(" unm ");
+    w->TextField1->setText("-1");
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString(); // those of the drop
+    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder).hasMatch())
+        << w->srcfolder.toStdString();
+    EXPECT_EQ(QFileInfo(w->srcfolder).path(), sandbox.documents());
+    EXPECT_EQ(w->encbnd, 1);
+    EXPECT_EQ(w->TextField1->text(), ".958");
+    EXPECT_EQ(w->StaticText10->text(), w->srcfolder);
+    EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
+    for (QPushButton* button : {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4})
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_FALSE(w->PushButton6->isEnabled());
+    EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
+
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    EXPECT_EQ(QDir(w->srcfolder).entryList(QDir::Files, QDir::Name),
+              QStringList({"logfile.txt", "otfinst0", "otfinst1"}));
+    for (const char* encoding : {"TS1", "T1"}) {
+        const QString script = w->srcfolder + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
+        EXPECT_EQ(QFileInfo(script).permissions() & mode, mode);
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains(QString("\nencoding = '%1'\n").arg(encoding)));
+        EXPECT_TRUE(text.contains("\nlocalfontsdir = '/tex/latex/nimbusroman/'\n"));
+        EXPECT_TRUE(text.contains("          'Nimbus Roman' : 'unm',\n          }\n###endberry"));
+        EXPECT_FALSE(text.contains("\nthevendor = "));
+        EXPECT_TRUE(text.contains("scaled = { 'Nimbus Roman' : .958,\n       }\n"));
+    }
+
+    EXPECT_FALSE(QFileInfo::exists(sandbox.documents() + "/logfile.txt"));
+    EXPECT_EQ(Module1::logfile, w->srcfolder + "/logfile.txt");
+    const QStringList log = logLines();
+    EXPECT_EQ(log[0], "%%%%%% new program run %%%");
+    const qsizetype prepared = log.indexOf("Using Berry name=unm");
+    ASSERT_GT(prepared, 0);
+    EXPECT_EQ(
+        log.mid(prepared, 10),
+        QStringList(
+            {"Using Berry name=unm", "Using vendor name: ", "Using family name: Nimbus Roman",
+             "Using encodings=TS1,T1",
+             "Trying to set localfontsdir to " + Module1::texmfhome + "/tex/latex/nimbusroman/",
+             "Creating localfontsdir", "Created folder " + w->srcfolder + " for otfinst scripts",
+             "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
+}
+
+TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderInsideTexmfhome)
+{
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd");
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd");
+    writeFile(Module1::texmfhome + "/top.txt");
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    ui.answerYes();
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts.last(), "There are already files in " + Module1::texmfhome +
+                                   "/tex/latex/nimbusroman/\nRemove them so they don't interfere "
+                                   "with installation?");
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd"));
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd"));
+
+    // TEXMFHOME itself, or a folder above it, is never emptied.
+    for (const char* field : {"/", "/../../"}) {
+        SCOPED_TRACE(field);
+        w->TextField4->setText(field);
+        if (QString(field) == "/")
+            ui.answerYes();
+        w->PushButton4->click();
+        EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/top.txt"));
+    }
+    EXPECT_EQ(ui.texts.last(), "Cannot create folder ${TEXMFHOME}/../../");
+    EXPECT_TRUE(
+        ui.texts.contains("The files in " + Module1::texmfhome +
+                          " stay: it is not a folder at least two levels inside TEXMFHOME."));
+}
+
+namespace {
+
+// Replaces the prepared script number k with a stand-in that makes the named
+// files in the fd/sty folder and ends with status.
+void standIn(const QString& scriptFolder, int k, const QString& fdFolder, const QStringList& files,
+             int status = 0)
+{
+    QByteArray text = "#!/bin/sh\nmkdir -p '" + fdFolder.toUtf8() + "'\n";
+    for (const QString& file : files)
+        text += "touch '" + fdFolder.toUtf8() + "/" + file.toUtf8() + "'\n";
+    text += "exit " + QByteArray::number(status) + "\n";
+    const QString script = scriptFolder + "/otfinst" + QString::number(k);
+    writeFile(script, text);
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    w->PushButton4->click();
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    struct Case {
+        const char* what;
+        QStringList first;
+        QStringList second;
+        int status; // of the second script
+        QString message;
+    };
+    const Case cases[] = {
+        {"a script that fails",
+         {"TS1unm.fd"},
+         {"T1unm.fd"},
+         1,
+         "Bailing out! The script otfinst1 ended with status 1."},
+        {"lining and broken lining figures",
+         {"T1unm.fd"},
+         {"LY1unmx.fd", "nimbusroman.sty"},
+         0,
+         "Bailing out! There is a problem with your otf files. It appears that some have correct "
+         "lnum tables and some do not."},
+        {"complete", {"TS1unm.fd"}, {"T1unm.fd", "T1unmj.fd", "nimbusroman.sty"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(fd).removeRecursively();
+        privileged.calls.clear();
+        ui.texts.clear();
+        standIn(w->srcfolder, 0, fd, c.first);
+        standIn(w->srcfolder, 1, fd, c.second, c.status);
+        w->PushButton1->click();
+        ASSERT_EQ(privileged.calls.size(), 2);
+        EXPECT_TRUE(privileged.calls[0].terminal);
+        EXPECT_EQ(privileged.calls[1].text,
+                  "cd '" + w->srcfolder + "' && ./otfinst1 '" + nimbus() + "'");
+        EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
+        EXPECT_EQ(w->StaticText9->text(), c.message.isEmpty() ? "Ready to run 'Test' or 'Install'"
+                                                              : "Running otfinst script(s)");
+    }
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains("This should create .fd and .sty files in " + Module1::texmfhome +
+                             "/tex/latex/nimbusroman/ and other font support files in " +
+                             Module1::texmfvar));
+}
