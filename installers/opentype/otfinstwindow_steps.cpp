@@ -87,9 +87,8 @@ void otfinstWindow::PushButton4_Action()
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return;
     }
+    // "Install" and "updmap" stay off until those steps exist.
     PushButton1->setEnabled(true);
-    PushButton2->setEnabled(true);
-    PushButton3->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
 }
 
@@ -123,7 +122,7 @@ void otfinstWindow::PushButton1_Action()
         Ui::message(fault);
         return;
     }
-    for (QPushButton* next : {PushButton2, PushButton3, PushButton4, PushButton6})
+    for (QPushButton* next : {PushButton4, PushButton6})
         next->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
     repaint();

@@ -423,9 +423,11 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     EXPECT_EQ(w->TextField1->text(), ".958");
     EXPECT_EQ(w->StaticText10->text(), w->srcfolder);
     EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
-    for (QPushButton* button : {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4})
+    for (QPushButton* button : {w->PushButton1, w->PushButton4})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_FALSE(w->PushButton6->isEnabled());
+    // Steps not built yet are never offered.
+    for (QPushButton* button : {w->PushButton2, w->PushButton3, w->PushButton6})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
 
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
