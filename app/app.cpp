@@ -16,6 +16,7 @@
 #include "fontnames/filechoosewindow.h"
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
+#include "installers/afm2tfm/afm2tfmwin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
@@ -188,6 +189,12 @@ bool App::_FileConvertnamestoBerryform_Action()
     return true;
 }
 
+bool App::_FileAfm2tfm_Action()
+{
+    Desktop::instance().bringToFront(afm2tfmWin());
+    return true;
+}
+
 bool App::_FileFindAllDuplicates_Action()
 {
     Desktop::instance().bringToFront(DuplicatesWindow());
@@ -285,6 +292,7 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"FileAbout"_s, [app](int) { return app->_FileAbout_Action(); });
     app->registerHandler(u"FileConvertnamestoBerryform"_s,
                          [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
+    app->registerHandler(u"FileAfm2tfm"_s, [app](int) { return app->_FileAfm2tfm_Action(); });
     app->registerHandler(u"FileFindAllDuplicates"_s,
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(u"ViewTraceSty"_s, [app](int) { return app->_ViewTraceSty_Action(); });

@@ -79,7 +79,7 @@ const QList<Menu> kMenus = {
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {
     "FileFontinst",        "FileOtfinst",          "FileGrabFSFontFamily", "FileFontinstMath",
-    "FileAddmathalphabet", "FileInstallMinionPro", "FileAfm2tfm",          "InfoOtfInfo"};
+    "FileAddmathalphabet", "FileInstallMinionPro", "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {

@@ -9,9 +9,12 @@
 #include "core/pathline.h"
 #include "core/scancommands.h"
 #include "core/shell.h"
+#include "core/toolrun.h"
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
+#include "installers/afm2tfm/afm2tfmfont.h"
+#include "installers/afm2tfm/afm2tfminstall.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -552,6 +555,37 @@ const Builder kBuilders[] = {
                    QStringList({"map", "pk"}));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/pk/a.pk"));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/map/dvips/updmap/psfonts.map"));
+     }},
+    {"the afm2tfm arguments",
+     [](const QString& folder, const QString& item) {
+         // The AFM, its options and RAW, each named by the name, reach a
+         // stand-in afm2tfm as the arguments they are.
+         const QString name = QFileInfo(item).fileName();
+         const QString args = argumentRecorder(folder, "afm2tfm");
+         const QStringList arguments =
+             Afm2tfm::afm2tfmArguments({name, name, name, true}, Afm2tfm::Encoding::Default);
+         EXPECT_TRUE(runTool(folder + "/bin/afm2tfm", arguments, folder, false));
+         QFile written(args);
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         const QString text = QString::fromUtf8(written.readAll());
+         EXPECT_TRUE(text.startsWith("[./" + name + "]")) << text.toStdString();
+         EXPECT_TRUE(text.endsWith("[-v][" + name + "][" + Afm2tfm::rawName(name) + "]"))
+             << text.toStdString();
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
+     }},
+    {"listing the local tree after an afm2tfm installation",
+     [](const QString&, const QString& item) {
+         QFile::remove(item);
+         QDir().mkpath(item);
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(Afm2tfmInstall::mktexlsrCommand(item));
+         EXPECT_EQ(sudoStatus, 0);
+         // mktexlsr, a shell script, reads its folders line by line.
+         if (!item.contains('\n')) {
+             EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
+         }
      }},
 };
 
