@@ -5,6 +5,7 @@
 //   build/bench_afm2tfm [runs]
 // The two alternate; each begins with a fresh work folder. Prints the load
 // average first and the medians, with the ratio last.
+#include "core/fontdatabase.h"
 #include "core/module1.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
 #include "platform/paths.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
     TexSandbox sandbox(false);
     SilentUi ui;
     Ui::setBackend(&ui);
+    if (!Module1::connectFontDatabase()) // the fd file's series come from the Berry names
+        fail("the font database is missing");
     const QString fonts = folderOfFonts(sandbox);
 
     Afm2tfmPrepare::Input input;
