@@ -24,6 +24,9 @@ class afm2tfmWin : public QDialog {
 public:
     afm2tfmWin();
 
+    // The columns of the list.
+    enum Column { FileName, Options, DesignSize, Raw };
+
     int mrow = 0;              // the row of the last cell click
     QString docf;              // the Documents folder, where the log is opened
     bool activated = false;    // the first activation has run
