@@ -15,7 +15,6 @@
 #include "tds/tdslayout.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

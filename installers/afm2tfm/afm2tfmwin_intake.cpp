@@ -157,13 +157,17 @@ void afm2tfmWin::checkMapName()
 {
     for (;;) {
         const QString name = TextField2->text().trimmed() + u".map"_s;
-        const auto found = Module1::mapdict.constFind(name);
-        if (found == Module1::mapdict.constEnd())
+        QString taken;
+        for (auto it = Module1::mapdict.cbegin(); it != Module1::mapdict.cend() && taken.isEmpty();
+             ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                taken = it.value();
+        }
+        if (taken.isEmpty())
             return;
         QInputDialog prompt(this);
         prompt.setWindowTitle(u"Add individual fonts"_s);
-        prompt.setLabelText(u"WARNING!! There is already a map file using that name:\n"_s +
-                            found.value() +
+        prompt.setLabelText(u"WARNING!! There is already a map file using that name:\n"_s + taken +
                             u"\nChange Font Family Name before dismissing this warning."_s);
         prompt.setTextValue(TextField2->text());
         if (Ui::runModal(&prompt) != QDialog::Accepted)

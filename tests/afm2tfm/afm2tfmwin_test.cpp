@@ -304,12 +304,12 @@ TEST_F(Afm2tfmWinTest, TheFamilyChooser)
     }
 }
 
-// A map name already in the trees asks for another name: the prompt comes
+// A map name already in the trees (any case) asks for another name: the prompt comes
 // again while the name is taken; Cancel leaves the field as it is.
 TEST_F(Afm2tfmWinTest, ATakenMapNameAsksForAnother)
 {
     const QString folder = fontFolder("taken", {"zplr8a.afm", "zplr8a.pfb"});
-    Module1::mapdict.insert("URWPalladioL.map", "/trees/URWPalladioL.map");
+    Module1::mapdict.insert("urwpalladiol.map", "/trees/URWPalladioL.map"); // any case
     Module1::mapdict.insert("Taken.map", "/trees/Taken.map");
     QStringList labels;
     const auto answer = [&](const QString& text, bool ok) {
