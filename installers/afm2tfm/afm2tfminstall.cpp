@@ -122,7 +122,7 @@ bool Afm2tfmInstall::copyTree()
     const QString tree = m_in.work + u"/TDS"_s;
     bool copied = false;
     if (target.isEmpty()) {
-        copied = false;
+        // No such tree: nothing to copy into.
     } else if (m_in.destination == Destination::System) {
         Module1::doSudo(Tds::copyToTargetCommand(tree, target, true));
         copied = Module1::sudoStatus == 0;
