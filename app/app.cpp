@@ -18,6 +18,7 @@
 #include "fontnames/toberrywin.h"
 #include "installers/fontinst/fontinstwindow.h"
 #include "installers/opentype/otfinstwindow.h"
+#include "installers/afm2tfm/afm2tfmwin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
@@ -190,6 +191,12 @@ bool App::_FileConvertnamestoBerryform_Action()
     return true;
 }
 
+bool App::_FileAfm2tfm_Action()
+{
+    Desktop::instance().bringToFront(afm2tfmWin());
+    return true;
+}
+
 bool App::_FileFindAllDuplicates_Action()
 {
     Desktop::instance().bringToFront(DuplicatesWindow());
@@ -299,6 +306,7 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"FileAbout"_s, [app](int) { return app->_FileAbout_Action(); });
     app->registerHandler(u"FileConvertnamestoBerryform"_s,
                          [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
+    app->registerHandler(u"FileAfm2tfm"_s, [app](int) { return app->_FileAfm2tfm_Action(); });
     app->registerHandler(u"FileFindAllDuplicates"_s,
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(u"ViewTraceSty"_s, [app](int) { return app->_ViewTraceSty_Action(); });

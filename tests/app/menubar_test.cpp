@@ -79,7 +79,7 @@ const QList<Menu> kMenus = {
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {
     "FileGrabFSFontFamily", "FileFontinstMath", "FileAddmathalphabet",
-    "FileInstallMinionPro", "FileAfm2tfm",      "InfoOtfInfo"};
+    "FileInstallMinionPro", "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {

@@ -19,6 +19,8 @@
 #include "installers/fontinst/fontinstpackage.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/supportcheck.h"
+#include "installers/afm2tfm/afm2tfmfont.h"
+#include "installers/afm2tfm/afm2tfminstall.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
 #include "maps/mapfiles.h"
@@ -633,6 +635,37 @@ const Builder kBuilders[] = {
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          EXPECT_EQ(privileged.terminal(Otfinst::scriptCommand(item, 0, item)).status, 0);
          EXPECT_TRUE(QFileInfo::exists(item + "/ran"));
+     }},
+    {"the afm2tfm arguments",
+     [](const QString& folder, const QString& item) {
+         // The AFM, its options and RAW, each named by the name, reach a
+         // stand-in afm2tfm as the arguments they are.
+         const QString name = QFileInfo(item).fileName();
+         const QString args = argumentRecorder(folder, "afm2tfm");
+         const QStringList arguments =
+             Afm2tfm::afm2tfmArguments({name, name, name, true}, Afm2tfm::Encoding::Default);
+         EXPECT_TRUE(runTool(folder + "/bin/afm2tfm", arguments, folder, false));
+         QFile written(args);
+         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+         const QString text = QString::fromUtf8(written.readAll());
+         EXPECT_TRUE(text.startsWith("[./" + name + "]")) << text.toStdString();
+         EXPECT_TRUE(text.endsWith("[-v][" + name + "][" + Afm2tfm::rawName(name) + "]"))
+             << text.toStdString();
+         QFile::remove(args);
+         QDir(folder + "/bin").removeRecursively();
+     }},
+    {"listing the local tree after an afm2tfm installation",
+     [](const QString&, const QString& item) {
+         QFile::remove(item);
+         QDir().mkpath(item);
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         doSudo(Afm2tfmInstall::mktexlsrCommand(item));
+         EXPECT_EQ(sudoStatus, 0);
+         // mktexlsr, a shell script, reads its folders line by line.
+         if (!item.contains('\n')) {
+             EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
+         }
      }},
 };
 

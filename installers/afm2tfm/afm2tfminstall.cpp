@@ -1,0 +1,139 @@
+#include "installers/afm2tfm/afm2tfminstall.h"
+
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "fontnames/fonttools.h"
+#include "installers/afm2tfm/familyfiles.h"
+#include "platform/paths.h"
+#include "platform/shq.h"
+#include "platform/ui.h"
+#include "tds/tdslayout.h"
+#include "tds/treemovecommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where each kind of file at the top of the work folder goes, in the order
+// they are moved.
+struct Sort {
+    QLatin1StringView extension;
+    QLatin1StringView folder;
+};
+constexpr std::array kSorts{
+    Sort{".afm"_L1, "TDS/fonts/afm/"_L1}, Sort{".tfm"_L1, "TDS/fonts/tfm/"_L1},
+    Sort{".map"_L1, "TDS/fonts/map/dvips/"_L1}, Sort{".fd"_L1, "TDS/tex/latex/"_L1}};
+
+} // namespace
+
+Afm2tfmInstall::Afm2tfmInstall(Input input, Module1::UpdmapHooks hooks)
+    : m_in(std::move(input)), m_hooks(std::move(hooks))
+{}
+
+int Afm2tfmInstall::updmapArgument(Destination destination, int method)
+{
+    return destination == Destination::System && (method == 1 || method == 2) ? 1 : 0;
+}
+
+QString Afm2tfmInstall::mktexlsrCommand(const QString& tree)
+{
+    return u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree);
+}
+
+bool Afm2tfmInstall::run()
+{
+    const QString supplier = Tds::foundryName(m_in.supplier);
+    const QString family = m_in.family.trimmed();
+    if (!Tds::isPlainFolderName(supplier) || !Tds::isPlainFolderName(family)) {
+        Ui::message(u"The supplier and the font family name must each be one folder name, "
+                    "without \"/\"."_s);
+        return false;
+    }
+    m_subPath = supplier + u'/' + family;
+    m_mapName = Afm2tfm::mapFileName(family).chopped(4);
+    if (!makeFolders() || !moveFiles() || !checkInstalledMap() || !copyTree())
+        return false;
+
+    Module1::HasPS = true;
+    Module1::HasMF = false;
+    Module1::HasTTF = false;
+    Module1::HasMap = true;
+    Module1::MapsFound = QStringList{m_mapName};
+    Module1::updmap(updmapArgument(m_in.destination, BPrefs::intValue(PrefKey::method.name)),
+                    m_hooks);
+    return true;
+}
+
+bool Afm2tfmInstall::makeFolders()
+{
+    QStringList folders;
+    for (const Sort& sort : kSorts)
+        folders << m_in.work + u'/' + sort.folder + m_subPath;
+    return Module1::makeFolders(folders, true);
+}
+
+bool Afm2tfmInstall::moveFiles()
+{
+    const QDir work(m_in.work);
+    for (const Sort& sort : kSorts) {
+        QStringList names;
+        for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            if (name.endsWith(sort.extension, Qt::CaseInsensitive))
+                names << name;
+        }
+        if (names.isEmpty()) {
+            Ui::message(u"There are no "_s + sort.extension + u" files to install in "_s +
+                        m_in.work);
+            return false;
+        }
+        const QString folder = m_in.work + u'/' + sort.folder + m_subPath + u'/';
+        for (const QString& name : names) {
+            QFile::remove(folder + name);
+            if (!QFile::rename(work.filePath(name), folder + name)) {
+                Ui::message(u"Could not move "_s + work.filePath(name) + u" into "_s + folder);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Afm2tfmInstall::checkInstalledMap()
+{
+    const QString installed = Module1::texFilePath(m_mapName + u".map"_s);
+    if (installed.isEmpty())
+        return true;
+    Ui::message(u"There is already a map file by the same name at \n"_s + installed +
+                u"\nYou should change the name of the Font Family and try again."_s);
+    return false;
+}
+
+bool Afm2tfmInstall::copyTree()
+{
+    const QString target = m_in.destination == Destination::System     ? Module1::texmflocal
+                           : m_in.destination == Destination::Personal ? Module1::texmfhome
+                                                                       : Module1::texmfvar;
+    const QString tree = m_in.work + u"/TDS"_s;
+    bool copied = false;
+    if (target.isEmpty()) {
+        // No such tree: nothing to copy into.
+    } else if (m_in.destination == Destination::System) {
+        Module1::doSudo(Tds::copyToTargetCommand(tree, target, true));
+        copied = Module1::sudoStatus == 0;
+        if (copied)
+            Module1::doSudo(mktexlsrCommand(target));
+    } else if (Module1::makeFolders({target}, true)) {
+        Module1::doShell(Tds::copyToTargetCommand(tree, target, false));
+        copied = Module1::sh.errorCode == 0;
+    }
+    if (!copied)
+        Ui::message(u"The fonts could not be copied into "_s +
+                    (target.isEmpty() ? u"the TeX tree"_s : target) + u"; no map is enabled."_s);
+    return copied;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// "Install" of the afm2tfm installer: the files "Prepare" left at the top of
+// the work folder are sorted into its TDS tree under the supplier and family
+// names, a family map already installed stops it, the tree is copied into the
+// TeX tree of the destination shown, and the family's map is enabled.
+#include "maps/updmapcommand.h"
+
+#include <QString>
+
+class Afm2tfmInstall {
+public:
+    // The destination buttons: "System" (TEXMFLOCAL, with administrator
+    // rights), "Personal" (TEXMFHOME), "texlive" (TEXMFVAR).
+    enum class Destination { System, Personal, Impermanent };
+    struct Input {
+        QString work;     // the work folder of the last "Prepare"
+        QString supplier; // as typed
+        QString family;   // as typed
+        Destination destination = Destination::Personal;
+    };
+
+    Afm2tfmInstall(Input input, Module1::UpdmapHooks hooks);
+    // Installs; false when a step failed (the user has been told why).
+    bool run();
+
+    // The updmap argument: 1 (the preference "method" decides) for the
+    // system tree with a system method, else 0 (updmap-user: updmap-sys run
+    // as root cannot see a personal tree).
+    static int updmapArgument(Destination destination, int method);
+    // The privileged command that lists the files of the local tree anew.
+    static QString mktexlsrCommand(const QString& tree);
+
+private:
+    bool makeFolders();
+    bool moveFiles();
+    bool checkInstalledMap();
+    bool copyTree();
+
+    Input m_in;
+    Module1::UpdmapHooks m_hooks;
+    QString m_subPath; // "supplier/family", trimmed
+    QString m_mapName; // the family without blanks
+};

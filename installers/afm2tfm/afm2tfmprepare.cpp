@@ -1,0 +1,244 @@
+#include "installers/afm2tfm/afm2tfmprepare.h"
+
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/toolrun.h"
+#include "fontnames/fonttools.h"
+#include "installers/afm2tfm/familyfiles.h"
+#include "installers/afm2tfm/propertylist.h"
+#include "maps/updmapcommand.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+#include "tds/tdslayout.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+using namespace Afm2tfm;
+
+namespace {
+
+// The TDS folders that Prepare makes, each followed by the family path.
+const QStringList kTreeFolders = {u"TDS/fonts/afm"_s, u"TDS/fonts/map/dvips"_s,
+                                  u"TDS/fonts/type1"_s, u"TDS/fonts/tfm"_s, u"TDS/tex/latex"_s};
+
+// Runs afm2tfm in the work folder; its answer is standard output alone, so
+// that a complaint on standard error never reaches the map line. Mirrored in
+// Module1::sh; a failure is shown as the runners show one.
+bool runAfm2tfm(const QStringList& arguments, const QString& work)
+{
+    const QString program = Platform::texProgram(u"afm2tfm"_s);
+    const Platform::ProcessResult run = Platform::runProgram(
+        program, arguments, work, Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    Module1::sh = {run.exitCode, QString::fromUtf8(run.output + run.errors)};
+    if (run.exitCode != 0) {
+        Module1::showFailure(Module1::toolCommandText(program, arguments));
+        return false;
+    }
+    Module1::sh.result = QString::fromUtf8(run.output);
+    return true;
+}
+
+// Copies a file, replacing one of the same name.
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
+Afm2tfmPrepare::Afm2tfmPrepare(Input input) : m_in(std::move(input)) {}
+
+Afm2tfmPrepare::Result Afm2tfmPrepare::run()
+{
+    if (!checkInput())
+        return m_result;
+    m_result.work = Platform::makeWorkFolder(m_in.documents);
+    Module1::tmpfolder = m_result.work;
+    if (m_result.work.isEmpty()) {
+        Ui::message(u"Error creating TDS in "_s + m_in.documents);
+        return m_result;
+    }
+    if (!makeTree() || !copyFonts())
+        return m_result;
+    for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
+        if (!convert(font))
+            return m_result;
+    }
+    m_result.complete = writeFamilyFiles();
+    return m_result;
+}
+
+bool Afm2tfmPrepare::checkInput()
+{
+    const QString supplier = Tds::foundryName(m_in.supplier);
+    const QString family = m_in.family.trimmed();
+    if (!Tds::isPlainFolderName(supplier) || !Tds::isPlainFolderName(family)) {
+        Ui::message(u"The supplier and the font family name must each be one folder name, "
+                    "without \"/\"."_s);
+        return false;
+    }
+    m_family = u'/' + supplier + u'/' + family;
+    const QString mapName = mapFileName(m_in.family);
+    if (!Module1::isPlainMapName(mapName)) {
+        Ui::message(Module1::refusedMapMessage(mapName));
+        return false;
+    }
+    for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
+        const std::optional<QString> size = designSize(m_in.designSizes.value(font));
+        if (!size) {
+            Ui::message(u"The DESIGNSIZE (pt) of "_s + m_in.fonts.afmlist.at(font) +
+                        u".afm must be a number of points, not \""_s +
+                        m_in.designSizes.value(font).trimmed() + u"\"."_s);
+            return false;
+        }
+        m_sizes << *size;
+    }
+    return true;
+}
+
+bool Afm2tfmPrepare::makeTree()
+{
+    QStringList folders;
+    for (const QString& folder : kTreeFolders)
+        folders << m_result.work + u'/' + folder + m_family;
+    if (Module1::makeFolders(folders, false))
+        return true;
+    Ui::message(u"Error creating TDS in "_s + m_result.work);
+    return false;
+}
+
+bool Afm2tfmPrepare::copyFonts()
+{
+    const QString& work = m_result.work;
+    const QString type1 = u"TDS/fonts/type1"_s + m_family + u'/';
+    const FontFolder& fonts = m_in.fonts;
+    for (int i = 0; i < fonts.fontfilename.size(); ++i) {
+        const QString& name = fonts.fontfilename.at(i);
+        const QString& source = fonts.fontfilepath.at(i);
+        const QString kind = name.right(3).toLower();
+        const qsizetype afm = indexOfName(fonts.afmlist, baseName(name));
+        const bool needed = afm >= 0 && !m_in.instpfb.value(afm);
+        bool copied = true;
+        if (kind == "afm"_L1) {
+            copied = copyFile(source, work + u'/' + name);
+        } else if (kind == "pfb"_L1 && needed) {
+            copied = copyFile(source, work + u'/' + type1 + name);
+        } else if (kind == "pfa"_L1 && needed) {
+            copied = copyFile(source, work + u'/' + name) &&
+                     Module1::runTool(Platform::texProgram(u"t1binary"_s),
+                                      {source, type1 + name.chopped(1) + u'b'}, work, true);
+        }
+        if (!copied) {
+            Ui::message(u"Error copying files to "_s + work);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Afm2tfmPrepare::convert(int font)
+{
+    const FontRow& row = m_in.rows.at(font);
+    const QString metric = metricName(row.afm, m_in.encoding);
+    const QStringList arguments = afm2tfmArguments(row, m_in.encoding);
+    if (!runAfm2tfm(arguments, m_result.work)) {
+        Ui::message(u"Error running "_s +
+                    Module1::toolCommandText(Platform::texProgram(u"afm2tfm"_s), arguments));
+        return false;
+    }
+    const QString output = Module1::sh.result.trimmed();
+    const QString& size = m_sizes.at(font);
+    if (!size.isEmpty()) {
+        if (makesRawFont(row, m_in.encoding))
+            patchRawFont(rawName(row.afm), size);
+        const QString vpl = m_result.work + u'/' + metric + u".vpl"_s;
+        if (QFileInfo::exists(vpl) && !patchDesignSizeFile(vpl, size))
+            Ui::message(u"The design size could not be written into "_s + vpl);
+    }
+    m_result.maplines << mapLine(output, row.afm);
+    makeMetric(metric);
+    return true;
+}
+
+void Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
+{
+    const QString& work = m_result.work;
+    Module1::runTool(Platform::texProgram(u"tftopl"_s), {raw + u".tfm"_s, raw + u".pl"_s}, work,
+                     true);
+    const QString pl = work + u'/' + raw + u".pl"_s;
+    if (!QFileInfo::exists(pl))
+        return;
+    if (!patchDesignSizeFile(pl, size))
+        Ui::message(u"The design size could not be written into "_s + pl);
+    Module1::runTool(Platform::texProgram(u"pltotf"_s), {raw + u".pl"_s, raw + u".tfm"_s}, work,
+                     true);
+}
+
+void Afm2tfmPrepare::makeMetric(const QString& metric)
+{
+    const QString& work = m_result.work;
+    const QString vpl = work + u'/' + metric + u".vpl"_s;
+    QFile file(vpl);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Ui::message(u"afm2tfm made no "_s + metric + u".vpl in "_s + work);
+        return;
+    }
+    const QString pl = withoutVirtualEntries(QString::fromLatin1(file.readAll()));
+    file.close();
+    if (!Platform::writeFileAtomically(work + u'/' + metric + u".pl"_s, pl.toLatin1()) ||
+        !QFile::remove(vpl)) {
+        Ui::message(u"Error copying files to "_s + work);
+        return;
+    }
+    const QString tfm = metric + u".tfm"_s;
+    if (Module1::runTool(Platform::texProgram(u"pltotf"_s), {metric + u".pl"_s, tfm}, work, true) &&
+        !copyFile(work + u'/' + tfm, work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
+        Ui::message(u"Error copying files to "_s + work);
+}
+
+bool Afm2tfmPrepare::writeFamilyFiles()
+{
+    FamilyFiles files;
+    files.family = m_in.family;
+    files.prefix = m_in.prefix;
+    files.encoding = m_in.encoding;
+    files.afms = m_in.fonts.afmlist;
+    files.maplines = m_result.maplines;
+    files.stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!writeFile(mapFileName(m_in.family), mapFileText(files)))
+        return false;
+
+    const QString fdName = fdFileName(m_in.encoding, m_in.prefix);
+    const QString installed = Module1::texFilePath(fdName);
+    if (!installed.isEmpty())
+        Ui::message(u"WARNING!!! There is already an fd file named "_s + fdName + u" at\n"_s +
+                    installed + u"\nYou should compare the two before running Install."_s);
+    if (!writeFile(fdName, fdFileText(files)))
+        return false;
+
+    QStringList pairs;
+    for (const QString& afm : files.afms)
+        pairs << weightShapePair(afm);
+    if (!repeatedPairs(pairs).isEmpty())
+        Ui::message(u"WARNING!!! The file "_s + fdName +
+                    u" is faulty and must be corrected before installation.\n"
+                    "There are repetions of some of the weight/shape pairs."_s);
+    return true;
+}
+
+bool Afm2tfmPrepare::writeFile(const QString& name, const QString& text)
+{
+    const QString path = m_result.work + u'/' + name;
+    QString error;
+    if (Platform::writeFileAtomically(path, text.toUtf8(), &error))
+        return true;
+    Ui::message(u"Could not write "_s + path + u": "_s + error);
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// "Prepare" of the afm2tfm installer: a new work folder with a TDS tree for
+// the family, the font programs in it (PFA files made PFB), one afm2tfm run
+// per AFM with the options, design size and RAW choice of its row, each
+// virtual property list turned into the TFM file that is installed, and the
+// family's map and fd files. Messages go to the user as they arise.
+#include "installers/afm2tfm/afm2tfmfont.h"
+#include "installers/afm2tfm/fontfolder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Afm2tfmPrepare {
+public:
+    struct Input {
+        QString documents;            // where the work folder is made
+        Afm2tfm::FontFolder fonts;    // the accepted files
+        QList<bool> instpfb;          // per AFM: its PFB is installed already
+        QList<Afm2tfm::FontRow> rows; // per AFM, index for index
+        QStringList designSizes;      // per AFM: the "DESIGNSIZE (pt)" cell
+        QString supplier;             // as typed
+        QString family;               // as typed
+        QString prefix;               // the Berry family prefix
+        Afm2tfm::Encoding encoding = Afm2tfm::Encoding::Default;
+    };
+    struct Result {
+        bool complete = false; // every step ran: "Install" may follow
+        QString work;          // the work folder; "" when none was made
+        QStringList maplines;  // one per converted font
+    };
+
+    explicit Afm2tfmPrepare(Input input);
+    Result run();
+
+private:
+    // The names and design sizes can be used; the user is told otherwise.
+    bool checkInput();
+    bool makeTree();
+    bool copyFonts();
+    bool convert(int font);
+    // The raw font's design size patched and its TFM rebuilt.
+    void patchRawFont(const QString& raw, const QString& size);
+    // The virtual property list made the TFM file that is installed.
+    void makeMetric(const QString& metric);
+    bool writeFamilyFiles();
+    bool writeFile(const QString& name, const QString& text);
+
+    Input m_in;
+    Result m_result;
+    QString m_family;    // "/supplier/family", trimmed
+    QStringList m_sizes; // normalised, per AFM
+};

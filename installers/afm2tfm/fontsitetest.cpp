@@ -1,0 +1,93 @@
+#include "installers/afm2tfm/fontsitetest.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace FontSite {
+
+bool isPiFamily(const QString& properties)
+{
+    return properties.contains(u"pifont"_s, Qt::CaseInsensitive);
+}
+
+QString packageOption(const QString& properties)
+{
+    const qsizetype use = properties.indexOf(u"\\usepackage["_s);
+    if (use < 0)
+        return {};
+    const qsizetype start = use + 12;
+    const qsizetype end = properties.indexOf(u']', start);
+    if (end < 0)
+        return {};
+    for (const QString& option : properties.mid(start, end - start).split(u',')) {
+        if (option.trimmed().compare("rm"_L1, Qt::CaseInsensitive) == 0)
+            return u"[rm]"_s;
+    }
+    return {};
+}
+
+QString fdPrefix(bool pi, const QString& berry)
+{
+    return (pi ? u"u5"_s : u"t15"_s) + berry;
+}
+
+QString firstFdFile(const QString& folder, bool pi, const QString& berry)
+{
+    const QString prefix = fdPrefix(pi, berry);
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (name.startsWith(prefix) && name.endsWith(u".fd"_s))
+            names << name;
+    }
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    return names.isEmpty() ? QString() : names.first();
+}
+
+QString texEscaped(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (u"&%$#_{}"_s.contains(c))
+            escaped += u'\\' + QString(c);
+        else if (c == u'\\')
+            escaped += u"\\textbackslash{}"_s;
+        else if (c == u'~')
+            escaped += u"\\textasciitilde{}"_s;
+        else if (c == u'^')
+            escaped += u"\\textasciicircum{}"_s;
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString testDocumentText(const TestDocument& d)
+{
+    const QString name = texEscaped(d.name);
+    const QString heading =
+        u" (family {\\tt 5"_s + d.berry + u"}), tfm name {\\tt "_s + d.tfm + u".tfm}\n"_s;
+    QString text = u"\\documentclass{article}\n\\usepackage{lmodern}\n\\usepackage{fonttable}\n"
+                   "\\pagestyle{empty}\n\\parindent0pt\n"_s;
+    if (d.pi) {
+        text += u"\\usepackage{pifont}\n\\begin{document}\nFont table for "_s + name + heading +
+                u"\\fonttable{"_s + d.tfm + u"}\n\\par\n"_s +
+                u"Symbols may be accessed using, eg,  \\verb|\\Pisymbol{5"_s + d.berry +
+                u"}{65}|, which yields \\Pisymbol{5"_s + d.berry + u"}{65}.\\end{document}\n"_s;
+        return text;
+    }
+    text += u"\\usepackage"_s + d.option + u'{' + d.package + u"}\n"_s +
+            u"\\usepackage[TS1,T1]{fontenc}\n\\begin{document}\nFont table and font sample for "_s +
+            name + heading + u"\\fonttable{"_s + d.tfm + u"}\n\\newpage\n"_s +
+            u"\\moreknutext\n\n\\capknutext\n\n\\knunames\n\n"_s +
+            u"\\par\\vspace{30pt} The following text should be set in italics, if available for "
+            "this typeface.\\par\\vspace{15pt}\n"_s +
+            u"\\emph{\\moreknutext}\n\n\\emph{\\capknutext}\n\n\\emph{\\knunames}\n\n"_s +
+            u"\\end{document}\n"_s;
+    return text;
+}
+
+} // namespace FontSite
