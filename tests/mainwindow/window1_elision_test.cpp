@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -53,9 +54,12 @@ TEST(Window1Elision, LabelsAndListCellsShowTheirTextsWhole)
                 << label->text().toStdString() << "\" in " << label->width() << "x"
                 << label->height();
         }
-        for (const ListBox* list : page->findChildren<ListBox*>()) {
+        for (ListBox* list : page->findChildren<ListBox*>()) {
             if (!list->isVisibleTo(main))
                 continue;
+            // A home folder deeper than the sandbox's, as users have them.
+            list->addRow(QDir::homePath() + "/Library/Application Support/TeX/Fonts/Personal "
+                                            "collection/texmf/fonts/map/dvips/family/family.map");
             const QFontMetrics metrics = list->fontMetrics();
             for (int row = 0; row < list->rowCount(); ++row) {
                 for (int column = 0; column < list->columnCount(); ++column) {
