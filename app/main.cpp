@@ -1,7 +1,9 @@
 #include "app/app.h"
 #include "app/startup.h"
+#include "core/crashnote.h"
 #include "mainwindow/windowhooks.h"
 #include "platform/systembackends.h"
+#include "platform/ui.h"
 
 #include <QApplication>
 
@@ -16,9 +18,14 @@ int main(int argc, char* argv[])
 
     Platform::installSystemBackends();
     Module1::installWindowHooks();
+    // A run that ended on a signal is told once, with the logs to report.
+    const QString notePath = Module1::crashNotePath();
+    if (const QString ending = Module1::previousRunEnding(notePath); !ending.isEmpty())
+        Ui::message(ending);
+    Module1::beginCrashNote(notePath);
     _Startup();
     // A fatal condition of the start-up scan has quit already.
-    if (App()->quitRequested())
-        return App()->exitCode();
-    return QApplication::exec();
+    const int exitCode = App()->quitRequested() ? App()->exitCode() : QApplication::exec();
+    Module1::endCrashNote();
+    return exitCode;
 }

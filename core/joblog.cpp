@@ -1,5 +1,6 @@
 #include "core/joblog.h"
 
+#include "core/crashnote.h"
 #include "core/module1.h"
 #include "platform/ui.h"
 
@@ -63,6 +64,7 @@ void makelogfile(const QString& folder)
         return;
     }
     logtos = std::move(file);
+    noteJobLog(logfile);
 }
 
 void addtolog()

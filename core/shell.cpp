@@ -113,11 +113,13 @@ QString handOverFailure(HandOver outcome)
 namespace {
 
 // Runs a command text as the hand-overs do (tab-separated lines in turn, "~"
-// expanded, no time-out), with the user's own rights.
+// expanded, no time-out, the program kept alive meanwhile), with the user's
+// own rights.
 HandOverResult runAsUser(const QString& cmd)
 {
-    const Platform::ProcessResult run =
-        Platform::runShell(Platform::privilegedScript(cmd, Platform::homeFolder()), -1);
+    const Platform::ProcessResult run = Platform::runProgramWaiting(
+        Platform::busyText(u"Running:"_s, cmd), u"/bin/sh"_s,
+        {u"-c"_s, Platform::privilegedScript(cmd, Platform::homeFolder())});
     return {run.exitCode, HandOver::Ran};
 }
 
@@ -131,7 +133,7 @@ void doSudo(const QString& cmd)
             u"Commands are being sent to your terminal window. Your password may be required."_s);
         result = Privileged::instance().terminal(cmd);
     } else {
-        // The hand-over blocks the program; the windows say so.
+        // The program waits for the hand-over; the windows say so.
         if (programHooks.setBusy)
             programHooks.setBusy(true);
         const QString stripped = stripSudo(cmd);

@@ -5,6 +5,7 @@
 #include "mainwindow/window1.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
+#include "platform/contextmenu.h"
 #include "platform/geometry.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
@@ -170,6 +171,7 @@ void TextWindow::buildPathLineMenu(const QPoint& position)
         }
         break;
     }
+    Platform::ignoreOpeningRelease(menu);
     // Shown without a nested event loop; the chosen item acts through its signal.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(TextArea1->viewport()->mapToGlobal(position));

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -99,6 +101,22 @@ void Window1::setTreeTags()
     RadioButton2[3]->setToolTip(impermanentTreeTag());
 }
 
+void Window1::showInstallLocations()
+{
+    RadioButton2[0]->setVisible(Module1::UseAdmin || !Module1::isadmin);
+    RadioButton2[0]->setEnabled(Module1::UseAdmin);
+    RadioButton2[0]->setToolTip(Module1::isadmin
+                                    ? QString()
+                                    : u"Installing into the system tree needs administrator "
+                                      "access, which your account does not have."_s);
+    RadioButton2[1]->setVisible(!Module1::UseAdmin);
+}
+
+void Window1::selectUsableInstallLocation()
+{
+    RadioButton2[Module1::UseAdmin ? 0 : 1]->setChecked(true);
+}
+
 void Window1::Event_Open()
 {
     toplevel = {u"tex"_s,     u"fonts"_s,  u"metafont"_s, u"metapost"_s, u"bibtex"_s,
@@ -142,8 +160,17 @@ void Window1::Setupwin()
         StaticText4->setText(u"• You do NOT have administrator access to system areas."_s);
         CheckBox1->hide();
     }
+    // Also when the box kept its value and its action did not run; a
+    // location the user chose earlier stays chosen.
+    showInstallLocations();
+    if (!std::ranges::any_of(RadioButton2, &QRadioButton::isChecked))
+        selectUsableInstallLocation();
     Setcaption();
     StaticText10->setText(Module1::texliveyear);
+    // The year follows the sentence it ends, whatever the font's widths.
+    const int sentence = StaticText9->fontMetrics().horizontalAdvance(StaticText9->text());
+    StaticText9->resize(sentence, StaticText9->height());
+    StaticText10->move(StaticText9->x() + sentence, StaticText10->y());
     // The scan has found the personal trees by now.
     setTreeTags();
     if (CheckBox1->isChecked() && personalMaps) {
@@ -207,9 +234,8 @@ void Window1::CheckBox1_Action()
     const bool checked = CheckBox1->isChecked();
     BPrefs::setValue(PrefKey::useadmin.name, checked ? 1 : 0);
     Module1::UseAdmin = Module1::isadmin && checked;
-    RadioButton2[0]->setVisible(Module1::UseAdmin);
-    RadioButton2[1]->setVisible(!Module1::UseAdmin);
-    RadioButton2[Module1::UseAdmin ? 0 : 1]->setChecked(true);
+    showInstallLocations();
+    selectUsableInstallLocation();
     RadioButton1[0]->setVisible(Module1::UseAdmin);
     Setcaption();
     BPrefs::Save();

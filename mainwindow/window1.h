@@ -237,6 +237,11 @@ private:
     void deleteMapListFile(int index, const QString& path);
     // The help tags of the "Personal" and "texlive" install locations.
     void setTreeTags();
+    // Offers the install locations the user can use: "System" with the
+    // administrator access in use (shown but disabled, with the reason, for a
+    // user without that access), else "Personal".
+    void showInstallLocations();
+    void selectUsableInstallLocation();
     // The "Install" tab's drops and buttons.
     void connectInstallTab();
 };

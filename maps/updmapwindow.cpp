@@ -8,6 +8,7 @@
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/updmaplistmodel.h"
+#include "platform/contextmenu.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
 #include "platform/stripe.h"
@@ -182,6 +183,7 @@ void UpdmapWindow::showContextualMenu(const QPoint& position)
     if (index.isValid())
         Listbox1_CellClick(index.row());
     QMenu menu(this);
+    Platform::ignoreOpeningRelease(&menu);
     Listbox1_ConstructContextualMenu(&menu);
     if (const QAction* chosen = menu.exec(Listbox1->viewport()->mapToGlobal(position)))
         Listbox1_ContextualMenuAction(chosen->text());

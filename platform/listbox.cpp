@@ -1,5 +1,7 @@
 #include "platform/listbox.h"
 
+#include "platform/contextmenu.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -14,6 +16,8 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     setSortingEnabled(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Cells are mostly paths: cut in the middle, whole in the tool tip.
+    setTextElideMode(Qt::ElideMiddle);
     setHeaderHidden(true);
     setColumnCount(1);
     header()->setStretchLastSection(false);
@@ -46,13 +50,16 @@ int ListBox::addRow(const QString& text)
 {
     auto* item = new QTreeWidgetItem(this);
     item->setText(0, text);
+    item->setToolTip(0, text);
     return topLevelItemCount() - 1;
 }
 
 void ListBox::setCell(int row, int column, const QString& text)
 {
-    if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0)
+    if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0) {
         item->setText(column, text);
+        item->setToolTip(column, text);
+    }
 }
 
 QString ListBox::cell(int row, int column) const
@@ -83,6 +90,7 @@ bool ListBox::eventFilter(QObject* watched, QEvent* event)
 void ListBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    Platform::ignoreOpeningRelease(&menu);
     emit constructContextualMenu(&menu, event->pos());
     if (!menu.actions().isEmpty()) {
         if (QAction* chosen = menu.exec(event->globalPos()))

@@ -16,6 +16,8 @@ public:
     // Shows the heading row with these texts.
     void setHeadings(const QStringList& headings);
 
+    // A cell too narrow for its text cuts it in the middle; its tool tip shows
+    // it whole.
     // Appends a row whose first cell is text; returns its index.
     int addRow(const QString& text);
     void setCell(int row, int column, const QString& text);

@@ -1,14 +1,15 @@
 #include "platform/privileged.h"
 
+#include "platform/busywait.h"
 #include "platform/commandtext.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -24,7 +25,6 @@ namespace {
 // The statuses of commands that did not run: refused, and not started.
 constexpr int kRefused = 126;
 constexpr int kNotRun = 127;
-constexpr unsigned long kPollMs = 100;
 // How long a terminal that has already left may take to start the wrapper (a
 // terminal may hand its windows to a server process and end at once).
 constexpr int kTerminalStartGraceMs = 15000;
@@ -80,30 +80,46 @@ qint64 startTerminal(const QString& wrapper)
     return 0;
 }
 
-// Waits for the status the wrapper writes; nothing when the wrapper never
-// started in the terminal.
-std::optional<int> waitForStatus(qint64 terminalPid, const QString& markerPath,
-                                 const QString& startedPath)
-{
-    int graceLeftMs = kTerminalStartGraceMs;
-    for (;;) {
-        const qint64 status = numberInFile(markerPath);
-        if (status >= 0)
-            return static_cast<int>(status);
-        const qint64 wrapperPid = numberInFile(startedPath);
-        if (wrapperPid > 0) {
-            if (!processAlive(wrapperPid)) {
-                const qint64 last = numberInFile(markerPath);
-                return last >= 0 ? static_cast<int>(last) : kNotRun;
-            }
-        } else if (!processAlive(terminalPid)) {
-            if (graceLeftMs <= 0)
-                return std::nullopt;
-            graceLeftMs -= kPollMs;
+// Follows a terminal hand-over: the status the wrapper writes, or the sign
+// that the wrapper never started in the terminal.
+class TerminalStatus {
+public:
+    TerminalStatus(qint64 terminalPid, QString markerPath, QString startedPath)
+        : m_terminalPid(terminalPid), m_marker(std::move(markerPath)),
+          m_started(std::move(startedPath))
+    {}
+
+    // True once the outcome is known; then status() holds it.
+    bool known()
+    {
+        if (const qint64 status = numberInFile(m_marker); status >= 0) {
+            m_status = static_cast<int>(status);
+            return true;
         }
-        QThread::msleep(kPollMs);
+        if (const qint64 wrapperPid = numberInFile(m_started); wrapperPid > 0) {
+            if (processAlive(wrapperPid))
+                return false;
+            const qint64 last = numberInFile(m_marker);
+            m_status = last >= 0 ? static_cast<int>(last) : kNotRun;
+            return true;
+        }
+        if (processAlive(m_terminalPid))
+            return false;
+        if (!m_terminalGone.isValid())
+            m_terminalGone.start();
+        return m_terminalGone.hasExpired(kTerminalStartGraceMs);
     }
-}
+
+    // The commands' status; nothing when the wrapper never started.
+    std::optional<int> status() const { return m_status; }
+
+private:
+    qint64 m_terminalPid;
+    QString m_marker;
+    QString m_started;
+    QElapsedTimer m_terminalGone;
+    std::optional<int> m_status;
+};
 
 // Writes the script of a command text into a private folder (mode 0700) that
 // goes away with the object, script and all.
@@ -143,9 +159,10 @@ public:
             return kNoScript;
         // No time-out: the user authenticates first.
         const QStringList shell{u"/bin/sh"_s, wrapper};
+        const QString what = busyText(u"Running with administrator rights:"_s, commandText);
         const ProcessResult result = ::geteuid() == 0
-                                         ? runProgram(shell.first(), shell.mid(1), {}, -1)
-                                         : runProgram(u"pkexec"_s, shell, {}, -1);
+                                         ? runProgramWaiting(what, shell.first(), shell.mid(1))
+                                         : runProgramWaiting(what, u"pkexec"_s, shell);
         if (QFile::exists(marker))
             return {result.exitCode, HandOver::Ran};
         // pkexec's own statuses: 126 when the user dismissed the dialog.
@@ -167,16 +184,23 @@ public:
         const qint64 terminalPid = startTerminal(wrapper);
         if (terminalPid == 0)
             return {kNotRun, HandOver::NoTerminal};
-        const std::optional<int> status = waitForStatus(terminalPid, marker, started);
-        if (!status)
+        TerminalStatus status(terminalPid, marker, started);
+        waitUntil(busyText(u"Waiting for the commands in the terminal window:"_s, commandText),
+                  [&status] { return status.known(); });
+        if (!status.status())
             return {kNotRun, HandOver::NoTerminal};
-        return {*status, HandOver::Ran};
+        return {*status.status(), HandOver::Ran};
     }
 };
 
 Privileged* installed = nullptr;
 
 } // namespace
+
+QString busyText(const QString& intro, const QString& commandText)
+{
+    return intro + u'\n' + commandText.split(u'\t').join(u'\n');
+}
 
 QString privilegedScript(const QString& commandText, const QString& homeFolder)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Commands that need administrator rights. Both hand-overs are synchronous and
-// return the exit status of the commands. The text may hold several command
-// lines separated by tab characters; they run one after another in order.
+// return the exit status of the commands; while they wait, the event loop runs
+// on under the busy state (see busywait.h), which names the commands. The text may hold several
+// command lines separated by tab characters; they run one after another in order.
 // "~" is expanded to the user's absolute home before the hand-over.
 #include <QString>
 
@@ -36,6 +37,9 @@ public:
 };
 
 namespace Platform {
+// The text the busy state shows while commands run: intro, then the command
+// lines of commandText one per line.
+QString busyText(const QString& intro, const QString& commandText);
 // The script a hand-over runs: tab-separated lines one per line, "~" expanded
 // (see scriptLines). The lines run in turn whatever their status; the
 // script's status is the last line's.

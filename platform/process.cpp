@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/busywait.h"
+
 #include <QProcess>
 
 #include <csignal>
@@ -23,7 +25,17 @@ void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& res
         result.errors = process.readAllStandardError();
 }
 
-ProcessResult run(QProcess& process, int timeoutMs,
+// Waits for the end of a started process; false when it did not end in time.
+using FinishWait = std::function<bool(QProcess&)>;
+
+FinishWait withTimeout(int timeoutMs)
+{
+    return [timeoutMs](QProcess& process) {
+        return process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+    };
+}
+
+ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
                   ErrorChannel errorChannel = ErrorChannel::Merged)
 {
     // The child reads /dev/null, so a program that asks for input stops at once,
@@ -42,7 +54,7 @@ ProcessResult run(QProcess& process, int timeoutMs,
         result.output = process.errorString().toLocal8Bit();
         return result;
     }
-    if (!process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs)) {
+    if (!waitForFinished(process)) {
         const qint64 group = process.processId();
         if (group > 0)
             ::kill(-static_cast<pid_t>(group), SIGKILL);
@@ -67,7 +79,7 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs)
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
     process.setArguments({u"-c"_s, commandLine});
-    return run(process, timeoutMs);
+    return run(process, withTimeout(timeoutMs));
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
@@ -78,7 +90,23 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
     process.setArguments(arguments);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
-    return run(process, timeoutMs, errorChannel);
+    return run(process, withTimeout(timeoutMs), errorChannel);
+}
+
+ProcessResult runProgramWaiting(const QString& what, const QString& program,
+                                const QStringList& arguments, const QString& workDir)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
+    return run(process, [&what](QProcess& started) {
+        waitUntil(what, [&started] {
+            return started.state() == QProcess::NotRunning || started.waitForFinished(0);
+        });
+        return true;
+    });
 }
 
 } // namespace Platform

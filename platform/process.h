@@ -32,4 +32,10 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
                          const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
                          ErrorChannel errorChannel = ErrorChannel::Merged);
 
+// Runs a program like runProgram, without a time-out, with the event loop
+// running while it waits (see busywait.h), under the busy state naming what:
+// for hand-overs that wait on the user.
+ProcessResult runProgramWaiting(const QString& what, const QString& program,
+                                const QStringList& arguments, const QString& workDir = {});
+
 } // namespace Platform

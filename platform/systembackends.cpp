@@ -1,5 +1,6 @@
 #include "platform/systembackends.h"
 
+#include "platform/busywindow.h"
 #include "platform/desktop.h"
 #include "platform/ui.h"
 
@@ -134,6 +135,9 @@ void installSystemBackends()
     static SystemDesktop desktop;
     Ui::setDefaultBackend(&dialogs);
     Desktop::setDefault(&desktop);
+    // Kept for the whole run, like the application's other windows.
+    static BusyWindow* busy = new BusyWindow;
+    setBusyState(busy);
 }
 
 } // namespace Platform

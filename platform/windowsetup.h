@@ -21,7 +21,13 @@ struct WindowSetup {
 };
 
 // Gives window its frame, title and size; call before its controls are placed.
+// Each time the window is shown it is fitted on its screen (fitOnScreen).
 void setUpWindow(QWidget* window, const WindowSetup& setup);
+
+// Fits window, frame and all, into the available geometry of the screen it
+// opens on: no larger than that, its place kept only while that place lies on
+// a screen, a window not placed yet centred on its screen.
+void fitOnScreen(QWidget* window);
 
 // The events on which a window's activation handler runs.
 enum class ActivateOn {

@@ -61,17 +61,27 @@ protected:
         BPrefs::resetForTesting();
         return BPrefs::intValue("useadmin");
     }
-    // All install locations shown, none selected, and both "updmap diffs"
-    // choices shown (the updmap.cfg check then preselects one of them).
-    void expectRadioButtonsAsCreated() const
+    // The install locations offered: "System" shown (and usable or not),
+    // "Personal" shown, and which one is selected ("Other (for checking)" and
+    // "texlive" are always offered and never preselected).
+    struct Locations {
+        bool systemShown, systemEnabled, personalShown;
+        int selected;
+    };
+    void expectLocations(const Locations& expected) const
     {
-        for (QRadioButton* radio : window->RadioButton2) {
-            EXPECT_FALSE(radio->isHidden()) << radio->text().toStdString();
-            EXPECT_FALSE(radio->isChecked()) << radio->text().toStdString();
-        }
-        for (QRadioButton* radio : window->RadioButton1)
-            EXPECT_FALSE(radio->isHidden()) << radio->text().toStdString();
+        const auto& radio = window->RadioButton2;
+        EXPECT_EQ(!radio[0]->isHidden(), expected.systemShown);
+        EXPECT_EQ(radio[0]->isEnabled(), expected.systemEnabled);
+        EXPECT_EQ(!radio[1]->isHidden(), expected.personalShown);
+        EXPECT_FALSE(radio[2]->isHidden());
+        EXPECT_FALSE(radio[3]->isHidden());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(radio[i]->isChecked(), i == expected.selected) << i;
     }
+    static inline const QString kNoSystemTip = "Installing into the system tree needs "
+                                               "administrator access, which your account does "
+                                               "not have.";
 
     TexSandbox sandbox{false};
     ScriptedUi ui;
@@ -107,16 +117,33 @@ TEST_F(Window1Setup, AdministratorUsingAccess)
 
 TEST_F(Window1Setup, AccessNotUsedOrNotGranted)
 {
+    // Either way the location the user can use is selected: "Personal". An
+    // administrator may still turn the access on, so "System" is not shown;
+    // for anyone else it is shown, disabled, with the reason.
     const struct {
         const char* name;
         bool isadmin;
         int useadmin;
         QString notice;
         bool boxHidden;
+        Locations locations;
+        QString systemTip;
     } cases[] = {
-        {"administrator declining", true, 0,
-         "• Your account allows administrator access to system areas.", false},
-        {"no administrator", false, 1, kNoAdmin, true},
+        {"administrator declining",
+         true,
+         0,
+         "• Your account allows administrator access to system areas.",
+         false,
+         {false, false, true, 1},
+         ""},
+        {"no administrator", false, 1, kNoAdmin, true, {true, false, true, 1}, kNoSystemTip},
+        {"no administrator, box never ticked",
+         false,
+         0,
+         kNoAdmin,
+         true,
+         {true, false, true, 1},
+         kNoSystemTip},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +158,12 @@ TEST_F(Window1Setup, AccessNotUsedOrNotGranted)
         EXPECT_EQ(window->StaticText4->text(), c.notice);
         EXPECT_EQ(window->CheckBox1->isHidden(), c.boxHidden);
         EXPECT_FALSE(window->CheckBox1->isChecked());
-        // The check box's action did not run: nothing changed, nothing saved.
-        expectRadioButtonsAsCreated();
+        // The check box's action did not run: nothing saved, and both
+        // "updmap diffs" choices stay shown.
+        expectLocations(c.locations);
+        EXPECT_EQ(window->RadioButton2[0]->toolTip(), c.systemTip);
+        for (QRadioButton* radio : window->RadioButton1)
+            EXPECT_FALSE(radio->isHidden()) << radio->text().toStdString();
         EXPECT_FALSE(Module1::UseAdmin);
         EXPECT_FALSE(prefsWritten());
         EXPECT_EQ(window->PushButton6->text(), kToPermanent);
@@ -192,8 +223,8 @@ TEST_F(Window1Setup, TickedBoxWithoutAdministratorAccessDoesNotUseIt)
     window->CheckBox1->setChecked(true);
     EXPECT_EQ(storedUseAdmin(), 1);
     EXPECT_FALSE(Module1::UseAdmin);
-    EXPECT_TRUE(window->RadioButton2[0]->isHidden());
-    EXPECT_TRUE(window->RadioButton2[1]->isChecked());
+    expectLocations({true, false, true, 1});
+    EXPECT_EQ(window->RadioButton2[0]->toolTip(), kNoSystemTip);
     EXPECT_EQ(window->PushButton6->text(), kToPermanent);
     EXPECT_TRUE(window->CheckBox2->isHidden());
 }
@@ -208,6 +239,16 @@ TEST_F(Window1Setup, RepeatedSetupLeavesTheUsersChoice)
     // The box already had its value: its action did not run again.
     EXPECT_TRUE(window->RadioButton2[2]->isChecked());
     EXPECT_FALSE(window->RadioButton2[0]->isChecked());
+
+    // The same without administrator access: the refresh offers "Personal"
+    // but keeps the choice.
+    window = std::make_unique<class Window1>();
+    Module1::isadmin = false;
+    Module1::UseAdmin = false;
+    window->Setupwin();
+    window->RadioButton2[3]->setChecked(true); // "texlive"
+    window->Setupwin();
+    expectLocations({true, false, true, 3});
 }
 
 TEST_F(Window1Setup, FirstRunOpensThePreferencesOnce)

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -148,4 +149,42 @@ TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
     QApplication::sendEvent(list.viewport(), &withAction);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).value<QAction*>()->text(), "Show contents");
+}
+
+// A quick right-click opens the menu on the press; its release lands on the
+// menu, over an item, and must not choose it. A click in the menu does. The
+// events come through the window system, as the user's do.
+TEST(ListBox, TheReleaseOfTheOpeningClickChoosesNothing)
+{
+    ListBox list;
+    list.resize(300, 150);
+    list.addRow("/a/b.map");
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy chosen(&list, &ListBox::contextualMenuAction);
+    QAction* show = nullptr;
+    int triggered = 0;
+    QObject::connect(&list, &ListBox::constructContextualMenu, [&](QMenu* menu, const QPoint&) {
+        show = menu->addAction("Show folder");
+        QObject::connect(show, &QAction::triggered, [&triggered] { ++triggered; });
+    });
+
+    int releasesIgnored = -1;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QWindow* window = menu->windowHandle();
+        const QPoint onItem = menu->actionGeometry(show).center();
+        // The pointer slides onto the item before the button comes up.
+        QTest::mouseMove(window, onItem - QPoint(0, 1));
+        QTest::mouseMove(window, onItem);
+        QTest::mouseRelease(window, Qt::RightButton, {}, onItem);
+        releasesIgnored = triggered == 0 && menu->isVisible() ? 1 : 0;
+        QTest::mouseClick(window, Qt::LeftButton, {}, onItem);
+    });
+    const QPoint inList = list.viewport()->mapTo(&list, cellCentre(list, 0, 0));
+    QTest::mousePress(list.windowHandle(), Qt::RightButton, {}, inList);
+    EXPECT_EQ(releasesIgnored, 1);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>(), show);
 }

@@ -1,15 +1,20 @@
-// The scripts of the privileged hand-overs. The hand-overs themselves need
-// pkexec or a terminal window and are not run here.
+// The scripts of the privileged hand-overs, and the terminal hand-over with a
+// stand-in for the terminal window (pkexec is not run here).
+#include "platform/busywindow.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
@@ -127,27 +132,84 @@ TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
     EXPECT_EQ(TerminalRun::read(marker), "4\n");
 }
 
+namespace {
+
+// A stand-in for the terminal emulator, first on PATH while it lives, that,
+// like many real ones, hands the command to another process and ends at once.
+class FakeTerminal {
+public:
+    FakeTerminal() : m_oldPath(qgetenv("PATH"))
+    {
+        const QString fake = bin.filePath("x-terminal-emulator");
+        TerminalRun::write(fake, "#!/bin/sh\n"
+                                 "[ \"$1\" = -e ] || exit 2\n"
+                                 "shift\n"
+                                 "\"$@\" </dev/null >/dev/null 2>&1 &\n");
+        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_oldPath);
+    }
+    ~FakeTerminal() { qputenv("PATH", m_oldPath); }
+    FakeTerminal(const FakeTerminal&) = delete;
+    FakeTerminal& operator=(const FakeTerminal&) = delete;
+
+    QTemporaryDir bin;
+
+private:
+    QByteArray m_oldPath;
+};
+
+} // namespace
+
 TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
 {
-    // A stand-in for the terminal emulator on PATH that, like many real ones,
-    // hands the command to another process and ends at once.
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    const QString fake = bin.filePath("x-terminal-emulator");
-    TerminalRun::write(fake, "#!/bin/sh\n"
-                             "[ \"$1\" = -e ] || exit 2\n"
-                             "shift\n"
-                             "\"$@\" </dev/null >/dev/null 2>&1 &\n");
-    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
-
-    const QString out = bin.filePath("out");
+    FakeTerminal terminal;
+    const QString out = terminal.bin.filePath("out");
     const HandOverResult result =
         Privileged::instance().terminal("sleep 0.3\techo done > " + shq(out) + "\texit 6");
-    qputenv("PATH", oldPath);
 
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(result.status, 6);
     EXPECT_EQ(TerminalRun::read(out), "done\n");
+}
+
+// While the commands run, the program goes on handling events: a timer set
+// before the hand-over fires during it (the commands wait for the file it
+// makes, so they succeed only if it did), the busy window names the commands,
+// and a click on another window is held back.
+TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
+{
+    FakeTerminal terminal;
+    const QString flag = terminal.bin.filePath("flag");
+    const QString waitForFlag =
+        "i=0; while [ ! -e " + shq(flag) + " ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done";
+    const QString commands = waitForFlag + "\ttest -e " + shq(flag);
+
+    QPushButton other("Other window");
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&clicks] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+
+    bool fired = false;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        fired = true;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            shownText = static_cast<Platform::BusyWindow*>(modal)->text();
+        // Through the window system, as a user's click comes.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        QFile file(flag);
+        file.open(QIODevice::WriteOnly);
+    });
+    const HandOverResult result = Privileged::instance().terminal(commands);
+
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(result.outcome, HandOver::Ran);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(shownText, "Waiting for the commands in the terminal window:\n" + waitForFlag +
+                             "\ntest -e " + shq(flag));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone with the wait
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    EXPECT_EQ(clicks, 1); // and the window answers again
 }

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 TEST(SetUpWindow, GivesTheFrameTitleAndSizeAskedFor)
 {
@@ -100,5 +103,55 @@ TEST(OnActivation, RunsTheHandlerOnActivationAndOnShowingWhenAsked)
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         EXPECT_EQ(calls, c.shownAgain);
+    }
+}
+
+// A window is fitted on its screen each time it is shown: no larger than the
+// available geometry, its place kept while that lies on the screen, a window
+// placed nowhere centred, one placed off the screen brought back.
+TEST(SetUpWindow, ShowsTheWindowWithinTheAvailableGeometry)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centre = available.center();
+    const QSize tall(500, available.height() + 300);
+    const struct {
+        const char* name;
+        QSize size;
+        std::optional<QPoint> place;         // where it was before it is shown
+        std::optional<QPoint> expectedPlace; // none: anywhere within
+        bool centred;
+    } cases[] = {
+        {"placed nowhere", {400, 300}, {}, {}, true},
+        {"kept place", {400, 300}, QPoint(100, 120), QPoint(100, 120), false},
+        {"placed off the screen", {400, 300}, QPoint(available.right() + 500, 40), {}, false},
+        {"partly below the screen", {400, 300}, QPoint(60, available.bottom() - 100), {}, false},
+        {"taller than the screen", tall, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        Platform::setUpWindow(&window, {.title = "Fit", .size = c.size});
+        if (c.place)
+            window.move(*c.place);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (c.expectedPlace) {
+            EXPECT_EQ(window.pos(), *c.expectedPlace);
+        }
+        if (c.centred) {
+            EXPECT_LE((frame.center() - centre).manhattanLength(), 2);
+        }
+        if (c.size.height() <= available.height() / 2) {
+            EXPECT_EQ(window.size(), c.size);
+        }
+
+        // Moved off the screen while hidden, it comes back when shown again.
+        window.hide();
+        window.move(-3000, -3000);
+        window.show();
+        EXPECT_TRUE(available.contains(window.frameGeometry()));
     }
 }

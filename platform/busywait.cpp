@@ -1,0 +1,63 @@
+#include "platform/busywait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace Platform {
+
+namespace {
+
+constexpr int kPollMs = 50;
+
+BusyState* busyState = nullptr;
+
+// Begins the busy state for the life of the object.
+class BusyScope {
+public:
+    explicit BusyScope(const QString& what) : m_state(busyState)
+    {
+        if (m_state)
+            m_state->begin(what);
+    }
+    ~BusyScope()
+    {
+        if (m_state)
+            m_state->end();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    BusyState* m_state;
+};
+
+} // namespace
+
+void setBusyState(BusyState* state)
+{
+    busyState = state;
+}
+
+void waitUntil(const QString& what, const std::function<bool()>& finished)
+{
+    if (finished())
+        return;
+    if (!QCoreApplication::instance()) {
+        while (!finished())
+            QThread::msleep(kPollMs);
+        return;
+    }
+    const BusyScope busy(what);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    poll.start(kPollMs);
+    loop.exec();
+}
+
+} // namespace Platform
