@@ -1,10 +1,9 @@
 #include "maps/mapfiles.h"
 
+#include "platform/treewalk.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,44 +41,25 @@ QByteArray wholeLines(const QByteArray& output)
 
 } // namespace
 
-QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
-{
-    QStringList arguments{u"-H"_s};
-    for (const QString& folder : folders) {
-        const QFileInfo info(folder);
-        // Absolute paths begin with "/", so that no folder reads as an option.
-        if (!folder.isEmpty() && info.isDir())
-            arguments << info.absoluteFilePath();
-    }
-    if (arguments.size() == 1)
-        return {};
-    if (walk.skipHiddenCaches)
-        arguments << QStringList{u"("_s,      u"-type"_s,   u"d"_s, u"-name"_s,  u".*"_s,
-                                 u"-iname"_s, u"*cache*"_s, u")"_s, u"-prune"_s, u"-o"_s};
-    arguments << QStringList{u"!"_s, u"-type"_s, u"d"_s};
-    arguments << (walk.extensionCase == Qt::CaseSensitive ? u"-name"_s : u"-iname"_s) << u"*.map"_s
-              << u"-print0"_s;
-    return arguments;
-}
-
 MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeoutMs)
 {
-    MapFiles found;
-    const QStringList arguments = mapWalkArguments(folders, walk);
-    if (arguments.isEmpty())
-        return found;
-    // What find says about folders it cannot read is not a hit: kept apart.
-    const Platform::ProcessResult run = Platform::runProgram(
-        u"find"_s, arguments, QString(), timeoutMs, Platform::ErrorChannel::Apart);
-    found.cutShort = run.timedOut;
-    QByteArrayList paths = run.output.split('\0');
-    // NUL ends every path: the last piece is empty, or half a path of a walk
-    // that was stopped.
-    paths.removeLast();
-    std::sort(paths.begin(), paths.end());
-    for (const QByteArray& path : std::as_const(paths))
-        found.paths << QFile::decodeName(path);
-    return found;
+    const QByteArray pattern = "*.map";
+    Platform::TreeWalk treeWalk;
+    treeWalk.wanted = [&](const Platform::WalkEntry& entry) {
+        if (entry.isFolder)
+            return false;
+        return walk.extensionCase == Qt::CaseSensitive ? entry.name.endsWith(".map")
+                                                       : Platform::nameMatches(pattern, entry);
+    };
+    if (walk.skipHiddenCaches) {
+        treeWalk.enter = [](const Platform::WalkEntry& entry) {
+            return !entry.name.startsWith('.') ||
+                   !QLatin1StringView(entry.name).contains("cache"_L1, Qt::CaseInsensitive);
+        };
+    }
+    treeWalk.deadline = QDeadlineTimer(timeoutMs);
+    const Platform::WalkResult result = Platform::walkTrees(folders, treeWalk);
+    return MapFiles{result.paths, result.cutShort};
 }
 
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames)

@@ -1,5 +1,5 @@
-// Walking folders for map files and grepping them: the argument lists, what
-// a walk takes and skips, texts that a shell would read, the file names of
+// Walking folders for map files and grepping them: what a walk takes and
+// skips, grep's argument lists, texts that a shell would read, the file names of
 // hits, a file that cannot be read, and a grep that runs out of time.
 #include "maps/mapfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -26,22 +26,19 @@ protected:
 
 } // namespace
 
-TEST_F(MapFilesTest, WalkArguments)
+TEST_F(MapFilesTest, WalkSkipsMissingAndEmptyFoldersAndStopsWhenTimeIsUp)
 {
-    QDir().mkpath(path("a"));
-    QDir().mkpath(path("b"));
-    const QString a = path("a");
-    const QString b = path("b");
-    const QStringList tail{"!", "-type", "d", "-iname", "*.map", "-print0"};
-    EXPECT_EQ(mapWalkArguments({a, path("missing"), "", b}, {}), QStringList({"-H", a, b}) + tail);
-    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseSensitive, false}),
-              QStringList({"-H", a, "!", "-type", "d", "-name", "*.map", "-print0"}));
-    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseInsensitive, true}),
-              QStringList({"-H", a, "(", "-type", "d", "-name", ".*", "-iname", "*cache*", ")",
-                           "-prune", "-o"}) +
-                  tail);
-    EXPECT_TRUE(mapWalkArguments({path("missing"), ""}, {}).isEmpty());
-    EXPECT_TRUE(findMapFiles({path("missing")}).paths.isEmpty());
+    writeFile(path("a/x.map"), "x\n");
+    writeFile(path("b/y.map"), "x\n");
+    EXPECT_EQ(findMapFiles({path("b"), path("missing"), "", path("a")}).paths,
+              QStringList({path("a/x.map"), path("b/y.map")}));
+    const MapFiles none = findMapFiles({path("missing"), ""});
+    EXPECT_TRUE(none.paths.isEmpty());
+    EXPECT_FALSE(none.cutShort);
+    // No time at all: the walk says it was cut short and claims nothing.
+    const MapFiles stopped = findMapFiles({path("a")}, {}, 0);
+    EXPECT_TRUE(stopped.cutShort);
+    EXPECT_TRUE(stopped.paths.isEmpty());
 }
 
 TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
