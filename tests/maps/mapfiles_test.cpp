@@ -115,6 +115,31 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     EXPECT_EQ(QDir(sandbox.root()).entryList(QDir::Files), QStringList());
 }
 
+// A plain text is searched in the program, other texts and files that are
+// not plain ASCII by grep: either way the hits are grep's own, byte for byte.
+TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
+{
+    const QString crlf = path("crlf.map");
+    const QString open = path("open end.map");
+    const QString latin = path("latin.map");
+    const QString empty = path("empty.map");
+    writeFile(crlf, "ptmr8r Times\r\n\r\nPtmR8t x\r\n");
+    writeFile(open, "% ptmr\n\nuptmr <ptmr.pfb"); // no line end after the last line
+    writeFile(latin, "ptmr caf\xe9\nPTMR \xff\n");
+    writeFile(empty, "");
+    const QStringList files{crlf, open, latin, empty, path("gone.map")};
+    for (const char* text : {"ptmr", "PTMR", "", " ", "8r", "%", "<ptmr.pfb", "p.mr", "no hit"}) {
+        for (const bool ignoreCase : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (ignoreCase ? " (case ignored)" : ""));
+            const Platform::ProcessResult grep = Platform::runProgram(
+                "grep", mapGrepArguments(text, ignoreCase, true) + files, QString(),
+                Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+            EXPECT_EQ(grepMapFiles(text, ignoreCase, files, HitFile::Always).lines,
+                      QString::fromLocal8Bit(grep.output).trimmed());
+        }
+    }
+}
+
 TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
 {
     const QString one = path("one.map");
