@@ -21,8 +21,9 @@ struct WalkEntry {
 struct TreeWalk {
     // The entries taken. Every entry that is not a folder when unset.
     std::function<bool(const WalkEntry&)> wanted;
-    // The folders entered, by their entry; every folder when unset. Links
-    // found inside the trees are never followed.
+    // The folders entered, by their entry; every folder when unset. It is
+    // asked only for folders that are no link: links found inside the trees
+    // are never followed.
     std::function<bool(const WalkEntry&)> enter;
     // When it expires the walk stops and keeps what it found.
     QDeadlineTimer deadline{QDeadlineTimer::Forever};
