@@ -30,7 +30,7 @@ using BenchKit::median;
 
 constexpr int kTfmFiles = 54880;
 constexpr int kVfFiles = 20721;
-constexpr int kOtherFiles = 52000;
+constexpr int kOtherFiles = 56000;
 constexpr int kFilesPerFolder = 60;
 constexpr int kLookups = 1000;
 const std::array<const char*, 4> kOtherExtensions{"pfb", "afm", "enc", "fd"};
@@ -141,9 +141,10 @@ int main(int argc, char** argv)
         const QHash<QString, QString> paths = Module1::kpsewhichFiles(names);
         batchTimes.push_back(timer.nsecsElapsed() / 1e6);
 
+        // A thousand runs take minutes on a loaded machine: no time-out.
         timer.restart();
-        const Platform::ProcessResult peer = Platform::runProgram(
-            QStringLiteral("/bin/sh"), {scriptFile.fileName()}, QString(), 600000);
+        const Platform::ProcessResult peer =
+            Platform::runProgram(QStringLiteral("/bin/sh"), {scriptFile.fileName()}, QString(), -1);
         peerTimes.push_back(timer.nsecsElapsed() / 1e6);
 
         // Both give the same paths, in the order of the names.
@@ -152,9 +153,19 @@ int main(int argc, char** argv)
             if (paths.contains(name))
                 inOrder << paths.value(name);
         }
-        const QString peerPaths = QString::fromLocal8Bit(peer.output).trimmed();
-        if (peer.timedOut || inOrder.join('\n') != peerPaths)
-            fail("the one run and the runs per name found other paths");
+        const QStringList peerPaths =
+            QString::fromLocal8Bit(peer.output).split('\n', Qt::SkipEmptyParts);
+        if (inOrder != peerPaths) {
+            qsizetype k = 0;
+            while (k < inOrder.size() && k < peerPaths.size() && inOrder[k] == peerPaths[k])
+                ++k;
+            fail("the one run and the runs per name found other paths, first at",
+                 QStringLiteral("%1 of %2/%3: %4 | %5")
+                     .arg(k)
+                     .arg(inOrder.size())
+                     .arg(peerPaths.size())
+                     .arg(inOrder.value(k), peerPaths.value(k)));
+        }
         if (!inOrder.first().startsWith(local))
             fail("the generated tree was not searched:", inOrder.first());
         found = paths.size();
