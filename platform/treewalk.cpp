@@ -27,7 +27,6 @@ bool isFolder(const std::string& path, const dirent* entry)
     case DT_DIR:
         return true;
     case DT_LNK:
-        return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     case DT_UNKNOWN:
         return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
     default:
@@ -53,10 +52,11 @@ public:
     {
         DIR* directory = ::opendir(folder.c_str());
         if (!directory) {
+            const int error = errno;
             // A folder that vanished or is no folder is no failure.
-            if (errno != ENOENT && errno != ENOTDIR)
+            if (error != ENOENT && error != ENOTDIR)
                 m_result.unreadable << QFile::decodeName(QByteArray::fromStdString(folder)) +
-                                           u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+                                           u": "_s + QString::fromLocal8Bit(std::strerror(error));
             return;
         }
         const std::size_t length = folder.size();
