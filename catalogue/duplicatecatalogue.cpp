@@ -19,8 +19,10 @@ QStringList DuplicateCatalogue::excludedBranches()
 
 DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
 {
-    for (const QString& type : types)
+    for (const QString& type : types) {
         m_types.insert(type.toLower());
+        m_longestType = std::max(m_longestType, type.size());
+    }
 }
 
 void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
@@ -76,7 +78,18 @@ bool DuplicateCatalogue::isCatalogued(const QString& entry) const
     const qsizetype dot = entry.indexOf(u'.');
     if (dot < 0 || entry.indexOf(u'.', dot + 1) >= 0)
         return false;
-    return m_types.contains(entry.sliced(dot + 1).toLower());
+    const QStringView extension = QStringView(entry).sliced(dot + 1);
+    if (extension.size() > m_longestType)
+        return false;
+    // An ASCII extension is folded into a buffer kept for the purpose, so that
+    // no text is made per entry; any other as QString folds it.
+    if (!std::all_of(extension.begin(), extension.end(),
+                     [](QChar c) { return c.unicode() < 0x80; }))
+        return m_types.contains(extension.toString().toLower());
+    m_folded.resize(extension.size());
+    std::transform(extension.begin(), extension.end(), m_folded.begin(),
+                   [](QChar c) { return c.toLower(); });
+    return m_types.contains(m_folded);
 }
 
 const std::vector<int>& DuplicateCatalogue::rowsOfTree(int tree) const

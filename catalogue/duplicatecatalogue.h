@@ -55,6 +55,8 @@ private:
     void append(Chain& chain, const QString& entry, const QString& parent);
 
     QSet<QString> m_types; // lower case
+    qsizetype m_longestType = 0;
+    mutable QString m_folded; // an extension in lower case, for the look-up in m_types
     int m_tree = 0;
     QString m_branch;
     bool m_excluded = false;

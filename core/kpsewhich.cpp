@@ -4,9 +4,26 @@
 #include "core/scancommands.h"
 #include "platform/paths.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace Module1 {
+
+namespace {
+
+// Whether the file at path answers a lookup of name: the same name, in any
+// case (kpathsea may fold case), or the name with a suffix kpsewhich added.
+bool answers(const QString& path, const QString& name)
+{
+    const QStringView found = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const QStringView asked = QStringView(name).mid(name.lastIndexOf(u'/') + 1);
+    return found.compare(asked, Qt::CaseInsensitive) == 0 ||
+           (found.size() > asked.size() && found.at(asked.size()) == u'.' &&
+            found.startsWith(asked, Qt::CaseInsensitive));
+}
+
+} // namespace
 
 Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 {
@@ -26,6 +43,39 @@ QString kpsewhichFile(const QString& fileName)
     if (path.endsWith(u'\n'))
         path.chop(1);
     return path;
+}
+
+QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
+{
+    QHash<QString, QString> found;
+    QStringList batch;
+    QSet<QString> asked;
+    for (const QString& name : fileNames) {
+        if (name.contains(u'\n')) {
+            if (const QString path = kpsewhichFile(name); !path.isEmpty())
+                found.insert(name, path);
+        } else if (!name.isEmpty() && !asked.contains(name)) {
+            asked.insert(name);
+            batch << name;
+        }
+    }
+    if (batch.isEmpty())
+        return found;
+    // Not finding a name makes kpsewhich end with 1: the others still count.
+    const Platform::ProcessResult run = runKpsewhich(QStringList{u"--"_s} + batch);
+    QByteArray output = run.output;
+    // A run cut short may end inside a path: that piece is no answer.
+    output.truncate(output.lastIndexOf('\n') + 1);
+    qsizetype next = 0;
+    for (const QByteArray& line : output.split('\n')) {
+        const QString path = QString::fromLocal8Bit(line);
+        while (!path.isEmpty() && next < batch.size() && !answers(path, batch.at(next)))
+            ++next;
+        if (path.isEmpty() || next == batch.size())
+            continue;
+        found.insert(batch.at(next++), path);
+    }
+    return found;
 }
 
 } // namespace Module1

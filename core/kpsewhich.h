@@ -4,6 +4,7 @@
 // Module1::sh as the shell runners mirror theirs.
 #include "platform/process.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,13 @@ Platform::ProcessResult runKpsewhich(const QStringList& arguments);
 // fails. The name stands after "--", and kpsewhich answers one name with one
 // path and a line feed, so a name may hold any character.
 QString kpsewhichFile(const QString& fileName);
+
+// The paths kpsewhich finds first for many file names, in one run, as TeX
+// looks its files up from the trees' ls-R read once: each name found maps to
+// its path as kpsewhich prints it; a name not found is missing. kpsewhich
+// answers the names in order and skips those it does not find, so a path
+// belongs to the next name that its file name answers. A name holding a line
+// feed is asked alone.
+QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames);
 
 } // namespace Module1

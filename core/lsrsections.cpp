@@ -1,9 +1,12 @@
 #include "core/lsrsections.h"
 
+#include "platform/treewalk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
+#include <QHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -30,27 +33,19 @@ QString parentOf(QByteArrayView heading)
     return QString::fromUtf8(heading.sliced(1, heading.size() - 2));
 }
 
-void listFolder(const QString& folder, const QString& parent, const LsrSink& sink)
+// The folder sections of one walk, from folder down: the names listed in
+// each folder (children, keyed by the folder's path) and the folders entered.
+void emitSections(const QString& folder, const QString& parent,
+                  const QHash<QString, QStringList>& children, const QSet<QString>& entered,
+                  const LsrSink& sink)
 {
-    QFileInfoList items = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::vector<std::pair<QByteArray, QFileInfo>> sorted;
-    sorted.reserve(std::size_t(items.size()));
-    for (const QFileInfo& item : std::as_const(items))
-        sorted.emplace_back(QFile::encodeName(item.fileName()), item);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    LsrSection section{parent, {}};
-    section.entries.reserve(qsizetype(sorted.size()));
-    for (const auto& [bytes, item] : sorted)
-        section.entries << item.fileName();
+    LsrSection section{parent, children.value(folder)};
     sink(section);
-
     const QString prefix = parent == "/"_L1 ? parent : parent + u'/';
-    for (const auto& [bytes, item] : sorted) {
-        if (item.isDir() && !item.isSymLink())
-            listFolder(item.filePath(), prefix + item.fileName(), sink);
+    for (const QString& name : std::as_const(section.entries)) {
+        const QString path = folder + u'/' + name;
+        if (entered.contains(path))
+            emitSections(path, prefix + name, children, entered, sink);
     }
 }
 
@@ -95,6 +90,24 @@ bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
         *error = u"cannot read the folder %1"_s.arg(root);
         return false;
     }
-    listFolder(root, u"/"_s, sink);
+    // One walk takes every name that ls lists (none beginning with ".") and
+    // enters every folder it lists, links to folders excepted.
+    QSet<QString> entered;
+    Platform::TreeWalk walk;
+    walk.wanted = [](const Platform::WalkEntry& entry) { return !entry.name.startsWith('.'); };
+    walk.enter = [&entered](const Platform::WalkEntry& entry) {
+        if (entry.name.startsWith('.'))
+            return false;
+        entered.insert(QFile::decodeName(entry.path.toByteArray()));
+        return true;
+    };
+    const QString folder = QDir::cleanPath(top.absoluteFilePath());
+    // In byte order, so each folder's names come in the order ls gives them.
+    QHash<QString, QStringList> children;
+    for (const QString& path : Platform::walkTrees({folder}, walk).paths) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        children[path.left(slash)] << path.mid(slash + 1);
+    }
+    emitSections(folder, u"/"_s, children, entered, sink);
     return true;
 }

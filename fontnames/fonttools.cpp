@@ -6,12 +6,28 @@
 
 namespace Module1 {
 
+namespace {
+
+// A file found in the current folder comes as "./name"; the tools that read
+// it may run elsewhere.
+QString absolute(const QString& path)
+{
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
 QString texFilePath(const QString& fileName)
 {
-    const QString path = kpsewhichFile(fileName);
-    // A file found in the current folder comes as "./name"; the tools that
-    // read it may run elsewhere.
-    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    return absolute(kpsewhichFile(fileName));
+}
+
+QHash<QString, QString> texFilePaths(const QStringList& fileNames)
+{
+    QHash<QString, QString> paths = kpsewhichFiles(fileNames);
+    for (QString& path : paths)
+        path = absolute(path);
+    return paths;
 }
 
 } // namespace Module1

@@ -89,8 +89,12 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
 {
     if (character.isEmpty())
         return -1;
-    const QString tfm = texFilePath(fontName + u".tfm"_s);
-    const QString vf = texFilePath(fontName + u".vf"_s);
+    // Both files in one lookup.
+    const QString tfmName = fontName + u".tfm"_s;
+    const QString vfName = fontName + u".vf"_s;
+    const QHash<QString, QString> found = texFilePaths({tfmName, vfName});
+    const QString tfm = found.value(tfmName);
+    const QString vf = found.value(vfName);
     if (tfm.isEmpty() && vf.isEmpty()) {
         Ui::message(u"No tfm or vf found for "_s + fontName);
         return -1;

@@ -1,10 +1,13 @@
 #include "maps/mapfiles.h"
 
+#include "platform/treewalk.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,46 +43,96 @@ QByteArray wholeLines(const QByteArray& output)
     return output.left(output.lastIndexOf('\n') + 1);
 }
 
-} // namespace
-
-QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk)
+// Whether grep reads text as itself: printable ASCII without a character that
+// a basic regular expression gives a meaning. Such a text is searched here.
+bool isPlainText(const QString& text)
 {
-    QStringList arguments{u"-H"_s};
-    for (const QString& folder : folders) {
-        const QFileInfo info(folder);
-        // Absolute paths begin with "/", so that no folder reads as an option.
-        if (!folder.isEmpty() && info.isDir())
-            arguments << info.absoluteFilePath();
-    }
-    if (arguments.size() == 1)
-        return {};
-    if (walk.skipHiddenCaches)
-        arguments << QStringList{u"("_s,      u"-type"_s,   u"d"_s, u"-name"_s,  u".*"_s,
-                                 u"-iname"_s, u"*cache*"_s, u")"_s, u"-prune"_s, u"-o"_s};
-    arguments << QStringList{u"!"_s, u"-type"_s, u"d"_s};
-    arguments << (walk.extensionCase == Qt::CaseSensitive ? u"-name"_s : u"-iname"_s) << u"*.map"_s
-              << u"-print0"_s;
-    return arguments;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && !u".[]*^$\\"_s.contains(c);
+    });
 }
+
+// The bytes of a regular file that holds ASCII text alone, which grep reads
+// as the program does; none for anything else (a folder, a pipe, a file that
+// cannot be read, bytes that grep's locale decides on), which grep reads.
+std::optional<QByteArray> plainContent(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    // A NUL byte or one above ASCII (a negative char) is left to grep.
+    if (file.error() != QFileDevice::NoError ||
+        std::any_of(content.begin(), content.end(), [](char c) { return c <= 0; }))
+        return std::nullopt;
+    return content;
+}
+
+// Appends each line of content that holds text (ASCII case ignored with
+// ignoreCase) after prefix, with a line feed, as grep prints its hits.
+void appendHits(const QByteArray& content, const QByteArray& text, bool ignoreCase,
+                const QByteArray& prefix, QByteArray& output)
+{
+    // ASCII folds byte for byte: the folded copy keeps every line's place.
+    const QByteArray searched = ignoreCase ? content.toLower() : content;
+    const QByteArray wanted = ignoreCase ? text.toLower() : text;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        if (QByteArrayView(searched).sliced(start, end - start).indexOf(wanted) >= 0)
+            output.append(prefix).append(content.sliced(start, end - start)).append('\n');
+        start = end + 1;
+    }
+}
+
+// Runs grep with options over files, in runs, until deadline; appends its
+// hits to output. True when the deadline cut the search short.
+bool grepRuns(const QStringList& options, const QStringList& files, const QDeadlineTimer& deadline,
+              QByteArray& output)
+{
+    for (const QStringList& run : inRuns(files)) {
+        const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
+        if (!deadline.isForever() && remaining <= 0)
+            return true;
+        // grep ends with 2 when a file could not be read, also when others had
+        // hits: its output is taken whatever its status. Its complaints stay
+        // apart from the hits.
+        const Platform::ProcessResult result = Platform::runProgram(
+            u"grep"_s, options + run, QString(), remaining, Platform::ErrorChannel::Apart);
+        if (result.timedOut) {
+            output += wholeLines(result.output);
+            return true;
+        }
+        output += result.output;
+        if (!output.isEmpty() && !output.endsWith('\n'))
+            output += '\n';
+    }
+    return false;
+}
+
+} // namespace
 
 MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeoutMs)
 {
-    MapFiles found;
-    const QStringList arguments = mapWalkArguments(folders, walk);
-    if (arguments.isEmpty())
-        return found;
-    // What find says about folders it cannot read is not a hit: kept apart.
-    const Platform::ProcessResult run = Platform::runProgram(
-        u"find"_s, arguments, QString(), timeoutMs, Platform::ErrorChannel::Apart);
-    found.cutShort = run.timedOut;
-    QByteArrayList paths = run.output.split('\0');
-    // NUL ends every path: the last piece is empty, or half a path of a walk
-    // that was stopped.
-    paths.removeLast();
-    std::sort(paths.begin(), paths.end());
-    for (const QByteArray& path : std::as_const(paths))
-        found.paths << QFile::decodeName(path);
-    return found;
+    const QByteArray pattern = "*.map";
+    Platform::TreeWalk treeWalk;
+    treeWalk.wanted = [&](const Platform::WalkEntry& entry) {
+        if (entry.isFolder)
+            return false;
+        return walk.extensionCase == Qt::CaseSensitive ? entry.name.endsWith(".map")
+                                                       : Platform::nameMatches(pattern, entry);
+    };
+    if (walk.skipHiddenCaches) {
+        treeWalk.enter = [](const Platform::WalkEntry& entry) {
+            return !entry.name.startsWith('.') ||
+                   !QLatin1StringView(entry.name).contains("cache"_L1, Qt::CaseInsensitive);
+        };
+    }
+    treeWalk.deadline = QDeadlineTimer(timeoutMs);
+    const Platform::WalkResult result = Platform::walkTrees(folders, treeWalk);
+    return MapFiles{result.paths, result.cutShort};
 }
 
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames)
@@ -101,28 +154,28 @@ MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& fi
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
     const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
+    const bool searchHere = isPlainText(text);
+    const QByteArray plain = text.toLatin1();
     const QDeadlineTimer deadline(timeoutMs);
     QByteArray output;
-    for (const QStringList& run : inRuns(files)) {
-        const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
-        if (!deadline.isForever() && remaining <= 0) {
-            hits.cutShort = true;
-            break;
+    // The files grep reads, in runs between those read here, so that the hits
+    // keep the order of the files.
+    QStringList forGrep;
+    for (const QString& file : files) {
+        const std::optional<QByteArray> content = searchHere ? plainContent(file) : std::nullopt;
+        if (!content) {
+            forGrep << file;
+            continue;
         }
-        // grep ends with 2 when a file could not be read, also when others had
-        // hits: its output is taken whatever its status. Its complaints stay
-        // apart from the hits.
-        const Platform::ProcessResult result = Platform::runProgram(
-            u"grep"_s, options + run, QString(), remaining, Platform::ErrorChannel::Apart);
-        if (result.timedOut) {
-            output += wholeLines(result.output);
-            hits.cutShort = true;
+        hits.cutShort = grepRuns(options, forGrep, deadline, output);
+        forGrep.clear();
+        if (hits.cutShort)
             break;
-        }
-        output += result.output;
-        if (!output.isEmpty() && !output.endsWith('\n'))
-            output += '\n';
+        const QByteArray prefix = withFileNames ? QFile::encodeName(file) + ':' : QByteArray();
+        appendHits(*content, plain, ignoreCase, prefix, output);
     }
+    if (!hits.cutShort)
+        hits.cutShort = grepRuns(options, forGrep, deadline, output);
     hits.lines = QString::fromLocal8Bit(output).trimmed();
     return hits;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Finding map files and the lines in them that hold a text. find walks the
-// folders and grep reads the files; both get their arguments as a list, so no
-// shell ever reads a folder, a file name or the search text.
+// Finding map files and the lines in them that hold a text. The program walks
+// the folders; grep reads the files with its arguments as a list, so no shell
+// ever reads a folder, a file name or the search text.
 #include "platform/process.h"
 
 #include <QString>
@@ -22,9 +22,7 @@ struct MapFiles {
     bool cutShort = false; // the time-out stopped the walk: paths found until then
 };
 
-// find's arguments for the walk of folders (missing ones left out); empty
-// when no folder is left.
-QStringList mapWalkArguments(const QStringList& folders, const MapWalk& walk);
+// The map files below folders (missing ones skipped), in one walk.
 MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk = {},
                       int timeoutMs = Platform::kDefaultTimeoutMs);
 

@@ -1,9 +1,6 @@
 #include "tracer/namewalk.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QSet>
+#include "platform/treewalk.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,24 +11,15 @@ namespace Tracer {
 
 namespace {
 
-QStringList walk(const QStringList& folders, const std::function<bool(const QString&)>& wanted)
+// Every entry below folders that wanted takes, each path once.
+QStringList walk(const QStringList& folders,
+                 const std::function<bool(const Platform::WalkEntry&)>& wanted)
 {
-    QSet<QString> found;
-    for (const QString& folder : folders) {
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            continue;
-        QDirIterator it(folder,
-                        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (wanted(path))
-                found.insert(path);
-        }
-    }
-    QStringList sorted(found.begin(), found.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
+    Platform::TreeWalk treeWalk;
+    treeWalk.wanted = wanted;
+    QStringList found = Platform::walkTrees(folders, treeWalk).paths;
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }
 
 } // namespace
@@ -40,8 +28,8 @@ QStringList entriesNamed(const QStringList& folders, const QString& name, Qt::Ca
 {
     if (name.isEmpty())
         return {};
-    return walk(folders, [&](const QString& path) {
-        return QStringView(path).mid(path.lastIndexOf(u'/') + 1).compare(name, cs) == 0;
+    return walk(folders, [&](const Platform::WalkEntry& entry) {
+        return QString::fromLocal8Bit(entry.name).compare(name, cs) == 0;
     });
 }
 
@@ -49,8 +37,9 @@ QStringList entriesHolding(const QStringList& folders, const QString& text)
 {
     if (text.isEmpty())
         return {};
-    return walk(folders,
-                [&](const QString& path) { return path.contains(text, Qt::CaseInsensitive); });
+    return walk(folders, [&](const Platform::WalkEntry& entry) {
+        return QString::fromLocal8Bit(entry.path).contains(text, Qt::CaseInsensitive);
+    });
 }
 
 QStringList withoutMailMessages(const QStringList& paths)

@@ -20,20 +20,26 @@ QString local(const QString& name, const char* extension)
     return u"./"_s + name + QLatin1String(extension);
 }
 
+// Copies found (kpsewhich's answer for fileName; "" for none) into folder as
+// fileName.
+bool copyFound(const QString& folder, const QString& fileName, const QString& found)
+{
+    if (found.isEmpty())
+        return false;
+    const QString copy = QDir(folder).filePath(fileName);
+    if (QFileInfo(found).canonicalFilePath() == QFileInfo(copy).canonicalFilePath())
+        return true; // kpsewhich found the copy itself
+    QFile::remove(copy);
+    return QFile::copy(found, copy);
+}
+
 } // namespace
 
 bool fetch(const QString& folder, const QString& name, const QString& extension)
 {
     if (folder.isEmpty() || !Platform::isPlainName(name))
         return false;
-    const QString found = Module1::kpsewhichFile(name + extension);
-    if (found.isEmpty())
-        return false;
-    const QString copy = QDir(folder).filePath(name + extension);
-    if (QFileInfo(found).canonicalFilePath() == QFileInfo(copy).canonicalFilePath())
-        return true; // kpsewhich found the copy itself
-    QFile::remove(copy);
-    return QFile::copy(found, copy);
+    return copyFound(folder, name + extension, Module1::kpsewhichFile(name + extension));
 }
 
 QStringList vftovpArguments(const QString& name)
@@ -52,8 +58,12 @@ QString makeVpl(const QString& folder, const QString& name)
         return {};
     const QString vpl = QDir(folder).filePath(name + u".vpl"_s);
     QFile::remove(vpl);
-    fetch(folder, name, u".tfm"_s);
-    fetch(folder, name, u".vf"_s);
+    // Both files in one lookup.
+    const QString tfm = name + u".tfm"_s;
+    const QString vf = name + u".vf"_s;
+    const QHash<QString, QString> found = Module1::kpsewhichFiles({tfm, vf});
+    copyFound(folder, tfm, found.value(tfm));
+    copyFound(folder, vf, found.value(vf));
     Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name), folder);
     return QFileInfo(vpl).isFile() ? vpl : QString();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // What the benchmark programs share: a Ui that shows nothing and counts what
-// it was asked to show, and the median of the timed runs.
+// it was asked to show, the machine's load before the runs, and the median of
+// the timed runs.
 #include "platform/ui.h"
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 class QDialog;
@@ -26,7 +29,19 @@ public:
     int runModal(QDialog*) override { return ++shown, 0; }
 };
 
-inline double median(std::vector<double> values)
+// Prints the load average as the first line: a loaded machine slows a peer
+// that starts processes more than the program, so only figures taken at a
+// load below 1 compare the two fairly.
+inline void printLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = file.open(QIODevice::ReadOnly) ? file.readLine().trimmed() : "unknown";
+    // The three averages (1, 5 and 15 minutes), without the process counts.
+    std::printf("load average %s\n", load.split(' ').mid(0, 3).join(' ').constData());
+    std::fflush(stdout);
+}
+
+template <typename T> T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

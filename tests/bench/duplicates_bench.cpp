@@ -10,6 +10,7 @@
 #include "catalogue/duplicatesearch.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/bench/benchkit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace {
+
+using BenchKit::median;
 
 constexpr int kDistributionEntries = 100000;
 constexpr std::array<int, 4> kTreeFiles{kDistributionEntries, 1000, 2000, 5000};
@@ -203,17 +206,12 @@ QSet<QString> pipelineNames(const QByteArray& output)
     return names;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
 
     QTemporaryDir root;

@@ -8,6 +8,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/bench/benchkit.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 
@@ -25,14 +26,10 @@
 
 namespace {
 
+using BenchKit::median;
+
 constexpr int kPages = 1000;
 constexpr int kWordsPerPage = 330; // fits one page of the article class
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QByteArray generatedDocument()
 {
@@ -119,6 +116,7 @@ double timeDvitype(const QString& dvi, const QString& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchKit::printLoad();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s FILE.dvi OUT.sav [runs]\n", argv[0]);
         return 2;

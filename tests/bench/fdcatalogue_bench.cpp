@@ -80,6 +80,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
 
     QTemporaryDir local;

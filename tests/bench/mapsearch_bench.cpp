@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/bench/benchkit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using BenchKit::median;
 
 QString kpsewhich(const QStringList& arguments)
 {
@@ -81,17 +84,12 @@ int reportHits(const QString& report)
     return hits;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ptmr");
 

@@ -1,9 +1,15 @@
 // Measures the start-up scan in the TeX sandbox: the median wall time of one
-// scan over several runs, and the processes it starts. Not a test; run it by
-// hand on an otherwise idle machine:  build/bench_startupscan [runs]
+// scan over several runs and the processes it starts, against one script of
+// the bare kpsewhich calls that give the same facts (each variable the scan
+// reads, and every copy of pdftex.map), the two alternating. Not a test; run
+// it by hand on an otherwise idle machine:  build/bench_startupscan [runs]
 #include "core/init.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "tests/bench/benchkit.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -19,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using BenchKit::median;
 
 // Inside a PID namespace of its own (see main), the last process id given
 // out there: every process the scan starts, at any depth, takes the next one.
@@ -52,10 +60,17 @@ qint64 processesStarted()
     return -1;
 }
 
-template <typename T> T median(std::vector<T> values)
+// The script a user would run for the scan's facts: one kpsewhich call for
+// each variable, and one for the copies of pdftex.map.
+QString peerScript()
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const QString kpsewhich = shq(Platform::texProgram(QStringLiteral("kpsewhich")));
+    QString script;
+    for (const QString& variable :
+         QStringList{QStringLiteral("SELFAUTOPARENT"), QStringLiteral("TEXMF")} +
+             Module1::treeVariableNames())
+        script += kpsewhich + QStringLiteral(" -var-value=") + variable + QStringLiteral(" && ");
+    return script + kpsewhich + QStringLiteral(" -all pdftex.map");
 }
 
 } // namespace
@@ -79,6 +94,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     TexSandbox sandbox;
@@ -86,7 +102,9 @@ int main(int argc, char** argv)
     ScriptedUi ui;
     class Window1* window = Window1();
 
+    const QString script = peerScript();
     std::vector<qint64> times;
+    std::vector<qint64> peerTimes;
     std::vector<qint64> processes;
     // The first scan makes the personal trees; it is not counted.
     Module1::init();
@@ -96,14 +114,27 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         Module1::init();
-        times.push_back(timer.elapsed());
+        times.push_back(timer.nsecsElapsed() / 1000);
         processes.push_back(processesStarted() - before);
+
+        timer.restart();
+        const Platform::ProcessResult peer = Platform::runShell(script);
+        peerTimes.push_back(timer.nsecsElapsed() / 1000);
+        if (peer.exitCode != 0) {
+            std::fprintf(stderr, "the kpsewhich calls failed: %s\n", peer.output.constData());
+            return 1;
+        }
     }
-    std::printf("start-up scan, %d runs: median %lld ms, %lld processes started per scan%s\n", runs,
-                static_cast<long long>(median(times)), static_cast<long long>(median(processes)),
+    std::printf("start-up scan, %d runs: %lld processes started per scan%s\n", runs,
+                static_cast<long long>(median(processes)),
                 inOwnNamespace() ? "" : " (counted machine-wide)");
     if (!ui.texts.isEmpty())
         std::printf("messages shown: %s\n", qPrintable(ui.texts.join(QStringLiteral(" | "))));
+    const double scan = median(times) / 1000.0;
+    const double peer = median(peerTimes) / 1000.0;
+    std::printf("scan median %.1f ms, bare kpsewhich calls (%lld) median %.1f ms, ratio %.2f\n",
+                scan, static_cast<long long>(Module1::treeVariableNames().size() + 3), peer,
+                scan / peer);
     delete window;
     return 0;
 }

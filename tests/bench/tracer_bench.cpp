@@ -5,6 +5,7 @@
 //   build/bench_tracer [runs]
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/bench/benchkit.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/tracedocument.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchKit::median;
 
 // The documents the trace typesets for the options, written into folder once;
 // the passes a trace skips are left out.
@@ -52,6 +49,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     TexSandbox sandbox;

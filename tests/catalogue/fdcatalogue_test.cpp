@@ -6,6 +6,7 @@
 #include "catalogue/fdtable.h"
 #include "catalogue/fdtreewalk.h"
 #include "tests/catalogue/duplicatetrees.h"
+#include "tests/kit/asotheruser.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
@@ -26,26 +27,6 @@ void setDate(const QString& path, QDate date)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
     ASSERT_TRUE(file.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime));
 }
-
-// Reads folders as another user would, for as long as the object lives: root
-// reads every folder whatever its mode.
-class AsOtherUser {
-public:
-    AsOtherUser()
-    {
-        if (geteuid() == 0)
-            m_switched = seteuid(65534) == 0;
-    }
-    ~AsOtherUser()
-    {
-        if (m_switched) {
-            EXPECT_EQ(seteuid(0), 0);
-        }
-    }
-
-private:
-    bool m_switched = false;
-};
 
 TEST(FdEncoding, FirstRuleThatAppliesSplitsTheStem)
 {

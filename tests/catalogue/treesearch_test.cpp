@@ -1,5 +1,6 @@
-// The search of every tree by file name: the order of its three steps, the
-// filter of the third, missing trees, and patterns that a shell would read.
+// The search of every tree by file name: the order of its two steps, whole
+// names matched and folders left out, missing trees, and patterns that a
+// shell would read.
 #include "catalogue/treesearch.h"
 #include "core/init.h"
 #include "core/module1.h"
@@ -62,7 +63,7 @@ protected:
     QStringList savedSearchPath;
 };
 
-TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePattern)
+TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepAndNoNearMatches)
 {
     const QStringList personal = {make(impermanent + "/texmf-var/fonts/tfm/Foo.tfm"),
                                   make(texmfhome + "/fonts/tfm/x/FOO.TFM"),
@@ -70,25 +71,45 @@ TEST_F(TreeSearchTest, ListsTheNameMatchesOfEachStepThenFilesWhosePathHoldsThePa
     const QStringList system = {
         make(texmfsysconfig + "/foo.tfm"), make(texmflocal + "/fonts/tfm/foo.tfm"),
         make(debian + "/fonts/tfm/foo.tfm"), make(texmfdist + "/fonts/tfm/foo.tfm")};
-    // Found by the third step only: the name differs, the path holds "foo.tfm".
-    const QString backup = make(texmflocal + "/fonts/tfm/foo.tfm.bak");
-    const QString inFolder = make(texmfdist + "/doc/foo.tfm.d/readme");
-    const QString debianBackup = make(debian + "/doc/foo.tfm~");
-    // Never listed: other names (also one that holds the pattern after its
-    // start, as mlmodern.sty holds lmodern.sty), a personal tree in the third
-    // step, a folder.
+    // Never listed: other names, also those that hold the pattern (a backup,
+    // a name that holds it after its start, as mlmodern.sty holds
+    // lmodern.sty), a file in a folder of the name, a folder.
     make(texmflocal + "/fonts/tfm/bar.tfm");
+    make(texmflocal + "/fonts/tfm/foo.tfm.bak");
     make(texmfdist + "/fonts/tfm/xfoo.tfm");
+    make(texmfdist + "/doc/foo.tfm.d/readme");
+    make(debian + "/doc/foo.tfm~");
     make(texmfhome + "/foo.tfm.bak");
-    QDir().mkpath(texmfsysconfig + "/foo.tfm.dir");
+    QDir().mkpath(texmfsysconfig + "/dir/foo.tfm");
 
-    EXPECT_EQ(
-        search("foo.tfm"),
-        (step(personal) + step(system) + lines({inFolder, backup, debianBackup})).toStdString());
+    EXPECT_EQ(search("foo.tfm"), (step(personal) + step(system)).toStdString());
     EXPECT_TRUE(ui.texts.isEmpty());
 }
 
-TEST_F(TreeSearchTest, SkipsMissingTreesAndEndsWithALineFeedWhenTheThirdStepAddsNothing)
+// Patterns match whole names as find -name matches them, and only files.
+TEST_F(TreeSearchTest, APatternMatchesWholeFileNamesNotFolders)
+{
+    const QString t1lmr = make(texmflocal + "/tex/latex/lm/t1lmr.fd");
+    const QString ot1lmr = make(texmfdist + "/tex/latex/lm/ot1lmr.fd");
+    make(texmfdist + "/tex/latex/lm/ot1lmr.fdf");
+    const QString updmap = make(texmfdist + "/web2c/updmap.cfg");
+    make(texmfdist + "/web2c/updmap.cfg-DEBIAN");
+    const QString ptmr = make(texmfdist + "/fonts/afm/urw/times/ptmr8a.afm");
+    make(texmfdist + "/fonts/afm/paratype/ptmono/readme.txt");
+
+    const struct {
+        const char* pattern;
+        QString result;
+    } cases[] = {
+        {"t1lmr.fd", step({t1lmr})},        {"*.fd", step({t1lmr, ot1lmr})},
+        {"updmap.cfg", step({updmap})},     {"ptm*", step({ptmr})},
+        {"*LMR.FD", step({t1lmr, ot1lmr})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search(c.pattern), c.result.toStdString()) << c.pattern;
+}
+
+TEST_F(TreeSearchTest, SkipsMissingTreesAndEndsWithALineFeed)
 {
     const QString personal = make(impermanent + "/texmf-var/fonts/tfm/cmx10.tfm");
     const QString local = make(texmflocal + "/fonts/tfm/public/cmx10.tfm");
@@ -109,42 +130,24 @@ TEST_F(TreeSearchTest, WithoutAPerReleaseFolderSearchesTexmfvarAndTexmfconfig)
     EXPECT_EQ(search("cmy10.tfm"), step({config, var}).toStdString());
 }
 
-TEST_F(TreeSearchTest, WildCardPiecesFilterTheThirdStepInAnyCase)
+TEST_F(TreeSearchTest, WildCardsMatchInAnyCase)
 {
     const QString named = make(texmflocal + "/fonts/xAbYcDz.tfm");
-    const QString both = make(texmfdist + "/AB/x/CD.txt");
-    const QString reversed = make(texmfsysvar + "/cd-then-ab");
-    make(texmfdist + "/AB/only.txt");
-    make(texmfhome + "/ab/cd"); // a personal tree: not in the third step
+    make(texmfdist + "/AB/x/CD.txt");
+    make(texmfsysvar + "/cd-then-ab");
+    make(texmfhome + "/ab/cd");
 
     const struct {
         const char* pattern;
         QString result;
     } cases[] = {
-        {"*ab*cd*", step({named}) + lines({both, reversed})},
-        {"*AB*CD*", step({named}) + lines({both, reversed})},
-        // No name ends in "cd": the third step alone finds them, all three.
-        {"**ab***cd", lines({named, both, reversed})},
+        {"*ab*cd*", step({named})},
+        {"*AB*CD*", step({named})},
+        // No name ends in "cd" after "ab".
+        {"**ab***cd", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(search(c.pattern), c.result.toStdString()) << c.pattern;
-}
-
-TEST(PatternPieces, AreTheNonEmptyTextsBetweenStars)
-{
-    const struct {
-        const char* pattern;
-        QStringList pieces;
-    } cases[] = {
-        {"cmr10.tfm", {"cmr10.tfm"}},
-        {"*", {}},
-        {"", {}},
-        {"*.fd", {".fd"}},
-        {"a**b", {"a", "b"}},
-        {"**t1*ptm*r**", {"t1", "ptm", "r"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(patternPieces(c.pattern), c.pieces) << c.pattern;
 }
 
 TEST_F(TreeSearchTest, PatternsAreNeverReadByAShell)
@@ -163,8 +166,7 @@ TEST_F(TreeSearchTest, PatternsAreNeverReadByAShell)
         SCOPED_TRACE(pattern.toStdString());
         EXPECT_EQ(search(pattern), "");
     }
-    // The name is matched as it stands, quote and all; the third step does
-    // not list it again.
+    // The name is matched as it stands, quote and all, and listed once.
     EXPECT_EQ(search("IT'S $(touch x) `touch x`.tfm"), (odd + '\n').toStdString());
     EXPECT_EQ(search("*$(touch x)*"), (odd + '\n').toStdString());
 

@@ -151,6 +151,27 @@ TEST(KpsewhichFile, ThePathAsPrintedAndTheRunMirrored)
     }
 }
 
+// One run answers many names: each path goes to the name it answers, also
+// past names that are not found, repeated, in another case or given without
+// their suffix; a name kpsewhich would take for an option is only a name.
+TEST(KpsewhichFiles, EachNameGetsThePathThatOneRunByItselfGives)
+{
+    TexSandbox sandbox(false);
+    const QStringList names{"no-such-kernwick.tfm", "cmr10.tfm",  "-all",          "cmr10.tfm",
+                            "CMMI10.TFM",           "ptmr8r.tfm", "gone-x.vf",     "ptmr8t.vf",
+                            "article.cls",          "plain",      "line\nfeed.tfm"};
+    QHash<QString, QString> expected;
+    for (const QString& name : names) {
+        if (const QString path = kpsewhichFile(name); !path.isEmpty())
+            expected.insert(name, path);
+    }
+    // Four names found, "plain" as plain.tex; the other case only where
+    // kpathsea folds case.
+    ASSERT_GE(expected.size(), 5);
+    EXPECT_EQ(kpsewhichFiles(names), expected);
+    EXPECT_TRUE(kpsewhichFiles({}).isEmpty());
+}
+
 TEST(StripSudo, RemovesSudoAndAFollowingH)
 {
     const struct {

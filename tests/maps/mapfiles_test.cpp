@@ -1,5 +1,5 @@
-// Walking folders for map files and grepping them: the argument lists, what
-// a walk takes and skips, texts that a shell would read, the file names of
+// Walking folders for map files and grepping them: what a walk takes and
+// skips, grep's argument lists, texts that a shell would read, the file names of
 // hits, a file that cannot be read, and a grep that runs out of time.
 #include "maps/mapfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -26,22 +26,19 @@ protected:
 
 } // namespace
 
-TEST_F(MapFilesTest, WalkArguments)
+TEST_F(MapFilesTest, WalkSkipsMissingAndEmptyFoldersAndStopsWhenTimeIsUp)
 {
-    QDir().mkpath(path("a"));
-    QDir().mkpath(path("b"));
-    const QString a = path("a");
-    const QString b = path("b");
-    const QStringList tail{"!", "-type", "d", "-iname", "*.map", "-print0"};
-    EXPECT_EQ(mapWalkArguments({a, path("missing"), "", b}, {}), QStringList({"-H", a, b}) + tail);
-    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseSensitive, false}),
-              QStringList({"-H", a, "!", "-type", "d", "-name", "*.map", "-print0"}));
-    EXPECT_EQ(mapWalkArguments({a}, {Qt::CaseInsensitive, true}),
-              QStringList({"-H", a, "(", "-type", "d", "-name", ".*", "-iname", "*cache*", ")",
-                           "-prune", "-o"}) +
-                  tail);
-    EXPECT_TRUE(mapWalkArguments({path("missing"), ""}, {}).isEmpty());
-    EXPECT_TRUE(findMapFiles({path("missing")}).paths.isEmpty());
+    writeFile(path("a/x.map"), "x\n");
+    writeFile(path("b/y.map"), "x\n");
+    EXPECT_EQ(findMapFiles({path("b"), path("missing"), "", path("a")}).paths,
+              QStringList({path("a/x.map"), path("b/y.map")}));
+    const MapFiles none = findMapFiles({path("missing"), ""});
+    EXPECT_TRUE(none.paths.isEmpty());
+    EXPECT_FALSE(none.cutShort);
+    // No time at all: the walk says it was cut short and claims nothing.
+    const MapFiles stopped = findMapFiles({path("a")}, {}, 0);
+    EXPECT_TRUE(stopped.cutShort);
+    EXPECT_TRUE(stopped.paths.isEmpty());
 }
 
 TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
@@ -116,6 +113,31 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     EXPECT_EQ(grepMapFiles("", false, {map}, HitFile::Never).lines.count('\n'), 6);
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(sandbox.root()).entryList(QDir::Files), QStringList());
+}
+
+// A plain text is searched in the program, other texts and files that are
+// not plain ASCII by grep: either way the hits are grep's own, byte for byte.
+TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
+{
+    const QString crlf = path("crlf.map");
+    const QString open = path("open end.map");
+    const QString latin = path("latin.map");
+    const QString empty = path("empty.map");
+    writeFile(crlf, "ptmr8r Times\r\n\r\nPtmR8t x\r\n");
+    writeFile(open, "% ptmr\n\nuptmr <ptmr.pfb"); // no line end after the last line
+    writeFile(latin, "ptmr caf\xe9\nPTMR \xff\n");
+    writeFile(empty, "");
+    const QStringList files{crlf, open, latin, empty, path("gone.map")};
+    for (const char* text : {"ptmr", "PTMR", "", " ", "8r", "%", "<ptmr.pfb", "p.mr", "no hit"}) {
+        for (const bool ignoreCase : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (ignoreCase ? " (case ignored)" : ""));
+            const Platform::ProcessResult grep = Platform::runProgram(
+                "grep", mapGrepArguments(text, ignoreCase, true) + files, QString(),
+                Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+            EXPECT_EQ(grepMapFiles(text, ignoreCase, files, HitFile::Always).lines,
+                      QString::fromLocal8Bit(grep.output).trimmed());
+        }
+    }
 }
 
 TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)

@@ -1,11 +1,14 @@
 #include "platform/namequery.h"
 #include "platform/paths.h"
+#include "tests/kit/asotheruser.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,28 +92,33 @@ TEST_F(NameQuery, ANameHoldingALineFeedComesBackWhole)
               (QStringList{path("lf/one\ntwo.map"), path("lf/one.map")}));
 }
 
-// A walk that fails reports find's own status and what it said, keeps the
-// paths it found and drops a path cut short. A stand-in find on PATH fails
-// the way a walk over an unreadable folder does.
+// A walk that fails ends with status 1, names the folder it could not read,
+// and keeps the paths it found elsewhere.
 TEST_F(NameQuery, AFailedWalkKeepsItsStatusAndItsFinds)
 {
-    const QString bin = path("bin");
-    QDir().mkpath(bin);
-    QFile fake(bin + "/find");
-    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\n"
-               "printf '/t/b.map\\0/t/a.map\\0/t/cut'\n"
-               "echo \"find: '/t/locked': Permission denied\" >&2\n"
-               "exit 1\n");
-    fake.close();
-    fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
-    const Platform::NameQueryResult result = Platform::nameQuery({path("a")}, "*.map");
-    qputenv("PATH", oldPath);
+    touch("locked/x.map");
+    ASSERT_EQ(::chmod(m_dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(path("locked").toLocal8Bit().constData(), 0), 0);
+    Platform::NameQueryResult result;
+    {
+        AsOtherUser other;
+        result = Platform::nameQuery({path("a"), path("locked")}, "*.map");
+    }
+    ::chmod(path("locked").toLocal8Bit().constData(), 0755);
 
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.paths, (QStringList{"/t/a.map", "/t/b.map"}));
-    EXPECT_EQ(result.errors, "find: '/t/locked': Permission denied\n");
-    EXPECT_EQ(result.command, "find '-H' '" + path("a") + "' '-iname' '*.map' '-print0'");
+    EXPECT_EQ(result.paths, (QStringList{path("a/Foo.MAP"), path("a/sub/bar.map")}));
+    EXPECT_EQ(result.errors, "cannot read " + path("locked") + ": Permission denied\n");
+    EXPECT_EQ(result.command, "find '-H' '" + path("a") + "' '" + path("locked") +
+                                  "' '!' '-xtype' 'd' '-iname' '*.map' '-print0'");
+}
+
+// Files match, folders and links to folders do not: a pattern names files.
+TEST_F(NameQuery, FindsFilesNotFolders)
+{
+    touch("f/ptmono/readme.txt");
+    touch("f/ptmr8a.afm");
+    QFile::link(path("f/ptmono"), path("f/ptmlink"));
+    QFile::link(path("f/ptmr8a.afm"), path("f/ptmfile"));
+    EXPECT_EQ(run({path("f")}, "ptm*"), (QStringList{path("f/ptmfile"), path("f/ptmr8a.afm")}));
 }
