@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "maps/updmapcommand.h"
 #include "maps/updmaplistmodel.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -216,7 +217,7 @@ void UpdmapWindow::PushButton1_Action()
         Ui::message(Module1::unswitchedMapMessage(name));
     if (plan.commands.isEmpty())
         return;
-    Module1::doSudo(plan.commands.join(u"&&"_s));
+    Module1::runUpdmapCommands(plan.commands.join(u"&&"_s));
     Window1()->Refresh();
     close();
 }

@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
+#include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -122,7 +123,7 @@ void Window1::runMapChain(const QString& chain)
 {
     if (chain.isEmpty())
         return;
-    Module1::doSudo(chain);
+    Module1::runUpdmapCommands(chain);
     Refresh();
 }
 
