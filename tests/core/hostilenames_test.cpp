@@ -368,7 +368,7 @@ const Builder kBuilders[] = {
                        0);
              const QString archive = item + a.extension;
              ASSERT_TRUE(QFile::rename(made, archive));
-             EXPECT_EQ(Tds::unpackArchive(a.kind, archive, work).status, 0);
+             EXPECT_EQ(Tds::unpackArchive(a.kind, archive, work, 1 << 20).status, 0);
              EXPECT_TRUE(QFile::remove(work + "/fonts/a.tfm"));
          }
      }},
