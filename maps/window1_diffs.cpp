@@ -71,7 +71,15 @@ void Window1::configs(int index)
             Module1::userconf.insert(line.toCaseFolded(), QString());
             Module1::usermaps << line;
         }
-    const MapDiffs::Differences d = MapDiffs::compareMapLines(Module1::mainmaps, Module1::usermaps);
+    // What the copy changes is updmap's own answer (updmap-sys governs the
+    // system copy, updmap-user the personal one).
+    MapDiffs::Differences d;
+    if (exists) {
+        const Module1::MapListing listing = Module1::listMaps(index == 0 ? 1 : 0);
+        if (!listing.failure.isEmpty())
+            Ui::message(listing.failure);
+        d = MapDiffs::copyDifferences(listing.maps, chosen, Module1::mainmaps);
+    }
     Module1::main_user = d.deletions;
     Module1::user_main = d.additions;
     TextArea1->setPlainText(d.deletions.join(kCr));

@@ -63,9 +63,12 @@ protected:
         return maps;
     }
 
-    // A copy that lacks the first two and the fourth distribution lines, has
-    // the third in other letters, the fourth with a trailing blank, and
-    // additions of its own: one twice, one beginning with a small "m".
+    // A copy that disables the first distribution line, leaves out the
+    // second, has the third in other letters, the fourth with a trailing blank,
+    // repeats the rest, and adds lines of its own: one twice, one beginning with
+    // a small "m". Its differences are what updmap reads from it: the disabled
+    // line and the map added (once); what it leaves out or repeats, and what
+    // updmap does not read as a map line, is none.
     struct Copy {
         QByteArray text;
         QStringList deletions, additions; // as the tab shows them
@@ -80,11 +83,8 @@ protected:
                     " \nMap kwextra.map\nMap kwextra.map\n" + "mixedMap kwmixed.map\n";
         for (qsizetype i = 4; i < dist.size(); ++i)
             copy.text += dist[i].toUtf8() + "\n";
-        copy.deletions = QStringList{dist[0], dist[1], dist[3]};
-        copy.deletions.sort();
-        copy.additions = QStringList{dist[3] + " ", "Map kwextra.map", "Map kwextra.map",
-                                     "mixedMap kwmixed.map"};
-        copy.additions.sort();
+        copy.deletions = QStringList{dist[0]};
+        copy.additions = QStringList{"Map kwextra.map"};
         return copy;
     }
 
@@ -180,9 +180,8 @@ TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
 TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
 {
     const QStringList dist = distributionMaps();
-    QByteArray system = "LW35 URWkb\n";
-    for (qsizetype i = 2; i < dist.size(); ++i)
-        system += dist[i].toUtf8() + "\n";
+    // The form a change through updmap-sys leaves: only the changes.
+    const QByteArray system = "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n#! " + dist[1].toUtf8() + "\n";
     writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
     start();
     BPrefs::setValue("method", 1);
