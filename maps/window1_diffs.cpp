@@ -101,8 +101,6 @@ void Window1::loaddisenable()
 
 void Window1::PushButton3_Action()
 {
-    if (updmapcchanged)
-        changeconfigoptions();
     const QStringList deletions = MapDiffs::areaLines(TextArea1->toPlainText());
     const QStringList additions = MapDiffs::areaLines(TextArea2->toPlainText());
     const MapDiffs::EditedMaps edited = MapDiffs::editedMaps(
@@ -115,8 +113,14 @@ void Window1::PushButton3_Action()
     const QString chain = MapDiffs::chainText(
         method, checkedMapEntries(edited.disable), checkedMapEntries(edited.enable),
         MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
+    if (!updmapcchanged) {
+        runMapChain(chain);
+        return;
+    }
+    // The options and the maps go over together: one Save, one run of updmap.
     updmapcchanged = false;
-    runMapChain(chain);
+    changeconfigoptions(chain);
+    Refresh();
 }
 
 QList<MapDiffs::MapEntry> Window1::checkedMapEntries(const QStringList& lines)

@@ -212,6 +212,46 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
                   shq(takenName) + "&&" + sys);
 }
 
+// Options and map edits saved together go over in one hand-over that runs
+// updmap once: the options are set without making maps, the chain's last
+// command makes them.
+TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
+{
+    const QStringList dist = distributionMaps();
+    writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg",
+              "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n");
+    start();
+    BPrefs::setValue("method", 1);
+    window->RadioButton1[0]->setChecked(true);
+    ASSERT_EQ(shown(window->TextArea1), QStringList{dist[0]});
+    window->PushButton12->click();
+    class updmapchoicesWin* dialog = updmapchoicesWin();
+    dialog->CheckBox1[2]->click(); // pdftexDownloadBase14, which the copy lacks
+    dialog->PushButton2->click();
+    ASSERT_TRUE(window->updmapcchanged);
+    window->TextArea1->setPlainText(""); // enable the disabled map again
+    ui.texts.clear();
+
+    window->PushButton3->click();
+
+    // The recorded terminal runs nothing, so the option is not there afterwards.
+    EXPECT_EQ(texts(), QStringList({kSent, "updmap-sys did not set these options: "
+                                           "pdftexDownloadBase14"}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString sys = "/usr/bin/sudo -H " + updmapSys();
+    const QString name = dist[0].mid(dist[0].lastIndexOf(' ') + 1);
+    const QString text = privileged.calls[0].text;
+    // The rewritten copy is put back first, then the rest.
+    EXPECT_TRUE(text.startsWith("/usr/bin/sudo /bin/cp -f ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(
+        " && " + sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false' && " +
+        "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" + sys +
+        " --nohash --nomkmap --syncwithtrees&&" + sys + "  --nohash --nomkmap --enable " +
+        dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name) + "&&" + sys + " "))
+        << text.toStdString();
+    EXPECT_FALSE(window->updmapcchanged);
+}
+
 // Lines from a difference file that may come from another machine: a line
 // with shell syntax in its name and one without a name are refused and
 // named; a line ending in CR LF is used. Nothing else reaches the runner.
