@@ -73,7 +73,7 @@ MapListing listMaps(int method)
                 u"The maps could not be listed: %1 --listmaps ended with status "
                 "%2.%3%4"_s.arg(program)
                     .arg(run.exitCode)
-                    .arg(u'\n')
+                    .arg(QString(u'\n'))
                     .arg(QString::fromLocal8Bit(run.errors + run.output).trimmed())};
     return {listedMapsOf(QString::fromLocal8Bit(run.output)), QString()};
 }

@@ -167,8 +167,11 @@ void UpdmapWindow::getActiveMaps()
     // of updmap.cfg that a change writes lists only what was changed there,
     // and the distribution's copies list the rest.
     const Module1::EnabledMaps enabled = Module1::listEnabledMaps(method);
+    // Without updmap's answer every map would look disabled, and "Update"
+    // would enable what is enabled: nothing is switched.
+    PushButton1->setEnabled(enabled.failure.isEmpty());
     if (!enabled.failure.isEmpty())
-        Ui::message(enabled.failure);
+        Ui::message(enabled.failure + u"\nNo map can be switched here until they can be listed."_s);
     ActiveMaps = enabled.names;
 }
 

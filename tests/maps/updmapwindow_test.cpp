@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -234,6 +235,20 @@ TEST_F(UpdmapWindowTest, TheDiffsTabShowsWhatTheCopyChangesAndFollowsAChange)
     ASSERT_TRUE(disable.open(QIODevice::ReadOnly));
     EXPECT_EQ(disable.readAll(), "Map charter.map\nMap euler.map\n");
     EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// updmap cannot list the maps: the window says so, and "Update", which would
+// take every map for disabled, switches nothing.
+TEST_F(UpdmapWindowTest, UnlistableMapsSwitchNothing)
+{
+    start(1);
+    const FailingTexProgram broken(sandbox.root() + "/bin/broken", "updmap-sys");
+    QPointer<class UpdmapWindow> window = open();
+    EXPECT_EQ(ui.texts, QStringList{"The maps could not be listed: updmap-sys --listmaps ended "
+                                    "with status 3.\nthis updmap is broken\nNo map can be "
+                                    "switched here until they can be listed."});
+    ui.texts.clear();
+    EXPECT_FALSE(window->PushButton1->isEnabled());
 }
 
 TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)
