@@ -77,8 +77,7 @@ QString stepLeavingTree(const QString& root, const QString& relative)
         if (!info.exists() && !info.isSymLink())
             return {};
         const QString resolved = info.canonicalFilePath();
-        if (resolved.isEmpty() || resolved == resolvedRoot ||
-            !pathIsUnder(resolved, resolvedRoot))
+        if (resolved.isEmpty() || resolved == resolvedRoot || !pathIsUnder(resolved, resolvedRoot))
             return step;
     }
     return {};

@@ -44,8 +44,7 @@ QList<ListedMap> listedMapsOf(const QString& listing)
             continue;
         QString name = fields.at(1);
         name.remove(u'\r');
-        maps << ListedMap{fields.at(0), name, state == "enabled"_L1,
-                          fields.value(3).trimmed()};
+        maps << ListedMap{fields.at(0), name, state == "enabled"_L1, fields.value(3).trimmed()};
     }
     return maps;
 }

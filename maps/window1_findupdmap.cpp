@@ -17,9 +17,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalBlocker>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 

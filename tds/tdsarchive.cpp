@@ -53,9 +53,8 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
     }
     const Platform::ProcessResult unpacked = run(unpackCall(kind, archive, workFolder));
     const bool fromWindows =
-        kind == ArchiveKind::Zip && std::any_of(members.begin(), members.end(), [](const QString& m) {
-            return m.contains(u'\\');
-        });
+        kind == ArchiveKind::Zip && std::any_of(members.begin(), members.end(),
+                                                [](const QString& m) { return m.contains(u'\\'); });
     if (unpacked.exitCode == 0 || (fromWindows && unpacked.exitCode == 1))
         return result;
     return failed(unpacked);

@@ -76,8 +76,8 @@ private:
     Options m_options;
     QString m_target;
     QString m_work;
-    QString m_kept; // private folder for updmap's output while it is out of its tree
-    QList<Tree> m_trees;            // the trees whose material is in the work folder
+    QString m_kept;      // private folder for updmap's output while it is out of its tree
+    QList<Tree> m_trees; // the trees whose material is in the work folder
     QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
     QList<bool> m_trueType;         // for each entry of Module1::MapsFound
 };

@@ -181,7 +181,8 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
 {
     const QStringList dist = distributionMaps();
     // The form a change through updmap-sys leaves: only the changes.
-    const QByteArray system = "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n#! " + dist[1].toUtf8() + "\n";
+    const QByteArray system =
+        "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n#! " + dist[1].toUtf8() + "\n";
     writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
     start();
     BPrefs::setValue("method", 1);

@@ -21,13 +21,13 @@ TEST(MapDiffs, DifferencesAreWhatUpdmapListsFromTheCopy)
     const QString dist = "/usr/share/texlive/texmf-dist/web2c/updmap.cfg";
     const QString sys = "/etc/texmf/web2c/updmap.cfg";
     const QList<Module1::ListedMap> listed{
-        {"Map", "charter.map", false, copy},      // disabled by the copy
-        {"MixedMap", "cm.map", true, dist},        // the distribution's: no difference
-        {"Map", "euler.map", false, sys},          // disabled by another copy
-        {"Map", "kwextra.map", true, copy},        // added by the copy
-        {"Map", "fpls.map", true, copy},           // repeated by the copy
-        {"KanjiMap", "kanjix.map", true, copy},    // no kind the tab deals in
-        {"Map", "dvips35.map", true, "builtin"},   // updmap's own
+        {"Map", "charter.map", false, copy},     // disabled by the copy
+        {"MixedMap", "cm.map", true, dist},      // the distribution's: no difference
+        {"Map", "euler.map", false, sys},        // disabled by another copy
+        {"Map", "kwextra.map", true, copy},      // added by the copy
+        {"Map", "fpls.map", true, copy},         // repeated by the copy
+        {"KanjiMap", "kanjix.map", true, copy},  // no kind the tab deals in
+        {"Map", "dvips35.map", true, "builtin"}, // updmap's own
         {"MixedMap", "Zmixed.map", true, copy + "/../updmap.cfg"}, // the same file
     };
     const QStringList distribution{"Map charter.map", "MixedMap cm.map", "Map euler.map",

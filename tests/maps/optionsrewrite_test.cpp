@@ -145,20 +145,26 @@ TEST(OptionLines, CommandTexts)
         QList<int> keys;
         QString expected;
     } cases[] = {
-        {OptionsTarget::Personal, 1, {0}, "'/usr/bin/updmap-user' --nohash --nomkmap --setoption 'LW35=ADOBEkb'"},
+        {OptionsTarget::Personal,
+         1,
+         {0},
+         "'/usr/bin/updmap-user' --nohash --nomkmap --setoption 'LW35=ADOBEkb'"},
         {OptionsTarget::System,
          1,
          {0, 1},
-         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption 'LW35=ADOBEkb' --setoption "
+         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption 'LW35=ADOBEkb' "
+         "--setoption "
          "'dvipsPreferOutline=false'"},
         {OptionsTarget::System,
          2,
          {4},
-         "/usr/bin/sudo '/usr/bin/updmap-sys' --nohash --nomkmap --setoption 'dvipdfmDownloadBase14=it'\\''s $(x)'"},
+         "/usr/bin/sudo '/usr/bin/updmap-sys' --nohash --nomkmap --setoption "
+         "'dvipdfmDownloadBase14=it'\\''s $(x)'"},
         {OptionsTarget::System,
          0,
          {3},
-         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption 'pdftexDownloadBase14=true'"},
+         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption "
+         "'pdftexDownloadBase14=true'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(setOptionCommand(c.kind, c.method, bin, c.keys, values), c.expected);

@@ -280,8 +280,8 @@ TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
 
         updmap(0, kInstallTabHooks);
 
-        EXPECT_EQ(Window1()->TextField2->text(),
-                  "updmap failed (status " + QString::number(c.status) +
-                      "): the font maps were not updated as asked.");
+        EXPECT_EQ(Window1()->TextField2->text(), "updmap failed (status " +
+                                                     QString::number(c.status) +
+                                                     "): the font maps were not updated as asked.");
     }
 }

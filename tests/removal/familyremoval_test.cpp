@@ -205,9 +205,9 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     const QString tree = QFileInfo(local()).canonicalFilePath();
     const QString sysProgram = "'" + Platform::texProgram("updmap-sys") + "'";
     QStringList lines = {sysProgram + " --nohash --nomkmap --disable 'kwsys.map'", sysProgram};
-    for (const char* entry : {"fonts/tfm/kwurw/kwsys", "fonts/vf/kwurw/kwsys",
-                              "fonts/type1/kwurw/kwsys", "fonts/afm/kwurw/kwsys",
-                              "tex/latex/kwurw/kwsys"})
+    for (const char* entry :
+         {"fonts/tfm/kwurw/kwsys", "fonts/vf/kwurw/kwsys", "fonts/type1/kwurw/kwsys",
+          "fonts/afm/kwurw/kwsys", "tex/latex/kwurw/kwsys"})
         lines << "/bin/rm -rf -- '" + tree + "/" + entry + "'";
     lines << "/bin/rm -f -- '" + tree + "/" + sys.mapFile() + "'";
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";

@@ -24,7 +24,8 @@ struct UrwFamily {
     {
         const QString place = supplier + "/" + family + "/";
         return {"fonts/tfm/" + place + prefix + "r8r.tfm",
-                "fonts/tfm/" + place + prefix + "r8t.tfm", "fonts/vf/" + place + prefix + "r8t.vf",
+                "fonts/tfm/" + place + prefix + "r8t.tfm",
+                "fonts/vf/" + place + prefix + "r8t.vf",
                 "fonts/type1/" + place + prefix + "r8a.pfb",
                 "fonts/afm/" + place + prefix + "r8a.afm",
                 "tex/latex/" + place + "t1" + prefix + ".fd"};

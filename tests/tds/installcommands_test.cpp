@@ -32,8 +32,8 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
              "/dvipdfmupd.zip' -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap' && "
              "/bin/rm -rf -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'"},
         {restoreUpdmapCommand(t, w + "/dvipsupd.zip"),
-         "cd " + quotedT + " && /usr/bin/unzip -o -q '" + w + "/dvipsupd.zip' && /bin/rm -f '" +
-             w + "/dvipsupd.zip'"},
+         "cd " + quotedT + " && /usr/bin/unzip -o -q '" + w + "/dvipsupd.zip' && /bin/rm -f '" + w +
+             "/dvipsupd.zip'"},
         {copyFontsCommand(t, w), "cd " + quotedT + " && /bin/cp -r fonts '" + w + "'"},
         {emptyFontsCommand(t, true),
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts"},

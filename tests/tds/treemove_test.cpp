@@ -204,8 +204,8 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
     kept.removeOne(QFileInfo(Module1::tmpfolder).fileName());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(filesBelow(sandbox.documents() + "/" + kept[0]),
-              QStringList({"TEXMFVAR-dvipdfmupd.zip", "TEXMFVAR-dvipsupd.zip",
-                           "TEXMFVAR-pdftexupd.zip"}));
+              QStringList(
+                  {"TEXMFVAR-dvipdfmupd.zip", "TEXMFVAR-dvipsupd.zip", "TEXMFVAR-pdftexupd.zip"}));
     EXPECT_EQ(filesBelow(home), homeBefore);
 }
 
@@ -326,7 +326,8 @@ TEST_F(TreeMoveTest, AFolderThatLeadsOutOfTheTreeRefusesTheMove)
         fillTree(sandbox.root() + "/elsewhere", "kwa");
         const QString link = var + "/" + c.link;
         QDir().mkpath(QFileInfo(link).path());
-        const QString target = QString(c.link) == "fonts" ? outside : outside + "/map/pdftex/updmap";
+        const QString target =
+            QString(c.link) == "fonts" ? outside : outside + "/map/pdftex/updmap";
         if (QString(c.link) != "fonts") {
             fillTree(var, "kwb", false);
             QDir(link).removeRecursively();
@@ -378,10 +379,10 @@ TEST_F(TreeMoveTest, NestedPersonalTreesAreRefused)
 
         press(false);
 
-        EXPECT_EQ(ui.texts, QStringList{"TEXMFVAR (" + c.varPath + ") and the target " +
-                                        c.homePath +
-                                        " lie one inside the other: emptying the one would empty "
-                                        "the other. Nothing was moved."});
+        EXPECT_EQ(ui.texts,
+                  QStringList{"TEXMFVAR (" + c.varPath + ") and the target " + c.homePath +
+                              " lie one inside the other: emptying the one would empty "
+                              "the other. Nothing was moved."});
         EXPECT_EQ(filesBelow(outer), before);
         EXPECT_TRUE(workFolders().isEmpty());
     }
