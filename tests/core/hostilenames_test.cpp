@@ -494,7 +494,8 @@ const Builder kBuilders[] = {
          EXPECT_FALSE(QFileInfo::exists(item + ".new"));
          QFile written(args);
          ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-         EXPECT_EQ(QString::fromUtf8(written.readAll()), "[--setoption][LW35=" + name + "]");
+         EXPECT_EQ(QString::fromUtf8(written.readAll()),
+                   "[--nohash][--nomkmap][--setoption][LW35=" + name + "]");
          written.remove();
          QDir(folder + "/bin").removeRecursively();
      }},
