@@ -128,8 +128,9 @@ public:
     Module1::OptionsTarget updmapctarget;
     void connectDiffsTab();
     void RadioButton1_Action(QRadioButton* button);
-    // Compares the copy chosen by index (0 system, 1 personal) with the
-    // distribution's and fills both tabs' areas.
+    // Shows what the copy chosen by index (0 system, 1 personal) changes
+    // against the distribution's, as updmap lists it, and fills both tabs'
+    // areas.
     void configs(int index);
     void PushButton3_Action(); // "Save"
     void PushButton5_Action(); // "Explain"
