@@ -128,19 +128,22 @@ HandOverResult runAsUser(const QString& cmd)
 void doSudo(const QString& cmd)
 {
     HandOverResult result;
+    const QString stripped = stripSudo(cmd);
+    // Commands that ask for no administrator rights (the personal
+    // updmap-user) need no password.
+    const bool asksForRights = stripped != cmd;
     if (BPrefs::intValue(PrefKey::sudo.name) != 0) {
-        Ui::message(
-            u"Commands are being sent to your terminal window. Your password may be required."_s);
+        Ui::message(asksForRights ? u"Commands are being sent to your terminal window. Your "
+                                    "password may be required."_s
+                                  : u"Commands are being sent to your terminal window."_s);
         result = Privileged::instance().terminal(cmd);
     } else {
         // The program waits for the hand-over; the windows say so.
         if (programHooks.setBusy)
             programHooks.setBusy(true);
-        const QString stripped = stripSudo(cmd);
-        // Commands that ask for no administrator rights (the personal
-        // updmap-user) run as the user: run as root they would change
-        // root's own trees instead of the user's.
-        result = stripped == cmd ? runAsUser(cmd) : Privileged::instance().run(stripped);
+        // Run as root, the personal commands would change root's own trees
+        // instead of the user's: they run as the user.
+        result = asksForRights ? Privileged::instance().run(stripped) : runAsUser(cmd);
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }

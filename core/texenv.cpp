@@ -67,6 +67,22 @@ bool inImpermanentTree(const QString& path)
            pathIsUnder(path, texmfconfig);
 }
 
+QString stepLeavingTree(const QString& root, const QString& relative)
+{
+    const QString resolvedRoot = QFileInfo(root).canonicalFilePath();
+    QString step;
+    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        step += (step.isEmpty() ? QString() : u"/"_s) + name;
+        const QFileInfo info(root + u'/' + step);
+        if (!info.exists() && !info.isSymLink())
+            return {};
+        const QString resolved = info.canonicalFilePath();
+        if (resolved.isEmpty() || resolved == resolvedRoot || !pathIsUnder(resolved, resolvedRoot))
+            return step;
+    }
+    return {};
+}
+
 bool inPersonalTree(const QString& path)
 {
     return pathIsUnder(path, texmfhome) || inImpermanentTree(path);

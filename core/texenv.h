@@ -23,6 +23,10 @@ QString permanentTree();
 
 // Whether path is folder or lies below it (both cleaned; never for an empty one).
 bool pathIsUnder(const QString& path, const QString& folder);
+// The first step of relative (a path below root: "a", then "a/b", ...)
+// that, links resolved, is root itself or lies outside it (a dangling link
+// too); "" when every existing step lies inside.
+QString stepLeavingTree(const QString& root, const QString& relative);
 // A path in one of the personal trees: TEXMFHOME, TEXMFVAR, TEXMFCONFIG or
 // the impermanent personal tree.
 bool inPersonalTree(const QString& path);

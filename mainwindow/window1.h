@@ -128,8 +128,9 @@ public:
     Module1::OptionsTarget updmapctarget;
     void connectDiffsTab();
     void RadioButton1_Action(QRadioButton* button);
-    // Compares the copy chosen by index (0 system, 1 personal) with the
-    // distribution's and fills both tabs' areas.
+    // Shows what the copy chosen by index (0 system, 1 personal) changes
+    // against the distribution's, as updmap lists it, and fills both tabs'
+    // areas.
     void configs(int index);
     void PushButton3_Action(); // "Save"
     void PushButton5_Action(); // "Explain"
@@ -140,9 +141,11 @@ public:
     void UpdmapOpts();
     // Writes the pending options of updmapc into the copy they were read from
     // (updmapctarget): its option lines rewritten, the options it lacks set
-    // with updmap's --setoption. Called by "Save" while updmapcchanged is true;
-    // false when they were not written (the user has been told why).
-    bool changeconfigoptions();
+    // with updmap's --setoption; mapCommands (the chain that ends in the run
+    // of updmap) follow in the same hand-over, so that one "Save" runs updmap
+    // once. Called by "Save" while updmapcchanged is true; false when they
+    // were not written (the user has been told why).
+    bool changeconfigoptions(const QString& mapCommands);
     // The map entries of lines; each line that is not a plain map entry is
     // named in a message and left out.
     static QList<MapDiffs::MapEntry> checkedMapEntries(const QStringList& lines);

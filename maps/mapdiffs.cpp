@@ -3,7 +3,9 @@
 #include "maps/updmapcommand.h"
 #include "platform/shq.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -39,6 +41,13 @@ QStringList missingFrom(const QStringList& lines, const QSet<QString>& others)
         if (!others.contains(line.toCaseFolded()))
             result << line;
     return result;
+}
+
+// A path as it is compared: links resolved where it exists.
+QString samePath(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
 }
 
 QString canonicalKind(const QString& kind)
@@ -82,15 +91,21 @@ QString refusedLineMessage(const QString& line)
            u"\" is not a map entry with a plain map file name; it is left out."_s;
 }
 
-Differences compareMapLines(const QStringList& distribution, const QStringList& chosen)
+Differences copyDifferences(const QList<Module1::ListedMap>& listed, const QString& copy,
+                            const QStringList& distribution)
 {
-    const QStringList mainMaps = mapLinesOf(distribution);
-    const QStringList userMaps = mapLinesOf(chosen);
+    const QString chosen = samePath(copy);
+    const QSet<QString> mainMaps = foldedSet(mapLinesOf(distribution));
     Differences differences;
-    if (mainMaps.isEmpty() || userMaps.isEmpty())
-        return differences;
-    differences.deletions = missingFrom(mainMaps, foldedSet(userMaps));
-    differences.additions = missingFrom(userMaps, foldedSet(mainMaps));
+    for (const Module1::ListedMap& map : listed) {
+        if (!canonicalKind(map.kind).isEmpty() && samePath(map.origin) == chosen) {
+            const QString line = map.kind + u' ' + map.name;
+            if (!map.enabled)
+                differences.deletions << line;
+            else if (!mainMaps.contains(line.toCaseFolded()))
+                differences.additions << line;
+        }
+    }
     differences.deletions.sort();
     differences.additions.sort();
     return differences;

@@ -3,6 +3,8 @@
 // the comparison, the edits the user made to the lists, the difference files,
 // the command chains that disable and enable maps, and the local tree's
 // updmap.cfg that records the differences.
+#include "maps/mapenabling.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,14 +35,17 @@ ParsedEntries parseMapLines(const QStringList& lines);
 // The message naming a refused line.
 QString refusedLineMessage(const QString& line);
 
-// The map lines of both copies compared whole and without regard to case:
-// the distribution's lines the chosen copy lacks and the chosen copy's lines
-// the distribution lacks, each sorted. Empty when either copy has no map line.
+// What a copy of updmap.cfg changes, as updmap lists it ("--listmaps"): a
+// copy lists only its changes, the distribution's copies the rest. Deletions
+// are the maps the listing shows disabled by the copy; additions those it
+// shows enabled by the copy whose line (compared whole, without regard to
+// case) the distribution lacks. Each "Kind name", sorted.
 struct Differences {
     QStringList deletions;
     QStringList additions;
 };
-Differences compareMapLines(const QStringList& distribution, const QStringList& chosen);
+Differences copyDifferences(const QList<Module1::ListedMap>& listed, const QString& copy,
+                            const QStringList& distribution);
 
 // What the user's edits of the two lists ask for: the lines to disable and to
 // enable, in the order the lists give them.

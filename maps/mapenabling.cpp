@@ -19,22 +19,39 @@ QString lastWord(const QString& line)
     return line.mid(line.lastIndexOf(u' ') + 1);
 }
 
+QStringList enabledNames(const QList<ListedMap>& maps)
+{
+    QStringList names;
+    for (const ListedMap& map : maps) {
+        if (map.enabled)
+            names << map.name;
+    }
+    return names;
+}
+
 } // namespace
 
-QStringList enabledMapsOf(const QString& listing)
+QList<ListedMap> listedMapsOf(const QString& listing)
 {
     static const QStringList kinds{u"Map"_s, u"MixedMap"_s, u"KanjiMap"_s};
-    QStringList names;
+    QList<ListedMap> maps;
     for (const QString& line : listing.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() < 3 || !kinds.contains(fields.at(0)) ||
-            fields.at(2).trimmed() != "enabled"_L1)
+        if (fields.size() < 3 || !kinds.contains(fields.at(0)))
+            continue;
+        const QString state = fields.at(2).trimmed();
+        if (state != "enabled"_L1 && state != "disabled"_L1)
             continue;
         QString name = fields.at(1);
         name.remove(u'\r');
-        names << name;
+        maps << ListedMap{fields.at(0), name, state == "enabled"_L1, fields.value(3).trimmed()};
     }
-    return names;
+    return maps;
+}
+
+QStringList enabledMapsOf(const QString& listing)
+{
+    return enabledNames(listedMapsOf(listing));
 }
 
 QString governingUpdmap(int method)
@@ -42,7 +59,7 @@ QString governingUpdmap(int method)
     return method == 0 ? u"updmap-user"_s : u"updmap-sys"_s;
 }
 
-EnabledMaps listEnabledMaps(int method)
+MapListing listMaps(int method)
 {
     const QString program = governingUpdmap(method);
     // Run as root, updmap-sys says on standard error that it resets HOME:
@@ -55,9 +72,15 @@ EnabledMaps listEnabledMaps(int method)
                 u"The maps could not be listed: %1 --listmaps ended with status "
                 "%2.%3%4"_s.arg(program)
                     .arg(run.exitCode)
-                    .arg(u'\n')
+                    .arg(QString(u'\n'))
                     .arg(QString::fromLocal8Bit(run.errors + run.output).trimmed())};
-    return {enabledMapsOf(QString::fromLocal8Bit(run.output)), QString()};
+    return {listedMapsOf(QString::fromLocal8Bit(run.output)), QString()};
+}
+
+EnabledMaps listEnabledMaps(int method)
+{
+    const MapListing listing = listMaps(method);
+    return {enabledNames(listing.maps), listing.failure};
 }
 
 QStringList mixedMapsOf(const QStringList& distributionLines, const QStringList& personalLines)

@@ -9,15 +9,33 @@
 
 namespace Module1 {
 
-// The maps that a "--listmaps" run of updmap-user or updmap-sys lists as
-// enabled ("Map", "MixedMap" or "KanjiMap", the name, "enabled", where it
-// comes from; tab-separated), in the order listed. A carriage return left by
-// a copy of updmap.cfg with CR LF line ends is no part of a name.
+// One map as a "--listmaps" run of updmap-user or updmap-sys lists it: the
+// kind ("Map", "MixedMap" or "KanjiMap"), the name, "enabled" or "disabled"
+// and the copy of updmap.cfg it comes from ("builtin" for updmap's own),
+// tab-separated.
+struct ListedMap {
+    QString kind;
+    QString name;
+    bool enabled = false;
+    QString origin;
+};
+// The maps of a listing, in the order listed. A carriage return left by a
+// copy of updmap.cfg with CR LF line ends is no part of a name.
+QList<ListedMap> listedMapsOf(const QString& listing);
+// The names of the maps a listing shows enabled, in the order listed.
 QStringList enabledMapsOf(const QString& listing);
 
 // The updmap program that governs a method: updmap-user for 0, updmap-sys
 // for the others.
 QString governingUpdmap(int method);
+
+struct MapListing {
+    QList<ListedMap> maps;
+    QString failure; // why they could not be listed; "" when they were
+};
+// Every map the method's updmap program lists from the copies of updmap.cfg
+// it reads.
+MapListing listMaps(int method);
 
 struct EnabledMaps {
     QStringList names;

@@ -113,7 +113,7 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
     // "sudo -H" or "sudo".
     const int way = kind == OptionsTarget::Personal ? 0 : (method == 2 ? 2 : 1);
     const UpdmapMethod m = updmapMethod(way, texbin);
-    QString command = m.prefix + m.program;
+    QString command = m.prefix + m.program + u" --nohash --nomkmap"_s;
     // KEY=VALUE is one word: a value can never be taken for an option.
     for (const int k : keys)
         command += u" --setoption "_s + shq(QLatin1String(kUpdmapOptionKeys[std::size_t(k)]) +

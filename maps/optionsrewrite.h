@@ -64,8 +64,9 @@ bool isEditableCopy(const QString& copy);
 QString optionsProgram(OptionsTarget::Kind kind);
 
 // The command that sets the keys to their values: personal "updmap-user
-// --setoption KEY VALUE ...", system "updmap-sys" behind "/usr/bin/sudo "
-// (method 2) or "/usr/bin/sudo -H " (any other method).
+// --nohash --nomkmap --setoption KEY=VALUE ...", system "updmap-sys" behind
+// "/usr/bin/sudo " (method 2) or "/usr/bin/sudo -H " (any other method). It
+// makes no maps: the run that follows it does, once.
 QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& texbin,
                          const QList<int>& keys, const std::array<QString, 5>& values);
 

@@ -107,6 +107,20 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     return plan;
 }
 
+QString updmapFailure(int status)
+{
+    return u"updmap failed (status %1): the font maps were not updated as asked."_s.arg(status);
+}
+
+bool runUpdmapCommands(const QString& commands)
+{
+    doSudo(commands);
+    if (sudoStatus == 0)
+        return true;
+    Ui::message(updmapFailure(sudoStatus));
+    return false;
+}
+
 void updmap(int argument, const UpdmapHooks& hooks)
 {
     const int method = argument == 0 ? 0 : BPrefs::intValue(PrefKey::method.name);
@@ -121,7 +135,8 @@ void updmap(int argument, const UpdmapHooks& hooks)
     // Nothing to run opens no terminal and asks for no password.
     if (!plan.commands.isEmpty())
         doSudo(plan.commands.join(u'\t'));
-    hooks.status(u"Install finished."_s);
+    hooks.status(!plan.commands.isEmpty() && sudoStatus != 0 ? updmapFailure(sudoStatus)
+                                                             : u"Install finished."_s);
     hooks.refresh();
 }
 

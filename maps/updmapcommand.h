@@ -62,10 +62,18 @@ struct UpdmapHooks {
     std::function<void()> refresh;
 };
 
+// What every caller that hands updmap commands over says when they ended
+// with a status other than 0 (updmap itself ends with 1 after "[ERROR]").
+QString updmapFailure(int status);
+// Hands commands that run updmap over (doSudo); tells the user updmapFailure
+// when they failed. True when they ended with status 0.
+bool runUpdmapCommands(const QString& commands);
+
 // Enables Module1::MapsFound: argument 0 the personal way, any other the way
 // preference "method" says. Shows the warnings, hands the commands over
 // (nothing when there are none), writes "Install finished." into the status
-// line and runs the refresh cycle.
+// line, or updmapFailure when the hand-over failed, and runs the refresh
+// cycle.
 void updmap(int argument, const UpdmapHooks& hooks);
 
 } // namespace Module1

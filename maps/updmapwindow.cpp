@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "maps/updmapcommand.h"
 #include "maps/updmaplistmodel.h"
 #include "platform/contextmenu.h"
 #include "platform/geometry.h"
@@ -167,8 +168,11 @@ void UpdmapWindow::getActiveMaps()
     // of updmap.cfg that a change writes lists only what was changed there,
     // and the distribution's copies list the rest.
     const Module1::EnabledMaps enabled = Module1::listEnabledMaps(method);
+    // Without updmap's answer every map would look disabled, and "Update"
+    // would enable what is enabled: nothing is switched.
+    PushButton1->setEnabled(enabled.failure.isEmpty());
     if (!enabled.failure.isEmpty())
-        Ui::message(enabled.failure);
+        Ui::message(enabled.failure + u"\nNo map can be switched here until they can be listed."_s);
     ActiveMaps = enabled.names;
 }
 
@@ -218,7 +222,7 @@ void UpdmapWindow::PushButton1_Action()
         Ui::message(Module1::unswitchedMapMessage(name));
     if (plan.commands.isEmpty())
         return;
-    Module1::doSudo(plan.commands.join(u"&&"_s));
+    Module1::runUpdmapCommands(plan.commands.join(u"&&"_s));
     Window1()->Refresh();
     close();
 }

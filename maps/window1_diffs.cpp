@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
+#include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -70,7 +71,15 @@ void Window1::configs(int index)
             Module1::userconf.insert(line.toCaseFolded(), QString());
             Module1::usermaps << line;
         }
-    const MapDiffs::Differences d = MapDiffs::compareMapLines(Module1::mainmaps, Module1::usermaps);
+    // What the copy changes is updmap's own answer (updmap-sys governs the
+    // system copy, updmap-user the personal one).
+    MapDiffs::Differences d;
+    if (exists) {
+        const Module1::MapListing listing = Module1::listMaps(index == 0 ? 1 : 0);
+        if (!listing.failure.isEmpty())
+            Ui::message(listing.failure);
+        d = MapDiffs::copyDifferences(listing.maps, chosen, Module1::mainmaps);
+    }
     Module1::main_user = d.deletions;
     Module1::user_main = d.additions;
     TextArea1->setPlainText(d.deletions.join(kCr));
@@ -92,8 +101,6 @@ void Window1::loaddisenable()
 
 void Window1::PushButton3_Action()
 {
-    if (updmapcchanged)
-        changeconfigoptions();
     const QStringList deletions = MapDiffs::areaLines(TextArea1->toPlainText());
     const QStringList additions = MapDiffs::areaLines(TextArea2->toPlainText());
     const MapDiffs::EditedMaps edited = MapDiffs::editedMaps(
@@ -106,8 +113,14 @@ void Window1::PushButton3_Action()
     const QString chain = MapDiffs::chainText(
         method, checkedMapEntries(edited.disable), checkedMapEntries(edited.enable),
         MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
+    if (!updmapcchanged) {
+        runMapChain(chain);
+        return;
+    }
+    // The options and the maps go over together: one Save, one run of updmap.
     updmapcchanged = false;
-    runMapChain(chain);
+    changeconfigoptions(chain);
+    Refresh();
 }
 
 QList<MapDiffs::MapEntry> Window1::checkedMapEntries(const QStringList& lines)
@@ -122,7 +135,7 @@ void Window1::runMapChain(const QString& chain)
 {
     if (chain.isEmpty())
         return;
-    Module1::doSudo(chain);
+    Module1::runUpdmapCommands(chain);
     Refresh();
 }
 

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -80,10 +81,20 @@ void Window1::findupdmap()
 
     // Visible means not hidden by the administrator setting: the tab that
     // holds the buttons need not be the one shown.
+    QRadioButton* chosen = nullptr;
     if (!RadioButton1[1]->isHidden() && !copies.personal.isEmpty())
-        RadioButton1[1]->setChecked(true);
+        chosen = RadioButton1[1];
     else if (!RadioButton1[0]->isHidden())
-        RadioButton1[0]->setChecked(true);
+        chosen = RadioButton1[0];
+    if (chosen) {
+        // Compared once on every refresh, also when the choice stays as it
+        // was: a change of the maps shows at once.
+        {
+            const QSignalBlocker quiet(chosen);
+            chosen->setChecked(true);
+        }
+        RadioButton1_Action(chosen);
+    }
 
     const QLatin1StringView ignoreKey = PrefKey::ignoreupdmap.name;
     if (BPrefs::HasKey(ignoreKey)) {

@@ -9,6 +9,7 @@
 #include "mainwindow/window1.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapchoiceswin.h"
+#include "maps/updmapcommand.h"
 #include "maps/updmapoptions.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -104,7 +105,7 @@ void Window1::PushButton12_Action()
     updmapchoicesWin()->showNonModal();
 }
 
-bool Window1::changeconfigoptions()
+bool Window1::changeconfigoptions(const QString& mapCommands)
 {
     const Module1::OptionsTarget target = updmapctarget;
     if (target.kind == Module1::OptionsTarget::None) {
@@ -131,7 +132,9 @@ bool Window1::changeconfigoptions()
         commands << Module1::setOptionCommand(target.kind, BPrefs::intValue(PrefKey::method.name),
                                               Platform::texbin(), change.setKeys, updmapc);
     if (commands.isEmpty())
-        return true;
+        return mapCommands.isEmpty() || Module1::runUpdmapCommands(mapCommands);
+    if (!mapCommands.isEmpty())
+        commands << mapCommands;
 
     Module1::doSudo(commands.join(u" && "_s));
     if (Module1::sudoStatus != 0) {

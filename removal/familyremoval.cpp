@@ -54,16 +54,24 @@ bool copyInto(const QStringList& arguments, QString* error)
     return false;
 }
 
-// Whether the system configuration enables mapName. When it cannot be read,
-// it is taken to, so that the map is disabled all the same.
-bool systemEnables(const QString& mapName)
+// Whether the system configuration enables mapName, as updmap-sys lists it.
+struct SystemState {
+    bool enabled = false; // true when it could not be read: the map is disabled all the same
+    QString failure;      // why it could not be read; "" when it was
+};
+SystemState systemState(const QString& mapName)
 {
     const Platform::ProcessResult r =
         Platform::runProgram(Platform::texProgram(u"updmap-sys"_s), {u"--listmaps"_s}, QString(),
                              Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    return r.exitCode != 0 ||
-           listedAsEnabled(QString::fromLocal8Bit(r.output), mapName,
-                           {Module1::texmfconfig, Module1::texmfvar, Module1::texmfhome});
+    if (r.exitCode != 0)
+        return {true, u"Whether the system enables "_s + mapName +
+                          u" could not be read: updmap-sys --listmaps ended with status "_s +
+                          QString::number(r.exitCode) + u": "_s +
+                          QString::fromLocal8Bit(r.errors + r.output).trimmed()};
+    return {listedAsEnabled(QString::fromLocal8Bit(r.output), mapName,
+                            {Module1::texmfconfig, Module1::texmfvar, Module1::texmfhome}),
+            {}};
 }
 
 // Runs the steps in order; neighbouring privileged lines go over in one hand-over.
@@ -149,6 +157,14 @@ QString removeFamily(const Request& request)
         Ui::message(resolution.refusal);
         return {};
     }
+    // updmap-sys must list the maps before anything changes: a map left
+    // enabled would name fonts that are gone.
+    if (!request.mapName.isEmpty()) {
+        if (const QString failure = systemState(request.mapName).failure; !failure.isEmpty()) {
+            Ui::message(failure + u" Nothing was removed."_s);
+            return {};
+        }
+    }
     if (!request.saveFolder.isEmpty()) {
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
@@ -179,9 +195,12 @@ QString removeFamily(const Request& request)
         }
         // Only an administrator is asked for the system configuration; for
         // anyone else the map leaves the maps of their own.
-        const bool enabled = systemEnables(request.mapName);
-        input.disableInSystem = enabled && (request.system || Module1::isadmin);
-        input.disableForUser = enabled && !input.disableInSystem;
+        // Read again now that the personal copy no longer hides the system's.
+        const SystemState system = systemState(request.mapName);
+        if (!system.failure.isEmpty())
+            Ui::message(system.failure + u" The map is disabled all the same."_s);
+        input.disableInSystem = system.enabled && (request.system || Module1::isadmin);
+        input.disableForUser = system.enabled && !input.disableInSystem;
         input.regenerate = removed > 0 || input.disableInSystem;
     }
     runSteps(removalSteps(input));

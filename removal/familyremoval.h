@@ -22,7 +22,8 @@ struct Request {
 };
 
 // Runs the removal. Nothing is deleted when a name is not plain, something
-// leads out of its tree, the save copy is incomplete or the personal
+// leads out of its tree, updmap-sys cannot list the maps (whether the system
+// enables the map is unknown), the save copy is incomplete or the personal
 // configuration cannot be rewritten: the user is told why and "" returned.
 // Otherwise returns the closing line of the status text, which says whether
 // everything named is gone.

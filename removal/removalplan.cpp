@@ -54,8 +54,9 @@ QStringList removalEntries(const QString& supplier, const QString& family)
     const QString place = supplier + u'/' + family;
     if (isMathTimePackage(family))
         return {u"tex/latex/"_s + place, u"fonts/tfm/"_s + place, u"fonts/vf/"_s + place};
-    return {u"fonts/tfm/"_s + place,      u"fonts/vf/"_s + place,  u"fonts/type1/"_s + place,
-            u"fonts/truetype/"_s + place, u"tex/latex/"_s + place, u"tex/latex/"_s + family};
+    return {u"fonts/tfm/"_s + place, u"fonts/vf/"_s + place,       u"fonts/type1/"_s + place,
+            u"fonts/afm/"_s + place, u"fonts/truetype/"_s + place, u"tex/latex/"_s + place,
+            u"tex/latex/"_s + family};
 }
 
 QString literalPattern(const QString& text)

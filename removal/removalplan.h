@@ -15,7 +15,8 @@ QStringList treesOf(bool system);
 bool isMathTimePackage(const QString& family);
 
 // The family's folders, relative to a tree, in the order they are saved and
-// removed: three for a MathTime package, six for any other family.
+// removed: three for a MathTime package, seven for any other family (its AFM
+// files too).
 QStringList removalEntries(const QString& supplier, const QString& family);
 
 // text as a find pattern that matches only itself.

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -93,15 +96,27 @@ bool MakeTds::copyTdsFolder(const QString& folder)
 bool MakeTds::unpack(const QString& archive)
 {
     const Tds::ArchiveKind kind = Tds::archiveKind(archive);
-    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder);
+    const qint64 free = QStorageInfo(m_workFolder).bytesAvailable();
+    const qint64 limit = free < 0 ? kMostUnpacked : std::min(free, kMostUnpacked);
+    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder, limit);
     if (!result.escapingMember.isEmpty()) {
-        refuse(result.escapingMember, u"would be written outside the work folder"_s);
+        refuse(u"The TDS was refused: '"_s + result.escapingMember +
+               u"' would be written outside the work folder."_s);
+        return false;
+    }
+    if (result.tooLarge) {
+        refuse(u"The TDS was refused: "_s + archive +
+               (result.size < 0 ? u" does not tell its unpacked size"_s
+                                : u" unpacks to "_s + QString::number(result.size) + u" bytes"_s) +
+               u", and it may take at most "_s + QString::number(limit) +
+               u" bytes (the free space in "_s + m_input.documents + u", and never more than "_s +
+               QString::number(kMostUnpacked) + u")."_s);
         return false;
     }
     if (result.status != 0) {
-        Ui::message(
+        refuse(
             (kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s : u"Error expanding .tgz: "_s) +
-            QString::number(result.status));
+            QString::number(result.status) + u": "_s + archive + u": "_s + result.message);
         return false;
     }
     return true;
@@ -112,15 +127,15 @@ bool MakeTds::acceptTree()
     const QString unsafe = Tds::firstUnsafeEntry(m_workFolder);
     if (unsafe.isEmpty())
         return true;
-    refuse(unsafe, u"is a symbolic link or a special file"_s);
+    refuse(u"The TDS was refused: '"_s + unsafe + u"' is a symbolic link or a special file."_s);
     return false;
 }
 
-void MakeTds::refuse(const QString& member, const QString& why)
+void MakeTds::refuse(const QString& why)
 {
     Tds::removeWorkFolder(m_workFolder, m_input.documents);
-    Ui::message(u"The TDS was refused: '"_s + member + u"' "_s + why + u". The work folder "_s +
-                m_workFolder + u" has been removed."_s);
+    Module1::tmpfolder.clear();
+    Ui::message(why + u" The work folder "_s + m_workFolder + u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()

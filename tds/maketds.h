@@ -22,7 +22,8 @@ public:
     MakeTds(Input input, Check check);
 
     // Makes the tree; true when it is ready to install. Every failure has been
-    // shown to the user. Module1::tmpfolder names the work folder either way.
+    // shown to the user. Module1::tmpfolder names the work folder, unless a
+    // refused or failed unpack removed it.
     bool run();
 
     QString workFolder() const { return m_workFolder; }
@@ -36,11 +37,19 @@ private:
     enum class Staged { Done, Failed, NotTds };
     Staged stageTds();
     bool copyTdsFolder(const QString& folder);
+    // Unpacks into the work folder; a member that would leave it, a size
+    // beyond the free space or kMostUnpacked, or the program's failure is
+    // refused.
     bool unpack(const QString& archive);
     // Refuses a tree holding a link or a special file: says which and
     // removes the work folder.
     bool acceptTree();
-    void refuse(const QString& member, const QString& why);
+    // Removes the work folder (Module1::tmpfolder no longer names it) and
+    // tells why.
+    void refuse(const QString& why);
+
+    // The most an archive may take unpacked, whatever the free space: 4 GiB.
+    static constexpr qint64 kMostUnpacked = qint64(4) << 30;
     bool stageLooseFiles();
     bool copyLooseFile(const QString& path, const QString& listed, const QString& suffix);
     void checkFontMaterial();

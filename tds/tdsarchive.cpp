@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,22 +18,46 @@ namespace {
 // The status when the stand-in link could not be made: unzip never ran.
 constexpr int kNoLink = 1;
 
-UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString& workFolder)
+Platform::ProcessResult run(const ProgramCall& call)
 {
-    const ProgramCall list = listMembersCall(kind, archive);
-    const Platform::ProcessResult listed =
-        Platform::runProgram(list.program, list.arguments, {}, Platform::kDefaultTimeoutMs,
-                             Platform::ErrorChannel::Apart);
+    return Platform::runProgram(call.program, call.arguments, {}, Platform::kDefaultTimeoutMs,
+                                Platform::ErrorChannel::Apart);
+}
+
+UnpackResult failed(const Platform::ProcessResult& result)
+{
+    return {result.exitCode, QString::fromLocal8Bit(result.errors + result.output).trimmed(), {}};
+}
+
+UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString& workFolder,
+                         qint64 limit)
+{
+    const Platform::ProcessResult listed = run(listMembersCall(kind, archive));
     if (listed.exitCode != 0)
-        return {listed.exitCode, {}};
+        return failed(listed);
     // A name holding a line feed is checked piece by piece, which can only
     // refuse more.
-    for (const QString& member : QString::fromUtf8(listed.output).split(u'\n')) {
+    const QStringList members = QString::fromUtf8(listed.output).split(u'\n');
+    for (const QString& member : members) {
         if (leavesFolder(member))
-            return {0, member};
+            return {0, {}, member};
     }
-    const ProgramCall unpack = unpackCall(kind, archive, workFolder);
-    return {Platform::runProgram(unpack.program, unpack.arguments).exitCode, {}};
+    const Platform::ProcessResult sizes = run(sizeListingCall(kind, archive));
+    if (sizes.exitCode != 0)
+        return failed(sizes);
+    UnpackResult result;
+    result.size = unpackedSize(kind, QString::fromUtf8(sizes.output));
+    if (result.size < 0 || result.size > limit) {
+        result.tooLarge = true;
+        return result;
+    }
+    const Platform::ProcessResult unpacked = run(unpackCall(kind, archive, workFolder));
+    const bool fromWindows =
+        kind == ArchiveKind::Zip && std::any_of(members.begin(), members.end(),
+                                                [](const QString& m) { return m.contains(u'\\'); });
+    if (unpacked.exitCode == 0 || (fromWindows && unpacked.exitCode == 1))
+        return result;
+    return failed(unpacked);
 }
 
 } // namespace
@@ -64,26 +91,60 @@ ProgramCall copyIntoCall(const QString& item, const QString& workFolder)
     return {u"cp"_s, {u"-R"_s, u"--"_s, item, workFolder}};
 }
 
-bool leavesFolder(const QString& member)
+ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
 {
-    if (member.startsWith(u'/'))
-        return true;
-    const QStringList parts = member.split(u'/');
-    return parts.contains(".."_L1);
+    if (kind == ArchiveKind::Zip)
+        return {u"unzip"_s, {u"-Zt"_s, archive}};
+    return {u"tar"_s, {u"-tvf"_s, archive}};
 }
 
-UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder)
+qint64 unpackedSize(ArchiveKind kind, const QString& listing)
+{
+    if (kind == ArchiveKind::Zip) {
+        // "2 files, 2001 bytes uncompressed, 1980 bytes compressed:  1.0%"
+        static const QRegularExpression total(u"^\\d+ files?, (\\d+) bytes uncompressed"_s,
+                                              QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = total.match(listing);
+        bool ok = false;
+        const qint64 size = match.hasMatch() ? match.captured(1).toLongLong(&ok) : -1;
+        return ok ? size : -1;
+    }
+    // "-rw-r--r-- user/group 2000 2024-01-01 12:00 name": the third field;
+    // devices ("8,1") and empty lines take nothing.
+    qint64 size = 0;
+    for (const QString& line : listing.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.simplified().split(u' ');
+        bool ok = false;
+        const qint64 bytes = fields.size() > 2 ? fields.at(2).toLongLong(&ok) : 0;
+        if (ok)
+            size += bytes;
+    }
+    return size;
+}
+
+bool leavesFolder(const QString& member)
+{
+    if (member.startsWith(u'/') || member.startsWith(u'\\'))
+        return true;
+    static const QRegularExpression separator(u"[/\\\\]"_s);
+    return member.split(separator).contains(".."_L1);
+}
+
+UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
+                           qint64 limit)
 {
     if (kind != ArchiveKind::Zip)
-        return unpackNamed(kind, archive, workFolder);
+        return unpackNamed(kind, archive, workFolder, limit);
     // unzip reads wild cards in the archive's name ("*", "?", "[...]") and
     // would open every archive they match; a link with a plain name in a
     // private folder stands in for it.
     QTemporaryDir linkFolder;
     const QString link = linkFolder.filePath(u"archive.zip"_s);
     if (!linkFolder.isValid() || !QFile::link(QFileInfo(archive).absoluteFilePath(), link))
-        return {kNoLink, {}};
-    return unpackNamed(kind, link, workFolder);
+        return {kNoLink, u"no stand-in link to the archive could be made"_s, {}};
+    UnpackResult result = unpackNamed(kind, link, workFolder, limit);
+    result.message.replace(link, QFileInfo(archive).fileName());
+    return result;
 }
 
 } // namespace Tds

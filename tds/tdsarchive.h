@@ -25,18 +25,30 @@ ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& 
 // workFolder (links are copied as links).
 ProgramCall copyIntoCall(const QString& item, const QString& workFolder);
 
+// Lists what archive's members unpack to, in a form unpackedSize reads.
+ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive);
+// The bytes the members take unpacked, from sizeListingCall's output; -1 when
+// the output tells none.
+qint64 unpackedSize(ArchiveKind kind, const QString& listing);
+
 // Whether a member name would be written outside the folder it is unpacked
-// in: an absolute name, or one with a ".." component.
+// in: an absolute name, or one with a ".." component. A backslash separates
+// as a slash does (unzip reads it so in archives made on Windows).
 bool leavesFolder(const QString& member);
 
 struct UnpackResult {
     int status = 0;         // the unpacking program's exit status
+    QString message;        // the program's own words on a status other than 0
     QString escapingMember; // a member that would leave the folder; then nothing was unpacked
+    qint64 size = -1;       // the unpacked size; more than the limit: nothing was unpacked
+    bool tooLarge = false;
 };
 
-// Lists the members of archive and, when none leaves the folder, unpacks it
-// into workFolder. The archive's name reaches the programs unchanged, however
-// it is spelt.
-UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder);
+// Lists the members of archive and, when none leaves the folder and they take
+// no more than limit bytes, unpacks it into workFolder. A zip made on Windows
+// (backslashes in its names: unzip warns and ends with 1) counts as unpacked.
+// The archive's name reaches the programs unchanged, however it is spelt.
+UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
+                           qint64 limit);
 
 } // namespace Tds

@@ -1,6 +1,7 @@
 #include "tds/treemove.h"
 
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/module1.h"
 #include "core/namesearch.h"
 #include "core/prefkeys.h"
@@ -40,8 +41,18 @@ bool TreeMove::run()
         return false;
     }
     m_target = m_options.systemMove ? Module1::texmflocal : Module1::texmfhome;
+    sources.removeIf([](const Tree& tree) { return !present(tree.path); });
+    for (const Tree& tree : std::as_const(sources)) {
+        if (const QString why = refusal(tree); !why.isEmpty()) {
+            Ui::message(why + u" Nothing was moved."_s);
+            return false;
+        }
+    }
     m_work = Platform::makeWorkFolder(m_options.documents);
-    if (m_work.isEmpty()) {
+    m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents, 0700);
+    if (m_kept.isEmpty()) {
+        if (!m_work.isEmpty())
+            QDir().rmdir(m_work);
         Ui::message(u"Could not create a work folder in "_s + m_options.documents);
         return false;
     }
@@ -51,9 +62,18 @@ bool TreeMove::run()
     m_fdFolders.clear();
     m_trees.clear();
 
+    const bool moved = moveSources(sources);
+    // Empty unless updmap's output of the system move is kept there.
+    if (!QDir().rmdir(m_kept)) {
+        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept;
+        Module1::addtolog();
+    }
+    return moved;
+}
+
+bool TreeMove::moveSources(QList<Tree>& sources)
+{
     for (int i = 0; i < sources.size(); ++i) {
-        if (!usable(sources[i].path))
-            continue;
         if (!gather(sources[i], i)) {
             for (const Tree& tree : std::as_const(m_trees))
                 putBack(tree);
@@ -81,19 +101,32 @@ bool TreeMove::run()
     return true;
 }
 
-bool TreeMove::usable(const QString& path) const
+bool TreeMove::present(const QString& path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isAbsolute() || !info.isDir())
-        return false;
-    const QString resolved = info.canonicalFilePath();
+    return !path.isEmpty() && info.isAbsolute() && info.isDir();
+}
+
+QString TreeMove::refusal(const Tree& tree) const
+{
+    const QString resolved = QFileInfo(tree.path).canonicalFilePath();
     if (resolved == "/"_L1 || resolved == QFileInfo(Module1::homePath()).canonicalFilePath())
-        return false;
+        return tree.name + u" is "_s + resolved + u": its fonts folder is not emptied."_s;
     // A source that is the target, or holds it or lies in it, would be
     // emptied of what it has just received.
     const QString target = QFileInfo(m_target).canonicalFilePath();
-    return target.isEmpty() ||
-           (!Module1::pathIsUnder(resolved, target) && !Module1::pathIsUnder(target, resolved));
+    if (!target.isEmpty() &&
+        (Module1::pathIsUnder(resolved, target) || Module1::pathIsUnder(target, resolved)))
+        return tree.name + u" ("_s + tree.path + u") and the target "_s + m_target +
+               u" lie one inside the other: emptying the one would empty the other."_s;
+    // Every folder the move changes stays inside the tree.
+    for (const QString& folder : QStringList{u"fonts/pk"_s} + Tds::updmapOutputFolders()) {
+        const QString step = Module1::stepLeavingTree(tree.path, folder);
+        if (!step.isEmpty())
+            return tree.name + u"'s folder "_s + tree.path + u'/' + step +
+                   u" leads out of the tree: moving its material would change files outside it."_s;
+    }
+    return {};
 }
 
 bool TreeMove::gather(Tree& tree, int index)
@@ -130,9 +163,10 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
         }
         if (present.isEmpty())
             continue;
-        if (!runStep(Tds::saveUpdmapCommand(tree.path, output.archive, present)))
+        const QString archive = m_kept + u'/' + tree.name + u'-' + output.archive;
+        if (!runStep(Tds::saveUpdmapCommand(tree.path, archive, present)))
             return false;
-        tree.archives << output.archive;
+        tree.archives << archive;
     }
     return true;
 }
@@ -217,7 +251,7 @@ void TreeMove::restoreUpdmapOutput(const Tree& tree)
     QStringList left;
     for (const QString& archive : tree.archives) {
         if (!runStep(Tds::restoreUpdmapCommand(tree.path, archive)))
-            left << tree.path + u'/' + archive;
+            left << archive;
     }
     if (!left.isEmpty())
         Ui::message(u"updmap's output of "_s + tree.name +
@@ -236,7 +270,7 @@ void TreeMove::enableMaps() const
         BPrefs::intValue(PrefKey::method.name), maps, Platform::texbin(), &refused);
     for (const QString& name : refused)
         Ui::message(Module1::refusedMapMessage(name));
-    Module1::doSudo(commands.join(u'\t'));
+    Module1::runUpdmapCommands(commands.join(u'\t'));
 }
 
 bool TreeMove::runStep(const QString& command)

@@ -5,7 +5,8 @@
 // administrator rights, into TEXMFLOCAL (system move: from TEXMFVAR and
 // TEXMFHOME), whose configuration then enables the moved maps. A source tree's
 // "fonts" is emptied (its "pk" and, in the personal move, updmap's output
-// kept) only after its material has reached the target.
+// kept) only after its material has reached the target. updmap's output waits
+// in a private folder of its own; in the system move it stays there.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -38,11 +39,17 @@ private:
         QString name; // "TEXMFVAR", "TEXMFHOME"
         QString path;
         bool pkMoved = false;
-        QStringList archives; // updmap output saved at the root and removed
+        QStringList archives; // updmap output saved (absolute paths in m_kept) and removed
     };
 
-    // Whether path is a tree the move may empty.
-    bool usable(const QString& path) const;
+    // Whether path is an existing folder, given absolute.
+    static bool present(const QString& path);
+    // Why the tree may not be emptied (the home folder or "/", the target in it
+    // or it in the target, a folder the move changes leading out of it); ""
+    // when it may.
+    QString refusal(const Tree& tree) const;
+    // Gathers the sources, copies into the target, empties the sources.
+    bool moveSources(QList<Tree>& sources);
     // Steps of one tree: "pk" out, updmap output saved, "fonts" copied, fd
     // folders copied. False when the whole move has to end (pk could not be
     // moved); a tree whose material could not be gathered is put back and
@@ -69,7 +76,8 @@ private:
     Options m_options;
     QString m_target;
     QString m_work;
-    QList<Tree> m_trees;            // the trees whose material is in the work folder
+    QString m_kept;      // private folder for updmap's output while it is out of its tree
+    QList<Tree> m_trees; // the trees whose material is in the work folder
     QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
     QList<bool> m_trueType;         // for each entry of Module1::MapsFound
 };

@@ -30,8 +30,8 @@ QString putPkBackCommand(const QString& tree)
 QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders)
 {
     const QString names = shqJoin(folders);
-    return inFolder(tree, u"/bin/rm -f "_s + shq(archive) + u" && /usr/bin/zip -y -r -q "_s +
-                              shq(archive) + u" -- "_s + names + u" && /bin/rm -rf -- "_s + names);
+    return inFolder(tree, u"/usr/bin/zip -y -r -q "_s + shq(archive) + u" -- "_s + names +
+                              u" && /bin/rm -rf -- "_s + names);
 }
 
 QString restoreUpdmapCommand(const QString& tree, const QString& archive)

@@ -12,11 +12,13 @@ namespace Tds {
 QString movePkOutCommand(const QString& tree);
 // Moves "pk" from the tree root back into "fonts".
 QString putPkBackCommand(const QString& tree);
-// Saves updmap output folders of the tree (relative paths) into archive at the
-// tree root, then removes them, only when the archive was written.
+// Saves updmap output folders of the tree (relative paths) into archive (an
+// absolute path outside the tree, not there yet), then removes them, only
+// when the archive was written.
 QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders);
 // Puts saved updmap output back from archive (its members hold paths relative
-// to the tree root) and removes the archive, only after that succeeded.
+// to the tree root; the archive's absolute path) and removes the archive, only
+// after that succeeded.
 QString restoreUpdmapCommand(const QString& tree, const QString& archive);
 // Copies what is left of the tree's "fonts" into work, merged over what is there.
 QString copyFontsCommand(const QString& tree, const QString& work);

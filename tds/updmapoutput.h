@@ -8,8 +8,9 @@
 
 namespace Tds {
 
-// The archive, at a tree's root, that keeps some of those folders while the
-// font material is moved out of the tree; folders relative to the tree root.
+// The archive that keeps some of those folders while the font material is
+// moved out of a tree (kept in a private folder, never in the tree); folders
+// relative to the tree root.
 struct UpdmapOutput {
     QString archive;
     QStringList folders;

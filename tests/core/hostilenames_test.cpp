@@ -377,7 +377,7 @@ const Builder kBuilders[] = {
                        0);
              const QString archive = item + a.extension;
              ASSERT_TRUE(QFile::rename(made, archive));
-             EXPECT_EQ(Tds::unpackArchive(a.kind, archive, work).status, 0);
+             EXPECT_EQ(Tds::unpackArchive(a.kind, archive, work, 1 << 20).status, 0);
              EXPECT_TRUE(QFile::remove(work + "/fonts/a.tfm"));
          }
      }},
@@ -503,7 +503,8 @@ const Builder kBuilders[] = {
          EXPECT_FALSE(QFileInfo::exists(item + ".new"));
          QFile written(args);
          ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-         EXPECT_EQ(QString::fromUtf8(written.readAll()), "[--setoption][LW35=" + name + "]");
+         EXPECT_EQ(QString::fromUtf8(written.readAll()),
+                   "[--nohash][--nomkmap][--setoption][LW35=" + name + "]");
          written.remove();
          QDir(folder + "/bin").removeRecursively();
      }},
@@ -540,8 +541,8 @@ const Builder kBuilders[] = {
          EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
          EXPECT_EQ(run(Tds::putPkBackCommand(item)), 0);
          EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
-         EXPECT_EQ(run(Tds::saveUpdmapCommand(item, "dvipsupd.zip", {"fonts/map/dvips/updmap"})),
-                   0);
+         const QString archive = item + ".zip";
+         EXPECT_EQ(run(Tds::saveUpdmapCommand(item, archive, {"fonts/map/dvips/updmap"})), 0);
          EXPECT_EQ(run(Tds::copyFontsCommand(item, work)), 0);
          EXPECT_EQ(run(Tds::copyToTargetCommand(work, item + ".t1", false)), 0);
          RecordingPrivileged privileged(true);
@@ -549,7 +550,7 @@ const Builder kBuilders[] = {
          doSudo(Tds::copyToTargetCommand(work, item + ".t2", true));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_EQ(run(Tds::emptyFontsCommand(item, true)), 0);
-         EXPECT_EQ(run(Tds::restoreUpdmapCommand(item, "dvipsupd.zip")), 0);
+         EXPECT_EQ(run(Tds::restoreUpdmapCommand(item, archive)), 0);
          for (const QString& target : {item + ".t1", item + ".t2"}) {
              EXPECT_TRUE(QFileInfo::exists(target + "/fonts/type1/a.pfb"));
              EXPECT_FALSE(QFileInfo::exists(target + "/fonts/pk"));

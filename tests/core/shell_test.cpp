@@ -223,17 +223,29 @@ TEST_F(DoSudo, DoesNotCreateTheMainWindow)
     EXPECT_EQ(privileged.calls.size(), 1);
 }
 
+// The password is mentioned only when a command asks for rights.
 TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
 {
-    ScriptedUi ui;
-    RecordingPrivileged privileged;
-    BPrefs::setValue("sudo", 1);
-    doSudo(example);
-    EXPECT_EQ(ui.texts, QStringList({"Commands are being sent to your terminal window. Your "
-                                     "password may be required."}));
-    ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_TRUE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, example);
+    const struct {
+        QString text;
+        QString told;
+    } cases[] = {
+        {example, "Commands are being sent to your terminal window. Your password may be "
+                  "required."},
+        {"'/usr/texbin/updmap-user' --nohash --nomkmap --syncwithtrees&&'/usr/texbin/"
+         "updmap-user'",
+         "Commands are being sent to your terminal window."},
+    };
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        RecordingPrivileged privileged;
+        BPrefs::setValue("sudo", 1);
+        doSudo(c.text);
+        EXPECT_EQ(ui.texts, QStringList{c.told});
+        ASSERT_EQ(privileged.calls.size(), 1);
+        EXPECT_TRUE(privileged.calls[0].terminal);
+        EXPECT_EQ(privileged.calls[0].text, c.text);
+    }
 }
 
 // The caller reads the hand-over's status; commands that never ran are told

@@ -63,9 +63,12 @@ protected:
         return maps;
     }
 
-    // A copy that lacks the first two and the fourth distribution lines, has
-    // the third in other letters, the fourth with a trailing blank, and
-    // additions of its own: one twice, one beginning with a small "m".
+    // A copy that disables the first distribution line, leaves out the
+    // second, has the third in other letters, the fourth with a trailing blank,
+    // repeats the rest, and adds lines of its own: one twice, one beginning with
+    // a small "m". Its differences are what updmap reads from it: the disabled
+    // line and the map added (once); what it leaves out or repeats, and what
+    // updmap does not read as a map line, is none.
     struct Copy {
         QByteArray text;
         QStringList deletions, additions; // as the tab shows them
@@ -80,11 +83,8 @@ protected:
                     " \nMap kwextra.map\nMap kwextra.map\n" + "mixedMap kwmixed.map\n";
         for (qsizetype i = 4; i < dist.size(); ++i)
             copy.text += dist[i].toUtf8() + "\n";
-        copy.deletions = QStringList{dist[0], dist[1], dist[3]};
-        copy.deletions.sort();
-        copy.additions = QStringList{dist[3] + " ", "Map kwextra.map", "Map kwextra.map",
-                                     "mixedMap kwmixed.map"};
-        copy.additions.sort();
+        copy.deletions = QStringList{dist[0]};
+        copy.additions = QStringList{"Map kwextra.map"};
         return copy;
     }
 
@@ -180,9 +180,9 @@ TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
 TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
 {
     const QStringList dist = distributionMaps();
-    QByteArray system = "LW35 URWkb\n";
-    for (qsizetype i = 2; i < dist.size(); ++i)
-        system += dist[i].toUtf8() + "\n";
+    // The form a change through updmap-sys leaves: only the changes.
+    const QByteArray system =
+        "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n#! " + dist[1].toUtf8() + "\n";
     writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", system);
     start();
     BPrefs::setValue("method", 1);
@@ -211,6 +211,46 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
                   " --nohash --nomkmap --disable 'kwnew.map'&&" + sys +
                   " --nohash --nomkmap --enable " + taken.left(taken.lastIndexOf(' ')) + " " +
                   shq(takenName) + "&&" + sys);
+}
+
+// Options and map edits saved together go over in one hand-over that runs
+// updmap once: the options are set without making maps, the chain's last
+// command makes them.
+TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
+{
+    const QStringList dist = distributionMaps();
+    writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg",
+              "LW35 URWkb\n#! " + dist[0].toUtf8() + "\n");
+    start();
+    BPrefs::setValue("method", 1);
+    window->RadioButton1[0]->setChecked(true);
+    ASSERT_EQ(shown(window->TextArea1), QStringList{dist[0]});
+    window->PushButton12->click();
+    class updmapchoicesWin* dialog = updmapchoicesWin();
+    dialog->CheckBox1[2]->click(); // pdftexDownloadBase14, which the copy lacks
+    dialog->PushButton2->click();
+    ASSERT_TRUE(window->updmapcchanged);
+    window->TextArea1->setPlainText(""); // enable the disabled map again
+    ui.texts.clear();
+
+    window->PushButton3->click();
+
+    // The recorded terminal runs nothing, so the option is not there afterwards.
+    EXPECT_EQ(texts(), QStringList({kSent, "updmap-sys did not set these options: "
+                                           "pdftexDownloadBase14"}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString sys = "/usr/bin/sudo -H " + updmapSys();
+    const QString name = dist[0].mid(dist[0].lastIndexOf(' ') + 1);
+    const QString text = privileged.calls[0].text;
+    // The rewritten copy is put back first, then the rest.
+    EXPECT_TRUE(text.startsWith("/usr/bin/sudo /bin/cp -f ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(
+        " && " + sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false' && " +
+        "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" + sys +
+        " --nohash --nomkmap --syncwithtrees&&" + sys + "  --nohash --nomkmap --enable " +
+        dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name) + "&&" + sys + " "))
+        << text.toStdString();
+    EXPECT_FALSE(window->updmapcchanged);
 }
 
 // Lines from a difference file that may come from another machine: a line

@@ -13,26 +13,34 @@ const QString kSys = "/usr/bin/sudo '/usr/bin/updmap-sys' ";
 const QString kUser = "'/usr/bin/updmap-user'";
 const QString kSync = " --nohash --nomkmap --syncwithtrees";
 
-TEST(MapDiffs, ComparisonIgnoresCaseButNotTrailingBlanksAndKeepsDuplicates)
+// On Debian a copy of updmap.cfg lists only its changes: what it changes is
+// read from updmap's listing, never from the lines the copy leaves out.
+TEST(MapDiffs, DifferencesAreWhatUpdmapListsFromTheCopy)
 {
-    const QStringList distribution{
-        "Map a.map", "Map b.map", "MixedMap c.map", "# Map gone.map", "dvipsPreferOutline true",
-        "Map z.map"};
-    const QStringList chosen{"map A.MAP",   "Map b.map ",   "MixedMap c.map", "Map new.map",
-                             "Map new.map", "#! Map z.map", "map extra.map"};
-    const Differences d = compareMapLines(distribution, chosen);
-    EXPECT_EQ(d.deletions, (QStringList{"Map b.map", "Map z.map"}));
-    EXPECT_EQ(d.additions,
-              (QStringList{"Map b.map ", "Map new.map", "Map new.map", "map extra.map"}));
-}
+    const QString copy = "/home/u/.texlive2022/texmf-config/web2c/updmap.cfg";
+    const QString dist = "/usr/share/texlive/texmf-dist/web2c/updmap.cfg";
+    const QString sys = "/etc/texmf/web2c/updmap.cfg";
+    const QList<Module1::ListedMap> listed{
+        {"Map", "charter.map", false, copy},     // disabled by the copy
+        {"MixedMap", "cm.map", true, dist},      // the distribution's: no difference
+        {"Map", "euler.map", false, sys},        // disabled by another copy
+        {"Map", "kwextra.map", true, copy},      // added by the copy
+        {"Map", "fpls.map", true, copy},         // repeated by the copy
+        {"KanjiMap", "kanjix.map", true, copy},  // no kind the tab deals in
+        {"Map", "dvips35.map", true, "builtin"}, // updmap's own
+        {"MixedMap", "Zmixed.map", true, copy + "/../updmap.cfg"}, // the same file
+    };
+    const QStringList distribution{"Map charter.map", "MixedMap cm.map", "Map euler.map",
+                                   "map FPLS.MAP"};
+    const Differences d = copyDifferences(listed, copy, distribution);
+    EXPECT_EQ(d.deletions, QStringList{"Map charter.map"});
+    EXPECT_EQ(d.additions, (QStringList{"Map kwextra.map", "MixedMap Zmixed.map"}));
 
-TEST(MapDiffs, ComparisonIsEmptyWhenEitherCopyHasNoMapLine)
-{
-    EXPECT_TRUE(compareMapLines({"Map a.map"}, {"Map a.map"}).deletions.isEmpty());
-    const Differences noMain = compareMapLines({"# nothing"}, {"Map a.map"});
-    EXPECT_TRUE(noMain.deletions.isEmpty() && noMain.additions.isEmpty());
-    const Differences noUser = compareMapLines({"Map a.map"}, {"LW35 URW"});
-    EXPECT_TRUE(noUser.deletions.isEmpty() && noUser.additions.isEmpty());
+    // Another copy's view of the same listing.
+    const Differences system = copyDifferences(listed, sys, distribution);
+    EXPECT_EQ(system.deletions, QStringList{"Map euler.map"});
+    EXPECT_TRUE(system.additions.isEmpty());
+    EXPECT_TRUE(copyDifferences({}, copy, distribution).deletions.isEmpty());
 }
 
 TEST(MapDiffs, EditsTurnIntoMapsToDisableAndEnable)

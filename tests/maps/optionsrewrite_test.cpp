@@ -145,20 +145,26 @@ TEST(OptionLines, CommandTexts)
         QList<int> keys;
         QString expected;
     } cases[] = {
-        {OptionsTarget::Personal, 1, {0}, "'/usr/bin/updmap-user' --setoption 'LW35=ADOBEkb'"},
+        {OptionsTarget::Personal,
+         1,
+         {0},
+         "'/usr/bin/updmap-user' --nohash --nomkmap --setoption 'LW35=ADOBEkb'"},
         {OptionsTarget::System,
          1,
          {0, 1},
-         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --setoption 'LW35=ADOBEkb' --setoption "
+         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption 'LW35=ADOBEkb' "
+         "--setoption "
          "'dvipsPreferOutline=false'"},
         {OptionsTarget::System,
          2,
          {4},
-         "/usr/bin/sudo '/usr/bin/updmap-sys' --setoption 'dvipdfmDownloadBase14=it'\\''s $(x)'"},
+         "/usr/bin/sudo '/usr/bin/updmap-sys' --nohash --nomkmap --setoption "
+         "'dvipdfmDownloadBase14=it'\\''s $(x)'"},
         {OptionsTarget::System,
          0,
          {3},
-         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --setoption 'pdftexDownloadBase14=true'"},
+         "/usr/bin/sudo -H '/usr/bin/updmap-sys' --nohash --nomkmap --setoption "
+         "'pdftexDownloadBase14=true'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(setOptionCommand(c.kind, c.method, bin, c.keys, values), c.expected);
@@ -235,7 +241,7 @@ TEST_F(ChangeOptions, PersonalCopyIsRewrittenInPlaceAndLackingKeysSet)
     // Choosing "System" afterwards does not send the values there.
     window->RadioButton1[0]->setChecked(true);
 
-    EXPECT_TRUE(window->changeconfigoptions());
+    EXPECT_TRUE(window->changeconfigoptions({}));
 
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("\n").toStdString();
     EXPECT_EQ(fileContents(copy), "# mine\nLW35 URWkb\ndvipsPreferOutline true\nMap lm.map\n"
@@ -258,7 +264,7 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
         d->CheckBox1[2]->click(); // pdftexDownloadBase14, which the copy lacks
     });
 
-    EXPECT_TRUE(window->changeconfigoptions());
+    EXPECT_TRUE(window->changeconfigoptions({}));
     Module1::endjoblog();
 
     const QStringList folders = workFolders();
@@ -273,7 +279,7 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
     EXPECT_EQ(privileged.calls[0].text,
               stripSudo(copyBackCommand(workCopy, copy, copy + "." + folders[0]) + " && " +
                         "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
-                        " --setoption 'pdftexDownloadBase14=false'"));
+                        " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"));
     EXPECT_EQ(fileContents(copy), "LW35 ADOBE\ndvipsPreferOutline true\n# mine\n"
                                   "pdftexDownloadBase14 false\n");
     EXPECT_FALSE(QFileInfo::exists(copy + "." + folders[0]));
@@ -299,12 +305,12 @@ TEST_F(ChangeOptions, DebiansSystemCopyIsChangedThroughUpdmapSys)
     const QStringList distWeb2c = QDir(dist + "/web2c").entryList(QDir::AllEntries);
     chooseOptions([](class updmapchoicesWin* d) { d->RadioButton1[3]->click(); });
 
-    EXPECT_TRUE(window->changeconfigoptions());
+    EXPECT_TRUE(window->changeconfigoptions({}));
 
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].text,
               stripSudo("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys")) +
-                        " --setoption 'LW35=ADOBEkb'"));
+                        " --nohash --nomkmap --setoption 'LW35=ADOBEkb'"));
     EXPECT_TRUE(showOption("updmap-sys", "LW35").contains("\nLW35=ADOBEkb ("))
         << showOption("updmap-sys", "LW35").toStdString();
     for (qsizetype i = 0; i < shipped.size(); ++i) {
@@ -326,20 +332,20 @@ TEST_F(ChangeOptions, WhatWasNotWrittenIsSaid)
     start();
     // Current updmap accepts dvipdfmDownloadBase14 and leaves it as it was.
     chooseOptions([](class updmapchoicesWin* d) { d->CheckBox1[3]->click(); });
-    EXPECT_FALSE(window->changeconfigoptions());
+    EXPECT_FALSE(window->changeconfigoptions({}));
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(ui.texts, QStringList{"updmap-sys did not set these options: dvipdfmDownloadBase14"});
 
     ui.texts.clear();
     privileged.outcome = HandOver::Dismissed;
-    EXPECT_FALSE(window->changeconfigoptions());
+    EXPECT_FALSE(window->changeconfigoptions({}));
     EXPECT_EQ(ui.texts.value(1), "The options may not have been written to updmap.cfg: the "
                                  "commands ended with status 126.");
 
     ui.texts.clear();
     privileged.calls.clear();
     window->updmapctarget.kind = OptionsTarget::None;
-    EXPECT_FALSE(window->changeconfigoptions());
+    EXPECT_FALSE(window->changeconfigoptions({}));
     EXPECT_EQ(ui.texts, QStringList{"The options were not written: choose System or Personal on "
                                     "the 'updmap diffs' tab first."});
     EXPECT_TRUE(privileged.calls.isEmpty());

@@ -257,3 +257,31 @@ TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
                           "package---they are used differently."});
     EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
 }
+
+// A hand-over that fails is never "Install finished.": updmap's own failure (a
+// map file it cannot find: it prints "[ERROR]" and ends with 1) and commands
+// that never ran both reach the status line.
+TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
+{
+    startProgram(ui);
+    const struct {
+        int sudo;
+        HandOver outcome;
+        int status;
+    } cases[] = {{0, HandOver::Ran, 1}, {1, HandOver::NoTerminal, 127}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        BPrefs::setValue("sudo", c.sudo);
+        RecordingPrivileged privileged(true);
+        privileged.outcome = c.outcome;
+        MapsFound = {"kwnowhere"};
+        HasPS = HasMap = true;
+        ui.texts.clear();
+
+        updmap(0, kInstallTabHooks);
+
+        EXPECT_EQ(Window1()->TextField2->text(), "updmap failed (status " +
+                                                     QString::number(c.status) +
+                                                     "): the font maps were not updated as asked.");
+    }
+}

@@ -7,12 +7,14 @@
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "maps/mapdiffs.h"
 #include "maps/updmaplistmodel.h"
 #include "maps/updmapwindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -192,6 +195,60 @@ TEST_F(UpdmapWindowTest, PersonalMethodReallyDisablesAMap)
 
     // A fresh window shows the map as no longer enabled.
     EXPECT_FALSE(open()->model->rows()[rowOf(UpdmapWindow(), "charter.map")].enabled);
+}
+
+// The "updmap diffs" tab shows what the personal copy changes as updmap lists
+// it (not every distribution map the copy does not repeat), and follows a
+// change made in this window at once, with "Personal" chosen before and after.
+TEST_F(UpdmapWindowTest, TheDiffsTabShowsWhatTheCopyChangesAndFollowsAChange)
+{
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("updmap-user"),
+                                   {"--nohash", "--nomkmap", "--disable", "euler.map"})
+                  .exitCode,
+              0);
+    start(0);
+    BPrefs::setValue("sudo", 0);
+    class Window1* main = Window1();
+    ASSERT_TRUE(main->RadioButton1[1]->isChecked());
+    const auto shown = [](const QPlainTextEdit* area) {
+        QStringList lines = MapDiffs::areaLines(area->toPlainText());
+        lines.removeAll(QString());
+        return lines;
+    };
+    EXPECT_EQ(shown(main->TextArea1), QStringList{"Map euler.map"});
+    EXPECT_TRUE(shown(main->TextArea2).isEmpty());
+
+    QPointer<class UpdmapWindow> window = open();
+    window->model->setData(
+        window->model->index(rowOf(window, "charter.map"), UpdmapListModel::ChangeColumn),
+        Qt::Checked, Qt::CheckStateRole);
+    RecordingPrivileged privileged(true);
+    window->PushButton1->click();
+    ui.texts.clear(); // the refresh cycle's start-up alerts
+
+    ASSERT_TRUE(main->RadioButton1[1]->isChecked());
+    EXPECT_EQ(shown(main->TextArea1), QStringList({"Map charter.map", "Map euler.map"}));
+    EXPECT_EQ(Module1::main_user, QStringList({"Map charter.map", "Map euler.map"}));
+    // Save without edits writes the two deletions, and runs nothing.
+    main->PushButton3->click();
+    QFile disable(sandbox.home() + "/disable.txt");
+    ASSERT_TRUE(disable.open(QIODevice::ReadOnly));
+    EXPECT_EQ(disable.readAll(), "Map charter.map\nMap euler.map\n");
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// updmap cannot list the maps: the window says so, and "Update", which would
+// take every map for disabled, switches nothing.
+TEST_F(UpdmapWindowTest, UnlistableMapsSwitchNothing)
+{
+    start(1);
+    const FailingTexProgram broken(sandbox.root() + "/bin/broken", "updmap-sys");
+    QPointer<class UpdmapWindow> window = open();
+    EXPECT_EQ(ui.texts, QStringList{"The maps could not be listed: updmap-sys --listmaps ended "
+                                    "with status 3.\nthis updmap is broken\nNo map can be "
+                                    "switched here until they can be listed."});
+    ui.texts.clear();
+    EXPECT_FALSE(window->PushButton1->isEnabled());
 }
 
 TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)

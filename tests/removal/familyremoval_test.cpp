@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "removal/uninstallfontwin.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/filesizelimit.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -204,8 +205,9 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     const QString tree = QFileInfo(local()).canonicalFilePath();
     const QString sysProgram = "'" + Platform::texProgram("updmap-sys") + "'";
     QStringList lines = {sysProgram + " --nohash --nomkmap --disable 'kwsys.map'", sysProgram};
-    for (const char* entry : {"fonts/tfm/kwurw/kwsys", "fonts/vf/kwurw/kwsys",
-                              "fonts/type1/kwurw/kwsys", "tex/latex/kwurw/kwsys"})
+    for (const char* entry :
+         {"fonts/tfm/kwurw/kwsys", "fonts/vf/kwurw/kwsys", "fonts/type1/kwurw/kwsys",
+          "fonts/afm/kwurw/kwsys", "tex/latex/kwurw/kwsys"})
         lines << "/bin/rm -rf -- '" + tree + "/" + entry + "'";
     lines << "/bin/rm -f -- '" + tree + "/" + sys.mapFile() + "'";
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
@@ -374,4 +376,32 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
     if (!readOnly.holds())
         GTEST_SKIP() << "this file system lets the test write into a read-only folder";
     removeSavingIn(sandbox.root() + "/readonly");
+}
+
+// updmap-sys cannot list the maps: whether the system enables the family's
+// map is unknown, so the removal says what failed and changes nothing.
+TEST_F(FamilyRemoval, UnlistableMapsRemoveNothing)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    pal.install();
+    pal.installMap();
+    run("updmap-user", {"--nomkmap", "--enable", "Map=kwpal.map"});
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/";
+    RecordingPrivileged privileged(true);
+    class UninstallFontWin* w = open(false, false, 0);
+    w->CheckBox1->setChecked(false);
+    const FailingTexProgram broken(sandbox.root() + "/bin/broken", "updmap-sys");
+
+    choose(w->PopupMenu1, "kwurw");
+    choose(w->PopupMenu2, "kwpal"); // one map file: the removal runs at once
+
+    EXPECT_EQ(ui.texts, QStringList{"Whether the system enables kwpal.map could not be read: "
+                                    "updmap-sys --listmaps ended with status 3: this updmap is "
+                                    "broken Nothing was removed."});
+    for (const QString& file : pal.filesWithMap())
+        EXPECT_TRUE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
+    EXPECT_EQ(readText(config + "updmap.cfg"), "Map kwpal.map\n");
+    EXPECT_FALSE(QFileInfo::exists(config + "updmap.sav"));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_FALSE(w->TextArea1->toPlainText().contains("Uninstallation"));
 }

@@ -47,8 +47,9 @@ protected:
 TEST(RemovalPlan, FamilyKindDecidesTheFolders)
 {
     const QStringList mathTime = {"tex/latex/urw/F", "fonts/tfm/urw/F", "fonts/vf/urw/F"};
-    const QStringList plain = {"fonts/tfm/urw/F",      "fonts/vf/urw/F",  "fonts/type1/urw/F",
-                               "fonts/truetype/urw/F", "tex/latex/urw/F", "tex/latex/F"};
+    const QStringList plain = {"fonts/tfm/urw/F", "fonts/vf/urw/F",       "fonts/type1/urw/F",
+                               "fonts/afm/urw/F", "fonts/truetype/urw/F", "tex/latex/urw/F",
+                               "tex/latex/F"};
     const struct {
         const char* family;
         bool mathTime;

@@ -169,7 +169,7 @@ TEST_F(UninstallWindow, FamilyChoiceShowsTheMapControlsTheSearchCallsFor)
     // Two map files: the choice among them.
     choose(w->PopupMenu2, "kwpal");
     EXPECT_EQ(w->srcdirs, QStringList({var(), home()}));
-    EXPECT_EQ(w->rmlst.size(), 6);
+    EXPECT_EQ(w->rmlst.size(), 7);
     EXPECT_EQ(w->TextArea1->toPlainText(),
               "More than one map file found using case-insensitive search for kwpal.map.\n"
               "Choose the correct map and press Go.");

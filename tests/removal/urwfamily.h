@@ -1,6 +1,6 @@
 #pragma once
 // Installed families for the removal tests, made of TeX Live's URW Palatino
-// files under new names: TFM, VF, Type 1 and .fd files at their TDS places,
+// files under new names: TFM, VF, Type 1, AFM and .fd files at their TDS places,
 // and optionally a map file for them.
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
@@ -24,8 +24,10 @@ struct UrwFamily {
     {
         const QString place = supplier + "/" + family + "/";
         return {"fonts/tfm/" + place + prefix + "r8r.tfm",
-                "fonts/tfm/" + place + prefix + "r8t.tfm", "fonts/vf/" + place + prefix + "r8t.vf",
+                "fonts/tfm/" + place + prefix + "r8t.tfm",
+                "fonts/vf/" + place + prefix + "r8t.vf",
                 "fonts/type1/" + place + prefix + "r8a.pfb",
+                "fonts/afm/" + place + prefix + "r8a.afm",
                 "tex/latex/" + place + "t1" + prefix + ".fd"};
     }
     // The installed files and the map file.
@@ -40,7 +42,8 @@ struct UrwFamily {
 
     void install() const
     {
-        const QStringList sources = {"uplr8r.tfm", "uplr8t.tfm", "uplr8t.vf", "uplr8a.pfb"};
+        const QStringList sources = {"uplr8r.tfm", "uplr8t.tfm", "uplr8t.vf", "uplr8a.pfb",
+                                     "uplr8a.afm"};
         const QStringList targets = files();
         for (qsizetype i = 0; i < sources.size(); ++i)
             copy(TexSandbox::kpsewhich({sources[i]}), tree + "/" + targets[i]);

@@ -26,14 +26,14 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
          "cd " + quotedT + " && /usr/bin/sudo /usr/bin/unzip -o -qq '" + w + "/tmp1234567.zip'"},
         {movePkOutCommand(t), "cd " + quotedT + " && /bin/mv fonts/pk ."},
         {putPkBackCommand(t), "cd " + quotedT + " && /bin/mv pk fonts"},
-        {saveUpdmapCommand(t, "dvipdfmupd.zip",
+        {saveUpdmapCommand(t, w + "/dvipdfmupd.zip",
                            {"fonts/map/dvipdfm/updmap", "fonts/map/dvipdfmx/updmap"}),
-         "cd " + quotedT +
-             " && /bin/rm -f 'dvipdfmupd.zip' && /usr/bin/zip -y -r -q 'dvipdfmupd.zip' -- "
-             "'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap' && /bin/rm -rf -- "
-             "'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'"},
-        {restoreUpdmapCommand(t, "dvipsupd.zip"),
-         "cd " + quotedT + " && /usr/bin/unzip -o -q 'dvipsupd.zip' && /bin/rm -f 'dvipsupd.zip'"},
+         "cd " + quotedT + " && /usr/bin/zip -y -r -q '" + w +
+             "/dvipdfmupd.zip' -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap' && "
+             "/bin/rm -rf -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'"},
+        {restoreUpdmapCommand(t, w + "/dvipsupd.zip"),
+         "cd " + quotedT + " && /usr/bin/unzip -o -q '" + w + "/dvipsupd.zip' && /bin/rm -f '" + w +
+             "/dvipsupd.zip'"},
         {copyFontsCommand(t, w), "cd " + quotedT + " && /bin/cp -r fonts '" + w + "'"},
         {emptyFontsCommand(t, true),
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts"},

@@ -7,6 +7,7 @@
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tds/tdsarchive.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -332,13 +333,20 @@ TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
         const char* name;
         const char* message;
     } cases[] = {{"broken.zip", "Error unzipping: "}, {"broken.tgz", "Error expanding .tgz: "}};
+    const QStringList before = workFolders();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.texts.clear();
         make({text(c.name, "this is no archive")});
         ASSERT_EQ(ui.texts.size(), 1);
-        EXPECT_TRUE(ui.texts.first().startsWith(c.message)) << ui.texts.first().toStdString();
-        EXPECT_NE(ui.texts.first().mid(QString(c.message).size()).toInt(), 0);
+        // The status, the program's own words and the removed work folder.
+        const QString told = ui.texts.first();
+        EXPECT_TRUE(told.startsWith(c.message)) << told.toStdString();
+        EXPECT_NE(told.mid(QString(c.message).size()).section(':', 0, 0).toInt(), 0);
+        EXPECT_TRUE(told.contains(c.name)) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(" has been removed.")) << told.toStdString();
+        EXPECT_EQ(workFolders(), before);
+        EXPECT_TRUE(Module1::tmpfolder.isEmpty());
         // Neither "Install" nor the status line speaks of the earlier tree.
         EXPECT_FALSE(window->PushButton7->isEnabled());
         EXPECT_TRUE(window->TextField2->text().isEmpty());
@@ -410,4 +418,81 @@ TEST_F(MakeTdsTest, TwoPressesMakeTwoWorkFolders)
     EXPECT_NE(Module1::tmpfolder, first);
     EXPECT_EQ(workFolders().size(), 2);
     EXPECT_TRUE(ready());
+}
+
+namespace {
+
+// Writes a zip as Windows programs make them: made on MS-DOS/FAT, names with
+// backslashes.
+void windowsZip(const QString& path, const QStringList& members)
+{
+    QString script = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n";
+    for (const QString& member : members)
+        script += "i = zipfile.ZipInfo(r'" + member +
+                  "')\ni.create_system = 0\nz.writestr(i, 'x' * 100)\n";
+    script += "z.close()\n";
+    ASSERT_EQ(Platform::runProgram("python3", {"-c", script, path}).exitCode, 0);
+}
+
+} // namespace
+
+// A Windows zip whose members all land inside is unpacked with its folders
+// (unzip warns and ends with 1); one whose backslash names climb out is
+// refused before anything is unpacked.
+TEST_F(MakeTdsTest, WindowsZipsAreTakenWhenAllMembersLandInside)
+{
+    const QString good = sandbox.root() + "/drops/win.zip";
+    const QString climbing = sandbox.root() + "/drops/climb.zip";
+    QDir().mkpath(sandbox.root() + "/drops");
+    windowsZip(good, {"fonts\\tfm\\kw\\a.tfm", "tex\\latex\\kw\\t1kw.fd"});
+    windowsZip(climbing, {"fonts\\tfm\\a.tfm", "..\\..\\evil"});
+
+    make({good});
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(Module1::tmpfolder + "/fonts/tfm/kw/a.tfm").isFile());
+    EXPECT_TRUE(QFileInfo(Module1::tmpfolder + "/tex/latex/kw/t1kw.fd").isFile());
+    EXPECT_TRUE(ready());
+
+    ui.texts.clear();
+    const QStringList before = workFolders();
+    make({climbing});
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts[0].startsWith("The TDS was refused: '..\\..\\evil' would be written "
+                                       "outside the work folder."))
+        << ui.texts[0].toStdString();
+    EXPECT_EQ(workFolders(), before);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/evil"));
+    EXPECT_FALSE(QFileInfo::exists(documents + "/evil"));
+    EXPECT_FALSE(ready());
+}
+
+// An archive that unpacks to more than it may take is refused before
+// anything is unpacked, the limit named.
+TEST(TdsArchiveUnpack, BeyondTheLimitNothingIsUnpacked)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    const QString src = sandbox.root() + "/w/src";
+    sandbox.writeFile("w/src/fonts/a.tfm", QByteArray(3000, 'x'));
+    const struct {
+        Tds::ArchiveKind kind;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {{Tds::ArchiveKind::Zip, "zip", {"-qr", src + "/../a.zip", "fonts"}},
+                 {Tds::ArchiveKind::Tgz, "tar", {"-czf", src + "/../a.tgz", "fonts"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(Platform::runProgram(c.program, c.arguments, src).exitCode, 0);
+        const QString archive = c.arguments[1];
+        const Tds::UnpackResult refused = Tds::unpackArchive(c.kind, archive, work, 2999);
+        EXPECT_TRUE(refused.tooLarge);
+        EXPECT_EQ(refused.size, 3000);
+        EXPECT_TRUE(QDir(work).isEmpty());
+        const Tds::UnpackResult taken = Tds::unpackArchive(c.kind, archive, work, 3000);
+        EXPECT_FALSE(taken.tooLarge);
+        EXPECT_EQ(taken.status, 0);
+        EXPECT_TRUE(QFileInfo(work + "/fonts/a.tfm").isFile());
+        EXPECT_TRUE(QDir(work + "/fonts").removeRecursively());
+    }
 }

@@ -13,6 +13,7 @@
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/filecontents.h"
 #include "tests/tds/filesbelow.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 
 namespace {
+
+const QString kUpdmapFailed = "updmap failed (status 1): the font maps were not updated as asked.";
 
 class TreeMoveTest : public ::testing::Test {
 protected:
@@ -65,6 +68,23 @@ protected:
             ASSERT_TRUE(QFile::copy(maps + "/" + file, tree + "/fonts/map/" + file));
         }
     }
+    // Files of the user's own at a tree's root, named as updmap's output
+    // was once archived there.
+    static void writeUserArchives(const QString& tree)
+    {
+        for (const char* name : {"pdftexupd.zip", "dvipsupd.zip"})
+            writeFile(tree + "/" + name, QByteArray("the user's own ") + name);
+    }
+    static void expectUserArchives(const QString& tree)
+    {
+        EXPECT_EQ(QDir(tree).entryList({"*.zip"}), QStringList({"dvipsupd.zip", "pdftexupd.zip"}));
+        for (const char* name : {"pdftexupd.zip", "dvipsupd.zip"})
+            EXPECT_EQ(fileContents(tree + "/" + name), QByteArray("the user's own ") + name);
+    }
+    QStringList workFolders() const
+    {
+        return QDir(sandbox.documents()).entryList({"tmp*"}, QDir::Dirs);
+    }
     // The files of updmap's output below a tree's "fonts".
     static QStringList updmapOutput(const QString& tree)
     {
@@ -98,6 +118,7 @@ TEST_F(TreeMoveTest, PersonalMoveGoesFromTexmfvarToTexmfhome)
     const QStringList output = updmapOutput(var);
     ASSERT_EQ(output.filter(QRegularExpression("^map/(dvips|dvipdfmx|pdftex)/updmap/")), output);
     ASSERT_TRUE(output.contains("map/pdftex/updmap/pdftex.map"));
+    writeUserArchives(var);
     RecordingPrivileged privileged(true);
 
     press(false);
@@ -113,7 +134,10 @@ TEST_F(TreeMoveTest, PersonalMoveGoesFromTexmfvarToTexmfhome)
     EXPECT_FALSE(QFileInfo::exists(home + "/tex/latex/top.fd"));
     EXPECT_EQ(filesBelow(var + "/fonts"), output + QStringList{"pk/ljfour/public/cm/cmr10.600pk"});
     EXPECT_TRUE(QFileInfo::exists(var + "/tex/latex/kwa/t1kwa.fd")); // copied, not moved
-    EXPECT_EQ(QDir(var).entryList({"*.zip", "pk"}), QStringList());
+    EXPECT_EQ(QDir(var).entryList({"pk"}), QStringList());
+    expectUserArchives(var);
+    // The private folder that held updmap's output is gone with it.
+    EXPECT_EQ(workFolders(), QStringList{QFileInfo(Module1::tmpfolder).fileName()});
     EXPECT_EQ(Module1::MapsFound, QStringList({"kwa.map", "kwatt.map"}));
 }
 
@@ -152,6 +176,7 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
     const QString local = Module1::texmflocal;
     fillTree(var, "kwa");
     fillTree(home, "kwb", false);
+    writeUserArchives(var);
     const QStringList homeBefore = filesBelow(home);
     RecordingPrivileged privileged(true);
 
@@ -161,8 +186,10 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
     EXPECT_FALSE(privileged.calls[0].terminal);
     EXPECT_EQ(privileged.calls[0].text,
               "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
-    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-    // Method 0 enabled the map that names no TrueType font with updmap-user.
+    // Method 0 enabled the map that names no TrueType font with updmap-user;
+    // without the mktexlsr of methods 1 and 2 (never run by a test) its run
+    // finds no kwa.map and fails, which is said.
+    EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
     QFile config(Module1::texmfconfig + "/web2c/updmap.cfg");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray enabled = config.readAll();
@@ -171,8 +198,14 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
     EXPECT_TRUE(QFileInfo::exists(local + "/fonts/tfm/public/kwa/kwar.tfm"));
     EXPECT_TRUE(QFileInfo::exists(local + "/tex/latex/kwa/t1kwa.fd"));
     EXPECT_EQ(filesBelow(var + "/fonts"), QStringList{"pk/ljfour/public/cm/cmr10.600pk"});
-    EXPECT_EQ(QDir(var).entryList({"*.zip"}),
-              QStringList({"dvipdfmupd.zip", "dvipsupd.zip", "pdftexupd.zip"}));
+    expectUserArchives(var);
+    // updmap's output is kept in a private folder beside the work folder.
+    QStringList kept = workFolders();
+    kept.removeOne(QFileInfo(Module1::tmpfolder).fileName());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(filesBelow(sandbox.documents() + "/" + kept[0]),
+              QStringList(
+                  {"TEXMFVAR-dvipdfmupd.zip", "TEXMFVAR-dvipsupd.zip", "TEXMFVAR-pdftexupd.zip"}));
     EXPECT_EQ(filesBelow(home), homeBefore);
 }
 
@@ -205,12 +238,13 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     const QByteArray enabled = config.readAll();
     EXPECT_TRUE(enabled.contains("Map kwa.map"));
     EXPECT_TRUE(enabled.contains("Map kwb.map"));
-    // One privileged copy of everything gathered, and nothing to tell.
+    // One privileged copy of everything gathered; only updmap's failed run
+    // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
     EXPECT_EQ(privileged.calls[0].text,
               "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
-    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }
 
 // Without "Impermanent only" TEXMFHOME follows TEXMFVAR; a pk folder that
@@ -267,4 +301,89 @@ TEST_F(TreeMoveTest, TheImpermanentTreeAsInstallLocationIsRefused)
     EXPECT_EQ(ui.texts, QStringList{"Cannot copy to impermanent personal folder---choose another "
                                     "install location."});
     EXPECT_EQ(QDir(Platform::documentsFolder()).entryList(), before);
+}
+
+// A folder the move would change that leads out of its tree (TEXMFVAR's
+// "fonts" or an updmap output folder a link out) refuses the move, naming the
+// folder: nothing outside the tree, nothing in it and nothing in the target
+// changes, and no work folder is left.
+TEST_F(TreeMoveTest, AFolderThatLeadsOutOfTheTreeRefusesTheMove)
+{
+    const QString var = Module1::texmfvar;
+    const QString outside = sandbox.root() + "/elsewhere/fonts";
+    const struct {
+        const char* link; // below TEXMFVAR, made a link to outside
+        bool systemMove;
+    } cases[] = {{"fonts", false}, {"fonts", true}, {"fonts/map/pdftex/updmap", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        // A link is removed itself, never what it leads to.
+        for (const QString& made : {var + "/fonts", var + "/fonts/map/pdftex/updmap"})
+            if (QFileInfo(made).isSymLink())
+                QFile::remove(made);
+        QDir(var + "/fonts").removeRecursively();
+        QDir(sandbox.root() + "/elsewhere").removeRecursively();
+        fillTree(sandbox.root() + "/elsewhere", "kwa");
+        const QString link = var + "/" + c.link;
+        QDir().mkpath(QFileInfo(link).path());
+        const QString target =
+            QString(c.link) == "fonts" ? outside : outside + "/map/pdftex/updmap";
+        if (QString(c.link) != "fonts") {
+            fillTree(var, "kwb", false);
+            QDir(link).removeRecursively();
+        }
+        ASSERT_TRUE(QFile::link(target, link));
+        const QStringList outsideBefore = filesBelow(outside);
+        const QStringList varBefore = filesBelow(var);
+        const QStringList homeBefore = filesBelow(Module1::texmfhome);
+        const QStringList localBefore = filesBelow(Module1::texmflocal);
+        RecordingPrivileged privileged(true);
+
+        press(c.systemMove, true);
+
+        EXPECT_EQ(ui.texts, QStringList{"TEXMFVAR's folder " + var + "/" + c.link +
+                                        " leads out of the tree: moving its material would "
+                                        "change files outside it. Nothing was moved."});
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(filesBelow(outside), outsideBefore);
+        EXPECT_EQ(filesBelow(var), varBefore);
+        EXPECT_EQ(filesBelow(Module1::texmfhome), homeBefore);
+        EXPECT_EQ(filesBelow(Module1::texmflocal), localBefore);
+        EXPECT_TRUE(workFolders().isEmpty());
+    }
+}
+
+// One personal tree inside the other: the source holds the target or lies in
+// it. Emptying it would empty what it has just received, so the move is
+// refused and every file stays.
+TEST_F(TreeMoveTest, NestedPersonalTreesAreRefused)
+{
+    const QString home = Module1::texmfhome;
+    const QString var = Module1::texmfvar;
+    const struct {
+        QString varPath, homePath;
+    } cases[] = {
+        {home + "/texmf-var", home}, // TEXMFVAR below TEXMFHOME
+        {var, var + "/texmf-home"},  // TEXMFHOME below TEXMFVAR
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.varPath.toStdString());
+        Module1::texmfvar = c.varPath;
+        Module1::texmfhome = c.homePath;
+        fillTree(c.varPath, "kwa");
+        writeFile(c.homePath + "/fonts/tfm/public/kwh/kwhr.tfm");
+        const QString outer = c.varPath.size() < c.homePath.size() ? c.varPath : c.homePath;
+        const QStringList before = filesBelow(outer);
+        RecordingPrivileged privileged(true);
+
+        press(false);
+
+        EXPECT_EQ(ui.texts,
+                  QStringList{"TEXMFVAR (" + c.varPath + ") and the target " + c.homePath +
+                              " lie one inside the other: emptying the one would empty "
+                              "the other. Nothing was moved."});
+        EXPECT_EQ(filesBelow(outer), before);
+        EXPECT_TRUE(workFolders().isEmpty());
+    }
 }
