@@ -18,6 +18,7 @@
 #include "fontnames/toberrywin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
+#include "mathfonts/mathtime/mathtimewin.h"
 #include "maps/searchmapwindow.h"
 #include "maps/updmapwindow.h"
 #include "platform/desktop.h"
@@ -265,6 +266,14 @@ bool App::_InfoEnabledisablemaps_Action()
     return true;
 }
 
+bool App::_FileFontinstMath_Action()
+{
+    // A window that failed its opening checks has said why and is gone.
+    if (class MathtimeWin* window = MathtimeWin())
+        Desktop::instance().bringToFront(window);
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -304,5 +313,7 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"ViewSearchmaps"_s, [app](int) { return app->_ViewSearchmaps_Action(); });
     app->registerHandler(u"InfoEnabledisablemaps"_s,
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
+    app->registerHandler(u"FileFontinstMath"_s,
+                         [app](int) { return app->_FileFontinstMath_Action(); });
     app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

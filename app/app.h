@@ -56,6 +56,7 @@ public:
     bool _FileUninstallFontFamily_Action();
     bool _ViewSearchmaps_Action();
     bool _InfoEnabledisablemaps_Action();
+    bool _FileFontinstMath_Action();
     bool _aWindow_Action(int index);
 
 private:

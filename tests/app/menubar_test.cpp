@@ -78,7 +78,7 @@ const QList<Menu> kMenus = {
 
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {
-    "FileFontinst",        "FileOtfinst",          "FileGrabFSFontFamily", "FileFontinstMath",
+    "FileFontinst",        "FileOtfinst",          "FileGrabFSFontFamily",
     "FileAddmathalphabet", "FileInstallMinionPro", "FileAfm2tfm",          "InfoOtfInfo"};
 
 QAction* item(const QString& name)
