@@ -9,6 +9,7 @@
 #include "fontnames/fonttools.h"
 #include "mathfonts/mathtime/adjustmentsfile.h"
 #include "mathfonts/mathtime/glyphmetrics.h"
+#include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/textfontlookup.h"
 #include "platform/filedrop.h"
@@ -176,6 +177,7 @@ void MathtimeWin::CreateControls()
     PushButton9 = makeButton(this, u"Other substitutions"_s, 380, 424, 160, true);
 
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
 
     Platform::anchor(Listbox2, LTR);
     Platform::anchor(TextField2, LTR);
@@ -302,6 +304,19 @@ void MathtimeWin::dropMasterFolder()
 void MathtimeWin::TextField1_TextChange()
 {
     PushButton4->setEnabled(TextField1->text().trimmed().size() == 3);
+}
+
+void MathtimeWin::PushButton4_Action()
+{
+    if (!Ui::question(u"Regenerate text font list?"_s))
+        return;
+    ready = false;
+    Listbox2->deleteAllRows();
+    gettfms();
+    imitated = false;
+    needMetrics = true;
+    needglyphs = true;
+    ready = true;
 }
 
 void MathtimeWin::initwin() {}
@@ -473,6 +488,47 @@ void MathtimeWin::gettfms()
         Ui::message(u"More than one possible match was found for some entries.\n"
                     "You may edit the tfm name(s) as necessary."_s);
     }
+}
+
+void MathtimeWin::process()
+{
+    for (QPushButton* button : {PushButton3, PushButton6, PushButton7})
+        button->setEnabled(false);
+    TextArea1->setPlainText(u"Running process fontinst"_s);
+    repaint();
+
+    MathTime::BuildJob job;
+    job.masterFolder = masterfolder;
+    for (int row = 0; row < Listbox2->rowCount(); ++row)
+        job.tfmNames << Listbox2->cell(row, 0);
+    for (int row = 0; row < MathTime::kGlyphRows; ++row) {
+        for (int cell = 0; cell < 4; ++cell)
+            job.table[std::size_t(row)][std::size_t(cell)] = Listbox1->cell(row, cell + 1);
+    }
+    job.leftText = TextField3->text();
+    job.rightText = TextField5->text();
+    job.scaleText = TextField4->text();
+    job.berryText = TextField1->text();
+    job.keepV = CheckBox1[0]->isChecked();
+    job.keepW = CheckBox1[1]->isChecked();
+    job.keepNumerals = CheckBox2->isChecked();
+    job.packageSource = oldstyfile;
+    job.measuring = needMetrics;
+
+    const MathTime::BuildOutcome outcome = MathTime::runBuild(job);
+    if (!outcome.workFolder.isEmpty())
+        tmpfolder = outcome.workFolder;
+    if (!outcome.finished) {
+        if (!outcome.message.isEmpty())
+            Ui::message(outcome.message);
+        return;
+    }
+    berryname = job.berryText.trimmed();
+    for (QPushButton* button : {PushButton3, PushButton6, PushButton7, PushButton8})
+        button->setEnabled(true);
+    dirty = 0;
+    TextArea1->setPlainText(TextArea1->toPlainText() + u"---Finished"_s);
+    update();
 }
 
 class MathtimeWin* MathtimeWin()

@@ -45,10 +45,11 @@ public:
     GlyphColumn subpos{}, ic{};
     bool needglyphs = false;
     bool needMetrics = false;
-    QString metricsfile;  // its "metrics"
-    bool ready = false;   // a master folder or a new text font list is in place
-    QString glyphsfolder; // its "imgs"
-    QString mtpimgs;      // "img" in the application folder
+    QString metricsfile;   // its "metrics"
+    bool ready = false;    // a master folder or a new text font list is in place
+    bool imitated = false; // the glyph list holds the mtpro2 imitation
+    QString glyphsfolder;  // its "imgs"
+    QString mtpimgs;       // "img" in the application folder
 
     QLabel* Label1 = nullptr;
     ListBox* Listbox1 = nullptr; // the glyph adjustments
@@ -91,6 +92,8 @@ public:
     void Listbox2_Open();
     void Listbox2_DropObject(const QStringList& items);
     void TextField1_TextChange();
+    // "OK": the text font list made anew from the Berry name.
+    void PushButton4_Action();
 
     void initwin();
     // The glyph list's 106 labelled rows with empty cells.
@@ -103,6 +106,8 @@ public:
     void SetFields();
     // Fills the text font list from the Berry name's font definition files.
     void gettfms();
+    // Builds the fonts and the package in a new work folder (tmpfolder).
+    void process();
 
 private:
     void CreateControls();
