@@ -75,10 +75,13 @@ BuildOutcome runBuild(const BuildJob& job)
     const QString berry = job.berryText.trimmed();
     if (!berryName.match(berry).hasMatch())
         return stop(u"The Berry name must be three letters or digits."_s);
+    // The names go into the driver as TeX reads them: no TeX specials.
+    static const QRegularExpression tfmName(u"^[A-Za-z0-9_.+-]+$"_s);
     QStringList tfmPaths;
     for (const QString& name : job.tfmNames) {
-        const QString path =
-            Platform::isPlainName(name) ? Module1::texFilePath(name + u".tfm"_s) : QString();
+        if (!Platform::isPlainName(name) || !tfmName.match(name).hasMatch())
+            return stop(u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
+        const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
             return stop(
                 u"One or more of the tfm names was not found in TeX trees. Cannot proceed."_s);

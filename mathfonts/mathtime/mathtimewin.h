@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRegularExpression;
 
 // No Q_OBJECT: the accessor function shares the class's name.
 class MathtimeWin : public QDialog {
@@ -106,8 +107,16 @@ public:
     void SetFields();
     // Fills the text font list from the Berry name's font definition files.
     void gettfms();
-    // Builds the fonts and the package in a new work folder (tmpfolder).
-    void process();
+    // Builds the fonts and the package in a new work folder (tmpfolder);
+    // true when the build finished.
+    bool process();
+    // "Process": while metrics or glyph pictures are due, a measuring build
+    // first, then the measurement and the pictures; then the build.
+    void pressprocess();
+    // The glyph pictures of the last build into the master folder's "imgs".
+    bool Makeglyphs();
+    // The text glyphs' metrics of the last build into "metrics".
+    bool MakeMetrics();
 
 private:
     void CreateControls();
@@ -116,6 +125,11 @@ private:
     // cannot be loaded.
     void dropMasterFolder();
     bool readReferenceMetrics();
+    // latex on a document that inputs glyphDocument in the work folder, then
+    // dvipng at dpi; false after a failure was shown.
+    bool renderGlyphs(const QString& document, const QString& glyphDocument, int dpi);
+    // Moves the work folder's pictures whose names match into folder.
+    bool movePictures(const QRegularExpression& names, const QString& folder);
     void applyAdjustments();
 
     bool m_opened = false;

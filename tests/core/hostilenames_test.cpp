@@ -17,6 +17,7 @@
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
+#include "mathfonts/mathtime/mathtimebuild.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -552,6 +553,18 @@ const Builder kBuilders[] = {
                    QStringList({"map", "pk"}));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/pk/a.pk"));
          EXPECT_TRUE(QFileInfo::exists(item + "/fonts/map/dvips/updmap/psfonts.map"));
+     }},
+    {"the MathTime build's text fonts and Berry name",
+     [](const QString& folder, const QString& item) {
+         MathTime::BuildJob job;
+         job.masterFolder = folder;
+         const QString name = QFileInfo(item).fileName();
+         job.tfmNames = {name, "pplr8t", "pplb8t"};
+         job.berryText = "ppl";
+         EXPECT_FALSE(MathTime::runBuild(job).finished);
+         job.tfmNames = {"pplri8t", "pplr8t", "pplb8t"};
+         job.berryText = name;
+         EXPECT_FALSE(MathTime::runBuild(job).finished);
      }},
 };
 

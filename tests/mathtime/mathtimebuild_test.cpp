@@ -116,6 +116,47 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zpplmt.sty"));
 }
 
+TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustments)
+{
+    ASSERT_TRUE(window->needMetrics && window->needglyphs); // after "OK"
+    window->pressprocess();
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_FALSE(window->needMetrics);
+    EXPECT_FALSE(window->needglyphs);
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
+    EXPECT_TRUE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+        << "the last build names the adjustments";
+
+    const QStringList glyphs = QDir(master + "/imgs").entryList({"gl*.png"}, QDir::Files);
+    EXPECT_EQ(glyphs.size(), 106);
+    EXPECT_TRUE(glyphs.contains("gl106.png"));
+    const QStringList measuring = QDir(master + "/tmp").entryList({"glt*.png"}, QDir::Files);
+    EXPECT_EQ(measuring.size(), 212);
+    const QList<QByteArray> listing = readAll(master + "/tmp/lst.txt").split('\n');
+    EXPECT_EQ(listing.size(), 213);
+    EXPECT_TRUE(listing.first().startsWith("glt1.png: PNG image data, "))
+        << listing.first().toStdString();
+    const QList<QByteArray> metrics = readAll(master + "/metrics").trimmed().split('\n');
+    ASSERT_EQ(metrics.size(), 106);
+    // pplri9e's A advances 722 and has no italic correction; the measuring
+    // build carries no adjustment.
+    EXPECT_TRUE(metrics.first().endsWith(" 722 0")) << metrics.first().toStdString();
+    EXPECT_EQ(window->subpos[0], 722);
+    EXPECT_GT(window->gw[0], 600);
+}
+
+TEST_F(MathtimeBuildTest, AFailedMeasuringBuildStopsTheChain)
+{
+    ASSERT_TRUE(QFile::remove(standInMetrics));
+    ui.onModal([](QDialog* dialog) { dialog->reject(); });
+    window->pressprocess();
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_FALSE(QFile::exists(master + "/metrics"));
+    EXPECT_FALSE(QFile::exists(master + "/imgs"));
+}
+
 TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
 {
     window->Listbox2->deleteAllRows();
