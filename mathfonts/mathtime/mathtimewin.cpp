@@ -183,6 +183,11 @@ void MathtimeWin::CreateControls()
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { pressprocess(); });
+    connect(Listbox2, &QTreeWidget::itemSelectionChanged, this, [this] { Listbox2_Change(); });
+    connect(Listbox2, &QTreeWidget::itemChanged, this, [this] { Listbox2_Change(); });
+    // clicked: a user's click only, not the restoring of the settings.
+    for (QCheckBox* box : CheckBox1)
+        connect(box, &QCheckBox::clicked, this, [this] { CheckBox1_Action(); });
 
     Platform::anchor(Listbox2, LTR);
     Platform::anchor(TextField2, LTR);
@@ -322,6 +327,23 @@ void MathtimeWin::PushButton4_Action()
     needMetrics = true;
     needglyphs = true;
     ready = true;
+}
+
+void MathtimeWin::Listbox2_Change()
+{
+    if (!ready)
+        return;
+    imitated = false;
+    needMetrics = true;
+    needglyphs = true;
+}
+
+void MathtimeWin::CheckBox1_Action()
+{
+    if (masterfolder.isEmpty() || tmpfolder.isEmpty())
+        return;
+    MakeMetrics();
+    Makeglyphs();
 }
 
 void MathtimeWin::initwin() {}

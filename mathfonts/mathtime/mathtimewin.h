@@ -95,6 +95,10 @@ public:
     void TextField1_TextChange();
     // "OK": the text font list made anew from the Berry name.
     void PushButton4_Action();
+    // A changed text font list: the metrics and pictures are due again.
+    void Listbox2_Change();
+    // Either v/w box: measure and render again after a build.
+    void CheckBox1_Action();
 
     void initwin();
     // The glyph list's 106 labelled rows with empty cells.

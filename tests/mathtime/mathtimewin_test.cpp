@@ -280,6 +280,12 @@ TEST_F(MathtimeWinTest, LoadingRestoresSettingsAdjustmentsMetricsAndImages)
     EXPECT_FALSE(window->needglyphs);
     EXPECT_EQ(window->gw[105], 505);
     EXPECT_EQ(window->ic[4], 4);
+
+    // Once loaded, an edited text font name makes the job measure again.
+    window->imitated = true;
+    window->Listbox2->topLevelItem(2)->setText(0, "pplb8r");
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_FALSE(window->imitated);
 }
 
 TEST_F(MathtimeWinTest, AMissingTfmAsksToRegenerateTheList)
