@@ -89,6 +89,8 @@ BuildOutcome runBuild(const BuildJob& job)
     }
 
     // The master folder: settings, then the adjustments with the previous ones kept.
+    if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir())
+        return stop(u"Drag a master folder to the window first."_s);
     QString message;
     Settings settings;
     settings.keepV = job.keepV;

@@ -166,6 +166,14 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
               "You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman");
     EXPECT_FALSE(QFile::exists(master + "/settings"));
     EXPECT_TRUE(window->tmpfolder.isEmpty());
+
+    // Without a master folder nothing is written anywhere.
+    ui.answerYes();
+    window->PushButton4_Action();
+    window->masterfolder.clear();
+    window->process();
+    EXPECT_EQ(ui.texts.last(), "Drag a master folder to the window first.");
+    EXPECT_TRUE(window->tmpfolder.isEmpty());
 }
 
 } // namespace
