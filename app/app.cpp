@@ -23,6 +23,7 @@
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
 #include "maps/updmapwindow.h"
+#include "mathfonts/mathtime/mathtimewin.h"
 #include "platform/desktop.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
@@ -283,6 +284,11 @@ bool App::_InfoEnabledisablemaps_Action()
 bool App::_FileOtfinst_Action()
 {
     Desktop::instance().bringToFront(otfinstWindow());
+bool App::_FileFontinstMath_Action()
+{
+    // A window that failed its opening checks has said why and is gone.
+    if (class MathtimeWin* window = MathtimeWin())
+        Desktop::instance().bringToFront(window);
     return true;
 }
 
@@ -328,5 +334,7 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
     app->registerHandler(u"FileFontinst"_s, [app](int) { return app->_FileFontinst_Action(); });
     app->registerHandler(u"FileOtfinst"_s, [app](int) { return app->_FileOtfinst_Action(); });
+    app->registerHandler(u"FileFontinstMath"_s,
+                         [app](int) { return app->_FileFontinstMath_Action(); });
     app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

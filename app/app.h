@@ -59,6 +59,7 @@ public:
     bool _InfoEnabledisablemaps_Action();
     bool _FileFontinst_Action();
     bool _FileOtfinst_Action();
+    bool _FileFontinstMath_Action();
     bool _aWindow_Action(int index);
 
 private:

@@ -78,8 +78,7 @@ const QList<Menu> kMenus = {
 
 // The commands whose tools are not built yet: no handler, so disabled.
 const QStringList kUnboundCommands = {
-    "FileGrabFSFontFamily", "FileFontinstMath", "FileAddmathalphabet",
-    "FileInstallMinionPro", "InfoOtfInfo"};
+    "FileGrabFSFontFamily", "FileAddmathalphabet", "FileInstallMinionPro", "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {

@@ -26,6 +26,7 @@
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
+#include "mathfonts/mathtime/mathtimebuild.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -667,6 +668,18 @@ const Builder kBuilders[] = {
          if (!item.contains('\n')) {
              EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
          }
+     }},
+    {"the MathTime build's text fonts and Berry name",
+     [](const QString& folder, const QString& item) {
+         MathTime::BuildJob job;
+         job.masterFolder = folder;
+         const QString name = QFileInfo(item).fileName();
+         job.tfmNames = {name, "pplr8t", "pplb8t"};
+         job.berryText = "ppl";
+         EXPECT_FALSE(MathTime::runBuild(job).finished);
+         job.tfmNames = {"pplri8t", "pplr8t", "pplb8t"};
+         job.berryText = name;
+         EXPECT_FALSE(MathTime::runBuild(job).finished);
      }},
 };
 

@@ -1,0 +1,37 @@
+#include "mathfonts/mathtime/adjustmentlines.h"
+
+#include "fontnames/afmmetrics.h"
+
+using namespace Qt::StringLiterals;
+
+namespace MathTime {
+
+QString glyphName(int row)
+{
+    const QString name = adjustmentName(row);
+    return name.size() == 3 ? name.left(1) : name;
+}
+
+AdjustmentLines adjustmentLines(const AdjustmentTable& table, int left, int right)
+{
+    AdjustmentLines lines;
+    for (int row = 0; row < kGlyphRows; ++row) {
+        const auto& cells = table[std::size_t(row)];
+        const auto value = [&cells](int cell) {
+            return QString::number(Module1::leadingInteger(cells[std::size_t(cell)]));
+        };
+        const QString g = glyphName(row);
+        const bool bold = row >= 54;
+        (bold ? lines.boldShift : lines.italicShift)
+            << u"\\shiftglyph{"_s + g + u"}{"_s +
+                   QString::number(left + Module1::leadingInteger(cells[0])) + u"}{"_s +
+                   QString::number(right + Module1::leadingInteger(cells[1])) + u"}{"_s + value(2) +
+                   u'}';
+        if (!cells[3].trimmed().isEmpty())
+            (bold ? lines.boldSkew : lines.italicSkew)
+                << u"\\skewkern{"_s + g + u"}{"_s + value(3) + u'}';
+    }
+    return lines;
+}
+
+} // namespace MathTime

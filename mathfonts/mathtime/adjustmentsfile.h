@@ -1,0 +1,42 @@
+#pragma once
+// The master folder's "adjustments" (106 lines "name:left:right:subscript:accent"
+// in glyph row order) and its rotation into "adjustments-old".
+#include "mathfonts/mathtime/glyphrows.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace MathTime {
+
+// The four adjustment cells of each glyph row (left, right, subscript,
+// accent), as the glyph list holds them.
+using AdjustmentTable = std::array<std::array<QString, 4>, kGlyphRows>;
+
+// What one line of "adjustments" puts into the glyph list: the row and, for
+// each of the four cells, the whole number to show, or nothing where the
+// field is blank or 0 and the cell keeps its text.
+struct AdjustmentLine {
+    int row = 0;
+    std::array<std::optional<int>, 4> values;
+};
+
+// The lines of "adjustments" in file order, matched to rows by name; lines
+// blank after trimming, with fewer than five fields or a name outside the
+// naming are skipped.
+QList<AdjustmentLine> parseAdjustments(const QStringList& lines);
+
+// The 106 lines of "adjustments", each ending with a line feed. A cell that
+// holds no whole number is written empty, so that the fields stay numbers
+// and never hold the separator.
+QByteArray formatAdjustments(const AdjustmentTable& table);
+
+// Before a build writes "adjustments": an existing "adjustments-old" in the
+// master folder is deleted and "adjustments" renamed to it. False, with the
+// reason in error, when either step failed; no "adjustments" is no failure.
+bool rotateAdjustments(const QString& masterFolder, QString* error);
+
+} // namespace MathTime

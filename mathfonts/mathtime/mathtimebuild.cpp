@@ -1,0 +1,184 @@
+#include "mathfonts/mathtime/mathtimebuild.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/toolrun.h"
+#include "fontnames/afmmetrics.h"
+#include "fontnames/berry.h"
+#include "fontnames/fonttools.h"
+#include "fontnames/glyphtrace.h"
+#include "mathfonts/mathtime/adjustmentlines.h"
+#include "mathfonts/mathtime/fontgeneration.h"
+#include "mathfonts/mathtime/mathtimescales.h"
+#include "mathfonts/mathtime/mathtimesettings.h"
+#include "mathfonts/mathtime/packagerewrite.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/plainname.h"
+#include "platform/workfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace MathTime {
+
+namespace {
+
+BuildOutcome stop(const QString& message, const QString& workFolder = {})
+{
+    return {false, message, workFolder};
+}
+
+bool writeText(const QString& path, const QByteArray& text, QString* message)
+{
+    QString error;
+    if (Platform::writeFileAtomically(path, text, &error))
+        return true;
+    *message = u"Unable to write "_s + path + u": "_s + error;
+    return false;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The property list of a TFM in the work folder, its AUTOENC coding scheme
+// patched; "" on success, else the message.
+QString makePropertyList(const QString& tfmPath, const QString& work)
+{
+    const QString base = QFileInfo(tfmPath).fileName().section(u'.', 0, 0);
+    const QString pl = QDir(work).filePath(base + u".pl"_s);
+    Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, pl}, work, true);
+    if (!QFileInfo(pl).isFile())
+        return u"Unable to make the property list of "_s + tfmPath;
+    const QByteArray text = readAll(pl);
+    const QByteArray patched = patchAutoencCodingScheme(text);
+    QString message;
+    if (patched != text && !writeText(pl, patched, &message))
+        return message;
+    return {};
+}
+
+} // namespace
+
+BuildOutcome runBuild(const BuildJob& job)
+{
+    if (job.tfmNames.size() != 3)
+        return stop(u"You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman"_s);
+    static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
+    const QString berry = job.berryText.trimmed();
+    if (!berryName.match(berry).hasMatch())
+        return stop(u"The Berry name must be three letters or digits."_s);
+    // The names go into the driver as TeX reads them: no TeX specials.
+    static const QRegularExpression tfmName(u"^[A-Za-z0-9_.+-]+$"_s);
+    QStringList tfmPaths;
+    for (const QString& name : job.tfmNames) {
+        if (!Platform::isPlainName(name) || !tfmName.match(name).hasMatch())
+            return stop(u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
+        const QString path = Module1::texFilePath(name + u".tfm"_s);
+        if (path.isEmpty())
+            return stop(
+                u"One or more of the tfm names was not found in TeX trees. Cannot proceed."_s);
+        tfmPaths << path;
+    }
+
+    // The master folder: settings, then the adjustments with the previous ones kept.
+    if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir())
+        return stop(u"Drag a master folder to the window first."_s);
+    QString message;
+    Settings settings;
+    settings.keepV = job.keepV;
+    settings.keepW = job.keepW;
+    settings.left = Module1::leadingInteger(job.leftText);
+    settings.right = Module1::leadingInteger(job.rightText);
+    settings.family = berry;
+    settings.scale = job.scaleText.trimmed();
+    settings.italicTfm = job.tfmNames[0];
+    settings.romanTfm = job.tfmNames[1];
+    settings.boldTfm = job.tfmNames[2];
+    settings.italicPath = tfmPaths[0];
+    settings.romanPath = tfmPaths[1];
+    settings.boldPath = tfmPaths[2];
+    settings.keepNumerals = job.keepNumerals;
+    const QDir master(job.masterFolder);
+    if (!writeText(master.filePath(u"settings"_s), formatSettings(settings), &message))
+        return stop(message);
+    if (!rotateAdjustments(job.masterFolder, &message) ||
+        !writeText(master.filePath(u"adjustments"_s), formatAdjustments(job.table), &message))
+        return stop(message);
+    const AdjustmentLines lines = adjustmentLines(job.table, settings.left, settings.right);
+
+    const QString work = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (work.isEmpty())
+        return stop(u"Unable to make a work folder in "_s + Platform::documentsFolder());
+
+    // Scales: the MathTime fonts' x-heights matched to the text fonts'.
+    const int italicXHeight = Module1::traceht(u"x"_s, job.tfmNames[0]);
+    const int boldXHeight = Module1::traceht(u"x"_s, job.tfmNames[2]);
+    for (int i : {0, 2}) {
+        if ((i == 0 ? italicXHeight : boldXHeight) < 0)
+            return stop(u"Unable to measure the x-height of "_s + job.tfmNames[i], work);
+    }
+    const double factor = scaleFactor(job.scaleText);
+
+    // Font generation.
+    for (const QString& path : tfmPaths) {
+        if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
+            return stop(problem, work);
+    }
+    const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
+    const QByteArray header = readAll(headerPath);
+    if (header.isEmpty())
+        return stop(u"Unable to read "_s + headerPath + u". Cannot proceed."_s, work);
+    const QDir folder(work);
+    if (!writeText(
+            folder.filePath(u"adjustmentsI.mtx"_s),
+            adjustmentMetricFile(header, Series::Italic, lines.italicShift, lines.italicSkew),
+            &message) ||
+        !writeText(folder.filePath(u"adjustmentsB.mtx"_s),
+                   adjustmentMetricFile(header, Series::Bold, lines.boldShift, lines.boldSkew),
+                   &message))
+        return stop(message, work);
+
+    DriverInput driver;
+    driver.berry = berry;
+    driver.italic = textFontItem(job.tfmNames[0], Module1::getenc(job.tfmNames[0]), factor);
+    driver.roman = textFontItem(job.tfmNames[1], Module1::getenc(job.tfmNames[1]), factor);
+    driver.bold = textFontItem(job.tfmNames[2], Module1::getenc(job.tfmNames[2]), factor);
+    driver.italicScale = mathTimeScale(factor, italicXHeight, kItalicXHeight);
+    driver.boldScale = mathTimeScale(factor, boldXHeight, kBoldXHeight);
+    driver.keepV = job.keepV;
+    driver.keepW = job.keepW;
+    driver.keepNumerals = job.keepNumerals;
+    driver.measuring = job.measuring;
+    const QString driverName = driverFileName(berry);
+    if (!writeText(folder.filePath(driverName), driverText(driver), &message))
+        return stop(message, work);
+    const QString p = packageName(berry);
+    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driverName}, work, true))
+        return stop({}, work);
+    for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {
+        if (!Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work, true))
+            return stop({}, work);
+    }
+
+    // The package file.
+    Module1::readfile(job.packageSource);
+    const bool lite = Module1::texFilePath(u"mt2mbt.pfb"_s).isEmpty();
+    const PackageRewrite package = rewritePackage(Module1::lines, p, lite, driver.italicScale);
+    if (!package.missingMarker.isEmpty())
+        return stop(u"Unable to make "_s + p + u".sty: "_s + job.packageSource +
+                        u" holds no usable line with "_s + package.missingMarker,
+                    work);
+    if (!writeText(folder.filePath(p + u".sty"_s), package.text, &message))
+        return stop(message, work);
+    return {true, {}, work};
+}
+
+} // namespace MathTime

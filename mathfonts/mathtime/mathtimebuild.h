@@ -1,0 +1,34 @@
+#pragma once
+// One MathTime build: from the window's text fonts, glyph adjustments and
+// options, the master folder's "settings" and "adjustments", then in a new
+// work folder in the Documents folder the property lists, the adjustment
+// metric files, the fontinst driver, the two virtual fonts (tex, vptovf) and
+// the package file rewritten from mtpro2.sty.
+#include "mathfonts/mathtime/adjustmentsfile.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace MathTime {
+
+struct BuildJob {
+    QString masterFolder;
+    QStringList tfmNames; // italic, roman, bold roman, as the list holds them
+    AdjustmentTable table;
+    QString leftText, rightText; // additional spacing fields
+    QString scaleText;
+    QString berryText;
+    bool keepV = false, keepW = false, keepNumerals = false;
+    QString packageSource;  // the installed mtpro2.sty
+    bool measuring = false; // build without the adjustment files
+};
+
+struct BuildOutcome {
+    bool finished = false; // the fonts and the package file are made
+    QString message;       // why not, for the user; "" when a tool's failure was shown
+    QString workFolder;    // the new work folder, once made
+};
+
+BuildOutcome runBuild(const BuildJob& job);
+
+} // namespace MathTime

@@ -1,0 +1,372 @@
+// The MathTime window: its opening checks, its state when it opens, the
+// master folder's drop, loading and remembering, and the text font lookup.
+#include "mathfonts/mathtime/mathtimewin.h"
+
+#include "app/app.h"
+#include "app/startup.h"
+#include "core/bprefs.h"
+#include "core/prefkeys.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
+#include "tests/app/appreset.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/kit/mathtimestandin.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class MathtimeWinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BPrefs::resetForTesting();
+        texmf = MathTimeStandIn::sandboxTexmfHome();
+        ASSERT_TRUE(texmf.startsWith(sandbox.root()));
+    }
+    void TearDown() override
+    {
+        for (QWidget* window : Platform::openWindows())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BPrefs::resetForTesting();
+    }
+
+    void installMathTime()
+    {
+        QString error;
+        ASSERT_TRUE(MathTimeStandIn::install(texmf, MathTimeStandIn::FontSet::Lite, &error))
+            << error.toStdString();
+        ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+    }
+
+    QString folder(const QString& name)
+    {
+        const QString path = sandbox.root() + "/jobs/" + name;
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+
+    // The names of the window's enabled push buttons.
+    static QStringList enabledButtons(const class MathtimeWin* window)
+    {
+        QStringList names;
+        for (const QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->isEnabled())
+                names << button->text();
+        }
+        names.sort();
+        return names;
+    }
+
+    static QStringList tfmRows(const class MathtimeWin* window)
+    {
+        QStringList rows;
+        for (int row = 0; row < window->Listbox2->rowCount(); ++row)
+            rows << window->Listbox2->cell(row, 0);
+        return rows;
+    }
+
+    // A settings file naming ppl's T1 fonts at the paths kpsewhich gives;
+    // bold names another path when given.
+    QByteArray pplSettings(const QString& boldPath = {}) const
+    {
+        const QString bold = boldPath.isEmpty() ? TexSandbox::kpsewhich({"pplb8t.tfm"}) : boldPath;
+        return ("-v\n+w\nletterspacing=30,-4\ntextfamily=ppl\nscale=1.02\n"
+                "ti=pplri8t\ntr=pplr8t\nb=pplb8t\ntif=" +
+                TexSandbox::kpsewhich({"pplri8t.tfm"}) +
+                "\ntrf=" + TexSandbox::kpsewhich({"pplr8t.tfm"}) + "\nbf=" + bold + "\nnum=-n\n")
+            .toUtf8();
+    }
+
+    TexSandbox sandbox{false};
+    SandboxTrees trees;
+    ScriptedUi ui;
+    QString texmf;
+};
+
+TEST_F(MathtimeWinTest, WithoutMathTimeTheMenuCommandSaysSoAndLeavesNoWindow)
+{
+    ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+    resetApplication();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    EXPECT_TRUE(App()->hasHandler("FileFontinstMath"));
+    EXPECT_TRUE(App()->dispatch("FileFontinstMath"));
+    EXPECT_EQ(ui.texts,
+              QStringList{"Unable to locate mtpro2.sty in your TeX trees. Cannot continue."});
+    for (QWidget* window : Platform::openWindows())
+        EXPECT_NE(window->windowTitle(), "Mathtime fontinst");
+    resetApplication();
+}
+
+TEST_F(MathtimeWinTest, EachMissingPieceStopsTheOpeningWithItsOwnMessage)
+{
+    installMathTime();
+    // An application folder without "img": its message comes first.
+    QTemporaryDir appFolder;
+    const QByteArray savedAppDir = qgetenv("KERNWICK_APPDIR");
+    qputenv("KERNWICK_APPDIR", appFolder.path().toLocal8Bit());
+    EXPECT_EQ(MathtimeWin(), nullptr);
+    EXPECT_EQ(ui.texts, QStringList{"Unable to locate folder 'img' in same folder as " +
+                                    appFolder.path() + "."});
+
+    // With "img" but reference metrics short of a line.
+    ASSERT_TRUE(QDir().mkpath(appFolder.path() + "/img"));
+    QByteArray shortVitals;
+    for (int row = 0; row < 105; ++row)
+        shortVitals += "500 20 600 10\n";
+    ASSERT_TRUE(writeFile(appFolder.path() + "/mt2vitals.txt", shortVitals));
+    ui.texts.clear();
+    EXPECT_EQ(MathtimeWin(), nullptr);
+    EXPECT_EQ(ui.texts, QStringList{"Unable to read the mtpro2 metrics: " + appFolder.path() +
+                                    "/mt2vitals.txt must hold 106 lines of four whole numbers."});
+    qputenv("KERNWICK_APPDIR", savedAppDir);
+
+    // The glyph documents missing from the TeX trees are named at once.
+    ASSERT_TRUE(QFile::remove(texmf + "/tex/latex/kernwick/genzmtglyphs.tex"));
+    ui.texts.clear();
+    EXPECT_EQ(MathtimeWin(), nullptr);
+    EXPECT_EQ(ui.texts, QStringList{"Unable to locate genzmtglyphs.tex in your TeX trees. "
+                                    "Cannot continue."});
+}
+
+TEST_F(MathtimeWinTest, OpensWith106LabelledRowsAndOnlyTwoButtonsEnabled)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Mathtime fontinst");
+    EXPECT_EQ(MathtimeWin(), window.data()) << "one window at a time";
+
+    ASSERT_EQ(window->Listbox1->rowCount(), 106);
+    const struct {
+        int row;
+        const char* label;
+    } labels[] = {{0, "A-Italic"},  {26, "a-Italic"},    {52, "dotlessi"},
+                  {53, "dotlessj"}, {54, "A-BoldRoman"}, {105, "z-BoldRoman"}};
+    for (const auto& l : labels)
+        EXPECT_EQ(window->Listbox1->cell(l.row, 0), l.label);
+    for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(window->Listbox1->cell(105, column), "");
+    EXPECT_EQ(enabledButtons(window), QStringList({"Other substitutions", "Show mt2"}));
+    EXPECT_EQ(window->dirty, 1);
+    EXPECT_FALSE(window->ready);
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_TRUE(window->masterfolder.isEmpty());
+    // The reference metrics are those shipped beside the program.
+    QFile vitals(Platform::appFolder() + "/mt2vitals.txt");
+    ASSERT_TRUE(vitals.open(QIODevice::ReadOnly));
+    const QList<QByteArray> first = vitals.readLine().trimmed().split(' ');
+    EXPECT_EQ(window->mt2gw[0], first.value(0).toInt());
+    EXPECT_EQ(window->mt2ic[0], first.value(3).toInt());
+    EXPECT_GT(window->mt2sub[105], 0);
+}
+
+TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    const QString first = folder("first");
+    window->Listbox2_DropObject({first});
+    EXPECT_TRUE(ui.texts.isEmpty()) << "no question for the first folder";
+    EXPECT_EQ(window->masterfolder, first);
+    EXPECT_EQ(window->TextField2->text(), first);
+    EXPECT_TRUE(window->ready);
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_EQ(enabledButtons(window), QStringList({"Other substitutions", "Process", "Show mt2"}));
+
+    window->TextField1->setText("xyz");
+    ui.answerNo();
+    window->Listbox2_DropObject({folder("second")});
+    EXPECT_EQ(ui.texts, QStringList{"Replace with new data?"});
+    EXPECT_EQ(window->masterfolder, first) << "No keeps the job";
+    EXPECT_EQ(window->TextField1->text(), "xyz");
+    EXPECT_FALSE(window->ready);
+
+    ui.texts.clear();
+    ui.answerYes();
+    window->Listbox2_DropObject({folder("second"), folder("third")});
+    EXPECT_EQ(ui.texts, QStringList({"Replace with new data?",
+                                     "You may drop only a single folder. Please start over."}));
+    EXPECT_TRUE(window->masterfolder.isEmpty());
+    EXPECT_TRUE(window->TextField1->text().isEmpty()) << "reset";
+    EXPECT_FALSE(window->PushButton1->isEnabled()) << "no build without a master folder";
+
+    ui.texts.clear();
+    const QString file = sandbox.root() + "/jobs/afile";
+    ASSERT_TRUE(writeFile(file));
+    window->Listbox2_DropObject({file});
+    EXPECT_EQ(ui.texts,
+              QStringList{"You may drop only a single folder, not a file. Please start over."});
+    EXPECT_TRUE(window->masterfolder.isEmpty());
+    EXPECT_TRUE(window->TextField2->text().isEmpty());
+}
+
+TEST_F(MathtimeWinTest, TheMasterFolderIsRememberedOnCloseAndARemovedOneOpensSilently)
+{
+    installMathTime();
+    const QString master = folder("job");
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({master});
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(BPrefs::textValue(PrefKey::master.name), master);
+    BPrefs::resetForTesting(); // a new run reads the saved file
+
+    window = MathtimeWin();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->masterfolder, master);
+    EXPECT_TRUE(window->ready);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(QDir(master).removeRecursively());
+    window = MathtimeWin();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(window->masterfolder.isEmpty());
+    EXPECT_FALSE(window->ready);
+}
+
+TEST_F(MathtimeWinTest, LoadingRestoresSettingsAdjustmentsMetricsAndImages)
+{
+    installMathTime();
+    const QString master = folder("job");
+    ASSERT_TRUE(writeFile(master + "/settings", pplSettings()));
+    ASSERT_TRUE(writeFile(master + "/adjustments", "z-B:1:2:3:4\nA:-15:0::\nA::7::\n"));
+    QByteArray metrics;
+    for (int row = 0; row < 106; ++row)
+        metrics += QByteArray::number(400 + row) + " 12 600 " + QByteArray::number(row % 5) + "\n";
+    ASSERT_TRUE(writeFile(master + "/metrics", metrics));
+    ASSERT_TRUE(writeFile(master + "/imgs/gl1.png"));
+
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({master});
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(tfmRows(window), QStringList({"pplri8t", "pplr8t", "pplb8t"}));
+    EXPECT_TRUE(window->CheckBox1[0]->isChecked());
+    EXPECT_FALSE(window->CheckBox1[1]->isChecked());
+    EXPECT_TRUE(window->CheckBox2->isChecked());
+    EXPECT_EQ(window->TextField3->text(), "30");
+    EXPECT_EQ(window->TextField5->text(), "-4");
+    EXPECT_EQ(window->TextField1->text(), "ppl");
+    EXPECT_EQ(window->berryname, "ppl");
+    EXPECT_EQ(window->TextField4->text(), "1.02");
+    EXPECT_TRUE(window->PushButton4->isEnabled()) << "three characters";
+    EXPECT_TRUE(window->PushButton8->isEnabled()) << "a text font list";
+    EXPECT_EQ(window->Listbox1->cell(0, 1), "-15");
+    EXPECT_EQ(window->Listbox1->cell(0, 2), "7") << "a later line applies its fields";
+    EXPECT_EQ(window->Listbox1->cell(105, 4), "4");
+    EXPECT_FALSE(window->needMetrics);
+    EXPECT_FALSE(window->needglyphs);
+    EXPECT_EQ(window->gw[105], 505);
+    EXPECT_EQ(window->ic[4], 4);
+
+    // Once loaded, an edited text font name makes the job measure again.
+    window->imitated = true;
+    window->Listbox2->topLevelItem(2)->setText(0, "pplb8r");
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_FALSE(window->imitated);
+}
+
+TEST_F(MathtimeWinTest, AMissingTfmAsksToRegenerateTheList)
+{
+    installMathTime();
+    const QString master = folder("job");
+    ASSERT_TRUE(writeFile(master + "/settings", pplSettings(sandbox.root() + "/gone/pplb8t.tfm")));
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    ui.answerNo();
+    window->Listbox2_DropObject({master});
+    EXPECT_EQ(ui.texts,
+              QStringList{"The tfm list should have 3 rows. Regenerate from the Berry name?"});
+    EXPECT_EQ(tfmRows(window), QStringList({"pplri8t", "pplr8t"}));
+    EXPECT_TRUE(window->PushButton1->isEnabled());
+    EXPECT_FALSE(window->PushButton4->isEnabled());
+    EXPECT_FALSE(window->PushButton3->isEnabled());
+
+    // Yes looks the names up afresh: psnfss declares them first in t1pplx.fd.
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerYes();
+    window->Listbox2_DropObject({master});
+    EXPECT_EQ(tfmRows(window), QStringList({"pplri9e", "pplr9e", "pplb9e"}));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+TEST_F(MathtimeWinTest, ASettingsFolderIsRefused)
+{
+    installMathTime();
+    const QString master = folder("job");
+    ASSERT_TRUE(QDir().mkpath(master + "/settings"));
+    ASSERT_TRUE(writeFile(master + "/adjustments", "A:5:5:5:5\n"));
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({master});
+    EXPECT_EQ(ui.texts, QStringList{"A folder named 'settings' interferes with saving the "
+                                    "settings file. Please delete it and start over"});
+    EXPECT_TRUE(window->masterfolder.isEmpty());
+    EXPECT_FALSE(window->ready);
+    EXPECT_EQ(window->Listbox1->cell(0, 1), "");
+    EXPECT_FALSE(window->PushButton1->isEnabled());
+}
+
+TEST_F(MathtimeWinTest, TheBerryNameFindsTheFamilysFontDefinitionFiles)
+{
+    installMathTime();
+    // Fixtures in the personal tree: a family in upper-case file names, one
+    // with only a TS1 file.
+    ASSERT_TRUE(writeFile(texmf + "/tex/latex/qqq/T1QQQX.FD",
+                          "\\DeclareFontShape{T1}{qqqx}{m}{it}{<-> qqqri8t}{}\n"
+                          "\\DeclareFontShape{T1}{qqqx}{m}{n}{<-> qqqr8t}{}\n"
+                          "\\DeclareFontShape{T1}{qqqx}{b}{n}{<-> qqqb8t}{}\n"));
+    ASSERT_TRUE(writeFile(texmf + "/tex/latex/qqs/ts1qqs.fd",
+                          "\\DeclareFontShape{TS1}{qqs}{m}{n}{<-> qqsr8c}{}\n"));
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    const struct {
+        const char* berry;
+        QStringList rows;
+        QStringList messages;
+    } cases[] = {
+        {" ppl ", {"pplri9e", "pplr9e", "pplb9e"}, {}},
+        {"qqq", {"qqqri8t", "qqqr8t", "qqqb8t"}, {}},
+        {"pp", {"old"}, {"The Berry name must have exactly 3 characters."}},
+        {"pplx", {"old"}, {"The Berry name must have exactly 3 characters."}},
+        {"q/q", {"old"}, {"The Berry name may hold only letters and digits."}},
+        {"qqs", {"old"}, {"No suitable .fd file located in any encoding."}},
+        {"zz9", {"old"}, {"No .fd files installed for zz9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.berry);
+        window->Listbox2->deleteAllRows();
+        window->Listbox2->addRow("old");
+        ui.texts.clear();
+        window->TextField1->setText(c.berry);
+        window->gettfms();
+        EXPECT_EQ(tfmRows(window), c.rows);
+        EXPECT_EQ(ui.texts, c.messages);
+    }
+    EXPECT_EQ(window->berryname, "zz9") << "taken before the search, found or not";
+}
+
+} // namespace
