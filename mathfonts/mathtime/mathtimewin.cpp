@@ -157,7 +157,9 @@ void MathtimeWin::CreateControls()
     TextField1 = makeField(this, 380, 261, 80);
     TextField3 = makeField(this, 556, 395, 50);
     TextField3->setToolTip(u"Leave this at 50!!"_s);
-    PushButton5 = makeButton(this, u"Show mt2"_s, 470, 322, 100, true);
+    // The steps not built yet ("Show mt2", "Test", "Table", "Install", "Imitate
+    // mtpro2 spacing", "Other substitutions") are never offered.
+    PushButton5 = makeButton(this, u"Show mt2"_s, 470, 322, 100, false);
     PushButton5->setToolTip(u"Display test for unmodified mtpro2"_s);
     PushButton6 = makeButton(this, u"Table"_s, 470, 296, 80, false);
     PushButton6->setToolTip(u"Show modified math italic in a table"_s);
@@ -173,7 +175,7 @@ void MathtimeWin::CreateControls()
     TextArea1 = new QPlainTextEdit(this);
     TextArea1->setReadOnly(true);
     Platform::place(TextArea1, 380, 478, 358, 30);
-    PushButton9 = makeButton(this, u"Other substitutions"_s, 380, 424, 160, true);
+    PushButton9 = makeButton(this, u"Other substitutions"_s, 380, 424, 160, false);
 
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
@@ -413,8 +415,6 @@ void MathtimeWin::processmaster()
     PushButton1->setEnabled(true);
     applyAdjustments();
     ready = true;
-    if (Listbox2->rowCount() > 0)
-        PushButton8->setEnabled(true);
     Module1::kernwickToFront();
 }
 

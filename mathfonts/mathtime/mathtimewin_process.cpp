@@ -56,8 +56,6 @@ bool MathtimeWin::process()
         return false;
     }
     berryname = job.berryText.trimmed();
-    for (QPushButton* button : {PushButton3, PushButton6, PushButton7, PushButton8})
-        button->setEnabled(true);
     dirty = 0;
     TextArea1->setPlainText(TextArea1->toPlainText() + u"---Finished"_s);
     update();

@@ -74,9 +74,10 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
     EXPECT_EQ(window->dirty, 0);
+    // The steps that follow a build are not built yet: never offered.
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7, window->PushButton8})
-        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     const QString work = window->tmpfolder;
     ASSERT_TRUE(work.startsWith(sandbox.documents() + "/tmp")) << work.toStdString();
     for (const char* file : {"zpplmtmit.vf", "zpplmtmit.tfm", "zpplmtmbt.vf", "zpplmtmbt.tfm",
