@@ -41,11 +41,8 @@ bool typesetAndOpen(const QString& folder, const QString& stem)
         return false;
     }
     const QString pdf = folder + u'/' + stem + u".pdf"_s;
-    if (!Desktop::instance().open(pdf)) {
-        Ui::message(u"Cannot open "_s + pdf);
-        return false;
-    }
-    return true;
+    // A viewer that cannot be started has been named to the user already.
+    return Desktop::instance().open(pdf);
 }
 
 } // namespace TestDocument

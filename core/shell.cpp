@@ -158,7 +158,7 @@ void ShowInFinder(const QString& path)
         Ui::message(u"Item not found: "_s + path);
         return;
     }
-    // A failed reveal is not reported.
+    // The desktop services tell the user when the reveal fails.
     Desktop::instance().reveal(path);
 }
 

@@ -107,6 +107,8 @@ void AdobeAFMWin::Listbox1_DoubleClick()
     const QString target = AdobeAfm::targetPath(Platform::homeFolder(), afm);
 
     m_download = std::make_unique<HttpDownload>(AdobeAfm::downloadUrl(base, id, afm), target);
+    // An AFM file sent without a length is whole when its last line is there.
+    m_download->setCompleteEnding("EndFontMetrics");
     connect(m_download.get(), &HttpDownload::finished, this,
             [this, target](bool ok) { downloadEnded(ok, target); });
     m_download->start();
@@ -115,9 +117,10 @@ void AdobeAFMWin::Listbox1_DoubleClick()
 void AdobeAFMWin::downloadEnded(bool ok, const QString& target)
 {
     // The download object is still in its signal: it goes once that returns.
+    const QString error = m_download->error();
     m_download.release()->deleteLater();
     if (!ok)
-        Ui::message(u"Download failed!!"_s);
+        Ui::message(u"Download failed!!"_s + (error.isEmpty() ? QString() : u'\n' + error));
     else if (Ui::question(u"Download succeeded---reveal file in file manager?"_s))
         Module1::ShowInFinder(target);
 }

@@ -18,9 +18,8 @@ constexpr quint8 kPfbMarker = 0x80;
 constexpr quint8 kPfbEnd = 3;
 constexpr qsizetype kPfbHeaderSize = 6;
 
-// Lines scanned by each reader.
+// Lines scanned by the name readers.
 constexpr qsizetype kHeadLines = 51;
-constexpr qsizetype kFamilyLines = 31;
 
 // The whole file as bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path)
@@ -51,6 +50,28 @@ std::optional<QString> valueAfter(const QString& line, QLatin1String key)
     if (!line.startsWith(key, Qt::CaseInsensitive))
         return std::nullopt;
     return line.mid(key.size()).trimmed();
+}
+
+// The value of a "/FamilyName" entry when line holds one: indented or not,
+// with or without a blank before the value ("/FamilyName(LMRoman10)").
+std::optional<QString> familyValue(const QString& line)
+{
+    const QString entry = line.trimmed();
+    const QLatin1String key("/FamilyName");
+    if (!entry.startsWith(key, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString value = entry.mid(key.size());
+    // "/FamilyNameX" is another key.
+    if (!value.isEmpty() && !value.at(0).isSpace() && value.at(0) != u'(')
+        return std::nullopt;
+    return value.trimmed();
+}
+
+// Whether line starts the encrypted part of a Type 1 font, where no clear
+// entry follows.
+bool startsEncryptedPart(const QString& line)
+{
+    return line.contains("eexec"_L1);
 }
 
 } // namespace
@@ -120,18 +141,20 @@ QString readPFhead(const QString& fontFile)
         lines.removeLast();
     Module1::lines = lines;
 
-    for (qsizetype i = 0; i < qMin(lines.size(), kFamilyLines); ++i) {
-        const std::optional<QString> found = valueAfter(lines.at(i), "/FamilyName "_L1);
-        if (!found)
-            continue;
-        const QString& value = *found;
-        const qsizetype open = value.indexOf(u'(');
-        if (open < 0)
-            return value;
-        const qsizetype close = value.indexOf(u')', open + 1);
-        if (close < 0)
-            return {};
-        return value.mid(open + 1, close - open - 1);
+    // The font dictionary's clear part ends at "eexec"; the key may stand
+    // anywhere before it.
+    for (const QString& line : std::as_const(lines)) {
+        if (const std::optional<QString> value = familyValue(line)) {
+            const qsizetype open = value->indexOf(u'(');
+            if (open < 0)
+                return *value;
+            const qsizetype close = value->indexOf(u')', open + 1);
+            if (close < 0)
+                return {};
+            return value->mid(open + 1, close - open - 1);
+        }
+        if (startsEncryptedPart(line))
+            break;
     }
     return {};
 }

@@ -15,9 +15,10 @@ QString readhead(const QString& fontFile);
 // Font name and family name from the "FontName " and "FamilyName " lines among
 // lines 1 to 51 of an AFM file; always two elements, "" for a name not found.
 QStringList readAFMhead(const QString& afmFile);
-// The family name of the first "/FamilyName " line among lines 1 to 31: the
-// text in its parentheses, or the whole value when it has none. Leaves the
-// file's lines in Module1::lines.
+// The family name of the first "/FamilyName" entry of the font's clear part
+// (up to the line with "eexec"), indented or not, with or without a blank
+// after the key: the text in its parentheses, or the whole value when it has
+// none. Leaves the file's lines in Module1::lines.
 QString readPFhead(const QString& fontFile);
 // The names of the "(FONTNAME " entries of a VPL file, in file order.
 QStringList parsevpl(const QString& vplFile);

@@ -1,5 +1,6 @@
 #include "fontnames/glyphtrace.h"
 
+#include "core/pdftexmapline.h"
 #include "core/toolrun.h"
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -27,7 +27,8 @@ QString readText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
-// The height of character in the virtual font whose VF and TFM files were found.
+// The height of character in the virtual font whose VF and TFM files were
+// found: that of the glyph its entry sets, scaled by the font that sets it.
 int traceVirtualFont(const QString& vf, const QString& tfm, const QString& character,
                      double& factor, const QString& folder, const QStringList& path)
 {
@@ -39,14 +40,18 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
     const std::optional<QString> entry = vplCharacterEntry(text, character.at(0));
     if (!entry)
         return -1;
-    const int number = vplSelectedFont(*entry);
+    // The glyph the character sets may be another one (a small capital's x
+    // is the X of a smaller font).
+    const std::optional<SetGlyph> glyph = vplFirstSetChar(*entry);
+    if (!glyph)
+        return -1;
     for (const MappedFont& font : vplMappedFonts(text)) {
-        if (font.number != number)
+        if (font.number != glyph->font)
             continue;
         if (font.name.isEmpty())
             return -1;
         factor *= font.at;
-        return tracetfm(font.name, character, factor, folder, path);
+        return tracetfm(font.name, QString(glyph->character), factor, folder, path);
     }
     return -1; // no MAPFONT block of that number
 }
@@ -55,18 +60,8 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
 
 QString mapLineFontFile(const QString& mapLine)
 {
-    static const QRegularExpression blanks(u"\\s+"_s);
-    const QStringList pieces = mapLine.split(u'<');
-    for (const QString& piece : pieces.mid(1)) {
-        // "<<name" leaves an empty piece before the name; "<[name" a bracket.
-        QString rest = piece;
-        if (rest.startsWith(u'['))
-            rest.remove(0, 1);
-        const QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
-        if (!words.isEmpty() && !words.first().endsWith(".enc"_L1, Qt::CaseInsensitive))
-            return words.first();
-    }
-    return {};
+    const std::optional<PdftexMapLine> line = PdftexMapLine::parse(mapLine);
+    return line ? line->fontFile : QString();
 }
 
 int getdimen(const QString& fontFile, const QString& character, const QString& folder)

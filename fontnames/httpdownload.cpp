@@ -3,6 +3,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Enough of the body's end to hold the ending and what may follow it.
+constexpr qsizetype kTailBytes = 256;
+
+} // namespace
+
 HttpDownload::HttpDownload(const QUrl& url, const QString& target, int timeoutMs, QObject* parent)
     : QObject(parent), m_url(url), m_file(target), m_timeoutMs(timeoutMs)
 {}
@@ -18,16 +27,31 @@ HttpDownload::~HttpDownload()
     m_file.cancelWriting();
 }
 
+void HttpDownload::setCompleteEnding(const QByteArray& ending)
+{
+    m_completeEnding = ending;
+}
+
 void HttpDownload::start()
 {
+    m_error.clear();
+    m_received = 0;
+    m_tail.clear();
     const bool http = m_url.scheme() == u"http" || m_url.scheme() == u"https";
-    if (!http || !m_url.isValid() || !m_file.open(QIODevice::WriteOnly)) {
+    if (!http || !m_url.isValid()) {
+        m_error = u"not an HTTP address: "_s + m_url.toString();
+    } else if (!m_file.open(QIODevice::WriteOnly)) {
+        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    }
+    if (!m_error.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this] { end(false); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(m_url);
     request.setTransferTimeout(m_timeoutMs);
+    // The body as sent, so that its length can be held against Content-Length.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_manager.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::writeAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::replyFinished);
@@ -47,17 +71,48 @@ void HttpDownload::writeAvailable()
     const QByteArray bytes = m_reply->readAll();
     if (!succeeded() || m_writeFailed)
         return;
+    m_received += bytes.size();
+    m_tail = (m_tail + bytes).right(kTailBytes);
     if (m_file.write(bytes) != bytes.size())
         m_writeFailed = true;
+}
+
+QString HttpDownload::incompleteBody() const
+{
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid()) {
+        if (length.toLongLong() == m_received)
+            return {};
+        return u"the answer ended after %1 of its %2 bytes"_s.arg(m_received)
+            .arg(length.toLongLong());
+    }
+    if (!m_completeEnding.isEmpty() && m_tail.trimmed().endsWith(m_completeEnding))
+        return {};
+    if (m_completeEnding.isEmpty())
+        return u"the answer gave no length to check it against"_s;
+    return u"the answer ended before its last line \""_s + QString::fromLatin1(m_completeEnding) +
+           u'"';
 }
 
 void HttpDownload::replyFinished()
 {
     writeAvailable();
-    const bool ok = m_reply->error() == QNetworkReply::NoError && succeeded() && !m_writeFailed;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !succeeded()) {
+        m_error = u"the server answered "_s + status.toString() + u' ' +
+                  m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    } else if (m_reply->error() != QNetworkReply::NoError) {
+        m_error = m_reply->errorString();
+    } else if (m_writeFailed) {
+        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    } else {
+        m_error = incompleteBody();
+    }
     m_reply->deleteLater();
     m_reply = nullptr;
-    end(ok && m_file.commit());
+    if (m_error.isEmpty() && !m_file.commit())
+        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    end(m_error.isEmpty());
 }
 
 void HttpDownload::end(bool ok)

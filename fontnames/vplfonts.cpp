@@ -70,10 +70,33 @@ std::optional<QString> vplCharacterEntry(const QString& vplText, QChar character
     return vplText.mid(at, next < 0 ? -1 : next - at);
 }
 
-int vplSelectedFont(const QString& entry)
+std::optional<SetGlyph> vplFirstSetChar(const QString& entry)
 {
-    const std::optional<QString> number = valueAfter(entry, u"(SELECTFONT D "_s);
-    return number ? leadingInteger(*number) : 0;
+    static const QRegularExpression setChar(u"\\(SETCHAR\\s+([CODH])\\s+([^)\\s]+)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression selectFont(u"\\(SELECTFONT\\s+D\\s+(\\d+)"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch set = setChar.match(entry);
+    if (!set.hasMatch())
+        return std::nullopt;
+    SetGlyph glyph;
+    const QString code = set.captured(2);
+    const QChar base = set.captured(1).at(0).toUpper();
+    if (base == u'C') {
+        glyph.character = code.at(0);
+    } else {
+        const int radix = base == u'O' ? 8 : base == u'H' ? 16 : 10;
+        bool ok = false;
+        const uint value = code.toUInt(&ok, radix);
+        if (!ok || value > 0xff)
+            return std::nullopt;
+        glyph.character = QChar(char16_t(value));
+    }
+    QRegularExpressionMatchIterator selects =
+        selectFont.globalMatch(entry.left(set.capturedStart()));
+    while (selects.hasNext())
+        glyph.font = selects.next().captured(1).toInt();
+    return glyph;
 }
 
 } // namespace Module1

@@ -1,6 +1,7 @@
 #pragma once
 // What glyph-height tracing reads from the property-list text of a virtual
-// font: the fonts it maps to, and which of them sets a character.
+// font: the fonts it maps to, and which glyph of which of them sets a
+// character.
 #include <QList>
 #include <QString>
 #include <optional>
@@ -21,7 +22,14 @@ QList<MappedFont> vplMappedFonts(const QString& vplText);
 // "(CHARACTER " or the end of the text; nullopt when the text has none. The
 // character is compared exactly: the entry of x is never that of X.
 std::optional<QString> vplCharacterEntry(const QString& vplText, QChar character);
-// The font number of an entry's first "(SELECTFONT D n)"; 0 without one.
-int vplSelectedFont(const QString& entry);
+// The glyph a character entry's MAP sets first: the character of its first
+// SETCHAR (given as C, O, D or H) and the font selected before it, the last
+// "(SELECTFONT D n)" that comes first, 0 without one.
+struct SetGlyph {
+    int font = 0;
+    QChar character;
+};
+// nullopt when the entry sets no character.
+std::optional<SetGlyph> vplFirstSetChar(const QString& entry);
 
 } // namespace Module1

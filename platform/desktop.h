@@ -7,9 +7,12 @@ class QWidget;
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Shows the item selected in the file manager; false when that failed.
+    // Shows the item selected in the file manager (or opens its folder).
+    // False when nothing could be started; a failure is told to the user by
+    // the services themselves, also one that comes after the call returned.
     virtual bool reveal(const QString& path) = 0;
-    // Opens a file or URL with the user's preferred application.
+    // Opens a file or URL with the user's preferred application; failures as
+    // for reveal().
     virtual bool open(const QString& fileOrUrl) = 0;
     // Raises and activates the window.
     virtual void bringToFront(QWidget* window) = 0;

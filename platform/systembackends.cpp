@@ -3,11 +3,11 @@
 #include "platform/busywindow.h"
 #include "platform/desktop.h"
 #include "platform/ui.h"
+#include "platform/xdgopen.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -79,11 +79,9 @@ private:
 constexpr int kFileManagerTimeoutMs = 5000;
 
 // A text with a scheme ("https://...") is a URL; anything else is a file path.
-QUrl urlFor(const QString& fileOrUrl)
+bool isUrl(const QString& fileOrUrl)
 {
-    if (fileOrUrl.contains("://"_L1))
-        return QUrl(fileOrUrl);
-    return QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
+    return fileOrUrl.contains("://"_L1);
 }
 
 // Asks the file manager over the session bus to show the item selected.
@@ -95,7 +93,8 @@ bool showInFileManager(const QString& path)
     QDBusMessage call = QDBusMessage::createMethodCall(
         u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
         u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
-    call << QStringList{urlFor(path).toString()} << QString() /* startup id */;
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    call << QStringList{url.toString()} << QString() /* startup id */;
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
@@ -106,12 +105,13 @@ public:
     {
         if (showInFileManager(path))
             return true;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        return XdgOpen::start(QFileInfo(path).absolutePath());
     }
 
     bool open(const QString& fileOrUrl) override
     {
-        return QDesktopServices::openUrl(urlFor(fileOrUrl));
+        return XdgOpen::start(isUrl(fileOrUrl) ? fileOrUrl
+                                               : QFileInfo(fileOrUrl).absoluteFilePath());
     }
 
     void bringToFront(QWidget* window) override

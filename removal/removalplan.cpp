@@ -109,6 +109,13 @@ TypedMap findTypedMap(const QString& typed, bool system)
     return map;
 }
 
+MapChoice mapChoice(const QStringList& foundMaps)
+{
+    if (foundMaps.isEmpty())
+        return MapChoice::TypeAName;
+    return foundMaps.size() == 1 ? MapChoice::RemoveTheOne : MapChoice::ChooseOne;
+}
+
 QString noMapStatus(const QString& family)
 {
     return u"No map files found using case-insensitive search for "_s + family +

@@ -26,6 +26,11 @@ QString literalPattern(const QString& text);
 // tree, tree after tree. A tree without such a folder is not searched.
 QStringList findFamilyMaps(const QStringList& trees, const QString& family);
 
+// What the maps found for a family lead to: exactly one is removed without
+// asking; with none the user types a name; among several the user chooses.
+enum class MapChoice { TypeAName, RemoveTheOne, ChooseOne };
+MapChoice mapChoice(const QStringList& foundMaps);
+
 // A map name typed by the user, settled.
 struct TypedMap {
     QString name;         // with ".map"; "" when the removal goes on without a map

@@ -210,16 +210,17 @@ void UninstallFontWin::PopupMenu2_Change()
     showMapControls(false, false);
     const QStringList found = FontRemoval::findFamilyMaps(srcdirs, family);
     m_plan = Plan{system, supplier, family};
-    if (found.size() == 1) {
+    switch (FontRemoval::mapChoice(found)) {
+    case FontRemoval::MapChoice::RemoveTheOne:
         mappath = found.first();
         mapname = QFileInfo(mappath).fileName();
         Doit();
-        return;
-    }
-    if (found.isEmpty()) {
+        break;
+    case FontRemoval::MapChoice::TypeAName:
         TextArea1->setPlainText(FontRemoval::noMapStatus(family));
         showMapControls(false, true);
-    } else {
+        break;
+    case FontRemoval::MapChoice::ChooseOne: {
         TextArea1->setPlainText(FontRemoval::severalMapsStatus(family));
         const QSignalBlocker blocker(PopupMenu3);
         PopupMenu3->clear();
@@ -228,6 +229,8 @@ void UninstallFontWin::PopupMenu2_Change()
             PopupMenu3->addItem(QFileInfo(path).fileName(), path);
         PopupMenu3->setCurrentIndex(-1);
         showMapControls(true, false);
+        break;
+    }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "tracer/tracedocument.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +149,14 @@ QString pdftexErrorMessage(PassState& pass, TraceState& trace, qsizetype at)
     return text;
 }
 
+// The encoding definition file that fontenc could not find ("Encoding file
+// `ly1enc.def' not found"); "" when the log has no such error.
+QString missingEncodingFile(const QString& flat)
+{
+    static const QRegularExpression error(u"Encoding file `([^']+)' not found"_s);
+    return error.match(flat).captured(1);
+}
+
 // A run that ended with a non-zero exit code.
 void analyseFailure(PassState& pass, TraceState& trace)
 {
@@ -157,7 +167,11 @@ void analyseFailure(PassState& pass, TraceState& trace)
     const QString flat = withoutLineFeeds(pass.logtext);
     const qsizetype metric = flat.indexOf(u": Metric (TFM) file not found."_s, 0, kNoCase);
     const qsizetype pdftex = pass.logtext.indexOf(u"!pdfTeX error:"_s, 0, kNoCase);
-    if (metric >= 0)
+    pass.missingEncodingFile = missingEncodingFile(flat);
+    if (!pass.missingEncodingFile.isEmpty())
+        pass.fatalmsg = u"  Encoding "_s + pass.defaults.enc + u" is not installed (no file "_s +
+                        pass.missingEncodingFile + u")."_s;
+    else if (metric >= 0)
         pass.fatalmsg = missingMetricMessage(flat, metric);
     else if (pdftex >= 0)
         pass.fatalmsg = pdftexErrorMessage(pass, trace, pdftex);
@@ -212,7 +226,7 @@ void reportEncoding(const PassState& pass, TraceState& trace)
     if (!pass.fdfile.isEmpty())
         trace.reportrows << u"  Font is available in encoding "_s + d.enc + u" (File "_s +
                                 pass.fdfile + u".fd)"_s;
-    else
+    else if (pass.missingEncodingFile.isEmpty()) // else the outcome says why, once
         trace.reportrows << u"  Font is not available in encoding "_s + d.enc + u" (No file "_s +
                                 d.enc.toLower() + d.rm + u".fd)"_s;
 }

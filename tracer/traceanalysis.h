@@ -39,6 +39,7 @@ struct PassState {
     bool fatal = false;
     QString fatalmsg;
     QString problemfile;
+    QString missingEncodingFile; // fontenc found no such file ("ly1enc.def")
     FontDefaults defaults;
 };
 

@@ -52,7 +52,8 @@ qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
     const QByteArray name = in.bytes(nameLength, "font name"); // n[a+l]
     if (in.ok()) {
         listing.appendText(name);
-        const quint64 magnification = design == 0 ? 0 : scaled * 1000 / design;
+        // Rounded as dvitype rounds it: 1234.6 is 1235.
+        const quint64 magnification = design == 0 ? 0 : (scaled * 2000 + design) / (2 * design);
         listing.appendText("*" + QByteArray::number(magnification));
     }
     return number;
@@ -62,17 +63,14 @@ qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
 // what they set. Returns the font number of fnt and fnt_def, else 0.
 qint32 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
 {
-    if (opcode < kSetRule) { // set1-set4: the first byte is the character
-        const int width = opcode - kSet1 + 1;
-        const quint8 code = in.u8("character");
-        skip(in, width - 1, "character");
+    // set1-set4 and put1-put4: one character code of 1 to 4 bytes, shown as
+    // dvitype shows it, by its low byte.
+    const bool set = opcode < kSetRule;
+    if (set || (opcode >= kPut1 && opcode < kPutRule)) {
+        // c[k], big-endian: its low byte is the last.
+        const QByteArray code = in.bytes(opcode - (set ? kSet1 : kPut1) + 1, "character");
         if (in.ok())
-            listing.appendText(char(code));
-        return 0;
-    }
-    if (opcode >= kPut1 && opcode < kPutRule) { // put1-put4: every byte is a character
-        const QByteArray codes = in.bytes(opcode - kPut1 + 1, "character");
-        listing.appendText(codes);
+            listing.appendText(code.back());
         return 0;
     }
     if (opcode >= kRight1 && opcode <= kRight4)

@@ -1,33 +1,21 @@
 #include "viewers/realfont.h"
 
+#include "core/pdftexmapline.h"
+
 using namespace Qt::StringLiterals;
 
 RealFont RealFont::fromMapLines(const QString& tfm, const QStringList& mapLines)
 {
     RealFont font{tfm, QString::fromLatin1(kUnknown), QString::fromLatin1(kUnknown), true};
-    if (mapLines.isEmpty())
+    const std::optional<PdftexMapLine> line =
+        mapLines.isEmpty() ? std::nullopt : PdftexMapLine::parse(mapLines.first());
+    if (!line)
         return font;
-    const QString& line = mapLines.first();
-    font.postScriptName = line.section(u' ', 1, 1);
-    font.unresolved = false;
-
-    const qsizetype first = line.indexOf(u' ');
-    const qsizetype second = first < 0 ? -1 : line.indexOf(u' ', first + 1);
-    const QString rest = second < 0 ? QString() : line.mid(second + 1);
-    if (!rest.contains(u'<')) {
-        font.fontFile.clear();
-        return font;
-    }
-    QStringList pieces = rest.split(u'<');
-    pieces.removeFirst(); // what stands before the first "<"
-    for (const QString& piece : std::as_const(pieces)) {
-        const QString candidate = piece.trimmed().section(u' ', 0, 0);
-        // "<<" leaves an empty piece, "<[" an encoding file with its bracket.
-        if (!candidate.isEmpty() && !candidate.endsWith(".enc"_L1, Qt::CaseInsensitive)) {
-            font.fontFile = candidate;
-            return font;
-        }
-    }
-    font.unresolved = true;
+    font.postScriptName = line->psName;
+    font.fontFile = line->fontFile;
+    // Encoding files alone name no font to embed.
+    font.unresolved = line->fontFile.isEmpty() && !line->encodingFiles.isEmpty();
+    if (font.unresolved)
+        font.fontFile = QString::fromLatin1(kUnknown);
     return font;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A row of the TFM examiner's "Real font listing": a base font with the
 // PostScript name and the font file that the first line of the active
-// pdftex.map for it names.
+// pdftex.map for it names, read as pdfTeX reads the line.
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +10,12 @@ struct RealFont {
     static constexpr const char* kUnknown = "????";
 
     QString tfm;
-    QString postScriptName;  // "????" when the map has no line
-    QString fontFile;        // "????" without a line or with only encoding files
-                             // after "<"; empty when nothing follows a "<"
+    QString postScriptName;  // "????" when the map has no line; "" when the
+                             // line names none
+    QString fontFile;        // "????" without a line or with only encoding
+                             // files; empty when the line names no file
     bool unresolved = false; // no font file can be named
 
-    // The row of tfm from its map lines (the first one counts). A download
-    // prefix "<<" or "<[" does not hide the file name after it.
+    // The row of tfm from its map lines (the first one counts).
     static RealFont fromMapLines(const QString& tfm, const QStringList& mapLines);
 };

@@ -35,6 +35,24 @@ QStringList namesEndingIn(const TfmCatalogue::Tree& tree, QLatin1String extensio
 
 } // namespace
 
+std::vector<TfmCatalogue::Tree> TfmCatalogue::examinedTrees(const QStringList& distributionTrees,
+                                                            const std::array<QString, 4>& trees,
+                                                            const std::array<bool, 4>& exists)
+{
+    // The personal trees are walked: their ls-R files are left as they are.
+    constexpr std::size_t kFirstPersonal = 2;
+    std::vector<Tree> sources;
+    for (const QString& root : distributionTrees)
+        sources.push_back({root, false});
+    if (sources.empty())
+        sources.push_back({trees[0], false});
+    for (std::size_t i = 1; i < trees.size(); ++i) {
+        if (exists[i])
+            sources.push_back({trees[i], i >= kFirstPersonal});
+    }
+    return sources;
+}
+
 TfmCatalogue::TfmCatalogue()
 {
     static std::atomic_int serial{0};

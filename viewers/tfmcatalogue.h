@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     struct Tree {
         QString root;
         bool walk = false;
+        bool operator==(const Tree&) const = default;
     };
     struct Entry {
         QString tfmname;
@@ -33,6 +35,15 @@ public:
     // holds the database's message).
     bool open(QString* error);
     bool isOpen() const { return m_ready; }
+
+    // The trees the examiner reads, in order: every tree the distribution
+    // installed (on Debian its packages' own tree beside TEXMFDIST), or
+    // trees[0] (TEXMFDIST) when none is known; then those of trees[1..3]
+    // (TEXMFLOCAL, TEXMFHOME, TEXMFVAR) that exist, the two personal trees
+    // walked.
+    static std::vector<Tree> examinedTrees(const QStringList& distributionTrees,
+                                           const std::array<QString, 4>& trees,
+                                           const std::array<bool, 4>& exists);
 
     // Reads the trees: first the names of every VF file, then the TFM rows of
     // each tree, committed per tree. A tree without an ls-R file, or whose

@@ -162,19 +162,8 @@ void TFMWindow::Event_Open()
 void TFMWindow::buildCatalogue()
 {
     const WaitCursor wait;
-    // The distribution tree is every tree the distribution installed (on
-    // Debian its packages keep a tree of their own beside TEXMFDIST). The
-    // personal trees are walked: their ls-R files are left as they are.
-    std::vector<TfmCatalogue::Tree> sources;
-    QStringList distribution = Module1::distributionTrees();
-    if (distribution.isEmpty())
-        distribution << trees[0];
-    for (const QString& root : std::as_const(distribution))
-        sources.push_back({root, false});
-    for (std::size_t i = 1; i < trees.size(); ++i) {
-        if (treeexists[i])
-            sources.push_back({trees[i], i >= 2});
-    }
+    const std::vector<TfmCatalogue::Tree> sources =
+        TfmCatalogue::examinedTrees(Module1::distributionTrees(), trees, treeexists);
     for (const QString& error : tfmdb->build(sources))
         Ui::message(error);
 }
@@ -296,8 +285,9 @@ void TFMWindow::PushButton3_Action()
         }
         file = QDir(tmpf).filePath(name + u".pl"_s);
     }
-    if (QFileInfo(file).isFile() && !Desktop::instance().open(file))
-        Ui::message(u"Cannot open "_s + file);
+    // The desktop services tell the user when no editor can open it.
+    if (QFileInfo(file).isFile())
+        Desktop::instance().open(file);
 }
 
 void TFMWindow::PrepareTest()

@@ -124,15 +124,22 @@ protected:
         server.serve("/afm/empty.afm", "");
     }
 
-    // Runs one fetch to its end; its outcome.
-    bool fetch(const QString& url, const QString& target, int timeoutMs = 30000)
+    // Runs one fetch to its end; its outcome. ending: what a body of unknown
+    // length must end with; error: why it failed.
+    bool fetch(const QString& url, const QString& target, int timeoutMs = 30000,
+               const QByteArray& ending = {}, QString* error = nullptr)
     {
         HttpDownload download{QUrl(url), target, timeoutMs};
+        download.setCompleteEnding(ending);
         QSignalSpy spy(&download, &HttpDownload::finished);
         download.start();
         EXPECT_TRUE(spy.wait(10000)) << "the fetch never ended";
         EXPECT_EQ(spy.size(), 1);
-        return !spy.isEmpty() && spy.first().first().toBool();
+        const bool ok = !spy.isEmpty() && spy.first().first().toBool();
+        EXPECT_EQ(download.error().isEmpty(), ok) << download.error().toStdString();
+        if (error)
+            *error = download.error();
+        return ok;
     }
 
     QStringList folderEntries() const
@@ -179,6 +186,59 @@ TEST_F(HttpDownloadTest, FailuresLeaveTheTargetAndNoTemporaryFile)
 
     EXPECT_EQ(contents(kept), "old");
     EXPECT_EQ(folderEntries(), QStringList({"kept.afm"}));
+}
+
+// Answers that end early or never end: the old file stays, no temporary file
+// is left, and the failure says what happened.
+TEST_F(HttpDownloadTest, ABodyCountsOnlyWhenItIsWhole)
+{
+    const QByteArray afm = "StartFontMetrics 2.0\nFontName X\nEndFontMetrics\n";
+    const auto chunked = [](const QByteArray& body, bool last) {
+        QByteArray answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                            QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n";
+        return last ? answer + "0\r\n\r\n" : answer;
+    };
+    // A chunked answer cut off, and one whose chunks end before the file does.
+    server.serveRaw("/cut-chunked.afm", chunked(afm.left(20), false));
+    server.serveRaw("/short-chunked.afm", chunked(afm.left(20), true));
+    server.serveRaw("/whole-chunked.afm", chunked(afm, true));
+    server.serveRaw("/whole-chunked-other.txt", chunked("no length, no ending\n", true));
+    server.serveRaw("/short.afm", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + afm.left(30));
+    server.serveRaw("/until-close.afm", "HTTP/1.0 200 OK\r\n\r\n" + afm.left(25));
+    server.serveRaw("/loop.afm", "HTTP/1.1 302 Found\r\nLocation: /loop.afm\r\n"
+                                 "Content-Length: 0\r\n\r\n");
+    server.serveRaw("/moved.afm", "HTTP/1.1 301 Moved\r\nLocation: /afm/x.afm\r\n"
+                                  "Content-Length: 0\r\n\r\n");
+
+    const QString kept = dir.filePath("kept.afm");
+    writeFile(kept, "old");
+    const struct {
+        const char* path;
+        QByteArray ending;
+        const char* error; // a part of the failure's text
+    } failures[] = {
+        {"/cut-chunked.afm", "EndFontMetrics", ""},
+        {"/short-chunked.afm", "EndFontMetrics", "EndFontMetrics"},
+        {"/whole-chunked-other.txt", {}, "no length"},
+        {"/short.afm", "EndFontMetrics", ""},
+        {"/until-close.afm", "EndFontMetrics", "EndFontMetrics"},
+        {"/loop.afm", "EndFontMetrics", ""},
+    };
+    for (const auto& f : failures) {
+        QString error;
+        EXPECT_FALSE(fetch(server.url(f.path), kept, 30000, f.ending, &error)) << f.path;
+        EXPECT_TRUE(error.contains(f.error)) << f.path << ": " << error.toStdString();
+        EXPECT_EQ(contents(kept), "old") << f.path;
+    }
+    EXPECT_EQ(folderEntries(), QStringList({"kept.afm"}));
+    EXPECT_LT(server.requests.count("/loop.afm"), 100) << "a redirect loop ends";
+
+    // A whole AFM without a length, and a redirect to a whole answer.
+    EXPECT_TRUE(fetch(server.url("/whole-chunked.afm"), kept, 30000, "EndFontMetrics"));
+    EXPECT_EQ(contents(kept), afm);
+    EXPECT_TRUE(fetch(server.url("/moved.afm"), dir.filePath("x.afm")));
+    EXPECT_EQ(contents(dir.filePath("x.afm")), "StartFontMetrics 2.0\nFontName X\n");
+    EXPECT_EQ(folderEntries(), QStringList({"kept.afm", "x.afm"}));
 }
 
 TEST_F(HttpDownloadTest, AnUnwritableTargetFails)
@@ -294,7 +354,7 @@ TEST_F(AdobeAFMWinTest, NotFoundSaysDownloadFailedAndKeepsAnExistingFile)
 
     download(window, row);
     EXPECT_EQ(server.requests, QList<QByteArray>({"/pub/afmfiles/base17/0.1/com_____.afm"}));
-    EXPECT_EQ(ui.texts, QStringList({"Download failed!!"}));
+    EXPECT_EQ(ui.texts, QStringList({"Download failed!!\nthe server answered 404 Not Found"}));
     EXPECT_EQ(contents(target), "mine");
     EXPECT_EQ(QDir(sandbox.home()).entryList({"com*"}, QDir::Files | QDir::Hidden),
               QStringList({"com_____.afm"}));
@@ -302,7 +362,18 @@ TEST_F(AdobeAFMWinTest, NotFoundSaysDownloadFailedAndKeepsAnExistingFile)
     // An empty address fails the same way.
     window->TextField1->clear();
     download(window, row);
-    EXPECT_EQ(ui.texts.last(), "Download failed!!");
+    EXPECT_TRUE(ui.texts.last().startsWith("Download failed!!\nnot an HTTP address"))
+        << ui.texts.last().toStdString();
+
+    // An AFM file cut short keeps the file the user has.
+    server.serveRaw("/pub/afmfiles/base17/0.1/com_____.afm",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "15\r\nStartFontMetrics 2.0\n\r\n0\r\n\r\n");
+    window->TextField1->setText(server.url("/pub/afmfiles"));
+    download(window, row);
+    EXPECT_EQ(ui.texts.last(), "Download failed!!\nthe answer ended before its last line "
+                               "\"EndFontMetrics\"");
+    EXPECT_EQ(contents(target), "mine");
 }
 
 TEST_F(AdobeAFMWinTest, OneFetchAtATimeAndTheWindowKeepsWorking)

@@ -1,6 +1,7 @@
 // Reading names from font and metric files: the installed URW and Latin
-// Modern fonts, the line limits, the key forms, PFB segment headers, and the
-// font names of a VPL made by vftovp.
+// Modern fonts, the line limits, the key forms, PFB segment headers, the
+// family names of every Type 1 font Debian installs, and the font names of a
+// VPL made by vftovp.
 #include "fontnames/fontheaders.h"
 
 #include "core/module1.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(FontHeaders, AfmNamesKeepTheirBlanksAndLatin1)
     EXPECT_EQ(Module1::readAFMhead(m_dir.filePath("missing.afm")), QStringList({"", ""}));
 }
 
-TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesUpToLine31)
+TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesBeforeEexec)
 {
     const struct {
         const char* what;
@@ -138,9 +140,14 @@ TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesUpToLine31)
         {"blanks kept inside", "/FamilyName ( Times ) readonly def\n", " Times "},
         {"not closed", "/FamilyName (Times readonly def\n", ""},
         {"no parentheses", "/FamilyName Times\n", "Times"},
+        {"indented", " /FamilyName (Nimbus Sans) readonly def\n", "Nimbus Sans"},
+        {"indented by a tab", "\t/FamilyName (Utopia) readonly def\n", "Utopia"},
+        {"no blank after the key", "/FamilyName(LMRomanDemi10)readonly def\n", "LMRomanDemi10"},
+        {"another key", "/FamilyNames (Other) def\n/FamilyName (Right) def\n", "Right"},
         {"line 31", atLine(31, "/FamilyName (Times) readonly def"), "Times"},
-        {"line 32", atLine(32, "/FamilyName (Times) readonly def"), ""},
-        {"first line only", "/FamilyName (Times\n/FamilyName (Other) readonly def\n", ""},
+        {"line 101", atLine(101, "/FamilyName (Coelacanth) readonly def"), "Coelacanth"},
+        {"after eexec", "currentfile eexec\n/FamilyName (Hidden) readonly def\n", ""},
+        {"first entry only", "/FamilyName (Times\n/FamilyName (Other) readonly def\n", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Module1::readPFhead(write("font.pfa", c.text)).toStdString(), c.expected)
@@ -149,6 +156,32 @@ TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesUpToLine31)
     Module1::lines = QStringList{"left over"};
     EXPECT_EQ(Module1::readPFhead(m_dir.filePath("missing.pfa")).toStdString(), "");
     EXPECT_TRUE(Module1::lines.isEmpty());
+}
+
+// The family name of every Type 1 font that Debian's font packages install and
+// that has one, against the entry found by a pattern of our own in the clear
+// part of the font.
+TEST_F(FontHeaders, EveryInstalledType1FontWithAFamilyNameGivesIt)
+{
+    const Platform::ProcessResult listed = Platform::runProgram(
+        "dpkg-query", {"-L", "texlive-fonts-recommended", "lmodern", "fonts-lmodern"});
+    const QStringList files =
+        QString::fromLocal8Bit(listed.output).split('\n').filter(QRegularExpression("\\.pf[ab]$"));
+    if (files.isEmpty())
+        GTEST_SKIP() << "no Debian font packages to read";
+    const QRegularExpression entry("/FamilyName\\s*\\(([^)]*)\\)");
+    int named = 0;
+    for (const QString& file : files) {
+        QFile font(file);
+        ASSERT_TRUE(font.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString text = Module1::fontFileText(font.readAll());
+        const QRegularExpressionMatch match = entry.match(text.left(text.indexOf("eexec")));
+        if (!match.hasMatch())
+            continue;
+        ++named;
+        EXPECT_EQ(Module1::readPFhead(file), match.captured(1)) << file.toStdString();
+    }
+    EXPECT_GT(named, 200) << "the packages' fonts were not read";
 }
 
 TEST_F(FontHeaders, VplFontNamesInFileOrder)

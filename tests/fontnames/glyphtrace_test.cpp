@@ -1,7 +1,7 @@
 // Glyph-height tracing against the installed fonts and small virtual fonts
-// made for the test: the heights of installed fonts, FONTAT factors, and the
-// traces that fail with -1 (loops, too deep a chain, a font without a map
-// line, names kpsewhich cannot find).
+// made for the test: the heights of installed fonts, FONTAT factors, the glyph
+// a small capital sets, and the traces that fail with -1 (loops, too deep a
+// chain, a font without a map line, names kpsewhich cannot find).
 #include "fontnames/glyphtrace.h"
 #include "platform/process.h"
 #include "tests/fontnames/mapsandbox.h"
@@ -106,6 +106,25 @@ TEST_F(GlyphTraceTest, FontAtFactorsScaleTheHeight)
         {"kwhalf", "x", 172},   //
         {"kw\\half", "x", 172}, // a shell escape is removed first
         {"kwscaled", "X", -1},  // no entry for X
+    };
+    for (const auto& [font, c, height] : cases)
+        EXPECT_EQ(traceht(c, font), height) << font << " " << c;
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+}
+
+TEST_F(GlyphTraceTest, ASmallCapitalIsTheGlyphItSetsAtItsFontsScale)
+{
+    ScriptedUi ui;
+    // x is the X of cmr10 at 0.8, as small-caps fonts make it.
+    makeVirtualFont("kwsmallcaps",
+                    mapFont(0, "cmr10", "0.8") + mapFont(1, "cmr10") +
+                        "(CHARACTER C x (CHARWD R 0.6) (MAP (MOVERIGHT R 0.02) (SETCHAR C X)))\n"
+                        "(CHARACTER C B (CHARWD R 0.7) (MAP (SELECTFONT D 1) (SETCHAR C B)))\n");
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"kwsmallcaps", "x", 546}, // 683 * 0.8 = 546.4
+        {"kwsmallcaps", "B", 683},
+        // The installed small capitals of Nimbus Sans: X is 729 high at 0.8.
+        {"uhvrc7t", "x", 583},
     };
     for (const auto& [font, c, height] : cases)
         EXPECT_EQ(traceht(c, font), height) << font << " " << c;

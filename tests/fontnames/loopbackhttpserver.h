@@ -30,6 +30,9 @@ public:
 
     // Serves body under path (the path as it appears in the request line).
     void serve(const QByteArray& path, const QByteArray& body) { m_files.insert(path, body); }
+    // Answers path with exactly these bytes (status line, headers, body) and
+    // closes the connection: for answers cut short or otherwise broken.
+    void serveRaw(const QByteArray& path, const QByteArray& answer) { m_raw.insert(path, answer); }
 
     // Requests wait unanswered until release().
     void hold() { m_held = true; }
@@ -80,6 +83,11 @@ private:
 
     void answer(QTcpSocket* socket, const QByteArray& path)
     {
+        if (m_raw.contains(path)) {
+            socket->write(m_raw.value(path));
+            socket->disconnectFromHost();
+            return;
+        }
         const bool found = m_files.contains(path);
         const QByteArray body = found ? m_files.value(path) : QByteArray("<h1>Not Found</h1>");
         socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
@@ -90,6 +98,7 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, QByteArray> m_files;
+    QHash<QByteArray, QByteArray> m_raw;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_waiting;
     bool m_held = false;

@@ -146,16 +146,47 @@ TEST(VplFonts, TheEntryOfACharacterAndItsFont)
     ASSERT_TRUE(x);
     EXPECT_TRUE(x->startsWith("(CHARACTER C x"));
     EXPECT_TRUE(x->endsWith(")\n)\n")); // the last entry runs to the end of the text
-    EXPECT_EQ(vplSelectedFont(*x), 1);  // the first SELECTFONT counts
+    const std::optional<SetGlyph> xGlyph = vplFirstSetChar(*x);
+    ASSERT_TRUE(xGlyph);
+    EXPECT_EQ(xGlyph->font, 1); // the SELECTFONT after the SETCHAR does not count
+    EXPECT_EQ(xGlyph->character, u'x');
 
     const std::optional<QString> b = vplCharacterEntry(kVpl, u'B');
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->contains("CHARACTER C x")); // ends where the next entry begins
-    EXPECT_EQ(vplSelectedFont(*b), 0);          // no SELECTFONT: font 0
+    const std::optional<SetGlyph> bGlyph = vplFirstSetChar(*b);
+    ASSERT_TRUE(bGlyph);
+    EXPECT_EQ(bGlyph->font, 0); // no SELECTFONT: font 0
 
     // x without X is found; X is never taken for x, nor b for B.
     EXPECT_FALSE(vplCharacterEntry(kVpl, u'X'));
     EXPECT_FALSE(vplCharacterEntry(kVpl, u'b'));
+}
+
+TEST(VplFonts, TheGlyphAnEntrySetsFirst)
+{
+    const struct {
+        const char* entry;
+        int font;
+        char16_t character;
+    } cases[] = {
+        // A small capital: x is set as the X of font 0.
+        {"(CHARACTER C x (MAP (MOVERIGHT R 0.025) (SETCHAR C X) (MOVERIGHT R 0.025)))", 0, u'X'},
+        {"(CHARACTER C x (MAP (SELECTFONT D 2) (SELECTFONT D 3) (SETCHAR C y)))", 3, u'y'},
+        {"(CHARACTER C x (MAP (SETCHAR C a) (SELECTFONT D 1) (SETCHAR C b)))", 0, u'a'},
+        {"(CHARACTER C x (MAP (SETCHAR O 130)))", 0, u'X'},
+        {"(CHARACTER C x (MAP (setchar d 88)))", 0, u'X'},
+        {"(CHARACTER C x (MAP (SETCHAR H 58)))", 0, u'X'},
+    };
+    for (const auto& c : cases) {
+        const std::optional<SetGlyph> glyph = vplFirstSetChar(c.entry);
+        ASSERT_TRUE(glyph) << c.entry;
+        EXPECT_EQ(glyph->font, c.font) << c.entry;
+        EXPECT_EQ(glyph->character, QChar(c.character)) << c.entry;
+    }
+    for (const char* none : {"(CHARACTER C x (MAP (SETRULE R 0.1 R 0.2)))",
+                             "(CHARACTER C x (MAP (SETCHAR O 9)))", "(CHARACTER C x)"})
+        EXPECT_FALSE(vplFirstSetChar(none)) << none;
 }
 
 TEST(MapLine, TheOutlineFontFile)

@@ -89,6 +89,27 @@ TEST_F(PlanTrees, MapSearchIgnoresCaseAndMatchesTheNameLiterally)
     EXPECT_EQ(literalPattern("a*b?[c]\\"), "a\\*b\\?\\[c\\]\\\\");
 }
 
+// Exactly one map found: it is removed without asking; the same name in two
+// trees, or in two cases, makes the user choose.
+TEST_F(PlanTrees, OnlyASingleMapFoundIsRemovedWithoutAsking)
+{
+    writeFile(var() + "/fonts/map/dvips/urw/kwone.map");
+    writeFile(var() + "/fonts/map/dvips/urw/kwtwo.map");
+    writeFile(home() + "/fonts/map/pdftex/urw/kwtwo.map");
+    writeFile(home() + "/fonts/map/dvips/a/kwcase.map");
+    writeFile(home() + "/fonts/map/dvips/b/KWCASE.map");
+    const struct {
+        const char* family;
+        MapChoice choice;
+    } cases[] = {
+        {"kwone", MapChoice::RemoveTheOne}, {"KWONE", MapChoice::RemoveTheOne},
+        {"kwtwo", MapChoice::ChooseOne},    {"kwcase", MapChoice::ChooseOne},
+        {"kwnone", MapChoice::TypeAName},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mapChoice(findFamilyMaps({var(), home()}, c.family)), c.choice) << c.family;
+}
+
 TEST_F(PlanTrees, TypedMapNameIsSearchedWithItsCase)
 {
     writeFile(var() + "/fonts/map/dvips/a/kwpal.map");

@@ -73,16 +73,26 @@ TEST(TraceAnalysis, DefaultMathpazoTraceFromRecordedLogs)
                            "    uplr8a.pfb", kEmpty}));
 
     // Debian's TeX Live has no ly1enc.def: the LY1 run dies before its
-    // \message lines, and the rows name the forced encoding.
+    // \message lines; the rows name the forced encoding and say once that it
+    // is not installed.
     const Analysed ly1 = analyse(3, traceFixture("pazo-pass3-ly1"), 1, zero.trace);
     EXPECT_EQ(ly1.trace.reportrows.mid(7),
               QStringList({"Checking for encoding: LY1",
-                           "  Font is not available in encoding LY1 (No file ly1pplx.fd)",
-                           "Fatal error! Message returned:\nPackage fontenc Error: Encoding file "
-                           "`ly1enc.def' not found.",
-                           kEmpty}));
+                           "  Encoding LY1 is not installed (no file ly1enc.def).", kEmpty}));
     EXPECT_TRUE(ly1.trace.showsearch);
     EXPECT_TRUE(ly1.trace.problemfiles.isEmpty());
+}
+
+TEST(TraceAnalysis, AnErrorTeXBrokeOverLinesIsReadWhole)
+{
+    // TeX broke the "!" line of this recorded log at 79 characters; the line
+    // after it is part of the message, the one after that is not.
+    const Analysed a = analyse(2, traceFixture("long-error"), 1, afterPassZero("pplx", "OT1"));
+    EXPECT_TRUE(a.pass.fatal);
+    EXPECT_EQ(a.pass.fatalmsg, "Fatal error! Message returned:\nLaTeX Error: File "
+                               "`fontswithaverylongnamethatnobodyhaswrittenyetforthetracertests"
+                               ".sty' not found.");
+    EXPECT_EQ(a.trace.reportrows.mid(2, 1), QStringList({a.pass.fatalmsg}));
 }
 
 TEST(TraceAnalysis, PassZeroWithoutEncodingStopsTheTraceNamingTheMetricFile)

@@ -167,16 +167,18 @@ TEST_F(TraceStyTest, DefaultMathpazoTracedEndToEnd)
         "  Characters in T1/pplx resolve to glyphs from the font file(s): ",
         "    uplr8a.pfb",
         "",
-        "Checking for encoding: LY1",
-        "  Font is not available in encoding LY1 (No file ly1pplx.fd)"};
+        "Checking for encoding: LY1"};
     const QStringList shown = w->TextArea1->toPlainText().split('\n');
     EXPECT_EQ(shown.mid(0, passes.size()), passes) << qPrintable(shown.join('\n'));
-    const QStringList fatal = {"Fatal error! Message returned:",
-                               "Package fontenc Error: Encoding file `ly1enc.def' not found.", ""};
-    if (ly1Installed)
-        EXPECT_FALSE(shown.contains(fatal.first())) << qPrintable(shown.join('\n'));
-    else
-        EXPECT_EQ(shown.mid(passes.size()), fatal);
+    // Without ly1enc.def the report says so once, and nothing more.
+    const QStringList ly1 =
+        ly1Installed ? QStringList{"  Font is not available in encoding LY1 (No file ly1pplx.fd)"}
+                     : QStringList{"  Encoding LY1 is not installed (no file ly1enc.def).", ""};
+    EXPECT_EQ(shown.mid(passes.size(), ly1.size()), ly1) << qPrintable(shown.join('\n'));
+    EXPECT_FALSE(shown.contains("Fatal error! Message returned:")) << qPrintable(shown.join('\n'));
+    if (!ly1Installed) {
+        EXPECT_EQ(shown.size(), passes.size() + ly1.size());
+    }
     EXPECT_EQ(readAll(tracerFile("min1.tex")),
               "\\documentclass{minimal}\n\\usepackage[debugshow]{tracefnt}\n" + kPazo.toUtf8() +
                   "\n");

@@ -87,19 +87,22 @@ TEST(DviDecoder, OpcodeCases)
          page().op(138).text("a").op(138).op(140),
          false,
          {"139|bop|a", "140|eop|"}},
-        {"set2 sets only its first byte",
+        // set1-set4 and put1-put4 give one code of k bytes, shown by its low
+        // byte as dvitype shows it.
+        {"set2 70 is F", page().op(129).bytes({0, 70}), false, {"139|bop|", "129||F"}},
+        {"set2 321 shows its low byte",
          page().op(129).bytes({1, 65}),
          false,
-         {"139|bop|", "129||\x01"}},
-        {"put2 puts both bytes",
-         page().op(134).bytes({1, 65}),
+         {"139|bop|", "129||A"}},
+        {"set3 and set4",
+         page().op(130).bytes({0, 0, 66}).op(131).u32(67),
          false,
-         {"139|bop|", "134||\x01"
-                      "A"}},
+         {"139|bop|", "130||B", "131||C"}},
+        {"put2 puts one character", page().op(134).bytes({0, 65}), false, {"139|bop|", "134||A"}},
         {"put1 to put4 keep in step under the filter",
          page().op(133).text("x").op(136).text("abcd").op(140),
          true,
-         {"139|bop|xabcd", "140|eop|"}},
+         {"139|bop|xd", "140|eop|"}},
         {"250 to 255 read no parameters",
          page().op(250).text("A").op(251).op(255),
          false,
@@ -137,6 +140,14 @@ TEST(DviDecoder, OpcodeCases)
          false,
          {"243|fdef1(5)|cmr10*1000"}},
         {"design size 0", DviBytes().fntDef1(1, 655360, 0, "a"), false, {"243|fdef1(1)|a*0"}},
+        {"a magnification is rounded (1234.6)",
+         DviBytes().fntDef1(1, 809107, 655360, "a"),
+         false,
+         {"243|fdef1(1)|a*1235"}},
+        {"a magnification is rounded (1234.4)",
+         DviBytes().fntDef1(1, 808976, 655360, "a"),
+         false,
+         {"243|fdef1(1)|a*1234"}},
         {"twice the design size",
          DviBytes().fntDef1(1, 1310720, 655360, "a"),
          false,
@@ -314,7 +325,7 @@ TEST(DviDecoder, ALatexDocumentListsWhatDvitypeReports)
 
     // dvitype's commands as "offset mnemonic", characters and nop left out;
     // its font definitions as "number name", in the pages, and as "number name"
-    // with their magnification in the postamble (rounded there, truncated here).
+    // with their magnification in the postamble.
     QStringList commands, pageFonts, postambleFonts;
     QList<int> postambleMags;
     const QRegularExpression command("^(\\d+): (\\S+)(?: (\\d+): (\\S+?)---)?");
@@ -365,7 +376,7 @@ TEST(DviDecoder, ALatexDocumentListsWhatDvitypeReports)
     EXPECT_EQ(ourPostambleFonts, postambleFonts);
     ASSERT_EQ(ourPostambleMags.size(), postambleMags.size());
     for (qsizetype i = 0; i < postambleMags.size(); ++i)
-        EXPECT_NEAR(ourPostambleMags.at(i), postambleMags.at(i), 1) << i;
+        EXPECT_EQ(ourPostambleMags.at(i), postambleMags.at(i)) << i;
     EXPECT_TRUE(postambleMags.contains(1200)); // the scaled font is among them
     EXPECT_EQ(listing.cell(listing.rowCount() - 1, 1), "post_post");
 }

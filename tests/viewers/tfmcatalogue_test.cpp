@@ -104,6 +104,42 @@ TEST_F(TfmCatalogueTrees, ListsTheTreesNamesWithTheirVirtualFontMarks)
     EXPECT_FALSE(QFileInfo::exists(root("missing")));
 }
 
+TEST(TfmCatalogue, TheExaminedTreesAreTheDistributionsAndTheExistingOthers)
+{
+    using Tree = TfmCatalogue::Tree;
+    const std::array<QString, 4> trees = {"/dist", "/local", "/home/u/texmf", "/home/u/var"};
+    const std::vector<Tree> debian = {{"/usr/share/texlive/texmf-dist", false},
+                                      {"/usr/share/texmf", false}};
+    const struct {
+        const char* what;
+        QStringList distribution;
+        std::array<bool, 4> exists;
+        std::vector<Tree> expected;
+    } cases[] = {
+        {"Debian's two distribution trees, read from their ls-R files",
+         {"/usr/share/texlive/texmf-dist", "/usr/share/texmf"},
+         {true, false, false, false},
+         debian},
+        {"no distribution tree known: TEXMFDIST",
+         {},
+         {true, true, false, false},
+         {{"/dist", false}, {"/local", false}}},
+        {"the personal trees walked, a missing one left out",
+         {"/usr/share/texlive/texmf-dist"},
+         {true, false, true, true},
+         {{"/usr/share/texlive/texmf-dist", false},
+          {"/home/u/texmf", true},
+          {"/home/u/var", true}}},
+        {"whether TEXMFDIST exists is not asked",
+         {},
+         {false, false, false, true},
+         {{"/dist", false}, {"/home/u/var", true}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TfmCatalogue::examinedTrees(c.distribution, trees, c.exists), c.expected)
+            << c.what;
+}
+
 TEST_F(TfmCatalogueTrees, WithoutADatabaseNothingIsListed)
 {
     // Not opened: the window stays usable with an empty catalogue.
