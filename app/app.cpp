@@ -16,9 +16,9 @@
 #include "fontnames/filechoosewindow.h"
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
+#include "installers/afm2tfm/afm2tfmwin.h"
 #include "installers/fontinst/fontinstwindow.h"
 #include "installers/opentype/otfinstwindow.h"
-#include "installers/afm2tfm/afm2tfmwin.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
@@ -284,6 +284,9 @@ bool App::_InfoEnabledisablemaps_Action()
 bool App::_FileOtfinst_Action()
 {
     Desktop::instance().bringToFront(otfinstWindow());
+    return true;
+}
+
 bool App::_FileFontinstMath_Action()
 {
     // A window that failed its opening checks has said why and is gone.

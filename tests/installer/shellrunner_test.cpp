@@ -21,6 +21,11 @@ public:
 struct ParseCase {
     const char* text;
     QStringList lines;
+    // The case as test names and failures show it: its text.
+    friend void PrintTo(const ParseCase& parseCase, std::ostream* out)
+    {
+        *out << ::testing::PrintToString(parseCase.text);
+    }
 };
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
