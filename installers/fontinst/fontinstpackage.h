@@ -32,7 +32,7 @@ struct FdResult {
 };
 
 // Defines the scale macro before \DeclareFontFamily and puts it before each
-// real font of a size specification; substitutions (names with "/") keep
+// real font of a size range; substitutions (names with "/") keep
 // theirs. A text patched before is left as it is.
 FdResult patchFd(const QByteArray& text, const QString& prefix);
 
