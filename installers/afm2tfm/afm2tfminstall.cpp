@@ -48,15 +48,10 @@ QString Afm2tfmInstall::mktexlsrCommand(const QString& tree)
 
 bool Afm2tfmInstall::run()
 {
-    const QString supplier = Tds::foundryName(m_in.supplier);
-    const QString family = m_in.family.trimmed();
-    if (!Tds::isPlainFolderName(supplier) || !Tds::isPlainFolderName(family)) {
-        Ui::message(u"The supplier and the font family name must each be one folder name, "
-                    "without \"/\"."_s);
+    m_subPath = Afm2tfm::familySubPath(m_in.supplier, m_in.family);
+    if (m_subPath.isEmpty())
         return false;
-    }
-    m_subPath = supplier + u'/' + family;
-    m_mapName = Afm2tfm::mapFileName(family).chopped(4);
+    m_mapName = Afm2tfm::mapFileName(m_in.family).chopped(4);
     if (!makeFolders() || !moveFiles() || !checkInstalledMap() || !copyTree())
         return false;
 

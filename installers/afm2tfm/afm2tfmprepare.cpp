@@ -77,14 +77,10 @@ Afm2tfmPrepare::Result Afm2tfmPrepare::run()
 
 bool Afm2tfmPrepare::checkInput()
 {
-    const QString supplier = Tds::foundryName(m_in.supplier);
-    const QString family = m_in.family.trimmed();
-    if (!Tds::isPlainFolderName(supplier) || !Tds::isPlainFolderName(family)) {
-        Ui::message(u"The supplier and the font family name must each be one folder name, "
-                    "without \"/\"."_s);
+    const QString subPath = familySubPath(m_in.supplier, m_in.family);
+    if (subPath.isEmpty())
         return false;
-    }
-    m_family = u'/' + supplier + u'/' + family;
+    m_family = u'/' + subPath;
     const QString mapName = mapFileName(m_in.family);
     if (!Module1::isPlainMapName(mapName)) {
         Ui::message(Module1::refusedMapMessage(mapName));

@@ -1,6 +1,8 @@
 #include "installers/afm2tfm/familyfiles.h"
 
 #include "fontnames/berry.h"
+#include "platform/ui.h"
+#include "tds/tdslayout.h"
 
 #include <QSet>
 
@@ -73,6 +75,18 @@ QString fdFileText(const FamilyFiles& files)
     }
     text += u"\\endinput\n"_s;
     return text;
+}
+
+QString familySubPath(const QString& supplier, const QString& family)
+{
+    const QString foundry = Tds::foundryName(supplier);
+    const QString name = family.trimmed();
+    if (!Tds::isPlainFolderName(foundry) || !Tds::isPlainFolderName(name)) {
+        Ui::message(u"The supplier and the font family name must each be one folder name, "
+                    "without \"/\"."_s);
+        return {};
+    }
+    return foundry + u'/' + name;
 }
 
 } // namespace Afm2tfm

@@ -16,6 +16,11 @@ QString mapFileName(const QString& family);
 // The fd file name: the encoding prefix, the Berry prefix and ".fd".
 QString fdFileName(Encoding encoding, const QString& prefix);
 
+// The family's folder below a TDS kind folder, "<supplier>/<family>" (the
+// family trimmed, blanks inside kept). Empty, after telling the user, when
+// either is not one plain folder name.
+QString familySubPath(const QString& supplier, const QString& family);
+
 // Series and shape of a Berry font name, as "series}{shape": the weight
 // letter ("m" for none, "" or "r"), and "it" when the variant part holds an
 // "i" (any case), else "n".
