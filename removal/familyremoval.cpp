@@ -74,24 +74,38 @@ SystemState systemState(const QString& mapName)
             {}};
 }
 
-// Runs the steps in order; neighbouring privileged lines go over in one hand-over.
-void runSteps(const QList<Step>& steps)
+// Runs the steps in order, each only once the one before it succeeded:
+// files removed while their map is still enabled would leave a map naming
+// fonts that are gone. Neighbouring privileged lines go over in one
+// hand-over, chained with "&&" so that its status is the failing line's.
+// Returns "" when every step ran, else which step failed and how; the steps
+// after it are not run.
+QString runSteps(const QList<Step>& steps)
 {
     QStringList privileged;
-    const auto handOver = [&privileged] {
-        if (!privileged.isEmpty())
-            Module1::doSudo(privileged.join(u'\t'));
+    const auto handOver = [&privileged]() -> QString {
+        if (privileged.isEmpty())
+            return {};
+        const QString text = privileged.join(u" && "_s);
         privileged.clear();
+        Module1::doSudo(text);
+        if (Module1::sudoStatus == 0)
+            return {};
+        return u"the commands run with administrator rights ended with status "_s +
+               QString::number(Module1::sudoStatus) + u":\n"_s + text;
     };
     for (const Step& step : steps) {
         if (step.privileged) {
             privileged << step.command;
-        } else {
-            handOver();
-            Module1::doShell(step.command);
+            continue;
         }
+        if (const QString failure = handOver(); !failure.isEmpty())
+            return failure;
+        Module1::doShell(step.command); // shows its own failure report
+        if (Module1::sh.errorCode != 0)
+            return step.command + u" ended with status "_s + QString::number(Module1::sh.errorCode);
     }
-    handOver();
+    return handOver();
 }
 
 bool present(const QString& path)
@@ -203,16 +217,21 @@ QString removeFamily(const Request& request)
         input.disableForUser = system.enabled && !input.disableInSystem;
         input.regenerate = removed > 0 || input.disableInSystem;
     }
-    runSteps(removalSteps(input));
+    const QString failure = runSteps(removalSteps(input));
 
     QStringList left;
     for (const QString& path : input.paths + QStringList{input.mapPath}) {
         if (!path.isEmpty() && present(path))
             left << path;
     }
-    if (left.isEmpty())
+    if (left.isEmpty() && failure.isEmpty())
         return u"Uninstallation complete"_s;
-    return u"Uninstallation incomplete. Still present:\n"_s + left.join(u'\n');
+    if (failure.isEmpty())
+        return u"Uninstallation incomplete. Still present:\n"_s + left.join(u'\n');
+    QString closing = u"Uninstallation incomplete: "_s + failure;
+    if (!left.isEmpty())
+        closing += u"\nStill present:\n"_s + left.join(u'\n');
+    return closing;
 }
 
 } // namespace FontRemoval

@@ -192,6 +192,10 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
     const QString r = sandbox.root();
     const QString q = shq(r);
     ASSERT_TRUE(QFile::link("/usr/share", r + "/linked-out"));
+    // A stand-in folder of programs links to the real ones.
+    ASSERT_TRUE(QDir().mkpath(r + "/bin"));
+    ASSERT_TRUE(QFile::link("/usr/bin/updmap-sys", r + "/bin/updmap-sys"));
+    ASSERT_TRUE(QFile::link("/etc/passwd", r + "/bin/passwd"));
     const struct {
         QString script;
         bool runs;
@@ -204,6 +208,7 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"mktexlsr " + q + "/texmf-local", true},
         {"TEXMFVAR=" + q + "/v updmap-user 2>/dev/null", true},
         {"/usr/bin/sudo -H /bin/mkdir -p " + q + "/x", true},
+        {q + "/bin/updmap-sys --nohash", true},
         // Paths outside, however they are written.
         {"/bin/cp -Rf -t /usr/share/texlive/texmf-dist -- *", false},
         {"cp a " + q + "/b /etc/passwd", false},
@@ -213,6 +218,8 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"TEXMFSYSVAR=/var/lib/texmf updmap-sys", false},
         {"PATH=" + q + ":/usr/local/bin tex x", false},
         {"/opt/kw/program " + q, false},
+        {q + "/bin/passwd", false},
+        {"cp " + q + "/bin/updmap-sys " + q + "/x", false},
         {"rm -rf " + q + "/../x", false},
         {"rm -rf " + q + "/linked-out/x", false},
         {"rm -rf ~root/x", false},

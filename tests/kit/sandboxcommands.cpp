@@ -6,7 +6,8 @@
 //   or assignment written "--name=/..." or "NAME=/..." (each part of a ":"
 //   list). Each must lie inside the sandbox root, after following the links
 //   of the part that exists. Outside it only /dev/null is allowed, and the
-//   program word itself when it lies in /bin, /usr/bin, /sbin or /usr/sbin:
+//   program word itself when it lies in /bin, /usr/bin, /sbin or /usr/sbin
+//   (or is a link into one of them):
 //   those are read-only programs, not files the command works on. No other
 //   system path is allowed, not even to read: a command that only reads
 //   today becomes a write with one changed word.
@@ -188,11 +189,20 @@ bool isAssignment(const QString& text)
                        [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
+// A system program, or a link to one (a test's stand-in folder of programs
+// links to the real ones).
+bool isSystemProgram(const QString& path)
+{
+    const QFileInfo program(path);
+    return isProgramFolder(program.path()) ||
+           (program.isSymLink() && isProgramFolder(QFileInfo(program.symLinkTarget()).path()));
+}
+
 QString checkProgram(const Word& program, const QString& root)
 {
     if (program.expands || program.tilde || climbs(program.text))
         return checkWord(program, root);
-    if (program.text.startsWith(u'/') && !isProgramFolder(QFileInfo(program.text).path()) &&
+    if (program.text.startsWith(u'/') && !isSystemProgram(program.text) &&
         !inside(program.text, root))
         return QStringLiteral("the program \"%1\" lies outside the sandbox").arg(program.text);
     return {};

@@ -213,7 +213,7 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, lines.join("\t"));
+    EXPECT_EQ(privileged.calls[0].text, lines.join(" && "));
 
     for (const QString& file : sys.filesWithMap())
         EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
@@ -225,6 +225,38 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     const QString systemMaps = run("updmap-sys", {"--listmaps"});
     EXPECT_TRUE(systemMaps.contains("Map\tkwsys.map\tdisabled")) << systemMaps.toStdString();
     EXPECT_TRUE(systemMaps.contains("Map\tkwnbr.map\tenabled")) << systemMaps.toStdString();
+}
+
+// A privileged line that fails ends the hand-over there, and the closing text
+// says so with its status instead of "Uninstallation complete": here the last
+// line, the ls-R rebuild, fails after the files are gone.
+TEST_F(FamilyRemoval, AFailedPrivilegedStepIsReported)
+{
+    const UrwFamily sys{local(), "kwurw", "kwsys", "kwsy"};
+    sys.install();
+    sys.installMap();
+    run("mktexlsr", {local()});
+    run("updmap-sys", {"--nomkmap", "--enable", "Map=kwsys.map"});
+
+    RecordingPrivileged privileged(true);
+    class UninstallFontWin* w = open(true, true, 2);
+    w->CheckBox1->setChecked(false);
+    const FailingTexProgram broken(sandbox.root() + "/bin/broken", "mktexlsr");
+    choose(w->PopupMenu1, "kwurw");
+    choose(w->PopupMenu2, "kwsys"); // one map file: the removal runs at once
+
+    EXPECT_EQ(ui.texts, QStringList());
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString closing = w->TextArea1->toPlainText();
+    EXPECT_FALSE(closing.contains("Uninstallation complete")) << closing.toStdString();
+    EXPECT_TRUE(closing.contains("\nUninstallation incomplete: the commands run with "
+                                 "administrator rights ended with status 3:\n"))
+        << closing.toStdString();
+    EXPECT_TRUE(closing.endsWith("'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'"))
+        << closing.toStdString();
+    EXPECT_FALSE(closing.contains("Still present")) << closing.toStdString();
+    for (const QString& file : sys.filesWithMap())
+        EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
 }
 
 // Hostile family and supplier names are removed exactly, or refused with the
