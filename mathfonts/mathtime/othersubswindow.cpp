@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -90,10 +91,8 @@ void OtherSubs::Event_Activate()
     if (activated)
         return; // unsaved edits stay
     activated = true;
-    if (m_mathtime)
-        m_mathtime->Readsubs();
-    const MathTime::Substitutions none;
-    const MathTime::Substitutions& subs = m_mathtime ? m_mathtime->substitutions : none;
+    m_mathtime->Readsubs();
+    const MathTime::Substitutions& subs = m_mathtime->substitutions;
     const QSignalBlocker quiet(Listbox1);
     Listbox1->deleteAllRows();
     for (int row = 0; row < MathTime::kGlyphRows; ++row) {
@@ -131,7 +130,7 @@ void OtherSubs::PushButton2_Action()
 
 bool OtherSubs::writeSubs()
 {
-    if (!m_mathtime || m_mathtime->masterfolder.isEmpty()) {
+    if (m_mathtime->masterfolder.isEmpty()) {
         Ui::message(u"Drag a master folder to the MathTime window first."_s);
         return false;
     }

@@ -4,7 +4,6 @@
 // master folder's "subs", writes it anew on "Done" when the table changed and
 // has the MathTime window measure, render and build again.
 #include <QDialog>
-#include <QPointer>
 
 class ListBox;
 class MathtimeWin;
@@ -37,7 +36,7 @@ private:
     // Writes "subs" from the table; false after telling the user why not.
     bool writeSubs();
 
-    QPointer<class MathtimeWin> m_mathtime;
+    class MathtimeWin* const m_mathtime; // the parent: it outlives the window
 };
 
 // The open "Other substitutions" window of the MathTime window, or a new one.

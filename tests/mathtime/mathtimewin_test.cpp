@@ -517,4 +517,19 @@ TEST_F(MathtimeWinTest, OtherSubstitutionsShowsTheFileAndWritesItOnlyWhenChanged
     EXPECT_EQ(readFile(master + "/subs"), "\n");
 }
 
+TEST_F(MathtimeWinTest, OtherSubstitutionsWithoutAMasterFolderWritesNothing)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->PushButton9->click();
+    QPointer<class OtherSubs> subs = OtherSubs(window);
+    EXPECT_EQ(subs->Listbox1->cell(0, 1), "");
+    subs->Listbox1->setCell(0, 1, "ptmri8t");
+    subs->PushButton2->click();
+    EXPECT_EQ(ui.texts, QStringList{"Drag a master folder to the MathTime window first."});
+    EXPECT_TRUE(subs->isVisible()) << "the entry stays";
+    EXPECT_TRUE(window->needMetrics && window->tmpfolder.isEmpty());
+}
+
 } // namespace
