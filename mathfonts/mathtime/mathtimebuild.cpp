@@ -131,9 +131,7 @@ BuildOutcome runBuild(const BuildJob& job)
     for (qsizetype k = 0; k < subs.tfmlst.size(); ++k) {
         const QString& name = subs.tfmlst[k];
         if (!isDriverFontName(name))
-            return stop(u"A substitute tfm name may hold only letters, digits and . _ + -: "_s +
-                            name,
-                        work);
+            return stop(refusedSubstituteMessage(name), work);
         const bool bold = subs.tfmtype[k] == 1;
         subs.enclst[k] +=
             substituteScaleClause(factor, bold ? boldXHeight : italicXHeight, subs.xhlst[k]);

@@ -140,8 +140,7 @@ bool OtherSubs::writeSubs()
     QString refused;
     const std::optional<QByteArray> text = MathTime::formatSubstitutions(cells, &refused);
     if (!text) {
-        Ui::message(u"A substitute tfm name may hold only letters, digits and . _ + -: "_s +
-                    refused);
+        Ui::message(MathTime::refusedSubstituteMessage(refused));
         return false;
     }
     QString error;

@@ -34,6 +34,11 @@ bool isDriverFontName(const QString& name)
     return fontName.match(name).hasMatch() && name != u"."_s && name != u".."_s;
 }
 
+QString refusedSubstituteMessage(const QString& name)
+{
+    return u"A substitute tfm name may hold only letters, digits and . _ + -: "_s + name;
+}
+
 Substitutions parseSubstitutions(const QByteArray& bytes)
 {
     Substitutions subs;

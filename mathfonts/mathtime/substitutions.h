@@ -28,6 +28,9 @@ struct Substitutions {
 // ". _ + -", no leading "-" (TeX reads the driver; no specials).
 bool isDriverFontName(const QString& name);
 
+// What the user is told about a substitute name that isDriverFontName refuses.
+QString refusedSubstituteMessage(const QString& name);
+
 // The lists of a "subs" text, without x-heights and encodings. Lines whose
 // index names no TFM of the first line, and rows outside 0 to 105, are
 // skipped; a row on two lines keeps the later line's TFM.

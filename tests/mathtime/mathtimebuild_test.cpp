@@ -204,6 +204,14 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
                                "trees. Cannot proceed.");
     EXPECT_EQ(window->dirty, 1);
     EXPECT_FALSE(window->PushButton7->isEnabled());
+
+    // A hand-made file naming what TeX would read as commands stops the build.
+    ASSERT_TRUE(writeFile(master + "/subs", "ptm}\\input{x\n0 21\n"));
+    ui.texts.clear();
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
+                                    ". _ + -: ptm}\\input{x"});
+    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zmt2ppl-drv.tex"));
 }
 
 TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
