@@ -281,6 +281,7 @@ TEST_F(MathtimeWinTest, LoadingRestoresSettingsAdjustmentsMetricsAndImages)
     EXPECT_EQ(window->berryname, "ppl");
     EXPECT_EQ(window->TextField4->text(), "1.02");
     EXPECT_TRUE(window->PushButton4->isEnabled()) << "three characters";
+    EXPECT_TRUE(window->PushButton8->isEnabled()) << "a text font list to imitate with";
     EXPECT_EQ(window->Listbox1->cell(0, 1), "-15");
     EXPECT_EQ(window->Listbox1->cell(0, 2), "7") << "a later line applies its fields";
     EXPECT_EQ(window->Listbox1->cell(105, 4), "4");
