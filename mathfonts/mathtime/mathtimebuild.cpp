@@ -12,9 +12,9 @@
 #include "mathfonts/mathtime/mathtimescales.h"
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/packagerewrite.h"
+#include "mathfonts/mathtime/substitutions.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
-#include "platform/plainname.h"
 #include "platform/workfolder.h"
 
 #include <QDir>
@@ -75,11 +75,9 @@ BuildOutcome runBuild(const BuildJob& job)
     const QString berry = job.berryText.trimmed();
     if (!berryName.match(berry).hasMatch())
         return stop(u"The Berry name must be three letters or digits."_s);
-    // The names go into the driver as TeX reads them: no TeX specials.
-    static const QRegularExpression tfmName(u"^[A-Za-z0-9_.+-]+$"_s);
     QStringList tfmPaths;
     for (const QString& name : job.tfmNames) {
-        if (!Platform::isPlainName(name) || !tfmName.match(name).hasMatch())
+        if (!isDriverFontName(name))
             return stop(u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
         const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
@@ -127,6 +125,25 @@ BuildOutcome runBuild(const BuildJob& job)
     }
     const double factor = scaleFactor(job.scaleText);
 
+    // Substitutes: each scaled to the x-height of the text font of its series.
+    Substitutions subs = readSubstitutions(job.masterFolder);
+    QList<Substitute> substitutes;
+    for (qsizetype k = 0; k < subs.tfmlst.size(); ++k) {
+        const QString& name = subs.tfmlst[k];
+        if (!isDriverFontName(name))
+            return stop(refusedSubstituteMessage(name), work);
+        const bool bold = subs.tfmtype[k] == 1;
+        subs.enclst[k] +=
+            substituteScaleClause(factor, bold ? boldXHeight : italicXHeight, subs.xhlst[k]);
+        const QString path = Module1::texFilePath(name + u".tfm"_s);
+        if (path.isEmpty())
+            return stop(u"One or more of the substitute tfm names was not found in TeX trees. "
+                        "Cannot proceed."_s,
+                        work);
+        tfmPaths << path;
+        substitutes << Substitute{name + subs.enclst[k], bold, subs.unsetlst[k]};
+    }
+
     // Font generation.
     for (const QString& path : tfmPaths) {
         if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
@@ -157,6 +174,7 @@ BuildOutcome runBuild(const BuildJob& job)
     driver.keepW = job.keepW;
     driver.keepNumerals = job.keepNumerals;
     driver.measuring = job.measuring;
+    driver.substitutes = substitutes;
     const QString driverName = driverFileName(berry);
     if (!writeText(folder.filePath(driverName), driverText(driver), &message))
         return stop(message, work);

@@ -157,9 +157,7 @@ void MathtimeWin::CreateControls()
     TextField1 = makeField(this, 380, 261, 80);
     TextField3 = makeField(this, 556, 395, 50);
     TextField3->setToolTip(u"Leave this at 50!!"_s);
-    // The steps not built yet ("Show mt2", "Test", "Table", "Install", "Imitate
-    // mtpro2 spacing", "Other substitutions") are never offered.
-    PushButton5 = makeButton(this, u"Show mt2"_s, 470, 322, 100, false);
+    PushButton5 = makeButton(this, u"Show mt2"_s, 470, 322, 100, true);
     PushButton5->setToolTip(u"Display test for unmodified mtpro2"_s);
     PushButton6 = makeButton(this, u"Table"_s, 470, 296, 80, false);
     PushButton6->setToolTip(u"Show modified math italic in a table"_s);
@@ -175,11 +173,21 @@ void MathtimeWin::CreateControls()
     TextArea1 = new QPlainTextEdit(this);
     TextArea1->setReadOnly(true);
     Platform::place(TextArea1, 380, 478, 358, 30);
-    PushButton9 = makeButton(this, u"Other substitutions"_s, 380, 424, 160, false);
+    PushButton9 = makeButton(this, u"Other substitutions"_s, 380, 424, 160, true);
 
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { pressprocess(); });
+    connect(Listbox1, &ListBox::cellClicked, this,
+            [this](int row, int column) { Listbox1_CellClick(row, column); });
+    connect(Listbox1, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem*, int column) { Listbox1_CellTextChange(column); });
+    connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(); });
+    connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Action(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Action(); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Action(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Action(); });
     connect(Listbox2, &QTreeWidget::itemSelectionChanged, this, [this] { Listbox2_Change(); });
     connect(Listbox2, &QTreeWidget::itemChanged, this, [this] { Listbox2_Change(); });
     // clicked: a user's click only, not the restoring of the settings.
@@ -415,6 +423,7 @@ void MathtimeWin::processmaster()
     PushButton1->setEnabled(true);
     applyAdjustments();
     ready = true;
+    PushButton8->setEnabled(Listbox2->rowCount() > 0);
     Module1::kernwickToFront();
 }
 

@@ -6,6 +6,7 @@
 // opening checks, the master folder's drop and loading, the resets and the
 // text font lookup.
 #include "mathfonts/mathtime/glyphrows.h"
+#include "mathfonts/mathtime/substitutions.h"
 
 #include <QDialog>
 #include <QString>
@@ -51,6 +52,12 @@ public:
     bool imitated = false; // the glyph list holds the mtpro2 imitation
     QString glyphsfolder;  // its "imgs"
     QString mtpimgs;       // "img" in the application folder
+
+    // The glyph list's last clicked cell.
+    int mrow = 0;
+    int mcol = 0;
+    // The master folder's substitutes as Readsubs read them last.
+    MathTime::Substitutions substitutions;
 
     QLabel* Label1 = nullptr;
     ListBox* Listbox1 = nullptr; // the glyph adjustments
@@ -121,6 +128,20 @@ public:
     bool Makeglyphs();
     // The text glyphs' metrics of the last build into "metrics".
     bool MakeMetrics();
+    // The master folder's "subs" into substitutions.
+    void Readsubs();
+
+    // The glyph list: the clicked cell, edits, and the mtpro2 imitation.
+    void Listbox1_CellClick(int row, int column);
+    void Listbox1_CellTextChange(int column);
+    void PushButton8_Action();
+    // "Other substitutions".
+    void PushButton9_Action();
+    // After a build: "Test", "Show mt2", "Table" and "Install".
+    void PushButton3_Action();
+    void PushButton5_Action();
+    void PushButton6_Action();
+    void PushButton7_Action();
 
 private:
     void CreateControls();

@@ -57,6 +57,8 @@ bool MathtimeWin::process()
     }
     berryname = job.berryText.trimmed();
     dirty = 0;
+    for (QPushButton* button : {PushButton3, PushButton6, PushButton7, PushButton8})
+        button->setEnabled(true);
     TextArea1->setPlainText(TextArea1->toPlainText() + u"---Finished"_s);
     update();
     return true;

@@ -27,6 +27,8 @@
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
+#include "mathfonts/mathtime/packageinstall.h"
+#include "mathfonts/mathtime/substitutions.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -680,6 +682,46 @@ const Builder kBuilders[] = {
          job.tfmNames = {"pplri8t", "pplr8t", "pplb8t"};
          job.berryText = name;
          EXPECT_FALSE(MathTime::runBuild(job).finished);
+     }},
+    {"the MathTime substitution file",
+     [](const QString& folder, const QString& item) {
+         const QString name = QFileInfo(item).fileName();
+         QStringList cells(MathTime::kGlyphRows);
+         cells[5] = name;
+         const std::optional<QByteArray> text = MathTime::formatSubstitutions(cells, nullptr);
+         if (text) {
+             // Only a name the driver can take is written, and it reads back whole.
+             EXPECT_EQ(MathTime::parseSubstitutions(*text).tfmlst, QStringList{name});
+         } else if (!name.contains(QRegularExpression("\\s"))) {
+             // A hand-made file naming it (blanks would make two names): read,
+             // never traced.
+             writeFile(folder + "/subs", name.toUtf8() + "\n0 5\n");
+             for (int height : MathTime::readSubstitutions(folder).xhlst)
+                 EXPECT_EQ(height, -1);
+             QFile::remove(folder + "/subs");
+         }
+     }},
+    {"the MathTime package installation",
+     [](const QString&, const QString& item) {
+         // The work folder is named by the name; the trees lie in the folder.
+         QFile::remove(item);
+         for (const MathTime::PackageFile& file : MathTime::packageFiles("ppl"))
+             writeFile(item + "/" + file.name);
+         const QString savedHome = Module1::texmfhome;
+         const QString savedLocal = Module1::texmflocal;
+         Module1::texmfhome = item + "/home";
+         Module1::texmflocal = item + "/local";
+         QDir().mkpath(Module1::texmflocal);
+         EXPECT_TRUE(MathTime::installPackage(item, "ppl", false).installed);
+         EXPECT_TRUE(QFileInfo::exists(item + "/home/tex/latex/pctex/zpplmt/zpplmt.sty"));
+         {
+             RecordingPrivileged privileged(true);
+             BPrefs::setValue("sudo", 0);
+             MathTime::installPackage(item, "ppl", true);
+             EXPECT_TRUE(QFileInfo::exists(item + "/local/fonts/vf/pctex/zpplmt/zpplmtmbt.vf"));
+         }
+         Module1::texmfhome = savedHome;
+         Module1::texmflocal = savedLocal;
      }},
 };
 

@@ -124,6 +124,8 @@ QByteArray packageText()
     return R"(%% This is file `mtpro2.sty' (a stand-in made from Computer Modern for tests)
 \NeedsTeXFormat{LaTeX2e}
 \ProvidesPackage{mtpro2}[2000/01/01 stand-in]
+\DeclareOption{lite}{}
+\ProcessOptions\relax
 \DeclareFontEncoding{LMP1}{}{}
 \DeclareFontSubstitution{LMP1}{mtt}{m}{it}
 \DeclareFontFamily{LMP1}{mtt}{\skewchar\font=45}

@@ -1,12 +1,18 @@
 // A MathTime build from the window, end to end on the stand-in with psnfss's
 // Palatino: the fonts and the package file in a new work folder, the master
-// folder's files, and a failing fontinst run.
+// folder's files, a failing fontinst run, substitutes, the mtpro2 imitation,
+// and what follows a build: the test sheet, the font tables, the installation.
 #include "mathfonts/mathtime/mathtimewin.h"
 
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/toolrun.h"
 #include "platform/listbox.h"
+#include "platform/paths.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/mathtimestandin.h"
+#include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -74,10 +80,10 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
     EXPECT_EQ(window->dirty, 0);
-    // The steps that follow a build are not built yet: never offered.
+    // The steps that follow a build are offered.
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7, window->PushButton8})
-        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     const QString work = window->tmpfolder;
     ASSERT_TRUE(work.startsWith(sandbox.documents() + "/tmp")) << work.toStdString();
     for (const char* file : {"zpplmtmit.vf", "zpplmtmit.tfm", "zpplmtmbt.vf", "zpplmtmbt.tfm",
@@ -175,6 +181,176 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     window->process();
     EXPECT_EQ(ui.texts.last(), "Drag a master folder to the window first.");
     EXPECT_TRUE(window->tmpfolder.isEmpty());
+}
+
+TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(writeFile(master + "/subs", "ptmri8t\n0 21 47\n"));
+    EXPECT_TRUE(window->process());
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    const QByteArray driver = readAll(window->tmpfolder + "/zmt2ppl-drv.tex");
+    EXPECT_TRUE(driver.contains("\\metrics \\unsetglyph{V} \\unsetglyph{v},%\nptmri8t encoding "
+                                "t1 scaled "))
+        << driver.toStdString();
+    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/ptmri8t.pl"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/zpplmtmit.vf"));
+
+    ASSERT_TRUE(writeFile(master + "/subs", "nosuchsubst\n0 21\n"));
+    window->dirty = 1;
+    EXPECT_FALSE(window->process());
+    ASSERT_FALSE(ui.texts.isEmpty());
+    EXPECT_EQ(ui.texts.last(), "One or more of the substitute tfm names was not found in TeX "
+                               "trees. Cannot proceed.");
+    EXPECT_EQ(window->dirty, 1);
+    EXPECT_FALSE(window->PushButton7->isEnabled());
+
+    // A hand-made file naming what TeX would read as commands stops the build.
+    ASSERT_TRUE(writeFile(master + "/subs", "ptm}\\input{x\n0 21\n"));
+    ui.texts.clear();
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
+                                    ". _ + -: ptm}\\input{x"});
+    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zmt2ppl-drv.tex"));
+}
+
+TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
+{
+    // Measured metrics in place: the text glyphs equal the mtpro2 glyphs but
+    // in rows 0 and 105.
+    window->needMetrics = window->needglyphs = false;
+    window->gw = window->mt2gw;
+    window->leftside = window->mt2leftside;
+    window->subpos = window->mt2sub;
+    window->ic = window->mt2ic;
+    window->leftside[0] -= 15;
+    window->gw[0] += 30;
+    window->subpos[0] += 20;
+    window->ic[105] += 7;
+    window->TextField3->setText("50");
+    ui.answerYes();
+    window->PushButton8_Action();
+    EXPECT_EQ(ui.texts, QStringList{"Overwrite all existing adjustments?"});
+    // left 15; subscript 30 - 15 - 20 = -5; right -5 + 0.
+    const QStringList row0 = {window->Listbox1->cell(0, 1), window->Listbox1->cell(0, 2),
+                              window->Listbox1->cell(0, 3), window->Listbox1->cell(0, 4)};
+    EXPECT_EQ(row0, QStringList({"15", "-5", "-5", ""}));
+    EXPECT_EQ(window->Listbox1->cell(105, 2), "-7");
+    for (int column = 1; column <= 3; ++column)
+        EXPECT_EQ(window->Listbox1->cell(52, column), "0");
+    EXPECT_TRUE(window->TextField3->text().isEmpty());
+    EXPECT_TRUE(window->imitated);
+    EXPECT_EQ(window->dirty, 0) << "built with the new table";
+    EXPECT_TRUE(readAll(master + "/adjustments").startsWith("A:15:-5:-5:\nB:0:0:0:\n"));
+    EXPECT_TRUE(window->PushButton3->isEnabled());
+
+    ui.texts.clear();
+    ui.answerNo();
+    window->PushButton8_Action();
+    EXPECT_EQ(ui.texts, QStringList{"Redo the existing imitation of mtpro2?"});
+}
+
+TEST_F(MathtimeBuildTest, TheImitationStopsWhenTheMeasuringFailed)
+{
+    ASSERT_TRUE(QFile::remove(standInMetrics));
+    ui.onModal([](QDialog* dialog) { dialog->reject(); });
+    ui.answerYes();
+    window->PushButton8_Action();
+    EXPECT_EQ(ui.texts, QStringList{"Overwrite all existing adjustments?"});
+    EXPECT_FALSE(window->imitated);
+    EXPECT_EQ(window->Listbox1->cell(0, 1), "") << "the cleared table stays";
+}
+
+TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    const QString work = window->tmpfolder;
+    ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an older test sheet\n"));
+    RecordingDesktop desktop;
+    window->PushButton3->click();
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(readAll(work + "/glyphtest.tex"), "\\def\\xxxxxx{zpplmt}\n\\input mt2testfile.tex\n");
+    EXPECT_TRUE(QFile::exists(work + "/glyphtest.ps"));
+    window->PushButton6->click();
+    EXPECT_EQ(desktop.opened, QStringList({work + "/glyphtest.pdf", work + "/testtable.pdf"}));
+    EXPECT_TRUE(readAll(work + "/testtable.tex").contains("\\fonttable{zpplmtmbt}"));
+}
+
+TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
+{
+    window->PushButton7_Action();
+    EXPECT_EQ(ui.texts, QStringList{"There is no work folder of a build to install from."});
+
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    const QString work = window->tmpfolder;
+    BPrefs::setValue("useadmin", 0);
+    ui.texts.clear();
+    window->PushButton7->click();
+    window->PushButton7->click(); // again: the folders exist, the files are copied over
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Math font package zpplmt has been installed. "
+                                                "Options are same as mtpro2 [lite].");
+    const QString home = Module1::texmfhome;
+    ASSERT_TRUE(home.startsWith(sandbox.root()));
+    for (const char* file :
+         {"/fonts/tfm/pctex/zpplmt/zpplmtmit.tfm", "/fonts/vf/pctex/zpplmt/zpplmtmit.vf",
+          "/fonts/tfm/pctex/zpplmt/zpplmtmbt.tfm", "/fonts/vf/pctex/zpplmt/zpplmtmbt.vf",
+          "/tex/latex/pctex/zpplmt/zpplmt.sty"}) {
+        EXPECT_EQ(readAll(home + file), readAll(work + '/' + QString(file).section('/', -1)))
+            << file;
+        EXPECT_TRUE(QFile::exists(work + "/TDS" + file)) << file;
+    }
+
+    // A document with the installed package typesets.
+    const QString doc = sandbox.root() + "/jobs/doc";
+    ASSERT_TRUE(writeFile(doc + "/use.tex", "\\documentclass{article}\\usepackage{zpplmt}\n"
+                                            "\\begin{document}$x+\\mathbf{y}_2$\\end{document}\n"));
+    EXPECT_TRUE(Module1::runTool(Platform::texProgram("latex"), {"use"}, doc, false))
+        << Module1::sh.result.toStdString();
+    EXPECT_TRUE(readAll(doc + "/use.log").contains("zpplmt.sty"));
+
+    // A missing file stops the installation with its name.
+    ASSERT_TRUE(QFile::remove(work + "/zpplmtmbt.vf"));
+    window->TextArea1->clear();
+    window->PushButton7->click();
+    EXPECT_EQ(ui.texts,
+              QStringList{"Unable to copy zpplmtmbt.vf to " + work + "/TDS/fonts/vf/pctex/zpplmt"});
+    EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
+}
+
+TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    BPrefs::setValue("useadmin", 1);
+    BPrefs::setValue("sudo", 0);
+    const QString local = Module1::texmflocal;
+    ASSERT_TRUE(local.startsWith(sandbox.root()));
+    {
+        RecordingPrivileged privileged(true); // runs them in the sandbox
+        window->PushButton7->click();
+        ASSERT_EQ(privileged.calls.size(), 2);
+        EXPECT_TRUE(privileged.calls[0].text.contains("cp -Rf -t '" + local + "'"))
+            << privileged.calls[0].text.toStdString();
+        EXPECT_TRUE(privileged.calls[1].text.endsWith("mktexlsr' '" + local + "'"))
+            << privileged.calls[1].text.toStdString();
+    }
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(local + "/tex/latex/pctex/zpplmt/zpplmt.sty"));
+    EXPECT_TRUE(readAll(local + "/ls-R").contains("zpplmtmit.vf"));
+    EXPECT_TRUE(window->TextArea1->toPlainText().startsWith("Math font package zpplmt"));
+
+    // A copy that fails is reported, and mktexlsr does not run.
+    window->TextArea1->clear();
+    RecordingPrivileged refusing(false);
+    refusing.outcome = HandOver::Dismissed;
+    window->PushButton7->click();
+    EXPECT_EQ(refusing.calls.size(), 1);
+    ASSERT_FALSE(ui.texts.isEmpty());
+    EXPECT_EQ(ui.texts.last(), "The package could not be copied into " + local + ".");
+    EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty());
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The MathTime window: its opening checks, its state when it opens, the
-// master folder's drop, loading and remembering, and the text font lookup.
+// master folder's drop, loading and remembering, the text font lookup, the
+// glyph list's clicks and edits, the imitation's questions, "Show mt2" and
+// the window "Other substitutions".
 #include "mathfonts/mathtime/mathtimewin.h"
 
 #include "app/app.h"
 #include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/prefkeys.h"
+#include "mathfonts/mathtime/othersubswindow.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/app/appreset.h"
@@ -27,6 +30,12 @@
 #include <QTemporaryDir>
 
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
 
 class MathtimeWinTest : public ::testing::Test {
 protected:
@@ -163,7 +172,7 @@ TEST_F(MathtimeWinTest, OpensWith106LabelledRowsAndOnlyTwoButtonsEnabled)
         EXPECT_EQ(window->Listbox1->cell(l.row, 0), l.label);
     for (int column = 1; column <= 4; ++column)
         EXPECT_EQ(window->Listbox1->cell(105, column), "");
-    EXPECT_EQ(enabledButtons(window), QStringList());
+    EXPECT_EQ(enabledButtons(window), QStringList({"Other substitutions", "Show mt2"}));
     EXPECT_EQ(window->dirty, 1);
     EXPECT_FALSE(window->ready);
     EXPECT_TRUE(window->needMetrics && window->needglyphs);
@@ -189,7 +198,7 @@ TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
     EXPECT_EQ(window->TextField2->text(), first);
     EXPECT_TRUE(window->ready);
     EXPECT_TRUE(window->needMetrics && window->needglyphs);
-    EXPECT_EQ(enabledButtons(window), QStringList({"Process"}));
+    EXPECT_EQ(enabledButtons(window), QStringList({"Other substitutions", "Process", "Show mt2"}));
 
     window->TextField1->setText("xyz");
     ui.answerNo();
@@ -272,6 +281,7 @@ TEST_F(MathtimeWinTest, LoadingRestoresSettingsAdjustmentsMetricsAndImages)
     EXPECT_EQ(window->berryname, "ppl");
     EXPECT_EQ(window->TextField4->text(), "1.02");
     EXPECT_TRUE(window->PushButton4->isEnabled()) << "three characters";
+    EXPECT_TRUE(window->PushButton8->isEnabled()) << "a text font list to imitate with";
     EXPECT_EQ(window->Listbox1->cell(0, 1), "-15");
     EXPECT_EQ(window->Listbox1->cell(0, 2), "7") << "a later line applies its fields";
     EXPECT_EQ(window->Listbox1->cell(105, 4), "4");
@@ -366,6 +376,161 @@ TEST_F(MathtimeWinTest, TheBerryNameFindsTheFamilysFontDefinitionFiles)
         EXPECT_EQ(ui.texts, c.messages);
     }
     EXPECT_EQ(window->berryname, "zz9") << "taken before the search, found or not";
+}
+
+TEST_F(MathtimeWinTest, TheGlyphListKeepsTheClickedCellAndEditsMarkOnlyALoadedJob)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    emit window->Listbox1->cellClicked(7, 3);
+    EXPECT_EQ(window->mrow, 7);
+    EXPECT_EQ(window->mcol, 3);
+
+    window->dirty = 0;
+    window->Listbox1->setCell(0, 1, "5");
+    EXPECT_EQ(window->dirty, 0) << "not ready";
+    window->Listbox2_DropObject({folder("job")});
+    ASSERT_TRUE(window->ready);
+    window->dirty = 0;
+    window->Listbox1->setCell(3, 2, "-4");
+    EXPECT_EQ(window->dirty, 1);
+}
+
+TEST_F(MathtimeWinTest, TheImitationAsksFirstAndNeedsTextFonts)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({folder("job")});
+    EXPECT_FALSE(window->PushButton8->isEnabled()) << "no text fonts yet";
+    window->Listbox1->setCell(0, 1, "12");
+
+    ui.answerYes();
+    window->PushButton8_Action();
+    EXPECT_EQ(ui.texts, QStringList({"Overwrite all existing adjustments?",
+                                     "Bailing out---no text fonts selected."}));
+    EXPECT_EQ(window->Listbox1->cell(0, 1), "12") << "table unchanged";
+
+    ui.texts.clear();
+    window->imitated = true;
+    ui.answerNo();
+    window->PushButton8_Action();
+    EXPECT_EQ(ui.texts, QStringList{"Redo the existing imitation of mtpro2?"});
+    EXPECT_EQ(window->Listbox1->cell(0, 1), "12");
+}
+
+TEST_F(MathtimeWinTest, ShowMt2OpensTheSheetBesideTheProgramOrSaysItIsMissing)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    RecordingDesktop desktop;
+    window->PushButton5->click(); // before any master folder
+    EXPECT_EQ(desktop.opened, QStringList{Platform::appFolder() + "/mt2test.pdf"});
+    EXPECT_TRUE(ui.texts.isEmpty());
+
+    QTemporaryDir appFolder;
+    const QByteArray savedAppDir = qgetenv("KERNWICK_APPDIR");
+    qputenv("KERNWICK_APPDIR", appFolder.path().toLocal8Bit());
+    window->PushButton5->click();
+    qputenv("KERNWICK_APPDIR", savedAppDir);
+    EXPECT_EQ(ui.texts, QStringList{"Cannot find mt2test.pdf in folder with " + appFolder.path()});
+    EXPECT_EQ(desktop.opened.size(), 1);
+}
+
+TEST_F(MathtimeWinTest, OtherSubstitutionsShowsTheFileAndWritesItOnlyWhenChanged)
+{
+    installMathTime();
+    const QString master = folder("job");
+    const QByteArray saved = "pplri8t ptmri8t\n0 5 47\n1 60\n";
+    ASSERT_TRUE(writeFile(master + "/subs", saved));
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({master});
+    window->needMetrics = window->needglyphs = false;
+
+    window->PushButton9->click();
+    QPointer<class OtherSubs> subs = OtherSubs(window);
+    ASSERT_TRUE(subs);
+    EXPECT_TRUE(subs->isVisible());
+    EXPECT_EQ(subs->windowTitle(), "Other substitutions");
+    ASSERT_EQ(subs->Listbox1->rowCount(), 106);
+    EXPECT_EQ(subs->Listbox1->cell(5, 0), "F-Italic");
+    for (const auto& [row, name] :
+         {std::pair{5, "pplri8t"}, {47, "pplri8t"}, {60, "ptmri8t"}, {0, ""}, {61, ""}})
+        EXPECT_EQ(subs->Listbox1->cell(row, 1), name) << row;
+
+    // Done untouched: nothing written, nothing built.
+    ASSERT_TRUE(writeFile(master + "/subs", "changed behind the window\n"));
+    subs->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(subs);
+    EXPECT_EQ(readFile(master + "/subs"), "changed behind the window\n");
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_FALSE(window->needMetrics);
+    ASSERT_TRUE(writeFile(master + "/subs", saved));
+
+    // A name with a blank is refused and the window stays with the entries;
+    // reactivating keeps them.
+    subs = OtherSubs(window);
+    subs->Listbox1->setCurrentItem(subs->Listbox1->topLevelItem(1));
+    subs->Listbox1->setCell(1, 1, "ptm ri8t");
+    subs->PushButton2->click();
+    EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
+                                    ". _ + -: ptm ri8t"});
+    EXPECT_TRUE(subs->isVisible());
+    EXPECT_EQ(readFile(master + "/subs"), saved);
+    subs->Event_Activate();
+    EXPECT_EQ(subs->Listbox1->cell(1, 1), "ptm ri8t");
+
+    // The same name in capitals and small letters is one TFM; Done writes,
+    // then measures, renders and builds (which fails here: no text fonts).
+    ui.texts.clear();
+    subs->Listbox1->setCell(1, 1, "");
+    subs->Listbox1->setCell(0, 1, "ABC");
+    subs->Listbox1->setCell(26, 1, "abc");
+    subs->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(subs);
+    EXPECT_EQ(readFile(master + "/subs"), "ABC pplri8t ptmri8t\n0 0 26\n1 5 47\n2 60\n");
+    EXPECT_TRUE(window->needMetrics && window->needglyphs);
+    EXPECT_EQ(ui.texts, QStringList{"You need to have 3 tfm names (sans .tfm)---italic, roman "
+                                    "and bold roman"});
+
+    // Reopened, the table shows the file; every cell cleared writes one line feed.
+    ui.texts.clear();
+    subs = OtherSubs(window);
+    EXPECT_EQ(subs->Listbox1->cell(26, 1), "ABC");
+    subs->Listbox1->setCurrentItem(subs->Listbox1->topLevelItem(3));
+    for (int row = 0; row < 106; ++row)
+        subs->Listbox1->setCell(row, 1, "");
+    subs->PushButton2->click();
+    EXPECT_EQ(readFile(master + "/subs"), "\n");
+    window->Readsubs();
+    EXPECT_TRUE(window->substitutions.tfmlst.isEmpty()) << "nothing of the earlier file";
+    EXPECT_TRUE(window->substitutions.subdict.empty());
+
+    // Cancel keeps the file.
+    subs = OtherSubs(window);
+    subs->Listbox1->setCell(9, 1, "ptmri8t");
+    subs->PushButton1->click();
+    EXPECT_EQ(readFile(master + "/subs"), "\n");
+}
+
+TEST_F(MathtimeWinTest, OtherSubstitutionsWithoutAMasterFolderWritesNothing)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->PushButton9->click();
+    QPointer<class OtherSubs> subs = OtherSubs(window);
+    EXPECT_EQ(subs->Listbox1->cell(0, 1), "");
+    subs->Listbox1->setCell(0, 1, "ptmri8t");
+    subs->PushButton2->click();
+    EXPECT_EQ(ui.texts, QStringList{"Drag a master folder to the MathTime window first."});
+    EXPECT_TRUE(subs->isVisible()) << "the entry stays";
+    EXPECT_TRUE(window->needMetrics && window->tmpfolder.isEmpty());
 }
 
 } // namespace

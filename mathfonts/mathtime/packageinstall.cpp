@@ -1,0 +1,125 @@
+#include "mathfonts/mathtime/packageinstall.h"
+
+#include "core/module1.h"
+#include "core/shell.h"
+#include "core/toolrun.h"
+#include "installers/afm2tfm/afm2tfminstall.h"
+#include "mathfonts/mathtime/fontgeneration.h"
+#include "platform/atomicfile.h"
+#include "platform/desktop.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "tds/treemovecommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace MathTime {
+
+namespace {
+
+InstallOutcome failure(const QString& message)
+{
+    return {false, message};
+}
+
+// Copies source over target; false when it could not be done.
+bool copyOver(const QString& source, const QString& target)
+{
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return false;
+    return QFile::copy(source, target);
+}
+
+// Copies the package files from the TDS tree in work into the same folders
+// of tree, made where missing; "" when done, else the message.
+QString copyInto(const QString& tds, const QString& tree, const QList<PackageFile>& files)
+{
+    for (const PackageFile& file : files) {
+        const QString folder = QDir(tree).filePath(file.folder);
+        const QString target = QDir(folder).filePath(file.name);
+        if (!QDir().mkpath(folder) ||
+            !copyOver(QDir(tds).filePath(file.folder + u'/' + file.name), target))
+            return u"Unable to copy "_s + file.name + u" to "_s + folder;
+    }
+    return {};
+}
+
+} // namespace
+
+QList<PackageFile> packageFiles(const QString& berry)
+{
+    const QString p = packageName(berry);
+    const QString t = u"/pctex/"_s + p;
+    return {{p + u"mit.tfm"_s, u"fonts/tfm"_s + t},
+            {p + u"mit.vf"_s, u"fonts/vf"_s + t},
+            {p + u"mbt.tfm"_s, u"fonts/tfm"_s + t},
+            {p + u"mbt.vf"_s, u"fonts/vf"_s + t},
+            {p + u".sty"_s, u"tex/latex"_s + t}};
+}
+
+bool typesetGlyphTest(const QString& work, const QString& berry)
+{
+    const QByteArray text =
+        "\\def\\xxxxxx{" + packageName(berry).toUtf8() + "}\n\\input mt2testfile.tex\n";
+    QString error;
+    if (!Platform::writeFileAtomically(QDir(work).filePath(u"glyphtest.tex"_s), text, &error)) {
+        Ui::message(error);
+        return false;
+    }
+    const bool typeset =
+        Module1::runTool(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work, true) &&
+        Module1::runTool(Platform::texProgram(u"dvips"_s),
+                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
+                         true) &&
+        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true);
+    return typeset && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
+}
+
+InstallOutcome installPackage(const QString& work, const QString& berry, bool system)
+{
+    static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
+    if (!berryName.match(berry).hasMatch())
+        return failure(u"The Berry name must be three letters or digits."_s);
+    if (work.isEmpty() || !QFileInfo(work).isDir())
+        return failure(u"There is no work folder of a build to install from."_s);
+
+    const QString tds = QDir(work).filePath(u"TDS"_s);
+    const QList<PackageFile> files = packageFiles(berry);
+    QStringList folders;
+    for (const PackageFile& file : files)
+        folders << QDir(tds).filePath(file.folder);
+    if (!Module1::makeFolders(folders, false))
+        return failure(u"Error creating TDS folder structure in "_s + work);
+    for (const PackageFile& file : files) {
+        const QString folder = QDir(tds).filePath(file.folder);
+        if (!copyOver(QDir(work).filePath(file.name), QDir(folder).filePath(file.name)))
+            return failure(u"Unable to copy "_s + file.name + u" to "_s + folder);
+    }
+
+    const QString tree = system ? Module1::texmflocal : Module1::texmfhome;
+    if (tree.isEmpty())
+        return failure(system ? u"TEXMFLOCAL is not known: the package was not installed."_s
+                              : u"TEXMFHOME is not known: the package was not installed."_s);
+    if (system) {
+        Module1::doSudo(Tds::copyToTargetCommand(tds, tree, true));
+        if (Module1::sudoStatus != 0)
+            return failure(u"The package could not be copied into "_s + tree + u'.');
+        // mktexlsr of the local tree alone: a bare one lists every tree anew.
+        Module1::doSudo(Afm2tfmInstall::mktexlsrCommand(tree));
+        if (Module1::sudoStatus != 0)
+            return failure(u"The package was copied into "_s + tree +
+                           u", but mktexlsr failed there: TeX may not find it yet."_s);
+    } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
+        return failure(problem);
+    }
+    const QString p = packageName(berry);
+    return {true, u"Math font package "_s + p +
+                      u" has been installed. Options are same as mtpro2 [lite]."_s};
+}
+
+} // namespace MathTime
