@@ -3,18 +3,17 @@
 // with two awaited hand-overs, into the local tree.
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "mainwindow/textwindow.h"
 #include "mathfonts/alphabets/alphabetinstall.h"
 #include "mathfonts/alphabets/glyphtest.h"
-#include "mainwindow/textwindow.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -86,8 +85,8 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
     });
     EXPECT_FALSE(Alphabets::runGlyphTest(work, "nosuchpackage", 0));
     EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
-    EXPECT_TRUE(report.startsWith("While trying to run command: '" +
-                                  Platform::texProgram("latex") + "' 'glyphtest'"))
+    EXPECT_TRUE(report.startsWith("While trying to run command: '" + Platform::texProgram("latex") +
+                                  "' 'glyphtest'"))
         << report.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(work + "/glyphtest.ps")) << "dvips did not run";
