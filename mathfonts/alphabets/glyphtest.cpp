@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,11 @@ QByteArray glyphTestDocument(const QString& styName, int kind)
 
 bool runGlyphTest(const QString& workFolder, const QString& styName, int kind)
 {
+    if (workFolder.isEmpty() || !QFileInfo(workFolder).isDir()) {
+        Ui::message(u"No work folder of a build to test in: "_s +
+                    QDir::toNativeSeparators(workFolder));
+        return false;
+    }
     const QDir folder(workFolder);
     QFile document(folder.filePath(u"glyphtest.tex"_s));
     if (!document.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

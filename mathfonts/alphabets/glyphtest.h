@@ -13,7 +13,7 @@ QByteArray glyphTestDocument(const QString& styName, int kind);
 // Writes "glyphtest.tex" into workFolder, then runs latex, dvips with the pdf
 // configuration and ps2pdf there, each awaited, and opens "glyphtest.pdf". The
 // first step that fails is shown and ends the test; true when the PDF was
-// made and handed to the viewer.
+// made and handed to the viewer. A work folder that is gone is reported.
 bool runGlyphTest(const QString& workFolder, const QString& styName, int kind);
 
 } // namespace Alphabets

@@ -180,10 +180,8 @@ void MathAlphabetWin::CreateControls()
 
 void MathAlphabetWin::Listbox1_Open()
 {
-    for (int row = 0; row < 26; ++row)
-        Listbox1->addRow(Alphabets::rowLetter(row));
-    for (int row = 0; row < Listbox1->rowCount(); ++row) {
-        QTreeWidgetItem* item = Listbox1->topLevelItem(row);
+    for (int row = 0; row < 26; ++row) {
+        QTreeWidgetItem* item = Listbox1->topLevelItem(Listbox1->addRow(Alphabets::rowLetter(row)));
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
     Listbox1->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -244,6 +242,10 @@ bool MathAlphabetWin::checkSupportFiles()
     }
     // The test sheet goes into the personal tree when no tree holds it.
     if (Module1::texFilePath(kTestSheet).isEmpty()) {
+        if (Module1::texmfhome.isEmpty()) {
+            Ui::message(u"Unable to copy "_s + kTestSheet + u": no TEXMFHOME is set."_s);
+            return true;
+        }
         const QString folder = Module1::texmfhome + u"/tex/latex"_s;
         const QString copy = folder + u'/' + kTestSheet;
         QFile::remove(copy);

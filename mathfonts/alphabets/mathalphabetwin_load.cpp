@@ -33,8 +33,7 @@ void MathAlphabetWin::ClearListbox1()
 {
     Listbox1->deleteAllRows();
     for (int row = 0; row < Alphabets::kRows; ++row) {
-        Listbox1->addRow(Alphabets::rowLetter(row));
-        QTreeWidgetItem* item = Listbox1->topLevelItem(row);
+        QTreeWidgetItem* item = Listbox1->topLevelItem(Listbox1->addRow(Alphabets::rowLetter(row)));
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         for (std::size_t k = 1; k <= 4; ++k)
             xx[k][std::size_t(row)] = 0;

@@ -91,6 +91,17 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(work + "/glyphtest.ps")) << "dvips did not run";
     EXPECT_TRUE(desktop.opened.isEmpty());
+
+    // A work folder that is gone: nothing is written anywhere.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.root()));
+    for (const QString& gone : {QString(), sandbox.root() + "/tmp0000000"}) {
+        ui.texts.clear();
+        EXPECT_FALSE(Alphabets::runGlyphTest(gone, "eufx", 0));
+        EXPECT_EQ(ui.texts, QStringList{"No work folder of a build to test in: " + gone});
+    }
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/glyphtest.tex"));
+    QDir::setCurrent(before);
 }
 
 TEST_F(TestAndInstall, APersonalInstallMergesTheTreeIntoTexmfhome)
