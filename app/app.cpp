@@ -23,6 +23,7 @@
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
 #include "maps/updmapwindow.h"
+#include "mathfonts/alphabets/mathalphabetwin.h"
 #include "mathfonts/mathtime/mathtimewin.h"
 #include "platform/desktop.h"
 #include "platform/ui.h"
@@ -295,6 +296,14 @@ bool App::_FileFontinstMath_Action()
     return true;
 }
 
+bool App::_FileAddmathalphabet_Action()
+{
+    // A window whose set-up failed has said why and is gone.
+    if (class MathAlphabetWin* window = MathAlphabetWin())
+        Desktop::instance().bringToFront(window);
+    return true;
+}
+
 bool App::_aWindow_Action(int index)
 {
     const QList<QWidget*> windows = Platform::openWindows();
@@ -339,5 +348,7 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"FileOtfinst"_s, [app](int) { return app->_FileOtfinst_Action(); });
     app->registerHandler(u"FileFontinstMath"_s,
                          [app](int) { return app->_FileFontinstMath_Action(); });
+    app->registerHandler(u"FileAddmathalphabet"_s,
+                         [app](int) { return app->_FileAddmathalphabet_Action(); });
     app->registerHandler(u"aWindow"_s, [app](int index) { return app->_aWindow_Action(index); });
 }

@@ -60,6 +60,7 @@ public:
     bool _FileFontinst_Action();
     bool _FileOtfinst_Action();
     bool _FileFontinstMath_Action();
+    bool _FileAddmathalphabet_Action();
     bool _aWindow_Action(int index);
 
 private:

@@ -1,7 +1,5 @@
 #include "mathfonts/mathtime/adjustmentsfile.h"
 
-#include "fontnames/afmmetrics.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,26 +11,7 @@ namespace MathTime {
 
 QList<AdjustmentLine> parseAdjustments(const QStringList& lines)
 {
-    QList<AdjustmentLine> parsed;
-    for (const QString& line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList fields = line.split(u':');
-        if (fields.size() < 5)
-            continue;
-        const std::optional<int> row = rowOfAdjustmentName(fields.at(0));
-        if (!row)
-            continue;
-        AdjustmentLine entry;
-        entry.row = *row;
-        for (int cell = 0; cell < 4; ++cell) {
-            const int value = Module1::leadingInteger(fields.at(cell + 1));
-            if (value != 0)
-                entry.values[cell] = value;
-        }
-        parsed << entry;
-    }
-    return parsed;
+    return MathFonts::parseAdjustmentLines(lines, rowOfAdjustmentName);
 }
 
 QByteArray formatAdjustments(const AdjustmentTable& table)

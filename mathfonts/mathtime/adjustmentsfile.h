@@ -1,6 +1,7 @@
 #pragma once
 // The master folder's "adjustments" (106 lines "name:left:right:subscript:accent"
 // in glyph row order) and its rotation into "adjustments-old".
+#include "mathfonts/masterfiles.h"
 #include "mathfonts/mathtime/glyphrows.h"
 
 #include <QByteArray>
@@ -16,13 +17,7 @@ namespace MathTime {
 // accent), as the glyph list holds them.
 using AdjustmentTable = std::array<std::array<QString, 4>, kGlyphRows>;
 
-// What one line of "adjustments" puts into the glyph list: the row and, for
-// each of the four cells, the whole number to show, or nothing where the
-// field is blank or 0 and the cell keeps its text.
-struct AdjustmentLine {
-    int row = 0;
-    std::array<std::optional<int>, 4> values;
-};
+using AdjustmentLine = MathFonts::AdjustmentLine;
 
 // The lines of "adjustments" in file order, matched to rows by name; lines
 // blank after trimming, with fewer than five fields or a name outside the

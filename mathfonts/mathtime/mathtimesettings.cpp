@@ -1,10 +1,13 @@
 #include "mathfonts/mathtime/mathtimesettings.h"
 
 #include "fontnames/afmmetrics.h"
+#include "mathfonts/masterfiles.h"
 
 using namespace Qt::StringLiterals;
 
 namespace MathTime {
+
+using MathFonts::settingsValue;
 
 namespace {
 
@@ -25,14 +28,6 @@ enum Line {
 };
 
 } // namespace
-
-std::optional<QString> settingsValue(const QString& line)
-{
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals < 0)
-        return std::nullopt;
-    return line.mid(equals + 1).section(u'=', 0, 0);
-}
 
 std::optional<Settings> parseSettings(const QStringList& lines)
 {

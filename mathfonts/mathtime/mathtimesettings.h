@@ -22,10 +22,6 @@ struct Settings {
     std::optional<bool> keepNumerals;
 };
 
-// The value of a key line: the text between its first "=" and the next "="
-// or the end; nullopt for a line without "=".
-std::optional<QString> settingsValue(const QString& line);
-
 // Reads the lines of "settings"; nullopt when there are fewer than 11, or a
 // key line (2 to 10) has no "=". A spacing value of two comma-separated parts
 // gives left and right, any other value half of its first number to each.

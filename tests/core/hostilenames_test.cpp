@@ -26,6 +26,8 @@
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
+#include "mathfonts/alphabets/alphabetinstall.h"
+#include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/mathtime/packageinstall.h"
 #include "mathfonts/mathtime/substitutions.h"
@@ -722,6 +724,29 @@ const Builder kBuilders[] = {
          }
          Module1::texmfhome = savedHome;
          Module1::texmflocal = savedLocal;
+     }},
+    {"the math alphabet's base font lookup",
+     [](const QString&, const QString& item) {
+         EXPECT_EQ(Alphabets::findBaseTfm(QFileInfo(item).fileName()), "");
+     }},
+    {"installing a math alphabet",
+     [](const QString&, const QString& item) {
+         // The work folder and both trees are named by the name.
+         QFile::remove(item);
+         writeFile(item + "/TDS/tex/latex/x/a.sty");
+         QDir().mkpath(item + "/local");
+         const QString savedHome = texmfhome;
+         const QString savedLocal = texmflocal;
+         texmfhome = item + "/home";
+         texmflocal = item + "/local";
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         EXPECT_TRUE(Alphabets::installAlphabet(item, false));
+         EXPECT_TRUE(Alphabets::installAlphabet(item, true));
+         EXPECT_TRUE(QFileInfo::exists(item + "/home/tex/latex/x/a.sty"));
+         EXPECT_TRUE(QFileInfo::exists(item + "/local/tex/latex/x/a.sty"));
+         texmfhome = savedHome;
+         texmflocal = savedLocal;
      }},
 };
 

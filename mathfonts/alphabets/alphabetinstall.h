@@ -1,0 +1,20 @@
+#pragma once
+// "Install": the TDS tree that the last build left in its work folder, merged
+// into the local tree with administrator rights (and the tree listed anew
+// with mktexlsr), or into the personal tree.
+#include <QString>
+
+namespace Alphabets {
+
+// The privileged command texts: the copy of the TDS tree's contents into
+// the local tree, and mktexlsr of that tree.
+QString systemCopyCommand(const QString& tds, const QString& texmflocal);
+QString systemListCommand(const QString& texmflocal);
+
+// Installs workFolder's "TDS": with useAdmin into TEXMFLOCAL through two
+// awaited hand-overs, of which a failed copy stops the second; otherwise
+// copied into TEXMFHOME by the program, files of the same names replaced.
+// Each failure is told to the user; true when everything was installed.
+bool installAlphabet(const QString& workFolder, bool useAdmin);
+
+} // namespace Alphabets

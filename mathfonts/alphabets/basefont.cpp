@@ -1,0 +1,56 @@
+#include "mathfonts/alphabets/basefont.h"
+
+#include "core/module1.h"
+#include "core/scancommands.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace Alphabets {
+
+QString withoutTfmEnding(const QString& name)
+{
+    return name.endsWith(u".tfm"_s, Qt::CaseInsensitive) ? name.chopped(4) : name;
+}
+
+std::optional<bool> okEnabled(const QString& text, const QString& tfmPath)
+{
+    const QString typed = text.trimmed().section(u'.', 0, 0);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (!tfmPath.contains(u'/'))
+        return true;
+    const QString found = tfmPath.section(u'/', -1).section(u'.', 0, 0);
+    return typed.compare(found, Qt::CaseInsensitive) != 0;
+}
+
+QString findBaseTfm(const QString& name)
+{
+    const QTemporaryDir neutral;
+    if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || !neutral.isValid()) {
+        Module1::sh = Module1::Shell{1, {}};
+        return {};
+    }
+    const Platform::ProcessResult run = Platform::runProgram(
+        Platform::texProgram(u"kpsewhich"_s), Module1::kpsewhichFileArguments(name + u".tfm"_s),
+        neutral.path(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    Module1::sh = Module1::Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
+    if (run.exitCode != 0)
+        return {};
+    QString path = Module1::sh.result;
+    if (path.endsWith(u'\n'))
+        path.chop(1);
+    return path;
+}
+
+FontFolders fontFolders(const QString& tfmPath)
+{
+    const QStringList parts = tfmPath.split(u'/');
+    return {parts.value(parts.size() - 2), parts.value(parts.size() - 3)};
+}
+
+} // namespace Alphabets

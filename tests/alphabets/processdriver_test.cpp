@@ -1,0 +1,103 @@
+// "Process": its two checks, and the order of builds, measurement and
+// pictures by what the job lacks and by which step fails.
+#include "mathfonts/alphabets/processdriver.h"
+
+#include "tests/kit/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+using namespace Alphabets;
+
+TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
+{
+    const struct {
+        const char* what;
+        JobNeeds needs;
+        QString fails; // the step that fails, once
+        QStringList steps;
+        JobNeeds after;
+        QStringList messages;
+    } cases[] = {
+        {"a new job",
+         {true, true},
+         "",
+         {"build measuring", "metrics", "glyphs", "build"},
+         {false, false},
+         {}},
+        {"metrics but no pictures",
+         {false, true},
+         "",
+         {"build measuring", "glyphs", "build"},
+         {false, false},
+         {}},
+        {"pictures but no metrics",
+         {true, false},
+         "",
+         {"build measuring", "metrics", "build"},
+         {false, false},
+         {}},
+        {"nothing missing", {false, false}, "", {"build"}, {false, false}, {}},
+        {"the measuring build fails", {true, true}, "build", {"build measuring"}, {true, true}, {}},
+        {"the measurement fails",
+         {true, true},
+         "metrics",
+         {"build measuring", "metrics"},
+         {true, true},
+         {"Error running makeMetrics"}},
+        {"the pictures fail",
+         {true, true},
+         "glyphs",
+         {"build measuring", "metrics", "glyphs"},
+         {false, true},
+         {"Error running makeGlyphs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        JobNeeds needs = c.needs;
+        QStringList steps;
+        QString fails = c.fails;
+        const auto step = [&](const QString& name, const QString& recorded) {
+            steps << recorded;
+            if (fails != name)
+                return true;
+            fails.clear();
+            return false;
+        };
+        pressProcess(" cmr10.tfm ", "/t/cmr10.tfm", needs,
+                     {[&] {
+                          return step("build", needs.metrics && steps.isEmpty() ? "build measuring"
+                                                                                : "build");
+                      },
+                      [&] { return step("metrics", "metrics"); },
+                      [&] { return step("glyphs", "glyphs"); }});
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(needs.metrics, c.after.metrics);
+        EXPECT_EQ(needs.glyphs, c.after.glyphs);
+        EXPECT_EQ(ui.texts, c.messages);
+    }
+}
+
+TEST(ProcessDriver, AnEmptyNameOrNoFoundFontRunsNothing)
+{
+    const struct {
+        const char* field;
+        const char* tfmPath;
+        const char* message;
+    } cases[] = {
+        {"", "/t/cmr10.tfm", "No tfm name supplied---bailing out."},
+        {" .TFM ", "/t/cmr10.tfm", "No tfm name supplied---bailing out."},
+        {"cmr10", "", "Either invalid tfm, or you did not press OK."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ScriptedUi ui;
+        JobNeeds needs;
+        int ran = 0;
+        const auto count = [&ran] { return ++ran > 0; };
+        pressProcess(c.field, c.tfmPath, needs, {count, count, count});
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(ui.texts, QStringList{c.message});
+        EXPECT_TRUE(needs.metrics && needs.glyphs);
+    }
+}

@@ -1,0 +1,166 @@
+// "Test" and "Install" on the work folder of a build: the test document and
+// its chain of programs, and the TDS tree copied into the personal tree or,
+// with two awaited hand-overs, into the local tree.
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "mainwindow/textwindow.h"
+#include "mathfonts/alphabets/alphabetinstall.h"
+#include "mathfonts/alphabets/glyphtest.h"
+#include "platform/paths.h"
+#include "tests/alphabets/alphabetfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace {
+
+class TestAndInstall : public AlphabetTest {
+protected:
+    // A work folder as a build leaves it, with a package that declares
+    // \mathfrak from the Euler Fraktur of amsfonts.
+    QString workFolder() const
+    {
+        const QString work = sandbox.documents() + "/tmp1234567";
+        EXPECT_TRUE(writeFile(work + "/eufx.sty",
+                              "\\ProvidesPackage{eufx}\n"
+                              "\\DeclareMathAlphabet{\\mathfrak}{U}{euf}{m}{n}\n"));
+        EXPECT_TRUE(writeFile(work + "/TDS/tex/latex/amsfonts/euler/eufx.sty", "new sty\n"));
+        EXPECT_TRUE(writeFile(work + "/TDS/fonts/tfm/amsfonts/euler/eufx.tfm", "tfm\n"));
+        return work;
+    }
+
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+};
+
+TEST_F(TestAndInstall, TheTestDocumentNamesThePackageAndTheKindsCommand)
+{
+    const struct {
+        int kind;
+        const char* line;
+    } kinds[] = {{0, "\\def\\mtype#1{\\mathcal{#1}}"},
+                 {1, "\\def\\mtype#1{\\mathscr{#1}}"},
+                 {2, "\\def\\mtype#1{\\mathbb{#1}}"},
+                 {3, "\\def\\mtype#1{\\mathfrak{#1}}"}};
+    for (const auto& k : kinds) {
+        EXPECT_EQ(Alphabets::glyphTestDocument("  cmmfrak ", k.kind),
+                  QByteArray("\\def\\xxxxxx{cmmfrak}\n") + k.line +
+                      "\n\\input mt2testfileMA.tex\n");
+    }
+}
+
+TEST_F(TestAndInstall, TestWithFrakturMakesThePdfAndOpensIt)
+{
+    ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+    QPointer<class MathAlphabetWin> window = MathAlphabetWin();
+    ASSERT_TRUE(window);
+    const QString work = workFolder();
+    ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an earlier document"));
+    window->tmpfolder = work;
+    window->TextField3->setText(" eufx ");
+    window->RadioButton1[3]->setChecked(true);
+    window->PushButton2_Action();
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(read(work + "/glyphtest.tex"), "\\def\\xxxxxx{eufx}\n\\def\\mtype#1{\\mathfrak{#1}}\n"
+                                             "\\input mt2testfileMA.tex\n");
+    EXPECT_TRUE(read(work + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_EQ(desktop.opened, QStringList{work + "/glyphtest.pdf"});
+}
+
+TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
+{
+    ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+    const QString work = workFolder();
+    QString report;
+    ui.onModal([&report](QDialog* dialog) {
+        report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
+        dialog->close();
+    });
+    EXPECT_FALSE(Alphabets::runGlyphTest(work, "nosuchpackage", 0));
+    EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
+    EXPECT_TRUE(report.startsWith("While trying to run command: '" + Platform::texProgram("latex") +
+                                  "' 'glyphtest'"))
+        << report.toStdString();
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work + "/glyphtest.ps")) << "dvips did not run";
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    // A work folder that is gone: nothing is written anywhere.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.root()));
+    for (const QString& gone : {QString(), sandbox.root() + "/tmp0000000"}) {
+        ui.texts.clear();
+        EXPECT_FALSE(Alphabets::runGlyphTest(gone, "eufx", 0));
+        EXPECT_EQ(ui.texts, QStringList{"No work folder of a build to test in: " + gone});
+    }
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/glyphtest.tex"));
+    QDir::setCurrent(before);
+}
+
+TEST_F(TestAndInstall, APersonalInstallMergesTheTreeIntoTexmfhome)
+{
+    ASSERT_TRUE(writeFile(texmf + "/tex/latex/amsfonts/euler/eufx.sty", "old sty\n"));
+    ASSERT_TRUE(writeFile(texmf + "/tex/latex/amsfonts/euler/other.sty", "kept\n"));
+    BPrefs::setValue(PrefKey::useadmin.name, 0);
+    RecordingPrivileged privileged(true);
+    QPointer<class MathAlphabetWin> window = MathAlphabetWin();
+    ASSERT_TRUE(window);
+    window->tmpfolder = workFolder();
+    window->PushButton3_Action();
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
+    EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/other.sty"), "kept\n");
+    EXPECT_EQ(TexSandbox::kpsewhich({"eufx.tfm"}), texmf + "/fonts/tfm/amsfonts/euler/eufx.tfm");
+}
+
+TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
+{
+    BPrefs::setValue(PrefKey::useadmin.name, 1);
+    BPrefs::setValue("sudo", 0);
+    const QString work = workFolder();
+    const QString local = sandbox.texmflocal();
+    {
+        RecordingPrivileged privileged(true);
+        EXPECT_TRUE(Alphabets::installAlphabet(work, true));
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+        ASSERT_EQ(privileged.calls.size(), 2);
+        EXPECT_EQ(privileged.calls[0].text,
+                  Module1::stripSudo(Alphabets::systemCopyCommand(work + "/TDS", local)));
+        EXPECT_EQ(privileged.calls[1].text,
+                  Module1::stripSudo(Alphabets::systemListCommand(local)));
+        EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
+        EXPECT_TRUE(read(local + "/ls-R").contains("eufx.tfm"));
+    }
+    // A copy that fails (the local tree is gone) stops before mktexlsr.
+    ASSERT_TRUE(QDir(local).removeRecursively());
+    RecordingPrivileged privileged(true);
+    EXPECT_FALSE(Alphabets::installAlphabet(work, true));
+    EXPECT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(ui.texts, QStringList{"The alphabet could not be copied into " + local +
+                                    "; its file list was not renewed."});
+}
+
+TEST_F(TestAndInstall, WithoutATdsTreeNothingIsInstalled)
+{
+    RecordingPrivileged privileged(true);
+    const QString work = sandbox.documents() + "/tmp7654321";
+    ASSERT_TRUE(QDir().mkpath(work));
+    for (bool useAdmin : {true, false}) {
+        ui.texts.clear();
+        EXPECT_FALSE(Alphabets::installAlphabet(work, useAdmin));
+        EXPECT_EQ(ui.texts, QStringList{"No TDS found in tmp7654321 -cannot perform the "
+                                        "installation."});
+    }
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(texmf + "/tex"));
+}
+
+} // namespace
