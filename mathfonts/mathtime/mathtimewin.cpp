@@ -185,6 +185,7 @@ void MathtimeWin::CreateControls()
     // clicked: a user's click only, not the restoring of the settings.
     for (QCheckBox* box : CheckBox1)
         connect(box, &QCheckBox::clicked, this, [this] { CheckBox1_Action(); });
+    connectGlyphList();
 
     Platform::anchor(Listbox2, LTR);
     Platform::anchor(TextField2, LTR);

@@ -52,6 +52,8 @@ public:
     QString glyphsfolder;  // its "imgs"
     QString mtpimgs;       // "img" in the application folder
 
+    int mrow = -1, mcol = -1; // the glyph list's cell last clicked; -1 before any
+
     QLabel* Label1 = nullptr;
     ListBox* Listbox1 = nullptr; // the glyph adjustments
     QLabel* Label2 = nullptr;
@@ -99,6 +101,14 @@ public:
     void Listbox2_Change();
     // Either v/w box: measure and render again after a build.
     void CheckBox1_Action();
+    void Listbox1_CellClick(int row, int column);
+    // The user changed a cell of the glyph list.
+    void Listbox1_CellTextChange();
+    // On a glyph's name: a build when the list changed, the glyph pictures
+    // when they are due, then the glyph adjustment editor.
+    void Listbox1_DoubleClick();
+    // The glyph adjustment editor on mrow; returns when it has closed.
+    void glyphwin();
 
     void initwin();
     // The glyph list's 106 labelled rows with empty cells.
@@ -124,6 +134,7 @@ public:
 
 private:
     void CreateControls();
+    void connectGlyphList();
     void addTfmRow(const QString& name);
     // Forgets the master folder after a refused drop or a folder that
     // cannot be loaded.
