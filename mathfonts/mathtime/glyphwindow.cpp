@@ -65,8 +65,7 @@ void glyphwindow::CreateControls()
     Canvas2 = new QWidget(this);
     whiten(Canvas2);
     Platform::place(Canvas2, 332, 40, 320, 303);
-    auto* reference = new QLabel(Canvas2);
-    reference->setObjectName(u"reference"_s);
+    m_reference = new QLabel(Canvas2);
 
     Label1 = makeLabel(this, u"Mtpro2"_s, Qt::AlignHCenter, 416, 78);
     Label2 = makeLabel(this, u"Current font"_s, Qt::AlignHCenter, 85, 117);
@@ -151,10 +150,9 @@ void glyphwindow::Drawpics()
             Module1::leadingInteger(m_opener->Listbox1->cell(target, cell + 1));
     Canvas1->showGlyph(pic1, MathTime::guidePlacement(glyph));
 
-    auto* reference = Canvas2->findChild<QLabel*>(u"reference"_s);
-    reference->setPixmap(pic2);
-    reference->setGeometry((cw - pic2.width()) / 2, (ch - pic2.height()) / 2, pic2.width(),
-                           pic2.height());
+    m_reference->setPixmap(pic2);
+    m_reference->setGeometry((cw - pic2.width()) / 2, (ch - pic2.height()) / 2, pic2.width(),
+                             pic2.height());
     update();
 }
 

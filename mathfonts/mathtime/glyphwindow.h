@@ -67,6 +67,7 @@ private:
     void step(int rows);
 
     QPointer<MathtimeWin> m_opener;
+    QLabel* m_reference = nullptr; // pic2 on Canvas2
 };
 
 // The open editor, or a new one (not yet shown).

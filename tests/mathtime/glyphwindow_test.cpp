@@ -121,6 +121,12 @@ TEST_F(GlyphWindowTest, DraggingTheLeftGuideThenNextAndPrevCommitsLeft15AndCance
         GlyphDrawing* canvas = editor->Canvas1;
         EXPECT_EQ(canvas->guides().leftGuide().x1(), 91);
         EXPECT_EQ(canvas->guides().pictureAt(), QPoint(101, 85));
+        // The mtpro2 glyph, centred by the first canvas's size, not its own.
+        ASSERT_FALSE(editor->pic2.isNull());
+        const QSize reference = editor->pic2.size();
+        EXPECT_EQ(editor->Canvas2->findChild<QLabel*>()->geometry(),
+                  QRect(QPoint((314 - reference.width()) / 2, (303 - reference.height()) / 2),
+                        reference));
 
         drag(canvas, {91, 150}, {88, 150});
         EXPECT_EQ(canvas->guides().moves().left, -3);
