@@ -27,12 +27,12 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left)
     return button;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment, int left,
+QLabel* makeLabel(QWidget* parent, const QString& text, Qt::Alignment alignment, int left, int top,
                   int width)
 {
     auto* label = new QLabel(text, parent);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    Platform::place(label, left, alignment == Qt::AlignHCenter ? 8 : 345, width, 20);
+    Platform::place(label, left, top, width, 20);
     return label;
 }
 
@@ -67,9 +67,9 @@ void glyphwindow::CreateControls()
     Platform::place(Canvas2, 332, 40, 320, 303);
     m_reference = new QLabel(Canvas2);
 
-    Label1 = makeLabel(this, u"Mtpro2"_s, Qt::AlignHCenter, 416, 78);
-    Label2 = makeLabel(this, u"Current font"_s, Qt::AlignHCenter, 85, 117);
-    Label3 = makeLabel(this, u"Untitled"_s, Qt::AlignLeft, 6, 196);
+    Label1 = makeLabel(this, u"Mtpro2"_s, Qt::AlignHCenter, 416, 8, 78);
+    Label2 = makeLabel(this, u"Current font"_s, Qt::AlignHCenter, 85, 8, 117);
+    Label3 = makeLabel(this, u"Untitled"_s, Qt::AlignLeft, 6, 345, 196);
 
     PushButton1 = makeButton(this, u"Done"_s, 569);
     PushButton1->setDefault(true);
