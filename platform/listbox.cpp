@@ -26,6 +26,10 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     viewport()->installEventFilter(this);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (m_committing)
+            emit cellTextChanged(indexOfTopLevelItem(item), column);
+    });
 }
 
 void ListBox::setColumnWidths(const QString& widths)
@@ -85,6 +89,13 @@ bool ListBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == viewport() && event->type() == QEvent::Resize)
         applyColumnWidths();
     return QTreeWidget::eventFilter(watched, event);
+}
+
+void ListBox::commitData(QWidget* editor)
+{
+    m_committing = true;
+    QTreeWidget::commitData(editor);
+    m_committing = false;
 }
 
 void ListBox::contextMenuEvent(QContextMenuEvent* event)

@@ -28,6 +28,8 @@ public:
 
 signals:
     void cellClicked(int row, int column);
+    // The user changed a cell's text by editing it (not the program's setCell).
+    void cellTextChanged(int row, int column);
     // A double-click anywhere in the list.
     void doubleClicked();
     // Raised before the contextual menu is shown; handlers add their actions to
@@ -36,6 +38,7 @@ signals:
     void contextualMenuAction(QAction* action);
 
 protected:
+    void commitData(QWidget* editor) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -44,4 +47,5 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void applyColumnWidths();
     QList<double> m_widthPercents;
+    bool m_committing = false; // an editor's text is going into its cell
 };

@@ -178,10 +178,6 @@ void MathtimeWin::CreateControls()
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { pressprocess(); });
-    connect(Listbox1, &ListBox::cellClicked, this,
-            [this](int row, int column) { Listbox1_CellClick(row, column); });
-    connect(Listbox1, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem*, int column) { Listbox1_CellTextChange(column); });
     connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(); });
     connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Action(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
@@ -193,6 +189,7 @@ void MathtimeWin::CreateControls()
     // clicked: a user's click only, not the restoring of the settings.
     for (QCheckBox* box : CheckBox1)
         connect(box, &QCheckBox::clicked, this, [this] { CheckBox1_Action(); });
+    connectGlyphList();
 
     Platform::anchor(Listbox2, LTR);
     Platform::anchor(TextField2, LTR);

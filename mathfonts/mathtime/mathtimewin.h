@@ -53,9 +53,7 @@ public:
     QString glyphsfolder;  // its "imgs"
     QString mtpimgs;       // "img" in the application folder
 
-    // The glyph list's last clicked cell.
-    int mrow = 0;
-    int mcol = 0;
+    int mrow = -1, mcol = -1; // the glyph list's cell last clicked; -1 before any
     // The master folder's substitutes as Readsubs read them last.
     MathTime::Substitutions substitutions;
 
@@ -106,6 +104,14 @@ public:
     void Listbox2_Change();
     // Either v/w box: measure and render again after a build.
     void CheckBox1_Action();
+    void Listbox1_CellClick(int row, int column);
+    // The user changed a cell of the glyph list.
+    void Listbox1_CellTextChange();
+    // On a glyph's name: a build when the list changed, the glyph pictures
+    // when they are due, then the glyph adjustment editor.
+    void Listbox1_DoubleClick();
+    // The glyph adjustment editor on mrow; returns when it has closed.
+    void glyphwin();
 
     void initwin();
     // The glyph list's 106 labelled rows with empty cells.
@@ -131,9 +137,7 @@ public:
     // The master folder's "subs" into substitutions.
     void Readsubs();
 
-    // The glyph list: the clicked cell, edits, and the mtpro2 imitation.
-    void Listbox1_CellClick(int row, int column);
-    void Listbox1_CellTextChange(int column);
+    // "Imitate mtpro2 spacing".
     void PushButton8_Action();
     // "Other substitutions".
     void PushButton9_Action();
@@ -145,6 +149,7 @@ public:
 
 private:
     void CreateControls();
+    void connectGlyphList();
     void addTfmRow(const QString& name);
     // Forgets the master folder after a refused drop or a folder that
     // cannot be loaded.

@@ -1,5 +1,5 @@
-// The MathTime window's glyph list: the clicked cell, edits, the mtpro2
-// imitation and the substitutions.
+// The MathTime window's glyph list: the mtpro2 imitation and the
+// substitutions.
 #include "mathfonts/mathtime/mathtimewin.h"
 
 #include "mathfonts/mathtime/mt2imitation.h"
@@ -16,19 +16,6 @@ using namespace Qt::StringLiterals;
 void MathtimeWin::Readsubs()
 {
     substitutions = MathTime::readSubstitutions(masterfolder);
-}
-
-void MathtimeWin::Listbox1_CellClick(int row, int column)
-{
-    mrow = row;
-    mcol = column;
-}
-
-void MathtimeWin::Listbox1_CellTextChange(int column)
-{
-    // Only the adjustment columns are edited; the labels are set by the program.
-    if (ready && column > 0)
-        dirty = 1;
 }
 
 void MathtimeWin::PushButton8_Action()

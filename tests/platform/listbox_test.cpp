@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -187,4 +188,36 @@ TEST(ListBox, TheReleaseOfTheOpeningClickChoosesNothing)
     EXPECT_EQ(releasesIgnored, 1);
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).value<QAction*>(), show);
+}
+
+TEST(ListBox, OnlyTheUsersEditOfACellReportsAChangedText)
+{
+    ListBox list;
+    list.resize(400, 200);
+    list.setColumnWidths("50%,50%");
+    for (const char* text : {"a", "b"}) {
+        list.addRow(text);
+        QTreeWidgetItem* item = list.topLevelItem(list.rowCount() - 1);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    list.show();
+    QSignalSpy changes(&list, &ListBox::cellTextChanged);
+
+    list.setCell(1, 1, "by the program");
+    list.setCell(0, 1, "7");
+    EXPECT_EQ(changes.count(), 0);
+
+    // An edit that keeps the text changes nothing; a new text is reported.
+    for (const char* typed : {"7", "12"}) {
+        list.editItem(list.topLevelItem(0), 1);
+        auto* editor = list.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits and closes queued
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(list.cell(0, 1), "12");
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0), (QList<QVariant>{0, 1}));
 }
