@@ -387,13 +387,14 @@ TEST_F(MathtimeWinTest, TheGlyphListKeepsTheClickedCellAndEditsMarkOnlyALoadedJo
     EXPECT_EQ(window->mrow, 7);
     EXPECT_EQ(window->mcol, 3);
 
+    // The user's edits (the list reports only those).
     window->dirty = 0;
-    window->Listbox1->setCell(0, 1, "5");
+    emit window->Listbox1->cellTextChanged(0, 1);
     EXPECT_EQ(window->dirty, 0) << "not ready";
     window->Listbox2_DropObject({folder("job")});
     ASSERT_TRUE(window->ready);
     window->dirty = 0;
-    window->Listbox1->setCell(3, 2, "-4");
+    emit window->Listbox1->cellTextChanged(3, 2);
     EXPECT_EQ(window->dirty, 1);
 }
 
