@@ -1,6 +1,5 @@
 #include "installers/opentype/lcdftoolswindow.h"
 
-#include "core/joblog.h"
 #include "core/module1.h"
 #include "core/toolrun.h"
 #include "installers/opentype/fontintake.h"
@@ -72,7 +71,6 @@ lcdftoolsWindow::lcdftoolsWindow()
 {
     Platform::setUpWindow(this, {.title = u"LCDFtools Window"_s, .size = {678, 420}});
     CreateControls();
-    connect(this, &QDialog::finished, this, [this] { Event_Close(); });
 }
 
 void lcdftoolsWindow::CreateControls()
@@ -224,11 +222,6 @@ bool lcdftoolsWindow::Listbox1_ContextualMenuAction(QAction* item)
         item->data().toInt() == 1 ? OtfInfo::Query::Info : OtfInfo::Query::FeatureList;
     Ui::message(query(which, font, false));
     return true;
-}
-
-void lcdftoolsWindow::Event_Close()
-{
-    Module1::endjoblog();
 }
 
 class lcdftoolsWindow* lcdftoolsWindow()

@@ -1,7 +1,8 @@
 #pragma once
 // "LCDFtools Window": what otfinfo reports of one OpenType font dropped on its
 // list: PostScript and family names, flavour, scripts and language systems,
-// tables, and the features of the selected script. It writes no file.
+// tables, and the features of the selected script. It opens and writes no
+// file, so closing it leaves every log as it was.
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -52,7 +53,6 @@ public:
     void Listbox1_ConstructContextualMenu(QMenu* menu);
     bool Listbox1_ContextualMenuAction(QAction* item);
     void Listbox2_Change();
-    void Event_Close();
     // Fills Listbox4 with the features of the selected script, "latn" when none is.
     void Features();
 

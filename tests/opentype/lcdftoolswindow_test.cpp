@@ -1,7 +1,7 @@
 // The OpenType information window: the drop's refusals, the line-to-row
 // rules, the otfinfo queries on real fonts (names with blanks and quotes
 // included), the selection of a script, the contextual menu, the one window
-// of the menu command and the job log that closing it ends.
+// of the menu command, and another tool's job log, which closing it leaves open.
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "installers/opentype/lcdftoolswindow.h"
@@ -282,7 +282,7 @@ TEST_F(LcdftoolsWindowTest, TheContextualMenuShowsInfoAndFeaturesOfTheClickedRow
     EXPECT_EQ(ui.texts.size(), 2);
 }
 
-TEST_F(LcdftoolsWindowTest, TheMenuCommandShowsOneWindowAndClosingItEndsTheOpenJobLog)
+TEST_F(LcdftoolsWindowTest, TheMenuCommandShowsOneWindowAndClosingItLeavesAnotherToolsLogOpen)
 {
     FrontDesktop desktop;
     QPointer<QWidget> first = runMenuCommand(desktop, "InfoOtfInfo");
@@ -304,12 +304,17 @@ TEST_F(LcdftoolsWindowTest, TheMenuCommandShowsOneWindowAndClosingItEndsTheOpenJ
     EXPECT_EQ(m_window->Listbox1->size(), drop.size() + QSize(40, 30));
     EXPECT_EQ(m_window->TabPanel1->geometry(), tabs);
 
-    // Another tool's open log is closed with the window.
+    // Another tool's open log goes on taking its lines.
     Module1::makelogfile(sandbox.root());
     ASSERT_TRUE(Module1::logtos);
     m_window->TabPanel1->setValue(2);
     m_window->close();
-    EXPECT_FALSE(Module1::logtos);
+    Module1::logs = "after";
+    Module1::addtolog();
+    Module1::endjoblog();
+    QFile log(sandbox.root() + "/logfile.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "after\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(first);
 
