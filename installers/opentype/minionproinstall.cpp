@@ -46,11 +46,10 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 bool MinionProInstall::run()
 {
     if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
-        !convertFonts() || !probeScriptL() || !chooseEncoding() ||
-        !fetch(m_scriptL ? prefText(PrefKey::MinionProAttachment)
-                         : prefText(PrefKey::MinionProArchive),
-               m_encoding) ||
-        !moveType1Fonts() || !fetchMetrics())
+        !convertFonts())
+        return false;
+    probeScriptL();
+    if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
         return false;
     removeArchives();
     if (!copyTree())
@@ -64,7 +63,7 @@ QString MinionProInstall::download(const QUrl& url, const QString& target)
     HttpDownload fetch(url, target);
     bool done = false;
     bool ok = false;
-    QObject::connect(&fetch, &HttpDownload::finished, [&](bool success) {
+    QObject::connect(&fetch, &HttpDownload::finished, &fetch, [&](bool success) {
         ok = success;
         done = true;
     });
@@ -185,14 +184,13 @@ MinionProInstall::Conversion MinionProInstall::convert(const QString& work, cons
     return {false, {}, u"t1dotlessj could not make "_s + dotless + u"."_s};
 }
 
-bool MinionProInstall::probeScriptL()
+void MinionProInstall::probeScriptL()
 {
     const QString italic = MinionPro::kItalic + u".pfb"_s;
     // Without an italic there is no script l to look for.
     if (QFileInfo::exists(m_work + u'/' + italic) &&
         Module1::runTool(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work, true))
         m_scriptL = MinionPro::hasScriptL(Module1::sh.result);
-    return true;
 }
 
 bool MinionProInstall::chooseEncoding()
@@ -235,6 +233,13 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
     if (unpacked.status != 0)
         return {{}, u"The archive "_s + archive + u" could not be unpacked: "_s + unpacked.message};
     return {};
+}
+
+bool MinionProInstall::fetchEncoding()
+{
+    return fetch(m_scriptL ? prefText(PrefKey::MinionProAttachment)
+                           : prefText(PrefKey::MinionProArchive),
+                 m_encoding);
 }
 
 bool MinionProInstall::fetch(const QString& base, const QString& archive)

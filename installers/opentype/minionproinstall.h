@@ -48,14 +48,15 @@ private:
     bool chooseFolder();         // steps 3, 4
     bool copyFonts();            // step 5
     bool convertFonts();         // steps 6, 7
-    bool probeScriptL();         // step 8
+    void probeScriptL();         // step 8
     bool chooseEncoding();       // steps 9, 10
-    bool fetch(const QString& base, const QString& archive); // steps 11, 12, 14
-    bool moveType1Fonts();                                   // step 13
-    bool fetchMetrics();                                     // step 14
-    void removeArchives();                                   // step 15
-    bool copyTree();                                         // step 16
-    void enableMap();                                        // step 17
+    bool fetchEncoding();        // steps 11, 12
+    bool fetch(const QString& base, const QString& archive);
+    bool moveType1Fonts(); // step 13
+    bool fetchMetrics();   // step 14
+    void removeArchives(); // step 15
+    bool copyTree();       // step 16
+    void enableMap();      // step 17
     // Writes a line to the run's log.
     void log(const QString& text);
     // Says text to the user and logs it; returns false.

@@ -249,8 +249,11 @@ TEST_F(LcdftoolsWindowTest, TheSelectedScriptChoosesTheFeaturesAndANewFontRefill
     const QStringList arabicFeatures = column(w->Listbox4, 0);
     EXPECT_TRUE(arabicFeatures.contains("init"));
     EXPECT_NE(arabicFeatures, latin);
+    w->Listbox2->clearSelection();
+    EXPECT_EQ(column(w->Listbox4, 0), latin);
 
-    // A font without a "latn" row: no selection, and its own latn features.
+    // A font without a "latn" row: no selection before or after, and yet
+    // the new font's own latn features.
     w->Listbox1_DropObject({kMath});
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
     EXPECT_EQ(selectedTag(w->Listbox2), "");
