@@ -18,6 +18,8 @@
 #include "fontnames/toberrywin.h"
 #include "installers/afm2tfm/afm2tfmwin.h"
 #include "installers/fontinst/fontinstwindow.h"
+#include "installers/opentype/lcdftoolswindow.h"
+#include "installers/opentype/minionproinstall.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "mainwindow/aboutwindow.h"
 #include "mainwindow/window1.h"
@@ -36,6 +38,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 
@@ -288,6 +291,19 @@ bool App::_FileOtfinst_Action()
     return true;
 }
 
+bool App::_InfoOtfInfo_Action()
+{
+    Desktop::instance().bringToFront(lcdftoolsWindow());
+    return true;
+}
+
+bool App::_FileInstallMinionPro_Action()
+{
+    Module1::InstallMinionPro({[](const QString& text) { Window1()->TextField2->setText(text); },
+                               [] { Window1()->Refresh(); }});
+    return true;
+}
+
 bool App::_FileFontinstMath_Action()
 {
     // A window that failed its opening checks has said why and is gone.
@@ -346,6 +362,9 @@ void _ApplicationAddMenuHandlers()
                          [app](int) { return app->_InfoEnabledisablemaps_Action(); });
     app->registerHandler(u"FileFontinst"_s, [app](int) { return app->_FileFontinst_Action(); });
     app->registerHandler(u"FileOtfinst"_s, [app](int) { return app->_FileOtfinst_Action(); });
+    app->registerHandler(u"InfoOtfInfo"_s, [app](int) { return app->_InfoOtfInfo_Action(); });
+    app->registerHandler(u"FileInstallMinionPro"_s,
+                         [app](int) { return app->_FileInstallMinionPro_Action(); });
     app->registerHandler(u"FileFontinstMath"_s,
                          [app](int) { return app->_FileFontinstMath_Action(); });
     app->registerHandler(u"FileAddmathalphabet"_s,

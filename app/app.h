@@ -59,6 +59,8 @@ public:
     bool _InfoEnabledisablemaps_Action();
     bool _FileFontinst_Action();
     bool _FileOtfinst_Action();
+    bool _InfoOtfInfo_Action();
+    bool _FileInstallMinionPro_Action();
     bool _FileFontinstMath_Action();
     bool _FileAddmathalphabet_Action();
     bool _aWindow_Action(int index);

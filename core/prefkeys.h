@@ -38,6 +38,15 @@ inline constexpr Int sudo{"sudo", 1};
 inline constexpr Text AdobeAFMLink{
     "AdobeAFMLink",
     "https://ftp.funet.fi/pub/mirrors/ftp.adobe.com/pub/adobe/type/win/all/afmfiles"};
+// Where the MinionPro installer fetches its archives, over HTTPS: the
+// package's folder on CTAN, and the mailing-list folder of the encoding
+// archive for fonts with a script l. The defaults are used while the keys
+// are absent, never stored.
+inline constexpr Text MinionProArchive{"MinionProArchive",
+                                       "https://mirrors.ctan.org/fonts/minionpro/"};
+inline constexpr Text MinionProAttachment{
+    "MinionProAttachment",
+    "https://lists.sourceforge.net/pipermail/minionpro-devel/attachments/20090814/4e956ea2/"};
 // Supplier "5" of Berry names: 1 "fontsite", else "softmake".
 inline constexpr Int useFontsite{"useFontsite", 1};
 // The otftotfm program written into the OpenType scripts: otftotfmDefault().

@@ -77,8 +77,7 @@ const QList<Menu> kMenus = {
 };
 
 // The commands whose tools are not built yet: no handler, so disabled.
-const QStringList kUnboundCommands = {"FileGrabFSFontFamily", "FileInstallMinionPro",
-                                      "InfoOtfInfo"};
+const QStringList kUnboundCommands = {"FileGrabFSFontFamily"};
 
 QAction* item(const QString& name)
 {

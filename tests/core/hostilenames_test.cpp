@@ -20,6 +20,8 @@
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstpackage.h"
 #include "installers/opentype/fontintake.h"
+#include "installers/opentype/minionproinstall.h"
+#include "installers/opentype/otfinfoqueries.h"
 #include "installers/opentype/supportcheck.h"
 #include "maps/mapdiffs.h"
 #include "maps/mapenabling.h"
@@ -40,6 +42,7 @@
 #include "tds/tdscheck.h"
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
+#include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
@@ -82,6 +85,8 @@ const QString kHostileNames[] = {
     "a&&b",
     "a|touch PWNED",
 };
+
+const QString kNimbusRegular = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
 
 // One builder in use: it acts on item (a file named by the hostile name,
 // alone in its folder with a file "keep" beside it) and checks its own effect.
@@ -672,6 +677,54 @@ const Builder kBuilders[] = {
          if (!item.contains('\n')) {
              EXPECT_TRUE(QFileInfo::exists(item + "/ls-R"));
          }
+     }},
+    {"the otfinfo queries",
+     [](const QString&, const QString& item) {
+         // The font and the script, each named by the name, reach otfinfo.
+         QFile::remove(item);
+         ASSERT_TRUE(QFile::copy(kNimbusRegular, item));
+         const QString folder = QFileInfo(item).path();
+         const QString otfinfo = Platform::texProgram("otfinfo");
+         EXPECT_TRUE(runTool(otfinfo, OtfInfo::arguments(OtfInfo::Query::PostScriptName, item),
+                             folder, false));
+         EXPECT_EQ(sh.result.trimmed(), "NimbusRoman-Regular");
+         runTool(otfinfo,
+                 OtfInfo::arguments(OtfInfo::Query::Features, item, QFileInfo(item).fileName()),
+                 folder, false);
+     }},
+    {"the MinionPro conversion",
+     [](const QString&, const QString& item) {
+         // The work folder is named by the name.
+         QFile::remove(item);
+         QDir().mkpath(item);
+         ASSERT_TRUE(QFile::copy(kNimbusRegular, item + "/MinionPro-Regular.otf"));
+         const MinionProInstall::Conversion conversion =
+             MinionProInstall::convert(item, "MinionPro-Regular");
+         EXPECT_TRUE(conversion.ok) << conversion.failure.toStdString();
+         EXPECT_GT(QFileInfo(item + "/MinionPro-Regular.pfb").size(), 0);
+         EXPECT_GT(QFileInfo(item + "/MinionPro-RegularLCDFJ.pfb").size(), 0);
+     }},
+    {"the MinionPro archive download",
+     [](const QString& folder, const QString& item) {
+         // The archive is fetched into a folder named by the name and
+         // unpacked there.
+         writeFile(folder + "/src/fonts/enc/a.enc", "%");
+         ASSERT_EQ(
+             Platform::runProgram("zip", {"-qr", "../a.zip", "fonts"}, folder + "/src").exitCode,
+             0);
+         QFile zip(folder + "/a.zip");
+         ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+         LoopbackHttpServer server;
+         server.serve("/m/enc-2.000.zip", zip.readAll());
+         QFile::remove(item);
+         QDir().mkpath(item);
+         const MinionProInstall::Fetch fetched =
+             MinionProInstall::fetchArchive(server.url("/m/"), "enc-2.000.zip", item);
+         EXPECT_TRUE(fetched.downloadError.isEmpty()) << fetched.downloadError.toStdString();
+         EXPECT_TRUE(fetched.unpackProblem.isEmpty()) << fetched.unpackProblem.toStdString();
+         EXPECT_TRUE(QFileInfo::exists(item + "/fonts/enc/a.enc"));
+         QDir(folder + "/src").removeRecursively();
+         QFile::remove(folder + "/a.zip");
      }},
     {"the MathTime build's text fonts and Berry name",
      [](const QString& folder, const QString& item) {

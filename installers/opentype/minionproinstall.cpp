@@ -1,0 +1,343 @@
+#include "installers/opentype/minionproinstall.h"
+
+#include "catalogue/treesearch.h"
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "core/shell.h"
+#include "core/toolrun.h"
+#include "fontnames/httpdownload.h"
+#include "installers/opentype/fontintake.h"
+#include "installers/opentype/minionproplan.h"
+#include "platform/busywait.h"
+#include "platform/namequery.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+#include "tds/tdsarchive.h"
+#include "tds/treemovecommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More than any of the archives unpacks to.
+constexpr qint64 kUnpackLimit = qint64(256) * 1024 * 1024;
+
+QString prefText(const PrefKey::Text& key)
+{
+    return BPrefs::HasKey(key.name) ? BPrefs::textValue(key.name)
+                                    : QString::fromUtf8(key.byDefault);
+}
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+} // namespace
+
+MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::move(hooks)) {}
+
+bool MinionProInstall::run()
+{
+    if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
+        !convertFonts())
+        return false;
+    probeScriptL();
+    if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
+        return false;
+    removeArchives();
+    if (!copyTree())
+        return false;
+    enableMap();
+    return true;
+}
+
+QString MinionProInstall::download(const QUrl& url, const QString& target)
+{
+    HttpDownload fetch(url, target);
+    bool done = false;
+    bool ok = false;
+    QObject::connect(&fetch, &HttpDownload::finished, &fetch, [&](bool success) {
+        ok = success;
+        done = true;
+    });
+    fetch.start();
+    Platform::waitUntil(u"Downloading "_s + url.fileName(), [&] { return done; });
+    return ok ? QString() : fetch.error();
+}
+
+void MinionProInstall::log(const QString& text)
+{
+    m_log.write((text + u'\n').toUtf8());
+    m_log.flush();
+}
+
+bool MinionProInstall::fail(const QString& text)
+{
+    Ui::message(text);
+    log(text);
+    return false;
+}
+
+bool MinionProInstall::makeWorkFolder()
+{
+    const QString documents = Platform::documentsFolder();
+    m_work = Platform::makeWorkFolder(documents);
+    if (m_work.isEmpty()) {
+        Ui::message(u"Could not make a work folder in "_s + documents);
+        return false;
+    }
+    m_tds = m_work + u"/TDS"_s;
+    m_log.setFileName(m_work + u"/logfile.txt"_s);
+    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        Ui::message(u"Could not write the log "_s + m_log.fileName());
+        return false;
+    }
+    return true;
+}
+
+bool MinionProInstall::acceptInstalledFiles()
+{
+    QString found = Module1::kpsewhichx(u"*minionpro*"_s);
+    log(u"Search for existing MinionPro files in texmf trees..."_s);
+    if (found.endsWith(u'\n'))
+        found.chop(1);
+    if (found.isEmpty()) {
+        log(u"Nothing found"_s);
+        return true;
+    }
+    log(found);
+    if (Ui::question(u"There appear to be files installed already for at least parts of "
+                     "MinionPro. Continue?"_s))
+        return true;
+    Ui::message(u"The list of files is in "_s + m_log.fileName());
+    return false;
+}
+
+bool MinionProInstall::chooseFolder()
+{
+    const Platform::NameQueryResult found = Platform::nameQuery({}, MinionPro::kRegular);
+    const QString start = MinionPro::dialogStart(found.paths, Platform::documentsFolder());
+    m_fontFolder = Ui::chooseFolder(u"Select folder containing your MinionPro otf fonts"_s, start);
+    if (m_fontFolder.isEmpty()) {
+        log(u"No folder selected. Installation abandoned"_s);
+        return false;
+    }
+    log(u"Selected folder "_s + m_fontFolder);
+    return true;
+}
+
+bool MinionProInstall::copyFonts()
+{
+    const QDir folder(m_fontFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!MinionPro::isFamilyFont(name))
+            continue;
+        if (!QFile::copy(folder.filePath(name), m_work + u'/' + name))
+            return fail(u"Could not copy "_s + folder.filePath(name) + u" into "_s + m_work);
+    }
+    return true;
+}
+
+bool MinionProInstall::convertFonts()
+{
+    const QStringList names = QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        if (name.endsWith(u".otf"_s, Qt::CaseInsensitive))
+            m_fonts << name.chopped(4);
+    }
+    for (const QString& font : std::as_const(m_fonts)) {
+        const Conversion conversion = convert(m_work, font);
+        if (!conversion.ok)
+            return fail(conversion.failure);
+        if (!conversion.note.isEmpty())
+            log(conversion.note);
+    }
+    return true;
+}
+
+MinionProInstall::Conversion MinionProInstall::convert(const QString& work, const QString& name)
+{
+    const QString type1 = name + u".pfb"_s;
+    if (!Module1::runTool(Platform::texProgram(u"cfftot1"_s), {name + u".otf"_s, type1}, work,
+                          true) ||
+        fileSize(work + u'/' + type1) == 0)
+        return {false, {}, u"cfftot1 could not convert "_s + name + u".otf to Type 1."_s};
+
+    const QString dotless = MinionPro::dotlessJName(name);
+    const QStringList arguments{type1, dotless};
+    const QString program = Platform::texProgram(u"t1dotlessj"_s);
+    if (Module1::runTool(program, arguments, work, false) && fileSize(work + u'/' + dotless) > 0)
+        return {true, {}, {}};
+    if (MinionPro::hasDotlessJ(Module1::sh.result)) {
+        // The font needs no companion; t1dotlessj leaves an empty file.
+        QFile::remove(work + u'/' + dotless);
+        return {true, type1 + u" has a dotless j already: no "_s + dotless + u" is made."_s, {}};
+    }
+    Module1::showFailure(Module1::toolCommandText(program, arguments));
+    return {false, {}, u"t1dotlessj could not make "_s + dotless + u"."_s};
+}
+
+void MinionProInstall::probeScriptL()
+{
+    const QString italic = MinionPro::kItalic + u".pfb"_s;
+    // Without an italic there is no script l to look for.
+    if (QFileInfo::exists(m_work + u'/' + italic) &&
+        Module1::runTool(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work, true))
+        m_scriptL = MinionPro::hasScriptL(Module1::sh.result);
+}
+
+bool MinionProInstall::chooseEncoding()
+{
+    if (!Module1::makeFolders(MinionPro::tdsFolders(m_tds), true)) {
+        log(u"Error making TDS framework"_s);
+        return false;
+    }
+    if (!Module1::runTool(Platform::texProgram(u"otfinfo"_s), {u"-v"_s, MinionPro::kRegular},
+                          m_work, true)) {
+        log(u"Error running otfinfo"_s);
+        return false;
+    }
+    m_encoding = MinionPro::encodingArchive(MinionPro::versionNumber(Module1::sh.result.trimmed()),
+                                            m_scriptL);
+    return true;
+}
+
+MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, const QString& archive,
+                                                       const QString& folder)
+{
+    const QString target = folder + u'/' + archive;
+    if (const QString error = download(MinionPro::archiveUrl(base, archive), target);
+        !error.isEmpty())
+        return {u"Failure downloading "_s + archive + u": "_s + error, {}};
+
+    const Tds::UnpackResult unpacked =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, target, folder, kUnpackLimit);
+    if (!unpacked.escapingMember.isEmpty())
+        return {{},
+                u"The archive "_s + archive +
+                    u" holds a member that would be written outside "
+                    "the TDS folder: "_s +
+                    unpacked.escapingMember + u". Nothing of it was unpacked."_s};
+    if (unpacked.tooLarge)
+        return {{},
+                u"The archive "_s + archive + u" unpacks to more than "_s +
+                    QString::number(kUnpackLimit / (1024 * 1024)) +
+                    u" MB. Nothing of it was unpacked."_s};
+    if (unpacked.status != 0)
+        return {{}, u"The archive "_s + archive + u" could not be unpacked: "_s + unpacked.message};
+    return {};
+}
+
+bool MinionProInstall::fetchEncoding()
+{
+    return fetch(m_scriptL ? prefText(PrefKey::MinionProAttachment)
+                           : prefText(PrefKey::MinionProArchive),
+                 m_encoding);
+}
+
+bool MinionProInstall::fetch(const QString& base, const QString& archive)
+{
+    const Fetch fetched = fetchArchive(base, archive, m_tds);
+    if (!fetched.downloadError.isEmpty())
+        return fail(fetched.downloadError);
+    m_fetched << archive;
+    if (fetched.unpackProblem.isEmpty())
+        return true;
+    log(u"Zip file failure"_s);
+    return fail(fetched.unpackProblem);
+}
+
+bool MinionProInstall::moveType1Fonts()
+{
+    const QString folder = MinionPro::type1Folder(m_tds);
+    const QDir work(m_work);
+    for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString path = work.filePath(name);
+        if (name.endsWith(u".otf"_s, Qt::CaseInsensitive)) {
+            QFile::remove(path);
+        } else if (name.endsWith(u".pfb"_s, Qt::CaseInsensitive)) {
+            QFile::remove(folder + u'/' + name);
+            if (!QFile::rename(path, folder + u'/' + name))
+                return fail(u"Could not move "_s + path + u" into "_s + folder);
+        }
+    }
+    log(u"Created pfb files, removed otf files."_s);
+    return true;
+}
+
+bool MinionProInstall::fetchMetrics()
+{
+    Ui::message(u"The program will begin downloading the appropriate metrics files from CTAN. "
+                "This may take some time."_s);
+    const QStringList archives = MinionPro::metricArchives(MinionPro::extentLevel(m_fonts));
+    for (const QString& archive : archives) {
+        if (archive != archives.first())
+            log(u"Preparing to download "_s + archive);
+        if (!fetch(prefText(PrefKey::MinionProArchive), archive))
+            return false;
+    }
+    return true;
+}
+
+void MinionProInstall::removeArchives()
+{
+    for (const QString& archive : std::as_const(m_fetched))
+        QFile::remove(m_tds + u'/' + archive);
+    log(u"Removing zip file downloads"_s);
+}
+
+bool MinionProInstall::copyTree()
+{
+    m_system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
+    const QString target = m_system ? Module1::texmflocal : Module1::texmfhome;
+    if (target.isEmpty())
+        return fail(u"There is no TeX tree to install MinionPro into."_s);
+    bool copied = false;
+    if (m_system) {
+        Module1::doSudo(Tds::copyToTargetCommand(m_tds, target, true));
+        copied = Module1::sudoStatus == 0;
+        if (copied) {
+            Module1::doSudo(Otfinst::mktexlsrCommand(target));
+            if (Module1::sudoStatus != 0)
+                return fail(u"mktexlsr ended with status "_s +
+                            QString::number(Module1::sudoStatus) +
+                            u": MinionPro.map is not enabled."_s);
+        }
+    } else if (Module1::makeFolders({target}, true)) {
+        Module1::doShell(Tds::copyToTargetCommand(m_tds, target, false));
+        copied = Module1::sh.errorCode == 0;
+    }
+    if (!copied)
+        return fail(u"The MinionPro files could not be copied into "_s + target +
+                    u"; MinionPro.map is not enabled."_s);
+    log(u"Copied "_s + m_tds + u" into "_s + target);
+    return true;
+}
+
+void MinionProInstall::enableMap()
+{
+    Module1::HasPS = true;
+    Module1::HasMF = false;
+    Module1::HasTTF = false;
+    Module1::HasMap = true;
+    Module1::MapsFound = QStringList{u"MinionPro.map"_s};
+    // updmap-sys, run as root, cannot see a personal tree.
+    const int method = BPrefs::intValue(PrefKey::method.name);
+    Module1::updmap(m_system && method > 0 ? 1 : 0, m_hooks);
+}
+
+namespace Module1 {
+
+void InstallMinionPro(const UpdmapHooks& hooks)
+{
+    MinionProInstall(hooks).run();
+}
+
+} // namespace Module1

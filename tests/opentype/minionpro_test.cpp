@@ -1,0 +1,375 @@
+// The MinionPro installer: its choices (fonts taken, extent, archives,
+// version, where the dialog starts), and whole runs on free stand-ins renamed
+// MinionPro-*.otf against archives served on the loopback address: the
+// personal and the local tree, the script-l archive, and the failures that
+// stop a run (a missing archive, a member that climbs out, a cancelled
+// dialog, fonts already installed, no regular font).
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "installers/opentype/minionproinstall.h"
+#include "installers/opentype/minionproplan.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/kit/loopbackhttpserver.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUrw = "/usr/share/fonts/opentype/urw-base35/";
+const QString kMath = "/usr/share/texmf/fonts/opentype/public/lm-math/latinmodern-math.otf";
+const QString kMetricsMessage = "The program will begin downloading the appropriate metrics "
+                                "files from CTAN. This may take some time.";
+
+// The files below folder, relative to it, sorted.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList lines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList text = QString::fromUtf8(file.readAll()).split('\n');
+    if (text.last().isEmpty())
+        text.removeLast();
+    return text;
+}
+
+class MinionProTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listening());
+        BPrefs::setValue("MinionProArchive", server.url("/ctan/fonts/minionpro/"));
+        BPrefs::setValue("MinionProAttachment", server.url("/list/attachments"));
+        BPrefs::setValue("useadmin", 0);
+        BPrefs::setValue("method", 1);
+        BPrefs::setValue("sudo", 0);
+    }
+    void TearDown() override { BPrefs::resetForTesting(); }
+
+    // A folder of stand-ins: name to the font it is a copy of.
+    QString fontFolder(const QList<QPair<QString, QString>>& fonts)
+    {
+        const QString folder =
+            sandbox.home() + "/fonts here " + QString::number(m_folders++) + "/MinionPro";
+        for (const auto& [name, from] : fonts) {
+            QDir().mkpath(QFileInfo(folder + "/" + name).path());
+            EXPECT_TRUE(QFile::copy(from, folder + "/" + name)) << name.toStdString();
+        }
+        return folder;
+    }
+    QString nimbus(const char* face) const { return kUrw + "NimbusRoman-" + face + ".otf"; }
+
+    // Serves a zip of these files (relative path to contents) under path.
+    void serveZip(const QByteArray& path, const QList<QPair<QString, QByteArray>>& files)
+    {
+        const QString src = sandbox.root() + "/zips/src" + QString::number(m_zips++);
+        QStringList names;
+        for (const auto& [name, contents] : files) {
+            writeFile(src + "/" + name, contents);
+            names << name;
+        }
+        const QString zip = src + ".zip";
+        ASSERT_EQ(Platform::runProgram("zip", QStringList{"-q", zip} + names, src).exitCode, 0);
+        QFile file(zip);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        server.serve(path, file.readAll());
+    }
+    void serveArchives()
+    {
+        serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/dvips/MinionPro/a.enc", "%"}});
+        serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+                 {{"fonts/map/dvips/MinionPro/MinionPro.map",
+                   "MinionPro-Regular MinionPro-Regular <MinionPro-Regular.pfb\n"},
+                  {"tex/latex/MinionPro/MinionPro.sty", "%"}});
+        serveZip("/ctan/fonts/minionpro/metrics-full.zip",
+                 {{"fonts/tfm/adobe/MinionPro/f.tfm", "x"}});
+        serveZip("/ctan/fonts/minionpro/metrics-opticals.zip",
+                 {{"fonts/tfm/adobe/MinionPro/o.tfm", "x"}});
+    }
+
+    // Runs the installer; the status lines it left and whether it finished.
+    bool install()
+    {
+        MinionProInstall run({[this](const QString& text) { statuses << text; }, [] {}});
+        const bool finished = run.run();
+        work = run.workFolder();
+        return finished;
+    }
+    QStringList log() const { return lines(work + "/logfile.txt"); }
+
+    TexSandbox sandbox;
+    SandboxTrees trees;
+    ScriptedUi ui;
+    RecordingPrivileged privileged{true};
+    LoopbackHttpServer server;
+    QStringList statuses;
+    QString work;
+    int m_zips = 0;
+    int m_folders = 0;
+};
+
+} // namespace
+
+TEST(MinionProPlan, FontsExtentAndArchives)
+{
+    for (const char* name : {"MinionPro-Regular.otf", "minionpro-regular.OTF", "MINIONPROx.Otf"})
+        EXPECT_TRUE(MinionPro::isFamilyFont(name)) << name;
+    for (const char* name :
+         {"MinionPro-Regular.otf.bak", "Minion-Regular.otf", "MinionPro.pfb", "xMinionPro-It.otf"})
+        EXPECT_FALSE(MinionPro::isFamilyFont(name)) << name;
+
+    const struct {
+        QStringList names;
+        QStringList archives;
+    } extents[] = {
+        {{"MinionPro-Regular.otf", "MinionPro-It.otf"}, {"metrics-base.zip"}},
+        {{"MinionPro-Regular.otf", "MinionPro-SemiboldIt.otf"},
+         {"metrics-base.zip", "metrics-full.zip"}},
+        {{"MinionPro-CAPT.otf", "MinionPro-Regular.otf"},
+         {"metrics-base.zip", "metrics-full.zip", "metrics-opticals.zip"}},
+        {{"MinionPro-SemiboldCapt.otf"}, {"metrics-base.zip", "metrics-full.zip"}},
+        {{"MinionPro-Capt.otf", "MinionPro-semibold.otf"},
+         {"metrics-base.zip", "metrics-full.zip", "metrics-opticals.zip"}},
+    };
+    for (const auto& c : extents)
+        EXPECT_EQ(MinionPro::metricArchives(MinionPro::extentLevel(c.names)), c.archives)
+            << c.names.join(" ").toStdString();
+
+    const struct {
+        const char* version;
+        bool scriptL;
+        const char* archive;
+    } encodings[] = {
+        {"Version 1.000;PS 001.000;Core 1.0.22", false, "enc-1.000.zip"},
+        {"Version 1.001;PS 001.001;Core 1.0.22", false, "enc-1.001.zip"},
+        {"Version 2.015;PS 002.000;hotconv 1.0.51", false, "enc-2.000.zip"},
+        {"Version 1.000;PS 001.000", true, "attachment.zip"},
+        {"Version 1.00", false, "enc-2.000.zip"},
+        {"Version 1.00;PS", false, "enc-2.000.zip"},
+        {"", false, "enc-2.000.zip"},
+    };
+    for (const auto& c : encodings)
+        EXPECT_EQ(MinionPro::encodingArchive(MinionPro::versionNumber(c.version), c.scriptL),
+                  c.archive)
+            << c.version;
+
+    EXPECT_EQ(MinionPro::archiveUrl("https://h/a/b", "x.zip").toString(), "https://h/a/b/x.zip");
+    EXPECT_EQ(MinionPro::archiveUrl("https://h/a/", "x.zip").toString(), "https://h/a/x.zip");
+}
+
+TEST(MinionProPlan, TheDialogStartsBesideTheFirstFontOutsideFontFoldersAndUsr)
+{
+    EXPECT_EQ(MinionPro::dialogStart({"/home/u/Library/Fonts/MinionPro-Regular.otf",
+                                      "/home/u/texmf/fonts/opentype/MinionPro-Regular.otf",
+                                      "/usr/local/MinionPro-Regular.otf",
+                                      "/home/u/Mine/MinionPro-Regular.otf",
+                                      "/home/u/Other/MinionPro-Regular.otf"},
+                                     "/docs"),
+              "/home/u/Mine");
+    EXPECT_EQ(MinionPro::dialogStart({"/home/u/.local/share/FONTS/MinionPro-Regular.otf"}, "/docs"),
+              "/docs");
+    EXPECT_EQ(MinionPro::dialogStart({}, "/docs"), "/docs");
+}
+
+TEST(MinionProPlan, ScriptLAndDotlessJAreReadFromTheProgramsOutput)
+{
+    EXPECT_TRUE(MinionPro::hasScriptL("C -1 ; WX 420 ; N uni2113 ; B 1 2 3 4 ;\n"));
+    EXPECT_FALSE(MinionPro::hasScriptL("C -1 ; WX 420 ; N uni2113.alt ; B 1 2 3 4 ;\n"));
+    EXPECT_FALSE(MinionPro::hasScriptL("Comment uni2113\n"));
+    EXPECT_TRUE(MinionPro::hasDotlessJ("LMRoman10-Italic: already has a 'dotlessj' glyph\n"));
+    EXPECT_FALSE(MinionPro::hasDotlessJ("t1dotlessj: x.pfb: No such file or directory"));
+}
+
+// The personal tree (useadmin 0, method 1): every font converted with its
+// dotless-j companion, the archives fetched in order from the loopback
+// server only, the tree in TEXMFHOME and the map enabled by updmap-user.
+TEST_F(MinionProTest, APersonalInstallFetchesBaseFullAndOpticalsAndEnablesTheMap)
+{
+    serveArchives();
+    const QString folder = fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")},
+                                       {"MinionPro-It.otf", nimbus("Italic")},
+                                       {"MinionPro-Bold.otf", nimbus("Bold")},
+                                       {"MinionPro-BoldIt.otf", nimbus("BoldItalic")},
+                                       {"MinionPro-SemiboldIt.otf", nimbus("Italic")},
+                                       {"MinionPro-ItCapt.otf", nimbus("Italic")},
+                                       {"notes.otf", nimbus("Regular")},
+                                       {"sub/MinionPro-Medium.otf", nimbus("Regular")}});
+    ui.answerPath(folder);
+    ASSERT_TRUE(install()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(ui.texts, QStringList{kMetricsMessage});
+    EXPECT_EQ(server.requests, QList<QByteArray>({"/ctan/fonts/minionpro/enc-2.000.zip",
+                                                  "/ctan/fonts/minionpro/metrics-base.zip",
+                                                  "/ctan/fonts/minionpro/metrics-full.zip",
+                                                  "/ctan/fonts/minionpro/metrics-opticals.zip"}));
+
+    QStringList expected{"fonts/enc/dvips/MinionPro/a.enc",
+                         "fonts/map/dvips/MinionPro/MinionPro.map",
+                         "fonts/tfm/adobe/MinionPro/f.tfm", "fonts/tfm/adobe/MinionPro/o.tfm",
+                         "tex/latex/MinionPro/MinionPro.sty"};
+    for (const char* font : {"Bold", "BoldIt", "It", "ItCapt", "Regular", "SemiboldIt"}) {
+        expected << QString("fonts/type1/adobe/MinionPro/MinionPro-%1.pfb").arg(font)
+                 << QString("fonts/type1/adobe/MinionPro/MinionPro-%1LCDFJ.pfb").arg(font);
+    }
+    expected.sort();
+    EXPECT_EQ(filesBelow(Module1::texmfhome), expected);
+    EXPECT_EQ(filesBelow(work + "/TDS"), expected);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{"logfile.txt"});
+    EXPECT_EQ(
+        log(),
+        QStringList({"Search for existing MinionPro files in texmf trees...", "Nothing found",
+                     "Selected folder " + folder, "Created pfb files, removed otf files.",
+                     "Preparing to download metrics-full.zip",
+                     "Preparing to download metrics-opticals.zip", "Removing zip file downloads",
+                     "Copied " + work + "/TDS into " + Module1::texmfhome}));
+
+    EXPECT_EQ(Module1::MapsFound, QStringList{"MinionPro.map"});
+    const QByteArray listed =
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
+            .output;
+    EXPECT_TRUE(listed.contains("Map\tMinionPro.map\tenabled")) << listed.toStdString();
+    EXPECT_EQ(statuses, QStringList{"Install finished."});
+}
+
+// An italic with a script l: the encoding archive is the mailing list's
+// attachment; a font that has a dotless j already needs no companion. With
+// useadmin 1 the tree is handed over for TEXMFLOCAL, then mktexlsr of that
+// tree, then updmap-sys's chain, in this order.
+TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFonts)
+{
+    BPrefs::setValue("useadmin", 1);
+    BPrefs::setValue("sudo", 1); // the texts are handed over as they are
+    RecordingPrivileged recorder;
+    serveZip("/list/attachments/attachment.zip", {{"fonts/enc/dvips/MinionPro/l.enc", "%"}});
+    serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+             {{"fonts/map/dvips/MinionPro/MinionPro.map",
+               "MinionPro-Regular MinionPro-Regular <MinionPro-Regular.pfb\n"}});
+    ui.answerPath(
+        fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}, {"MinionPro-It.otf", kMath}}));
+    ASSERT_TRUE(install()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(server.requests, QList<QByteArray>({"/list/attachments/attachment.zip",
+                                                  "/ctan/fonts/minionpro/metrics-base.zip"}));
+    EXPECT_EQ(
+        filesBelow(work + "/TDS"),
+        QStringList({"fonts/enc/dvips/MinionPro/l.enc", "fonts/map/dvips/MinionPro/MinionPro.map",
+                     "fonts/type1/adobe/MinionPro/MinionPro-It.pfb",
+                     "fonts/type1/adobe/MinionPro/MinionPro-Regular.pfb",
+                     "fonts/type1/adobe/MinionPro/MinionPro-RegularLCDFJ.pfb"}));
+    EXPECT_TRUE(log().contains("MinionPro-It.pfb has a dotless j already: no "
+                               "MinionPro-ItLCDFJ.pfb is made."));
+    ASSERT_EQ(recorder.calls.size(), 3);
+    EXPECT_EQ(recorder.calls[0].text, "cd " + shq(work + "/TDS") +
+                                          " && /usr/bin/sudo /bin/cp -Rf -t " +
+                                          shq(Module1::texmflocal) + " -- *");
+    EXPECT_EQ(recorder.calls[1].text, "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
+                                          " " + shq(Module1::texmflocal));
+    EXPECT_TRUE(recorder.calls[2].text.contains("/usr/bin/sudo -H " +
+                                                shq(Platform::texProgram("updmap-sys")) +
+                                                " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
+        << recorder.calls[2].text.toStdString();
+    EXPECT_EQ(statuses, QStringList{"Install finished."});
+}
+
+// Each failure says why, stops the run and leaves the trees and the maps
+// alone.
+TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
+{
+    const QString regular = nimbus("Regular");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QStringList texts; // "" stands for a text checked by prefix below
+        QString lastLog;
+        QList<QByteArray> requests;
+    } cases[] = {
+        {"a missing archive (404)",
+         [&] {
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {"Failure downloading enc-2.000.zip: "},
+         "Failure downloading enc-2.000.zip: ",
+         {"/ctan/fonts/minionpro/enc-2.000.zip"}},
+        {"an archive member that climbs out",
+         [&] {
+             serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/a.enc", "%"}});
+             const QString src = sandbox.root() + "/zips/evil";
+             writeFile(src + "/in/fonts/a.enc");
+             writeFile(src + "/x");
+             ASSERT_EQ(Platform::runProgram("zip", {"-q", src + "/e.zip", "fonts/a.enc", "../x"},
+                                            src + "/in")
+                           .exitCode,
+                       0);
+             QFile zip(src + "/e.zip");
+             ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+             server.serve("/ctan/fonts/minionpro/metrics-base.zip", zip.readAll());
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {kMetricsMessage, "The archive metrics-base.zip holds a member that would be written "
+                           "outside the TDS folder: ../x. Nothing of it was unpacked."},
+         "The archive metrics-base.zip holds a member that would be written outside the TDS "
+         "folder: ../x. Nothing of it was unpacked.",
+         {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
+        {"a cancelled dialog",
+         [&] { ui.answerPath(""); },
+         {},
+         "No folder selected. Installation abandoned",
+         {}},
+        {"no regular font",
+         [&] {
+             ui.answerPath(fontFolder({{"MinionPro-Bold.otf", regular}}));
+             ui.onModal([](QDialog* dialog) { dialog->close(); }); // otfinfo's failure
+         },
+         {},
+         "Error running otfinfo",
+         {}},
+        {"fonts installed already, and No",
+         [&] {
+             writeFile(Module1::texmfhome + "/fonts/type1/adobe/MinionPro/minionpro-x.pfb");
+             ui.answerNo();
+         },
+         {"There appear to be files installed already for at least parts of MinionPro. "
+          "Continue?",
+          ""},
+         Module1::texmfhome + "/fonts/type1/adobe/MinionPro/minionpro-x.pfb",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.texts.clear();
+        server.requests.clear();
+        c.arrange();
+        const QStringList home = filesBelow(Module1::texmfhome);
+        EXPECT_FALSE(install());
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+        ASSERT_EQ(ui.texts.size(), c.texts.size()) << ui.texts.join("|").toStdString();
+        for (qsizetype i = 0; i < c.texts.size(); ++i)
+            EXPECT_TRUE(ui.texts[i].startsWith(c.texts[i])) << ui.texts[i].toStdString();
+        EXPECT_TRUE(log().last().startsWith(c.lastLog)) << log().join("|").toStdString();
+        EXPECT_EQ(server.requests, c.requests);
+        EXPECT_EQ(filesBelow(Module1::texmfhome), home);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(statuses.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(work + "/x"));
+        EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/a.enc"));
+    }
+}
