@@ -10,11 +10,11 @@ namespace Tds {
 // Moves the tree staged in folder into target when both lie in one file
 // system: every item below folder except the names at its top level that
 // begin with "." (packing leaves them out too) and an archive stem.zip left
-// there by an earlier packing, which is removed. Folders are merged into
-// target's folders of the same name (a new one gets the staged folder's
-// permissions and time), any other item (a link as a link) replaces target's
-// item of that name. True when everything was moved; false when the two lie
-// in different file systems or an item could not be moved, and then what was
+// there by an earlier packing, which is removed. A folder whose name target
+// holds is merged into target's folder; any other item (a link as a link, a
+// folder with all it holds) is renamed into target whole, replacing a file of
+// its name. True when everything was moved; false when the two lie in
+// different file systems or an item could not be moved, and then what was
 // not moved is still in folder.
 bool moveStagedTree(const QString& folder, const QString& stem, const QString& target);
 

@@ -368,7 +368,7 @@ TEST_F(InstallTree, OnlyAWorkFolderInDocumentsIsDeleted)
 
         EXPECT_EQ(ui.texts, QStringList({kDelete, "The temporary TDS folder " + folder +
                                                       " was not deleted."}));
-        EXPECT_TRUE(QFileInfo(folder + "/doc/kw").isDir()); // its file moved to the target
+        EXPECT_TRUE(QFileInfo(folder).isDir()); // kept; its tree moved to the target
         EXPECT_TRUE(QFileInfo::exists(target + "/doc/kw/readme"));
     }
 }
