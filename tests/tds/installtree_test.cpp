@@ -260,10 +260,11 @@ TEST_F(InstallTree, AnotherFileSystemGetsTheTreeByZipAndUnzip)
 
         EXPECT_EQ(window->TextField2->text(), "Done");
         EXPECT_EQ(filesBelow(target), staged);
-        if (keep)
+        if (keep) {
             EXPECT_EQ(filesBelow(work), QStringList(staged) << stem + ".zip");
-        else
+        } else {
             EXPECT_FALSE(QFileInfo::exists(work));
+        }
     }
     EXPECT_TRUE(privileged.calls.isEmpty());
 }
