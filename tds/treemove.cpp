@@ -176,8 +176,10 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
     const QDir root(tree.path);
     const QString latex = u"tex/latex"_s;
     Platform::TreeWalk fd;
+    // Files and links to files, as the copy below takes them.
     fd.wanted = [](const Platform::WalkEntry& entry) {
-        return !entry.isFolder && !entry.isSpecial && entry.name.endsWith(".fd");
+        return !entry.isFolder && !entry.isSpecial && entry.name.endsWith(".fd") &&
+               (!entry.isLink || QFileInfo(QFile::decodeName(entry.path.toByteArray())).isFile());
     };
     for (const QString& file : Platform::walkTrees({root.filePath(latex)}, fd).paths) {
         const QString folder = root.relativeFilePath(QFileInfo(file).path());
