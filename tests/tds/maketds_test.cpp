@@ -381,7 +381,8 @@ TEST_F(MakeTdsTest, HostileArchivesAndTreesAreRefusedAndTheirWorkFolderRemoved)
     ASSERT_EQ(Platform::runProgram("tar", {"-czf", linkTgz, "fonts"}, src).exitCode, 0);
     text("linked/tex/x.sty");
     QFile::link("/etc", sandbox.root() + "/linked/fonts");
-    // Deep in a TDS folder: a pipe, and a link to a file beside a later pipe.
+    // Deep in TDS folders: a pipe; a link to a file and, later in byte order,
+    // a pipe (the first is named).
     text("piped/tex/latex/kw/t1kw.fd");
     ASSERT_EQ(::mkfifo(qPrintable(sandbox.root() + "/piped/tex/latex/kw/pipe"), 0600), 0);
     text("deep/fonts/tfm/kw/a.tfm");
