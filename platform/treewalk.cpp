@@ -18,29 +18,24 @@ namespace Platform {
 
 namespace {
 
-// Whether a folder's entry is a folder or a link to one. Only links and
-// entries of unknown type cost a status call.
-bool isFolder(const std::string& path, const dirent* entry)
-{
-    struct stat status;
-    switch (entry->d_type) {
-    case DT_DIR:
-        return true;
-    case DT_LNK:
-    case DT_UNKNOWN:
-        return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    default:
-        return false;
-    }
-}
-
-// A link is a folder to take or leave, never one to enter.
-bool isLink(const std::string& path, const dirent* entry)
+// The entry's type as the folder lists it; a status call only when the file
+// system does not tell (DT_UNKNOWN also when the entry has gone meanwhile).
+unsigned char entryType(const std::string& path, const dirent* entry)
 {
     if (entry->d_type != DT_UNKNOWN)
-        return entry->d_type == DT_LNK;
+        return entry->d_type;
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return static_cast<unsigned char>(::lstat(path.c_str(), &status) == 0 ? IFTODT(status.st_mode)
+                                                                          : int(DT_UNKNOWN));
+}
+
+// Whether an entry of that type is a folder or a link to one. Only links
+// cost a status call.
+bool isFolder(const std::string& path, unsigned char type)
+{
+    struct stat status;
+    return type == DT_DIR ||
+           (type == DT_LNK && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
 }
 
 class Walker {
@@ -69,12 +64,15 @@ public:
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             folder.append(1, '/').append(name);
+            const unsigned char type = entryType(folder, entry);
             const WalkEntry item{QByteArrayView(folder.data(), qsizetype(folder.size())),
                                  QByteArrayView(name, qsizetype(std::strlen(name))),
-                                 isFolder(folder, entry)};
+                                 isFolder(folder, type), type == DT_LNK,
+                                 type != DT_REG && type != DT_DIR && type != DT_LNK &&
+                                     type != DT_UNKNOWN};
             if (m_walk.wanted ? m_walk.wanted(item) : !item.isFolder)
                 m_found.append(QByteArray(folder.data(), qsizetype(folder.size())));
-            if (item.isFolder && !isLink(folder, entry) && (!m_walk.enter || m_walk.enter(item)))
+            if (item.isFolder && !item.isLink && (!m_walk.enter || m_walk.enter(item)))
                 walk(folder);
             folder.resize(length);
             if (m_result.cutShort)

@@ -16,6 +16,8 @@ struct WalkEntry {
     QByteArrayView path; // the whole path, in the file system's bytes
     QByteArrayView name; // its last component, ended by a NUL byte
     bool isFolder;       // a folder, or a link to one
+    bool isLink;         // a symbolic link (whatever it points to)
+    bool isSpecial;      // a pipe, socket or device: no file, folder or link
 };
 
 struct TreeWalk {

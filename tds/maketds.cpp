@@ -7,7 +7,6 @@
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
-#include "tds/folderitems.h"
 #include "tds/stagedtree.h"
 #include "tds/staging.h"
 #include "tds/tdsarchive.h"
@@ -82,15 +81,13 @@ MakeTds::Staged MakeTds::stageTds()
 
 bool MakeTds::copyTdsFolder(const QString& folder)
 {
-    for (const QFileInfo& item : Tds::folderItems(folder)) {
-        const Tds::ProgramCall copy = Tds::copyIntoCall(item.filePath(), m_workFolder);
-        const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
-        if (status != 0) {
-            Ui::message(u"Error copying folder contents: "_s + QString::number(status));
-            return false;
-        }
-    }
-    return true;
+    // One run for the whole folder: one process instead of one per item.
+    const Tds::ProgramCall copy = Tds::copyContentsCall(folder, m_workFolder);
+    const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
+    if (status == 0)
+        return true;
+    Ui::message(u"Error copying folder contents: "_s + QString::number(status));
+    return false;
 }
 
 bool MakeTds::unpack(const QString& archive)

@@ -1,10 +1,10 @@
 #include "tds/stagedtree.h"
 
 #include "platform/process.h"
+#include "platform/treewalk.h"
 #include "tds/updmapoutput.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,15 +14,13 @@ namespace Tds {
 
 QString firstUnsafeEntry(const QString& folder)
 {
-    const QDir root(folder);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo item = it.nextFileInfo();
-        if (item.isSymLink() || (!item.isFile() && !item.isDir()))
-            return root.relativeFilePath(item.filePath());
-    }
-    return {};
+    const QString root = QFileInfo(folder).absoluteFilePath();
+    Platform::TreeWalk unsafe;
+    unsafe.wanted = [](const Platform::WalkEntry& entry) {
+        return entry.isLink || entry.isSpecial;
+    };
+    const QStringList found = Platform::walkTrees({root}, unsafe).paths;
+    return found.isEmpty() ? QString() : QDir(root).relativeFilePath(found.first());
 }
 
 bool removeWorkFolder(const QString& workFolder, const QString& parent)

@@ -4,9 +4,9 @@
 
 namespace Tds {
 
-// The first item below folder, as a path relative to it, that is a symbolic
-// link or neither an ordinary file nor a folder (links are not followed);
-// "" when there is none.
+// The first item below folder in byte order, as a path relative to it, that
+// is a symbolic link or neither an ordinary file nor a folder (links are not
+// followed); "" when there is none.
 QString firstUnsafeEntry(const QString& folder);
 
 // Removes workFolder with everything in it, only when it resolves to a folder

@@ -21,9 +21,9 @@ struct ProgramCall {
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive);
 // Unpacks archive into workFolder.
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder);
-// Copies an item of a dropped TDS folder, a folder with all it holds, into
-// workFolder (links are copied as links).
-ProgramCall copyIntoCall(const QString& item, const QString& workFolder);
+// Copies everything a dropped TDS folder holds, hidden items and folders with
+// all they hold, into workFolder in one run (links are copied as links).
+ProgramCall copyContentsCall(const QString& folder, const QString& workFolder);
 
 // Lists what archive's members unpack to, in a form unpackedSize reads.
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive);

@@ -4,6 +4,7 @@
 #include "core/module1.h"
 #include "maps/updmapcommand.h"
 #include "platform/ui.h"
+#include "tds/stagedmove.h"
 #include "tds/stagedtree.h"
 #include "tds/staging.h"
 #include "tds/tdstransfer.h"
@@ -83,6 +84,10 @@ bool TdsInstall::dryRun()
 bool TdsInstall::transfer()
 {
     const QString stem = QFileInfo(m_work).fileName();
+    // Within one file system the user's own rights move the staged items:
+    // nothing is copied twice, and no archive is made.
+    if (!m_privileged && Tds::moveStagedTree(m_work, stem, m_target))
+        return true;
     if (const int code = Tds::packTree(m_work, stem); code != 0) {
         Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s + QString::number(code));
         return false;

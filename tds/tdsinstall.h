@@ -1,6 +1,7 @@
 #pragma once
 // "Install" on the Install tab: the tree staged in Module1::tmpfolder is
-// checked against the tree of the chosen location, packed and unpacked there,
+// checked against the tree of the chosen location, moved there (packed and
+// unpacked when that cannot be: another file system, administrator rights),
 // the work folder is offered for deletion, and the maps are enabled after an
 // installation into the system or the permanent personal tree.
 #include <QString>

@@ -10,13 +10,13 @@
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/treemovecommands.h"
 #include "tds/updmapoutput.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -175,10 +175,14 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
 {
     const QDir root(tree.path);
     const QString latex = u"tex/latex"_s;
-    QDirIterator fd(tree.path + u'/' + latex, {u"*.fd"_s},
-                    QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDirIterator::Subdirectories);
-    while (fd.hasNext()) {
-        const QString folder = root.relativeFilePath(fd.nextFileInfo().path());
+    Platform::TreeWalk fd;
+    // Files and links to files, as the copy below takes them.
+    fd.wanted = [](const Platform::WalkEntry& entry) {
+        return !entry.isFolder && !entry.isSpecial && entry.name.endsWith(".fd") &&
+               (!entry.isLink || QFileInfo(QFile::decodeName(entry.path.toByteArray())).isFile());
+    };
+    for (const QString& file : Platform::walkTrees({root.filePath(latex)}, fd).paths) {
+        const QString folder = root.relativeFilePath(QFileInfo(file).path());
         if (folder != latex)
             m_fdFolders.insert(folder, index);
     }

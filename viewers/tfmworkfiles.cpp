@@ -52,20 +52,30 @@ QStringList tftoplArguments(const QString& name)
     return {local(name, ".tfm"), local(name, ".pl")};
 }
 
-QString makeVpl(const QString& folder, const QString& name)
+QHash<QString, QString> makeVpls(const QString& folder, const QStringList& names)
 {
-    if (folder.isEmpty() || !Platform::isPlainName(name))
-        return {};
-    const QString vpl = QDir(folder).filePath(name + u".vpl"_s);
-    QFile::remove(vpl);
-    // Both files in one lookup.
-    const QString tfm = name + u".tfm"_s;
-    const QString vf = name + u".vf"_s;
-    const QHash<QString, QString> found = Module1::kpsewhichFiles({tfm, vf});
-    copyFound(folder, tfm, found.value(tfm));
-    copyFound(folder, vf, found.value(vf));
-    Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name), folder);
-    return QFileInfo(vpl).isFile() ? vpl : QString();
+    QStringList plain;
+    QStringList files;
+    for (const QString& name : names) {
+        if (folder.isEmpty() || !Platform::isPlainName(name))
+            continue;
+        QFile::remove(QDir(folder).filePath(name + u".vpl"_s));
+        plain << name;
+        files << name + u".tfm"_s << name + u".vf"_s;
+    }
+    QHash<QString, QString> vpls;
+    if (plain.isEmpty())
+        return vpls;
+    const QHash<QString, QString> found = Module1::kpsewhichFiles(files);
+    for (const QString& name : std::as_const(plain)) {
+        for (const QString& file : {name + u".tfm"_s, name + u".vf"_s})
+            copyFound(folder, file, found.value(file));
+        Platform::runProgram(Platform::texProgram(u"vftovp"_s), vftovpArguments(name), folder);
+        const QString vpl = QDir(folder).filePath(name + u".vpl"_s);
+        if (QFileInfo(vpl).isFile())
+            vpls.insert(name, vpl);
+    }
+    return vpls;
 }
 
 Platform::ProcessResult makePl(const QString& folder, const QString& name)

@@ -7,6 +7,7 @@
 #include "platform/process.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,9 +20,10 @@ bool fetch(const QString& folder, const QString& name, const QString& extension)
 QStringList vftovpArguments(const QString& name);
 QStringList tftoplArguments(const QString& name);
 
-// Fetches name.tfm and name.vf and makes name.vpl from them; its path, or ""
-// when it was not made (an older name.vpl is removed first).
-QString makeVpl(const QString& folder, const QString& name);
+// Fetches name.tfm and name.vf of each name, with one lookup for all, and
+// makes name.vpl from them (an older name.vpl is removed first): each name
+// whose VPL was made maps to its path.
+QHash<QString, QString> makeVpls(const QString& folder, const QStringList& names);
 // Makes name.pl from the copy of name.tfm in folder. Nothing is made or
 // fetched outside a folder: an empty folder fails.
 Platform::ProcessResult makePl(const QString& folder, const QString& name);

@@ -6,8 +6,10 @@
 // The trees are generated from a seeded generator: 20 and 2,000 small font
 // files (Type 1, AFM, TFM, VF, fd) in family folders of the TDS layout, and
 // one map file. Each step is the program's own routine, in the order
-// "Install" runs them: the dry run (scan and name-clash check), packing,
-// unpacking in the target and deleting the work folder. The map enabling that
+// "Install" runs them: the dry run (scan and name-clash check), the move of
+// the staged tree into the target (the sandbox's trees lie in one file
+// system), packing and unpacking what could not be moved (nothing, when all
+// goes well) and deleting the work folder. The map enabling that
 // follows a personal installation is updmap-user's time, whatever the copy
 // method, and is left out. The target is emptied before every run, and the
 // two ways alternate.
@@ -15,6 +17,7 @@
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tds/maketds.h"
+#include "tds/stagedmove.h"
 #include "tds/stagedtree.h"
 #include "tds/staging.h"
 #include "tds/tdscheck.h"
@@ -82,9 +85,9 @@ void fail(const char* what)
     std::exit(1);
 }
 
-enum Step { Stage, DryRun, Pack, Unpack, Delete, Steps };
-const std::array<const char*, Steps> kStepNames{"Make TDS", "dry run", "pack", "unpack",
-                                                "delete work folder"};
+enum Step { Stage, DryRun, Move, Pack, Unpack, Delete, Steps };
+const std::array<const char*, Steps> kStepNames{"Make TDS", "dry run", "move",
+                                                "pack",     "unpack",  "delete work folder"};
 
 struct Figures {
     std::array<double, Steps> steps{};
@@ -128,10 +131,13 @@ Figures measure(const TexSandbox& sandbox, int files, int runs)
             fail("the dry run failed or found files to overwrite");
         times[DryRun] = elapsedMs(timer);
         const QString stem = QFileInfo(work).fileName();
-        if (Tds::packTree(work, stem) != 0)
+        const bool moved = Tds::moveStagedTree(work, stem, target);
+        times[Move] = elapsedMs(timer);
+        if (!moved && Tds::packTree(work, stem) != 0)
             fail("packing failed");
         times[Pack] = elapsedMs(timer);
-        if (Tds::unpackTree(target, work + QLatin1Char('/') + stem + QStringLiteral(".zip"),
+        if (!moved &&
+            Tds::unpackTree(target, work + QLatin1Char('/') + stem + QStringLiteral(".zip"),
                             false) != 0)
             fail("unpacking failed");
         times[Unpack] = elapsedMs(timer);

@@ -358,7 +358,7 @@ const Builder kBuilders[] = {
          ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr7t.vf"}), item + ".vf"));
          const QString before = QDir::currentPath();
          QDir::setCurrent(folder); // kpsewhich looks in the current folder first
-         const QString vpl = TfmWorkFiles::makeVpl(folder, name);
+         const QString vpl = TfmWorkFiles::makeVpls(folder, {name}).value(name);
          QDir::setCurrent(before);
          if (name.startsWith('-')) { // no plain name
              EXPECT_EQ(vpl, QString());

@@ -15,6 +15,7 @@
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/tds/filesbelow.h"
+#include "tests/tds/otherfilesystem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -213,11 +215,14 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
         QStringList({"fonts/afm/urw/kwtimes/utmr8a.afm", "fonts/map/dvips/urw/kwtimes/kwutm.map",
                      "fonts/tfm/urw/kwtimes/utmr8r.tfm", "fonts/type1/urw/kwtimes/utmr8a.pfb"}));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(stagedUpdmap).path()));
-    EXPECT_TRUE(QFileInfo::exists(work + "/" + stem + ".zip")); // kept on No
+    // Kept on No. The target lies in the work folder's file system: the
+    // staged files moved there and no archive was made; the hidden top-level
+    // file, which the zip transfer leaves out too, stays.
+    EXPECT_EQ(filesBelow(work), QStringList{".hidden"});
     EXPECT_TRUE(privileged.calls.isEmpty());
     expectReset();
 
-    // A second installation from the kept folder packs it anew.
+    // A second installation from the kept folder finds nothing left to move.
     Module1::tmpfolder = work;
     ui.answerPath(target);
     ui.onModal([](QDialog*) { TextWindow()->PushButton1->click(); });
@@ -226,6 +231,42 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
     install(-1);
     EXPECT_EQ(window->TextField2->text(), "Done");
     EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// Into another file system the staged tree goes by zip and unzip: the work
+// folder kept on No holds the tree and its archive, and a second
+// installation from it removes that archive and packs the tree anew.
+TEST_F(InstallTree, AnotherFileSystemGetsTheTreeByZipAndUnzip)
+{
+    RecordingPrivileged privileged(true);
+    const std::unique_ptr<QTemporaryDir> elsewhere = otherFileSystemFolder(sandbox.root());
+    if (!elsewhere)
+        GTEST_SKIP() << "no other file system in /dev/shm";
+    const QString target = elsewhere->path() + "/trees/texmf";
+    QDir().mkpath(target);
+    stageTimes();
+    const QStringList staged = filesBelow(work);
+
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "deleted");
+        ui.texts.clear();
+        ui.answerPath(target);
+        ui.onModal([](QDialog*) { TextWindow()->PushButton1->click(); }); // overwrite
+        keep ? ui.answerNo() : ui.answerYes();
+        Module1::tmpfolder = work;
+        window->PushButton7->setEnabled(true);
+
+        install(-1);
+
+        EXPECT_EQ(window->TextField2->text(), "Done");
+        EXPECT_EQ(filesBelow(target), staged);
+        if (keep) {
+            EXPECT_EQ(filesBelow(work), QStringList(staged) << stem + ".zip");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(work));
+        }
+    }
+    EXPECT_TRUE(privileged.calls.isEmpty());
 }
 
 // The system tree: the unpack goes through the privileged hand-over with every
@@ -328,7 +369,7 @@ TEST_F(InstallTree, OnlyAWorkFolderInDocumentsIsDeleted)
 
         EXPECT_EQ(ui.texts, QStringList({kDelete, "The temporary TDS folder " + folder +
                                                       " was not deleted."}));
-        EXPECT_TRUE(QFileInfo::exists(folder + "/doc/kw/readme"));
+        EXPECT_TRUE(QFileInfo(folder).isDir()); // kept; its tree moved to the target
         EXPECT_TRUE(QFileInfo::exists(target + "/doc/kw/readme"));
     }
 }

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kNamesMissing = "You may not leave foundry or family names unspecified";
@@ -379,6 +381,14 @@ TEST_F(MakeTdsTest, HostileArchivesAndTreesAreRefusedAndTheirWorkFolderRemoved)
     ASSERT_EQ(Platform::runProgram("tar", {"-czf", linkTgz, "fonts"}, src).exitCode, 0);
     text("linked/tex/x.sty");
     QFile::link("/etc", sandbox.root() + "/linked/fonts");
+    // Deep in TDS folders: a pipe; a link to a file and, later in byte order,
+    // a pipe (the first is named).
+    text("piped/tex/latex/kw/t1kw.fd");
+    ASSERT_EQ(::mkfifo(qPrintable(sandbox.root() + "/piped/tex/latex/kw/pipe"), 0600), 0);
+    text("deep/fonts/tfm/kw/a.tfm");
+    QFile::link("/etc/passwd", sandbox.root() + "/deep/fonts/tfm/kw/b.tfm");
+    QDir().mkpath(sandbox.root() + "/deep/tex");
+    ASSERT_EQ(::mkfifo(qPrintable(sandbox.root() + "/deep/tex/pipe"), 0600), 0);
 
     const struct {
         QString drop;
@@ -389,6 +399,8 @@ TEST_F(MakeTdsTest, HostileArchivesAndTreesAreRefusedAndTheirWorkFolderRemoved)
         {climbTgz, "../evil"},
         {linkTgz, "fonts/passwd"},
         {sandbox.root() + "/linked", "fonts"},
+        {sandbox.root() + "/piped", "tex/latex/kw/pipe"},
+        {sandbox.root() + "/deep", "fonts/tfm/kw/b.tfm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drop.toStdString());

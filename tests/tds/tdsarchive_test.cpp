@@ -19,7 +19,7 @@ TEST(TdsArchive, ArgumentListsAreExact)
         {listMembersCall(ArchiveKind::Tgz, a), "tar", {"-tf", a}},
         {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}},
         {unpackCall(ArchiveKind::Tgz, a, w), "tar", {"-xf", a, "-C", w, "--no-same-owner"}},
-        {copyIntoCall("/x/-fonts", w), "cp", {"-R", "--", "/x/-fonts", w}},
+        {copyContentsCall("/x/-fonts", w), "cp", {"-R", "--", "/x/-fonts/.", w}},
         {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Zt", a}},
         {sizeListingCall(ArchiveKind::Tgz, a), "tar", {"-tvf", a}},
     };

@@ -119,6 +119,9 @@ TEST_F(TreeMoveTest, PersonalMoveGoesFromTexmfvarToTexmfhome)
     ASSERT_EQ(output.filter(QRegularExpression("^map/(dvips|dvipdfmx|pdftex)/updmap/")), output);
     ASSERT_TRUE(output.contains("map/pdftex/updmap/pdftex.map"));
     writeUserArchives(var);
+    // An fd name on a dangling link is no fd file: its folder is not taken.
+    QDir().mkpath(var + "/tex/latex/kwdead");
+    QFile::link(var + "/gone.fd", var + "/tex/latex/kwdead/t1kwdead.fd");
     RecordingPrivileged privileged(true);
 
     press(false);
@@ -128,6 +131,7 @@ TEST_F(TreeMoveTest, PersonalMoveGoesFromTexmfvarToTexmfhome)
     const QStringList moved = {"fonts/map/dvips/kwa/kwa.map", "fonts/map/dvips/kwa/kwatt.map",
                                "fonts/tfm/public/kwa/kwar.tfm", "tex/latex/kwa/t1kwa.fd"};
     EXPECT_EQ(filesBelow(Module1::tmpfolder), moved);
+    EXPECT_FALSE(QFileInfo::exists(home + "/tex/latex/kwdead"));
     for (const QString& file : moved)
         EXPECT_TRUE(QFileInfo::exists(home + "/" + file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home + "/fonts/pk"));

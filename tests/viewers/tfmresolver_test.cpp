@@ -77,25 +77,34 @@ TEST(TfmResolver, BaseFontsComeDepthFirstOnceAndEveryVirtualFontIsFollowedOnce)
         {"loop", {"cycle", "self", "b"}},
         {"self", {"self", "c"}},
         {"empty", {}},
+        {"deep", {"shared", "chain"}},
     };
-    QStringList followed;
+    // The virtual fonts asked for together, one request a depth.
+    QList<QStringList> followed;
     TfmResolver resolver([&vpl](const QString& name) { return vpl.contains(name); },
-                         [&vpl, &followed](const QString& name) {
-                             followed << name;
-                             return vpl.value(name);
+                         [&vpl, &followed](const QStringList& names) {
+                             followed << names;
+                             QHash<QString, QStringList> mapped;
+                             for (const QString& name : names)
+                                 mapped.insert(name, vpl.value(name));
+                             return mapped;
                          });
     const struct {
         const char* name;
         bool isVirtual;
         QStringList base;
-        QStringList followed;
+        QList<QStringList> followed;
     } cases[] = {
         {"plain", false, {"plain"}, {}},
-        {"chain", true, {"b", "c", "a"}, {"chain", "inner"}},
-        {"shared", true, {"x", "y", "z"}, {"shared", "one", "two"}},
-        {"cycle", true, {"c", "b", "a"}, {"cycle", "loop", "self"}},
-        {"self", true, {"c"}, {"self"}},
-        {"empty", true, {}, {"empty"}},
+        {"chain", true, {"b", "c", "a"}, {{"chain"}, {"inner"}}},
+        {"shared", true, {"x", "y", "z"}, {{"shared"}, {"one", "two"}}},
+        {"cycle", true, {"c", "b", "a"}, {{"cycle"}, {"loop"}, {"self"}}},
+        {"self", true, {"c"}, {{"self"}}},
+        {"empty", true, {}, {{"empty"}}},
+        {"deep",
+         true,
+         {"x", "y", "z", "b", "c", "a"},
+         {{"deep"}, {"shared", "chain"}, {"one", "two", "inner"}}},
         // A name the catalogue does not call virtual is a base font.
         {"unknown", false, {"unknown"}, {}},
     };
