@@ -95,15 +95,22 @@ bool FontSiteInstall::namesArePlain() const
 {
     // The CD folder of a fix-up is ours; every other name comes from the info
     // files and must stay one folder (or one part of a name) where it goes.
+    // The short name also names the map, which updmap and dvips are handed.
     const FontSite::Family& f = m_in.family;
+    QString refused;
     for (const QString& name : {m_names.cdFolder, m_names.shortName, f.shortName, f.berry}) {
         if (!Tds::isPlainFolderName(name)) {
-            Ui::message(u"The family "_s + f.name + u" cannot be installed: \""_s + name +
-                        u"\" in its description in the support files cannot name a folder."_s);
-            return false;
+            refused = name;
+            break;
         }
     }
-    return true;
+    if (refused.isEmpty() && !Module1::isPlainMapName(m_names.shortName + u".map"_s))
+        refused = m_names.shortName;
+    if (refused.isEmpty())
+        return true;
+    Ui::message(u"The family "_s + f.name + u" cannot be installed: \""_s + refused +
+                u"\" in its description in the support files cannot name a folder."_s);
+    return false;
 }
 
 bool FontSiteInstall::emptyTexmfvar() const

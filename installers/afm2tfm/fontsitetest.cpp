@@ -2,6 +2,7 @@
 
 #include "catalogue/fdparser.h"
 #include "core/toolrun.h"
+#include "maps/updmapcommand.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -143,6 +144,11 @@ QList<ToolRun> typesetRuns(const QString& shortName)
 
 bool showTest(const QString& work, const QString& shortName)
 {
+    // The map's name reaches dvips, which copies it into the PostScript.
+    if (!Module1::isPlainMapName(shortName + u".map"_s)) {
+        Ui::message(Module1::refusedMapMessage(shortName + u".map"_s));
+        return false;
+    }
     for (const ToolRun& run : typesetRuns(shortName)) {
         if (!Module1::runTool(run.program, run.arguments, work, true))
             return false;

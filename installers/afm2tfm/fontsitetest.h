@@ -53,7 +53,8 @@ struct ToolRun {
 };
 QList<ToolRun> typesetRuns(const QString& shortName);
 // Runs them in work, each only after the one before succeeded (a failure is
-// shown), and opens the PDF; false when a run failed.
+// shown), and opens the PDF; false when a run failed or the map's name is not
+// plain (refused with the map check's message).
 bool showTest(const QString& work, const QString& shortName);
 
 } // namespace FontSite

@@ -9,6 +9,7 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "installers/afm2tfm/fontsitetest.h"
+#include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tds/tdstransfer.h"
@@ -382,21 +383,24 @@ TEST_F(GrabFSFontTest, NoKeepsTexmfvarWhole)
     EXPECT_TRUE(window->PushButton2->isHidden());
 }
 
-// Names from the info files that are no folder names stop "Go" before
-// anything is made; a missing fs500tex.map closes the window.
+// Names from the info files that are no folder names (or, for the short
+// name, no plain map name) stop "Go" before anything is made; a missing
+// fs500tex.map closes the window.
 TEST_F(GrabFSFontTest, RefusedNamesAndAMissingMap)
 {
     using FontSiteStandIn::node;
     writeFile(layout.info2,
               FontSiteStandIn::info2Text(
                   {node("../x", "\\usepackage{x} %5xx"), node("a/b", "\\usepackage{ab} %5ab"),
-                   node("Dots", "\\usepackage{..} %5dd"), node("Slash", "\\usepackage{sl} %5/s")}));
+                   node("Dots", "\\usepackage{..} %5dd"), node("Slash", "\\usepackage{sl} %5/s"),
+                   node("Blank", "\\usepackage{a b} %5bb")}));
     class GrabFSFont* window = GrabFSFont();
     ASSERT_NE(window, nullptr);
     const struct {
         const char* family;
         const char* name;
-    } cases[] = {{"../x", "../x"}, {"a/b", "a/b"}, {"Dots", ".."}, {"Slash", "/s"}};
+    } cases[] = {
+        {"../x", "../x"}, {"a/b", "a/b"}, {"Dots", ".."}, {"Slash", "/s"}, {"Blank", "a b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
         window->PopupMenu1->setCurrentIndex(window->PopupMenu1->findText(c.family));
@@ -516,10 +520,16 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
     }
 }
 
-// A failing run is shown and opens no PDF.
+// A failing run is shown and opens no PDF. A map name that is not plain
+// (dvips would copy a line feed into the PostScript) runs nothing.
 TEST_F(GrabFSFontTest, AFailingTestRunOpensNothing)
 {
     const QString work = sandbox.root() + "/work";
+    writeFile(work + "/test.tex", "\\documentclass{article}\\begin{document}x\\end{document}\n");
+    EXPECT_FALSE(FontSite::showTest(work, "a\nb"));
+    EXPECT_EQ(ui.texts, QStringList{Module1::refusedMapMessage("a\nb.map")});
+    EXPECT_FALSE(QFileInfo::exists(work + "/test.dvi"));
+
     writeFile(work + "/test.tex", "\\documentclass{article}\\begin{document}\\undefined\n");
     ui.onModal([](QDialog* dialog) { dialog->close(); });
     EXPECT_FALSE(FontSite::showTest(work, "x"));
