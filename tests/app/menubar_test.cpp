@@ -77,8 +77,7 @@ const QList<Menu> kMenus = {
 };
 
 // The commands whose tools are not built yet: no handler, so disabled.
-const QStringList kUnboundCommands = {"FileGrabFSFontFamily", "FileAddmathalphabet",
-                                      "FileInstallMinionPro", "InfoOtfInfo"};
+const QStringList kUnboundCommands = {"FileAddmathalphabet", "FileInstallMinionPro", "InfoOtfInfo"};
 
 QAction* item(const QString& name)
 {
