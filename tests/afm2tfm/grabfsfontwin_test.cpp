@@ -266,7 +266,6 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
     const struct {
         const char* family;
         QStringList files; // below the work folder, the archive left out
-        QStringList texts; // shown besides the question
         const char* status;
         const char* mapLines; // the family's lines of fs500tex.map, in its order
     } cases[] = {
@@ -274,7 +273,6 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
          {"fonts/enc/dvips/fontsite/fs8r.enc", "fonts/map/dvips/fontsite/arrowsx.map",
           "fonts/tfm/fontsite/arrowsx/5axr.tfm", "fonts/type1/fontsite/arrowsx/5axr.pfb",
           "test.tex", "tex/latex/fontsite/arrowsx/u5ax.fd"},
-         {},
          "Installation finished, test file prepared.",
          "5axr Dingbats <5axr.pfb\n"},
         {"Deanna Script",
@@ -284,7 +282,6 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
           "fonts/type1/fontsite/deanna/5dsr.pfb", "fonts/type1/fontsite/deanna/5dsri.pfb",
           "fonts/vf/fontsite/deanna/5dsr8t.vf", "fonts/vf/fontsite/deanna/5dsri8t.vf", "test.tex",
           "tex/latex/fontsite/deanna/deanna.sty", "tex/latex/fontsite/deanna/t15ds.fd"},
-         {},
          "Installation finished, test file prepared.",
          "5dsr8r URWPalladioL-Roma \"TeXBase1Encoding ReEncodeFont\" <fs8r.enc <5dsr.pfb\n"
          "5DSb8r URWPalladioL-Bold \"TeXBase1Encoding ReEncodeFont\" <fs8r.enc <5dsb.pfb\n"
@@ -294,12 +291,10 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
           "fonts/tfm/fontsite/ocr/5ocr8t.tfm", "fonts/type1/fontsite/ocr/5oca.pfb",
           "fonts/type1/fontsite/ocr/5ocr.pfb", "fonts/vf/fontsite/ocr/5ocr8t.vf", "test.tex",
           "tex/latex/fontsite/ocr/ocr.sty", "tex/latex/fontsite/ocr/t15oc.fd"},
-         {},
          "Installation finished, test file prepared.",
          "5Ocr8r URWPalladioL-Roma \"TeXBase1Encoding ReEncodeFont\" <fs8r.enc <5ocr.pfb\n"},
         {"Sample",
          {"fonts/enc/dvips/fontsite/fs8r.enc", "fonts/map/dvips/fontsite/smpl.map"},
-         {},
          "Installation finished, no test file prepared.",
          ""},
     };
@@ -325,7 +320,7 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
             "tools made there included.\nDelete folder contents: " +
             QFileInfo(Module1::texmfvar).canonicalFilePath() + "?";
         EXPECT_EQ(ui.texts.value(0), question);
-        EXPECT_EQ(ui.texts.mid(1), QString(c.family) == "Sample" ? sampleTexts : c.texts);
+        EXPECT_EQ(ui.texts.mid(1), QString(c.family) == "Sample" ? sampleTexts : QStringList());
         EXPECT_EQ(window->StaticText5->text(), c.status);
         EXPECT_FALSE(window->StaticText5->isHidden());
         EXPECT_EQ(window->PushButton2->isHidden(), QString(c.family) == "Sample");
