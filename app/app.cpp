@@ -17,6 +17,7 @@
 #include "fontnames/fontdbwindow.h"
 #include "fontnames/toberrywin.h"
 #include "installers/afm2tfm/afm2tfmwin.h"
+#include "installers/afm2tfm/grabfsfontwin.h"
 #include "installers/fontinst/fontinstwindow.h"
 #include "installers/opentype/lcdftoolswindow.h"
 #include "installers/opentype/minionproinstall.h"
@@ -202,6 +203,14 @@ bool App::_FileAfm2tfm_Action()
     return true;
 }
 
+bool App::_FileGrabFSFontFamily_Action()
+{
+    // A window that could not read the catalogue has said why and is gone.
+    if (class GrabFSFont* window = GrabFSFont())
+        Desktop::instance().bringToFront(window);
+    return true;
+}
+
 bool App::_FileFindAllDuplicates_Action()
 {
     Desktop::instance().bringToFront(DuplicatesWindow());
@@ -341,6 +350,8 @@ void _ApplicationAddMenuHandlers()
     app->registerHandler(u"FileConvertnamestoBerryform"_s,
                          [app](int) { return app->_FileConvertnamestoBerryform_Action(); });
     app->registerHandler(u"FileAfm2tfm"_s, [app](int) { return app->_FileAfm2tfm_Action(); });
+    app->registerHandler(u"FileGrabFSFontFamily"_s,
+                         [app](int) { return app->_FileGrabFSFontFamily_Action(); });
     app->registerHandler(u"FileFindAllDuplicates"_s,
                          [app](int) { return app->_FileFindAllDuplicates_Action(); });
     app->registerHandler(u"ViewTraceSty"_s, [app](int) { return app->_ViewTraceSty_Action(); });

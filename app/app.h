@@ -49,6 +49,7 @@ public:
     bool _FileFindAllDuplicates_Action();
     bool _FileConvertnamestoBerryform_Action();
     bool _FileAfm2tfm_Action();
+    bool _FileGrabFSFontFamily_Action();
     bool _ViewKnownfonts_Action();
     bool _ViewAdobeAFMs_Action();
     bool _ViewSearchTeXTrees_Action();

@@ -89,21 +89,23 @@ void deletehiddenfolder()
     doShell(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig));
 }
 
-void deleteTexmfvar(bool ask)
+bool deleteTexmfvar(bool ask, const QString& reason)
 {
     const QString folder = resolvedFolder(texmfvar);
     if (folder.isEmpty()) {
         Ui::message(u"No folder to delete at "_s + texmfvar);
-        return;
+        return true;
     }
     if (const QString refusal = texmfvarRefusal(texmfvar, homePath()); !refusal.isEmpty()) {
         Ui::message(u"The files of TEXMFVAR ("_s + texmfvar + u") are not deleted: "_s + refusal +
                     u"."_s);
-        return;
+        return true;
     }
-    if (ask && !Ui::question(u"Delete folder contents: "_s + folder + u"?"_s))
-        return;
+    const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
+    if (ask && !Ui::question(reason.isEmpty() ? question : reason + u'\n' + question))
+        return false;
     doShell(deleteFilesCommand(folder));
+    return true;
 }
 
 } // namespace Module1

@@ -11,9 +11,10 @@ namespace Module1 {
 // empty. Without such a tree it says so and deletes nothing.
 void deletehiddenfolder();
 // Deletes every file below TEXMFVAR, at any depth, and keeps its folders;
-// asks first when ask is true. Refuses, saying why, a TEXMFVAR that
-// texmfvarRefusal objects to.
-void deleteTexmfvar(bool ask);
+// asks first when ask is true, after the caller's reason when one is given.
+// Refuses, saying why, a TEXMFVAR that texmfvarRefusal objects to. False only
+// when the user answered No.
+bool deleteTexmfvar(bool ask, const QString& reason = {});
 
 // Why the files below a TEXMFVAR must not be deleted: it is not strictly
 // inside the home folder (links resolved), it is a link, or it holds

@@ -72,6 +72,10 @@ inline constexpr Text fontsty{"fontsty", "\\usepackage[sc,slantedGreek]{mathpazo
 // The master folders of the MathTime and math-alphabet windows.
 inline constexpr Plain master{"master"};
 inline constexpr Plain masterMA{"masterMA"};
+// Where the FontSite support files' "fs500tex.info-1" and the CD copy's
+// "FontSite 500 CD.pdf" were found last; tried first next time.
+inline constexpr Plain fontsiteInfo{"fontsiteInfo"};
+inline constexpr Plain fontsiteCD{"fontsiteCD"};
 // The version code of the program that saved the file last; written by every save.
 inline constexpr Plain app_vers{"app_vers"};
 

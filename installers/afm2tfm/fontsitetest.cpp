@@ -1,6 +1,15 @@
 #include "installers/afm2tfm/fontsitetest.h"
 
+#include "catalogue/fdparser.h"
+#include "core/toolrun.h"
+#include "maps/updmapcommand.h"
+#include "platform/desktop.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -88,6 +97,64 @@ QString testDocumentText(const TestDocument& d)
             u"\\emph{\\moreknutext}\n\n\\emph{\\capknutext}\n\n\\emph{\\knunames}\n\n"_s +
             u"\\end{document}\n"_s;
     return text;
+}
+
+bool prepareTest(const TestInput& in)
+{
+    const bool pi = isPiFamily(in.family.properties);
+    const QString folder = in.work + u"/tex/latex/fontsite/"_s + in.shortName;
+    if (!QFileInfo(folder).isDir()) {
+        Ui::message(u"Cannot find fd files. Cannot create test"_s);
+        return false;
+    }
+    const QString fd = firstFdFile(folder, pi, in.family.berry);
+    if (fd.isEmpty()) {
+        Ui::message(pi ? u"No unencoded {U} fd files u5"_s + in.family.berry +
+                             u"*.fd ---bailing out of creating test"_s
+                       : u"No fd files in T1---bailing out of creating test"_s);
+        return false;
+    }
+    const QString tfm = Module1::parsefdFormn(folder + u'/' + fd);
+    if (tfm.isEmpty()) {
+        Ui::message(u"Cannot find appropriate tfm entry in "_s + fd);
+        return false;
+    }
+    const TestDocument document{pi,
+                                in.name,
+                                in.family.berry,
+                                in.family.shortName,
+                                pi ? QString() : packageOption(in.family.properties),
+                                tfm};
+    QSaveFile file(in.work + u"/test.tex"_s);
+    if (!file.open(QIODevice::WriteOnly) || file.write(testDocumentText(document).toUtf8()) < 0 ||
+        !file.commit()) {
+        Ui::message(u"Could not write "_s + file.fileName());
+        return false;
+    }
+    return true;
+}
+
+QList<ToolRun> typesetRuns(const QString& shortName)
+{
+    return {{Platform::texProgram(u"latex"_s), {u"test"_s}},
+            {Platform::texProgram(u"dvips"_s),
+             {u"-u"_s, u'+' + shortName + u".map"_s, u"-o"_s, u"test.ps"_s, u"test"_s}},
+            {u"ps2pdf"_s, {u"test.ps"_s, u"test.pdf"_s}}};
+}
+
+bool showTest(const QString& work, const QString& shortName)
+{
+    // The map's name reaches dvips, which copies it into the PostScript.
+    if (!Module1::isPlainMapName(shortName + u".map"_s)) {
+        Ui::message(Module1::refusedMapMessage(shortName + u".map"_s));
+        return false;
+    }
+    for (const ToolRun& run : typesetRuns(shortName)) {
+        if (!Module1::runTool(run.program, run.arguments, work, true))
+            return false;
+    }
+    Desktop::instance().open(work + u"/test.pdf"_s);
+    return true;
 }
 
 } // namespace FontSite

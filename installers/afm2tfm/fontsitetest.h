@@ -2,7 +2,11 @@
 // The FontSite test document "test.tex": a font table of the family's upright
 // medium font and, for a text family, samples in upright and italic; for a Pi
 // (symbol) family, how to reach its symbols.
+#include "installers/afm2tfm/fontsitecatalogue.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace FontSite {
 
@@ -29,5 +33,28 @@ struct TestDocument {
     QString tfm;     // the font whose table is shown
 };
 QString testDocumentText(const TestDocument& document);
+
+// What the test document of an installation is made from.
+struct TestInput {
+    QString work;      // the installation's work folder
+    QString shortName; // the installed short name: the family folder and map
+    QString name;      // the family name shown (the CD folder name)
+    Family family;     // the catalogue entry
+};
+// Writes "test.tex" into the work folder from the family's font-definition
+// files there; false, after telling the user why, when it cannot.
+bool prepareTest(const TestInput& input);
+
+// The runs that typeset "test.tex" in the work folder into "test.pdf":
+// latex, dvips with the family's map added, ps2pdf.
+struct ToolRun {
+    QString program;
+    QStringList arguments;
+};
+QList<ToolRun> typesetRuns(const QString& shortName);
+// Runs them in work, each only after the one before succeeded (a failure is
+// shown), and opens the PDF; false when a run failed or the map's name is not
+// plain (refused with the map check's message).
+bool showTest(const QString& work, const QString& shortName);
 
 } // namespace FontSite

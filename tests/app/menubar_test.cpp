@@ -76,9 +76,6 @@ const QList<Menu> kMenus = {
     {"WindowMenu", "Window", {{"aWindow", "Main Window", ""}}},
 };
 
-// The commands whose tools are not built yet: no handler, so disabled.
-const QStringList kUnboundCommands = {"FileGrabFSFontFamily"};
-
 QAction* item(const QString& name)
 {
     return MenuBar1()->findChild<QAction*>(name);
@@ -128,26 +125,22 @@ TEST_F(MenuBarTest, MenusHoldTheirItemsInOrderWithExactTextsAndOnlyTheseShortcut
     }
 }
 
-TEST_F(MenuBarTest, CommandsWithoutHandlerStayVisibleButDisabled)
+TEST_F(MenuBarTest, EveryCommandIsEnabledOnceTheHandlersAreBound)
 {
     // Before the handlers are bound, no dispatched command can be chosen.
     EXPECT_FALSE(item("FileAbout")->isEnabled());
 
     _ApplicationAddMenuHandlers();
 
-    for (const QString& name : kUnboundCommands) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_NE(item(name), nullptr);
-        EXPECT_TRUE(item(name)->isVisible());
-        EXPECT_FALSE(item(name)->isEnabled());
-        EXPECT_FALSE(App()->hasHandler(name));
-        EXPECT_FALSE(App()->dispatch(name));
-    }
-    for (const char* name :
-         {"FileAbout", "aWindow", "FileDeleteHiddenFolder", "FileDeleteTexmfvar", "FileQuit",
-          "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(item(name)->isEnabled());
+    for (const Menu& menu : kMenus) {
+        for (const Item& e : menu.items) {
+            if (QString(e.text) == "-")
+                continue;
+            SCOPED_TRACE(e.name);
+            ASSERT_NE(item(e.name), nullptr);
+            EXPECT_TRUE(item(e.name)->isVisible());
+            EXPECT_TRUE(item(e.name)->isEnabled());
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "fontnames/seekafmtfm.h"
 #include "installers/afm2tfm/afm2tfmfont.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
+#include "installers/afm2tfm/fontsitetest.h"
 #include "installers/fontinst/fontinstdrivers.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstpackage.h"
@@ -533,6 +534,17 @@ const Builder kBuilders[] = {
          QDir().mkpath(item + ".t2");
          EXPECT_EQ(Tds::unpackTree(item + ".t2", archive, true), 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
+     }},
+    {"the FontSite test runs",
+     [](const QString&, const QString& item) {
+         // Typeset in the named work folder.
+         QFile::remove(item);
+         writeFile(item + "/test.tex",
+                   "\\documentclass{article}\\begin{document}x\\end{document}\n");
+         RecordingDesktop desktop;
+         EXPECT_TRUE(FontSite::showTest(item, "family"));
+         EXPECT_EQ(desktop.opened, QStringList{item + "/test.pdf"});
+         EXPECT_TRUE(QFileInfo::exists(item + "/test.pdf"));
      }},
     {"moving font material out of a tree",
      [](const QString&, const QString& item) {

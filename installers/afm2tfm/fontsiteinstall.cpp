@@ -1,0 +1,217 @@
+#include "installers/afm2tfm/fontsiteinstall.h"
+
+#include "core/joblog.h"
+#include "core/maintenance.h"
+#include "core/module1.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "platform/workfolder.h"
+#include "tds/tdslayout.h"
+#include "tds/tdstransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The folders of the family's tree in the work folder, below "fonts/" and
+// "tex/": every one is made, whether it receives files or not.
+QString mapFolder()
+{
+    return u"fonts/map/dvips/fontsite"_s;
+}
+QString encFolder()
+{
+    return u"fonts/enc/dvips/fontsite"_s;
+}
+QString familyFolder(const char* kind, const QString& shortName)
+{
+    return QLatin1String(kind) + u"/fontsite/"_s + shortName;
+}
+
+// Copies the files of from whose names match pattern (any case; names
+// beginning with "." left out) into the folder to, under their names or in
+// lower case. A copy that fails, or a pattern that matches nothing, is told;
+// the installation goes on with what was copied.
+void copyMatching(const QString& from, const QString& pattern, const QString& to, bool lowerCase)
+{
+    const QStringList names = QDir(from).entryList({pattern}, QDir::Files, QDir::Name);
+    QStringList failed;
+    for (const QString& name : names) {
+        const QString target = to + u'/' + (lowerCase ? name.toLower() : name);
+        QFile::remove(target);
+        if (!QFile::copy(from + u'/' + name, target))
+            failed << name;
+    }
+    if (names.isEmpty())
+        Ui::message(u"No files "_s + from + u'/' + pattern + u" to copy."_s);
+    else if (!failed.isEmpty())
+        Ui::message(u"Could not copy "_s + failed.join(u", "_s) + u" from "_s + from + u" into "_s +
+                    to + u'.');
+}
+
+} // namespace
+
+FontSiteInstall::FontSiteInstall(Input input, Module1::UpdmapHooks hooks)
+    : m_in(std::move(input)), m_hooks(std::move(hooks))
+{}
+
+QStringList FontSiteInstall::familyMapLines(const QStringList& mapLines, const QString& berry)
+{
+    const QString key = u'5' + berry;
+    QStringList lines;
+    for (const QString& line : mapLines) {
+        if (line.left(3).compare(key, Qt::CaseInsensitive) == 0)
+            lines << line;
+    }
+    return lines;
+}
+
+FontSiteInstall::Outcome FontSiteInstall::run()
+{
+    m_names = FontSite::installNames(m_in.family);
+    if (!namesArePlain())
+        return Outcome::Refused;
+    if (m_in.target == Target::Var && !emptyTexmfvar())
+        return Outcome::Declined;
+    if (!makeWorkFolder())
+        return Outcome::Stopped;
+    copyFiles();
+    if (!QFileInfo(m_in.support + u"/dvips/config/fs500tex.map"_s).isFile()) {
+        Ui::message(u"Unable to find fs500tex.map in the TeX support folder. Must bail out."_s);
+        return Outcome::NoMap;
+    }
+    if (!writeMap() || !transfer())
+        return Outcome::Stopped;
+    enableMap();
+    return Outcome::Installed;
+}
+
+bool FontSiteInstall::namesArePlain() const
+{
+    // The CD folder of a fix-up is ours; every other name comes from the info
+    // files and must stay one folder (or one part of a name) where it goes.
+    // The short name also names the map, which updmap and dvips are handed.
+    const FontSite::Family& f = m_in.family;
+    QString refused;
+    for (const QString& name : {m_names.cdFolder, m_names.shortName, f.shortName, f.berry}) {
+        if (!Tds::isPlainFolderName(name)) {
+            refused = name;
+            break;
+        }
+    }
+    if (refused.isEmpty() && !Module1::isPlainMapName(m_names.shortName + u".map"_s))
+        refused = m_names.shortName;
+    if (refused.isEmpty())
+        return true;
+    Ui::message(u"The family "_s + f.name + u" cannot be installed: \""_s + refused +
+                u"\" in its description in the support files cannot name a folder."_s);
+    return false;
+}
+
+bool FontSiteInstall::emptyTexmfvar() const
+{
+    return Module1::deleteTexmfvar(
+        true, u"Installing into texmf-var first deletes every file in it, fonts and maps that "
+              "other tools made there included."_s);
+}
+
+bool FontSiteInstall::makeWorkFolder()
+{
+    m_work = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (m_work.isEmpty()) {
+        Ui::message(u"Could not make a work folder in "_s + Platform::documentsFolder());
+        return false;
+    }
+    const QString& f = m_names.shortName;
+    for (const QString& folder :
+         {mapFolder(), encFolder(), familyFolder("fonts/type1", f), familyFolder("fonts/tfm", f),
+          familyFolder("fonts/vf", f), familyFolder("tex/latex", f)})
+        QDir(m_work).mkpath(folder);
+    return true;
+}
+
+void FontSiteInstall::copyFiles() const
+{
+    const QString& s = m_in.support;
+    const QString& f = m_names.shortName;
+    const QString& berry = m_in.family.berry;
+    const QString work = m_work + u'/';
+    copyMatching(s + u"/dvips"_s, u"*.enc"_s, work + encFolder(), false);
+    copyMatching(s + u"/fonts/tfm/fontsite/"_s + f, u"*.tfm"_s, work + familyFolder("fonts/tfm", f),
+                 false);
+    if (!m_in.family.pi) {
+        copyMatching(s + u"/fonts/vf/fontsite/"_s + f, u"*.vf"_s,
+                     work + familyFolder("fonts/vf", f), false);
+        copyMatching(s + u"/tex/latex/fontsite"_s, m_in.family.shortName + u".sty"_s,
+                     work + familyFolder("tex/latex", f), false);
+    }
+    copyMatching(s + u"/tex/latex/fontsite"_s, u"*5"_s + berry + u"*.fd"_s,
+                 work + familyFolder("tex/latex", f), false);
+    // The map lines name the font files in lower case.
+    const QString type1 = work + familyFolder("fonts/type1", f);
+    copyMatching(m_in.typeOne + u'/' + m_names.cdFolder, u"*.pfb"_s, type1, true);
+    if (m_names.cdFolder == "OCR B"_L1)
+        copyMatching(m_in.typeOne + u"/OCR A"_s, u"*.pfb"_s, type1, true);
+}
+
+bool FontSiteInstall::writeMap() const
+{
+    Module1::readfile(m_in.support + u"/dvips/config/fs500tex.map"_s);
+    const QString path = m_work + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (const QString& line : familyMapLines(Module1::lines, m_in.family.berry))
+            file.write((line + u'\n').toUtf8());
+        if (file.commit())
+            return true;
+    }
+    Ui::message(u"Could not write "_s + path);
+    return false;
+}
+
+bool FontSiteInstall::transfer() const
+{
+    const QString stem = QFileInfo(m_work).fileName();
+    if (const int code = Tds::packTree(m_work, stem); code != 0) {
+        Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s + QString::number(code));
+        return false;
+    }
+    const bool local = m_in.target == Target::Local;
+    const QString target = local                         ? Module1::texmflocal
+                           : m_in.target == Target::Home ? Module1::texmfhome
+                                                         : Module1::texmfvar;
+    if (target.isEmpty()) {
+        Ui::message(u"There is no TeX tree to install into; no map is enabled."_s);
+        return false;
+    }
+    // A personal tree that is not there yet is made; the local tree is the
+    // administrator's.
+    if (!local)
+        QDir().mkpath(target);
+    const int code = Tds::unpackTree(target, m_work + u'/' + stem + u".zip"_s, local);
+    if (code == 0)
+        return true;
+    Ui::message(u"Error unzipping "_s + stem + u" into "_s + target + u". Errorcode="_s +
+                QString::number(code) + u"; no map is enabled."_s);
+    return false;
+}
+
+void FontSiteInstall::enableMap() const
+{
+    if (m_in.target == Target::Var)
+        return;
+    Module1::HasMap = true;
+    Module1::HasMF = false;
+    Module1::HasPS = true;
+    Module1::HasTTF = false;
+    Module1::MapsFound = QStringList{m_names.shortName + u".map"_s};
+    Module1::updmap(m_in.target == Target::Local ? 1 : 0, m_hooks);
+    Module1::HasMap = false;
+    Module1::HasPS = false;
+    Module1::MapsFound.clear();
+}

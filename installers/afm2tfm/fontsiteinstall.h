@@ -1,0 +1,56 @@
+#pragma once
+// "Go" of the FontSite window: the selected family's files are gathered from
+// the support files and the CD copy into a TDS tree in a new work folder, with
+// a map file of the family's own lines of "fs500tex.map"; the tree is packed
+// and unpacked into the chosen TeX tree and the map is enabled there (not in
+// TEXMFVAR, which is emptied first when the user agrees).
+#include "installers/afm2tfm/fontsitecatalogue.h"
+#include "maps/updmapcommand.h"
+
+#include <QString>
+#include <QStringList>
+
+class FontSiteInstall {
+public:
+    // The target buttons: "texmf-local" (with administrator rights),
+    // "texmf-home", "texmf-var (impermanent)".
+    enum class Target { Local, Home, Var };
+    struct Input {
+        FontSite::Family family;
+        QString support; // the support root
+        QString typeOne; // the CD copy's "Type 1" folder
+        Target target = Target::Var;
+    };
+    enum class Outcome {
+        Refused,   // a name from the support files cannot be a folder name
+        Declined,  // the user kept TEXMFVAR's files
+        NoMap,     // "fs500tex.map" is missing (the window closes)
+        Stopped,   // the work folder, the map file, the pack or the unpack failed
+        Installed, // unpacked, and the map handed to updmap where one is enabled
+    };
+
+    FontSiteInstall(Input input, Module1::UpdmapHooks hooks);
+    // Installs; every stop has been told to the user.
+    Outcome run();
+
+    // After run(): the work folder ("" before one was made) and the names used.
+    QString work() const { return m_work; }
+    const FontSite::InstallNames& names() const { return m_names; }
+
+    // The lines of a map whose first three characters are "5" + berry, any case.
+    static QStringList familyMapLines(const QStringList& mapLines, const QString& berry);
+
+private:
+    bool namesArePlain() const;
+    bool emptyTexmfvar() const;
+    bool makeWorkFolder();
+    void copyFiles() const;
+    bool writeMap() const;
+    bool transfer() const;
+    void enableMap() const;
+
+    Input m_in;
+    Module1::UpdmapHooks m_hooks;
+    FontSite::InstallNames m_names;
+    QString m_work;
+};
