@@ -2,7 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QColor>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+using namespace Qt::StringLiterals;
 
 namespace Module1 {
 
@@ -24,4 +29,17 @@ void StripeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 {
     Module1::stripe(*painter, option.rect, index.row());
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+QWidget* AdjustmentDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    if (index.column() == 0)
+        return nullptr;
+    QWidget* editor = StripeDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        static const QRegularExpression integer(u"-?\\d{0,6}"_s);
+        line->setValidator(new QRegularExpressionValidator(integer, line));
+    }
+    return editor;
 }

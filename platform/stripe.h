@@ -26,3 +26,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 };
+
+// Stripes as above for a table of adjustments: the first column (the labels)
+// cannot be edited, the others take whole numbers only.
+class AdjustmentDelegate : public StripeDelegate {
+public:
+    using StripeDelegate::StripeDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+};

@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/toolrun.h"
+#include "installers/opentype/fontinfomenuwindow.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinfoqueries.h"
 #include "platform/filedrop.h"
@@ -207,21 +208,14 @@ void lcdftoolsWindow::Listbox1_CellClick(int row)
 
 void lcdftoolsWindow::Listbox1_ConstructContextualMenu(QMenu* menu)
 {
-    menu->addAction(u"Font info"_s)->setData(1);
-    menu->addAction(u"Font features"_s)->setData(2);
+    OtfInfo::addFontInfoActions(menu);
 }
 
 bool lcdftoolsWindow::Listbox1_ContextualMenuAction(QAction* item)
 {
     if (mrow < 0 || mrow >= Listbox1->rowCount())
         return false;
-    const QString font = Listbox1->cell(mrow, 0).trimmed();
-    if (font.isEmpty())
-        return false;
-    const OtfInfo::Query which =
-        item->data().toInt() == 1 ? OtfInfo::Query::Info : OtfInfo::Query::FeatureList;
-    Ui::message(query(which, font, false));
-    return true;
+    return OtfInfo::showFontInfo(item, fontfolder, Listbox1->cell(mrow, 0).trimmed());
 }
 
 class lcdftoolsWindow* lcdftoolsWindow()

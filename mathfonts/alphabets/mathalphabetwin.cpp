@@ -30,34 +30,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kTestSheet = u"mt2testfileMA.tex"_s;
-
-// The glyph list's cells: stripes, the letter column read-only, and only whole
-// numbers in the adjustment columns.
-class AdjustmentDelegate : public StripeDelegate {
-public:
-    using StripeDelegate::StripeDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        if (index.column() == 0)
-            return nullptr;
-        QWidget* editor = StripeDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            static const QRegularExpression integer(u"-?\\d{0,6}"_s);
-            line->setValidator(new QRegularExpressionValidator(integer, line));
-        }
-        return editor;
-    }
-};
 
 template <class Widget> Widget* placed(Widget* widget, int left, int top, int width, int height)
 {

@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 #include <memory>
@@ -42,26 +41,6 @@ namespace {
 // into the personal tree.
 const QStringList kSupportTexFiles = {u"genzmtglyphs.tex"_s, u"genzmtglyphsB.tex"_s,
                                       u"mt2testfile.tex"_s};
-
-// The glyph list's cells: stripes, the label column read-only, and only whole
-// numbers in the adjustment columns.
-class AdjustmentDelegate : public StripeDelegate {
-public:
-    using StripeDelegate::StripeDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        if (index.column() == 0)
-            return nullptr;
-        QWidget* editor = StripeDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            static const QRegularExpression integer(u"-?\\d{0,6}"_s);
-            line->setValidator(new QRegularExpressionValidator(integer, line));
-        }
-        return editor;
-    }
-};
 
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top, int width)
 {

@@ -1,0 +1,43 @@
+#include "installers/opentype/fontinfomenuwindow.h"
+
+#include "core/module1.h"
+#include "core/toolrun.h"
+#include "installers/opentype/otfinfoqueries.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace OtfInfo {
+
+namespace {
+
+enum Tag { kInfo = 1, kFeatures = 2 };
+
+} // namespace
+
+void addFontInfoActions(QMenu* menu)
+{
+    menu->addAction(u"Font info"_s)->setData(kInfo);
+    menu->addAction(u"Font features"_s)->setData(kFeatures);
+}
+
+bool showFontInfo(const QAction* action, const QString& folder, const QString& font)
+{
+    if (font.isEmpty())
+        return false;
+    const int tag = action->data().toInt();
+    if (tag != kInfo && tag != kFeatures)
+        return false;
+    const Query query = tag == kInfo ? Query::Info : Query::FeatureList;
+    const bool ok = Module1::runTool(Platform::texProgram(u"otfinfo"_s),
+                                     arguments(query, QDir(folder).filePath(font)), folder, false);
+    Ui::message(ok ? Module1::sh.result.trimmed() : QString());
+    return true;
+}
+
+} // namespace OtfInfo
