@@ -124,3 +124,43 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
     const QByteArray embedded = Platform::runProgram("/usr/bin/pdffonts", {pdf}).output;
     EXPECT_TRUE(embedded.contains("+LMRoman10-Regular ")) << embedded.toStdString();
 }
+
+// "updmap" removes TEXMFVAR's fonts folder without a question only after an
+// "Install" of this window has copied what the scripts left there.
+TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemovingTheOnlyCopy)
+{
+    const QString tfm = Module1::texmfvar + "/fonts/tfm/lcdftools/minion/T1-minion-regular.tfm";
+    writeFile(tfm);
+    writeFile(Module1::texmfvar + "/fonts/map/dvips/lcdftools/lcdftools.map");
+    writeFile(Module1::texmfhome + "/tex/latex/minion/minion.sty");
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->shortname = "minion";
+    w->TextField3->setText("pmn");
+    w->TextField4->setText("/tex/latex/minion/");
+
+    BPrefs::setValue("method", 1);
+    privileged.outcome = HandOver::Dismissed;
+    w->PushButton2_Action();
+    EXPECT_EQ(ui.texts.last(), "Error unzipping minion.zip. Errorcode=126");
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+
+    BPrefs::setValue("method", 0);
+    privileged.outcome = HandOver::Ran;
+    ui.texts.clear();
+    ui.answerNo();
+    w->PushButton3_Action();
+    ASSERT_FALSE(ui.texts.isEmpty());
+    EXPECT_EQ(ui.texts.first(), "'Install' has not finished in this window, so the fonts that "
+                                "otfinst made may exist only in " +
+                                    Module1::texmfvar + "/fonts. Remove that folder all the same?");
+    EXPECT_TRUE(QFileInfo::exists(tfm));
+
+    ui.texts.clear();
+    w->PushButton2_Action();
+    EXPECT_TRUE(w->PushButton3->isEnabled()) << ui.texts.join("|").toStdString();
+    w->PushButton3_Action(); // no question: an unexpected one fails the test
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm"));
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/tfm/lcdftools/minion/"
+                                                       "T1-minion-regular.tfm"));
+}
