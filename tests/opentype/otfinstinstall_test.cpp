@@ -308,3 +308,39 @@ TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder
     EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));
     EXPECT_NE(statuses.last(), "Ready to run 'updmap'");
 }
+
+// The trees and the Documents folder of a user whose folder names hold shell
+// syntax: every path reaches the programs as the path it is.
+TEST_F(OtfinstInstallTest, TreesNamedWithShellSyntaxInstallLikeAnyOther)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
+    int n = 0;
+    for (const QString& name :
+         QStringList{"it's", "$(touch PWNED)", "a;touch PWNED", "a b", "-x", "a\nb"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString root = sandbox.root() + "/users" + QString::number(n++) + "/" + name;
+        Module1::texmfvar = root + "/var";
+        Module1::texmfhome = root + "/home";
+        var = Module1::texmfvar + "/fonts/";
+        fd = Module1::texmfhome + "/tex/latex/minion/";
+        writeFile(var + "tfm/lcdftools/minion/T1-minion-regular.tfm");
+        writeFile(var + "enc/dvips/lcdftools/a.enc");
+        writeFile(var + "map/dvips/lcdftools/lcdftools.map");
+        writeFile(fd + "minion.sty");
+        OtfinstInstall::Input in = input();
+        in.documents = root + "/Documents";
+        QDir().mkpath(in.documents);
+        ui.texts.clear();
+        ASSERT_TRUE(install(in)) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+        for (const char* file :
+             {"/fonts/tfm/adobe/minion/T1-minion-regular.tfm",
+              "/fonts/enc/dvips/adobe/minion/a.enc", "/fonts/map/dvips/adobe/minion.map",
+              "/tex/latex/minion/minion.sty"})
+            EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + file)) << file;
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
+}
