@@ -83,6 +83,11 @@ bool OtfinstInstall::run()
     if (!Module1::texmfvar.isEmpty())
         Tds::removeUpdmapOutput(Module1::texmfvar);
     m_hooks.status(u"Running install"_s);
+    // The short name names the zip, the map and a folder of the tree.
+    if (!isPlainComponent(m_in.shortname)) {
+        Ui::message(notPlainMessage(m_in.shortname));
+        return false;
+    }
     // Its files go into the TDS tree and may be removed later: only a folder
     // of the family's own, two levels down at least.
     const std::optional<FdStyFolder> fd = splitFdStyFolder(m_in.fdField);

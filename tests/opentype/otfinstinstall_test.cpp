@@ -217,6 +217,9 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
         {"a vendor that cannot name a folder",
          [&](OtfinstInstall::Input& in) { in.vendor = "../x"; },
          "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+        {"a short name that cannot name a file",
+         [&](OtfinstInstall::Input& in) { in.shortname = "a b"; },
+         "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
         {"an fd/sty folder one level deep",
          [&](OtfinstInstall::Input& in) { in.fdField = "/minion/"; },
          "The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
