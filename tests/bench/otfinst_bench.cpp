@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -80,6 +81,18 @@ void clean()
             .removeRecursively();
 }
 
+// What otftotfm wrote below TEXMFVAR, relative to its fonts folder, sorted.
+QStringList fontFiles()
+{
+    const QString fonts = Module1::texmfvar + u"/fonts"_s;
+    QStringList files;
+    QDirIterator it(fonts, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(fonts).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 // A stand-in otftotfm that appends its folder and arguments (each ended by a
 // NUL, the call by a line feed) to calls, then runs the real one.
 QString recorder(const QString& folder, const QString& calls)
@@ -104,7 +117,6 @@ QList<Call> readCalls(const QString& path)
         if (words.size() < 2)
             continue;
         Call call{QString::fromLocal8Bit(words.takeFirst()), {}};
-        words.removeFirst(); // the stand-in itself
         for (const QByteArray& word : std::as_const(words))
             call.arguments << QString::fromLocal8Bit(word);
         calls << call;
@@ -152,8 +164,8 @@ int main(int argc, char** argv)
         const QString folder = sandbox.root() + u"/fonts/"_s + QLatin1String(family.stem);
         QDir().mkpath(folder);
         for (const char* face : family.faces) {
-            const QString name = QLatin1String(family.stem) + u'-' + QLatin1String(face) +
-                                 u".otf"_s;
+            const QString name =
+                QLatin1String(family.stem) + u'-' + QLatin1String(face) + u".otf"_s;
             if (!QFile::copy(kLatinModern + name, folder + u'/' + name))
                 fail("cannot copy the Latin Modern fonts");
         }
@@ -177,6 +189,7 @@ int main(int argc, char** argv)
         double programMs = 0;
         for (qsizetype f = 0; f < folders.size(); ++f)
             programMs += prepareAndRun(folders.at(f), kFamilies[f].berry, ui);
+        const QStringList made = fontFiles();
         clean();
         QElapsedTimer timer;
         timer.start();
@@ -185,6 +198,8 @@ int main(int argc, char** argv)
                 fail("a direct otftotfm call failed");
         }
         peer.push_back(elapsedMs(timer));
+        if (fontFiles() != made)
+            fail("the direct calls made other files than the scripts");
         program.push_back(programMs);
     }
     Ui::setBackend(nullptr);
