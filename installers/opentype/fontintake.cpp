@@ -89,6 +89,12 @@ bool isPlainComponent(const QString& name)
     return plain.match(name).hasMatch();
 }
 
+QString notPlainMessage(const QString& name)
+{
+    return u"The name '"_s + name +
+           u"' cannot name a folder: use letters, digits, '.', '_' and '-' only."_s;
+}
+
 QString scriptVendor(const QString& vendorId)
 {
     const QString id = vendorId.trimmed().toLower();

@@ -34,6 +34,8 @@ QString shortform(const QString& family);
 // Whether a name may become a folder or file name: letters, digits, ".", "_"
 // and "-", not beginning with "." or "-".
 bool isPlainComponent(const QString& name);
+// What the user is told about a name that isPlainComponent refuses.
+QString notPlainMessage(const QString& name);
 
 // The vendor folder the script writes to when the Vendor field is blank: the
 // font's Vendor ID lower-cased when plain and not "ukwn", else otftotfm's own

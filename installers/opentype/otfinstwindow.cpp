@@ -121,7 +121,9 @@ void otfinstWindow::CreateControls()
     PushButton1 = button(u"Run otfinst"_s, this, 565, 364, 94, 19);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     PushButton2 = button(u"Install"_s, this, 565, 391, 94, 19);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     PushButton3 = button(u"updmap"_s, this, 565, 419, 94, 19);
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
 
     StaticText2 = label(u"Encoding(s):"_s, this, 3, 313, 83, 20);
     const std::array<const char*, 3> encodings = {"OT1", "T1+TS1", "LY1"};

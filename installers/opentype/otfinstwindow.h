@@ -41,6 +41,7 @@ public:
     int encbnd = 0;                      // the number of the last script
     int mrow = 0;                        // the row clicked last
     bool installed = false;
+    QString installVendor; // the vendor of the last "Install" that succeeded here; "" before
 
     QLabel* StaticText1 = nullptr;         // help text
     ListBox* Listbox1 = nullptr;           // the fonts; the drop target
@@ -71,6 +72,10 @@ public:
     void PushButton4_Action();
     // "Run otfinst": runs each script in a terminal, then checks its output.
     void PushButton1_Action();
+    // "Install": gathers the scripts' output into a TDS tree and installs it.
+    void PushButton2_Action();
+    // "updmap": enables the family's map, then reports.
+    void PushButton3_Action();
     // "Test": typesets the sample sheet of the family.
     void PushButton6_Action();
     void Listbox1_CellClick(int row);
@@ -102,6 +107,9 @@ private:
     QString scaleText();
     // The vendor folder the script will write to.
     QString runVendor() const;
+    // Steps of "Install" and "updmap".
+    void install();
+    void postflight();
 };
 
 // The open installer window, or a new one.

@@ -87,7 +87,8 @@ void otfinstWindow::PushButton4_Action()
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return;
     }
-    // "Install" and "updmap" stay off until those steps exist.
+    // "Install" and "updmap" wait for the scripts' output: each is offered
+    // once the step before it has succeeded.
     PushButton1->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
 }
@@ -122,7 +123,7 @@ void otfinstWindow::PushButton1_Action()
         Ui::message(fault);
         return;
     }
-    for (QPushButton* next : {PushButton4, PushButton6})
+    for (QPushButton* next : {PushButton2, PushButton4, PushButton6})
         next->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
     repaint();
@@ -148,8 +149,7 @@ bool otfinstWindow::checkNames(const QString& berry)
         names << vendorName;
     for (const QString& name : std::as_const(names)) {
         if (!Otfinst::isPlainComponent(name)) {
-            Ui::message(u"The name '"_s + name +
-                        u"' cannot name a folder: use letters, digits, '.', '_' and '-' only."_s);
+            Ui::message(Otfinst::notPlainMessage(name));
             return false;
         }
     }

@@ -425,7 +425,7 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
     for (QPushButton* button : {w->PushButton1, w->PushButton4})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    // Steps not built yet are never offered.
+    // "Install" and "updmap" wait for the scripts' output.
     for (QPushButton* button : {w->PushButton2, w->PushButton3, w->PushButton6})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
@@ -552,6 +552,8 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
                   "cd '" + w->srcfolder + "' && ./otfinst1 '" + nimbus() + "'");
         EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
+        EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());
+        EXPECT_FALSE(w->PushButton3->isEnabled()) << "updmap waits for Install";
         EXPECT_EQ(w->StaticText9->text(), c.message.isEmpty() ? "Ready to run 'Test' or 'Install'"
                                                               : "Running otfinst script(s)");
     }

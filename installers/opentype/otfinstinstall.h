@@ -1,0 +1,77 @@
+#pragma once
+// "Install" of the OpenType installer without a window: what the otfinst
+// scripts left in TEXMFVAR (named after the window's vendor) and the family's
+// fd/sty folder below TEXMFHOME are gathered into a TDS tree in a new work
+// folder in the Documents folder, zipped there and unpacked into TEXMFHOME
+// (method 0) or, with administrator rights and mktexlsr, into TEXMFLOCAL.
+// Older copies of the package and .fd files of the family are reported on the
+// way. Every removal acts only on paths checked to lie in TEXMFVAR or in the
+// fd/sty folder; the personal fd/sty folder is emptied only after its files
+// reached the local tree.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace Otfinst {
+
+// The fd/sty folder field split into its parent path below TEXMFHOME and its
+// last folder: "/tex/latex/minion/" and "tex/latex/minion" both give
+// {"tex/latex", "minion"}.
+struct FdStyFolder {
+    QString parent; // without a leading or trailing "/"
+    QString leaf;
+    QString relative() const { return parent + u'/' + leaf; }
+};
+// The trimmed field split at "/", empty pieces dropped; nothing when it names
+// fewer than two levels or a piece that is not a plain folder name.
+std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
+
+class OtfinstInstall {
+public:
+    struct Input {
+        QString shortname;    // names the package, the zip and the map in the TDS tree
+        QString vendor;       // the Vendor field, trimmed; "" takes the scripts' own
+        QString fdField;      // the fd/sty folder field as typed
+        QString berry;        // the Berry name field, trimmed
+        QString scriptFolder; // where the job log is reopened
+        QString documents;    // where the work folder is made
+        int method = 0;       // preference "method": 0 TEXMFHOME, else TEXMFLOCAL
+    };
+    struct Hooks {
+        // Replaces the status line's text.
+        std::function<void(const QString& text)> status;
+    };
+
+    OtfinstInstall(Input input, Hooks hooks);
+
+    // True when the family's TDS is installed, so that "updmap" may run.
+    bool run();
+    // The vendor the installed folders are named after.
+    const QString& vendor() const { return m_vendor; }
+    // The work folder with the TDS tree and the zip.
+    const QString& workFolder() const { return m_work; }
+
+private:
+    bool settleVendor();
+    bool renameRunFolders(const QString& runVendor);
+    void checkStyFiles();
+    void checkFdFiles();
+    bool buildTree();
+    bool copyFontFolders();
+    bool copyEncodings();
+    bool copyMap();
+    bool pack();
+    bool transfer();
+    void emptyPersonalFdFolder();
+
+    Input m_in;
+    Hooks m_hooks;
+    QString m_vendor;
+    FdStyFolder m_fd;
+    QString m_fdFolder; // TEXMFHOME + the fd/sty folder
+    QString m_fonts;    // TEXMFVAR + "/fonts"
+    QString m_work;
+    QString m_archive;
+};
+
+} // namespace Otfinst

@@ -1,0 +1,74 @@
+// The steps that finish an installation: "Install" and "updmap" with its report.
+#include "installers/opentype/otfinstwindow.h"
+
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "core/prefkeys.h"
+#include "installers/opentype/otfinstinstall.h"
+#include "installers/opentype/postflight.h"
+#include "mainwindow/window1.h"
+#include "maps/updmapcommand.h"
+#include "platform/ui.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+void otfinstWindow::PushButton2_Action()
+{
+    install();
+}
+
+void otfinstWindow::install()
+{
+    installed = false;
+    installVendor.clear();
+    Otfinst::OtfinstInstall step({shortname, TextField5->text().trimmed(), TextField4->text(),
+                                  TextField3->text().trimmed(), srcfolder, docf,
+                                  BPrefs::intValue(PrefKey::method.name)},
+                                 {[this](const QString& text) {
+                                     StaticText9->setText(text);
+                                     repaint();
+                                 }});
+    if (!step.run())
+        return;
+    installVendor = step.vendor();
+    PushButton3->setEnabled(true);
+}
+
+void otfinstWindow::PushButton3_Action()
+{
+    const QString fonts = Module1::texmfvar + u"/fonts"_s;
+    // Unless "Install" has put them elsewhere, the scripts' fonts lie only there.
+    const bool remove =
+        !QFileInfo::exists(fonts) || !installVendor.isEmpty() ||
+        Ui::question(u"'Install' has not finished in this window, so the fonts that otfinst made "
+                     "may exist only in "_s +
+                     fonts + u". Remove that folder all the same?"_s);
+    if (remove && !Otfinst::removeVarFonts(Module1::texmfvar))
+        Ui::message(u"Could not remove "_s + fonts);
+    StaticText9->setText(u"Running 'updmap'"_s);
+    repaint();
+    Module1::HasPS = true;
+    Module1::HasMF = false;
+    Module1::HasTTF = false;
+    Module1::HasMap = true;
+    Module1::MapsFound = {shortname};
+    Module1::updmap(BPrefs::intValue(PrefKey::method.name) == 0 ? 0 : 1,
+                    {[](const QString& text) { Window1()->TextField2->setText(text); },
+                     [] { Window1()->Refresh(); }});
+    StaticText9->setText(u"Finished 'updmap'"_s);
+    repaint();
+    postflight();
+}
+
+void otfinstWindow::postflight()
+{
+    // The metrics lie under the vendor that "Install" used, which the field may no longer show.
+    Otfinst::postflight(shortname, installVendor.isEmpty() ? vendor : installVendor,
+                        BPrefs::intValue(PrefKey::method.name));
+    installed = true;
+}

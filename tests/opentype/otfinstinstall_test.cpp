@@ -1,0 +1,349 @@
+// "Install" of the OpenType installer on a small stand-in of what the otfinst
+// scripts leave: a few files below TEXMFVAR under the scripts' vendor, the
+// family's .fd and .sty files below TEXMFHOME. Real zip and unzip, inside a
+// TeX sandbox.
+#include "core/bprefs.h"
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "installers/opentype/otfinstinstall.h"
+#include "platform/paths.h"
+#include "tests/core/sandboxtrees.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
+
+using namespace Otfinst;
+
+namespace {
+
+// Files below folder, relative to it, sorted.
+QStringList files(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// A list as the failure message shows it.
+std::string lines(const QStringList& list)
+{
+    return list.join('\n').toStdString();
+}
+
+QStringList logLines()
+{
+    QFile log(Module1::logfile);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << Module1::logfile.toStdString();
+    return QString::fromUtf8(log.readAll()).split('\n');
+}
+
+class OtfinstInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BPrefs::setValue("sudo", 0);
+        var = Module1::texmfvar + "/fonts/";
+        fd = Module1::texmfhome + "/tex/latex/minion/";
+        // What two scripts run with the vendor "lcdftools" leave, and updmap's output.
+        for (const char* file :
+             {"tfm/lcdftools/minion/T1-minion-regular.tfm",
+              "vf/lcdftools/minion/T1-minion-regular.vf",
+              "type1/lcdftools/minion/MinionPro-Regular.pfb", "enc/dvips/lcdftools/a_x7q2ab.enc",
+              "map/dvips/lcdftools/lcdftools.map", "map/dvips/updmap/psfonts.map",
+              "map/dvipdfmx/updmap/kanjix.map", "map/pdftex/updmap/pdftex.map"})
+            writeFile(var + file);
+        writeFile(fd + "T1pmn.fd");
+        writeFile(fd + "minion.sty");
+        scripts = sandbox.documents() + "/otfinst-pmn-4711";
+        QDir().mkpath(scripts);
+        Module1::makelogfile(scripts);
+    }
+    void TearDown() override
+    {
+        Module1::endjoblog();
+        BPrefs::resetForTesting();
+    }
+
+    OtfinstInstall::Input input(int method = 0, const QString& vendor = "adobe") const
+    {
+        return {"minion", vendor, "/tex/latex/minion/", "pmn", scripts, sandbox.documents(),
+                method};
+    }
+    // Runs the step; true when it installed.
+    bool install(OtfinstInstall::Input in)
+    {
+        OtfinstInstall step(std::move(in), {[this](const QString& text) { statuses << text; }});
+        const bool done = step.run();
+        work = step.workFolder();
+        vendor = step.vendor();
+        return done;
+    }
+
+    TexSandbox sandbox{false};
+    SandboxTrees trees;
+    ScriptedUi ui;
+    QString var;
+    QString fd;
+    QString scripts;
+    QStringList statuses;
+    QString work;
+    QString vendor;
+};
+
+} // namespace
+
+TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyWhenTwoPlainLevelsDeep)
+{
+    struct Case {
+        const char* field;
+        const char* parent; // nullptr: refused
+        const char* leaf;
+    };
+    const Case cases[] = {
+        {"/tex/latex/minion/", "tex/latex", "minion"},
+        {"tex/latex/minion", "tex/latex", "minion"},
+        {"  /tex//latex/minion// ", "tex/latex", "minion"},
+        {"/latex/minion", "latex", "minion"},
+        {"/minion/", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"/tex/../minion/", nullptr, nullptr},
+        {"/tex/./minion/", nullptr, nullptr},
+        {"/tex/la tex/minion/", nullptr, nullptr},
+        {"/tex/-x/minion/", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::optional<FdStyFolder> split = splitFdStyFolder(c.field);
+        ASSERT_EQ(split.has_value(), c.parent != nullptr);
+        if (split) {
+            EXPECT_EQ(split->parent, c.parent);
+            EXPECT_EQ(split->leaf, c.leaf);
+        }
+    }
+}
+
+TEST_F(OtfinstInstallTest, PersonalInstallationRenamesTheRunsVendorAndUnpacksTheTdsInTexmfhome)
+{
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(vendor, "adobe");
+    EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
+    EXPECT_TRUE(QFileInfo(work).fileName().contains(QRegularExpression("^tmp\\d{7}$")));
+    const QStringList tree = {"fonts/enc/dvips/adobe/minion/a_x7q2ab.enc",
+                              "fonts/map/dvips/adobe/minion.map",
+                              "fonts/tfm/adobe/minion/T1-minion-regular.tfm",
+                              "fonts/type1/adobe/minion/MinionPro-Regular.pfb",
+                              "fonts/vf/adobe/minion/T1-minion-regular.vf",
+                              "tex/latex/minion/T1pmn.fd",
+                              "tex/latex/minion/minion.sty"};
+    QStringList packed = QStringList(tree) << "minion.zip";
+    packed.sort();
+    EXPECT_EQ(lines(files(work)), lines(packed));
+    const QStringList home = files(Module1::texmfhome);
+    for (const QString& file : tree)
+        EXPECT_TRUE(home.contains(file)) << file.toStdString();
+
+    // TEXMFVAR keeps the output, renamed; updmap's own maps are gone.
+    EXPECT_EQ(lines(files(var)), lines({"enc/dvips/adobe/a_x7q2ab.enc", "map/dvips/adobe/adobe.map",
+                                        "tfm/adobe/minion/T1-minion-regular.tfm",
+                                        "type1/adobe/minion/MinionPro-Regular.pfb",
+                                        "vf/adobe/minion/T1-minion-regular.vf"}));
+    EXPECT_EQ(statuses, QStringList({"Running install", "", "Ready to run 'updmap'"}));
+    EXPECT_EQ(ui.texts, QStringList({"A TDS zip file minion.zip including all font support files "
+                                     "has been constructed in the temporary folder \n" +
+                                     work}));
+    const QStringList log = logLines();
+    EXPECT_EQ(log.first(), "Dumping results of last updmap");
+    EXPECT_TRUE(log.contains("Moving font files to " + Module1::texmfhome));
+    const qsizetype listing = log.indexOf("Zip file contents:");
+    ASSERT_GE(listing, 0);
+    EXPECT_TRUE(log[listing + 1].startsWith("Archive:  minion.zip"))
+        << log[listing + 1].toStdString();
+
+    // Pressed again: the vendor folder is in place, nothing is renamed.
+    ui.texts.clear();
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(var + "map/dvips/adobe/adobe.map"));
+}
+
+TEST_F(OtfinstInstallTest, ABlankVendorKeepsTheScriptsOwnName)
+{
+    ASSERT_TRUE(install(input(0, "")));
+    EXPECT_EQ(vendor, "lcdftools");
+    EXPECT_TRUE(QFileInfo::exists(work + "/fonts/map/dvips/lcdftools/minion.map"));
+    EXPECT_TRUE(QFileInfo::exists(var + "map/dvips/lcdftools/lcdftools.map"));
+}
+
+TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
+{
+    struct Case {
+        const char* what;
+        std::function<void(OtfinstInstall::Input&)> arrange;
+        QString message;
+    };
+    const QString maps = Module1::texmfvar + "/fonts/map/dvips";
+    const Case cases[] = {
+        {"no map folder", [&](OtfinstInstall::Input&) { QDir(maps).removeRecursively(); },
+         "Bailing out---cannot locate " + maps},
+        {"no map file",
+         [&](OtfinstInstall::Input&) { QFile::remove(maps + "/lcdftools/lcdftools.map"); },
+         "Bailing out---no map file found in " + maps},
+        {"two map files", [&](OtfinstInstall::Input&) { writeFile(maps + "/other/other.map"); },
+         "Bailing out---more than one map file in " + maps},
+        {"a map without its folder",
+         [&](OtfinstInstall::Input&) {
+             QFile::rename(maps + "/lcdftools/lcdftools.map", maps + "/lcdftools/urw.map");
+         },
+         "Bailing out---no folder named " + maps + "/urw"},
+        {"two maps under the vendor",
+         [&](OtfinstInstall::Input& in) {
+             in.vendor = "lcdftools";
+             writeFile(maps + "/lcdftools/minion.map");
+         },
+         "Problem copying minion.map to temporary folder"},
+        {"a vendor that cannot name a folder",
+         [&](OtfinstInstall::Input& in) { in.vendor = "../x"; },
+         "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+        {"a short name that cannot name a file",
+         [&](OtfinstInstall::Input& in) { in.shortname = "a b"; },
+         "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+        {"an fd/sty folder one level deep",
+         [&](OtfinstInstall::Input& in) { in.fdField = "/minion/"; },
+         "The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
+         "named with letters, digits, '.', '_' and '-': /minion/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        QDir(Module1::texmfvar + "/fonts").removeRecursively();
+        SetUp();
+        ui.texts.clear();
+        statuses.clear();
+        OtfinstInstall::Input in = input();
+        c.arrange(in);
+        EXPECT_FALSE(install(in));
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_EQ(ui.texts.last(), c.message);
+        EXPECT_NE(statuses.value(statuses.size() - 1), "Ready to run 'updmap'");
+        EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/fonts")) << "nothing unpacked";
+        EXPECT_TRUE(QFileInfo::exists(var + "tfm/lcdftools/minion/T1-minion-regular.tfm"))
+            << "nothing renamed";
+    }
+}
+
+TEST_F(OtfinstInstallTest, OlderCopiesOfThePackageAndFdFilesAreReportedAndTheStepGoesOn)
+{
+    writeFile(Module1::texmflocal + "/tex/latex/old/minion.sty");
+    writeFile(Module1::texmflocal + "/tex/latex/old/T1pmnx.fd");
+    writeFile(Module1::texmfhome + "/tex/latex/other/LY1pmn.fd");
+    writeFile(Module1::texmfhome + "/tex/latex/other/T1abc.fd");
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(ui.texts.mid(0, 3),
+              QStringList({"One or more copies of minion.sty were found in areas searched by "
+                           "LaTeX. See log.",
+                           "In the folder " + Module1::texmflocal +
+                               ", there are existing .fd files for pmn. See logfile.txt.",
+                           "In the folder " + Module1::texmfhome +
+                               ", there are existing .fd files for pmn. See logfile.txt."}));
+    const QStringList log = logLines();
+    const qsizetype copies = log.indexOf("Existing copies of minion.sty:");
+    ASSERT_GE(copies, 0);
+    EXPECT_EQ(log.mid(copies + 1, 2),
+              QStringList({Module1::texmflocal + "/tex/latex/old/minion.sty", fd + "minion.sty"}));
+    // The family's own new files are not older ones.
+    EXPECT_TRUE(log.contains(Module1::texmfhome + "/tex/latex/other/LY1pmn.fd"));
+    EXPECT_FALSE(log.contains(fd + "T1pmn.fd"));
+    EXPECT_FALSE(log.join('\n').contains("T1abc.fd"));
+}
+
+TEST_F(OtfinstInstallTest, AStyFileWithAnotherNameIsReportedAndOneDifferingInCaseIsNot)
+{
+    QFile::rename(fd + "minion.sty", fd + "MINION.STY");
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+
+    QFile::rename(fd + "MINION.STY", fd + "minion-x.sty");
+    ui.texts.clear();
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(ui.texts.mid(0, 2),
+              QStringList({"Expected sty file not found: minion.sty",
+                           "There are sty files with unexpected names:\nminion-x.sty"}));
+}
+
+TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesThePersonalFolder)
+{
+    RecordingPrivileged privileged(true);
+    ASSERT_TRUE(install(input(1)));
+    ASSERT_EQ(privileged.calls.size(), 2);
+    EXPECT_EQ(privileged.calls[0].text, "cd '" + Module1::texmflocal +
+                                            "' && /usr/bin/unzip -o -qq '" + work + "/minion.zip'");
+    EXPECT_EQ(privileged.calls[1].text,
+              "'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'");
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
+    QFile lsR(Module1::texmflocal + "/ls-R");
+    ASSERT_TRUE(lsR.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lsR.readAll().contains("/fonts/tfm/adobe/minion:\nT1-minion-regular.tfm\n"));
+    EXPECT_EQ(files(fd), QStringList()) << "the personal copies would hide the local ones";
+    EXPECT_TRUE(QFileInfo::exists(work + "/tex/latex/minion/minion.sty"));
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/fonts"));
+}
+
+TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder)
+{
+    RecordingPrivileged privileged(true);
+    privileged.outcome = HandOver::Dismissed;
+    EXPECT_FALSE(install(input(2)));
+    EXPECT_EQ(privileged.calls.size(), 1) << "no mktexlsr after a failed unpack";
+    EXPECT_EQ(ui.texts.last(), "Error unzipping minion.zip. Errorcode=126");
+    EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));
+    EXPECT_NE(statuses.last(), "Ready to run 'updmap'");
+}
+
+// The trees and the Documents folder of a user whose folder names hold shell
+// syntax: every path reaches the programs as the path it is.
+TEST_F(OtfinstInstallTest, TreesNamedWithShellSyntaxInstallLikeAnyOther)
+{
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(sandbox.root()); // where a stray "touch PWNED" would land
+    int n = 0;
+    for (const QString& name :
+         QStringList{"it's", "$(touch PWNED)", "a;touch PWNED", "a b", "-x", "a\nb"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString root = sandbox.root() + "/users" + QString::number(n++) + "/" + name;
+        Module1::texmfvar = root + "/var";
+        Module1::texmfhome = root + "/home";
+        var = Module1::texmfvar + "/fonts/";
+        fd = Module1::texmfhome + "/tex/latex/minion/";
+        writeFile(var + "tfm/lcdftools/minion/T1-minion-regular.tfm");
+        writeFile(var + "enc/dvips/lcdftools/a.enc");
+        writeFile(var + "map/dvips/lcdftools/lcdftools.map");
+        writeFile(fd + "minion.sty");
+        OtfinstInstall::Input in = input();
+        in.documents = root + "/Documents";
+        QDir().mkpath(in.documents);
+        ui.texts.clear();
+        ASSERT_TRUE(install(in)) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+        for (const char* file :
+             {"/fonts/tfm/adobe/minion/T1-minion-regular.tfm",
+              "/fonts/enc/dvips/adobe/minion/a.enc", "/fonts/map/dvips/adobe/minion.map",
+              "/tex/latex/minion/minion.sty"})
+            EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + file)) << file;
+    }
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
+}

@@ -1,0 +1,166 @@
+// One whole pass through the OpenType installer window on a Latin Modern
+// font, as a user takes it: drop, "Prepare", "Run otfinst" (the real scripts
+// with the real otftotfm), "Install" into TEXMFHOME, "updmap" with the real
+// updmap-user, and "Test", whose sheet embeds the installed font.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "installers/opentype/otfinstwindow.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "tests/app/appreset.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const QString kLatinModern = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf";
+
+QStringList logLines()
+{
+    QFile log(Module1::logfile);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << Module1::logfile.toStdString();
+    return QString::fromUtf8(log.readAll()).split('\n');
+}
+
+class OtfinstPassTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetApplication();
+        startProgram(ui);
+        ui.modalTitles.clear();
+        BPrefs::setValue("sudo", 0);
+        BPrefs::setValue("method", 0);
+    }
+    void TearDown() override
+    {
+        resetApplication();
+        Module1::MapsFound.clear();
+    }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    RecordingPrivileged privileged{true};
+    RecordingDesktop desktop;
+};
+
+} // namespace
+
+TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsTheFont)
+{
+    const QString fonts = sandbox.root() + "/work/LatinModern";
+    QDir().mkpath(fonts);
+    ASSERT_TRUE(QFile::copy(kLatinModern, fonts + "/lmroman10-regular.otf"));
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->Listbox1_DropObject({fonts});
+    ASSERT_EQ(w->shortname, "latinmodernroman");
+    w->TextField3->setText("zlm");
+    w->PushButton4->click();
+    w->PushButton1->click();
+    ASSERT_EQ(w->StaticText9->text(), "Ready to run 'Test' or 'Install'")
+        << ui.texts.join("|").toStdString();
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+
+    ui.texts.clear();
+    w->PushButton2->click();
+    ASSERT_EQ(w->StaticText9->text(), "Ready to run 'updmap'") << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(w->PushButton3->isEnabled());
+    const QString vendor = w->installVendor;
+    EXPECT_EQ(vendor, "lcdftools") << "the Vendor field is blank: the scripts' own name";
+    const QString home = Module1::texmfhome;
+    for (const QString& file :
+         {QString("/tex/latex/latinmodernroman/latinmodernroman.sty"),
+          "/fonts/map/dvips/" + vendor + "/latinmodernroman.map",
+          "/fonts/tfm/" + vendor + "/latinmodernroman/T1-latinmodernroman-regular.tfm",
+          "/fonts/vf/" + vendor + "/latinmodernroman/T1-latinmodernroman-regular.vf",
+          "/fonts/type1/" + vendor + "/latinmodernroman/LMRoman10-Regular.pfb"})
+        EXPECT_TRUE(QFileInfo::exists(home + file)) << file.toStdString();
+    EXPECT_FALSE(QDir(home + "/fonts/enc/dvips/" + vendor + "/latinmodernroman").isEmpty());
+
+    ui.texts.clear();
+    w->PushButton3->click();
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    EXPECT_EQ(w->StaticText9->text(), "Finished 'updmap'");
+    EXPECT_TRUE(w->installed);
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm")) << "TEXMFVAR's fonts went";
+    const QByteArray listed =
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
+            .output;
+    EXPECT_TRUE(listed.contains("Map\tlatinmodernroman.map\tenabled")) << listed.toStdString();
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 7);
+    EXPECT_EQ(log.mid(log.size() - 7),
+              QStringList({"%Available encodings: T1,TS1",
+                           "%Available options: scaled, lining, oldstyle (default), rm(default), "
+                           "sf, tt",
+                           "%Available text styles from nfssext-cfr: \\textln (lining style), "
+                           "\\textos (oldstyle figures), \\textsw (italic swash), \\textsu "
+                           "(superior figures), \\textsi (inferior figures)",
+                           "\\usepackage[rm]{latinmodernroman}",
+                           "\\usepackage[T1,TS1]{fontenc}%change so last entry is default "
+                           "encoding",
+                           "%Copy last 5 lines to your 'Latex font choices' file", ""}));
+
+    ui.texts.clear();
+    w->PushButton6->click();
+    EXPECT_FALSE(ui.texts.contains("No .fd files installed for zlm"));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString pdf = desktop.opened.first();
+    EXPECT_EQ(QFileInfo(pdf).fileName(), "test.pdf");
+    const QByteArray embedded = Platform::runProgram("/usr/bin/pdffonts", {pdf}).output;
+    EXPECT_TRUE(embedded.contains("+LMRoman10-Regular ")) << embedded.toStdString();
+}
+
+// "updmap" removes TEXMFVAR's fonts folder without a question only after an
+// "Install" of this window has copied what the scripts left there.
+TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemovingTheOnlyCopy)
+{
+    const QString tfm = Module1::texmfvar + "/fonts/tfm/lcdftools/minion/T1-minion-regular.tfm";
+    writeFile(tfm);
+    writeFile(Module1::texmfvar + "/fonts/map/dvips/lcdftools/lcdftools.map");
+    writeFile(Module1::texmfhome + "/tex/latex/minion/minion.sty");
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->shortname = "minion";
+    w->TextField3->setText("pmn");
+    w->TextField4->setText("/tex/latex/minion/");
+
+    BPrefs::setValue("method", 1);
+    privileged.outcome = HandOver::Dismissed;
+    w->PushButton2_Action();
+    EXPECT_EQ(ui.texts.last(), "Error unzipping minion.zip. Errorcode=126");
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+
+    BPrefs::setValue("method", 0);
+    privileged.outcome = HandOver::Ran;
+    ui.texts.clear();
+    ui.answerNo();
+    w->PushButton3_Action();
+    ASSERT_FALSE(ui.texts.isEmpty());
+    EXPECT_EQ(ui.texts.first(), "'Install' has not finished in this window, so the fonts that "
+                                "otfinst made may exist only in " +
+                                    Module1::texmfvar + "/fonts. Remove that folder all the same?");
+    EXPECT_TRUE(QFileInfo::exists(tfm));
+
+    ui.texts.clear();
+    w->PushButton2_Action();
+    EXPECT_TRUE(w->PushButton3->isEnabled()) << ui.texts.join("|").toStdString();
+    w->PushButton3_Action(); // no question: an unexpected one fails the test
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm"));
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/tfm/lcdftools/minion/"
+                                                       "T1-minion-regular.tfm"));
+}
