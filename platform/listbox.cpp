@@ -39,6 +39,13 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     connect(rows, &QAbstractItemModel::headerDataChanged, this, &ListBox::textsChanged);
 }
 
+ListBox::~ListBox()
+{
+    // The rows go only after this object is gone, with the widget's children,
+    // and must not tell it so.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
 void ListBox::setColumnWidths(const QString& widths)
 {
     m_widthPercents.clear();

@@ -10,6 +10,7 @@ class ListBox : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
 
     // "80%,20%": one entry per column; sets the number of columns too. The
     // widths follow the texts after each change of the rows, once the event
