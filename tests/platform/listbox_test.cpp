@@ -166,6 +166,10 @@ TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
     list.addRow("/a/b.map");
     list.show();
     QSignalSpy chosen(&list, &ListBox::contextualMenuAction);
+    // The action goes with its menu: its text is taken while the menu lives.
+    QString chosenText;
+    QObject::connect(&list, &ListBox::contextualMenuAction,
+                     [&](QAction* action) { chosenText = action->text(); });
 
     int built = 0;
     QPoint builtAt;
@@ -195,7 +199,7 @@ TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
                                  list.viewport()->mapToGlobal(QPoint(20, 10)));
     QApplication::sendEvent(list.viewport(), &withAction);
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>()->text(), "Show contents");
+    EXPECT_EQ(chosenText, "Show contents");
 }
 
 // A quick right-click opens the menu on the press; its release lands on the
