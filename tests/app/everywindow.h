@@ -53,13 +53,12 @@ inline QSet<QWidget*> shownWindows()
     return shown;
 }
 
+// Closing defers the deletion of a window, so every pointer stays good
+// until the posted deletions run.
 inline void closeAll(const QSet<QWidget*>& windows)
 {
-    for (QWidget* window : windows) {
-        QPointer<QWidget> guard(window);
-        if (guard)
-            guard->close();
-    }
+    for (QWidget* window : windows)
+        window->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -68,7 +67,8 @@ inline void closeAll(const QSet<QWidget*>& windows)
 // modal one is visited while it runs, through the scripted Ui.
 inline void visitMenu(QMenu* menu, ScriptedUi& ui, const WindowVisit& visit)
 {
-    // Commands that ask a question and open no window of their own.
+    // Commands that open no window of their own: Quit, and the deletions,
+    // which ask first.
     const QStringList withoutWindow = {"FileQuit", "FileDeleteHiddenFolder", "FileDeleteTexmfvar"};
     for (QAction* command : menu->actions()) {
         const QString name = command->objectName();
