@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
+#include "platform/elidedlabel.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -103,8 +104,9 @@ void DuplicatesWindow::CreateControls()
     TextField1->setPalette(palette);
     Platform::place(TextField1, 4, 276, 589, 22);
 
-    StaticText2 = new QLabel(this);
-    Platform::place(StaticText2, 6, 371, 379, 20);
+    // The report's path gets the window's width, cut in the middle if need be.
+    StaticText2 = new ElidedLabel(this);
+    Platform::place(StaticText2, 6, 308, 587, 20);
 
     PushButton3 = new QPushButton(u"Show report"_s, this);
     PushButton3->setAutoDefault(false);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class ElidedLabel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,7 +34,7 @@ public:
     QPushButton* PushButton2 = nullptr;  // "Go"
     QPlainTextEdit* TextArea1 = nullptr; // per-tree counts and progress
     QLineEdit* TextField1 = nullptr;     // the status line
-    QLabel* StaticText2 = nullptr;       // where the report goes
+    ElidedLabel* StaticText2 = nullptr;  // where the report goes
     QPushButton* PushButton3 = nullptr;  // "Show report"
 
     void PushButton1_Action();

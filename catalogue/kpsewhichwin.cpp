@@ -28,7 +28,7 @@ void kpsewhichwin::CreateControls()
                    this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Platform::place(StaticText1, 6, 5, 572, 44);
+    Platform::place(StaticText1, 6, 5, 566, 44);
 
     StaticText2 = new QLabel(u"Search term:"_s, this);
     Platform::place(StaticText2, 8, 71, 87, 20);

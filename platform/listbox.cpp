@@ -1,11 +1,16 @@
 #include "platform/listbox.h"
 
+#include "platform/columnfit.h"
 #include "platform/contextmenu.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
 {
@@ -30,6 +35,19 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
         if (m_committing)
             emit cellTextChanged(indexOfTopLevelItem(item), column);
     });
+    const QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &ListBox::textsChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &ListBox::textsChanged);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &ListBox::textsChanged);
+    connect(rows, &QAbstractItemModel::modelReset, this, &ListBox::textsChanged);
+    connect(rows, &QAbstractItemModel::headerDataChanged, this, &ListBox::textsChanged);
+}
+
+ListBox::~ListBox()
+{
+    // The rows go only after this object is gone, with the widget's children,
+    // and must not tell it so.
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 void ListBox::setColumnWidths(const QString& widths)
@@ -41,6 +59,7 @@ void ListBox::setColumnWidths(const QString& widths)
         m_widthPercents.append(percent.toDouble());
     }
     setColumnCount(m_widthPercents.size());
+    m_textsMeasured = false;
     applyColumnWidths();
 }
 
@@ -124,9 +143,55 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     emit doubleClicked();
 }
 
+void ListBox::changeEvent(QEvent* event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        textsChanged();
+}
+
+void ListBox::textsChanged()
+{
+    m_textsMeasured = false;
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitPending = false;
+            applyColumnWidths();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<int> ListBox::neededWidths() const
+{
+    // The item view draws a cell's text within this margin on either side.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFontMetrics metrics = fontMetrics();
+    QList<int> needed(m_widthPercents.size(), 0);
+    for (int column = 0; column < needed.size(); ++column) {
+        if (!isHeaderHidden())
+            needed[column] = header()->sectionSizeHint(column);
+        for (int row = 0; row < topLevelItemCount(); ++row) {
+            const QString text = topLevelItem(row)->text(column);
+            if (!text.isEmpty())
+                needed[column] =
+                    std::max(needed[column], metrics.horizontalAdvance(text) + margins);
+        }
+    }
+    return needed;
+}
+
 void ListBox::applyColumnWidths()
 {
-    const int available = viewport()->width();
-    for (int column = 0; column < m_widthPercents.size(); ++column)
-        setColumnWidth(column, int(available * m_widthPercents.at(column) / 100.0));
+    if (!m_textsMeasured) {
+        m_neededWidths = neededWidths();
+        m_textsMeasured = true;
+    }
+    const QList<int> widths =
+        Platform::fitColumns(m_neededWidths, m_widthPercents, viewport()->width());
+    for (int column = 0; column < widths.size(); ++column)
+        setColumnWidth(column, widths.at(column));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// A multi-column list of text rows: columns sized by percentages, an optional
-// heading row, and the events the windows handle (cell click, double-click,
-// contextual menu).
+// A multi-column list of text rows: columns sized by designed percentages and
+// by their texts (see columnfit.h), an optional heading row, and the events the
+// windows handle (cell click, double-click, contextual menu).
 #include <QTreeWidget>
 
 class QMenu;
@@ -10,8 +10,11 @@ class ListBox : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
 
-    // "80%,20%": one entry per column; sets the number of columns too.
+    // "80%,20%": one entry per column; sets the number of columns too. The
+    // widths follow the texts after each change of the rows, once the event
+    // loop runs.
     void setColumnWidths(const QString& widths);
     // Shows the heading row with these texts.
     void setHeadings(const QStringList& headings);
@@ -42,10 +45,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void applyColumnWidths();
+    // The rows or the font changed: the widths the texts need are measured
+    // again, once, when the event loop next runs.
+    void textsChanged();
+    QList<int> neededWidths() const;
     QList<double> m_widthPercents;
     bool m_committing = false; // an editor's text is going into its cell
+    QList<int> m_neededWidths; // measured at the last change of the texts
+    bool m_textsMeasured = false;
+    bool m_fitPending = false;
 };

@@ -2,16 +2,19 @@
 // hand-over: while updmap runs, the program goes on painting, its buttons take
 // no clicks (double clicks included) and nothing runs twice; afterwards every
 // button of the main window answers again. Run under the sanitizers as well
-// (scripts/sanitize), where a fault of the nested waiting would show.
+// (scripts/sanitize), where a fault of the nested waiting would show; and
+// through a terminal window closed early or late.
 #include "app/app.h"
 #include "core/bprefs.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
+#include "maps/updmapcommand.h"
 #include "maps/updmaplistmodel.h"
 #include "maps/updmapwindow.h"
 #include "platform/busywindow.h"
 #include "platform/tabpanel.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
@@ -62,21 +65,16 @@ int rowOf(const class UpdmapWindow* window, const QString& name)
     return -1;
 }
 
-} // namespace
-
-TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
+// One round: "Enable-disable maps", a map change and Update. While the
+// hand-over runs, the busy window starts with busyIntro and names updmap-user,
+// and clicks on Update (double), "Other updmap settings", Explain and
+// Preferences do nothing; afterwards the window is gone and each of the three
+// buttons answers. Returns what the program said during the round.
+QStringList updateRound(ScriptedUi& ui, const QString& busyIntro)
 {
-    resetApplication();
-    TexSandbox sandbox;
-    ScriptedUi ui;
-    startProgram(ui);
-    // The personal method: updmap-user runs as the user, in the sandbox.
-    BPrefs::setValue("method", 0);
-    BPrefs::setValue("sudo", 0);
     class Window1* main = Window1();
-
-    for (int repeat = 0; repeat < kRepeats; ++repeat) {
-        SCOPED_TRACE(repeat);
+    QStringList said;
+    [&] {
         ASSERT_TRUE(App()->dispatch("InfoEnabledisablemaps"));
         QPointer<class UpdmapWindow> window = UpdmapWindow();
         const int charter = rowOf(window, "charter.map");
@@ -84,30 +82,35 @@ TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
         window->model->setData(window->model->index(charter, UpdmapListModel::ChangeColumn),
                                Qt::Checked, Qt::CheckStateRole);
         main->TabPanel1->setValue(2); // "updmap diffs", where the first two buttons are
-        const qsizetype textsBefore = ui.texts.size();
+        ui.texts.clear();
         const qsizetype modalsBefore = ui.modalTitles.size();
 
         QString busyText;
+        bool waited = false;
         bool heldBack = false;
         QTimer::singleShot(0, [&] {
+            waited = true;
             if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
                 busyText = busy->text();
+            const qsizetype textsAtWait = ui.texts.size();
             userClick(window->PushButton1, true);
             userClick(main->PushButton12); // "Other updmap settings"
             userClick(main->PushButton5);  // "Explain"
             userClick(main->PushButton1);  // "Preferences"
-            heldBack = !optionsDialogShown() && ui.texts.size() == textsBefore &&
+            heldBack = !optionsDialogShown() && ui.texts.size() == textsAtWait &&
                        ui.modalTitles.size() == modalsBefore;
         });
         userClick(window->PushButton1); // "Update"
 
-        EXPECT_TRUE(busyText.startsWith("Running:\n")) << busyText.toStdString();
+        ASSERT_TRUE(waited);
+        EXPECT_TRUE(busyText.startsWith(busyIntro + "\n")) << busyText.toStdString();
         EXPECT_TRUE(busyText.contains("updmap-user")) << busyText.toStdString();
         EXPECT_TRUE(heldBack);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull() || !window->isVisible()) << "closed after the update";
-        ui.texts.clear(); // what the refresh cycle says
+        said = ui.texts; // with what the refresh cycle says
+        ui.texts.clear();
 
         // Every button answers again.
         userClick(main->PushButton12);
@@ -123,6 +126,62 @@ TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
         ui.texts.clear();
         updmapchoicesWin()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }();
+    return said;
+}
+
+} // namespace
+
+TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
+{
+    resetApplication();
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    startProgram(ui);
+    // The personal method: updmap-user runs as the user, in the sandbox.
+    BPrefs::setValue("method", 0);
+    BPrefs::setValue("sudo", 0);
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        SCOPED_TRACE(repeat);
+        updateRound(ui, "Running:");
     }
     resetApplication();
+}
+
+// The same rounds through the terminal (the personal method: no sudo), whose
+// window the user closes while updmap runs, or leaves open long after.
+TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
+{
+    const struct {
+        const char* name;
+        FakeTerminal::Closing closing;
+        bool failed; // what a broken-off update says
+    } cases[] = {
+        {"early", FakeTerminal::Closing::Early, true},
+        {"late", FakeTerminal::Closing::Late, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetApplication();
+        TexSandbox sandbox;
+        ScriptedUi ui;
+        startProgram(ui);
+        BPrefs::setValue("method", 0);
+        BPrefs::setValue("sudo", 1);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            SCOPED_TRACE(repeat);
+            FakeTerminal terminal(c.closing);
+            const QStringList said =
+                updateRound(ui, "Waiting for the commands in the terminal window:");
+            ASSERT_FALSE(said.isEmpty());
+            EXPECT_EQ(said.first(), "Commands are being sent to your terminal window.");
+            EXPECT_EQ(said.contains(Module1::updmapFailure(129)), c.failed)
+                << said.join("\n").toStdString();
+            if (c.closing == FakeTerminal::Closing::Late) {
+                EXPECT_TRUE(terminal.windowOpen()) << "the program did not wait for it";
+                terminal.closeWindow();
+            }
+        }
+        resetApplication();
+    }
 }

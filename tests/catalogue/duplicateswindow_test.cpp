@@ -6,6 +6,7 @@
 #include "catalogue/duplicateswindow.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
+#include "platform/elidedlabel.h"
 #include "tests/app/appreset.h"
 #include "tests/catalogue/duplicatetrees.h"
 #include "tests/kit/scriptedui.h"

@@ -36,6 +36,11 @@ void ScriptedUi::onModal(std::function<void(QDialog*)> handler)
     m_modalHandlers.append(std::move(handler));
 }
 
+void ScriptedUi::forgetModalHandlers()
+{
+    m_modalHandlers.clear();
+}
+
 int ScriptedUi::pendingAnswers() const
 {
     return int(m_answers.size() + m_modalHandlers.size());

@@ -26,6 +26,8 @@ public:
     // the handler presses its buttons or closes it. Handlers are used in order;
     // a modal window without one fails the test and is rejected.
     void onModal(std::function<void(QDialog*)> handler);
+    // Drops the modal handlers not used yet.
+    void forgetModalHandlers();
 
     // Every text shown by message() and question(), in order.
     QStringList texts;

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The widths of the columns as percentages of the visible width.
@@ -54,6 +56,51 @@ TEST(ListBox, ColumnsKeepTheirPercentagesOfTheWidth)
     EXPECT_LE(total, list.viewport()->width());
     EXPECT_GE(total, list.viewport()->width() - 3);
     EXPECT_EQ(list.header()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST(ListBox, ColumnsWidenToTheirTextsWithinTheList)
+{
+    // The .fd catalogue's columns: the narrow ones hold values longer than
+    // their share of a list this wide.
+    ListBox list;
+    list.resize(700, 150);
+    list.setColumnWidths("5%,8%,20%,50%,17%");
+    list.setHeadings({"Enc", "Family", "Series", "File", "Shape"});
+    list.show();
+    const int row = list.addRow("TS1-OldStyle");
+    for (const auto& [column, text] : {std::pair{1, "lmvtt"}, {2, "m/n"}, {3, "t1lmvtt.fd"}})
+        list.setCell(row, column, text);
+    QApplication::processEvents(); // the widths follow the rows' change
+
+    const int margins =
+        2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    int total = 0;
+    for (int column = 0; column < list.columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        const int needed =
+            std::max(list.fontMetrics().horizontalAdvance(list.cell(row, column)) + margins,
+                     list.header()->sectionSizeHint(column));
+        EXPECT_GE(list.columnWidth(column), needed);
+        total += list.columnWidth(column);
+    }
+    EXPECT_EQ(total, list.viewport()->width());
+    // The heading "Enc" alone fitted its 5%; the wide column gave the room.
+    EXPECT_GT(list.columnWidth(0), list.viewport()->width() * 5 / 100);
+    EXPECT_LT(list.columnWidth(3), list.viewport()->width() * 50 / 100);
+
+    // Too narrow for every text: the columns still fill the list exactly.
+    list.resize(150, 150);
+    total = 0;
+    for (int column = 0; column < list.columnCount(); ++column)
+        total += list.columnWidth(column);
+    EXPECT_EQ(total, list.viewport()->width());
+
+    // The rows gone, the percentages hold again.
+    list.resize(700, 150);
+    list.deleteAllRows();
+    list.setHeadings({"", "", "", "", ""});
+    QApplication::processEvents();
+    EXPECT_EQ(widthPercents(list), (QList<int>{5, 8, 20, 50, 17}));
 }
 
 TEST(ListBox, RowsAndCells)
@@ -120,6 +167,10 @@ TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
     list.addRow("/a/b.map");
     list.show();
     QSignalSpy chosen(&list, &ListBox::contextualMenuAction);
+    // The action goes with its menu: its text is taken while the menu lives.
+    QString chosenText;
+    QObject::connect(&list, &ListBox::contextualMenuAction,
+                     [&](QAction* action) { chosenText = action->text(); });
 
     int built = 0;
     QPoint builtAt;
@@ -149,7 +200,7 @@ TEST(ListBox, ContextualMenuShowsOnlyWhenItHoldsActions)
                                  list.viewport()->mapToGlobal(QPoint(20, 10)));
     QApplication::sendEvent(list.viewport(), &withAction);
     ASSERT_EQ(chosen.count(), 1);
-    EXPECT_EQ(chosen.at(0).at(0).value<QAction*>()->text(), "Show contents");
+    EXPECT_EQ(chosenText, "Show contents");
 }
 
 // A quick right-click opens the menu on the press; its release lands on the

@@ -4,6 +4,7 @@
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/faketerminal.h"
 
 #include <gtest/gtest.h>
 
@@ -132,34 +133,6 @@ TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
     EXPECT_EQ(TerminalRun::read(marker), "4\n");
 }
 
-namespace {
-
-// A stand-in for the terminal emulator, first on PATH while it lives, that,
-// like many real ones, hands the command to another process and ends at once.
-class FakeTerminal {
-public:
-    FakeTerminal() : m_oldPath(qgetenv("PATH"))
-    {
-        const QString fake = bin.filePath("x-terminal-emulator");
-        TerminalRun::write(fake, "#!/bin/sh\n"
-                                 "[ \"$1\" = -e ] || exit 2\n"
-                                 "shift\n"
-                                 "\"$@\" </dev/null >/dev/null 2>&1 &\n");
-        QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_oldPath);
-    }
-    ~FakeTerminal() { qputenv("PATH", m_oldPath); }
-    FakeTerminal(const FakeTerminal&) = delete;
-    FakeTerminal& operator=(const FakeTerminal&) = delete;
-
-    QTemporaryDir bin;
-
-private:
-    QByteArray m_oldPath;
-};
-
-} // namespace
-
 TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
 {
     FakeTerminal terminal;
@@ -212,4 +185,34 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone with the wait
     QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
     EXPECT_EQ(clicks, 1); // and the window answers again
+}
+
+// The user closes the terminal window while the commands run, or leaves it
+// open long after: the hand-over returns when the commands end, with a
+// failure status when the closed window broke them off.
+TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
+{
+    const struct {
+        const char* name;
+        FakeTerminal::Closing closing;
+        const char* commands; // "OUT" stands for a file of the test
+        int status;
+        QByteArray out;
+        bool openAfterwards;
+    } cases[] = {
+        {"early", FakeTerminal::Closing::Early, "sleep 30\techo done > OUT", 129, "", false},
+        {"late", FakeTerminal::Closing::Late, "echo done > OUT\texit 4", 4, "done\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal(c.closing);
+        const QString out = terminal.bin.filePath("out");
+        const HandOverResult result =
+            Privileged::instance().terminal(QString(c.commands).replace("OUT", shq(out)));
+        EXPECT_EQ(result.outcome, HandOver::Ran);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(TerminalRun::read(out), c.out);
+        // Left open, the window waits for Return, and the program went on.
+        EXPECT_EQ(terminal.windowOpen(), c.openAfterwards);
+    }
 }

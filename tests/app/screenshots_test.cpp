@@ -1,18 +1,23 @@
-// Writes pictures of the main window's tabs, the preferences dialog and the
-// about box into the build tree, so that a person can look at them.
-#include "app/startup.h"
-#include "mainwindow/aboutwindow.h"
-#include "mainwindow/prefswindow.h"
+// The program's screenshot tool: pictures of every tab of the main window and
+// of every other window, with the program started and set up in a TeX
+// sandbox, for a person to look at. They go to KERNWICK_SCREENSHOTS (ctest
+// names build/screenshots), else ./screenshots. The screen is the one the
+// offscreen platform is given; for 1600 x 1000, run build/tests/test_app with
+// --gtest_filter='Screenshots.*', KERNWICK_SCREENSHOTS=DIR and
+// QT_QPA_PLATFORM=offscreen:configfile=tests/fixtures/screens/1600x1000.json.
 #include "mainwindow/window1.h"
 #include "platform/tabpanel.h"
+#include "tests/app/appreset.h"
+#include "tests/app/everywindow.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,11 +31,12 @@ QString screenshotFolder()
     return folder;
 }
 
-void saveGrab(QWidget* widget, const QString& name)
+void saveGrab(QWidget* widget, QString name)
 {
     QApplication::processEvents();
     const QPixmap picture = widget->grab();
     ASSERT_FALSE(picture.isNull()) << name.toStdString();
+    name.replace(QRegularExpression("[^A-Za-z0-9.-]+"), "-");
     const QString path = screenshotFolder() + "/" + name + ".png";
     ASSERT_TRUE(picture.save(path)) << path.toStdString();
     // A picture that is one flat colour shows nothing of the window.
@@ -45,16 +51,18 @@ void saveGrab(QWidget* widget, const QString& name)
 
 } // namespace
 
-TEST(Screenshots, MainWindowTabsPreferencesAndAbout)
+TEST(Screenshots, EveryWindowAndTab)
 {
-    TexSandbox sandbox(false);
+    resetApplication();
+    TexSandbox sandbox;
     ScriptedUi ui;
+    installWindowPrerequisites();
+    startProgram(ui); // the main window's lists filled from the sandbox
 
-    // The main window as the start-up makes it, with the menu bar.
-    _MakeDefaultView();
     class Window1* main = Window1();
     const QStringList tabs = {"current-setup", "map",        "updmap-diffs", "apply-diffs",
                               "font-maps",     "deprecated", "install"};
+    ASSERT_EQ(main->TabPanel1->count(), tabs.size());
     const int selected = main->TabPanel1->value();
     for (int i = 0; i < tabs.size(); ++i) {
         main->TabPanel1->setValue(i);
@@ -62,14 +70,7 @@ TEST(Screenshots, MainWindowTabsPreferencesAndAbout)
     }
     main->TabPanel1->setValue(selected);
 
-    QPointer<class PrefsWindow> prefs = PrefsWindow();
-    prefs->show();
-    saveGrab(prefs, "preferences");
-    prefs->close();
-
-    QPointer<class AboutWindow> about = AboutWindow();
-    about->show();
-    saveGrab(about, "about");
-    about->close();
-    QApplication::processEvents();
+    visitEveryWindow(ui, [](const QString& name, QWidget* window) { saveGrab(window, name); });
+    ui.texts.clear(); // what the windows said on opening
+    resetApplication();
 }

@@ -1,0 +1,132 @@
+#pragma once
+// Opens every window of the program in turn, as a user reaches it, once the
+// program has started: each window that a command of the File and Info menus
+// opens (the command chosen from its menu, so that a new command's window is
+// reached too), then the windows that other windows open. Each is handed to
+// visit while it is shown, then closed.
+#include "app/menubar1.h"
+#include "fontnames/sourcewindow.h"
+#include "installers/afm2tfm/choosefontfamilydialog.h"
+#include "mainwindow/prefswindow.h"
+#include "mainwindow/textwindow.h"
+#include "mainwindow/window1.h"
+#include "maps/updmapchoiceswin.h"
+#include "tds/tdswindow.h"
+#include "tests/kit/mathtimestandin.h"
+#include "tests/kit/scriptedui.h"
+#include "tracer/custominputdialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+using WindowVisit = std::function<void(const QString& name, QWidget* window)>;
+
+// The MathTime window opens only where its fonts are: a stand-in in the
+// sandbox's personal tree.
+inline void installWindowPrerequisites()
+{
+    const QString texmf = MathTimeStandIn::sandboxTexmfHome();
+    ASSERT_TRUE(MathTimeStandIn::install(texmf));
+    ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+}
+
+namespace everywindow {
+
+// The windows shown now, but the main window.
+inline QSet<QWidget*> shownWindows()
+{
+    QSet<QWidget*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && widget != Window1() &&
+            (type == Qt::Window || type == Qt::Dialog))
+            shown.insert(widget);
+    }
+    return shown;
+}
+
+// Closing defers the deletion of a window, so every pointer stays good
+// until the posted deletions run.
+inline void closeAll(const QSet<QWidget*>& windows)
+{
+    for (QWidget* window : windows)
+        window->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Chooses every command of the menu and visits the windows it opened; a
+// modal one is visited while it runs, through the scripted Ui.
+inline void visitMenu(QMenu* menu, ScriptedUi& ui, const WindowVisit& visit)
+{
+    // Commands that open no window of their own: Quit, and the deletions,
+    // which ask first.
+    const QStringList withoutWindow = {"FileQuit", "FileDeleteHiddenFolder", "FileDeleteTexmfvar"};
+    for (QAction* command : menu->actions()) {
+        const QString name = command->objectName();
+        if (command->isSeparator() || !command->isEnabled() || withoutWindow.contains(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        int visited = 0;
+        ui.onModal([&](QDialog* dialog) {
+            dialog->show();
+            QApplication::processEvents();
+            visit(name, dialog);
+            ++visited;
+            dialog->reject();
+        });
+        const QSet<QWidget*> before = shownWindows();
+        command->trigger();
+        QApplication::processEvents();
+        const QSet<QWidget*> opened = shownWindows() - before;
+        for (QWidget* window : opened) {
+            visit(opened.size() == 1 ? name : name + "-" + window->windowTitle(), window);
+            ++visited;
+        }
+        EXPECT_GT(visited, 0) << "the command opened no window";
+        ui.forgetModalHandlers(); // the handler of a command that ran none
+        closeAll(shownWindows());
+    }
+}
+
+} // namespace everywindow
+
+inline void visitEveryWindow(ScriptedUi& ui, const WindowVisit& visit)
+{
+    everywindow::visitMenu(MenuBar1()->FileMenu, ui, visit);
+    everywindow::visitMenu(MenuBar1()->ViewMenu, ui, visit);
+
+    // Opened by other windows.
+    int tdsResult = 0;
+    std::unique_ptr<TDSwindow> tds;
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"TextWindow", [] { return TextWindow(); }},
+        {"Preferences", [] { return PrefsWindow(); }},
+        {"UpdmapOptions", [] { return updmapchoicesWin(); }},
+        {"TDSCheck",
+         [&] {
+             tds = std::make_unique<TDSwindow>(tdsResult);
+             return tds.get();
+         }},
+        {"CustomInput", [] { return CustomInput(); }},
+        {"Source", [] { return SourceWindow(); }},
+        {"ChooseFontFamily", [] { return ChooseFontFamily(); }},
+    };
+    for (const auto& [name, open] : windows) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> window = open();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QApplication::processEvents();
+        visit(name, window);
+        everywindow::closeAll(everywindow::shownWindows());
+    }
+}

@@ -1,0 +1,88 @@
+#include "tests/kit/faketerminal.h"
+
+#include <QFile>
+
+#include <csignal>
+
+namespace {
+
+// The part of the stand-in that starts the window: "$@" is the wrapper's
+// command (/bin/sh WRAPPER); the window's process id goes to $window_file.
+// Early and Late give the window a session of its own, so that a hang-up
+// reaches all it runs and nothing else.
+const char* startWindow(FakeTerminal::Closing closing)
+{
+    switch (closing) {
+    case FakeTerminal::Closing::AfterReturn:
+        return "\"$@\" </dev/null >/dev/null 2>&1 &\n"
+               "echo $! > \"$window_file\"\n";
+    case FakeTerminal::Closing::Early:
+        // Closed as soon as the wrapper runs the commands (its first child).
+        return "setsid \"$@\" </dev/null >/dev/null 2>&1 &\n"
+               "window=$!\n"
+               "echo $window > \"$window_file\"\n"
+               "(\n"
+               "    i=0\n"
+               "    while ! grep -qs \"^PPid:[[:space:]]*$window\\$\" /proc/[0-9]*/status &&\n"
+               "          [ $i -lt 3000 ]; do\n"
+               "        sleep 0.01; i=$((i+1))\n"
+               "    done\n"
+               "    kill -HUP -$window\n"
+               ") >/dev/null 2>&1 &\n";
+    case FakeTerminal::Closing::Late:
+        // Nobody answers "Press Return": the input stays open.
+        return "setsid sh -c 'sleep 600 | \"$@\"' sh \"$@\" >/dev/null 2>&1 &\n"
+               "echo $! > \"$window_file\"\n";
+    }
+    return "";
+}
+
+} // namespace
+
+FakeTerminal::FakeTerminal(Closing closing) : m_oldPath(qgetenv("PATH"))
+{
+    const QString fake = bin.filePath("x-terminal-emulator");
+    QFile script(fake);
+    if (script.open(QIODevice::WriteOnly)) {
+        script.write("#!/bin/sh\n"
+                     "[ \"$1\" = -e ] || exit 2\n"
+                     "shift\n"
+                     "grep -qs sudo \"$(dirname \"$2\")\"/* && exit 3\n"
+                     "window_file=" +
+                     bin.filePath("window").toLocal8Bit() + "\n" + startWindow(closing));
+    }
+    script.close();
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + m_oldPath);
+}
+
+FakeTerminal::~FakeTerminal()
+{
+    qputenv("PATH", m_oldPath);
+    if (windowOpen())
+        closeWindow();
+}
+
+qint64 FakeTerminal::windowPid() const
+{
+    QFile file(bin.filePath("window"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+bool FakeTerminal::windowOpen() const
+{
+    // Running, not merely waiting to be reaped: the state follows the name.
+    const qint64 pid = windowPid();
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd > 0 && line.mid(nameEnd + 2, 1) != "Z";
+}
+
+void FakeTerminal::closeWindow()
+{
+    if (const qint64 pid = windowPid(); pid > 0)
+        ::kill(-pid_t(pid), SIGHUP);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A stand-in for the terminal emulator, first on PATH while it lives. Like many
+// real ones it hands the command to another process and ends at once; that
+// process runs the hand-over's wrapper as a terminal window would, with nobody
+// at its keyboard. It refuses, without running anything, a hand-over whose
+// files name sudo: no test ever runs a real sudo.
+#include <QByteArray>
+#include <QTemporaryDir>
+
+class FakeTerminal {
+public:
+    // How the window ends.
+    enum class Closing {
+        AfterReturn, // once the commands ended and "Press Return" was answered
+        Early,       // the user closes it while the commands run
+        Late,        // it stays open after the commands; closeWindow() closes it
+    };
+
+    explicit FakeTerminal(Closing closing = Closing::AfterReturn);
+    ~FakeTerminal(); // restores PATH; closes a window left open
+    FakeTerminal(const FakeTerminal&) = delete;
+    FakeTerminal& operator=(const FakeTerminal&) = delete;
+
+    // Whether the window of the last hand-over is still open.
+    bool windowOpen() const;
+    // Closes that window as its close box does: a hang-up to all it runs.
+    void closeWindow();
+
+    QTemporaryDir bin;
+
+private:
+    qint64 windowPid() const;
+    QByteArray m_oldPath;
+};
