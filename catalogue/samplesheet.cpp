@@ -75,9 +75,8 @@ void SampleSheet::setFound(const QStringList& paths)
     m_found.clear();
     const qsizetype skip = encodingPrefix().size() + 3;
     for (const QString& path : paths) {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        const QString base = path.mid(slash + 1).section(u'.', 0, 0);
-        m_found << Found{base.mid(skip), slash < 0 ? QString() : path.left(slash)};
+        const QString base = path.mid(path.lastIndexOf(u'/') + 1).section(u'.', 0, 0);
+        m_found << Found{base.mid(skip), path};
     }
 }
 
@@ -101,7 +100,7 @@ QString SampleSheet::mainFdPath() const
     const QString figures = figureSuffix();
     for (const Found& found : m_found) {
         if (found.suffix.compare(figures, Qt::CaseInsensitive) == 0)
-            return found.folder + u'/' + mainFdName();
+            return found.path;
     }
     return {};
 }

@@ -28,8 +28,8 @@ public:
     QString figureSuffix() const;
     // The name of the main .fd file: prefix, berry, figure suffix, ".fd".
     QString mainFdName() const;
-    // The main .fd file in the folder of the first found file with the figure
-    // suffix; "" when none has it.
+    // The main .fd file: the first found file with the figure suffix, named as
+    // it was found (otftotfm writes "T1zlmj.fd"); "" when none has it.
     QString mainFdPath() const;
 
     // The package name the heading shows for a preamble: the braces' text of
@@ -43,7 +43,7 @@ public:
 private:
     struct Found {
         QString suffix; // the base name without prefix and berry
-        QString folder; // without a trailing "/"
+        QString path;   // as found, in the case the file system has
     };
 
     QString encodingPrefix() const;

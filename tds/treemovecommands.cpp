@@ -1,6 +1,7 @@
 #include "tds/treemovecommands.h"
 
 #include "maps/updmapcommand.h"
+#include "platform/paths.h"
 #include "platform/shq.h"
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,11 @@ QString copyToTargetCommand(const QString& work, const QString& target, bool pri
 {
     return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/bin/cp -Rf -t "_s +
                               shq(target) + u" -- *"_s);
+}
+
+QString mktexlsrCommand(const QString& tree)
+{
+    return u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree);
 }
 
 QStringList enableMovedMapsCommands(int method, const QStringList& maps, const QString& texbin,

@@ -27,6 +27,9 @@ QString emptyFontsCommand(const QString& tree, bool withPk);
 // Copies every item at the top level of work into target, an existing folder,
 // merged over what is there; privileged through sudo.
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged);
+// Rebuilds the ls-R of tree alone, through sudo (a bare mktexlsr would list
+// every tree anew).
+QString mktexlsrCommand(const QString& tree);
 
 // The command list of the system move by preference "method": for 1 and 2
 // mktexlsr and the synchronisation first, then one "--enable Map=" per map

@@ -41,11 +41,6 @@ int Afm2tfmInstall::updmapArgument(Destination destination, int method)
     return destination == Destination::System && (method == 1 || method == 2) ? 1 : 0;
 }
 
-QString Afm2tfmInstall::mktexlsrCommand(const QString& tree)
-{
-    return u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree);
-}
-
 bool Afm2tfmInstall::run()
 {
     m_subPath = Afm2tfm::familySubPath(m_in.supplier, m_in.family);
@@ -122,7 +117,7 @@ bool Afm2tfmInstall::copyTree()
         Module1::doSudo(Tds::copyToTargetCommand(tree, target, true));
         copied = Module1::sudoStatus == 0;
         if (copied)
-            Module1::doSudo(mktexlsrCommand(target));
+            Module1::doSudo(Tds::mktexlsrCommand(target));
     } else if (Module1::makeFolders({target}, true)) {
         Module1::doShell(Tds::copyToTargetCommand(tree, target, false));
         copied = Module1::sh.errorCode == 0;

@@ -27,8 +27,6 @@ public:
     // system tree with a system method, else 0 (updmap-user: updmap-sys run
     // as root cannot see a personal tree).
     static int updmapArgument(Destination destination, int method);
-    // The privileged command that lists the files of the local tree anew.
-    static QString mktexlsrCommand(const QString& tree);
 
 private:
     bool makeFolders();

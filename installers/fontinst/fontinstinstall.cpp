@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "tds/staging.h"
 #include "tds/tdstransfer.h"
+#include "tds/treemovecommands.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,8 +127,7 @@ void FontinstInstall::offerTdsRemoval()
 
 bool FontinstInstall::runMktexlsr()
 {
-    Module1::doSudo(u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' +
-                    shq(m_target));
+    Module1::doSudo(Tds::mktexlsrCommand(m_target));
     if (Module1::sudoStatus == 0)
         return true;
     Ui::message(u"mktexlsr ended with status "_s + QString::number(Module1::sudoStatus) +

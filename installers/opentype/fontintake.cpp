@@ -173,9 +173,4 @@ QString privilegedRemoveCommand(const QStringList& paths)
     return u"/usr/bin/sudo /bin/rm -f -- "_s + shqJoin(paths);
 }
 
-QString mktexlsrCommand(const QString& tree)
-{
-    return u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree);
-}
-
 } // namespace Otfinst

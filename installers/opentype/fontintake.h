@@ -64,8 +64,7 @@ Leftovers sortLeftovers(const QStringList& paths);
 // The question about leftovers; a message when nothing of them may be removed.
 QString leftoverQuestion(const Leftovers& leftovers);
 
-// The privileged removal of paths and the file database update of a tree.
+// The privileged removal of paths.
 QString privilegedRemoveCommand(const QStringList& paths);
-QString mktexlsrCommand(const QString& tree);
 
 } // namespace Otfinst

@@ -304,7 +304,7 @@ bool MinionProInstall::copyTree()
         Module1::doSudo(Tds::copyToTargetCommand(m_tds, target, true));
         copied = Module1::sudoStatus == 0;
         if (copied) {
-            Module1::doSudo(Otfinst::mktexlsrCommand(target));
+            Module1::doSudo(Tds::mktexlsrCommand(target));
             if (Module1::sudoStatus != 0)
                 return fail(u"mktexlsr ended with status "_s +
                             QString::number(Module1::sudoStatus) +

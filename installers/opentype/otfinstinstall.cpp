@@ -14,6 +14,7 @@
 #include "removal/removalplan.h"
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
+#include "tds/treemovecommands.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -364,7 +365,7 @@ bool OtfinstInstall::transfer()
     if (!local)
         return true;
     log(u"Running sudo mktexlsr"_s);
-    Module1::doSudo(mktexlsrCommand(target));
+    Module1::doSudo(Tds::mktexlsrCommand(target));
     if (Module1::sudoStatus == 0)
         return true;
     Ui::message(u"mktexlsr ended with status "_s + QString::number(Module1::sudoStatus) +

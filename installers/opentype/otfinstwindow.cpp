@@ -3,6 +3,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "core/toolrun.h"
+#include "installers/opentype/fontinfomenuwindow.h"
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
@@ -205,23 +206,14 @@ void otfinstWindow::Listbox1_CellClick(int row)
 
 void otfinstWindow::Listbox1_ConstructContextualMenu(QMenu* menu)
 {
-    menu->addAction(u"Font info"_s)->setData(1);
-    menu->addAction(u"Font features"_s)->setData(2);
+    OtfInfo::addFontInfoActions(menu);
 }
 
 bool otfinstWindow::Listbox1_ContextualMenuAction(QAction* item)
 {
     if (mrow < 0 || mrow >= Listbox1->rowCount())
         return false;
-    const QString font = Listbox1->cell(mrow, 0).trimmed();
-    if (font.isEmpty())
-        return false;
-    const int tag = item->data().toInt();
-    if (tag == 1 || tag == 2) {
-        const QString option = tag == 1 ? u"--info"_s : u"--features"_s;
-        Ui::message(OtfinstWindowParts::otfinfo(fontfolder, {option}, font, false));
-    }
-    return true;
+    return OtfInfo::showFontInfo(item, fontfolder, Listbox1->cell(mrow, 0).trimmed());
 }
 
 class otfinstWindow* otfinstWindow()

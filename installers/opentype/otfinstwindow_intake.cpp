@@ -11,6 +11,7 @@
 #include "platform/atomicfile.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
+#include "tds/treemovecommands.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -106,7 +107,7 @@ bool otfinstWindow::removeLeftovers()
     }
     QStringList updates;
     for (const QString& tree : leftovers.privilegedTrees)
-        updates << Otfinst::mktexlsrCommand(tree);
+        updates << Tds::mktexlsrCommand(tree);
     Module1::doSudo(updates.join(u'\t'));
     return true;
 }

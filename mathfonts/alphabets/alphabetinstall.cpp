@@ -2,7 +2,6 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
-#include "installers/afm2tfm/afm2tfminstall.h"
 #include "platform/ui.h"
 #include "tds/treemovecommands.h"
 
@@ -46,7 +45,7 @@ QString systemCopyCommand(const QString& tds, const QString& texmflocal)
 
 QString systemListCommand(const QString& texmflocal)
 {
-    return Afm2tfmInstall::mktexlsrCommand(texmflocal);
+    return Tds::mktexlsrCommand(texmflocal);
 }
 
 bool installAlphabet(const QString& workFolder, bool useAdmin)

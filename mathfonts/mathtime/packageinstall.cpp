@@ -3,7 +3,6 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
-#include "installers/afm2tfm/afm2tfminstall.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -110,7 +109,7 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         if (Module1::sudoStatus != 0)
             return failure(u"The package could not be copied into "_s + tree + u'.');
         // mktexlsr of the local tree alone: a bare one lists every tree anew.
-        Module1::doSudo(Afm2tfmInstall::mktexlsrCommand(tree));
+        Module1::doSudo(Tds::mktexlsrCommand(tree));
         if (Module1::sudoStatus != 0)
             return failure(u"The package was copied into "_s + tree +
                            u", but mktexlsr failed there: TeX may not find it yet."_s);

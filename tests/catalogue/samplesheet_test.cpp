@@ -92,7 +92,7 @@ TEST(SampleSheet, FigureSuffixChoosesTheMainFdFile)
         {{"/a/t1ppl.fd", "/b/t1pplj.fd", "/a/t1pplj.fd"}, "j", "/b/t1pplj.fd"},
         {{"/b/t1ppl.fd", "/a/t1ppl.fd"}, "", "/b/t1ppl.fd"},
         {{"/a/t1pplc.fd"}, "", ""}, // no file with the figure suffix
-        {{"/a/T1PPLX.FD"}, "x", "/a/t1pplx.fd"},
+        {{"/a/T1pplx.fd"}, "x", "/a/T1pplx.fd"}, // the name as found: case counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.found.join(' ').toStdString());

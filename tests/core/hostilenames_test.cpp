@@ -15,7 +15,6 @@
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/afm2tfm/afm2tfmfont.h"
-#include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/fontsitetest.h"
 #include "installers/fontinst/fontinstdrivers.h"
 #include "installers/fontinst/fontinstinstall.h"
@@ -640,7 +639,7 @@ const Builder kBuilders[] = {
          BPrefs::setValue("sudo", 0);
          QFile::remove(item);
          writeFile(item + "/fonts/type1/a.pfb");
-         doSudo(Otfinst::mktexlsrCommand(item));
+         doSudo(Tds::mktexlsrCommand(item));
          // mktexlsr itself splits its list of folders at line feeds: such a
          // folder gets no ls-R, and nothing else changes.
          if (!item.contains('\n')) {
@@ -683,7 +682,7 @@ const Builder kBuilders[] = {
          QDir().mkpath(item);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(Afm2tfmInstall::mktexlsrCommand(item));
+         doSudo(Tds::mktexlsrCommand(item));
          EXPECT_EQ(sudoStatus, 0);
          // mktexlsr, a shell script, reads its folders line by line.
          if (!item.contains('\n')) {
