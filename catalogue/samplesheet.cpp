@@ -99,8 +99,14 @@ QString SampleSheet::mainFdPath() const
 {
     const QString figures = figureSuffix();
     for (const Found& found : m_found) {
-        if (found.suffix.compare(figures, Qt::CaseInsensitive) == 0)
+        if (found.suffix.compare(figures, Qt::CaseInsensitive) != 0)
+            continue;
+        // The name as found, whose case may differ; a name that is not the
+        // main one (a Berry name too short) is looked for beside it.
+        const qsizetype slash = found.path.lastIndexOf(u'/');
+        if (found.path.mid(slash + 1).compare(mainFdName(), Qt::CaseInsensitive) == 0)
             return found.path;
+        return found.path.left(slash) + u'/' + mainFdName();
     }
     return {};
 }

@@ -12,8 +12,10 @@
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
 #include "tds/tdswindow.h"
+#include "tests/kit/fontsitestandin.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
 #include "tracer/custominputdialog.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +32,18 @@
 using WindowVisit = std::function<void(const QString& name, QWidget* window)>;
 
 // The MathTime window opens only where its fonts are: a stand-in in the
-// sandbox's personal tree.
+// sandbox's personal tree. The FontSite window opens only where it finds the
+// CD and its support files: a stand-in in the sandbox's home folder.
 inline void installWindowPrerequisites()
 {
     const QString texmf = MathTimeStandIn::sandboxTexmfHome();
     ASSERT_TRUE(MathTimeStandIn::install(texmf));
     ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
+    FontSiteStandIn::Layout fontsite;
+    QString error;
+    ASSERT_TRUE(
+        FontSiteStandIn::build(TexSandbox::current()->home() + "/Downloads", &fontsite, &error))
+        << error.toStdString();
 }
 
 namespace everywindow {
@@ -67,9 +75,11 @@ inline void closeAll(const QSet<QWidget*>& windows)
 // modal one is visited while it runs, through the scripted Ui.
 inline void visitMenu(QMenu* menu, ScriptedUi& ui, const WindowVisit& visit)
 {
-    // Commands that open no window of their own: Quit, and the deletions,
-    // which ask first.
-    const QStringList withoutWindow = {"FileQuit", "FileDeleteHiddenFolder", "FileDeleteTexmfvar"};
+    // Commands that open no window of their own: Quit, the deletions, which
+    // ask first, and the MinionPro installation, which asks for its fonts'
+    // folder and reports in the main window.
+    const QStringList withoutWindow = {"FileQuit", "FileDeleteHiddenFolder", "FileDeleteTexmfvar",
+                                       "FileInstallMinionPro"};
     for (QAction* command : menu->actions()) {
         const QString name = command->objectName();
         if (command->isSeparator() || !command->isEnabled() || withoutWindow.contains(name))
