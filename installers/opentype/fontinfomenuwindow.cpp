@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "core/toolrun.h"
 #include "installers/opentype/otfinfoqueries.h"
+#include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
@@ -26,8 +27,11 @@ void addFontInfoActions(QMenu* menu)
     menu->addAction(u"Font features"_s)->setData(kFeatures);
 }
 
-bool showFontInfo(const QAction* action, const QString& folder, const QString& font)
+bool showFontInfo(const QAction* action, const ListBox* fonts, int row, const QString& folder)
 {
+    if (row < 0 || row >= fonts->rowCount())
+        return false;
+    const QString font = fonts->cell(row, 0).trimmed();
     if (font.isEmpty())
         return false;
     const int tag = action->data().toInt();

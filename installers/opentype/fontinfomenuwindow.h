@@ -3,6 +3,7 @@
 // otfinfo's information and feature list of the clicked font.
 #include <QString>
 
+class ListBox;
 class QAction;
 class QMenu;
 
@@ -10,8 +11,9 @@ namespace OtfInfo {
 
 // Adds "Font info" and "Font features" to menu.
 void addFontInfoActions(QMenu* menu);
-// Runs otfinfo for the action chosen from that menu on font, a file of
-// folder, and shows its answer in a message box; false when font is "".
-bool showFontInfo(const QAction* action, const QString& folder, const QString& font);
+// Runs otfinfo for the action chosen from that menu on the font of the row
+// of fonts (its first cell names a file of folder) and shows its answer in a
+// message box; false when there is no such row or it names no font.
+bool showFontInfo(const QAction* action, const ListBox* fonts, int row, const QString& folder);
 
 } // namespace OtfInfo

@@ -213,9 +213,7 @@ void lcdftoolsWindow::Listbox1_ConstructContextualMenu(QMenu* menu)
 
 bool lcdftoolsWindow::Listbox1_ContextualMenuAction(QAction* item)
 {
-    if (mrow < 0 || mrow >= Listbox1->rowCount())
-        return false;
-    return OtfInfo::showFontInfo(item, fontfolder, Listbox1->cell(mrow, 0).trimmed());
+    return OtfInfo::showFontInfo(item, Listbox1, mrow, fontfolder);
 }
 
 class lcdftoolsWindow* lcdftoolsWindow()

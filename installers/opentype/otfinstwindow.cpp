@@ -211,9 +211,7 @@ void otfinstWindow::Listbox1_ConstructContextualMenu(QMenu* menu)
 
 bool otfinstWindow::Listbox1_ContextualMenuAction(QAction* item)
 {
-    if (mrow < 0 || mrow >= Listbox1->rowCount())
-        return false;
-    return OtfInfo::showFontInfo(item, fontfolder, Listbox1->cell(mrow, 0).trimmed());
+    return OtfInfo::showFontInfo(item, Listbox1, mrow, fontfolder);
 }
 
 class otfinstWindow* otfinstWindow()

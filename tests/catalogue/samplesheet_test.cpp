@@ -91,7 +91,7 @@ TEST(SampleSheet, FigureSuffixChoosesTheMainFdFile)
         {{"/a/t1ppl.fd", "/a/t1pplj.fd", "/a/t1pplx.fd"}, "x", "/a/t1pplx.fd"},
         {{"/a/t1ppl.fd", "/b/t1pplj.fd", "/a/t1pplj.fd"}, "j", "/b/t1pplj.fd"},
         {{"/b/t1ppl.fd", "/a/t1ppl.fd"}, "", "/b/t1ppl.fd"},
-        {{"/a/t1pplc.fd"}, "", ""}, // no file with the figure suffix
+        {{"/a/t1pplc.fd"}, "", ""},              // no file with the figure suffix
         {{"/a/T1pplx.fd"}, "x", "/a/T1pplx.fd"}, // the name as found: case counts
     };
     for (const Case& c : cases) {
