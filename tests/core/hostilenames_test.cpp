@@ -477,7 +477,8 @@ const Builder kBuilders[] = {
              privileged << step.command;
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(privileged.join(u'\t'));
+         // Handed over as the removal does: each line only after the one before it.
+         doSudo(privileged.join(" && "));
          EXPECT_EQ(sudoStatus, 0);
          input.system = input.disableInSystem = input.regenerate = false;
          input.disableForUser = true;

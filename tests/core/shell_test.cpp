@@ -178,8 +178,8 @@ TEST(StripSudo, RemovesSudoAndAFollowingH)
         const char* in;
         const char* out;
     } cases[] = {
-        {"/usr/bin/sudo /usr/texbin/mktexlsr && /usr/bin/sudo -H /usr/texbin/updmap-sys",
-         "/usr/texbin/mktexlsr && /usr/texbin/updmap-sys"},
+        {"/usr/bin/sudo /usr/bin/mktexlsr && /usr/bin/sudo -H /usr/bin/updmap-sys",
+         "/usr/bin/mktexlsr && /usr/bin/updmap-sys"},
         {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\t/usr/bin/sudo c", "cd /x;rm a;b\tc"},
         {"ls -H /usr/bin/sudo", "ls -H /usr/bin/sudo"}, // no blank after: not a prefix
         {"/usr/bin/sudo  -H x", " -H x"},               // -H not right after it
@@ -194,7 +194,7 @@ class DoSudo : public ::testing::Test {
 protected:
     void TearDown() override { BPrefs::resetForTesting(); }
     const QString example =
-        "/usr/bin/sudo /usr/texbin/mktexlsr && /usr/bin/sudo -H /usr/texbin/updmap-sys";
+        "/usr/bin/sudo /usr/bin/mktexlsr && /usr/bin/sudo -H /usr/bin/updmap-sys";
 };
 
 TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
@@ -206,7 +206,7 @@ TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
     doSudo(example);
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, "/usr/texbin/mktexlsr && /usr/texbin/updmap-sys");
+    EXPECT_EQ(privileged.calls[0].text, "/usr/bin/mktexlsr && /usr/bin/updmap-sys");
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_EQ(sh.errorCode, 7); // not a runner: sh is untouched
     EXPECT_EQ(sh.result, "kept");
@@ -232,7 +232,7 @@ TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
     } cases[] = {
         {example, "Commands are being sent to your terminal window. Your password may be "
                   "required."},
-        {"'/usr/texbin/updmap-user' --nohash --nomkmap --syncwithtrees&&'/usr/texbin/"
+        {"'/usr/bin/updmap-user' --nohash --nomkmap --syncwithtrees&&'/usr/bin/"
          "updmap-user'",
          "Commands are being sent to your terminal window."},
     };
