@@ -7,6 +7,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "maps/updmapcommand.h"
+#include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/shq.h"
@@ -16,7 +17,6 @@
 #include "tds/treemovecommands.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -188,12 +188,10 @@ void testFontinstFamily(const QString& prefix, const QString& family)
         return;
     }
     // updmap's own output (its "updmap" folder) is no family's map.
-    const QString dvips = Module1::texmfvar + u"/fonts/map/dvips/"_s;
+    const QString dvips = QFileInfo(Module1::texmfvar + u"/fonts/map/dvips"_s).absoluteFilePath();
     QStringList maps;
-    QDirIterator found(dvips, {u"*.map"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (found.hasNext()) {
-        const QString path = found.next();
-        if (!path.startsWith(dvips + u"updmap/"_s))
+    for (const QString& path : Platform::nameQuery({dvips}, u"*.map"_s).paths) {
+        if (!path.startsWith(dvips + u"/updmap/"_s))
             maps << QFileInfo(path).fileName();
     }
     if (maps.size() > 1) {

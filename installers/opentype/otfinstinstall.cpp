@@ -17,7 +17,6 @@
 #include "tds/treemovecommands.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,11 +133,7 @@ bool OtfinstInstall::settleVendor()
         return true;
 
     // The scripts wrote under another vendor: their one map file names it.
-    QStringList found;
-    QDirIterator it(maps, {u"*.map"_s}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
+    const QStringList found = Platform::nameQuery({maps}, u"*.map"_s).paths;
     if (found.isEmpty()) {
         Ui::message(u"Bailing out---no map file found in "_s + maps);
         return false;

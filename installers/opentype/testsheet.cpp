@@ -1,6 +1,7 @@
 #include "installers/opentype/testsheet.h"
 
-#include <QDirIterator>
+#include "platform/namequery.h"
+
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -9,15 +10,10 @@ namespace Otfinst {
 
 namespace {
 
-// The map files at any depth below folder, links not followed.
+// The map files at any depth below folder.
 QStringList mapFiles(const QString& folder)
 {
-    QStringList found;
-    QDirIterator it(folder, {u"*.map"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
+    return Platform::nameQuery({folder}, u"*.map"_s).paths;
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
+#include "platform/namequery.h"
 #include "platform/ui.h"
 #include "tds/treemovecommands.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,10 +21,7 @@ namespace {
 bool copyTreeInto(const QString& tds, const QString& target)
 {
     const QDir source(tds);
-    QDirIterator it(tds, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
+    for (const QString& file : Platform::nameQuery({tds}, u"*"_s).paths) {
         const QString copy = QDir(target).filePath(source.relativeFilePath(file));
         if (!QDir().mkpath(QFileInfo(copy).path()) ||
             (QFileInfo(copy).isFile() && !QFile::remove(copy)) || !QFile::copy(file, copy)) {
@@ -38,16 +35,6 @@ bool copyTreeInto(const QString& tds, const QString& target)
 
 } // namespace
 
-QString systemCopyCommand(const QString& tds, const QString& texmflocal)
-{
-    return Tds::copyToTargetCommand(tds, texmflocal, true);
-}
-
-QString systemListCommand(const QString& texmflocal)
-{
-    return Tds::mktexlsrCommand(texmflocal);
-}
-
 bool installAlphabet(const QString& workFolder, bool useAdmin)
 {
     const QString tds = QDir(workFolder).filePath(u"TDS"_s);
@@ -58,13 +45,13 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
     }
     if (!useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
-    Module1::doSudo(systemCopyCommand(tds, Module1::texmflocal));
+    Module1::doSudo(Tds::copyToTargetCommand(tds, Module1::texmflocal, true));
     if (Module1::sudoStatus != 0) {
         Ui::message(u"The alphabet could not be copied into "_s + Module1::texmflocal +
                     u"; its file list was not renewed."_s);
         return false;
     }
-    Module1::doSudo(systemListCommand(Module1::texmflocal));
+    Module1::doSudo(Tds::mktexlsrCommand(Module1::texmflocal));
     if (Module1::sudoStatus != 0) {
         Ui::message(u"mktexlsr could not renew the file list of "_s + Module1::texmflocal + u'.');
         return false;

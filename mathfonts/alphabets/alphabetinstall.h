@@ -6,11 +6,6 @@
 
 namespace Alphabets {
 
-// The privileged command texts: the copy of the TDS tree's contents into
-// the local tree, and mktexlsr of that tree.
-QString systemCopyCommand(const QString& tds, const QString& texmflocal);
-QString systemListCommand(const QString& texmflocal);
-
 // Installs workFolder's "TDS": with useAdmin into TEXMFLOCAL through two
 // awaited hand-overs, of which a failed copy stops the second; otherwise
 // copied into TEXMFHOME by the program, files of the same names replaced.

@@ -7,6 +7,7 @@
 #include "mathfonts/alphabets/alphabetinstall.h"
 #include "mathfonts/alphabets/glyphtest.h"
 #include "platform/paths.h"
+#include "tds/treemovecommands.h"
 #include "tests/alphabets/alphabetfixture.h"
 
 #include <QFile>
@@ -133,9 +134,8 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_EQ(privileged.calls[0].text,
-                  Module1::stripSudo(Alphabets::systemCopyCommand(work + "/TDS", local)));
-        EXPECT_EQ(privileged.calls[1].text,
-                  Module1::stripSudo(Alphabets::systemListCommand(local)));
+                  Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true)));
+        EXPECT_EQ(privileged.calls[1].text, Module1::stripSudo(Tds::mktexlsrCommand(local)));
         EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
         EXPECT_TRUE(read(local + "/ls-R").contains("eufx.tfm"));
     }
