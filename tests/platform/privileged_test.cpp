@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -213,6 +214,11 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(TerminalRun::read(out), c.out);
         // Left open, the window waits for Return, and the program went on.
+        // A closed window writes its status just before it ends: give it a
+        // moment to go.
+        QDeadlineTimer ending(5000);
+        while (!c.openAfterwards && terminal.windowOpen() && !ending.hasExpired())
+            QThread::msleep(10);
         EXPECT_EQ(terminal.windowOpen(), c.openAfterwards);
     }
 }
