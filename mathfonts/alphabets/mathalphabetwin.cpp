@@ -142,6 +142,7 @@ void MathAlphabetWin::CreateControls()
     TextArea1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     connect(TextField1, &QLineEdit::textChanged, this, [this] { TextField1_TextChange(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(); });

@@ -92,6 +92,25 @@ public:
     void PushButton2_Action();
     // "Install": the TDS tree of the last build into a TeX tree.
     void PushButton3_Action();
+    // "Process": the build, with the measurement and the pictures first while
+    // the job lacks them.
+    void PushButton1_Action();
+    // A double-click on a letter: the glyph adjustment editor on it.
+    void Listbox1_DoubleClick();
+    // "Show glyph with background": the metrics editor on the selected row.
+    void showGlyphMetrics();
+
+    // One build of the alphabet from the fields and the glyph list; true when
+    // it succeeded (Test and Install are then enabled).
+    bool process();
+    // Measures the letters of the last build and writes the master folder's
+    // "metrics"; true on success.
+    bool MakeMetrics();
+    // Renders the 52 letter pictures into the master folder's "imgs"; true on
+    // success.
+    bool Makeglyphs();
+    // The glyph adjustment editor on the row mrow, modal.
+    void glyphwin();
 
     void initwin();
     // The glyph list's 52 letters with empty cells; xx zeroed.
