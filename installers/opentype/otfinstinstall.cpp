@@ -78,14 +78,14 @@ OtfinstInstall::OtfinstInstall(Input input, Hooks hooks)
 
 bool OtfinstInstall::run()
 {
-    log(u"Dumping results of last updmap"_s);
-    // Only updmap's own folders, found where they are named inside TEXMFVAR.
-    if (!Module1::texmfvar.isEmpty())
-        Tds::removeUpdmapOutput(Module1::texmfvar);
-    m_hooks.status(u"Running install"_s);
-    // The short name names the zip, the map and a folder of the tree.
+    // The names are checked before anything changes. The short name names the
+    // zip, the map and a folder of the tree.
     if (!isPlainComponent(m_in.shortname)) {
         Ui::message(notPlainMessage(m_in.shortname));
+        return false;
+    }
+    if (!m_in.vendor.isEmpty() && !isPlainComponent(m_in.vendor)) {
+        Ui::message(notPlainMessage(m_in.vendor));
         return false;
     }
     // Its files go into the TDS tree and may be removed later: only a folder
@@ -97,6 +97,11 @@ bool OtfinstInstall::run()
                     m_in.fdField);
         return false;
     }
+    log(u"Dumping results of last updmap"_s);
+    // Only updmap's own folders, found where they are named inside TEXMFVAR.
+    if (!Module1::texmfvar.isEmpty())
+        Tds::removeUpdmapOutput(Module1::texmfvar);
+    m_hooks.status(u"Running install"_s);
     m_fd = *fd;
     m_fdFolder = Module1::texmfhome + u'/' + m_fd.relative();
     if (!settleVendor())
@@ -125,10 +130,6 @@ bool OtfinstInstall::settleVendor()
         return false;
     }
     m_vendor = m_in.vendor;
-    if (!m_vendor.isEmpty() && !isPlainComponent(m_vendor)) {
-        Ui::message(notPlainMessage(m_vendor));
-        return false;
-    }
     if (!m_vendor.isEmpty() && QFileInfo::exists(maps + u'/' + m_vendor))
         return true;
 

@@ -7,6 +7,7 @@
 #include "core/module1.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "platform/paths.h"
+#include "tds/updmapoutput.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -193,6 +194,7 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
         const char* what;
         std::function<void(OtfinstInstall::Input&)> arrange;
         QString message;
+        bool beforeAnyChange = false; // a refused name leaves updmap's output too
     };
     const QString maps = Module1::texmfvar + "/fonts/map/dvips";
     const Case cases[] = {
@@ -216,14 +218,15 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
          "Problem copying minion.map to temporary folder"},
         {"a vendor that cannot name a folder",
          [&](OtfinstInstall::Input& in) { in.vendor = "../x"; },
-         "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+         "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' only.", true},
         {"a short name that cannot name a file",
          [&](OtfinstInstall::Input& in) { in.shortname = "a b"; },
-         "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only."},
+         "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only.", true},
         {"an fd/sty folder one level deep",
          [&](OtfinstInstall::Input& in) { in.fdField = "/minion/"; },
          "The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
-         "named with letters, digits, '.', '_' and '-': /minion/"},
+         "named with letters, digits, '.', '_' and '-': /minion/",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,6 +235,9 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
         SetUp();
         ui.texts.clear();
         statuses.clear();
+        const QString updmapOutput =
+            Module1::texmfvar + '/' + Tds::updmapOutputFolders().first() + "/kept.map";
+        writeFile(updmapOutput);
         OtfinstInstall::Input in = input();
         c.arrange(in);
         EXPECT_FALSE(install(in));
@@ -241,6 +247,7 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
         EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/fonts")) << "nothing unpacked";
         EXPECT_TRUE(QFileInfo::exists(var + "tfm/lcdftools/minion/T1-minion-regular.tfm"))
             << "nothing renamed";
+        EXPECT_EQ(QFileInfo::exists(updmapOutput), c.beforeAnyChange);
     }
 }
 
