@@ -7,6 +7,11 @@
 
 namespace MathFonts {
 
+int toPixels(int units)
+{
+    return int(std::lround(units / double(kUnitsPerPixel)));
+}
+
 GlyphGuides::GlyphGuides(GuideRules rules) : m_rules(rules) {}
 
 void GlyphGuides::load(const GuidePlacement& placement, QSize picture, QSize canvas)

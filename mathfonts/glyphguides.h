@@ -21,6 +21,9 @@ namespace MathFonts {
 
 inline constexpr int kUnitsPerPixel = 5;
 
+// Font units as whole pixels, halves away from zero.
+int toPixels(int units);
+
 enum class Guide { None, Left, Right, Accent, Subscript };
 
 // What the editors differ in besides their metrics.

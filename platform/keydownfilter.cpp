@@ -24,6 +24,10 @@ bool KeyDownFilter::eventFilter(QObject* watched, QEvent* event)
         text = kReturn;
     else if (key->key() == Qt::Key_Enter)
         text = kEnter;
+    else if (key->key() == Qt::Key_Left)
+        text = kLeftArrow;
+    else if (key->key() == Qt::Key_Right)
+        text = kRightArrow;
     // A consumed key goes no further: not into the field, nor to a dialog's
     // default button.
     return m_keyDown(text);

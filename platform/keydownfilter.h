@@ -1,7 +1,8 @@
 #pragma once
 // A field's KeyDown handler: every key pressed in the widget reaches the
 // handler first, as a one-character string (code 13 for Return, 3 for the
-// keypad's Enter, else the key's text). A handler that returns true consumes
+// keypad's Enter, 28 and 29 for the left and right arrow keys, else the key's
+// text). A handler that returns true consumes
 // the key; otherwise the widget handles it as usual.
 #include <QObject>
 #include <QString>
@@ -18,6 +19,8 @@ public:
 
     static constexpr QChar kReturn{13};
     static constexpr QChar kEnter{3};
+    static constexpr QChar kLeftArrow{28};
+    static constexpr QChar kRightArrow{29};
 
 private:
     KeyDownFilter(QWidget* target, Handler keyDown);

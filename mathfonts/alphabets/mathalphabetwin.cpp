@@ -176,6 +176,7 @@ void MathAlphabetWin::Listbox1_Open()
     };
     connect(Listbox1, &QTreeWidget::itemChanged, this, changed);
     connect(Listbox1, &QTreeWidget::currentItemChanged, this, changed);
+    connect(Listbox1, &ListBox::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
     // The metrics editor that this item opens comes with the build; until
     // then the item is shown disabled.
     connect(Listbox1, &ListBox::constructContextualMenu, this, [](QMenu* menu, const QPoint&) {

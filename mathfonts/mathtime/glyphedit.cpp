@@ -2,29 +2,19 @@
 
 #include "mathfonts/mathtime/glyphrows.h"
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace MathTime {
 
-namespace {
-
-int pixels(int units)
-{
-    return int(std::lround(units / double(MathFonts::kUnitsPerPixel)));
-}
-
-} // namespace
-
 MathFonts::GuidePlacement guidePlacement(const GlyphPlace& glyph)
 {
+    using MathFonts::toPixels;
     const auto [left, right, subscript, accent] = glyph.adjustments;
     MathFonts::GuidePlacement placement;
-    placement.picture = pixels(glyph.leftSide + left);
-    placement.right = pixels(glyph.advance + glyph.italic + left + right);
-    placement.subscript = pixels(glyph.advance + left + subscript);
-    placement.accent = pixels(accent);
+    placement.picture = toPixels(glyph.leftSide + left);
+    placement.right = toPixels(glyph.advance + glyph.italic + left + right);
+    placement.subscript = toPixels(glyph.advance + left + subscript);
+    placement.accent = toPixels(accent);
     placement.band = placement.right - 4;
     return placement;
 }
