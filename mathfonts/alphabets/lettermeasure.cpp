@@ -26,10 +26,11 @@ std::optional<QByteArray> measuringPictures(const LetterJob& job, const QString&
         !MathFonts::renderPictures(job.workFolder, u"glt"_s, kMeasuringDpi))
         return std::nullopt;
     QString error;
-    std::optional<QByteArray> listing;
-    if (MathFonts::movePictures(job.workFolder, MathFonts::pictureNames(u"glt"_s, kMeasuringPages),
-                                tmp, &error) &&
-        (listing = MathFonts::pictureListing(tmp, &error)) &&
+    const bool moved = MathFonts::movePictures(
+        job.workFolder, MathFonts::pictureNames(u"glt"_s, kMeasuringPages), tmp, &error);
+    const std::optional<QByteArray> listing =
+        moved ? MathFonts::pictureListing(tmp, &error) : std::nullopt;
+    if (listing &&
         Platform::writeFileAtomically(QDir(tmp).filePath(u"lst.txt"_s), *listing, &error))
         return listing;
     Ui::message(error);
