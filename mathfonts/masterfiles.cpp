@@ -58,4 +58,10 @@ std::optional<std::array<int, 4>> parseMetricLine(const QString& line)
     return values;
 }
 
+QByteArray metricLine(const std::array<int, 4>& values)
+{
+    return QByteArray::number(values[0]) + ' ' + QByteArray::number(values[1]) + ' ' +
+           QByteArray::number(values[2]) + ' ' + QByteArray::number(values[3]) + '\n';
+}
+
 } // namespace MathFonts

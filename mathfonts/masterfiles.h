@@ -2,6 +2,7 @@
 // The line formats that the master folders of both math font windows share:
 // key=value lines identified by position, "letter:left:right:subscript:accent"
 // adjustment lines and metric lines of four whole numbers.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,5 +35,8 @@ parseAdjustmentLines(const QStringList& lines,
 // line: four whole numbers separated by single blanks at its start (further
 // fields are ignored); nullopt for anything else or a number beyond 32 bits.
 std::optional<std::array<int, 4>> parseMetricLine(const QString& line);
+// The metric line of four whole numbers: decimal, separated by single blanks,
+// ended by a line feed.
+QByteArray metricLine(const std::array<int, 4>& values);
 
 } // namespace MathFonts

@@ -22,4 +22,14 @@ std::optional<Metrics> parseMetrics(const QStringList& lines)
     return metrics;
 }
 
+QByteArray formatMetrics(const Metrics& metrics)
+{
+    QByteArray text;
+    for (std::size_t row = 0; row < std::size_t(kRows); ++row) {
+        text += MathFonts::metricLine(
+            {metrics.gw[row], metrics.leftside[row], metrics.subpos[row], metrics.ic[row]});
+    }
+    return text;
+}
+
 } // namespace Alphabets

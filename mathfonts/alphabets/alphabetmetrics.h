@@ -4,6 +4,7 @@
 // font's letters, separated by single blanks.
 #include "mathfonts/alphabets/alphabetletters.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -21,5 +22,7 @@ struct Metrics {
 // Reads the first 52 lines; nullopt when there are fewer, or one of them does
 // not begin with four whole numbers (the file does not hold all metrics).
 std::optional<Metrics> parseMetrics(const QStringList& lines);
+// The 52 lines of the file, each ended by a line feed.
+QByteArray formatMetrics(const Metrics& metrics);
 
 } // namespace Alphabets

@@ -1,12 +1,51 @@
 // The letters of a math alphabet job measured and pictured.
 #include "mathfonts/alphabets/mathalphabetwin.h"
 
+#include "mathfonts/alphabets/glyphimages.h"
+#include "mathfonts/alphabets/lettermeasure.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Alphabets::LetterJob letterJob(const class MathAlphabetWin& window)
+{
+    return {window.masterfolder, window.tmpfolder, window.TextField3->text().trimmed(),
+            window.TextField2->text().trimmed(), window.kind()};
+}
+
+} // namespace
+
 bool MathAlphabetWin::MakeMetrics()
 {
-    return false;
+    Alphabets::Metrics metrics{gw, leftside, subpos, ic};
+    if (!Alphabets::measureLetters(letterJob(*this), metrics))
+        return false;
+    gw = metrics.gw;
+    leftside = metrics.leftside;
+    subpos = metrics.subpos;
+    ic = metrics.ic;
+    return true;
 }
 
 bool MathAlphabetWin::Makeglyphs()
 {
+    mf = masterfolder.isEmpty() ? QString() : QDir(masterfolder).filePath(u"imgs"_s);
+    TextArea1->setPlainText(u"Running Makeglyphs"_s);
+    repaint();
+    switch (Alphabets::makeGlyphImages(letterJob(*this), mf)) {
+    case Alphabets::GlyphImages::Made:
+        needglyphs = false;
+        return true;
+    case Alphabets::GlyphImages::Failed:
+        TextArea1->setPlainText(TextArea1->toPlainText() + u"---FAILED"_s);
+        return false;
+    case Alphabets::GlyphImages::NotStarted:
+        break;
+    }
     return false;
 }

@@ -24,11 +24,9 @@ std::optional<GlyphMetrics> parseGlyphMetrics(const QStringList& lines)
 QByteArray formatGlyphMetrics(const GlyphMetrics& metrics)
 {
     QByteArray text;
-    for (int row = 0; row < kGlyphRows; ++row) {
-        text += QByteArray::number(metrics.width[row]) + ' ' +
-                QByteArray::number(metrics.left[row]) + ' ' +
-                QByteArray::number(metrics.advance[row]) + ' ' +
-                QByteArray::number(metrics.italic[row]) + '\n';
+    for (std::size_t row = 0; row < std::size_t(kGlyphRows); ++row) {
+        text += MathFonts::metricLine(
+            {metrics.width[row], metrics.left[row], metrics.advance[row], metrics.italic[row]});
     }
     return text;
 }

@@ -3,10 +3,10 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
-#include "core/toolrun.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/glyphmeasure.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
+#include "mathfonts/measuringpictures.h"
 #include "platform/atomicfile.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -104,24 +104,17 @@ bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocu
         Ui::message(error);
         return false;
     }
-    return Module1::runTool(Platform::texProgram(u"latex"_s), {document}, tmpfolder, true) &&
-           Module1::runTool(Platform::texProgram(u"dvipng"_s),
-                            {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), document},
-                            tmpfolder, true);
+    return MathFonts::renderPictures(tmpfolder, document, dpi);
 }
 
 bool MathtimeWin::movePictures(const QRegularExpression& names, const QString& folder)
 {
-    const QDir work(tmpfolder);
-    for (const QString& name : work.entryList(QDir::Files)) {
-        if (!names.match(name).hasMatch())
-            continue;
-        const QString target = QDir(folder).filePath(name);
-        QFile::remove(target);
-        if (!QFile::rename(work.filePath(name), target)) {
-            Ui::message(u"Unable to move "_s + name + u" to "_s + folder);
-            return false;
-        }
+    QStringList pictures = QDir(tmpfolder).entryList(QDir::Files);
+    pictures.removeIf([&names](const QString& name) { return !names.match(name).hasMatch(); });
+    QString error;
+    if (!MathFonts::movePictures(tmpfolder, pictures, folder, &error)) {
+        Ui::message(error);
+        return false;
     }
     return true;
 }
@@ -158,7 +151,7 @@ bool MathtimeWin::MakeMetrics()
         !movePictures(pictures, tmp))
         return false;
     QString error;
-    const std::optional<QByteArray> listing = MathTime::pictureListing(tmp, &error);
+    const std::optional<QByteArray> listing = MathFonts::pictureListing(tmp, &error);
     if (!listing ||
         !Platform::writeFileAtomically(QDir(tmp).filePath(u"lst.txt"_s), *listing, &error)) {
         Ui::message(error);
@@ -167,8 +160,9 @@ bool MathtimeWin::MakeMetrics()
     MathTime::GlyphMetrics metrics;
     metrics.advance = subpos;
     metrics.italic = ic;
-    MathTime::setPictureMetrics(MathTime::pageWidths(QString::fromUtf8(*listing).split(u'\n')),
-                                metrics);
+    MathTime::setPictureMetrics(
+        MathFonts::pageWidths<MathTime::kMeasuringPages>(QString::fromUtf8(*listing).split(u'\n')),
+        metrics);
     const QString p = MathTime::packageName(berryname);
     for (const QString& series : {u"mit"_s, u"mbt"_s}) {
         QFile vpl(QDir(tmpfolder).filePath(p + series + u".vpl"_s));

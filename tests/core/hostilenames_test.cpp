@@ -33,6 +33,7 @@
 #include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/mathtime/packageinstall.h"
 #include "mathfonts/mathtime/substitutions.h"
+#include "mathfonts/measuringpictures.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -789,6 +790,23 @@ const Builder kBuilders[] = {
          }
          Module1::texmfhome = savedHome;
          Module1::texmflocal = savedLocal;
+     }},
+    {"the math fonts' letter pictures",
+     [](const QString&, const QString& item) {
+         // The work folder, and the folder the pictures move into, are named by
+         // the name.
+         QFile::remove(item);
+         writeFile(item + "/glt.tex",
+                   "\\documentclass{article}\\pagestyle{empty}\\begin{document}A\\end{document}\n");
+         EXPECT_TRUE(MathFonts::renderPictures(item, "glt", 72));
+         const QString pictures = item + "/tmp";
+         QDir().mkpath(pictures);
+         QString error;
+         EXPECT_TRUE(MathFonts::movePictures(item, {"glt1.png"}, pictures, &error))
+             << error.toStdString();
+         const std::optional<QByteArray> listing = MathFonts::pictureListing(pictures, &error);
+         EXPECT_TRUE(listing && listing->startsWith("glt1.png: PNG image data, "))
+             << error.toStdString();
      }},
     {"the math alphabet's base font lookup",
      [](const QString&, const QString& item) {

@@ -1,6 +1,7 @@
 // Measuring a build's glyphs: PNG sizes, the picture listing, page widths,
 // and the advance widths and italic corrections of the property lists.
 #include "mathfonts/mathtime/glyphmeasure.h"
+#include "mathfonts/measuringpictures.h"
 
 #include "tests/kit/testfiles.h"
 
@@ -10,6 +11,7 @@
 #include <QtEndian>
 
 using namespace MathTime;
+using namespace MathFonts;
 
 namespace {
 
@@ -64,10 +66,10 @@ TEST(GlyphMeasure, TheListingNamesEachPictureInTheShellsOrder)
 
 TEST(GlyphMeasure, PageWidthsLandAtTheirPageNumbers)
 {
-    const std::array<int, kMeasuringPages> widths =
-        pageWidths({"glt1.png: PNG image data, 693 x 705, 4-bit colormap, non-interlaced",
-                    "glt10.png: PNG image data, 12 x 5", "", "glt12.png: PNG image data, 1502 x 9",
-                    "glt212.png: PNG image data, 4 x 4", "glt213.png: PNG image data, 9 x 9"});
+    const std::array<int, kMeasuringPages> widths = pageWidths<kMeasuringPages>(
+        {"glt1.png: PNG image data, 693 x 705, 4-bit colormap, non-interlaced",
+         "glt10.png: PNG image data, 12 x 5", "", "glt12.png: PNG image data, 1502 x 9",
+         "glt212.png: PNG image data, 4 x 4", "glt213.png: PNG image data, 9 x 9"});
     EXPECT_EQ(widths[0], 693);
     EXPECT_EQ(widths[9], 12);
     EXPECT_EQ(widths[11], 1502);

@@ -1,0 +1,40 @@
+#include "mathfonts/alphabets/letterjob.h"
+
+#include "mathfonts/alphabets/packagename.h"
+#include "platform/atomicfile.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace Alphabets {
+
+bool checkLetterJob(const LetterJob& job)
+{
+    if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir()) {
+        Ui::message(u"No master folder loaded---please drop one first."_s);
+        return false;
+    }
+    if (job.workFolder.isEmpty() || !QFileInfo(job.workFolder).isDir()) {
+        Ui::message(u"No work folder of a build found---please run Process first."_s);
+        return false;
+    }
+    if (const std::optional<QString> problem = packageNameProblem(job.package)) {
+        Ui::message(*problem);
+        return false;
+    }
+    return true;
+}
+
+bool writeWorkFile(const LetterJob& job, const QString& name, const QByteArray& bytes)
+{
+    QString error;
+    if (Platform::writeFileAtomically(QDir(job.workFolder).filePath(name), bytes, &error))
+        return true;
+    Ui::message(error);
+    return false;
+}
+
+} // namespace Alphabets
