@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <limits>
 
 using namespace Alphabets;
@@ -279,6 +281,77 @@ TEST(AlphabetPackage, TheFdPatchScalesTheFontsButNotTheSubstitutions)
         patchFd("\\DeclareFontFamily{U}{a}{}\n\\declarefontfamily{U}{b}{}\n", "p");
     EXPECT_EQ(twice.families, 2);
     EXPECT_TRUE(twice.text.isEmpty());
+}
+
+TEST(AlphabetPackage, AStepThatFailsEndsThePackageWithItsMessage)
+{
+    TexSandbox sandbox(false);
+    const QByteArray fd = "\\DeclareFontFamily{U}{x}{}\n\\DeclareFontShape{U}{x}{m}{n}{<-> x}{}\n";
+    const struct {
+        const char* what;
+        QByteArray fd;        // "" for none
+        bool vf = true;       // x.vf is there
+        bool tdsFile = false; // "TDS" is a file
+        QString problem;      // "%1" stands for the work folder
+        QStringList tree;     // the TDS tree left behind
+    } cases[] = {
+        {"no fd",
+         "",
+         true,
+         false,
+         "",
+         {"fonts/tfm/v/f/x.tfm", "fonts/vf/v/f/x.vf", "tex/latex/v/f/p.sty"}},
+        {"an fd",
+         fd,
+         true,
+         false,
+         "",
+         {"fonts/tfm/v/f/x.tfm", "fonts/vf/v/f/x.vf", "tex/latex/v/f/p.sty",
+          "tex/latex/v/f/ux.fd"}},
+        {"an fd without a family",
+         "\\DeclareFontShape{U}{x}{m}{n}{<-> x}{}\n",
+         true,
+         false,
+         "No \\DeclareFontFamily found in ux.fd",
+         {}},
+        {"an fd with two families",
+         fd + fd,
+         true,
+         false,
+         "More than one \\DeclareFontFamily in ux.fd",
+         {}},
+        {"an fd that loads another font",
+         "\\DeclareFontFamily{U}{x}{}\n\\DeclareFontShape{U}{x}{m}{n}{<-> y}{}\n",
+         true,
+         false,
+         "No shape of ux.fd loads x",
+         {}},
+        {"no vf",
+         fd,
+         false,
+         false,
+         "Unable to copy x.vf to %1/TDS/fonts/vf/v/f/x.vf",
+         {"fonts/tfm/v/f/x.tfm"}},
+        {"a file TDS", fd, true, true, "Error creating TDS folder structure in %1", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString work = sandbox.root() + "/jobs/tmp" + QString::number(1000000 + n++);
+        ASSERT_TRUE(writeFile(work + "/x.tfm"));
+        ASSERT_TRUE(!c.vf || writeFile(work + "/x.vf"));
+        ASSERT_TRUE(c.fd.isEmpty() || writeFile(work + "/ux.fd", c.fd));
+        ASSERT_TRUE(!c.tdsFile || writeFile(work + "/TDS"));
+        EXPECT_EQ(makePackage({work, "p", "x", 0, QDate(2012, 3, 5), "v", "f"}),
+                  QString(c.problem).replace("%1", work))
+            << c.what;
+        EXPECT_TRUE(QFileInfo(work + "/p.sty").isFile()) << c.what;
+        QStringList tree;
+        QDirIterator it(work + "/TDS", QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            tree << QDir(work + "/TDS").relativeFilePath(it.next());
+        tree.sort();
+        EXPECT_EQ(tree, c.tree) << c.what;
+    }
 }
 
 } // namespace
