@@ -205,6 +205,23 @@ TEST_F(AlphabetJob, AdjustmentsInTheListAskBeforeTheSpacingReplacesThem)
     EXPECT_EQ(window->Listbox1->cell(16, 4), "0");
 }
 
+TEST_F(AlphabetJob, AMeasuringBuildAppliesNoSpacingAndLeavesTheAdjustmentsOut)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    ASSERT_TRUE(window->needMetrics) << "the master folder holds no metrics";
+    window->RadioButton2[1]->setChecked(true);
+    window->TextField4->setText("25");
+    window->TextField2->setText("eulermcal");
+    window->TextField3->setText("eulermcal");
+    window->Listbox1->setCell(2, 2, "7");
+    ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(ui.texts.isEmpty()) << "no question";
+    EXPECT_EQ(read(master + "/adjustments"), "C:0:7:0:0\n");
+    EXPECT_TRUE(window->TextField4->isEnabled());
+    EXPECT_TRUE(window->hasLBentries);
+    EXPECT_FALSE(read(window->tmpfolder + "/ueulermcal-drv.tex").contains("adjustments"));
+}
+
 TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
 {
     Alphabets::FontJob job;
