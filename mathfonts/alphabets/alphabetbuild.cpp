@@ -44,25 +44,29 @@ QByteArray readAll(const QString& path)
 
 // The base font's property list in the work folder as baseName.pl, from its
 // virtual font through vftovp when it has one, else from its TFM through
-// tftopl; "" on success, else the message.
-QString makePropertyList(const QString& work, const QString& baseName)
+// tftopl. False when it was not made, with the message ("" when the failing
+// run was shown).
+bool makePropertyList(const QString& work, const QString& baseName, QString* message)
 {
     const QString pl = QDir(work).filePath(baseName + u".pl"_s);
-    const QString problem = u"Unable to make the property list of "_s + baseName;
+    *message = u"Unable to make the property list of "_s + baseName;
     if (!TfmWorkFiles::fetch(work, baseName, u".tfm"_s))
-        return problem;
+        return false;
     const bool ran = TfmWorkFiles::fetch(work, baseName, u".vf"_s)
                          ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
                                             vftovpArguments(baseName), work, true)
                          : Module1::runTool(Platform::texProgram(u"tftopl"_s),
                                             TfmWorkFiles::tftoplArguments(baseName), work, true);
-    if (!ran)
-        return {}; // the run's failure was shown
+    if (!ran) {
+        message->clear();
+        return false;
+    }
     const QByteArray text = readAll(pl);
     if (text.isEmpty())
-        return problem;
+        return false;
     const QByteArray patched = patchCodingScheme(text);
-    return patched == text ? QString() : writeText(pl, patched);
+    *message = patched == text ? QString() : writeText(pl, patched);
+    return message->isEmpty();
 }
 
 BuildOutcome stop(const QString& message, const QString& work)
@@ -212,10 +216,8 @@ BuildOutcome buildAlphabet(const FontJob& job)
         return stop(problem, work);
 
     const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
-    if (const QString problem = makePropertyList(work, baseName); !problem.isEmpty())
+    if (QString problem; !makePropertyList(work, baseName, &problem))
         return stop(problem, work);
-    if (!QFileInfo(QDir(work).filePath(baseName + u".pl"_s)).isFile())
-        return stop({}, work);
 
     const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
     const QByteArray header = readAll(headerPath);
