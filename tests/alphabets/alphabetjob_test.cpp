@@ -8,6 +8,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/failingtexprogram.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -325,28 +326,40 @@ TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
 
 TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
 {
-    QPointer<class MathAlphabetWin> window = openJob("cmr10");
-    measured(window);
-    window->TextField2->setText("cmrmcal");
-    window->TextField3->setText("cmrmcal");
-    // fontinst cannot find its encoding file.
-    ASSERT_TRUE(QFile::remove(texmf + "/tex/fontinst/kernwick/mathalf.etx"));
-    QString report;
-    ui.onModal([&report](QDialog* dialog) {
-        report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
-        dialog->close();
-    });
-    EXPECT_FALSE(window->process());
-    EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
-    EXPECT_TRUE(report.contains("ucmrmcal-drv.tex")) << report.toStdString();
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
-    EXPECT_FALSE(window->PushButton2->isEnabled());
-    EXPECT_FALSE(window->PushButton3->isEnabled());
-    EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/cmrmcal.sty"));
-    EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/TDS"));
-    EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-              QFileInfo(window->tmpfolder).fileName().toUtf8() + "\n")
-        << "the newest work folder is named even when its build stops";
+    const struct {
+        const char* program;
+        const char* base;
+    } cases[] = {{"tftopl", "cmr10"}, {"vftovp", "ptmri8t"}, {"tex", "cmr10"}, {"vptovf", "cmr10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        QPointer<class MathAlphabetWin> window = openJob(c.base);
+        measured(window);
+        window->TextField2->setText("newmcal");
+        window->TextField3->setText("newmcal");
+        FailingTexProgram failing(sandbox.root() + "/bin-" + c.program, c.program);
+        QString report;
+        ui.onModal([&report](QDialog* dialog) {
+            report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
+            dialog->close();
+        });
+        EXPECT_FALSE(window->process());
+        EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
+        EXPECT_TRUE(report.contains(FailingTexProgram::kMessage)) << report.toStdString();
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/TDS"));
+        EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
+                  QFileInfo(window->tmpfolder).fileName().toUtf8() + "\n")
+            << "the newest work folder is named even when its build stops";
+        ui.modalTitles.clear();
+        ui.forgetModalHandlers();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(master).removeRecursively();
+    }
 }
 
 } // namespace
