@@ -97,7 +97,6 @@ void MathAlphabetWin::CreateControls()
     Listbox2->setSortingEnabled(false);
     StripeDelegate::install(Listbox2);
     Label3 = placed(new QLabel(u"Drag master folder to this box:"_s, this), 471, 136, 202, 20);
-    // "Process" waits for the build; until it comes it stays disabled.
     PushButton1 = makeButton(this, u"Process"_s, 471, 194, 87);
     PushButton2 = makeButton(this, u"Test"_s, 578, 194, 52);
     PushButton3 = makeButton(this, u"Install"_s, 651, 194, 80);

@@ -112,7 +112,7 @@ void MathAlphabetWin::processmaster()
         Module1::readfile(setfile);
         SetFields();
     }
-    // "Process" is enabled here once the build has come.
+    PushButton1->setEnabled(true);
     readAdjustments();
     ready = true;
     Module1::kernwickToFront();

@@ -28,7 +28,9 @@
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
+#include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetinstall.h"
+#include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/mathtime/packageinstall.h"
@@ -36,6 +38,7 @@
 #include "mathfonts/measuringpictures.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "removal/removalcommands.h"
@@ -53,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -811,6 +815,48 @@ const Builder kBuilders[] = {
     {"the math alphabet's base font lookup",
      [](const QString&, const QString& item) {
          EXPECT_EQ(Alphabets::findBaseTfm(QFileInfo(item).fileName()), "");
+     }},
+    {"building a math alphabet",
+     [](const QString& folder, const QString& item) {
+         // The name as base font, new font and package in turn; the work
+         // folder and newesttmp.txt go into the folder.
+         const QString name = QFileInfo(item).fileName();
+         const QString tfm = folder + "/v/f/base.tfm";
+         writeFile(tfm);
+         for (int role = 0; role < 3; ++role) {
+             Alphabets::FontJob job;
+             job.names = {folder, tfm, "base", "new", "new"};
+             (role == 0   ? job.names.tfmName
+              : role == 1 ? job.names.fontName
+                          : job.names.styName) = name;
+             job.documents = folder;
+             job.date = QDate(2012, 3, 5);
+             const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
+             EXPECT_FALSE(outcome.finished);
+             EXPECT_FALSE(outcome.message.isEmpty());
+             EXPECT_TRUE(outcome.workFolder.isEmpty() ||
+                         QFileInfo(outcome.workFolder).path() == folder);
+         }
+     }},
+    {"the math alphabet's TDS tree",
+     [](const QString& folder, const QString& item) {
+         // The name as vendor and as family folder of the tree.
+         const QString name = QFileInfo(item).fileName();
+         const QString work = folder + "/tmp1234567";
+         writeFile(work + "/x.tfm");
+         writeFile(work + "/x.vf");
+         for (const auto& [vendor, family] :
+              {std::pair{name, QString("f")}, {QString("v"), name}}) {
+             const QString problem =
+                 Alphabets::makePackage({work, "p", "x", 0, QDate(2012, 3, 5), vendor, family});
+             if (Platform::isPlainName(name)) {
+                 EXPECT_EQ(problem, "");
+                 EXPECT_TRUE(
+                     QFileInfo::exists(work + "/TDS/fonts/vf/" + vendor + "/" + family + "/x.vf"));
+             } else {
+                 EXPECT_FALSE(problem.isEmpty());
+             }
+         }
      }},
     {"installing a math alphabet",
      [](const QString&, const QString& item) {

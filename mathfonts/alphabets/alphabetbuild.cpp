@@ -1,0 +1,247 @@
+#include "mathfonts/alphabets/alphabetbuild.h"
+
+#include "core/kpsewhich.h"
+#include "core/toolrun.h"
+#include "mathfonts/alphabets/alphabetpackage.h"
+#include "mathfonts/alphabets/basefont.h"
+#include "mathfonts/mathtime/fontgeneration.h"
+#include "mathfonts/mathtime/substitutions.h"
+#include "platform/paths.h"
+#include "platform/plainname.h"
+#include "platform/workfolder.h"
+#include "viewers/tfmworkfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace Alphabets {
+
+namespace {
+
+int clamped(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+bool isStyCharacter(QChar c)
+{
+    return c == u'-' || c == u'=' || c == u'_' || (c >= u'0' && c <= u'9') ||
+           (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The base font's property list in the work folder as baseName.pl, from its
+// virtual font through vftovp when it has one, else from its TFM through
+// tftopl. False when it was not made, with the message ("" when the failing
+// run was shown).
+bool makePropertyList(const QString& work, const QString& baseName, QString* message)
+{
+    const QString pl = QDir(work).filePath(baseName + u".pl"_s);
+    *message = u"Unable to make the property list of "_s + baseName;
+    if (!TfmWorkFiles::fetch(work, baseName, u".tfm"_s))
+        return false;
+    const bool ran = TfmWorkFiles::fetch(work, baseName, u".vf"_s)
+                         ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
+                                            vftovpArguments(baseName), work, true)
+                         : Module1::runTool(Platform::texProgram(u"tftopl"_s),
+                                            TfmWorkFiles::tftoplArguments(baseName), work, true);
+    if (!ran) {
+        message->clear();
+        return false;
+    }
+    const QByteArray text = readAll(pl);
+    if (text.isEmpty())
+        return false;
+    const QByteArray patched = patchCodingScheme(text);
+    *message = patched == text ? QString() : writeText(pl, patched);
+    return message->isEmpty();
+}
+
+BuildOutcome stop(const QString& message, const QString& work)
+{
+    return {false, message, work};
+}
+
+} // namespace
+
+QString styNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return u"Bailing out---empty sty name"_s;
+    for (QChar c : name) {
+        if (!isStyCharacter(c))
+            return u"Bailing out---the sty name must contain only =, -, _, numbers, upper and "
+                   "lower case letters only: "_s +
+                   (c == u' ' ? u"<space>"_s : QString(c)) + u" is invalid"_s;
+    }
+    return {};
+}
+
+QString jobProblem(const JobNames& names)
+{
+    if (names.masterFolder.isEmpty() || !QFileInfo(names.masterFolder).isDir())
+        return u"Bailing out---no master folder is loaded."_s;
+    if (names.tfmPath.isEmpty() || !QFileInfo(names.tfmPath).isFile())
+        return u"Bailing out---no base tfm was found. Enter its name and press OK."_s;
+    if (const QString problem = styNameProblem(names.styName); !problem.isEmpty())
+        return problem;
+    if (names.fontName.isEmpty())
+        return u"Bailing out---empty font name"_s;
+    for (const QString& name : {names.fontName, names.tfmName}) {
+        if (!MathTime::isDriverFontName(name))
+            return u"Bailing out---a font name may hold only letters, digits and . _ + -: "_s +
+                   name;
+    }
+    const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
+    if (names.fontName.compare(baseName, Qt::CaseInsensitive) == 0)
+        return u"Bailing out---the new font needs a name other than its base font's: "_s +
+               names.fontName;
+    const FontFolders folders = fontFolders(names.tfmPath);
+    if (!Platform::isPlainName(folders.family) || !Platform::isPlainName(folders.vendor))
+        return u"Bailing out---the folders that hold the base tfm cannot name TDS folders: "_s +
+               QDir::toNativeSeparators(names.tfmPath);
+    return {};
+}
+
+void applySpacing(Adjustments& adjustments, int method, int amount, const Metrics& metrics)
+{
+    for (std::size_t row = 0; row < std::size_t(kRows); ++row) {
+        std::array<int, 4>& cells = adjustments[row];
+        if (method == kMinVR) {
+            const qint64 space = qint64(metrics.subpos[row]) + metrics.ic[row] - metrics.gw[row] -
+                                 metrics.leftside[row] + cells[1];
+            if (space < amount)
+                cells[1] = clamped(qint64(cells[1]) + amount - space);
+        } else if (method == kLetterspace) {
+            const int half = amount / 2; // toward zero; the odd unit goes right
+            cells[0] = clamped(qint64(cells[0]) + half);
+            cells[1] = clamped(qint64(cells[1]) + amount - half);
+        }
+    }
+}
+
+FontinstLines fontinstLines(const Adjustments& adjustments)
+{
+    FontinstLines lines;
+    for (int row = 0; row < kRows; ++row) {
+        const std::array<int, 4>& v = adjustments[std::size_t(row)];
+        const QString letter = rowLetter(row);
+        if (v[0] != 0 || v[1] != 0 || v[2] != 0)
+            lines.shift << u"\\shiftglyph{"_s + letter + u"}{"_s + QString::number(v[0]) + u"}{"_s +
+                               QString::number(v[1]) + u"}{"_s + QString::number(v[2]) + u'}';
+        if (v[3] != 0)
+            lines.skew << u"\\skewkern{"_s + letter + u"}{"_s + QString::number(v[3]) + u'}';
+    }
+    return lines;
+}
+
+QByteArray adjustmentsMtx(const QByteArray& header, const FontinstLines& lines)
+{
+    // The italic MathTime font's file has the same layout and skew character.
+    return MathTime::adjustmentMetricFile(header, MathTime::Series::Italic, lines.shift,
+                                          lines.skew);
+}
+
+QByteArray patchCodingScheme(const QByteArray& pl)
+{
+    static const QByteArray marker = "(CODINGSCHEME ";
+    const qsizetype start = pl.toUpper().indexOf(marker);
+    if (start < 0)
+        return pl;
+    const qsizetype end = pl.indexOf(')', start);
+    if (end < 0)
+        return pl;
+    QByteArray patched = pl;
+    return patched.replace(start, end - start + 1, "(CODINGSCHEME TEX TEXT)");
+}
+
+QString driverFileName(const QString& fontName)
+{
+    return u'u' + fontName + u"-drv.tex"_s;
+}
+
+QByteArray driverText(const QString& fontName, const QString& tfmName, bool measuring)
+{
+    QString t = u"% driver file created by Kernwick\n"
+                "\\input fontinst.sty\n\n"
+                "\\needsfontinstversion{1.933}\n\n"
+                "\\installfonts\n"_s;
+    t += u"\\installfamily{U}{"_s + fontName + u"}{\\skewchar\\font=45}\n"_s;
+    t += u"\\installfont{"_s + fontName + u"}\n"_s;
+    t += u"   {kernoff,%\n"_s;
+    t += u"  "_s + tfmName + u",setxh,%\n"_s;
+    t += u"  cmr10,%\n  kernon,%\n"_s;
+    if (!measuring)
+        t += u"  adjustments%\n"_s;
+    t += u"}\n"_s;
+    t += u"  {mathalf}{U}{"_s + fontName + u"}{m}{n}{}\n"_s;
+    t += u"\\endinstallfonts\n\n\\bye\n"_s;
+    return t.toUtf8();
+}
+
+QStringList vftovpArguments(const QString& baseName)
+{
+    const QString local = u"./"_s + baseName;
+    return {local + u".vf"_s, local + u".tfm"_s, local + u".pl"_s};
+}
+
+QStringList vptovfArguments(const QString& fontName)
+{
+    const QString local = u"./"_s + fontName;
+    return {local + u".vpl"_s, local + u".vf"_s, local + u".tfm"_s};
+}
+
+BuildOutcome buildAlphabet(const FontJob& job)
+{
+    const JobNames& names = job.names;
+    if (const QString problem = jobProblem(names); !problem.isEmpty())
+        return stop(problem, {});
+    const QString work = Platform::makeWorkFolder(job.documents);
+    if (work.isEmpty())
+        return stop(u"Unable to make a work folder in "_s + QDir::toNativeSeparators(job.documents),
+                    {});
+    if (const QString problem = writeNewestWorkFolder(job.documents, work); !problem.isEmpty())
+        return stop(problem, work);
+
+    const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
+    if (QString problem; !makePropertyList(work, baseName, &problem))
+        return stop(problem, work);
+
+    const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
+    const QByteArray header = readAll(headerPath);
+    if (header.isEmpty())
+        return stop(u"Unable to read "_s + QDir::toNativeSeparators(headerPath) +
+                        u". Cannot proceed."_s,
+                    work);
+    const QDir folder(work);
+    const QString driver = driverFileName(names.fontName);
+    for (const auto& [file, text] :
+         {std::pair{u"adjustments.mtx"_s, adjustmentsMtx(header, fontinstLines(job.adjustments))},
+          std::pair{driver, driverText(names.fontName, names.tfmName, job.measuring)}}) {
+        if (const QString problem = writeText(folder.filePath(file), text); !problem.isEmpty())
+            return stop(problem, work);
+    }
+    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driver}, work, true) ||
+        !Module1::runTool(Platform::texProgram(u"vptovf"_s), vptovfArguments(names.fontName), work,
+                          true))
+        return stop({}, work);
+
+    const FontFolders folders = fontFolders(names.tfmPath);
+    const QString problem = makePackage(
+        {work, names.styName, names.fontName, job.kind, job.date, folders.vendor, folders.family});
+    return {problem.isEmpty(), problem, work};
+}
+
+} // namespace Alphabets

@@ -1,0 +1,168 @@
+#include "mathfonts/alphabets/alphabetpackage.h"
+
+#include "catalogue/fdparser.h"
+#include "mathfonts/alphabets/alphabetkinds.h"
+#include "platform/atomicfile.h"
+#include "platform/plainname.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace Alphabets {
+
+namespace {
+
+// Patches the fd file in work when fontinst made one; "" when it is patched
+// or there is none, else the message.
+QString patchFdFile(const QString& work, const QString& fdName, const PackageJob& job)
+{
+    const QString path = QDir(work).filePath(fdName);
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"Unable to read "_s + QDir::toNativeSeparators(path);
+    const PatchedFd patched = patchFd(file.readAll(), job.styName);
+    if (patched.families == 0)
+        return u"No \\DeclareFontFamily found in "_s + fdName;
+    if (patched.families > 1)
+        return u"More than one \\DeclareFontFamily in "_s + fdName;
+    // The patched file must still load the new font in its shape.
+    const QList<FdShapeDeclaration> shapes =
+        Module1::fdShapeDeclarations(QString::fromUtf8(patched.text));
+    if (std::none_of(shapes.begin(), shapes.end(), [&job](const FdShapeDeclaration& shape) {
+            return shape.fontName() == job.fontName;
+        }))
+        return u"No shape of "_s + fdName + u" loads "_s + job.fontName;
+    return writeText(path, patched.text);
+}
+
+// Copies work's files into the TDS folders; "" on success, else the message.
+QString makeTdsTree(const PackageJob& job, const QString& fdName)
+{
+    const QDir work(job.workFolder);
+    if (!Platform::isPlainName(job.vendor) || !Platform::isPlainName(job.family))
+        return u"The folders of the base tfm cannot name TDS folders: "_s + job.vendor + u'/' +
+               job.family;
+    const QString sub = u'/' + job.vendor + u'/' + job.family;
+    const QString latex = u"TDS/tex/latex"_s + sub;
+    QList<std::pair<QString, QString>> copies = {
+        {job.fontName + u".tfm"_s, u"TDS/fonts/tfm"_s + sub},
+        {job.fontName + u".vf"_s, u"TDS/fonts/vf"_s + sub},
+        {job.styName + u".sty"_s, latex},
+    };
+    if (QFileInfo(work.filePath(fdName)).isFile())
+        copies.append({fdName, latex});
+    for (const auto& [file, folder] : std::as_const(copies)) {
+        if (!work.mkpath(folder))
+            return u"Error creating TDS folder structure in "_s +
+                   QDir::toNativeSeparators(job.workFolder);
+        const QString target = work.filePath(folder + u'/' + file);
+        QFile::remove(target);
+        if (!QFile::copy(work.filePath(file), target))
+            return u"Unable to copy "_s + file + u" to "_s + QDir::toNativeSeparators(target);
+    }
+    return {};
+}
+
+} // namespace
+
+QString writeText(const QString& path, const QByteArray& text)
+{
+    QString error;
+    if (Platform::writeFileAtomically(path, text, &error))
+        return {};
+    return u"Unable to write "_s + QDir::toNativeSeparators(path) + u": "_s + error;
+}
+
+QString scaleStem(const QString& styName)
+{
+    static const char* const words[] = {"zero", "one", "two",   "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+    QString stem;
+    for (QChar c : styName) {
+        if (c >= u'0' && c <= u'9')
+            stem += QLatin1String(words[c.unicode() - u'0']);
+        else if (c != u'-' && c != u'_' && c != u'=')
+            stem += c;
+    }
+    return stem;
+}
+
+QByteArray packageText(const QString& styName, const QString& fontName, int kind, const QDate& date)
+{
+    const QString p = styName;
+    const QStringList lines = {
+        u"\\NeedsTeXFormat{LaTeX2e}"_s,
+        u"\\ProvidesPackage{"_s + p + u"}["_s + date.toString(u"yyyy/MM/dd"_s) + u" v1 U/"_s +
+            fontName + u']',
+        u"\\RequirePackage{xkeyval}%"_s,
+        u"\\define@key{"_s + p + u".sty}{scaled}[1.0]{%"_s,
+        u"\\expandafter\\def\\csname "_s + p + u"@scale\\endcsname {#1}}%"_s,
+        u"\\ExecuteOptionsX<"_s + p + u".sty>{scaled}%"_s,
+        u"\\ProcessOptionsX<"_s + p + u".sty>\\relax%"_s,
+        u"\\DeclareMathAlphabet{\\"_s + mathCommand(kind) + u"}{U}{"_s + fontName + u"}{m}{n}"_s,
+        u"\\endinput"_s,
+    };
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+QString fdFileName(const QString& fontName)
+{
+    return u'u' + fontName.toLower() + u".fd"_s;
+}
+
+PatchedFd patchFd(const QByteArray& fd, const QString& styName)
+{
+    static const QByteArray family = "\\DeclareFontFamily";
+    const QByteArray lower = fd.toLower();
+    const QByteArray lowerFamily = family.toLower();
+    PatchedFd patched;
+    qsizetype at = -1;
+    for (qsizetype from = 0; (from = lower.indexOf(lowerFamily, from)) >= 0;
+         from += family.size()) {
+        if (patched.families++ == 0)
+            at = from;
+    }
+    if (patched.families != 1)
+        return patched;
+    const QByteArray p = styName.toUtf8();
+    const QByteArray macro = "\\" + scaleStem(styName).toUtf8() + "@@scale";
+    QList<QByteArray> pieces = fd.mid(at + family.size()).split('>');
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        if (!pieces[i].contains('/'))
+            pieces[i].prepend(" " + macro + " ");
+    }
+    patched.text = fd.left(at) + '\n' + "\\expandafter\\ifx\\csname " + p +
+                   "@scale\\endcsname\\relax\n" + "\\let" + macro + "\\@empty\\else\\edef" + macro +
+                   "{s*[\\csname " + p + "@scale\\endcsname]}\\fi\n" + family + pieces.join('>') +
+                   '\n';
+    return patched;
+}
+
+QString writeNewestWorkFolder(const QString& documents, const QString& workFolder)
+{
+    return writeText(QDir(documents).filePath(u"newesttmp.txt"_s),
+                     QFileInfo(workFolder).fileName().toUtf8() + '\n');
+}
+
+QString makePackage(const PackageJob& job)
+{
+    const QDir work(job.workFolder);
+    if (const QString problem =
+            writeText(work.filePath(job.styName + u".sty"_s),
+                      packageText(job.styName, job.fontName, job.kind, job.date));
+        !problem.isEmpty())
+        return problem;
+    const QString fdName = fdFileName(job.fontName);
+    if (const QString problem = patchFdFile(job.workFolder, fdName, job); !problem.isEmpty())
+        return problem;
+    return makeTdsTree(job, fdName);
+}
+
+} // namespace Alphabets
