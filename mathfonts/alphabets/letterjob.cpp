@@ -1,6 +1,6 @@
 #include "mathfonts/alphabets/letterjob.h"
 
-#include "mathfonts/alphabets/packagename.h"
+#include "mathfonts/alphabets/alphabetbuild.h"
 #include "platform/atomicfile.h"
 #include "platform/ui.h"
 
@@ -21,8 +21,8 @@ bool checkLetterJob(const LetterJob& job)
         Ui::message(u"No work folder of a build found---please run Process first."_s);
         return false;
     }
-    if (const std::optional<QString> problem = packageNameProblem(job.package)) {
-        Ui::message(*problem);
+    if (const QString problem = styNameProblem(job.package); !problem.isEmpty()) {
+        Ui::message(problem);
         return false;
     }
     return true;

@@ -55,6 +55,7 @@ TEST(AlphabetBuild, ThePackageNameHoldsOnlyItsCharacters)
         {"my.cal", QString(invalid) + ". is invalid"},
         {"cal/x", QString(invalid) + "/ is invalid"},
         {"cälx", QString(invalid) + "ä is invalid"},
+        {"a}\\input{x", QString(invalid) + "} is invalid"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(styNameProblem(QString::fromUtf8(c.name)), c.problem) << c.name;

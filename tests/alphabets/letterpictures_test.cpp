@@ -4,7 +4,6 @@
 // cmr10.
 #include "mathfonts/alphabets/glyphimages.h"
 #include "mathfonts/alphabets/lettermeasure.h"
-#include "mathfonts/alphabets/packagename.h"
 #include "mathfonts/measuringpictures.h"
 #include "platform/listbox.h"
 #include "tests/alphabets/alphabetfixture.h"
@@ -40,35 +39,6 @@ TEST(LetterDocuments, BothDocumentsLoadThePackageAndUseTheKindsAlphabet)
     for (int kind = 0; kind < 4; ++kind) {
         EXPECT_TRUE(glyphDocument("p", kind).contains(commands[kind])) << kind;
         EXPECT_TRUE(measuringDocument("p", kind).contains(commands[kind])) << kind;
-    }
-}
-
-TEST(LetterDocuments, OnlyNamesTheBuildAcceptsReachThePackageLine)
-{
-    const struct {
-        const char* name;
-        std::optional<QString> problem;
-    } names[] = {
-        {"my-cal_2=x", std::nullopt},
-        {"", "Bailing out---empty sty name"},
-        {"my cal",
-         "Bailing out---the sty name must contain only =, -, _, numbers, upper and lower case "
-         "letters only: <space> is invalid"},
-        {"a}\\input{x", "...: } is invalid"},
-        {"../p", "...: . is invalid"},
-        {"caf\u00e9", "...: \u00e9 is invalid"},
-    };
-    for (const auto& n : names) {
-        SCOPED_TRACE(n.name);
-        const std::optional<QString> problem = packageNameProblem(QString::fromUtf8(n.name));
-        ASSERT_EQ(problem.has_value(), n.problem.has_value());
-        if (!problem)
-            continue;
-        if (n.problem->startsWith("...")) {
-            EXPECT_TRUE(problem->endsWith(n.problem->mid(3))) << problem->toStdString();
-        } else {
-            EXPECT_EQ(*problem, *n.problem);
-        }
     }
 }
 
