@@ -38,11 +38,6 @@ quint64 BigEndianReader::readUnsigned(int width, const char* field)
     return value;
 }
 
-quint8 BigEndianReader::u8(const char* field)
-{
-    return static_cast<quint8>(readUnsigned(1, field));
-}
-
 quint16 BigEndianReader::u16(const char* field)
 {
     return static_cast<quint16>(readUnsigned(2, field));
@@ -70,6 +65,14 @@ QByteArray BigEndianReader::bytes(qsizetype count, const char* field)
     const QByteArray result = m_data.sliced(m_pos, count).toByteArray();
     m_pos += count;
     return result;
+}
+
+bool BigEndianReader::skip(qsizetype count, const char* field)
+{
+    if (!available(count, field))
+        return false;
+    m_pos += count;
+    return true;
 }
 
 QByteArray BigEndianReader::rest()
