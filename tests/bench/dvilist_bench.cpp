@@ -5,7 +5,6 @@
 //   build/bench_dvilist FILE.dvi OUT.sav [runs]
 // When FILE.dvi does not exist, a 1,000-page document is made first: text of
 // seeded random words with bold, italic and mathematics, typeset by latex.
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/bench/benchkit.h"
@@ -87,7 +86,7 @@ double timeLister(const QString& dvi, const QString& out, qsizetype* rows)
     DviListing listing;
     QString error;
     if (!DviDecoder::decodeFile(dvi, false, listing, &error) ||
-        !Platform::writeFileAtomically(out, DviListingFile::contents(listing), &error)) {
+        !DviListingFile::save(listing, out, &error)) {
         std::fprintf(stderr, "the lister failed: %s\n", qPrintable(error));
         std::exit(1);
     }

@@ -1,6 +1,7 @@
 // The DVI listing file: its name beside the DVI file, its lines, and the
 // model that shows the same rows.
 #include "tests/viewers/dvibytes.h"
+#include "tests/viewers/listingbytes.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
@@ -36,7 +37,7 @@ TEST(DviListingFile, OneTabSeparatedLinePerRowWithCellsAsTheyAre)
         .bytes({0xE9});
     dvi.op(140).op(242).u32(0x7FFFFFFF);
     const DviListing listing = DviDecoder::decode(dvi.data(), true);
-    EXPECT_EQ(DviListingFile::contents(listing),
+    EXPECT_EQ(listingBytes(listing),
               "247\tpre\tc\n"
               "139\tbop\t\n"
               "243\tfdef1(3)\tcmr10*1000\n"
@@ -45,9 +46,8 @@ TEST(DviListingFile, OneTabSeparatedLinePerRowWithCellsAsTheyAre)
               "\tcut short\txxx4 at offset 91 is cut short: special text runs past the end "
               "(2147483647 bytes wanted, 0 left) at offset 96\n");
 
-    EXPECT_EQ(DviListingFile::contents(DviListing()), "");
-    EXPECT_EQ(DviListingFile::contents(DviDecoder::decode(DviBytes().text("ab").data(), false)),
-              "\t\tab\n");
+    EXPECT_EQ(listingBytes(DviListing()), "");
+    EXPECT_EQ(listingBytes(DviDecoder::decode(DviBytes().text("ab").data(), false)), "\t\tab\n");
 }
 
 TEST(DviListModel, ShowsTheListingsRowsUnderTheHeadings)
