@@ -244,6 +244,15 @@ TEST(DviDecoder, ReadsFilesAndReportsOnesItCannotRead)
     page.close();
     EXPECT_TRUE(DviDecoder::decodeFile(page.fileName(), true, listing, &error));
     EXPECT_EQ(rowsOf(listing), decoded(onePage(), true));
+
+    // Rows count their offsets in 32 bits: a larger file (sparse here) is
+    // refused before it is read.
+    QFile huge(dir.filePath("huge.dvi"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(DviListing::kMaxFileSize + 1));
+    huge.close();
+    EXPECT_FALSE(DviDecoder::decodeFile(huge.fileName(), false, listing, &error));
+    EXPECT_EQ(error, "the file is 4 GB or larger, which no DVI file is");
 }
 
 namespace {
