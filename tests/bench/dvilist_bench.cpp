@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -132,7 +133,11 @@ int main(int argc, char** argv)
     std::vector<double> lister, dvitype;
     qsizetype rows = 0;
     for (int run = 0; run < runs; ++run) {
+        // Each side's output reaches the disk before the other is timed, so
+        // neither pays for writing back what the other left in the cache.
+        ::sync();
         lister.push_back(timeLister(dvi, out, &rows));
+        ::sync();
         dvitype.push_back(timeDvitype(dvi, dvitypeOut));
     }
     const double ours = median(lister);
