@@ -67,14 +67,6 @@ QByteArray BigEndianReader::bytes(qsizetype count, const char* field)
     return result;
 }
 
-bool BigEndianReader::skip(qsizetype count, const char* field)
-{
-    if (!available(count, field))
-        return false;
-    m_pos += count;
-    return true;
-}
-
 QByteArray BigEndianReader::rest()
 {
     if (!ok())

@@ -36,7 +36,13 @@ public:
     QByteArray bytes(qsizetype count, const char* field);
     // Passes over count bytes without copying them; false (and failed) when
     // fewer are left.
-    bool skip(qsizetype count, const char* field);
+    bool skip(qsizetype count, const char* field)
+    {
+        if (count < 0 || count > remaining() || !ok())
+            return available(count, field); // records why
+        m_pos += count;
+        return true;
+    }
     // Everything from the current position to the end.
     QByteArray rest();
 

@@ -7,15 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-DviListing::Kind DviListing::kind(qsizetype index) const
-{
-    if (index == 0 && m_leading)
-        return Kind::Leading;
-    if (index == rowCount() - 1 && !m_failure.isEmpty())
-        return Kind::Failure;
-    return Kind::Opcode;
-}
-
 qint32 DviListing::number(qsizetype index) const
 {
     const auto at = std::lower_bound(
@@ -137,27 +128,13 @@ void DviListing::reserve(qsizetype rows, qsizetype text)
     m_buffer.reserve(std::size_t(text));
 }
 
-void DviListing::push(qint64 offset, quint8 opcode)
+void DviListing::keepLeadingRow()
 {
-    m_opcodes.push_back(opcode);
-    m_offsets.push_back(quint32(offset));
-    m_textStarts.push_back(quint32(textSize()));
-}
-
-void DviListing::keepLeadingText()
-{
-    if (m_opcodes.empty() && !m_buffer.empty()) {
-        m_opcodes.push_back(0);
-        m_offsets.push_back(0);
-        m_textStarts.push_back(0);
-        m_leading = true;
-    }
-}
-
-void DviListing::addRow(qint64 offset, quint8 opcode)
-{
-    keepLeadingText();
-    push(offset, opcode);
+    // Its text is all text so far, from the buffer's start.
+    m_opcodes.push_back(0);
+    m_offsets.push_back(0);
+    m_textStarts.push_back(0);
+    m_leading = true;
 }
 
 void DviListing::setNumber(qint32 number)

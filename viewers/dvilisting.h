@@ -33,7 +33,14 @@ public:
 
     qsizetype rowCount() const { return qsizetype(m_opcodes.size()); }
     Row row(qsizetype index) const;
-    Kind kind(qsizetype index) const;
+    Kind kind(qsizetype index) const
+    {
+        if (index == 0 && m_leading)
+            return Kind::Leading;
+        if (index == rowCount() - 1 && !m_failure.isEmpty())
+            return Kind::Failure;
+        return Kind::Opcode;
+    }
     quint8 opcode(qsizetype index) const { return m_opcodes[std::size_t(index)]; }
     qint32 number(qsizetype index) const;
     // The row's text: character codes, one byte each, as the file set them.
@@ -61,7 +68,11 @@ public:
     // text that follows belongs to the row added last. reserve() makes room
     // for about that many rows and bytes of text.
     void reserve(qsizetype rows, qsizetype text);
-    void addRow(qint64 offset, quint8 opcode);
+    void addRow(qint64 offset, quint8 opcode)
+    {
+        keepLeadingText();
+        push(offset, opcode);
+    }
     // The font number of the row added last; rows without one have 0.
     void setNumber(qint32 number);
     void appendText(char code) { m_buffer.push_back(code); }
@@ -75,8 +86,18 @@ public:
 
 private:
     static const char* fixedLabel(quint8 opcode);
-    void keepLeadingText();
-    void push(qint64 offset, quint8 opcode);
+    void keepLeadingText()
+    {
+        if (m_opcodes.empty() && !m_buffer.empty())
+            keepLeadingRow();
+    }
+    void keepLeadingRow();
+    void push(qint64 offset, quint8 opcode)
+    {
+        m_opcodes.push_back(opcode);
+        m_offsets.push_back(quint32(offset));
+        m_textStarts.push_back(quint32(textSize()));
+    }
 
     std::vector<quint8> m_opcodes;
     std::vector<quint32> m_offsets;
