@@ -45,6 +45,8 @@ public:
     }
     // Everything from the current position to the end.
     QByteArray rest();
+    // The bytes not read yet, left unread (skip() passes over them).
+    QByteArrayView ahead() const { return ok() ? m_data.sliced(m_pos) : QByteArrayView(); }
 
     // Records an inconsistency that the caller found at offset (relative to the view).
     void fail(const QString& what, qsizetype offset);

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace DviDecoder {
@@ -104,12 +106,18 @@ DviListing decode(QByteArrayView data, bool fontChangesOnly)
                     data.size() / 2);
     BigEndianReader in(data);
     while (in.remaining() > 0) {
-        const qsizetype offset = in.position();
-        const quint8 opcode = in.u8("opcode");
-        if (opcode < kSet1) { // set_char_0 to set_char_127
-            listing.appendText(char(opcode));
+        // set_char_0 to set_char_127: a run of them is the text it sets, as it stands.
+        const QByteArrayView ahead = in.ahead();
+        const qsizetype run =
+            std::find_if(ahead.begin(), ahead.end(), [](char c) { return quint8(c) >= kSet1; }) -
+            ahead.begin();
+        if (run > 0) {
+            listing.appendText(ahead.first(run));
+            in.skip(run, "characters");
             continue;
         }
+        const qsizetype offset = in.position();
+        const quint8 opcode = in.u8("opcode");
         if (opcode == kNop)
             continue;
         const bool listed = !fontChangesOnly || isFontChange(opcode);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -138,8 +139,11 @@ bool write(const DviListing& listing, QIODevice& device)
                 *at++ = '\t';
                 out.done(at);
             } else {
+                // Copied at its full fixed size, which compiles to a few moves.
                 const LineStart& start = starts[opcode];
-                out.done(std::copy_n(start.text, start.size, out.reserve(start.size)));
+                char* at = out.reserve(sizeof(start.text));
+                std::memcpy(at, start.text, sizeof(start.text));
+                out.done(at + start.size);
             }
             out.appendLatin1(listing.text(i));
             break;
