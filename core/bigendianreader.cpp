@@ -38,11 +38,6 @@ quint64 BigEndianReader::readUnsigned(int width, const char* field)
     return value;
 }
 
-quint8 BigEndianReader::u8(const char* field)
-{
-    return static_cast<quint8>(readUnsigned(1, field));
-}
-
 quint16 BigEndianReader::u16(const char* field)
 {
     return static_cast<quint16>(readUnsigned(2, field));

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace DviDecoder {
 
 namespace {
@@ -14,10 +18,7 @@ using namespace Dvi;
 // An unsigned big-endian number of width bytes (1 to 4).
 quint32 readUnsigned(BigEndianReader& in, int width, const char* field)
 {
-    quint32 value = 0;
-    for (int i = 0; i < width; ++i)
-        value = (value << 8) | in.u8(field);
-    return value;
+    return quint32(in.readUnsigned(width, field));
 }
 
 // A font number of width bytes: four-byte numbers may be negative.
@@ -26,29 +27,17 @@ qint32 readFontNumber(BigEndianReader& in, int width)
     return qint32(readUnsigned(in, width, "font number"));
 }
 
-// Reads count bytes and drops them; a count past the end fails at once.
-void skip(BigEndianReader& in, qsizetype count, const char* field)
-{
-    constexpr qsizetype kShort = 16; // movements and sizes: no copy for a few bytes
-    if (count > kShort || count > in.remaining()) {
-        in.bytes(count, field);
-        return;
-    }
-    for (qsizetype i = 0; i < count; ++i)
-        in.u8(field);
-}
-
 // fnt_def1 to fnt_def4: the font's name and "*" with its magnification go
 // into the text; the area is skipped. Returns the font number.
 qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
 {
     const qint32 number = readFontNumber(in, width);
-    skip(in, 4, "checksum");                                   // c[4]
+    in.skip(4, "checksum");                                    // c[4]
     const quint64 scaled = readUnsigned(in, 4, "scaled size"); // s[4]
     const quint64 design = readUnsigned(in, 4, "design size"); // d[4]
     const int areaLength = in.u8("area length");               // a[1]
     const int nameLength = in.u8("name length");               // l[1]
-    skip(in, areaLength, "area");
+    in.skip(areaLength, "area");
     const QByteArray name = in.bytes(nameLength, "font name"); // n[a+l]
     if (in.ok()) {
         listing.appendText(name);
@@ -68,38 +57,38 @@ qint32 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
     const bool set = opcode < kSetRule;
     if (set || (opcode >= kPut1 && opcode < kPutRule)) {
         // c[k], big-endian: its low byte is the last.
-        const QByteArray code = in.bytes(opcode - (set ? kSet1 : kPut1) + 1, "character");
+        const quint32 code = readUnsigned(in, opcode - (set ? kSet1 : kPut1) + 1, "character");
         if (in.ok())
-            listing.appendText(code.back());
+            listing.appendText(char(code & 0xFF));
         return 0;
     }
     if (opcode >= kRight1 && opcode <= kRight4)
-        skip(in, opcode - kRight1 + 1, "distance");
+        in.skip(opcode - kRight1 + 1, "distance");
     else if (opcode >= kW0 && opcode < kX0)
-        skip(in, opcode - kW0, "distance");
+        in.skip(opcode - kW0, "distance");
     else if (opcode >= kX0 && opcode < kDown1)
-        skip(in, opcode - kX0, "distance");
+        in.skip(opcode - kX0, "distance");
     else if (opcode >= kDown1 && opcode <= kDown4)
-        skip(in, opcode - kDown1 + 1, "distance");
+        in.skip(opcode - kDown1 + 1, "distance");
     else if (opcode >= kY0 && opcode < kZ0)
-        skip(in, opcode - kY0, "distance");
+        in.skip(opcode - kY0, "distance");
     else if (opcode >= kZ0 && opcode < kFntNum0)
-        skip(in, opcode - kZ0, "distance");
+        in.skip(opcode - kZ0, "distance");
     else if (opcode >= kFnt1 && opcode <= kFnt4)
         return readFontNumber(in, opcode - kFnt1 + 1);
     else if (opcode >= kXxx1 && opcode <= kXxx4) {
         const quint32 length = readUnsigned(in, opcode - kXxx1 + 1, "special length");
-        skip(in, qsizetype(length), "special text"); // checked against what is left
+        in.skip(qsizetype(length), "special text"); // checked against what is left
     } else if (opcode >= kFntDef1 && opcode <= kFntDef4)
         return readFontDefinition(in, opcode - kFntDef1 + 1, listing);
     else if (opcode == kSetRule || opcode == kPutRule)
-        skip(in, 8, "rule size"); // a[4] b[4]
+        in.skip(8, "rule size"); // a[4] b[4]
     else if (opcode == kBop)
-        skip(in, 44, "page numbers"); // c0[4]..c9[4] p[4]
+        in.skip(44, "page numbers"); // c0[4]..c9[4] p[4]
     else if (opcode == kPre)
-        skip(in, 14, "preamble"); // i[1] num[4] den[4] mag[4] k[1]; the comment is read as opcodes
+        in.skip(14, "preamble"); // i[1] num[4] den[4] mag[4] k[1]; the comment is read as opcodes
     else if (opcode == kPost)
-        skip(in, 28, "postamble"); // p[4] num[4] den[4] mag[4] l[4] u[4] s[2] t[2]
+        in.skip(28, "postamble"); // p[4] num[4] den[4] mag[4] l[4] u[4] s[2] t[2]
     return 0;
 }
 
@@ -107,6 +96,7 @@ qint32 readParameters(BigEndianReader& in, quint8 opcode, DviListing& listing)
 
 DviListing decode(QByteArrayView data, bool fontChangesOnly)
 {
+    Q_ASSERT(data.size() <= DviListing::kMaxFileSize);
     DviListing listing;
     // A page's opcodes and characters take about four bytes a row, and a
     // character is a byte of text: room for those saves regrowing.
@@ -116,12 +106,18 @@ DviListing decode(QByteArrayView data, bool fontChangesOnly)
                     data.size() / 2);
     BigEndianReader in(data);
     while (in.remaining() > 0) {
-        const qsizetype offset = in.position();
-        const quint8 opcode = in.u8("opcode");
-        if (opcode < kSet1) { // set_char_0 to set_char_127
-            listing.appendText(char(opcode));
+        // set_char_0 to set_char_127: a run of them is the text it sets, as it stands.
+        const QByteArrayView ahead = in.ahead();
+        const qsizetype run =
+            std::find_if(ahead.begin(), ahead.end(), [](char c) { return quint8(c) >= kSet1; }) -
+            ahead.begin();
+        if (run > 0) {
+            listing.appendText(ahead.first(run));
+            in.skip(run, "characters");
             continue;
         }
+        const qsizetype offset = in.position();
+        const quint8 opcode = in.u8("opcode");
         if (opcode == kNop)
             continue;
         const bool listed = !fontChangesOnly || isFontChange(opcode);
@@ -149,6 +145,10 @@ bool decodeFile(const QString& path, bool fontChangesOnly, DviListing& listing, 
         return false;
     }
     const qint64 size = file.size();
+    if (size > DviListing::kMaxFileSize) {
+        *error = u"the file is 4 GB or larger, which no DVI file is"_s;
+        return false;
+    }
     if (size == 0) {
         listing = DviListing();
         return true;

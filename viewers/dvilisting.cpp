@@ -2,31 +2,47 @@
 
 #include "viewers/dviopcodes.h"
 
+#include <algorithm>
 #include <charconv>
 
 using namespace Qt::StringLiterals;
 
+qint32 DviListing::number(qsizetype index) const
+{
+    const auto at = std::lower_bound(
+        m_numbers.cbegin(), m_numbers.cend(), quint32(index),
+        [](const std::pair<quint32, qint32>& entry, quint32 row) { return entry.first < row; });
+    return at != m_numbers.cend() && at->first == quint32(index) ? at->second : 0;
+}
+
+DviListing::Row DviListing::row(qsizetype index) const
+{
+    return Row{m_offsets[std::size_t(index)], number(index), opcode(index), kind(index)};
+}
+
 QByteArrayView DviListing::text(qsizetype index) const
 {
-    const Row& r = row(index);
-    if (r.kind == Kind::Failure)
+    if (kind(index) == Kind::Failure)
         return {};
-    const qsizetype end = index + 1 < rowCount() ? row(index + 1).text : textSize();
-    return QByteArrayView(m_buffer.data() + r.text, end - r.text);
+    const qsizetype start = m_textStarts[std::size_t(index)];
+    const qsizetype end =
+        index + 1 < rowCount() ? qsizetype(m_textStarts[std::size_t(index) + 1]) : textSize();
+    return QByteArrayView(m_buffer.data() + start, end - start);
 }
 
 QString DviListing::cell(qsizetype index, int column) const
 {
-    const Row& r = row(index);
+    const Kind rowKind = kind(index);
     switch (column) {
     case 0:
-        return r.kind == Kind::Opcode ? QString::number(r.opcode) : QString();
+        return rowKind == Kind::Opcode ? QString::number(opcode(index)) : QString();
     case 1:
-        if (r.kind == Kind::Failure)
+        if (rowKind == Kind::Failure)
             return u"cut short"_s;
-        return r.kind == Kind::Opcode ? QString::fromLatin1(label(r.opcode, r.number)) : QString();
+        return rowKind == Kind::Opcode ? QString::fromLatin1(label(opcode(index), number(index)))
+                                       : QString();
     case 2:
-        return r.kind == Kind::Failure ? m_failure : QString::fromLatin1(text(index));
+        return rowKind == Kind::Failure ? m_failure : QString::fromLatin1(text(index));
     default:
         return {};
     }
@@ -41,6 +57,12 @@ QByteArray DviListing::label(quint8 opcode, qint32 number)
 char* DviListing::writeNumber(char* out, qint64 number)
 {
     return std::to_chars(out, out + 20, number).ptr;
+}
+
+bool DviListing::labelHasNumber(quint8 opcode)
+{
+    using namespace Dvi;
+    return (opcode >= kFnt1 && opcode <= kFnt4) || (opcode >= kFntDef1 && opcode <= kFntDef4);
 }
 
 char* DviListing::writeLabel(char* out, quint8 opcode, qint32 number)
@@ -100,26 +122,31 @@ const char* DviListing::fixedLabel(quint8 opcode)
 
 void DviListing::reserve(qsizetype rows, qsizetype text)
 {
-    m_rows.reserve(std::size_t(rows));
+    m_opcodes.reserve(std::size_t(rows));
+    m_offsets.reserve(std::size_t(rows));
+    m_textStarts.reserve(std::size_t(rows));
     m_buffer.reserve(std::size_t(text));
 }
 
-void DviListing::keepLeadingText()
+void DviListing::keepLeadingRow()
 {
-    if (m_rows.empty() && !m_buffer.empty())
-        m_rows.push_back(Row{0, 0, 0, 0, Kind::Leading});
+    // Its text is all text so far, from the buffer's start.
+    m_opcodes.push_back(0);
+    m_offsets.push_back(0);
+    m_textStarts.push_back(0);
+    m_leading = true;
 }
 
-void DviListing::addRow(qint64 offset, quint8 opcode)
+void DviListing::setNumber(qint32 number)
 {
-    keepLeadingText();
-    m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Opcode});
+    if (number != 0)
+        m_numbers.emplace_back(quint32(rowCount() - 1), number);
 }
 
 void DviListing::fail(qint64 offset, quint8 opcode, const QString& reason)
 {
     keepLeadingText();
-    m_rows.push_back(Row{offset, textSize(), 0, opcode, Kind::Failure});
+    push(offset, opcode);
     m_failure = u"%1 at offset %2 is cut short: %3"_s.arg(QLatin1String(Dvi::name(opcode)))
                     .arg(offset)
                     .arg(reason);

@@ -1,6 +1,12 @@
 #include "viewers/dvilistingfile.h"
 
+#include "platform/atomicfile.h"
+
+#include <QIODevice>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -8,25 +14,106 @@ namespace DviListingFile {
 
 namespace {
 
-// Character codes taken as Latin-1, written as UTF-8: two bytes at most each.
-char* writeLatin1(char* out, QByteArrayView codes)
+// The start of an opcode row's line, "opcode<tab>label<tab>", for every
+// opcode whose label shows no font number: made once, copied per row.
+struct LineStart {
+    char text[DviListing::kMaxNumber + DviListing::kMaxLabel + 2];
+    quint8 size;
+};
+
+const std::array<LineStart, 256>& lineStarts()
 {
-    for (const char c : codes) {
-        const auto code = static_cast<quint8>(c);
-        if (code < 0x80) {
-            *out++ = c;
-        } else {
-            *out++ = char(0xC0 | (code >> 6));
-            *out++ = char(0x80 | (code & 0x3F));
+    static const std::array<LineStart, 256> starts = [] {
+        std::array<LineStart, 256> table{};
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            LineStart& start = table[std::size_t(opcode)];
+            char* at = DviListing::writeNumber(start.text, opcode);
+            *at++ = '\t';
+            at = DviListing::writeLabel(at, quint8(opcode), 0);
+            *at++ = '\t';
+            start.size = quint8(at - start.text);
         }
-    }
-    return out;
+        return table;
+    }();
+    return starts;
 }
 
-char* writeBytes(char* out, const QByteArray& bytes)
-{
-    return std::copy(bytes.cbegin(), bytes.cend(), out);
-}
+// Collects the lines in a block of memory and writes it to the device when
+// it is full, so that a listing of any size needs no more memory than that.
+class BlockWriter {
+public:
+    static constexpr qsizetype kBlockSize = 256 * 1024;
+    // The most that one reserve() may ask for.
+    static constexpr qsizetype kMaxPiece = kBlockSize / 2;
+
+    explicit BlockWriter(QIODevice& device)
+        : m_device(device), m_block(kBlockSize, Qt::Uninitialized)
+    {
+        m_at = m_block.data();
+    }
+
+    // Room for count bytes (at most kMaxPiece) at the returned place;
+    // done() says where what was written there ends.
+    char* reserve(qsizetype count)
+    {
+        if (m_block.data() + m_block.size() - m_at < count)
+            flush();
+        return m_at;
+    }
+    void done(char* end) { m_at = end; }
+
+    void put(char c)
+    {
+        char* at = reserve(1);
+        *at = c;
+        done(at + 1);
+    }
+
+    void append(QByteArrayView bytes)
+    {
+        for (qsizetype from = 0; from < bytes.size(); from += kMaxPiece) {
+            const QByteArrayView piece =
+                bytes.sliced(from, std::min(kMaxPiece, bytes.size() - from));
+            done(std::copy(piece.begin(), piece.end(), reserve(piece.size())));
+        }
+    }
+
+    // Character codes taken as Latin-1, written as UTF-8: two bytes at most each.
+    void appendLatin1(QByteArrayView codes)
+    {
+        for (qsizetype from = 0; from < codes.size(); from += kMaxPiece / 2) {
+            const QByteArrayView piece =
+                codes.sliced(from, std::min(kMaxPiece / 2, codes.size() - from));
+            char* out = reserve(2 * piece.size());
+            for (const char c : piece) {
+                const auto code = static_cast<quint8>(c);
+                if (code < 0x80) {
+                    *out++ = c;
+                } else {
+                    *out++ = char(0xC0 | (code >> 6));
+                    *out++ = char(0x80 | (code & 0x3F));
+                }
+            }
+            done(out);
+        }
+    }
+
+    // Writes what the block holds; false once any write failed.
+    bool flush()
+    {
+        const qsizetype size = m_at - m_block.data();
+        if (m_ok && size > 0)
+            m_ok = m_device.write(m_block.constData(), size) == size;
+        m_at = m_block.data();
+        return m_ok;
+    }
+
+private:
+    QIODevice& m_device;
+    QByteArray m_block;
+    char* m_at = nullptr;
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -36,41 +123,48 @@ QString nameFor(const QString& dviName)
     return listing == dviName ? dviName + u".sav"_s : listing;
 }
 
-QByteArray contents(const DviListing& listing)
+bool write(const DviListing& listing, QIODevice& device)
 {
-    // One pass into room for the longest cells, cut to what was written.
-    constexpr qsizetype kRowBytes = DviListing::kMaxNumber + DviListing::kMaxLabel + 3;
-    QByteArray failure;
-    if (!listing.failure().isEmpty())
-        failure =
-            listing.cell(listing.rowCount() - 1, 1).toUtf8() + '\t' + listing.failure().toUtf8();
-    QByteArray out(listing.rowCount() * kRowBytes + listing.textSize() * 2 + failure.size(),
-                   Qt::Uninitialized);
-    char* at = out.data();
+    const std::array<LineStart, 256>& starts = lineStarts();
+    BlockWriter out(device);
     for (qsizetype i = 0; i < listing.rowCount(); ++i) {
-        const DviListing::Row& row = listing.row(i);
-        switch (row.kind) {
-        case DviListing::Kind::Opcode:
-            at = DviListing::writeNumber(at, row.opcode);
-            *at++ = '\t';
-            at = DviListing::writeLabel(at, row.opcode, row.number);
-            *at++ = '\t';
-            at = writeLatin1(at, listing.text(i));
-            break;
-        case DviListing::Kind::Leading:
-            *at++ = '\t';
-            *at++ = '\t';
-            at = writeLatin1(at, listing.text(i));
-            break;
-        case DviListing::Kind::Failure:
-            *at++ = '\t';
-            at = writeBytes(at, failure);
+        switch (listing.kind(i)) {
+        case DviListing::Kind::Opcode: {
+            const quint8 opcode = listing.opcode(i);
+            if (DviListing::labelHasNumber(opcode)) {
+                char* at = out.reserve(sizeof(LineStart::text));
+                at = DviListing::writeNumber(at, opcode);
+                *at++ = '\t';
+                at = DviListing::writeLabel(at, opcode, listing.number(i));
+                *at++ = '\t';
+                out.done(at);
+            } else {
+                // Copied at its full fixed size, which compiles to a few moves.
+                const LineStart& start = starts[opcode];
+                char* at = out.reserve(sizeof(start.text));
+                std::memcpy(at, start.text, sizeof(start.text));
+                out.done(at + start.size);
+            }
+            out.appendLatin1(listing.text(i));
             break;
         }
-        *at++ = '\n';
+        case DviListing::Kind::Leading:
+            out.append("\t\t");
+            out.appendLatin1(listing.text(i));
+            break;
+        case DviListing::Kind::Failure:
+            out.append((u'\t' + listing.cell(i, 1) + u'\t' + listing.failure()).toUtf8());
+            break;
+        }
+        out.put('\n');
     }
-    out.truncate(at - out.data());
-    return out;
+    return out.flush();
+}
+
+bool save(const DviListing& listing, const QString& path, QString* error)
+{
+    return Platform::writeFileAtomically(
+        path, [&listing](QIODevice& device) { return write(listing, device); }, error);
 }
 
 } // namespace DviListingFile

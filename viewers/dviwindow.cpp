@@ -1,7 +1,6 @@
 #include "viewers/dviwindow.h"
 
 #include "core/shell.h"
-#include "platform/atomicfile.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -162,8 +161,7 @@ void DVIwindow::Savetofile()
     bool saved = false;
     {
         const WaitCursor wait;
-        saved = Platform::writeFileAtomically(
-            QDir(folder).filePath(name), DviListingFile::contents(listModel->listing()), &error);
+        saved = DviListingFile::save(listModel->listing(), QDir(folder).filePath(name), &error);
     }
     if (saved)
         Ui::message(u"Saved as "_s + name);

@@ -5,7 +5,6 @@
 //   build/bench_dvilist FILE.dvi OUT.sav [runs]
 // When FILE.dvi does not exist, a 1,000-page document is made first: text of
 // seeded random words with bold, italic and mathematics, typeset by latex.
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/bench/benchkit.h"
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,7 +87,7 @@ double timeLister(const QString& dvi, const QString& out, qsizetype* rows)
     DviListing listing;
     QString error;
     if (!DviDecoder::decodeFile(dvi, false, listing, &error) ||
-        !Platform::writeFileAtomically(out, DviListingFile::contents(listing), &error)) {
+        !DviListingFile::save(listing, out, &error)) {
         std::fprintf(stderr, "the lister failed: %s\n", qPrintable(error));
         std::exit(1);
     }
@@ -133,7 +133,11 @@ int main(int argc, char** argv)
     std::vector<double> lister, dvitype;
     qsizetype rows = 0;
     for (int run = 0; run < runs; ++run) {
+        // Each side's output reaches the disk before the other is timed, so
+        // neither pays for writing back what the other left in the cache.
+        ::sync();
         lister.push_back(timeLister(dvi, out, &rows));
+        ::sync();
         dvitype.push_back(timeDvitype(dvi, dvitypeOut));
     }
     const double ours = median(lister);

@@ -27,3 +27,18 @@ TEST(BigEndianReader, AnInconsistencyFoundByTheCallerNamesItsOffset)
     reader.fail("count too large", 4);
     EXPECT_EQ(reader.error(), "count too large at offset 14");
 }
+
+TEST(BigEndianReader, SkipPassesOverBytesAndFailsLikeARead)
+{
+    const QByteArray data = QByteArray::fromHex("00112233 44");
+    BigEndianReader reader(data, 10);
+    EXPECT_TRUE(reader.skip(3, "padding"));
+    EXPECT_EQ(reader.u8("value"), 0x33);
+    EXPECT_TRUE(reader.skip(0, "nothing"));
+    EXPECT_FALSE(reader.skip(2, "special text"));
+    EXPECT_EQ(reader.error(),
+              "special text runs past the end (2 bytes wanted, 1 left) at offset 14");
+    EXPECT_EQ(reader.position(), 4);
+    EXPECT_FALSE(reader.skip(-1, "negative"));
+    EXPECT_EQ(reader.u8("tail"), 0);
+}

@@ -48,3 +48,33 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
     EXPECT_FALSE(Platform::writeFileAtomically(dir.filePath("missing/notes.txt"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// Contents written piece by piece: they replace the file whole; a writer that
+// fails, or a write cut short, keeps the old file and leaves nothing beside it.
+TEST(AtomicFile, AWriterFunctionWritesPieceByPieceOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("listing.sav");
+    const auto pieces = [](QIODevice& file) {
+        for (int i = 0; i < 1000; ++i)
+            if (file.write(QByteArray(100, char('a' + i % 26))) != 100)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(Platform::writeFileAtomically(path, pieces));
+    const QByteArray whole = contents(path);
+    EXPECT_EQ(whole.size(), 100000);
+    EXPECT_TRUE(whole.startsWith(QByteArray(100, 'a') + QByteArray(100, 'b')));
+
+    QString error;
+    EXPECT_FALSE(Platform::writeFileAtomically(
+        path, [](QIODevice& file) { return file.write("cut") == 3 && false; }, &error));
+    {
+        const FileSizeLimit limit(5000);
+        error.clear();
+        EXPECT_FALSE(Platform::writeFileAtomically(path, pieces, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(contents(path) == whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"listing.sav"});
+}

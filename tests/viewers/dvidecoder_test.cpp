@@ -208,6 +208,12 @@ TEST(DviDecoder, AFileEndingInsideAnOpcodeEndsWithARowNamingItAndItsOffset)
          false,
          {"243|fdef1(0)|", "|cut short|fnt_def1 at offset 0 is cut short: font name runs past "
                            "the end (10 bytes wanted, 3 left) at offset 16"}},
+        {"a movement cut short names its whole width",
+         DviBytes().bop().op(145).bytes({0}),
+         false,
+         {"139|bop|", "145|mvrt|",
+          "|cut short|right3 at offset 45 is cut short: distance runs past the end "
+          "(3 bytes wanted, 1 left) at offset 46"}},
         {"put2 cut short keeps the text before it",
          DviBytes().bop().text("ab").op(134).bytes({1}),
          false,
@@ -244,6 +250,15 @@ TEST(DviDecoder, ReadsFilesAndReportsOnesItCannotRead)
     page.close();
     EXPECT_TRUE(DviDecoder::decodeFile(page.fileName(), true, listing, &error));
     EXPECT_EQ(rowsOf(listing), decoded(onePage(), true));
+
+    // Rows count their offsets in 32 bits: a larger file (sparse here) is
+    // refused before it is read.
+    QFile huge(dir.filePath("huge.dvi"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(DviListing::kMaxFileSize + 1));
+    huge.close();
+    EXPECT_FALSE(DviDecoder::decodeFile(huge.fileName(), false, listing, &error));
+    EXPECT_EQ(error, "the file is 4 GB or larger, which no DVI file is");
 }
 
 namespace {

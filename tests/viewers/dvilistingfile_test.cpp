@@ -1,11 +1,19 @@
 // The DVI listing file: its name beside the DVI file, its lines, and the
 // model that shows the same rows.
 #include "tests/viewers/dvibytes.h"
+#include "tests/viewers/listingbytes.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <utility>
 
 TEST(DviListingFile, NameReplacesTheLastThreeCharactersAndNeverTheDviItself)
 {
@@ -36,7 +44,7 @@ TEST(DviListingFile, OneTabSeparatedLinePerRowWithCellsAsTheyAre)
         .bytes({0xE9});
     dvi.op(140).op(242).u32(0x7FFFFFFF);
     const DviListing listing = DviDecoder::decode(dvi.data(), true);
-    EXPECT_EQ(DviListingFile::contents(listing),
+    EXPECT_EQ(listingBytes(listing),
               "247\tpre\tc\n"
               "139\tbop\t\n"
               "243\tfdef1(3)\tcmr10*1000\n"
@@ -45,9 +53,75 @@ TEST(DviListingFile, OneTabSeparatedLinePerRowWithCellsAsTheyAre)
               "\tcut short\txxx4 at offset 91 is cut short: special text runs past the end "
               "(2147483647 bytes wanted, 0 left) at offset 96\n");
 
-    EXPECT_EQ(DviListingFile::contents(DviListing()), "");
-    EXPECT_EQ(DviListingFile::contents(DviDecoder::decode(DviBytes().text("ab").data(), false)),
-              "\t\tab\n");
+    EXPECT_EQ(listingBytes(DviListing()), "");
+    EXPECT_EQ(listingBytes(DviDecoder::decode(DviBytes().text("ab").data(), false)), "\t\tab\n");
+}
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The file's lines made from the cells the list shows.
+QByteArray linesOfCells(const DviListing& listing)
+{
+    QString lines;
+    for (qsizetype i = 0; i < listing.rowCount(); ++i)
+        lines +=
+            listing.cell(i, 0) + u'\t' + listing.cell(i, 1) + u'\t' + listing.cell(i, 2) + u'\n';
+    return lines.toUtf8();
+}
+
+} // namespace
+
+// A page typeset by latex (fixtures/dvi/page.tex: several fonts, a scaled
+// one, a rule, a special, accented letters of a T1 font) gives the listing
+// files that were saved from it before, byte for byte, filtered or not.
+TEST(DviListingFile, ARealDocumentIsSavedAsItAlwaysWas)
+{
+    const QDir fixtures(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../fixtures/dvi"));
+    QTemporaryDir dir;
+    for (const auto& [fontChangesOnly, expected] :
+         {std::pair{false, "page.sav"}, std::pair{true, "page-fonts.sav"}}) {
+        DviListing listing;
+        QString error;
+        ASSERT_TRUE(
+            DviDecoder::decodeFile(fixtures.filePath("page.dvi"), fontChangesOnly, listing, &error))
+            << error.toStdString();
+        const QString saved = dir.filePath(expected);
+        ASSERT_TRUE(DviListingFile::save(listing, saved, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(saved), readFile(fixtures.filePath(expected))) << expected;
+        EXPECT_EQ(readFile(saved), linesOfCells(listing)) << expected;
+    }
+}
+
+// Lines and texts far larger than the blocks the file is written in: a text
+// of 300,000 characters before the first row (half of them above 127), many
+// rows with font numbers, and a failure at the end; the file holds what the
+// cells show.
+TEST(DviListingFile, ALongListingIsWrittenWholeAcrossItsBlocks)
+{
+    DviBytes dvi;
+    for (int i = 0; i < 150000; ++i)
+        dvi.op(128).bytes({0xE9}).text("a");
+    dvi.bop();
+    for (int i = 0; i < 40000; ++i)
+        dvi.op(235).bytes({i % 256}).text("xy").op(172);
+    dvi.op(140).op(242).u32(7).text("ps");
+    QTemporaryDir dir;
+    for (const bool fontChangesOnly : {false, true}) {
+        const DviListing listing = DviDecoder::decode(dvi.data(), fontChangesOnly);
+        ASSERT_FALSE(listing.failure().isEmpty());
+        const QString saved = dir.filePath("long.sav");
+        QString error;
+        ASSERT_TRUE(DviListingFile::save(listing, saved, &error)) << error.toStdString();
+        const QByteArray expected = linesOfCells(listing);
+        EXPECT_GT(expected.size(), 1000000);
+        EXPECT_TRUE(readFile(saved) == expected) << "filter " << fontChangesOnly;
+    }
 }
 
 TEST(DviListModel, ShowsTheListingsRowsUnderTheHeadings)

@@ -9,6 +9,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/viewers/dvibytes.h"
+#include "tests/viewers/listingbytes.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
@@ -184,8 +185,7 @@ TEST_F(DVIwindowTest, SavesBesideTheFileAndNeverOverTheDviItself)
     window->Listbox1_DropObject({dvi});
     window->PushButton1->click();
     EXPECT_EQ(ui.texts, QStringList({"Saved as paper.sav"}));
-    EXPECT_EQ(readFile(dir.filePath("paper.sav")),
-              DviListingFile::contents(window->listModel->listing()));
+    EXPECT_EQ(readFile(dir.filePath("paper.sav")), listingBytes(window->listModel->listing()));
     EXPECT_TRUE(readFile(dir.filePath("paper.sav")).startsWith("247\tpre\tx\n139\tbop\t\n"));
 
     // A file whose listing would have its own name.
@@ -196,8 +196,7 @@ TEST_F(DVIwindowTest, SavesBesideTheFileAndNeverOverTheDviItself)
     window->PushButton1->click();
     EXPECT_EQ(ui.texts, QStringList({"Saved as notes.sav.sav"}));
     EXPECT_EQ(readFile(sav), page("Hi").data());
-    EXPECT_EQ(readFile(dir.filePath("notes.sav.sav")),
-              DviListingFile::contents(window->listModel->listing()));
+    EXPECT_EQ(readFile(dir.filePath("notes.sav.sav")), listingBytes(window->listModel->listing()));
 }
 
 TEST_F(DVIwindowTest, AFolderThatCannotTakeTheListingAsksForAnother)
