@@ -156,15 +156,7 @@ QByteArray adjustmentsMtx(const QByteArray& header, const FontinstLines& lines)
 
 QByteArray patchCodingScheme(const QByteArray& pl)
 {
-    static const QByteArray marker = "(CODINGSCHEME ";
-    const qsizetype start = pl.toUpper().indexOf(marker);
-    if (start < 0)
-        return pl;
-    const qsizetype end = pl.indexOf(')', start);
-    if (end < 0)
-        return pl;
-    QByteArray patched = pl;
-    return patched.replace(start, end - start + 1, "(CODINGSCHEME TEX TEXT)");
+    return MathTime::patchCodingScheme(pl, {});
 }
 
 QString driverFileName(const QString& fontName)

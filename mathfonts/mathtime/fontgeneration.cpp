@@ -6,9 +6,9 @@ using namespace Qt::StringLiterals;
 
 namespace MathTime {
 
-QByteArray patchAutoencCodingScheme(const QByteArray& pl)
+QByteArray patchCodingScheme(const QByteArray& pl, const QByteArray& scheme)
 {
-    static const QByteArray marker = "(CODINGSCHEME AUTOENC";
+    const QByteArray marker = "(CODINGSCHEME " + scheme;
     const qsizetype start = pl.toUpper().indexOf(marker);
     if (start < 0)
         return pl;
@@ -17,6 +17,11 @@ QByteArray patchAutoencCodingScheme(const QByteArray& pl)
         return pl;
     QByteArray patched = pl;
     return patched.replace(start, end - start + 1, "(CODINGSCHEME TEX TEXT)");
+}
+
+QByteArray patchAutoencCodingScheme(const QByteArray& pl)
+{
+    return patchCodingScheme(pl, "AUTOENC");
 }
 
 QByteArray adjustmentMetricFile(const QByteArray& header, Series series,

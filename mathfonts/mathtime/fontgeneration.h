@@ -9,8 +9,11 @@
 
 namespace MathTime {
 
-// Replaces the first "(CODINGSCHEME AUTOENC...)" property, found without
-// regard to case, by "(CODINGSCHEME TEX TEXT)"; other text is left as it is.
+// Replaces the first "(CODINGSCHEME " + scheme + "...)" property, found
+// without regard to case (scheme given in upper case), by
+// "(CODINGSCHEME TEX TEXT)"; other text is left as it is.
+QByteArray patchCodingScheme(const QByteArray& pl, const QByteArray& scheme);
+// The same for the scheme AUTOENC.
 QByteArray patchAutoencCodingScheme(const QByteArray& pl);
 
 enum class Series { Italic, Bold };
