@@ -80,7 +80,8 @@ QString newestWorkFolder(const QString& documents)
         return {};
     }
     const QString name = QString::fromUtf8(pointer.readAll()).trimmed();
-    const QString folder = Tds::checkedWorkFolder(QDir(documents).filePath(name), documents);
+    // Joined as text: an absolute name stays below documents and is refused.
+    const QString folder = Tds::checkedWorkFolder(documents + u'/' + name, documents);
     if (folder.isEmpty())
         Ui::message(u"Bailing out! Cannot locate folder "_s + name +
                     u" containing fontinst data."_s);
