@@ -107,9 +107,10 @@ QString makeGlyphPreview(const PreviewRequest& request)
                     u": "_s + error);
         return {};
     }
-    // An earlier picture must not pass for this run's.
+    // What an earlier run made must not pass for this run's.
+    for (const QString& made : {u"tmp.dvi"_s, u"tmp.ps"_s, u"tmp.eps"_s, u"tmp.png"_s})
+        QFile::remove(work.filePath(made));
     const QString picture = work.filePath(u"tmp.png"_s);
-    QFile::remove(picture);
     for (const ToolCall& call : previewCommands(request.appFolder)) {
         if (!Module1::runTool(call.program, call.arguments, folder, false)) {
             Ui::message(u"Failed to process tmp.tex. See tmp.log in "_s +
