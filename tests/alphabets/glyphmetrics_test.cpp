@@ -258,6 +258,17 @@ TEST(Eps2png, MakesThePictureBesideTheEpsAndFailsWithoutOne)
     EXPECT_TRUE(png.read(8).startsWith("\x89PNG\r\n")) << "a PNG file";
     png.close();
 
+    // Names ghostscript would read as options, an argument file or a page
+    // number format.
+    for (const QString& name : QStringList{"-x.eps", "@list.eps", "page%d.eps", "no suffix"}) {
+        ASSERT_TRUE(writeFile(folder + "/" + name, kSmallEps));
+        const QString picture =
+            folder + "/" + (name.endsWith(".eps") ? name.chopped(4) : name) + ".png";
+        EXPECT_EQ(Platform::runProgram(script, {"-png", name}, folder).exitCode, 0)
+            << qPrintable(name);
+        EXPECT_GT(QFileInfo(picture).size(), 0) << qPrintable(picture);
+    }
+
     QFile::remove(folder + "/tmp.eps");
     QFile::remove(folder + "/tmp.png");
     const Platform::ProcessResult missing = Platform::runProgram(script, call, folder);
