@@ -47,6 +47,10 @@ protected:
         const QString work = Platform::makeWorkFolder(sandbox.documents());
         EXPECT_FALSE(work.isEmpty());
         EXPECT_TRUE(writeFile(work + "/mycal.sty", "\\ProvidesPackage{mycal}\n"));
+        // The sandbox has no font maps: without these dvips would make
+        // bitmap fonts.
+        EXPECT_TRUE(writeFile(work + "/psfonts_t1.map",
+                              "cmr10 CMR10 <cmr10.pfb\ncmsy10 CMSY10 <cmsy10.pfb\n"));
         EXPECT_TRUE(writeFile(sandbox.documents() + "/newesttmp.txt",
                               QFileInfo(work).fileName().toUtf8() + "\n"));
         return work;
