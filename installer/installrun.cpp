@@ -18,7 +18,7 @@ namespace Module1 {
 const QStringList kSupportFiles = {
     u"README.txt"_s,        u"otfinst.py"_s,     u"Kernwicks.db"_s, u"Exceptions.txt"_s,
     u"mt2test.pdf"_s,       u"mt2vitals.txt"_s,  u"Kernwick.pdf"_s, u"kwkheader.mtx"_s,
-    u"mt2testfileMA.tex"_s, u"lmodernknu.pdf"_s,
+    u"mt2testfileMA.tex"_s, u"lmodernknu.pdf"_s, u"eps2png"_s,
 };
 
 QString defaultPrefix(const QString& home)

@@ -23,15 +23,23 @@ QString firstUnsafeEntry(const QString& folder)
     return found.isEmpty() ? QString() : QDir(root).relativeFilePath(found.first());
 }
 
-bool removeWorkFolder(const QString& workFolder, const QString& parent)
+QString checkedWorkFolder(const QString& workFolder, const QString& parent)
 {
     static const QRegularExpression workName(u"^tmp[0-9]{7}$"_s);
     const QFileInfo info(workFolder);
     const QString resolved = info.canonicalFilePath();
     const QString resolvedParent = QFileInfo(parent).canonicalFilePath();
     if (info.isSymLink() || resolved.isEmpty() || resolvedParent.isEmpty() ||
-        QFileInfo(resolved).path() != resolvedParent ||
+        !QFileInfo(resolved).isDir() || QFileInfo(resolved).path() != resolvedParent ||
         !workName.match(QFileInfo(resolved).fileName()).hasMatch())
+        return {};
+    return resolved;
+}
+
+bool removeWorkFolder(const QString& workFolder, const QString& parent)
+{
+    const QString resolved = checkedWorkFolder(workFolder, parent);
+    if (resolved.isEmpty())
         return false;
     // rm removes links inside as links and is much quicker on a big tree.
     return Platform::runProgram(u"rm"_s, {u"-rf"_s, u"--"_s, resolved}).exitCode == 0 &&

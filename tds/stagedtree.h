@@ -9,9 +9,13 @@ namespace Tds {
 // followed); "" when there is none.
 QString firstUnsafeEntry(const QString& folder);
 
-// Removes workFolder with everything in it, only when it resolves to a folder
-// named "tmp" + seven digits directly inside parent (links inside are removed,
-// never followed). True when it is gone.
+// The resolved path of workFolder when it is a work folder: not a link, and
+// resolving to a folder named "tmp" + seven digits directly inside parent;
+// "" for anything else ("../x", a file, a folder elsewhere).
+QString checkedWorkFolder(const QString& workFolder, const QString& parent);
+
+// Removes workFolder with everything in it, only when checkedWorkFolder
+// accepts it (links inside are removed, never followed). True when it is gone.
 bool removeWorkFolder(const QString& workFolder, const QString& parent);
 
 // Removes updmap's output folders from the staged tree in workFolder: only

@@ -30,12 +30,6 @@ int clamped(qint64 value)
                                   std::numeric_limits<int>::max()));
 }
 
-bool isStyCharacter(QChar c)
-{
-    return c == u'-' || c == u'=' || c == u'_' || (c >= u'0' && c <= u'9') ||
-           (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -75,19 +69,6 @@ BuildOutcome stop(const QString& message, const QString& work)
 }
 
 } // namespace
-
-QString styNameProblem(const QString& name)
-{
-    if (name.isEmpty())
-        return u"Bailing out---empty sty name"_s;
-    for (QChar c : name) {
-        if (!isStyCharacter(c))
-            return u"Bailing out---the sty name must contain only =, -, _, numbers, upper and "
-                   "lower case letters only: "_s +
-                   (c == u' ' ? u"<space>"_s : QString(c)) + u" is invalid"_s;
-    }
-    return {};
-}
 
 QString jobProblem(const JobNames& names)
 {

@@ -5,6 +5,7 @@
 // the virtual font (tex, vptovf), followed by the package and the TDS tree.
 #include "mathfonts/alphabets/alphabetadjustments.h"
 #include "mathfonts/alphabets/alphabetmetrics.h"
+#include "mathfonts/alphabets/stynamecheck.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,10 +13,6 @@
 #include <QStringList>
 
 namespace Alphabets {
-
-// Why the package name cannot be used ("" when it can): it must be one or
-// more of "-", "=", "_", ASCII digits and letters.
-QString styNameProblem(const QString& name);
 
 // The names a build takes from the window.
 struct JobNames {

@@ -176,10 +176,12 @@ void MathAlphabetWin::Listbox1_Open()
     connect(Listbox1, &QTreeWidget::itemChanged, this, changed);
     connect(Listbox1, &QTreeWidget::currentItemChanged, this, changed);
     connect(Listbox1, &ListBox::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
-    // The metrics editor that this item opens comes with the build; until
-    // then the item is shown disabled.
-    connect(Listbox1, &ListBox::constructContextualMenu, this, [](QMenu* menu, const QPoint&) {
-        menu->addAction(u"Show glyph with background"_s)->setEnabled(false);
+    // The metrics editor works on one letter: without a selected row the
+    // item is shown disabled.
+    connect(Listbox1, &ListBox::constructContextualMenu, this, [this](QMenu* menu, const QPoint&) {
+        QAction* item = menu->addAction(u"Show glyph with background"_s);
+        item->setEnabled(!Listbox1->selectedItems().isEmpty());
+        connect(item, &QAction::triggered, this, [this] { showGlyphMetrics(); });
     });
 }
 

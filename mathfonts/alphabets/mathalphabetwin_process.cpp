@@ -7,7 +7,7 @@
 #include "mathfonts/alphabets/alphabetsettings.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/alphabets/processdriver.h"
-#include "mathfonts/cellnumber.h"
+#include "mathfonts/cellnumbers.h"
 #include "mathfonts/mathtime/adjustmentsfile.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -39,7 +39,7 @@ bool readGlyphList(class MathAlphabetWin& window)
     bool any = false;
     for (std::size_t row = 0; row < std::size_t(Alphabets::kRows); ++row) {
         for (std::size_t k = 1; k <= 4; ++k) {
-            window.xx[k][row] = MathFonts::roundedNumber(window.Listbox1->cell(int(row), int(k)));
+            window.xx[k][row] = MathFonts::roundedCellNumber(window.Listbox1->cell(int(row), int(k)));
             any = any || window.xx[k][row] != 0;
         }
     }
@@ -67,7 +67,7 @@ void applySpacingOnce(class MathAlphabetWin& window)
         Alphabets::Adjustments adjustments = adjustmentsOf(window);
         const Alphabets::Metrics metrics{window.gw, window.leftside, window.subpos, window.ic};
         Alphabets::applySpacing(adjustments, spacingMethod(window),
-                                MathFonts::roundedNumber(window.TextField4->text()), metrics);
+                                MathFonts::roundedCellNumber(window.TextField4->text()), metrics);
         for (std::size_t row = 0; row < std::size_t(Alphabets::kRows); ++row) {
             for (std::size_t k = 1; k <= 4; ++k) {
                 window.xx[k][row] = adjustments[row][k - 1];

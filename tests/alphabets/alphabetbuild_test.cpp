@@ -2,7 +2,7 @@
 // spacing, the fontinst files, the package and the fd patch.
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
-#include "mathfonts/cellnumber.h"
+#include "mathfonts/cellnumbers.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 
@@ -37,28 +37,7 @@ TEST(AlphabetBuild, CellsAndFieldsCountAsTheirNumberRoundedHalfAwayFromZero)
         {"-99999999999", std::numeric_limits<int>::min()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MathFonts::roundedNumber(c.text), c.number) << c.text;
-}
-
-TEST(AlphabetBuild, ThePackageNameHoldsOnlyItsCharacters)
-{
-    const char* const invalid =
-        "Bailing out---the sty name must contain only =, -, _, numbers, upper and lower case "
-        "letters only: ";
-    const struct {
-        const char* name;
-        QString problem;
-    } cases[] = {
-        {"my-cal_2=x", ""},
-        {"", "Bailing out---empty sty name"},
-        {"my cal", QString(invalid) + "<space> is invalid"},
-        {"my.cal", QString(invalid) + ". is invalid"},
-        {"cal/x", QString(invalid) + "/ is invalid"},
-        {"cälx", QString(invalid) + "ä is invalid"},
-        {"a}\\input{x", QString(invalid) + "} is invalid"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(styNameProblem(QString::fromUtf8(c.name)), c.problem) << c.name;
+        EXPECT_EQ(MathFonts::roundedCellNumber(c.text), c.number) << c.text;
 }
 
 TEST(AlphabetBuild, AJobStartsOnlyWithItsFolderItsTfmAndNamesThatNameFilesSafely)

@@ -32,6 +32,7 @@
 #include "mathfonts/alphabets/alphabetinstall.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/alphabets/basefont.h"
+#include "mathfonts/alphabets/glyphpreview.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/mathtime/packageinstall.h"
 #include "mathfonts/mathtime/substitutions.h"
@@ -876,6 +877,32 @@ const Builder kBuilders[] = {
          EXPECT_TRUE(QFileInfo::exists(item + "/local/tex/latex/x/a.sty"));
          texmfhome = savedHome;
          texmflocal = savedLocal;
+     }},
+    {"eps2png",
+     [](const QString& folder, const QString& item) {
+         writeFile(item, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n"
+                         "newpath 0 0 moveto 20 10 lineto stroke\nshowpage\n");
+         const Platform::ProcessResult run = Platform::runProgram(
+             Platform::appFolder() + "/eps2png",
+             {"-png", "-resolution", "120", QFileInfo(item).fileName()}, folder);
+         EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+         EXPECT_GT(QFileInfo(item + ".png").size(), 0);
+     }},
+    {"the glyph metrics preview",
+     [](const QString&, const QString& item) {
+         // The Documents folder and the application folder are named by the name.
+         QFile::remove(item);
+         const QString work = item + "/tmp1234567";
+         writeFile(work + "/mycal.sty", "\\ProvidesPackage{mycal}\n");
+         // The sandbox has no font maps: without these dvips would make
+         // bitmap fonts in its TEXMFVAR.
+         writeFile(work + "/psfonts_t1.map", "cmr10 CMR10 <cmr10.pfb\ncmsy10 CMSY10 <cmsy10.pfb\n");
+         writeFile(item + "/newesttmp.txt", "tmp1234567\n");
+         QFile::copy(Platform::appFolder() + "/eps2png", item + "/eps2png");
+         const QString made = Alphabets::makeGlyphPreview(
+             {.documents = item, .appFolder = item, .styName = "mycal", .kind = 0, .row = 0});
+         EXPECT_EQ(made, work + "/tmp.png");
+         EXPECT_GT(QFileInfo(made).size(), 0);
      }},
 };
 

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,6 +113,10 @@ TEST_F(InstallRunTest, FirstRunLaysOutEverythingAndASecondRunUpdatesIt)
         EXPECT_EQ(contents(QDir(appFolder).filePath(name)),
                   contents(QDir(installer).filePath(name)))
             << qPrintable(name);
+    // The preview runs eps2png from the application folder: it keeps its mode.
+    const auto mode =
+        std::filesystem::status(QDir(appFolder).filePath(u"eps2png"_s).toStdString()).permissions();
+    EXPECT_EQ(mode, std::filesystem::perms(0755));
     EXPECT_EQ(filesBelow(QDir(appFolder).filePath(u"img"_s)),
               filesBelow(QDir(installer).filePath(u"img"_s)));
     EXPECT_EQ(filesBelow(QDir(appFolder).filePath(u"TDS"_s)),

@@ -2,7 +2,8 @@
 // Makes one TeX program fail, for as long as the object lives: KERNWICK_TEXBIN
 // names a folder inside the test's own where every program of the real
 // folder is a link to it, except the one named, a script that prints a
-// message on standard error and ends with status 3.
+// message on standard error and ends with status 3 (or the status given: 0
+// makes a program that does nothing and says it succeeded).
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ public:
     static constexpr int kStatus = 3;
     static constexpr const char* kMessage = "this updmap is broken";
 
-    FailingTexProgram(const QString& folder, const QString& program)
+    FailingTexProgram(const QString& folder, const QString& program, int status = kStatus)
         : m_old(qgetenv("KERNWICK_TEXBIN")), m_wasSet(qEnvironmentVariableIsSet("KERNWICK_TEXBIN"))
     {
         const QString real = Platform::texbin();
@@ -28,7 +29,7 @@ public:
         QFile script(folder + "/" + program);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
         script.write(QByteArray("#!/bin/sh\necho '") + kMessage + "' >&2\nexit " +
-                     QByteArray::number(kStatus) + "\n");
+                     QByteArray::number(status) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("KERNWICK_TEXBIN", folder.toLocal8Bit());

@@ -1,0 +1,124 @@
+#include "mathfonts/alphabets/glyphpreview.h"
+
+#include "core/toolrun.h"
+#include "mathfonts/alphabets/alphabetkinds.h"
+#include "mathfonts/alphabets/alphabetletters.h"
+#include "mathfonts/alphabets/stynamecheck.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/ui.h"
+#include "tds/stagedtree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace Alphabets {
+
+namespace {
+
+const QString kPointer = u"newesttmp.txt"_s;
+
+} // namespace
+
+QString previewFormula(int kind, int row)
+{
+    return u'\\' + mathCommand(kind) + u'{' + rowLetter(row) + u'}';
+}
+
+QByteArray previewDocument(const QString& styName, int kind, int row)
+{
+    const QString formula = previewFormula(kind, row);
+    const QStringList lines = {
+        u"\\documentclass[dvips]{article}"_s,
+        u"\\usepackage[parfill]{parskip}"_s,
+        u"\\usepackage[margin=.75in]{geometry}"_s,
+        u"\\usepackage{"_s + styName + u'}',
+        u"\\def\\sb{\\mathstrut\\vrule width .1pt}"_s,
+        u"\\usepackage[dvipsnames]{pstricks}"_s,
+        u"\\usepackage{pst-node}"_s,
+        u"\\pagestyle{empty}"_s,
+        u"\\begin{document}"_s,
+        u"\\psset{unit=20pt,gridcolor=Mahogany,subgridcolor=Apricot}%"_s,
+        u"\\begin{pspicture}(0,-5)(16,11)"_s,
+        u"\\psgrid"_s,
+        u"\\psframe[linecolor=black!1](-.7,-5.7)(16.8,11.6)"_s,
+        u"\\rput[Bl](0,0){\\psscalebox{20}{$\\hat{"_s + formula + u"}\\pnode{P}$}}"_s,
+        u"\\rput[Bl](0,0){\\psscalebox{20}{$"_s + formula + u"_{\\sb}$}}"_s,
+        u"\\psline[linecolor=red,arrowscale=2]{<->}(P | 0,-5)(P | 0,11)\\end{pspicture}"_s,
+        u"\\end{document}"_s,
+    };
+    return (lines.join(u'\n') + u'\n').toUtf8();
+}
+
+QList<ToolCall> previewCommands(const QString& appFolder)
+{
+    return {
+        {Platform::texProgram(u"latex"_s), {u"tmp"_s}},
+        {Platform::texProgram(u"dvips"_s), {u"-R0"_s, u"-Ppdf"_s, u"-otmp.ps"_s, u"tmp.dvi"_s}},
+        {Platform::texProgram(u"ps2eps"_s),
+         {u"-l"_s, u"-f"_s, u"-g"_s, u"-B"_s, u"-r=3600"_s, u"tmp.ps"_s}},
+        {QDir(QFileInfo(appFolder).absoluteFilePath()).filePath(u"eps2png"_s),
+         {u"-png"_s, u"-resolution"_s, u"120"_s, u"tmp.eps"_s}},
+    };
+}
+
+QString newestWorkFolder(const QString& documents)
+{
+    QFile pointer(QDir(documents).filePath(kPointer));
+    if (!pointer.exists()) {
+        Ui::message(u"Bailing out! Cannot locate file newesttmp.txt which points to most recent "
+                    "fontinst data."_s);
+        return {};
+    }
+    if (!pointer.open(QIODevice::ReadOnly)) {
+        Ui::message(u"Bailing out! Cannot read file newesttmp.txt which points to most recent "
+                    "fontinst data: "_s +
+                    pointer.errorString());
+        return {};
+    }
+    const QString name = QString::fromUtf8(pointer.readAll()).trimmed();
+    // Joined as text: an absolute name stays below documents and is refused.
+    const QString folder = Tds::checkedWorkFolder(documents + u'/' + name, documents);
+    if (folder.isEmpty())
+        Ui::message(u"Bailing out! Cannot locate folder "_s + name +
+                    u" containing fontinst data."_s);
+    return folder;
+}
+
+QString makeGlyphPreview(const PreviewRequest& request)
+{
+    const QString folder = newestWorkFolder(request.documents);
+    if (folder.isEmpty())
+        return {};
+    // The name goes into the TeX source, so it passes the build's rule first.
+    if (const QString problem = styNameProblem(request.styName); !problem.isEmpty()) {
+        Ui::message(problem);
+        return {};
+    }
+    const QDir work(folder);
+    QString error;
+    if (!Platform::writeFileAtomically(
+            work.filePath(u"tmp.tex"_s),
+            previewDocument(request.styName.trimmed(), request.kind, request.row), &error)) {
+        Ui::message(u"Bailing out! Cannot write tmp.tex in "_s + QDir::toNativeSeparators(folder) +
+                    u": "_s + error);
+        return {};
+    }
+    // What an earlier run made must not pass for this run's.
+    for (const QString& made : {u"tmp.dvi"_s, u"tmp.ps"_s, u"tmp.eps"_s, u"tmp.png"_s})
+        QFile::remove(work.filePath(made));
+    const QString picture = work.filePath(u"tmp.png"_s);
+    for (const ToolCall& call : previewCommands(request.appFolder)) {
+        if (!Module1::runTool(call.program, call.arguments, folder, false)) {
+            Ui::message(u"Failed to process tmp.tex. See tmp.log in "_s +
+                        QDir::toNativeSeparators(folder));
+            return {};
+        }
+    }
+    return picture;
+}
+
+} // namespace Alphabets

@@ -1,0 +1,32 @@
+#include "mathfonts/cellnumbers.h"
+
+#include "fontnames/afmmetrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace MathFonts {
+
+double cellNumber(const QString& text)
+{
+    return Module1::leadingNumber(text).value_or(0.0);
+}
+
+int roundedCellNumber(const QString& text)
+{
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    // std::round takes halves away from zero.
+    return int(std::clamp(std::round(cellNumber(text)), lowest, highest));
+}
+
+QString decimalText(double value)
+{
+    // Below 2^53 every whole double is exact.
+    if (value == std::trunc(value) && std::abs(value) < 9007199254740992.0)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace MathFonts
