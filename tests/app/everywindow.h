@@ -2,8 +2,9 @@
 // Opens every window of the program in turn, as a user reaches it, once the
 // program has started: each window that a command of the File and Info menus
 // opens (the command chosen from its menu, so that a new command's window is
-// reached too), then the windows that other windows open. Each is handed to
-// visit while it is shown, then closed.
+// reached too), then the windows that other windows open, and those that a
+// click inside a tool window opens, clicked as a user clicks. Each is handed
+// to visit while it is shown, then closed.
 #include "app/menubar1.h"
 #include "fontnames/sourcewindow.h"
 #include "installers/afm2tfm/choosefontfamilydialog.h"
@@ -11,10 +12,14 @@
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
+#include "mathfonts/mathtime/mathtimewin.h"
+#include "platform/listbox.h"
+#include "platform/paths.h"
 #include "tds/tdswindow.h"
 #include "tests/kit/fontsitestandin.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/custominputdialog.h"
 
@@ -22,10 +27,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
+#include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -107,6 +118,64 @@ inline void visitMenu(QMenu* menu, ScriptedUi& ui, const WindowVisit& visit)
     }
 }
 
+// A MathTime master folder as an earlier build leaves it: the text glyphs'
+// metrics and the picture of the first glyph, here the reference font's own
+// numbers and picture from the application folder.
+inline QString mathTimeMaster()
+{
+    const QDir app(Platform::appFolder());
+    const QString master = TexSandbox::current()->documents() + "/MathTime master";
+    const std::pair<QString, QString> files[] = {{"mt2vitals.txt", "metrics"},
+                                                 {"img/mtp1.png", "imgs/gl1.png"}};
+    for (const auto& [from, to] : files) {
+        QFile source(app.filePath(from));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+        writeFile(master + "/" + to, source.readAll());
+    }
+    return master;
+}
+
+// The windows that a click inside the MathTime window opens: the glyph
+// adjustment editor, modal, on a double-click on a glyph's name, and "Other
+// substitutions" from its button.
+inline void visitMathTimeWindows(ScriptedUi& ui, const WindowVisit& visit)
+{
+    SCOPED_TRACE("MathTime");
+    const QList<QAction*> commands = MenuBar1()->FileMenu->actions();
+    const auto command = std::find_if(commands.begin(), commands.end(), [](QAction* action) {
+        return action->objectName() == "FileFontinstMath";
+    });
+    ASSERT_NE(command, commands.end());
+    (*command)->trigger();
+    QApplication::processEvents();
+    QPointer<class MathtimeWin> mathtime = MathtimeWin();
+    ASSERT_TRUE(mathtime && mathtime->isVisible());
+    mathtime->Listbox2_DropObject({mathTimeMaster()});
+    ASSERT_TRUE(mathtime->ready);
+
+    int visited = 0;
+    ui.onModal([&](QDialog* editor) {
+        visit("MathTimeGlyphAdjustments", editor);
+        ++visited;
+        editor->reject();
+    });
+    const ListBox* glyphs = mathtime->Listbox1;
+    const QPoint firstName(glyphs->header()->sectionViewportPosition(0) +
+                               glyphs->columnWidth(0) / 2,
+                           glyphs->visualItemRect(glyphs->topLevelItem(0)).center().y());
+    QTest::mouseDClick(glyphs->viewport(), Qt::LeftButton, {}, firstName);
+    EXPECT_EQ(visited, 1) << "the double-click opened no glyph editor";
+    ui.forgetModalHandlers();
+
+    const QSet<QWidget*> before = shownWindows();
+    QTest::mouseClick(mathtime->PushButton9, Qt::LeftButton);
+    QApplication::processEvents();
+    const QSet<QWidget*> opened = shownWindows() - before;
+    ASSERT_EQ(opened.size(), 1) << "Other substitutions";
+    visit("OtherSubstitutions", *opened.begin());
+    closeAll(shownWindows());
+}
+
 } // namespace everywindow
 
 inline void visitEveryWindow(ScriptedUi& ui, const WindowVisit& visit)
@@ -139,4 +208,7 @@ inline void visitEveryWindow(ScriptedUi& ui, const WindowVisit& visit)
         visit(name, window);
         everywindow::closeAll(everywindow::shownWindows());
     }
+
+    // Opened by a click inside a tool window.
+    everywindow::visitMathTimeWindows(ui, visit);
 }
