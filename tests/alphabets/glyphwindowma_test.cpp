@@ -2,6 +2,7 @@
 // stand and which one a press picks, the editor under real mouse and key
 // events with its commits into the glyph list and xx, and the glyph list's
 // double-click that opens it.
+#include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/glyphwindowma.h"
 #include "mathfonts/alphabets/letterguides.h"
 #include "mathfonts/glyphdrawingwidget.h"
@@ -129,7 +130,9 @@ protected:
         AlphabetTest::SetUp();
         ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
         master = folder("master");
-        // The pictures of "A", "B" and "z": the job has its pictures.
+        // The job has its metrics (set below) and the pictures of "A", "B"
+        // and "z".
+        ASSERT_TRUE(writeFile(master + "/metrics", Alphabets::formatMetrics({})));
         for (int number : {1, 2, 52})
             ASSERT_TRUE(
                 writeFile(master + "/imgs/gl" + QString::number(number) + ".png", letterPicture()));
@@ -138,6 +141,7 @@ protected:
         window->Listbox2_DropObject({master});
         ASSERT_TRUE(window->ready);
         ASSERT_FALSE(window->needglyphs);
+        ASSERT_FALSE(window->needMetrics);
         for (int row : {0, 1, 51}) {
             window->leftside[row] = kWorked.leftSide;
             window->subpos[row] = kWorked.advance;
