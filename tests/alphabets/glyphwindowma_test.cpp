@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -267,14 +266,6 @@ TEST_F(GlyphWindowMATest, DoneWritesTheLetterAndClosesBeforeTheBuild)
     });
     EXPECT_EQ(cells(1), QStringList({"0", "0", "0", "35"}));
     EXPECT_EQ(xx(1), (std::array<int, 4>{0, 0, 0, 35}));
-}
-
-// The cell of the glyph list at row and column, in its viewport.
-QPoint cellCentre(const ListBox* list, int row, int column)
-{
-    const QRect rowRect = list->visualItemRect(list->topLevelItem(row));
-    return {list->header()->sectionViewportPosition(column) + list->columnWidth(column) / 2,
-            rowRect.center().y()};
 }
 
 TEST_F(GlyphWindowMATest, ADoubleClickOnALetterOpensTheEditorOnItAtOnceWhenThePicturesExist)
