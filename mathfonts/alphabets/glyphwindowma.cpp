@@ -66,7 +66,7 @@ void glyphwindowMA::Save()
 void glyphwindowMA::build()
 {
     if (m_opener)
-        m_opener->process();
+        m_opener->buildAfterEdit();
 }
 
 class glyphwindowMA* glyphwindowMA()

@@ -71,7 +71,7 @@ MathAlph2::MathAlph2(class MathAlphabetWin* opener) : QDialog(opener), m_opener(
         this, {.title = u"Edit Glyph Metrics"_s, .size = {829, 589}, .resizable = false});
     rebuild = [this] {
         if (m_opener)
-            m_opener->process();
+            m_opener->buildAfterEdit();
     };
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,

@@ -103,6 +103,10 @@ public:
     // One build of the alphabet from the fields and the glyph list; true when
     // it succeeded (Test and Install are then enabled).
     bool process();
+    // The build an editor asks for after writing the glyph list: while the
+    // job lacks its metrics, "Process", which measures them and then builds
+    // with the adjustments; otherwise one build.
+    void buildAfterEdit();
     // Measures the letters of the last build and writes the master folder's
     // "metrics"; true on success.
     bool MakeMetrics();

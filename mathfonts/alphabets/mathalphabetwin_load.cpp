@@ -160,7 +160,14 @@ void MathAlphabetWin::SetFields()
 void MathAlphabetWin::Resettfm()
 {
     ttfmn = Alphabets::withoutTfmEnding(ttfmn);
+    const QString earlier = ttfm;
     ttfm = Alphabets::findBaseTfm(ttfmn);
+    // The metrics and pictures of the job were made from the earlier base
+    // font: the next "Process" makes them anew (over the files on disk).
+    if (!earlier.isEmpty() && ttfm != earlier) {
+        needMetrics = true;
+        needglyphs = true;
+    }
     if (ttfm.isEmpty()) {
         Ui::message(u"You have entered an invalid tfm name"_s);
         ttfmf.clear();

@@ -39,7 +39,8 @@ bool readGlyphList(class MathAlphabetWin& window)
     bool any = false;
     for (std::size_t row = 0; row < std::size_t(Alphabets::kRows); ++row) {
         for (std::size_t k = 1; k <= 4; ++k) {
-            window.xx[k][row] = MathFonts::roundedCellNumber(window.Listbox1->cell(int(row), int(k)));
+            window.xx[k][row] =
+                MathFonts::roundedCellNumber(window.Listbox1->cell(int(row), int(k)));
             any = any || window.xx[k][row] != 0;
         }
     }
@@ -116,6 +117,14 @@ void MathAlphabetWin::PushButton1_Action()
         {build, [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
     needMetrics = needs.metrics;
     needglyphs = needs.glyphs;
+}
+
+void MathAlphabetWin::buildAfterEdit()
+{
+    if (needMetrics)
+        PushButton1_Action();
+    else
+        process();
 }
 
 bool MathAlphabetWin::process()

@@ -5,6 +5,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "mathfonts/alphabets/mathalphabetwin.h"
+#include "platform/listbox.h"
 #include "platform/windowlist.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/recorders.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QWidget>
 
 class AlphabetTest : public ::testing::Test {
@@ -46,6 +48,14 @@ protected:
         const QString path = sandbox.root() + "/jobs/" + name;
         EXPECT_TRUE(QDir().mkpath(path));
         return path;
+    }
+
+    // The cell of the glyph list at row and column, in its viewport.
+    static QPoint cellCentre(const ListBox* list, int row, int column)
+    {
+        const QRect rowRect = list->visualItemRect(list->topLevelItem(row));
+        return {list->header()->sectionViewportPosition(column) + list->columnWidth(column) / 2,
+                rowRect.center().y()};
     }
 
     TexSandbox sandbox{false};

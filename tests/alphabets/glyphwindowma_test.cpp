@@ -2,6 +2,7 @@
 // stand and which one a press picks, the editor under real mouse and key
 // events with its commits into the glyph list and xx, and the glyph list's
 // double-click that opens it.
+#include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/glyphwindowma.h"
 #include "mathfonts/alphabets/letterguides.h"
 #include "mathfonts/glyphdrawingwidget.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -129,7 +129,9 @@ protected:
         AlphabetTest::SetUp();
         ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
         master = folder("master");
-        // The pictures of "A", "B" and "z": the job has its pictures.
+        // The job has its metrics (set below) and the pictures of "A", "B"
+        // and "z".
+        ASSERT_TRUE(writeFile(master + "/metrics", Alphabets::formatMetrics({})));
         for (int number : {1, 2, 52})
             ASSERT_TRUE(
                 writeFile(master + "/imgs/gl" + QString::number(number) + ".png", letterPicture()));
@@ -138,6 +140,7 @@ protected:
         window->Listbox2_DropObject({master});
         ASSERT_TRUE(window->ready);
         ASSERT_FALSE(window->needglyphs);
+        ASSERT_FALSE(window->needMetrics);
         for (int row : {0, 1, 51}) {
             window->leftside[row] = kWorked.leftSide;
             window->subpos[row] = kWorked.advance;
@@ -263,14 +266,6 @@ TEST_F(GlyphWindowMATest, DoneWritesTheLetterAndClosesBeforeTheBuild)
     });
     EXPECT_EQ(cells(1), QStringList({"0", "0", "0", "35"}));
     EXPECT_EQ(xx(1), (std::array<int, 4>{0, 0, 0, 35}));
-}
-
-// The cell of the glyph list at row and column, in its viewport.
-QPoint cellCentre(const ListBox* list, int row, int column)
-{
-    const QRect rowRect = list->visualItemRect(list->topLevelItem(row));
-    return {list->header()->sectionViewportPosition(column) + list->columnWidth(column) / 2,
-            rowRect.center().y()};
 }
 
 TEST_F(GlyphWindowMATest, ADoubleClickOnALetterOpensTheEditorOnItAtOnceWhenThePicturesExist)
