@@ -196,6 +196,8 @@ void MathAlph2::Makeglyphpic()
 {
     if (!m_opener)
         return;
+    // A preview that works leaves the status as it was (the build's report).
+    const QString before = m_opener->TextArea1->toPlainText();
     setStatus(u"Running Makeglyphpic"_s, false);
     const QString made = Alphabets::makeGlyphPreview({.documents = Platform::documentsFolder(),
                                                       .appFolder = Platform::appFolder(),
@@ -209,6 +211,7 @@ void MathAlph2::Makeglyphpic()
         setStatus(u"---FAILED"_s, true);
         return;
     }
+    setStatus(before, false);
     pic = picture;
     // Centred, cut equally on both sides when larger than the canvas.
     tx = (Canvas1->width() - pic.width()) / 2;

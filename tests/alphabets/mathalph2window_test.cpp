@@ -98,6 +98,7 @@ TEST_F(MathAlph2Test, AMasterPathWithABlankAQuoteAndADollarWorksThroughout)
     ASSERT_EQ(cells(window, 26), QStringList({"", "12", "", ""}));
     const QString work = newestBuild();
 
+    window->TextArea1->setPlainText("Running process fontinst ---Finished");
     QMenu menu;
     QAction* item = menuItem(window, menu, 26);
     ASSERT_TRUE(item);
@@ -112,7 +113,8 @@ TEST_F(MathAlph2Test, AMasterPathWithABlankAQuoteAndADollarWorksThroughout)
 
     // The first activation typeset the small a in the new alphabet.
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphpic");
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---Finished")
+        << "a preview that works leaves the build's report";
     QFile source(work + "/tmp.tex");
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray document = source.readAll();
