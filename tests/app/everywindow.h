@@ -263,6 +263,7 @@ inline void chooseFromContextualMenu(ListBox* glyphs, int row, const QString& en
 inline void visitMathAlphabetWindows(ScriptedUi& ui, const WindowVisit& visit)
 {
     SCOPED_TRACE("Add Math Alphabet");
+    const qsizetype shown = ui.texts.size();
     ASSERT_TRUE(chooseFileCommand("FileAddmathalphabet"));
     QPointer<class MathAlphabetWin> window = MathAlphabetWin();
     ASSERT_TRUE(window && window->isVisible());
@@ -297,6 +298,7 @@ inline void visitMathAlphabetWindows(ScriptedUi& ui, const WindowVisit& visit)
         << "no preview: " << window->TextArea1->toPlainText().toStdString() << "\n"
         << ui.texts.join("\n").toStdString();
     visit("EditGlyphMetrics", *opened.begin());
+    EXPECT_EQ(ui.texts.mid(shown), QStringList()) << "the job's windows said something";
     closeAll(shownWindows());
 }
 
