@@ -232,18 +232,19 @@ inline void chooseFromContextualMenu(ListBox* glyphs, int row, const QString& en
     const QPoint position = nameCell(glyphs, row);
     QTest::mousePress(glyphs->viewport(), Qt::RightButton, {}, position);
     QTest::mouseRelease(glyphs->viewport(), Qt::RightButton, {}, position);
-    bool chosen = false;
-    QTimer::singleShot(0, [&chosen, entry] {
+    // Shared: without a menu the timer fires after this returns.
+    const auto chosen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [chosen, entry] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         for (QAction* action : menu->actions()) {
             if (action->text() == entry && action->isEnabled()) {
                 menu->setActiveAction(action);
-                chosen = true;
+                *chosen = true;
             }
         }
-        if (chosen)
+        if (*chosen)
             QTest::keyClick(menu, Qt::Key_Return);
         else
             menu->close();
@@ -251,7 +252,7 @@ inline void chooseFromContextualMenu(ListBox* glyphs, int row, const QString& en
     QContextMenuEvent event(QContextMenuEvent::Mouse, position,
                             glyphs->viewport()->mapToGlobal(position));
     QApplication::sendEvent(glyphs->viewport(), &event);
-    EXPECT_TRUE(chosen) << entry.toStdString() << " was not in the menu, or disabled";
+    EXPECT_TRUE(*chosen) << entry.toStdString() << " was not in the menu, or disabled";
 }
 
 // "Add Math Alphabet" with a finished job's master folder dropped on it and
