@@ -13,12 +13,17 @@ double cellNumber(const QString& text)
     return Module1::leadingNumber(text).value_or(0.0);
 }
 
-int roundedCellNumber(const QString& text)
+int clampedInt(double value)
 {
     constexpr double lowest = std::numeric_limits<int>::min();
     constexpr double highest = std::numeric_limits<int>::max();
+    return int(std::clamp(value, lowest, highest));
+}
+
+int roundedCellNumber(const QString& text)
+{
     // std::round takes halves away from zero.
-    return int(std::clamp(std::round(cellNumber(text)), lowest, highest));
+    return clampedInt(std::round(cellNumber(text)));
 }
 
 QString decimalText(double value)

@@ -8,6 +8,8 @@ namespace MathFonts {
 
 // The number the text begins with, fraction kept; 0 when it begins with none.
 double cellNumber(const QString& text);
+// The value held within the range of int, its fraction dropped.
+int clampedInt(double value);
 // cellNumber rounded to the nearest whole number, halves away from zero,
 // held within the range of int.
 int roundedCellNumber(const QString& text);

@@ -1,15 +1,15 @@
 #include "mathfonts/glyphguides.h"
 
-#include "fontnames/afmmetrics.h"
+#include "mathfonts/cellnumbers.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace MathFonts {
 
-int toPixels(int units)
+int toPixels(qint64 units)
 {
-    return int(std::lround(units / double(kUnitsPerPixel)));
+    return int(std::lround(clampedInt(double(units)) / double(kUnitsPerPixel)));
 }
 
 GlyphGuides::GlyphGuides(GuideRules rules) : m_rules(rules) {}
@@ -129,12 +129,12 @@ bool GlyphGuides::nudge(int step)
 
 std::array<QString, 4> committedCells(const std::array<QString, 4>& cells, const GuideMoves& moves)
 {
-    const std::array<int, 4> change = {-moves.left, moves.right, moves.subscript, moves.accent};
+    const std::array<double, 4> change = {-double(moves.left), double(moves.right),
+                                          double(moves.subscript), double(moves.accent)};
     std::array<QString, 4> committed;
     for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-        const double value =
-            Module1::leadingNumber(cells[cell]).value_or(0) + kUnitsPerPixel * change[cell];
-        committed[cell] = QString::number(std::llround(value));
+        const double value = cellNumber(cells[cell]) + kUnitsPerPixel * change[cell];
+        committed[cell] = QString::number(clampedInt(std::round(value)));
     }
     return committed;
 }

@@ -15,14 +15,17 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 namespace MathFonts {
 
 inline constexpr int kUnitsPerPixel = 5;
 
-// Font units as whole pixels, halves away from zero.
-int toPixels(int units);
+// Font units as whole pixels, halves away from zero. The units are held
+// within the range of int first, so that a few pixel distances still add up
+// within it.
+int toPixels(qint64 units);
 
 enum class Guide { None, Left, Right, Accent, Subscript };
 
@@ -116,7 +119,8 @@ private:
 // The glyph's four adjustment cells (Left, Right, Subscript, Accent) after the
 // moves: moving the left guide left enlarges Left, every other guide moved
 // right enlarges its value, by 5 units a pixel. A cell is read by the number
-// it begins with (none counts 0) and always written back as a whole number.
+// it begins with (none counts 0) and always written back as a whole number,
+// held within the range of int.
 std::array<QString, 4> committedCells(const std::array<QString, 4>& cells, const GuideMoves& moves);
 
 // The row after (step 1) or before (step -1) row among count rows, wrapping

@@ -3,6 +3,7 @@
 #include "core/bigendianreader.h"
 #include "core/toolrun.h"
 #include "fontnames/afmmetrics.h"
+#include "mathfonts/cellnumbers.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ std::optional<int> thousandths(const QString& block, const QString& key)
     if (at < 0)
         return std::nullopt;
     const QString value = block.mid(at + key.size()).section(u')', 0, 0);
-    return int(std::lround(1000 * Module1::leadingNumber(value).value_or(0.0)));
+    return clampedInt(std::round(1000 * Module1::leadingNumber(value).value_or(0.0)));
 }
 
 } // namespace
@@ -89,12 +90,12 @@ std::optional<std::pair<int, int>> listedPicture(const QString& line)
 
 int inkWidth(int pictureWidth)
 {
-    return int(std::lround(pictureWidth * 1.004));
+    return clampedInt(std::round(pictureWidth * 1.004));
 }
 
 int leftSide(int alone, int behindRule, int ruleDistance)
 {
-    return behindRule - ruleDistance - alone;
+    return clampedInt(double(behindRule) - ruleDistance - alone);
 }
 
 std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCode)

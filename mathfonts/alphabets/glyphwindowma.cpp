@@ -1,8 +1,9 @@
 #include "mathfonts/alphabets/glyphwindowma.h"
 
-#include "fontnames/afmmetrics.h"
 #include "mathfonts/alphabets/letterguides.h"
 #include "mathfonts/alphabets/mathalphabetwin.h"
+#include "mathfonts/cellnumbers.h"
+#include "platform/listbox.h"
 #include "platform/windowlist.h"
 
 #include <QDir>
@@ -47,8 +48,10 @@ void glyphwindowMA::Drawpics()
     Alphabets::LetterPlace letter{.leftSide = m_opener->leftside[row],
                                   .advance = m_opener->subpos[row],
                                   .italic = m_opener->ic[row]};
-    for (std::size_t k = 1; k <= 4; ++k)
-        letter.adjustments[k - 1] = m_opener->xx[k][row];
+    // From the cells that Save adds to, which xx matches only after a build has read them.
+    for (int k = 1; k <= 4; ++k)
+        letter.adjustments[std::size_t(k - 1)] =
+            MathFonts::roundedCellNumber(m_opener->Listbox1->cell(target, k));
     showGlyph(QDir(masterf).filePath(u"imgs/"_s + Alphabets::letterPictureName(target)),
               Alphabets::guidePlacement(letter));
     update();
@@ -60,7 +63,7 @@ void glyphwindowMA::Save()
         return;
     const std::array<QString, 4> cells = commitRow(m_opener->Listbox1);
     for (std::size_t k = 1; k <= 4; ++k)
-        m_opener->xx[k][std::size_t(target)] = Module1::leadingInteger(cells[k - 1]);
+        m_opener->xx[k][std::size_t(target)] = MathFonts::roundedCellNumber(cells[k - 1]);
 }
 
 void glyphwindowMA::build()

@@ -16,8 +16,8 @@ public:
 
     // Takes the folders from the math alphabet window and loads the markers.
     void Event_Open();
-    // Loads the letter target from the master folder, the opener's xx and
-    // its measured metrics.
+    // Loads the letter target from the master folder, its four cells of the
+    // opener's glyph list and its measured metrics.
     void Drawpics() override;
     // Adds the moves of the letter shown to its cells of the glyph list and
     // takes the cells into xx.

@@ -10,10 +10,12 @@ MathFonts::GuidePlacement guidePlacement(const GlyphPlace& glyph)
 {
     using MathFonts::toPixels;
     const auto [left, right, subscript, accent] = glyph.adjustments;
+    // Summed in 64 bits: a metric or a cell may be as large as an int holds.
+    const qint64 advance = glyph.advance;
     MathFonts::GuidePlacement placement;
-    placement.picture = toPixels(glyph.leftSide + left);
-    placement.right = toPixels(glyph.advance + glyph.italic + left + right);
-    placement.subscript = toPixels(glyph.advance + left + subscript);
+    placement.picture = toPixels(qint64(glyph.leftSide) + left);
+    placement.right = toPixels(advance + glyph.italic + left + right);
+    placement.subscript = toPixels(advance + left + subscript);
     placement.accent = toPixels(accent);
     placement.band = placement.right - 4;
     return placement;

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 using MathFonts::GlyphGuides;
@@ -73,6 +75,38 @@ TEST(LetterGuides, PlacesEachDistanceInWholePixelsOnItsOwn)
     EXPECT_EQ(guides.markerAt(), QPoint(185, 89));
     EXPECT_EQ(guides.subscriptGuide(), QLine(272, 251, 272, 206));
     EXPECT_EQ(guides.band(), QRect(153, 89, 117, 35));
+}
+
+TEST(LetterGuides, MetricsAndCellsAtTheLimitsOfAnIntAddUpWithoutOverflow)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    // Each distance is summed exactly, held within an int and then turned into pixels.
+    constexpr int kMaxPixels = 429496729;  // 2147483647 / 5
+    constexpr int kMinPixels = -429496730; // -2147483648 / 5
+    struct Case {
+        Alphabets::LetterPlace letter;
+        MathFonts::GuidePlacement placement; // picture, right, subscript, accent, band
+    };
+    const Case cases[] = {
+        {{0, kMax, kMax, {0, kMax, kMax, kMax}},
+         {0, kMaxPixels, kMaxPixels, kMaxPixels, kMaxPixels - 4}},
+        {{kMax, 0, 0, {kMax, 0, 0, 0}}, {kMaxPixels, 0, 0, 0, -kMaxPixels - 4}},
+        // The width's parts overflow an int on their own but not together.
+        {{kMin, kMax, 0, {kMin, kMin, kMin, kMin}},
+         {kMinPixels, -1, -1, kMinPixels, kMaxPixels - 4}},
+    };
+    for (const Case& c : cases) {
+        const MathFonts::GuidePlacement placement = Alphabets::guidePlacement(c.letter);
+        SCOPED_TRACE(c.letter.leftSide);
+        EXPECT_EQ(placement.picture, c.placement.picture);
+        EXPECT_EQ(placement.right, c.placement.right);
+        EXPECT_EQ(placement.subscript, c.placement.subscript);
+        EXPECT_EQ(placement.accent, c.placement.accent);
+        EXPECT_EQ(placement.band, c.placement.band);
+        const GlyphGuides guides = laidOut(c.letter);
+        EXPECT_EQ(guides.rightGuide().x1() - guides.leftGuide().x1(), c.placement.right);
+    }
 }
 
 TEST(LetterGuides, APressPicksTheFirstGuideInReachOfItsRows)
@@ -195,7 +229,7 @@ TEST_F(GlyphWindowMATest, GuideDragsAndArrowKeysGoIntoTheCellsAndXxOfTheLetterLe
         EXPECT_EQ(editor->size(), QSize(450, 400));
         GlyphDrawing* canvas = editor->Canvas1;
         EXPECT_EQ(canvas->size(), kCanvas);
-        EXPECT_EQ(canvas->guides().leftGuide().x1(), 151) << "placed by xx, 0 so far";
+        EXPECT_EQ(canvas->guides().leftGuide().x1(), 151) << "placed by the cells, 0 so far";
 
         drag(canvas, {151, 150}, {154, 150});
         const QImage drawn = canvas->grab().toImage();
@@ -217,7 +251,7 @@ TEST_F(GlyphWindowMATest, GuideDragsAndArrowKeysGoIntoTheCellsAndXxOfTheLetterLe
 
         QTest::mouseClick(editor->PushButton4, Qt::LeftButton);
         EXPECT_EQ(cells(1), kZeros) << "Prev rewrites the row it leaves";
-        // Back on "A", laid out from the new xx: the picture 3 pixels nearer
+        // Back on "A", laid out from the new cells: the picture 3 pixels nearer
         // the origin, the right guide 6 pixels nearer.
         EXPECT_EQ(canvas->guides().picked(), Guide::None);
         EXPECT_EQ(canvas->guides().pictureAt().x() - canvas->guides().origin(), 7);
@@ -231,6 +265,63 @@ TEST_F(GlyphWindowMATest, GuideDragsAndArrowKeysGoIntoTheCellsAndXxOfTheLetterLe
     EXPECT_EQ(xx(0), (std::array<int, 4>{-15, -15, 0, 7}));
     EXPECT_EQ(cells(2), kBlank);
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+}
+
+TEST_F(GlyphWindowMATest, GuidesStandWhereTheCellsPutThemThoughNoBuildReadTheList)
+{
+    // A restored adjustment of the letter's right side; the build that the
+    // double-click starts stops before it reads the glyph list (this job has
+    // no base tfm), so xx still holds 0.
+    ASSERT_TRUE(writeFile(master + "/adjustments", "A:0:25:0:0\n"));
+    ui.answerYes(); // "Replace with new master folder?"
+    window->Listbox2_DropObject({master});
+    ASSERT_EQ(cells(0), QStringList({"", "25", "", ""}));
+    window->leftside[0] = kWorked.leftSide;
+    window->subpos[0] = kWorked.advance;
+    window->ic[0] = kWorked.italic;
+    window->dirty = 1;
+    window->mrow = 0;
+    window->mcol = 0;
+    ui.onModal([this](QDialog* dialog) {
+        auto* editor = static_cast<class glyphwindowMA*>(dialog);
+        EXPECT_EQ(xx(0), (std::array<int, 4>{})) << "no build read the list";
+        GlyphDrawing* canvas = editor->Canvas1;
+        // 5 pixels further from the origin than on an empty row; the wider
+        // box is centred 3 pixels further left.
+        EXPECT_EQ(canvas->guides().origin(), 148);
+        EXPECT_EQ(canvas->guides().rightGuide().x1(), 284);
+        drag(canvas, {284, 150}, {286, 150});
+        QTest::mouseClick(editor->PushButton3, Qt::LeftButton);
+        editor->reject();
+    });
+    window->Listbox1_DoubleClick();
+    EXPECT_EQ(ui.modalTitles, QStringList{"Glyph adjustments"});
+    EXPECT_EQ(cells(0), QStringList({"0", "35", "0", "0"})) << "25 counted once";
+    EXPECT_EQ(xx(0), (std::array<int, 4>{0, 35, 0, 0}));
+}
+
+TEST_F(GlyphWindowMATest, CellsBeyondAnIntAreHeldAtItsLimitsWhenTheLetterIsLeft)
+{
+    const QStringList huge{"-9999999999", "9999999999", "2147483647", "-2147483648"};
+    for (int column = 1; column <= 4; ++column)
+        window->Listbox1->setCell(0, column, huge[column - 1]);
+    window->dirty = 0;
+    edit(0, [this](class glyphwindowMA* editor) {
+        GlyphDrawing* canvas = editor->Canvas1;
+        // The picture lies far left of the origin and the right guide far
+        // right of the picture: the box is 10 pixels wide.
+        EXPECT_EQ(canvas->guides().rightGuide().x1() - canvas->guides().origin(), 10);
+        const int left = canvas->guides().leftGuide().x1();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, {left, 150});
+        ASSERT_EQ(canvas->guides().picked(), Guide::Left);
+        QTest::keyClick(editor, Qt::Key_Right); // Left 5 smaller still
+        QTest::mouseClick(editor->PushButton3, Qt::LeftButton);
+        editor->reject();
+    });
+    EXPECT_EQ(cells(0), QStringList({"-2147483648", "2147483647", "2147483647", "-2147483648"}));
+    EXPECT_EQ(xx(0), (std::array<int, 4>{
+                         std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}));
 }
 
 TEST_F(GlyphWindowMATest, NextOnZWrapsToAAndPrevOnAToZ)

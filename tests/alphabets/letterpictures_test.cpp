@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include <limits>
+
 using namespace Alphabets;
 
 namespace {
@@ -86,6 +88,22 @@ TEST(LetterMeasure, PictureWidthsGiveInkWidthsAndLeftSides)
     EXPECT_EQ(protrusionMessage(1), "Character B protrudes 6pt or more to the left of its nominal "
                                     "left edge and cannot be handled correctly. See manual.");
     EXPECT_TRUE(protrusionMessage(26).startsWith("Character a protrudes"));
+}
+
+TEST(LetterMeasure, WidthsAndPropertyValuesBeyondAnIntAreHeldAtItsLimits)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(MathFonts::inkWidth(kMax), kMax);
+    EXPECT_EQ(MathFonts::leftSide(kMax, 0, kMax), kMin);
+    EXPECT_EQ(MathFonts::leftSide(kMax, kMax, kMin), kMax);
+    EXPECT_EQ(MathFonts::leftSide(1, kMax, -1), kMax) << "summed exactly";
+
+    const std::optional<QList<MathFonts::VplCharacter>> characters =
+        MathFonts::vplCharacters("(CHARACTER D 65 (CHARWD R 9999999) (CHARIC R -9999999))\n", 122);
+    ASSERT_TRUE(characters && characters->size() == 1);
+    EXPECT_EQ(characters->first().advance, kMax);
+    EXPECT_EQ(characters->first().italic, kMin);
 }
 
 QString block(int code, const QString& body)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using MathFonts::GlyphGuides;
@@ -146,6 +148,60 @@ TEST(GlyphEditModel, DragsReleasesAndArrowKeysMoveOnlyThePickedGuide)
     const auto cells = MathFonts::committedCells({"", "12", "007", "x"}, guides.moves());
     EXPECT_EQ(cells, (std::array<QString, 4>{"0", "2", "27", "-5"}))
         << "every cell rewritten as a whole number; text that is no number counts 0";
+}
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+TEST(GlyphEditModel, MetricsAndCellsAtTheLimitsOfAnIntAddUpWithoutOverflow)
+{
+    constexpr int kMaxPixels = 429496729;  // 2147483647 / 5
+    constexpr int kMinPixels = -429496730; // -2147483648 / 5
+    struct Case {
+        MathTime::GlyphPlace glyph;
+        MathFonts::GuidePlacement placement; // picture, right, subscript, accent, band
+    };
+    const Case cases[] = {
+        {{0, kMax, kMax, {kMax, kMax, kMax, kMax}},
+         {kMaxPixels, kMaxPixels, kMaxPixels, kMaxPixels, kMaxPixels - 4}},
+        {{kMin, kMin, kMin, {kMin, kMin, kMin, kMin}},
+         {kMinPixels, kMinPixels, kMinPixels, kMinPixels, kMinPixels - 4}},
+        // Summed exactly before the sum is held within an int: -1 is 0 pixels.
+        {{kMax, kMin, kMax, {kMin, 0, kMax, 0}}, {0, kMinPixels, kMinPixels, 0, kMinPixels - 4}},
+    };
+    for (const Case& c : cases) {
+        const MathFonts::GuidePlacement placement = MathTime::guidePlacement(c.glyph);
+        SCOPED_TRACE(c.glyph.leftSide);
+        EXPECT_EQ(placement.picture, c.placement.picture);
+        EXPECT_EQ(placement.right, c.placement.right);
+        EXPECT_EQ(placement.subscript, c.placement.subscript);
+        EXPECT_EQ(placement.accent, c.placement.accent);
+        EXPECT_EQ(placement.band, c.placement.band);
+    }
+}
+
+TEST(GlyphEditModel, CommittedCellsAreHeldWithinAnInt)
+{
+    // One pixel moved on every guide: Left 5 smaller, the others 5 larger.
+    const MathFonts::GuideMoves moved{.left = 1, .right = 1, .accent = 1, .subscript = 1};
+    struct Case {
+        std::array<QString, 4> cells; // Left, Right, Subscript, Accent
+        MathFonts::GuideMoves moves;
+        std::array<QString, 4> committed;
+    };
+    const Case cases[] = {
+        {{"9999999999", "-9999999999", "99999999999999999999999", "2147483647"},
+         {},
+         {"2147483647", "-2147483648", "2147483647", "2147483647"}},
+        {{"-2147483648", "2147483647", "2147483645", "-2147483648"},
+         moved,
+         {"-2147483648", "2147483647", "2147483647", "-2147483643"}},
+        // The sum is rounded, not the cell before the move is added.
+        {{"2.5", "-2.5", "12.6", "-0.4"}, moved, {"-3", "3", "18", "5"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MathFonts::committedCells(c.cells, c.moves), c.committed)
+            << c.cells[0].toStdString();
 }
 
 TEST(GlyphEditModel, WithoutAPictureNothingIsPicked)
