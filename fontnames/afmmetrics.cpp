@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace Module1 {
@@ -49,7 +53,10 @@ std::optional<double> leadingNumber(const QString& text)
 
 int leadingInteger(const QString& text)
 {
-    return static_cast<int>(leadingNumber(text).value_or(0)); // toward zero
+    // Toward zero, held within the range of int.
+    const double whole = std::trunc(leadingNumber(text).value_or(0));
+    return static_cast<int>(std::clamp(whole, double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 QList<AfmCharMetric> afmCharMetrics(const QString& afmText)

@@ -27,7 +27,8 @@ void readAFM(const QString& afmFile, int& xHeight, int& capHeight);
 // or more than one has it, or its line has no bounding box.
 int afmBoxTopOfCode(const QString& afmText, int code);
 
-// The leading decimal number of a text, its fraction dropped; 0 for none.
+// The leading decimal number of a text, its fraction dropped and held within
+// the range of int; 0 for none.
 int leadingInteger(const QString& text);
 // The leading decimal number of a text, fraction kept; nullopt for none.
 std::optional<double> leadingNumber(const QString& text);

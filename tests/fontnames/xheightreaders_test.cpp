@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Module1;
 
 namespace {
@@ -65,6 +67,9 @@ TEST(AfmHeights, LeadingNumbers)
     EXPECT_EQ(leadingInteger("662.9 ;"), 662);
     EXPECT_EQ(leadingInteger("-12.5"), -12);
     EXPECT_EQ(leadingInteger("abc"), 0);
+    EXPECT_EQ(leadingInteger("9999999999"), std::numeric_limits<int>::max());
+    EXPECT_EQ(leadingInteger("-9999999999.5"), std::numeric_limits<int>::min());
+    EXPECT_EQ(leadingInteger(QString(400, '9')), std::numeric_limits<int>::max());
     EXPECT_EQ(leadingNumber(" 0.8)"), 0.8);
     EXPECT_EQ(leadingNumber(".5"), 0.5);
     EXPECT_FALSE(leadingNumber("R"));
