@@ -25,10 +25,12 @@ TEST(AdjustmentLines, EveryRowShiftsAndOnlyNonBlankAccentsSkew)
     table[27] = {"", "", "", "   "};
     table[52] = {"3", "", "", ""};
     table[55] = {"-5", "x", "7", "2"};
+    table[2] = {"2147483647", "-9999999999", "", ""}; // held within an int, spacing added
     const AdjustmentLines lines = adjustmentLines(table, 50, 50);
     ASSERT_EQ(lines.italicShift.size(), 54);
     ASSERT_EQ(lines.boldShift.size(), 52);
     EXPECT_EQ(lines.italicShift[0], "\\shiftglyph{A}{50}{30}{4}");
+    EXPECT_EQ(lines.italicShift[2], "\\shiftglyph{C}{2147483647}{-2147483598}{0}");
     EXPECT_EQ(lines.italicShift[52], "\\shiftglyph{dotlessi}{53}{50}{0}");
     EXPECT_EQ(lines.italicShift[53], "\\shiftglyph{dotlessj}{50}{50}{0}");
     EXPECT_EQ(lines.boldShift[1], "\\shiftglyph{B}{45}{50}{7}");
