@@ -6,6 +6,7 @@
 #include "mathfonts/alphabets/alphabetadjustments.h"
 #include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/stynamecheck.h"
+#include "mathfonts/buildfiles.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -65,11 +66,6 @@ QString driverFileName(const QString& fontName);
 // support metrics and, unless measuring, adjustments.mtx.
 QByteArray driverText(const QString& fontName, const QString& tfmName, bool measuring);
 
-// The argument lists of the runs in the work folder, names given as
-// "./file" so that none is read as an option.
-QStringList vftovpArguments(const QString& baseName); // base.vf, base.tfm -> base.pl
-QStringList vptovfArguments(const QString& fontName); // font.vpl -> font.vf, font.tfm
-
 struct FontJob {
     JobNames names;
     QString documents; // where the work folder and newesttmp.txt go
@@ -79,11 +75,8 @@ struct FontJob {
     QDate date;             // the package's date
 };
 
-struct BuildOutcome {
-    bool finished = false; // the font, the package and the TDS tree are made
-    QString message;       // why not, for the user; "" when a run's failure was shown
-    QString workFolder;    // the new work folder, once made
-};
+// finished: the font, the package and the TDS tree are made.
+using BuildOutcome = MathFonts::BuildOutcome;
 
 // Steps from the work folder on; the master folder's files are the caller's.
 // Each step is awaited and the first that fails ends the build.

@@ -7,6 +7,7 @@
 #include "mathfonts/alphabets/alphabetsettings.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/alphabets/processdriver.h"
+#include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
 #include "mathfonts/mathtime/adjustmentsfile.h"
 #include "platform/listbox.h"
@@ -39,7 +40,8 @@ bool readGlyphList(class MathAlphabetWin& window)
     bool any = false;
     for (std::size_t row = 0; row < std::size_t(Alphabets::kRows); ++row) {
         for (std::size_t k = 1; k <= 4; ++k) {
-            window.xx[k][row] = MathFonts::roundedCellNumber(window.Listbox1->cell(int(row), int(k)));
+            window.xx[k][row] =
+                MathFonts::roundedCellNumber(window.Listbox1->cell(int(row), int(k)));
             any = any || window.xx[k][row] != 0;
         }
     }
@@ -92,12 +94,11 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
     settings.spacingMethod = spacingMethod(window);
     settings.spacingActive = window.TextField4->isEnabled();
     const QDir master(window.masterfolder);
-    if (const QString problem = Alphabets::writeText(master.filePath(u"settings"_s),
-                                                     Alphabets::formatSettings(settings));
-        !problem.isEmpty())
-        return problem;
-    QString error;
-    return MathTime::rotateAdjustments(window.masterfolder, &error) ? QString() : error;
+    QString problem;
+    if (MathFonts::writeBuildFile(master.filePath(u"settings"_s),
+                                  Alphabets::formatSettings(settings), &problem))
+        MathTime::rotateAdjustments(window.masterfolder, &problem);
+    return problem;
 }
 
 } // namespace
@@ -138,9 +139,8 @@ bool MathAlphabetWin::process()
         applySpacingOnce(*this);
     const Alphabets::Adjustments adjustments = adjustmentsOf(*this);
     adjfile = QDir(masterfolder).filePath(u"adjustments"_s);
-    if (const QString problem =
-            Alphabets::writeText(adjfile, Alphabets::formatAdjustments(adjustments));
-        !problem.isEmpty()) {
+    if (QString problem;
+        !MathFonts::writeBuildFile(adjfile, Alphabets::formatAdjustments(adjustments), &problem)) {
         Ui::message(problem);
         return false;
     }
