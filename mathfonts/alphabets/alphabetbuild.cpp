@@ -78,6 +78,15 @@ QString jobProblem(const JobNames& names)
     if (names.fontName.compare(baseName, Qt::CaseInsensitive) == 0)
         return u"Bailing out---the new font needs a name other than its base font's: "_s +
                names.fontName;
+    // The driver reads these by name: a new font of the same name would be
+    // read in their place, and once installed would hide them.
+    for (const QString& read : {names.tfmName, u"cmr10"_s, u"kernoff"_s, u"kernon"_s, u"setxh"_s,
+                                u"mathalf"_s, u"adjustments"_s}) {
+        if (names.fontName.compare(read, Qt::CaseInsensitive) == 0)
+            return u"Bailing out---the new font needs a name other than the files its build "
+                   u"reads: "_s +
+                   names.fontName;
+    }
     const FontFolders folders = fontFolders(names.tfmPath);
     if (!Platform::isPlainName(folders.family) || !Platform::isPlainName(folders.vendor))
         return u"Bailing out---the folders that hold the base tfm cannot name TDS folders: "_s +
@@ -155,9 +164,14 @@ QByteArray driverText(const QString& fontName, const QString& tfmName, bool meas
 
 BuildOutcome buildAlphabet(const FontJob& job)
 {
+    if (const QString problem = jobProblem(job.names); !problem.isEmpty())
+        return BuildOutcome::stopped(problem);
+    return buildCheckedAlphabet(job);
+}
+
+BuildOutcome buildCheckedAlphabet(const FontJob& job)
+{
     const JobNames& names = job.names;
-    if (const QString problem = jobProblem(names); !problem.isEmpty())
-        return BuildOutcome::stopped(problem, {});
     const QString work = Platform::makeWorkFolder(job.documents);
     if (work.isEmpty())
         return BuildOutcome::stopped(

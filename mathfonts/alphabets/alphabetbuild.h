@@ -27,7 +27,8 @@ struct JobNames {
 // Why a build cannot start ("" when it can), before anything is written: no
 // master folder, no base TFM, a package name that fails its check, a font or
 // base name that cannot go into the fontinst driver, a new font named like
-// its base font, or family and vendor folders that cannot name TDS folders.
+// its base font or like a file its driver reads, or family and vendor folders that cannot name TDS
+// folders.
 QString jobProblem(const JobNames& names);
 
 inline constexpr int kMinVR = 0;
@@ -79,7 +80,11 @@ struct FontJob {
 using BuildOutcome = MathFonts::BuildOutcome;
 
 // Steps from the work folder on; the master folder's files are the caller's.
-// Each step is awaited and the first that fails ends the build.
+// Each step is awaited and the first that fails ends the build. The names
+// are checked first (jobProblem).
 BuildOutcome buildAlphabet(const FontJob& job);
+// The same for names the caller has just checked with jobProblem, as the
+// window does before it writes the master folder's files.
+BuildOutcome buildCheckedAlphabet(const FontJob& job);
 
 } // namespace Alphabets

@@ -149,8 +149,8 @@ bool MathAlphabetWin::process()
     family = folders.family;
     vendor = folders.vendor;
     const Alphabets::BuildOutcome outcome =
-        Alphabets::buildAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
-                                  needMetrics, QDate::currentDate()});
+        Alphabets::buildCheckedAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
+                                         needMetrics, QDate::currentDate()});
     if (!outcome.workFolder.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
