@@ -76,7 +76,8 @@ bool movePictures(const QString& from, const QStringList& names, const QString& 
 // showing that it could not be made (or that there is no master folder).
 bool makeMasterSubfolder(const QString& masterFolder, const QString& name);
 
-// Moves the named measuring pictures from the work folder into tmp and
+// Moves the named measuring pictures from the work folder into tmp (which
+// must exist, see makeMasterSubfolder) and
 // writes their listing (pictureListing) there as "lst.txt": the listing, or
 // nullopt after the failure was shown.
 std::optional<QByteArray> measuringListing(const QString& workFolder, const QStringList& names,
