@@ -132,8 +132,9 @@ TEST(GlyphMeasure, AMasterSubfolderIsMadeOrTheUserIsToldWhyNot)
         SCOPED_TRACE(c.what);
         ScriptedUi ui;
         EXPECT_EQ(makeMasterSubfolder(c.master, c.name), c.made);
-        if (!c.master.isEmpty())
+        if (!c.master.isEmpty()) {
             EXPECT_EQ(QFileInfo(QDir(c.master).filePath(c.name)).isDir(), c.made);
+        }
         const QStringList messages{QString("Unable to create folder named ") + c.name +
                                    " in your master folder: " + c.master};
         EXPECT_EQ(ui.texts, c.made ? QStringList() : messages);
