@@ -174,8 +174,8 @@ BuildOutcome buildCheckedAlphabet(const FontJob& job)
     const JobNames& names = job.names;
     const QString work = Platform::makeWorkFolder(job.documents);
     if (work.isEmpty())
-        return BuildOutcome::stopped(
-            u"Unable to make a work folder in "_s + QDir::toNativeSeparators(job.documents), {});
+        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
+                                     QDir::toNativeSeparators(job.documents));
     if (const QString problem = writeNewestWorkFolder(job.documents, work); !problem.isEmpty())
         return BuildOutcome::stopped(problem, work);
 

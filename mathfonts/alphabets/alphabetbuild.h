@@ -27,8 +27,8 @@ struct JobNames {
 // Why a build cannot start ("" when it can), before anything is written: no
 // master folder, no base TFM, a package name that fails its check, a font or
 // base name that cannot go into the fontinst driver, a new font named like
-// its base font or like a file its driver reads, or family and vendor folders that cannot name TDS
-// folders.
+// its base font or like a file its driver reads, or family and vendor
+// folders that cannot name TDS folders.
 QString jobProblem(const JobNames& names);
 
 inline constexpr int kMinVR = 0;
