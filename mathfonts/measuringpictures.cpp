@@ -3,8 +3,10 @@
 #include "core/bigendianreader.h"
 #include "core/toolrun.h"
 #include "fontnames/afmmetrics.h"
+#include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
 #include "platform/paths.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +144,32 @@ bool movePictures(const QString& from, const QStringList& names, const QString& 
         }
     }
     return true;
+}
+
+bool makeMasterSubfolder(const QString& masterFolder, const QString& name)
+{
+    if (!masterFolder.isEmpty() && QDir().mkpath(QDir(masterFolder).filePath(name)))
+        return true;
+    Ui::message(u"Unable to create folder named "_s + name + u" in your master folder: "_s +
+                masterFolder);
+    return false;
+}
+
+std::optional<QByteArray> measuringListing(const QString& workFolder, const QStringList& names,
+                                           const QString& tmp)
+{
+    QString error;
+    const bool moved = movePictures(workFolder, names, tmp, &error);
+    const std::optional<QByteArray> listing = moved ? pictureListing(tmp, &error) : std::nullopt;
+    if (listing && writeBuildFile(QDir(tmp).filePath(u"lst.txt"_s), *listing, &error))
+        return listing;
+    Ui::message(error);
+    return std::nullopt;
+}
+
+QString vplWithoutLetterA(const QString& vplName)
+{
+    return u"Error searching "_s + vplName + u" for (CHARACTER D 65"_s;
 }
 
 QStringList pictureNames(const QString& stem, int count)

@@ -72,6 +72,20 @@ bool renderPictures(const QString& workFolder, const QString& stem, int dpi);
 // error, at the first that is missing or cannot be moved.
 bool movePictures(const QString& from, const QStringList& names, const QString& to, QString* error);
 
+// Makes the master folder's sub-folder name when it is missing; false after
+// showing that it could not be made (or that there is no master folder).
+bool makeMasterSubfolder(const QString& masterFolder, const QString& name);
+
+// Moves the named measuring pictures from the work folder into tmp (which
+// must exist, see makeMasterSubfolder) and
+// writes their listing (pictureListing) there as "lst.txt": the listing, or
+// nullopt after the failure was shown.
+std::optional<QByteArray> measuringListing(const QString& workFolder, const QStringList& names,
+                                           const QString& tmp);
+
+// The message for a property list without the block "(CHARACTER D 65 ".
+QString vplWithoutLetterA(const QString& vplName);
+
 // stem + N + ".png" for N from 1 to count: the pictures of a document of
 // count pages.
 QStringList pictureNames(const QString& stem, int count);

@@ -42,14 +42,19 @@ bool fetch(const QString& folder, const QString& name, const QString& extension)
     return copyFound(folder, name + extension, Module1::kpsewhichFile(name + extension));
 }
 
-QStringList vftovpArguments(const QString& name)
+QStringList vftovpArguments(const QString& name, const char* output)
 {
-    return {local(name, ".vf"), local(name, ".tfm"), local(name, ".vpl")};
+    return {local(name, ".vf"), local(name, ".tfm"), local(name, output)};
 }
 
 QStringList tftoplArguments(const QString& name)
 {
     return {local(name, ".tfm"), local(name, ".pl")};
+}
+
+QStringList vptovfArguments(const QString& name)
+{
+    return {local(name, ".vpl"), local(name, ".vf"), local(name, ".tfm")};
 }
 
 QHash<QString, QString> makeVpls(const QString& folder, const QStringList& names)

@@ -17,8 +17,12 @@ namespace TfmWorkFiles {
 // replacing an earlier copy; false when kpsewhich finds none or the copy fails.
 bool fetch(const QString& folder, const QString& name, const QString& extension);
 
-QStringList vftovpArguments(const QString& name);
+// name.vf, name.tfm -> name + output (".vpl", or ".pl" for a property list
+// read as a font's own).
+QStringList vftovpArguments(const QString& name, const char* output = ".vpl");
 QStringList tftoplArguments(const QString& name);
+// name.vpl -> name.vf, name.tfm.
+QStringList vptovfArguments(const QString& name);
 
 // Fetches name.tfm and name.vf of each name, with one lookup for all, and
 // makes name.vpl from them (an older name.vpl is removed first): each name

@@ -12,7 +12,6 @@
 #include "viewers/tfmworkfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,12 +29,6 @@ int clamped(qint64 value)
                                   std::numeric_limits<int>::max()));
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The base font's property list in the work folder as baseName.pl, from its
 // virtual font through vftovp when it has one, else from its TFM through
 // tftopl. False when it was not made, with the message ("" when the failing
@@ -46,26 +39,22 @@ bool makePropertyList(const QString& work, const QString& baseName, QString* mes
     *message = u"Unable to make the property list of "_s + baseName;
     if (!TfmWorkFiles::fetch(work, baseName, u".tfm"_s))
         return false;
-    const bool ran = TfmWorkFiles::fetch(work, baseName, u".vf"_s)
-                         ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
-                                            vftovpArguments(baseName), work, true)
-                         : Module1::runTool(Platform::texProgram(u"tftopl"_s),
-                                            TfmWorkFiles::tftoplArguments(baseName), work, true);
+    const bool ran =
+        TfmWorkFiles::fetch(work, baseName, u".vf"_s)
+            ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
+                               TfmWorkFiles::vftovpArguments(baseName, ".pl"), work, true)
+            : Module1::runTool(Platform::texProgram(u"tftopl"_s),
+                               TfmWorkFiles::tftoplArguments(baseName), work, true);
     if (!ran) {
         message->clear();
         return false;
     }
-    const QByteArray text = readAll(pl);
+    const QByteArray text = MathFonts::readBuildFile(pl);
     if (text.isEmpty())
         return false;
     const QByteArray patched = patchCodingScheme(text);
-    *message = patched == text ? QString() : writeText(pl, patched);
-    return message->isEmpty();
-}
-
-BuildOutcome stop(const QString& message, const QString& work)
-{
-    return {false, message, work};
+    message->clear();
+    return patched == text || MathFonts::writeBuildFile(pl, patched, message);
 }
 
 } // namespace
@@ -89,6 +78,15 @@ QString jobProblem(const JobNames& names)
     if (names.fontName.compare(baseName, Qt::CaseInsensitive) == 0)
         return u"Bailing out---the new font needs a name other than its base font's: "_s +
                names.fontName;
+    // The driver reads these by name: a new font of the same name would be
+    // read in their place, and once installed would hide them.
+    for (const QString& read : {names.tfmName, u"cmr10"_s, u"kernoff"_s, u"kernon"_s, u"setxh"_s,
+                                u"mathalf"_s, u"adjustments"_s}) {
+        if (names.fontName.compare(read, Qt::CaseInsensitive) == 0)
+            return u"Bailing out---the new font needs a name other than the files its build "
+                   u"reads: "_s +
+                   names.fontName;
+    }
     const FontFolders folders = fontFolders(names.tfmPath);
     if (!Platform::isPlainName(folders.family) || !Platform::isPlainName(folders.vendor))
         return u"Bailing out---the folders that hold the base tfm cannot name TDS folders: "_s +
@@ -164,52 +162,45 @@ QByteArray driverText(const QString& fontName, const QString& tfmName, bool meas
     return t.toUtf8();
 }
 
-QStringList vftovpArguments(const QString& baseName)
-{
-    const QString local = u"./"_s + baseName;
-    return {local + u".vf"_s, local + u".tfm"_s, local + u".pl"_s};
-}
-
-QStringList vptovfArguments(const QString& fontName)
-{
-    const QString local = u"./"_s + fontName;
-    return {local + u".vpl"_s, local + u".vf"_s, local + u".tfm"_s};
-}
-
 BuildOutcome buildAlphabet(const FontJob& job)
 {
+    if (const QString problem = jobProblem(job.names); !problem.isEmpty())
+        return BuildOutcome::stopped(problem);
+    return buildCheckedAlphabet(job);
+}
+
+BuildOutcome buildCheckedAlphabet(const FontJob& job)
+{
     const JobNames& names = job.names;
-    if (const QString problem = jobProblem(names); !problem.isEmpty())
-        return stop(problem, {});
     const QString work = Platform::makeWorkFolder(job.documents);
     if (work.isEmpty())
-        return stop(u"Unable to make a work folder in "_s + QDir::toNativeSeparators(job.documents),
-                    {});
+        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
+                                     QDir::toNativeSeparators(job.documents));
     if (const QString problem = writeNewestWorkFolder(job.documents, work); !problem.isEmpty())
-        return stop(problem, work);
+        return BuildOutcome::stopped(problem, work);
 
     const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
     if (QString problem; !makePropertyList(work, baseName, &problem))
-        return stop(problem, work);
+        return BuildOutcome::stopped(problem, work);
 
     const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
-    const QByteArray header = readAll(headerPath);
+    const QByteArray header = MathFonts::readBuildFile(headerPath);
     if (header.isEmpty())
-        return stop(u"Unable to read "_s + QDir::toNativeSeparators(headerPath) +
-                        u". Cannot proceed."_s,
-                    work);
+        return BuildOutcome::stopped(u"Unable to read "_s + QDir::toNativeSeparators(headerPath) +
+                                         u". Cannot proceed."_s,
+                                     work);
     const QDir folder(work);
     const QString driver = driverFileName(names.fontName);
     for (const auto& [file, text] :
          {std::pair{u"adjustments.mtx"_s, adjustmentsMtx(header, fontinstLines(job.adjustments))},
           std::pair{driver, driverText(names.fontName, names.tfmName, job.measuring)}}) {
-        if (const QString problem = writeText(folder.filePath(file), text); !problem.isEmpty())
-            return stop(problem, work);
+        if (QString problem; !MathFonts::writeBuildFile(folder.filePath(file), text, &problem))
+            return BuildOutcome::stopped(problem, work);
     }
     if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driver}, work, true) ||
-        !Module1::runTool(Platform::texProgram(u"vptovf"_s), vptovfArguments(names.fontName), work,
-                          true))
-        return stop({}, work);
+        !Module1::runTool(Platform::texProgram(u"vptovf"_s),
+                          TfmWorkFiles::vptovfArguments(names.fontName), work, true))
+        return BuildOutcome::stopped({}, work);
 
     const FontFolders folders = fontFolders(names.tfmPath);
     const QString problem = makePackage(

@@ -6,6 +6,7 @@
 #include "mathfonts/alphabets/alphabetadjustments.h"
 #include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/stynamecheck.h"
+#include "mathfonts/buildfiles.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -26,7 +27,8 @@ struct JobNames {
 // Why a build cannot start ("" when it can), before anything is written: no
 // master folder, no base TFM, a package name that fails its check, a font or
 // base name that cannot go into the fontinst driver, a new font named like
-// its base font, or family and vendor folders that cannot name TDS folders.
+// its base font or like a file its driver reads, or family and vendor
+// folders that cannot name TDS folders.
 QString jobProblem(const JobNames& names);
 
 inline constexpr int kMinVR = 0;
@@ -65,11 +67,6 @@ QString driverFileName(const QString& fontName);
 // support metrics and, unless measuring, adjustments.mtx.
 QByteArray driverText(const QString& fontName, const QString& tfmName, bool measuring);
 
-// The argument lists of the runs in the work folder, names given as
-// "./file" so that none is read as an option.
-QStringList vftovpArguments(const QString& baseName); // base.vf, base.tfm -> base.pl
-QStringList vptovfArguments(const QString& fontName); // font.vpl -> font.vf, font.tfm
-
 struct FontJob {
     JobNames names;
     QString documents; // where the work folder and newesttmp.txt go
@@ -79,14 +76,15 @@ struct FontJob {
     QDate date;             // the package's date
 };
 
-struct BuildOutcome {
-    bool finished = false; // the font, the package and the TDS tree are made
-    QString message;       // why not, for the user; "" when a run's failure was shown
-    QString workFolder;    // the new work folder, once made
-};
+// finished: the font, the package and the TDS tree are made.
+using BuildOutcome = MathFonts::BuildOutcome;
 
 // Steps from the work folder on; the master folder's files are the caller's.
-// Each step is awaited and the first that fails ends the build.
+// Each step is awaited and the first that fails ends the build. The names
+// are checked first (jobProblem).
 BuildOutcome buildAlphabet(const FontJob& job);
+// The same for names the caller has just checked with jobProblem, as the
+// window does before it writes the master folder's files.
+BuildOutcome buildCheckedAlphabet(const FontJob& job);
 
 } // namespace Alphabets

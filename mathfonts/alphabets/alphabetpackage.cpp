@@ -2,7 +2,7 @@
 
 #include "catalogue/fdparser.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
-#include "platform/atomicfile.h"
+#include "mathfonts/buildfiles.h"
 #include "platform/plainname.h"
 
 #include <QDir>
@@ -39,7 +39,9 @@ QString patchFdFile(const QString& work, const QString& fdName, const PackageJob
             return shape.fontName() == job.fontName;
         }))
         return u"No shape of "_s + fdName + u" loads "_s + job.fontName;
-    return writeText(path, patched.text);
+    QString problem;
+    MathFonts::writeBuildFile(path, patched.text, &problem);
+    return problem;
 }
 
 // Copies work's files into the TDS folders; "" on success, else the message.
@@ -71,14 +73,6 @@ QString makeTdsTree(const PackageJob& job, const QString& fdName)
 }
 
 } // namespace
-
-QString writeText(const QString& path, const QByteArray& text)
-{
-    QString error;
-    if (Platform::writeFileAtomically(path, text, &error))
-        return {};
-    return u"Unable to write "_s + QDir::toNativeSeparators(path) + u": "_s + error;
-}
 
 QString scaleStem(const QString& styName)
 {
@@ -147,17 +141,18 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName)
 
 QString writeNewestWorkFolder(const QString& documents, const QString& workFolder)
 {
-    return writeText(QDir(documents).filePath(u"newesttmp.txt"_s),
-                     QFileInfo(workFolder).fileName().toUtf8() + '\n');
+    QString problem;
+    MathFonts::writeBuildFile(QDir(documents).filePath(u"newesttmp.txt"_s),
+                              QFileInfo(workFolder).fileName().toUtf8() + '\n', &problem);
+    return problem;
 }
 
 QString makePackage(const PackageJob& job)
 {
     const QDir work(job.workFolder);
-    if (const QString problem =
-            writeText(work.filePath(job.styName + u".sty"_s),
-                      packageText(job.styName, job.fontName, job.kind, job.date));
-        !problem.isEmpty())
+    if (QString problem; !MathFonts::writeBuildFile(
+            work.filePath(job.styName + u".sty"_s),
+            packageText(job.styName, job.fontName, job.kind, job.date), &problem))
         return problem;
     const QString fdName = fdFileName(job.fontName);
     if (const QString problem = patchFdFile(job.workFolder, fdName, job); !problem.isEmpty())

@@ -9,9 +9,6 @@
 
 namespace Alphabets {
 
-// Writes a file of the build atomically; "" on success, else the message.
-QString writeText(const QString& path, const QByteArray& text);
-
 // The package name with "-", "_" and "=" dropped and each digit written as
 // its English word: the letters that name the fd file's scale macro.
 QString scaleStem(const QString& styName);

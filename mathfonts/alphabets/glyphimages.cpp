@@ -47,11 +47,8 @@ GlyphImages makeGlyphImages(const LetterJob& job, const QString& imgs)
     if (!checkLetterJob(job))
         return GlyphImages::NotStarted;
     // A file of that name counts as there: the move into it fails below.
-    if (!QFileInfo::exists(imgs) && !QDir().mkpath(imgs)) {
-        Ui::message(u"Unable to create folder named imgs in your master folder: "_s +
-                    job.masterFolder);
+    if (!QFileInfo::exists(imgs) && !MathFonts::makeMasterSubfolder(job.masterFolder, u"imgs"_s))
         return GlyphImages::NotStarted;
-    }
     if (!writeWorkFile(job, u"gl.tex"_s, glyphDocument(job.package, job.kind)))
         return GlyphImages::NotStarted;
     if (!MathFonts::renderPictures(job.workFolder, u"gl"_s, kGlyphDpi))

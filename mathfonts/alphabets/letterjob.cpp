@@ -1,7 +1,7 @@
 #include "mathfonts/alphabets/letterjob.h"
 
 #include "mathfonts/alphabets/alphabetbuild.h"
-#include "platform/atomicfile.h"
+#include "mathfonts/buildfiles.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -30,10 +30,10 @@ bool checkLetterJob(const LetterJob& job)
 
 bool writeWorkFile(const LetterJob& job, const QString& name, const QByteArray& bytes)
 {
-    QString error;
-    if (Platform::writeFileAtomically(QDir(job.workFolder).filePath(name), bytes, &error))
+    QString problem;
+    if (MathFonts::writeBuildFile(QDir(job.workFolder).filePath(name), bytes, &problem))
         return true;
-    Ui::message(error);
+    Ui::message(problem);
     return false;
 }
 

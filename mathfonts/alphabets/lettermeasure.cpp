@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +24,8 @@ std::optional<QByteArray> measuringPictures(const LetterJob& job, const QString&
     if (!writeWorkFile(job, u"glt.tex"_s, measuringDocument(job.package, job.kind)) ||
         !MathFonts::renderPictures(job.workFolder, u"glt"_s, kMeasuringDpi))
         return std::nullopt;
-    QString error;
-    const bool moved = MathFonts::movePictures(
-        job.workFolder, MathFonts::pictureNames(u"glt"_s, kMeasuringPages), tmp, &error);
-    const std::optional<QByteArray> listing =
-        moved ? MathFonts::pictureListing(tmp, &error) : std::nullopt;
-    if (listing &&
-        Platform::writeFileAtomically(QDir(tmp).filePath(u"lst.txt"_s), *listing, &error))
-        return listing;
-    Ui::message(error);
-    return std::nullopt;
+    return MathFonts::measuringListing(job.workFolder,
+                                       MathFonts::pictureNames(u"glt"_s, kMeasuringPages), tmp);
 }
 
 } // namespace
@@ -86,13 +77,10 @@ bool measureLetters(const LetterJob& job, Metrics& metrics)
         Ui::message(u"Invalid name for the new font: "_s + job.fontName);
         return false;
     }
-    const QString tmp = QDir(job.masterFolder).filePath(u"tmp"_s);
-    if (!QDir().mkpath(tmp)) {
-        Ui::message(u"Unable to create folder named tmp in your master folder: "_s +
-                    job.masterFolder);
+    if (!MathFonts::makeMasterSubfolder(job.masterFolder, u"tmp"_s))
         return false;
-    }
-    const std::optional<QByteArray> listing = measuringPictures(job, tmp);
+    const std::optional<QByteArray> listing =
+        measuringPictures(job, QDir(job.masterFolder).filePath(u"tmp"_s));
     if (!listing)
         return false;
 
@@ -103,7 +91,7 @@ bool measureLetters(const LetterJob& job, Metrics& metrics)
     }
     Metrics measured = metrics;
     if (!readLetterAdvances(QString::fromLatin1(vpl.readAll()), measured)) {
-        Ui::message(u"Error searching "_s + vplName + u" for (CHARACTER D 65"_s);
+        Ui::message(MathFonts::vplWithoutLetterA(vplName));
         return false;
     }
     const QStringList lines = QString::fromUtf8(*listing).split(u'\n');

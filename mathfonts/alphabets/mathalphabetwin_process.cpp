@@ -7,6 +7,7 @@
 #include "mathfonts/alphabets/alphabetsettings.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/alphabets/processdriver.h"
+#include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
 #include "mathfonts/mathtime/adjustmentsfile.h"
 #include "platform/listbox.h"
@@ -93,12 +94,11 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
     settings.spacingMethod = spacingMethod(window);
     settings.spacingActive = window.TextField4->isEnabled();
     const QDir master(window.masterfolder);
-    if (const QString problem = Alphabets::writeText(master.filePath(u"settings"_s),
-                                                     Alphabets::formatSettings(settings));
-        !problem.isEmpty())
-        return problem;
-    QString error;
-    return MathTime::rotateAdjustments(window.masterfolder, &error) ? QString() : error;
+    QString problem;
+    if (MathFonts::writeBuildFile(master.filePath(u"settings"_s),
+                                  Alphabets::formatSettings(settings), &problem))
+        MathTime::rotateAdjustments(window.masterfolder, &problem);
+    return problem;
 }
 
 } // namespace
@@ -147,9 +147,8 @@ bool MathAlphabetWin::process()
         applySpacingOnce(*this);
     const Alphabets::Adjustments adjustments = adjustmentsOf(*this);
     adjfile = QDir(masterfolder).filePath(u"adjustments"_s);
-    if (const QString problem =
-            Alphabets::writeText(adjfile, Alphabets::formatAdjustments(adjustments));
-        !problem.isEmpty()) {
+    if (QString problem;
+        !MathFonts::writeBuildFile(adjfile, Alphabets::formatAdjustments(adjustments), &problem)) {
         Ui::message(problem);
         return false;
     }
@@ -158,8 +157,8 @@ bool MathAlphabetWin::process()
     family = folders.family;
     vendor = folders.vendor;
     const Alphabets::BuildOutcome outcome =
-        Alphabets::buildAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
-                                  needMetrics, QDate::currentDate()});
+        Alphabets::buildCheckedAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
+                                         needMetrics, QDate::currentDate()});
     if (!outcome.workFolder.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {

@@ -18,31 +18,7 @@ void pressProcess(const QString& baseField, const QString& tfmPath, JobNeeds& ne
         Ui::message(u"Either invalid tfm, or you did not press OK."_s);
         return;
     }
-    if (needs.metrics || needs.glyphs) {
-        // The first build holds the plain letters to measure and render.
-        const bool measure = needs.metrics;
-        needs.metrics = true;
-        const bool built = steps.build();
-        needs.metrics = measure;
-        // Measuring and rendering work in the folder of that build.
-        if (!built)
-            return;
-        if (needs.metrics) {
-            if (!steps.makeMetrics()) {
-                Ui::message(u"Error running makeMetrics"_s);
-                return;
-            }
-            needs.metrics = false;
-        }
-        if (needs.glyphs) {
-            if (!steps.makeGlyphs()) {
-                Ui::message(u"Error running makeGlyphs"_s);
-                return;
-            }
-            needs.glyphs = false;
-        }
-    }
-    steps.build();
+    MathFonts::runProcessChain(needs.metrics, needs.glyphs, steps);
 }
 
 } // namespace Alphabets

@@ -1,10 +1,9 @@
 #pragma once
-// "Process": the build of a math alphabet job and, while the job lacks the
-// metrics of its letters or their pictures, a first build from the base
-// font's plain letters, the measurement and the pictures before it.
-#include <QString>
+// "Process" in the math alphabet window: the checks of the base font before
+// the chain of builds, measurement and pictures.
+#include "mathfonts/processchain.h"
 
-#include <functional>
+#include <QString>
 
 namespace Alphabets {
 
@@ -15,17 +14,11 @@ struct JobNeeds {
     bool glyphs = true;
 };
 
-// The steps the driver chains; each returns true when it succeeded.
-struct ProcessSteps {
-    std::function<bool()> build;
-    std::function<bool()> makeMetrics;
-    std::function<bool()> makeGlyphs;
-};
+using MathFonts::ProcessSteps;
 
 // Checks the base-font field (baseField, as typed) and the base TFM found by
-// "OK" (tfmPath), then builds; while needs has a gap, a measuring build, the
-// missing metrics and pictures come first, each clearing its need when made.
-// A failed step is reported (the build reports its own) and ends the run.
+// "OK" (tfmPath), then runs the chain of builds, measurement and pictures
+// (MathFonts::runProcessChain) on needs.
 void pressProcess(const QString& baseField, const QString& tfmPath, JobNeeds& needs,
                   const ProcessSteps& steps);
 

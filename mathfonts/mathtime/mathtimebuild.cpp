@@ -13,12 +13,10 @@
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/packagerewrite.h"
 #include "mathfonts/mathtime/substitutions.h"
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -27,26 +25,6 @@ using namespace Qt::StringLiterals;
 namespace MathTime {
 
 namespace {
-
-BuildOutcome stop(const QString& message, const QString& workFolder = {})
-{
-    return {false, message, workFolder};
-}
-
-bool writeText(const QString& path, const QByteArray& text, QString* message)
-{
-    QString error;
-    if (Platform::writeFileAtomically(path, text, &error))
-        return true;
-    *message = u"Unable to write "_s + path + u": "_s + error;
-    return false;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The property list of a TFM in the work folder, its AUTOENC coding scheme
 // patched; "" on success, else the message.
@@ -57,10 +35,10 @@ QString makePropertyList(const QString& tfmPath, const QString& work)
     Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, pl}, work, true);
     if (!QFileInfo(pl).isFile())
         return u"Unable to make the property list of "_s + tfmPath;
-    const QByteArray text = readAll(pl);
+    const QByteArray text = MathFonts::readBuildFile(pl);
     const QByteArray patched = patchAutoencCodingScheme(text);
     QString message;
-    if (patched != text && !writeText(pl, patched, &message))
+    if (patched != text && !MathFonts::writeBuildFile(pl, patched, &message))
         return message;
     return {};
 }
@@ -70,25 +48,27 @@ QString makePropertyList(const QString& tfmPath, const QString& work)
 BuildOutcome runBuild(const BuildJob& job)
 {
     if (job.tfmNames.size() != 3)
-        return stop(u"You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman"_s);
+        return BuildOutcome::stopped(
+            u"You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman"_s);
     static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
     const QString berry = job.berryText.trimmed();
     if (!berryName.match(berry).hasMatch())
-        return stop(u"The Berry name must be three letters or digits."_s);
+        return BuildOutcome::stopped(u"The Berry name must be three letters or digits."_s);
     QStringList tfmPaths;
     for (const QString& name : job.tfmNames) {
         if (!isDriverFontName(name))
-            return stop(u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
+            return BuildOutcome::stopped(
+                u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
         const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
-            return stop(
+            return BuildOutcome::stopped(
                 u"One or more of the tfm names was not found in TeX trees. Cannot proceed."_s);
         tfmPaths << path;
     }
 
     // The master folder: settings, then the adjustments with the previous ones kept.
     if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir())
-        return stop(u"Drag a master folder to the window first."_s);
+        return BuildOutcome::stopped(u"Drag a master folder to the window first."_s);
     QString message;
     Settings settings;
     settings.keepV = job.keepV;
@@ -105,23 +85,27 @@ BuildOutcome runBuild(const BuildJob& job)
     settings.boldPath = tfmPaths[2];
     settings.keepNumerals = job.keepNumerals;
     const QDir master(job.masterFolder);
-    if (!writeText(master.filePath(u"settings"_s), formatSettings(settings), &message))
-        return stop(message);
+    if (!MathFonts::writeBuildFile(master.filePath(u"settings"_s), formatSettings(settings),
+                                   &message))
+        return BuildOutcome::stopped(message);
     if (!rotateAdjustments(job.masterFolder, &message) ||
-        !writeText(master.filePath(u"adjustments"_s), formatAdjustments(job.table), &message))
-        return stop(message);
+        !MathFonts::writeBuildFile(master.filePath(u"adjustments"_s), formatAdjustments(job.table),
+                                   &message))
+        return BuildOutcome::stopped(message);
     const AdjustmentLines lines = adjustmentLines(job.table, settings.left, settings.right);
 
     const QString work = Platform::makeWorkFolder(Platform::documentsFolder());
     if (work.isEmpty())
-        return stop(u"Unable to make a work folder in "_s + Platform::documentsFolder());
+        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
+                                     Platform::documentsFolder());
 
     // Scales: the MathTime fonts' x-heights matched to the text fonts'.
     const int italicXHeight = Module1::traceht(u"x"_s, job.tfmNames[0]);
     const int boldXHeight = Module1::traceht(u"x"_s, job.tfmNames[2]);
     for (int i : {0, 2}) {
         if ((i == 0 ? italicXHeight : boldXHeight) < 0)
-            return stop(u"Unable to measure the x-height of "_s + job.tfmNames[i], work);
+            return BuildOutcome::stopped(u"Unable to measure the x-height of "_s + job.tfmNames[i],
+                                         work);
     }
     const double factor = scaleFactor(job.scaleText);
 
@@ -131,15 +115,16 @@ BuildOutcome runBuild(const BuildJob& job)
     for (qsizetype k = 0; k < subs.tfmlst.size(); ++k) {
         const QString& name = subs.tfmlst[k];
         if (!isDriverFontName(name))
-            return stop(refusedSubstituteMessage(name), work);
+            return BuildOutcome::stopped(refusedSubstituteMessage(name), work);
         const bool bold = subs.tfmtype[k] == 1;
         subs.enclst[k] +=
             substituteScaleClause(factor, bold ? boldXHeight : italicXHeight, subs.xhlst[k]);
         const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
-            return stop(u"One or more of the substitute tfm names was not found in TeX trees. "
-                        "Cannot proceed."_s,
-                        work);
+            return BuildOutcome::stopped(
+                u"One or more of the substitute tfm names was not found in TeX trees. "
+                "Cannot proceed."_s,
+                work);
         tfmPaths << path;
         substitutes << Substitute{name + subs.enclst[k], bold, subs.unsetlst[k]};
     }
@@ -147,21 +132,22 @@ BuildOutcome runBuild(const BuildJob& job)
     // Font generation.
     for (const QString& path : tfmPaths) {
         if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
-            return stop(problem, work);
+            return BuildOutcome::stopped(problem, work);
     }
     const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
-    const QByteArray header = readAll(headerPath);
+    const QByteArray header = MathFonts::readBuildFile(headerPath);
     if (header.isEmpty())
-        return stop(u"Unable to read "_s + headerPath + u". Cannot proceed."_s, work);
+        return BuildOutcome::stopped(u"Unable to read "_s + headerPath + u". Cannot proceed."_s,
+                                     work);
     const QDir folder(work);
-    if (!writeText(
+    if (!MathFonts::writeBuildFile(
             folder.filePath(u"adjustmentsI.mtx"_s),
             adjustmentMetricFile(header, Series::Italic, lines.italicShift, lines.italicSkew),
             &message) ||
-        !writeText(folder.filePath(u"adjustmentsB.mtx"_s),
-                   adjustmentMetricFile(header, Series::Bold, lines.boldShift, lines.boldSkew),
-                   &message))
-        return stop(message, work);
+        !MathFonts::writeBuildFile(
+            folder.filePath(u"adjustmentsB.mtx"_s),
+            adjustmentMetricFile(header, Series::Bold, lines.boldShift, lines.boldSkew), &message))
+        return BuildOutcome::stopped(message, work);
 
     DriverInput driver;
     driver.berry = berry;
@@ -176,14 +162,14 @@ BuildOutcome runBuild(const BuildJob& job)
     driver.measuring = job.measuring;
     driver.substitutes = substitutes;
     const QString driverName = driverFileName(berry);
-    if (!writeText(folder.filePath(driverName), driverText(driver), &message))
-        return stop(message, work);
+    if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
+        return BuildOutcome::stopped(message, work);
     const QString p = packageName(berry);
     if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driverName}, work, true))
-        return stop({}, work);
+        return BuildOutcome::stopped({}, work);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {
         if (!Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work, true))
-            return stop({}, work);
+            return BuildOutcome::stopped({}, work);
     }
 
     // The package file.
@@ -191,11 +177,11 @@ BuildOutcome runBuild(const BuildJob& job)
     const bool lite = Module1::texFilePath(u"mt2mbt.pfb"_s).isEmpty();
     const PackageRewrite package = rewritePackage(Module1::lines, p, lite, driver.italicScale);
     if (!package.missingMarker.isEmpty())
-        return stop(u"Unable to make "_s + p + u".sty: "_s + job.packageSource +
-                        u" holds no usable line with "_s + package.missingMarker,
-                    work);
-    if (!writeText(folder.filePath(p + u".sty"_s), package.text, &message))
-        return stop(message, work);
+        return BuildOutcome::stopped(u"Unable to make "_s + p + u".sty: "_s + job.packageSource +
+                                         u" holds no usable line with "_s + package.missingMarker,
+                                     work);
+    if (!MathFonts::writeBuildFile(folder.filePath(p + u".sty"_s), package.text, &message))
+        return BuildOutcome::stopped(message, work);
     return {true, {}, work};
 }
 

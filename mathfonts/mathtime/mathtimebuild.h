@@ -4,6 +4,7 @@
 // work folder in the Documents folder the property lists, the adjustment
 // metric files, the fontinst driver, the two virtual fonts (tex, vptovf) and
 // the package file rewritten from mtpro2.sty.
+#include "mathfonts/buildfiles.h"
 #include "mathfonts/mathtime/adjustmentsfile.h"
 
 #include <QString>
@@ -23,11 +24,8 @@ struct BuildJob {
     bool measuring = false; // build without the adjustment files
 };
 
-struct BuildOutcome {
-    bool finished = false; // the fonts and the package file are made
-    QString message;       // why not, for the user; "" when a tool's failure was shown
-    QString workFolder;    // the new work folder, once made
-};
+// finished: the fonts and the package file are made.
+using BuildOutcome = MathFonts::BuildOutcome;
 
 BuildOutcome runBuild(const BuildJob& job);
 

@@ -160,6 +160,8 @@ private:
     bool renderGlyphs(const QString& document, const QString& glyphDocument, int dpi);
     // Moves the work folder's pictures whose names match into folder.
     bool movePictures(const QRegularExpression& names, const QString& folder);
+    // The files of the work folder whose names match.
+    QStringList picturesMade(const QRegularExpression& names) const;
     void applyAdjustments();
 
     bool m_opened = false;

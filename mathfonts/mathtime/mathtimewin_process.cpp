@@ -7,6 +7,7 @@
 #include "mathfonts/mathtime/glyphmeasure.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
 #include "mathfonts/measuringpictures.h"
+#include "mathfonts/processchain.h"
 #include "platform/atomicfile.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -68,30 +69,9 @@ void MathtimeWin::pressprocess()
 {
     if (masterfolder.isEmpty())
         return; // "Process" is off without a master folder
-    const bool metricsDue = needMetrics;
-    if (needglyphs || metricsDue) {
-        needMetrics = true; // the measuring build leaves the adjustments out
-        const bool built = process();
-        needMetrics = metricsDue;
-        if (!built)
-            return; // nothing to measure
-
-        if (metricsDue) {
-            if (!MakeMetrics()) {
-                Ui::message(u"Error running makeMetrics"_s);
-                return;
-            }
-            needMetrics = false;
-        }
-        if (needglyphs) {
-            if (!Makeglyphs()) {
-                Ui::message(u"Error running makeGlyphs"_s);
-                return;
-            }
-            needglyphs = false;
-        }
-    }
-    process();
+    MathFonts::runProcessChain(needMetrics, needglyphs,
+                               {[this] { return process(); }, [this] { return MakeMetrics(); },
+                                [this] { return Makeglyphs(); }});
 }
 
 bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocument, int dpi)
@@ -107,12 +87,17 @@ bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocu
     return MathFonts::renderPictures(tmpfolder, document, dpi);
 }
 
-bool MathtimeWin::movePictures(const QRegularExpression& names, const QString& folder)
+QStringList MathtimeWin::picturesMade(const QRegularExpression& names) const
 {
     QStringList pictures = QDir(tmpfolder).entryList(QDir::Files);
     pictures.removeIf([&names](const QString& name) { return !names.match(name).hasMatch(); });
+    return pictures;
+}
+
+bool MathtimeWin::movePictures(const QRegularExpression& names, const QString& folder)
+{
     QString error;
-    if (!MathFonts::movePictures(tmpfolder, pictures, folder, &error)) {
+    if (!MathFonts::movePictures(tmpfolder, picturesMade(names), folder, &error)) {
         Ui::message(error);
         return false;
     }
@@ -123,11 +108,9 @@ bool MathtimeWin::Makeglyphs()
 {
     TextArea1->setPlainText(u"Running Makeglyphs"_s);
     repaint();
-    const QString imgs = QDir(masterfolder).filePath(u"imgs"_s);
-    if (masterfolder.isEmpty() || !QDir().mkpath(imgs)) {
-        Ui::message(u"Unable to create folder named imgs in your master folder: "_s + masterfolder);
+    if (!MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s))
         return false;
-    }
+    const QString imgs = QDir(masterfolder).filePath(u"imgs"_s);
     static const QRegularExpression pictures(u"^gl[0-9]+\\.png$"_s);
     const bool made = !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
                       movePictures(pictures, imgs);
@@ -141,22 +124,15 @@ bool MathtimeWin::Makeglyphs()
 
 bool MathtimeWin::MakeMetrics()
 {
-    const QString tmp = QDir(masterfolder).filePath(u"tmp"_s);
-    if (masterfolder.isEmpty() || !QDir().mkpath(tmp)) {
-        Ui::message(u"Unable to create folder named tmp in your master folder: "_s + masterfolder);
+    if (!MathFonts::makeMasterSubfolder(masterfolder, u"tmp"_s))
         return false;
-    }
     static const QRegularExpression pictures(u"^glt[0-9]+\\.png$"_s);
-    if (tmpfolder.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200) ||
-        !movePictures(pictures, tmp))
+    if (tmpfolder.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
         return false;
-    QString error;
-    const std::optional<QByteArray> listing = MathFonts::pictureListing(tmp, &error);
-    if (!listing ||
-        !Platform::writeFileAtomically(QDir(tmp).filePath(u"lst.txt"_s), *listing, &error)) {
-        Ui::message(error);
+    const std::optional<QByteArray> listing = MathFonts::measuringListing(
+        tmpfolder, picturesMade(pictures), QDir(masterfolder).filePath(u"tmp"_s));
+    if (!listing)
         return false;
-    }
     MathTime::GlyphMetrics metrics;
     metrics.advance = subpos;
     metrics.italic = ic;
@@ -169,11 +145,12 @@ bool MathtimeWin::MakeMetrics()
         const QString text =
             vpl.open(QIODevice::ReadOnly) ? QString::fromLatin1(vpl.readAll()) : QString();
         if (!MathTime::readVplMetrics(text, series == u"mbt"_s, metrics)) {
-            Ui::message(u"Error searching "_s + p + series + u".vpl for (CHARACTER D 65"_s);
+            Ui::message(MathFonts::vplWithoutLetterA(p + series + u".vpl"_s));
             return false;
         }
     }
-    if (!Platform::writeFileAtomically(QDir(masterfolder).filePath(u"metrics"_s),
+    if (QString error;
+        !Platform::writeFileAtomically(QDir(masterfolder).filePath(u"metrics"_s),
                                        MathTime::formatGlyphMetrics(metrics), &error)) {
         Ui::message(error);
         return false;

@@ -54,6 +54,8 @@ TEST(AlphabetBuild, AJobStartsOnlyWithItsFolderItsTfmAndNamesThatNameFilesSafely
 
     const char* const fontRefused =
         "Bailing out---a font name may hold only letters, digits and . _ + -: ";
+    const char* const driverReads =
+        "Bailing out---the new font needs a name other than the files its build reads: ";
     const struct {
         const char* what;
         JobNames names;
@@ -88,6 +90,18 @@ TEST(AlphabetBuild, AJobStartsOnlyWithItsFolderItsTfmAndNamesThatNameFilesSafely
         {"the base font's own name",
          {master, tfm, "eusm10", "EUSM10", "p"},
          "Bailing out---the new font needs a name other than its base font's: EUSM10"},
+        {"the font the driver takes the other characters from",
+         {master, tfm, "eusm10", "cmr10", "p"},
+         QString(driverReads) + "cmr10"},
+        {"a support metric of the driver, in other letter case",
+         {master, tfm, "eusm10", "KernOff", "p"},
+         QString(driverReads) + "KernOff"},
+        {"the adjustments the driver reads",
+         {master, tfm, "eusm10", "adjustments", "p"},
+         QString(driverReads) + "adjustments"},
+        {"another font of the TeX trees the driver does not read",
+         {master, tfm, "eusm10", "cmr12", "p"},
+         ""},
         {"a vendor folder read as an option",
          {master, dashed, "f", "n", "p"},
          "Bailing out---the folders that hold the base tfm cannot name TDS folders: " + dashed},

@@ -1,12 +1,17 @@
 // Measuring a build's glyphs: PNG sizes, the picture listing, page widths,
-// and the advance widths and italic corrections of the property lists.
+// the master folder's picture folders, and the advance widths and italic
+// corrections of the property lists.
 #include "mathfonts/mathtime/glyphmeasure.h"
 #include "mathfonts/measuringpictures.h"
 
+#include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -62,6 +67,78 @@ TEST(GlyphMeasure, TheListingNamesEachPictureInTheShellsOrder)
     ASSERT_TRUE(writeFile(tmp + "/glt3.png", "broken"));
     EXPECT_FALSE(pictureListing(tmp, &error));
     EXPECT_TRUE(error.contains("glt3.png: PNG signature runs past the end")) << error.toStdString();
+}
+
+TEST(GlyphMeasure, TheMeasuringListingMovesTheNamedPicturesOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("tmp1234567");
+    const QString tmp = dir.filePath("master/tmp");
+    ASSERT_TRUE(writeFile(work + "/glt1.png", png(30, 7)));
+    ASSERT_TRUE(writeFile(work + "/glt2.png", png(40, 7)));
+    ASSERT_TRUE(writeFile(work + "/glt3.png", png(50, 7)));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    {
+        ScriptedUi ui;
+        const std::optional<QByteArray> listing =
+            measuringListing(work, {"glt1.png", "glt2.png"}, tmp);
+        EXPECT_EQ(listing, QByteArray("glt1.png: PNG image data, 30 x 7\n"
+                                      "glt2.png: PNG image data, 40 x 7\n"));
+        QFile written(tmp + "/lst.txt");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), listing.value_or(""));
+        EXPECT_TRUE(QFile::exists(work + "/glt3.png")) << "a picture not named stays";
+        EXPECT_TRUE(ui.texts.isEmpty());
+    }
+    const struct {
+        const char* what;
+        QStringList names;
+        QString message;
+    } failures[] = {
+        {"a picture not made", {"glt3.png", "glt4.png"}, "glt4.png was not made in " + work},
+        {"a folder where the listing goes",
+         {},
+         "Unable to write " + QDir::toNativeSeparators(tmp + "/lst.txt") + ": "},
+    };
+    ASSERT_TRUE(QFile::remove(tmp + "/lst.txt"));
+    ASSERT_TRUE(QDir().mkpath(tmp + "/lst.txt/x"));
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        EXPECT_FALSE(measuringListing(work, c.names, tmp));
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts[0].startsWith(c.message)) << ui.texts[0].toStdString();
+    }
+}
+
+TEST(GlyphMeasure, AMasterSubfolderIsMadeOrTheUserIsToldWhyNot)
+{
+    QTemporaryDir dir;
+    const QString master = dir.filePath("it's a $job");
+    ASSERT_TRUE(writeFile(master + "/tmp", "a file"));
+    ASSERT_TRUE(QDir().mkpath(master + "/imgs"));
+    const struct {
+        const char* what;
+        QString master;
+        const char* name;
+        bool made;
+    } cases[] = {
+        {"a new folder", master, "new", true},
+        {"a folder that is there", master, "imgs", true},
+        {"a file in its place", master, "tmp", false},
+        {"no master folder", "", "imgs", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        EXPECT_EQ(makeMasterSubfolder(c.master, c.name), c.made);
+        if (!c.master.isEmpty()) {
+            EXPECT_EQ(QFileInfo(QDir(c.master).filePath(c.name)).isDir(), c.made);
+        }
+        const QStringList messages{QString("Unable to create folder named ") + c.name +
+                                   " in your master folder: " + c.master};
+        EXPECT_EQ(ui.texts, c.made ? QStringList() : messages);
+    }
 }
 
 TEST(GlyphMeasure, PageWidthsLandAtTheirPageNumbers)

@@ -1,5 +1,5 @@
 // The TFM examiner's tool arguments: a font named like an option reaches
-// tftopl and vftovp as a file in the work folder, never as an option.
+// tftopl, vftovp and vptovf as a file in the work folder, never as an option.
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/texsandbox.h"
@@ -16,7 +16,8 @@ TEST(TfmWorkFiles, NamesLikeOptionsAreFilesInTheWorkFolder)
     const QStringList names = {"-x", "--help", "-", "cmr10"};
     for (const QString& name : names) {
         const QStringList arguments =
-            TfmWorkFiles::tftoplArguments(name) + TfmWorkFiles::vftovpArguments(name);
+            TfmWorkFiles::tftoplArguments(name) + TfmWorkFiles::vftovpArguments(name) +
+            TfmWorkFiles::vftovpArguments(name, ".pl") + TfmWorkFiles::vptovfArguments(name);
         for (const QString& argument : arguments)
             EXPECT_TRUE(argument.startsWith("./" + name + ".")) << argument.toStdString();
     }

@@ -1,0 +1,23 @@
+#pragma once
+// "Process" in both math font windows: the build of the job and, while the
+// job lacks the metrics of its letters or their pictures, a first build from
+// the plain letters, the measurement and the pictures before it.
+#include <functional>
+
+namespace MathFonts {
+
+// The steps the chain runs; each returns true when it succeeded.
+struct ProcessSteps {
+    std::function<bool()> build;
+    std::function<bool()> makeMetrics;
+    std::function<bool()> makeGlyphs;
+};
+
+// Builds; while the job lacks metrics or pictures, a measuring build (one
+// made while needMetrics is true, which leaves the adjustments out), the
+// missing metrics and pictures come first, each clearing its flag when made.
+// The flags are the window's own, which its build reads. A failed step is
+// reported (the build reports its own) and ends the run.
+void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& steps);
+
+} // namespace MathFonts
