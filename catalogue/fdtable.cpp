@@ -2,9 +2,12 @@
 
 #include "catalogue/fdencoding.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,20 +23,69 @@ const char* const kSelect = "SELECT Enc, Berry, Parent, Path, Remarks FROM fdfil
 // The filter is bound, never part of the statement's text.
 const char* const kWhere = " WHERE (Berry LIKE '%' || ? || '%') OR (Path LIKE '%' || ? || '%') "
                            "OR (Remarks LIKE '%' || ? || '%')";
+const char* const kInsert =
+    "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)";
 // Rows of one Berry name in path order, the same on every run.
 const char* const kOrder = " ORDER BY Berry, Path";
-
-// An empty text, never NULL: the columns are NOT NULL.
-QString text(const QString& value)
-{
-    return value.isNull() ? u""_s : value;
-}
 
 void setError(QString* error, const QSqlError& sqlError)
 {
     if (error)
         *error = sqlError.text();
 }
+
+// The insertion of rows through the connection's own SQLite handle: one
+// prepared statement, its texts bound in place. The rows are many, and the
+// generic binding of the query classes costs more than the database itself.
+class RowInserter {
+public:
+    RowInserter(const QSqlDatabase& db, QString* failure) : m_failure(failure)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(handle.constData());
+        if (!m_db) {
+            *failure = u"The catalogue database is no SQLite database."_s;
+            return;
+        }
+        if (sqlite3_prepare_v2(m_db, kInsert, -1, &m_statement, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~RowInserter() { sqlite3_finalize(m_statement); }
+    RowInserter(const RowInserter&) = delete;
+    RowInserter& operator=(const RowInserter&) = delete;
+
+    bool isReady() const { return m_statement; }
+
+    // Inserts row; false with the database's message in the failure text.
+    bool insert(const FdRow& row)
+    {
+        const QString* const columns[] = {&row.berry, &row.parent, &row.enc, &row.path,
+                                          &row.remarks};
+        int status = SQLITE_OK;
+        for (int i = 0; i < 5 && status == SQLITE_OK; ++i) {
+            // An empty text, never NULL: the columns are NOT NULL.
+            const void* text =
+                columns[i]->isNull() ? static_cast<const void*>(u"") : columns[i]->constData();
+            status = sqlite3_bind_text16(m_statement, i + 1, text, int(columns[i]->size() * 2),
+                                         SQLITE_STATIC);
+        }
+        if (status == SQLITE_OK)
+            status = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        if (status == SQLITE_DONE)
+            return true;
+        fail();
+        return false;
+    }
+
+private:
+    void fail() { *m_failure = QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QString* m_failure;
+};
 
 } // namespace
 
@@ -78,21 +130,16 @@ bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
         setError(error, db.lastError());
         return false;
     }
-    QSqlQuery query(db);
-    bool ok = query.prepare(
-        u"INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)"_s);
-    for (qsizetype i = 0; ok && i < paths.size(); ++i) {
-        const FdRow row = rowOf(paths.at(i));
-        query.bindValue(0, text(row.berry));
-        query.bindValue(1, text(row.parent));
-        query.bindValue(2, text(row.enc));
-        query.bindValue(3, text(row.path));
-        query.bindValue(4, text(row.remarks));
-        ok = query.exec();
+    QString failure;
+    RowInserter inserter(db, &failure);
+    for (qsizetype i = 0; inserter.isReady() && i < paths.size(); ++i) {
+        if (!inserter.insert(rowOf(paths.at(i))))
+            break;
     }
-    if (ok && db.commit())
+    if (failure.isEmpty() && db.commit())
         return true;
-    setError(error, ok ? db.lastError() : query.lastError());
+    if (error)
+        *error = failure.isEmpty() ? db.lastError().text() : failure;
     db.rollback();
     return false;
 }
