@@ -27,7 +27,7 @@ bool isDigit1to9(const QString& text, qsizetype index)
 
 QString stem(const QString& fileName)
 {
-    return fileName.section(u'.', 0, 0);
+    return fileName.left(fileName.indexOf(u'.'));
 }
 
 FdNameSplit split(const QString& stem, const QString& parent, const QString& path)
@@ -39,7 +39,7 @@ FdNameSplit split(const QString& stem, const QString& parent, const QString& pat
         return parent.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
     const auto firstIsOneOf = [&stem](qsizetype n, const QStringList& texts) {
-        return texts.contains(stem.left(n), Qt::CaseInsensitive);
+        return texts.contains(QStringView(stem).left(n), Qt::CaseInsensitive);
     };
     // The first n characters as the prefix, the rest as the Berry part.
     const auto cut = [&stem](qsizetype n) { return FdNameSplit{stem.left(n), stem.mid(n)}; };

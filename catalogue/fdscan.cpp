@@ -42,7 +42,7 @@ FdScan FdScan::run(const QList<FdTree>& trees)
         const QStringList paths =
             FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
         for (const QString& path : paths) {
-            const QString name = path.section(u'/', -1);
+            const QString name = path.mid(path.lastIndexOf(u'/') + 1);
             const QString folded = name.toLower();
             const auto known = keyOf.constFind(folded);
             if (known == keyOf.constEnd()) {

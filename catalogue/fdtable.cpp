@@ -91,9 +91,11 @@ private:
 
 FdRow rowOf(const QString& path)
 {
-    const QStringList parts = path.split(u'/');
-    const QString parent = parts.size() >= 2 ? parts.at(parts.size() - 2) : QString();
-    const FdNameSplit split = FdEncoding::split(FdEncoding::stem(parts.last()), parent, path);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype parentStart = slash > 0 ? path.lastIndexOf(u'/', slash - 1) + 1 : 0;
+    const QString parent = slash >= 0 ? path.mid(parentStart, slash - parentStart) : QString();
+    const FdNameSplit split =
+        FdEncoding::split(FdEncoding::stem(path.mid(slash + 1)), parent, path);
     return FdRow{split.enc, split.berry, parent, path,
                  split.enc.isEmpty() ? QString::fromLatin1(kNotBerry) : QString()};
 }
