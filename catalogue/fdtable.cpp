@@ -60,15 +60,15 @@ public:
     // Inserts row; false with the database's message in the failure text.
     bool insert(const FdRow& row)
     {
-        const QString* const columns[] = {&row.berry, &row.parent, &row.enc, &row.path,
-                                          &row.remarks};
+        // In the database's own encoding, so that it converts nothing.
+        const QByteArray columns[] = {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(),
+                                      row.path.toUtf8(), row.remarks.toUtf8()};
         int status = SQLITE_OK;
         for (int i = 0; i < 5 && status == SQLITE_OK; ++i) {
             // An empty text, never NULL: the columns are NOT NULL.
-            const void* text =
-                columns[i]->isNull() ? static_cast<const void*>(u"") : columns[i]->constData();
-            status = sqlite3_bind_text16(m_statement, i + 1, text, int(columns[i]->size() * 2),
-                                         SQLITE_STATIC);
+            const char* text = columns[i].isNull() ? "" : columns[i].constData();
+            status =
+                sqlite3_bind_text(m_statement, i + 1, text, int(columns[i].size()), SQLITE_STATIC);
         }
         if (status == SQLITE_OK)
             status = sqlite3_step(m_statement);
