@@ -96,8 +96,8 @@ FdRow rowOf(const QString& path)
     const QString parent = slash >= 0 ? path.mid(parentStart, slash - parentStart) : QString();
     const FdNameSplit split =
         FdEncoding::split(FdEncoding::stem(path.mid(slash + 1)), parent, path);
-    return FdRow{split.enc, split.berry, parent, path,
-                 split.enc.isEmpty() ? QString::fromLatin1(kNotBerry) : QString()};
+    static const QString notBerry = QString::fromLatin1(kNotBerry);
+    return FdRow{split.enc, split.berry, parent, path, split.enc.isEmpty() ? notBerry : QString()};
 }
 
 QSqlDatabase openDatabase(const QString& connectionName)
