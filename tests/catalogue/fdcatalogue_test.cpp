@@ -73,6 +73,13 @@ TEST(FdEncoding, FirstRuleThatAppliesSplitsTheStem)
         EXPECT_EQ(row.remarks, row.enc.isEmpty() ? FdTable::kNotBerry : "");
     }
     EXPECT_EQ(FdTable::rowOf("/t/tex/latex/psnfss/t1ptm.fd").parent, "psnfss");
+    // Case is ignored for the folder names as well, and letters beyond ASCII
+    // compare by their case folding: the long s is an s, an o with umlaut no o.
+    EXPECT_EQ(FdTable::rowOf("/t/tex/latex/ZHMetrics/abcdef.fd").enc, "abc");
+    EXPECT_EQ(FdTable::rowOf(QString::fromUtf8("/t/o/om\u017Frsfs.fd")).enc,
+              QString::fromUtf8("om\u017F"));
+    EXPECT_EQ(FdTable::rowOf(QString::fromUtf8("/t/o/\u00F6mlx.fd")).berry,
+              QString::fromUtf8("\u00F6mlx"));
     EXPECT_EQ(FdEncoding::stem("t1ptm.old.fd"), "t1ptm");
 }
 
