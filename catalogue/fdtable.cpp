@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace FdTable {
@@ -23,8 +27,6 @@ const char* const kSelect = "SELECT Enc, Berry, Parent, Path, Remarks FROM fdfil
 // The filter is bound, never part of the statement's text.
 const char* const kWhere = " WHERE (Berry LIKE '%' || ? || '%') OR (Path LIKE '%' || ? || '%') "
                            "OR (Remarks LIKE '%' || ? || '%')";
-const char* const kInsert =
-    "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES (?, ?, ?, ?, ?)";
 // Rows of one Berry name in path order, the same on every run.
 const char* const kOrder = " ORDER BY Berry, Path";
 
@@ -34,56 +36,95 @@ void setError(QString* error, const QSqlError& sqlError)
         *error = sqlError.text();
 }
 
-// The insertion of rows through the connection's own SQLite handle: one
-// prepared statement, its texts bound in place. The rows are many, and the
-// generic binding of the query classes costs more than the database itself.
+// The insertion of rows through the connection's own SQLite handle, a block
+// of rows per prepared statement, their texts bound in place. The rows are
+// many, and the generic binding of the query classes and a statement per row
+// cost more than the database's own work.
 class RowInserter {
 public:
+    static constexpr int kBlock = 64; // rows per statement
+
     RowInserter(const QSqlDatabase& db, QString* failure) : m_failure(failure)
     {
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_db = *static_cast<sqlite3* const*>(handle.constData());
-        if (!m_db) {
+        if (!m_db)
             *failure = u"The catalogue database is no SQLite database."_s;
-            return;
-        }
-        if (sqlite3_prepare_v2(m_db, kInsert, -1, &m_statement, nullptr) != SQLITE_OK)
-            fail();
     }
-    ~RowInserter() { sqlite3_finalize(m_statement); }
+    ~RowInserter()
+    {
+        sqlite3_finalize(m_block);
+        sqlite3_finalize(m_rest);
+    }
     RowInserter(const RowInserter&) = delete;
     RowInserter& operator=(const RowInserter&) = delete;
 
-    bool isReady() const { return m_statement; }
-
-    // Inserts row; false with the database's message in the failure text.
-    bool insert(const FdRow& row)
+    // Inserts the rows of paths; false with the database's message in the
+    // failure text.
+    bool insert(const QList<QString>& paths)
     {
-        // In the database's own encoding, so that it converts nothing.
-        const QByteArray columns[] = {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(),
-                                      row.path.toUtf8(), row.remarks.toUtf8()};
-        int status = SQLITE_OK;
-        for (int i = 0; i < 5 && status == SQLITE_OK; ++i) {
-            // An empty text, never NULL: the columns are NOT NULL.
-            const char* text = columns[i].isNull() ? "" : columns[i].constData();
-            status =
-                sqlite3_bind_text(m_statement, i + 1, text, int(columns[i].size()), SQLITE_STATIC);
+        for (qsizetype first = 0; m_db && first < paths.size(); first += kBlock) {
+            const int rows = int(std::min<qsizetype>(kBlock, paths.size() - first));
+            if (!insertBlock(std::span(paths.constData() + first, std::size_t(rows))))
+                return false;
         }
-        if (status == SQLITE_OK)
-            status = sqlite3_step(m_statement);
-        sqlite3_reset(m_statement);
-        if (status == SQLITE_DONE)
-            return true;
-        fail();
-        return false;
+        return m_db;
     }
 
 private:
-    void fail() { *m_failure = QString::fromUtf8(sqlite3_errmsg(m_db)); }
+    bool insertBlock(std::span<const QString> paths)
+    {
+        sqlite3_stmt* statement = prepared(int(paths.size()));
+        if (!statement)
+            return fail();
+        // In the database's own encoding, so that it converts nothing.
+        std::vector<QByteArray> texts;
+        texts.reserve(paths.size() * 5);
+        for (const QString& path : paths) {
+            const FdRow row = rowOf(path);
+            texts.insert(texts.end(), {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(),
+                                       row.path.toUtf8(), row.remarks.toUtf8()});
+        }
+        int status = SQLITE_OK;
+        for (std::size_t i = 0; i < texts.size() && status == SQLITE_OK; ++i) {
+            // An empty text, never NULL: the columns are NOT NULL.
+            const char* text = texts[i].isNull() ? "" : texts[i].constData();
+            status =
+                sqlite3_bind_text(statement, int(i) + 1, text, int(texts[i].size()), SQLITE_STATIC);
+        }
+        if (status == SQLITE_OK)
+            status = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return status == SQLITE_DONE || fail();
+    }
+
+    // The statement for rows rows: the block's, or the one of the last, short block.
+    sqlite3_stmt* prepared(int rows)
+    {
+        sqlite3_stmt*& statement = rows == kBlock ? m_block : m_rest;
+        if (!statement) {
+            QByteArray text = "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES ";
+            for (int row = 0; row < rows; ++row)
+                text += row == 0 ? "(?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?)";
+            if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) !=
+                SQLITE_OK) {
+                sqlite3_finalize(statement);
+                statement = nullptr;
+            }
+        }
+        return statement;
+    }
+
+    bool fail()
+    {
+        *m_failure = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
 
     sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
+    sqlite3_stmt* m_block = nullptr;
+    sqlite3_stmt* m_rest = nullptr; // prepared once: only the last block is short
     QString* m_failure;
 };
 
@@ -133,11 +174,7 @@ bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
         return false;
     }
     QString failure;
-    RowInserter inserter(db, &failure);
-    for (qsizetype i = 0; inserter.isReady() && i < paths.size(); ++i) {
-        if (!inserter.insert(rowOf(paths.at(i))))
-            break;
-    }
+    RowInserter(db, &failure).insert(paths);
     if (failure.isEmpty() && db.commit())
         return true;
     if (error)
