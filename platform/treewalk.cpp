@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -103,7 +104,10 @@ WalkResult walkTrees(const QStringList& folders, const TreeWalk& walk)
         walker.walk(path);
     }
     QByteArrayList& found = walker.found();
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), [](const QByteArray& a, const QByteArray& b) {
+        return std::string_view(a.constData(), std::size_t(a.size())) <
+               std::string_view(b.constData(), std::size_t(b.size()));
+    });
     result.paths.reserve(found.size());
     for (const QByteArray& path : std::as_const(found))
         result.paths << QFile::decodeName(path);
