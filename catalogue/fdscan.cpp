@@ -41,6 +41,7 @@ FdScan FdScan::run(const QList<FdTree>& trees)
             continue;
         const QStringList paths =
             FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
+        keyOf.reserve(keyOf.size() + paths.size());
         for (const QString& path : paths) {
             const QString name = path.mid(path.lastIndexOf(u'/') + 1);
             const QString folded = name.toLower();
