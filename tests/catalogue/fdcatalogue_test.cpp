@@ -273,6 +273,43 @@ TEST(FdTableErrors, MissingTableCountsNothingAndAFailedInsertCommitsNothing)
     FdTable::closeDatabase("fdtableerrors");
 }
 
+TEST(FdTableErrors, ManyRowsArriveWholeAndALateFailureCommitsNothing)
+{
+    // More rows than one statement takes, the last block a short one.
+    QStringList paths;
+    QStringList berries;
+    for (int i = 0; i < 130; ++i) {
+        paths << QString("/d/tex/latex/p%1/t1f%1.fd").arg(i);
+        berries << QString("f%1").arg(i);
+    }
+    berries.sort();
+    QSqlDatabase db = FdTable::openDatabase("fdtableblocks");
+    QString error;
+    ASSERT_TRUE(FdTable::create(db, &error)) << error.toStdString();
+    ASSERT_TRUE(FdTable::insert(db, paths, &error)) << error.toStdString();
+    QStringList found;
+    for (const FdRow& row : FdTable::select(db, QString())) {
+        const QString number = row.berry.mid(1);
+        EXPECT_EQ(row.path, "/d/tex/latex/p" + number + "/t1" + row.berry + ".fd");
+        EXPECT_EQ(row.parent, "p" + number);
+        EXPECT_EQ(row.enc, "t1");
+        found << row.berry;
+    }
+    EXPECT_EQ(found, berries);
+    db = QSqlDatabase();
+    FdTable::closeDatabase("fdtableblocks");
+
+    // The last row breaks the table's rule: the blocks before it go too.
+    db = FdTable::openDatabase("fdtableblocks");
+    QSqlQuery(db).exec("CREATE TABLE fdfiles (Berry VarChar UNIQUE, Parent VarChar, Enc VarChar,"
+                       " Path VarChar, Remarks VarChar)");
+    EXPECT_FALSE(FdTable::insert(db, paths + QStringList{"/d/again/t1f0.fd"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(FdTable::count(db), 0);
+    db = QSqlDatabase();
+    FdTable::closeDatabase("fdtableblocks");
+}
+
 TEST(FdCatalogueInstalled, DistributionTreeGivesOneRowPerNameWithPsnfssSplit)
 {
     const QString dist = TexSandbox::kpsewhich({"-var-value=TEXMFDIST"});
