@@ -82,7 +82,11 @@ QString DuplicateSearch::catalogueTree(int tree)
     if (tree > 0 && !QFileInfo(path).isDir())
         return {};
     m_catalogue.beginTree(tree, tree == 0);
-    const LsrSink sink = [this](const LsrSection& section) {
+    const LsrRawSink addRaw = [this](const LsrRawSection& section) {
+        if (!stopped())
+            m_catalogue.addRawSection(section);
+    };
+    const LsrSink add = [this](const LsrSection& section) {
         if (!stopped())
             m_catalogue.addSection(section);
     };
@@ -91,9 +95,9 @@ QString DuplicateSearch::catalogueTree(int tree)
     if (path.isEmpty())
         error = u"its place is not known"_s;
     else if (tree <= 1)
-        read = readLsrFile(path + u"/ls-R"_s, sink, &error);
+        read = readLsrFile(path + u"/ls-R"_s, addRaw, &error);
     else
-        read = listTreeAsLsr(path, sink, &error);
+        read = listTreeAsLsr(path, add, &error);
     return read ? QString() : error;
 }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,21 +18,25 @@ namespace {
 // past it.
 QByteArrayView nextLine(QByteArrayView text, qsizetype& position)
 {
-    const qsizetype end = text.indexOf('\n', position);
-    const qsizetype stop = end < 0 ? text.size() : end;
-    QByteArrayView line = text.sliced(position, stop - position);
-    position = end < 0 ? text.size() : end + 1;
+    if (position >= text.size())
+        return {};
+    const char* start = text.data() + position;
+    const auto* end =
+        static_cast<const char*>(std::memchr(start, '\n', std::size_t(text.size() - position)));
+    const qsizetype length = end ? end - start : text.size() - position;
+    position = end ? position + length + 1 : text.size();
+    QByteArrayView line(start, length);
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
 }
 
 // The heading "./fonts/tfm:" names the folder "/fonts/tfm"; "./:" the top one.
-QString parentOf(QByteArrayView heading)
+QByteArrayView parentOf(QByteArrayView heading)
 {
     if (heading.size() < 2)
         return {};
-    return QString::fromUtf8(heading.sliced(1, heading.size() - 2));
+    return heading.sliced(1, heading.size() - 2);
 }
 
 // The folder sections of one walk, from folder down: the names listed in
@@ -51,7 +57,7 @@ void emitSections(const QString& folder, const QString& parent,
 
 } // namespace
 
-bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
+bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error)
 {
     QFile file(path);
     QByteArray bytes;
@@ -65,7 +71,7 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
     const QByteArrayView text(bytes);
     qsizetype position = 0;
     nextLine(text, position); // the banner
-    LsrSection section;
+    LsrRawSection section;
     while (position < text.size()) {
         const QByteArrayView heading = nextLine(text, position);
         if (heading.isEmpty())
@@ -76,11 +82,25 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
             const QByteArrayView entry = nextLine(text, position);
             if (entry.isEmpty())
                 break;
-            section.entries << QString::fromUtf8(entry);
+            section.entries.push_back(entry);
         }
         sink(section);
     }
     return true;
+}
+
+bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
+{
+    LsrSection section;
+    return readLsrFile(path, LsrRawSink([&section, &sink](const LsrRawSection& raw) {
+                           section.parent =
+                               raw.parent.isNull() ? QString() : QString::fromUtf8(raw.parent);
+                           section.entries.clear();
+                           for (const QByteArrayView entry : raw.entries)
+                               section.entries << QString::fromUtf8(entry);
+                           sink(section);
+                       }),
+                       error);
 }
 
 bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
