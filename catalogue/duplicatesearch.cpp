@@ -82,20 +82,16 @@ QString DuplicateSearch::catalogueTree(int tree)
     if (tree > 0 && !QFileInfo(path).isDir())
         return {};
     m_catalogue.beginTree(tree, tree == 0);
-    const LsrRawSink addRaw = [this](const LsrRawSection& section) {
+    const LsrRawSink add = [this](const LsrRawSection& section) {
         if (!stopped())
             m_catalogue.addRawSection(section);
-    };
-    const LsrSink add = [this](const LsrSection& section) {
-        if (!stopped())
-            m_catalogue.addSection(section);
     };
     QString error;
     bool read = false;
     if (path.isEmpty())
         error = u"its place is not known"_s;
     else if (tree <= 1)
-        read = readLsrFile(path + u"/ls-R"_s, addRaw, &error);
+        read = readLsrFile(path + u"/ls-R"_s, add, &error);
     else
         read = listTreeAsLsr(path, add, &error);
     return read ? QString() : error;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -39,20 +40,44 @@ QByteArrayView parentOf(QByteArrayView heading)
     return heading.sliced(1, heading.size() - 2);
 }
 
-// The folder sections of one walk, from folder down: the names listed in
-// each folder (children, keyed by the folder's path) and the folders entered.
-void emitSections(const QString& folder, const QString& parent,
-                  const QHash<QString, QStringList>& children, const QSet<QString>& entered,
-                  const LsrSink& sink)
+// What a walk lists: the names in each folder (keyed by the folder's path)
+// and the folders entered, as the file system's bytes.
+struct Listing {
+    QHash<QByteArray, std::vector<QByteArray>> children;
+    QSet<QByteArray> entered;
+};
+
+// The folder sections of one walk, from folder down, each folder's names in
+// byte order, as ls gives them.
+void emitSections(const QByteArray& folder, const QByteArray& parent, Listing& listing,
+                  const LsrRawSink& sink)
 {
-    LsrSection section{parent, children.value(folder)};
+    const auto found = listing.children.find(folder);
+    std::vector<QByteArray> names;
+    if (found != listing.children.end())
+        names = std::move(*found);
+    std::sort(names.begin(), names.end());
+    LsrRawSection section{parent, {names.begin(), names.end()}};
     sink(section);
-    const QString prefix = parent == "/"_L1 ? parent : parent + u'/';
-    for (const QString& name : std::as_const(section.entries)) {
-        const QString path = folder + u'/' + name;
-        if (entered.contains(path))
-            emitSections(path, prefix + name, children, entered, sink);
+    const QByteArray prefix = parent == "/" ? parent : parent + '/';
+    for (const QByteArray& name : names) {
+        const QByteArray path = folder + '/' + name;
+        if (listing.entered.contains(path))
+            emitSections(path, prefix + name, listing, sink);
     }
+}
+
+// Hands sink the sections as text.
+LsrRawSink asText(const LsrSink& sink)
+{
+    return [&sink](const LsrRawSection& raw) {
+        LsrSection section;
+        section.parent = raw.parent.isNull() ? QString() : QString::fromUtf8(raw.parent);
+        section.entries.reserve(qsizetype(raw.entries.size()));
+        for (const QByteArrayView entry : raw.entries)
+            section.entries << QString::fromUtf8(entry);
+        sink(section);
+    };
 }
 
 } // namespace
@@ -91,19 +116,10 @@ bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error)
 
 bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
 {
-    LsrSection section;
-    return readLsrFile(path, LsrRawSink([&section, &sink](const LsrRawSection& raw) {
-                           section.parent =
-                               raw.parent.isNull() ? QString() : QString::fromUtf8(raw.parent);
-                           section.entries.clear();
-                           for (const QByteArrayView entry : raw.entries)
-                               section.entries << QString::fromUtf8(entry);
-                           sink(section);
-                       }),
-                       error);
+    return readLsrFile(path, asText(sink), error);
 }
 
-bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
+bool listTreeAsLsr(const QString& root, const LsrRawSink& sink, QString* error)
 {
     const QFileInfo top(root);
     if (!top.isDir() || !top.isReadable() || !top.isExecutable()) {
@@ -111,23 +127,33 @@ bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
         return false;
     }
     // One walk takes every name that ls lists (none beginning with ".") and
-    // enters every folder it lists, links to folders excepted.
-    QSet<QString> entered;
+    // enters every folder it lists, links to folders excepted. The names are
+    // kept here, by folder, so the walk itself keeps no paths.
+    Listing listing;
     Platform::TreeWalk walk;
-    walk.wanted = [](const Platform::WalkEntry& entry) { return !entry.name.startsWith('.'); };
-    walk.enter = [&entered](const Platform::WalkEntry& entry) {
+    walk.wanted = [&listing](const Platform::WalkEntry& entry) {
         if (entry.name.startsWith('.'))
             return false;
-        entered.insert(QFile::decodeName(entry.path.toByteArray()));
+        const QByteArrayView folder = entry.path.first(entry.path.size() - entry.name.size() - 1);
+        auto found = listing.children.find(QByteArray::fromRawData(folder.data(), folder.size()));
+        if (found == listing.children.end())
+            found = listing.children.insert(folder.toByteArray(), {});
+        found->push_back(entry.name.toByteArray());
+        return false;
+    };
+    walk.enter = [&listing](const Platform::WalkEntry& entry) {
+        if (entry.name.startsWith('.'))
+            return false;
+        listing.entered.insert(entry.path.toByteArray());
         return true;
     };
     const QString folder = QDir::cleanPath(top.absoluteFilePath());
-    // In byte order, so each folder's names come in the order ls gives them.
-    QHash<QString, QStringList> children;
-    for (const QString& path : Platform::walkTrees({folder}, walk).paths) {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        children[path.left(slash)] << path.mid(slash + 1);
-    }
-    emitSections(folder, u"/"_s, children, entered, sink);
+    Platform::walkTrees({folder}, walk);
+    emitSections(QFile::encodeName(folder), "/", listing, sink);
     return true;
+}
+
+bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
+{
+    return listTreeAsLsr(root, asText(sink), error);
 }

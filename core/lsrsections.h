@@ -44,3 +44,5 @@ bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error);
 // name that a catalogue of files takes. False, with the reason in error, when
 // root cannot be read.
 bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error);
+// The same, with the sections as bytes.
+bool listTreeAsLsr(const QString& root, const LsrRawSink& sink, QString* error);
