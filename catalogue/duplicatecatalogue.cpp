@@ -61,6 +61,7 @@ void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
     Q_ASSERT(tree >= 0 && tree < kTreeCount);
     m_tree = tree;
     m_branch = Branch();
+    m_branchKey.clear();
     m_knownNamesOnly = knownNamesOnly;
 }
 
@@ -69,13 +70,21 @@ void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
 // into text once.
 void DuplicateCatalogue::takeBranch(QByteArrayView parent)
 {
-    const qsizetype slash = parent.indexOf('/');
-    if (slash < 0)
+    const char* begin = parent.data();
+    const char* end = begin + parent.size();
+    const auto* slash =
+        static_cast<const char*>(std::memchr(begin, '/', std::size_t(parent.size())));
+    if (!slash)
         return;
-    const qsizetype next = parent.indexOf('/', slash + 1);
-    const QByteArrayView name =
-        parent.sliced(slash + 1, (next < 0 ? parent.size() : next) - slash - 1);
-    const auto known = m_branches.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    const auto* next =
+        static_cast<const char*>(std::memchr(slash + 1, '/', std::size_t(end - slash - 1)));
+    const QByteArrayView name(slash + 1, next ? next : end);
+    if (name == m_branchKey)
+        return;
+    // Copied into the buffer it already has.
+    m_branchKey.resize(name.size());
+    std::copy(name.begin(), name.end(), m_branchKey.begin());
+    const auto known = m_branches.constFind(m_branchKey);
     if (known != m_branches.constEnd()) {
         m_branch = *known;
         return;
@@ -140,17 +149,20 @@ void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QStrin
 
 bool DuplicateCatalogue::isCatalogued(QByteArrayView entry) const
 {
-    const auto* begin = entry.data();
+    const char* begin = entry.data();
     const auto* dot = static_cast<const char*>(std::memchr(begin, '.', std::size_t(entry.size())));
     if (!dot)
         return false;
-    const qsizetype start = dot - begin + 1;
-    const QByteArrayView extension = entry.sliced(start);
-    if (std::memchr(extension.data(), '.', std::size_t(extension.size())))
-        return false;
+    const QByteArrayView extension(dot + 1, begin + entry.size());
+    bool ascii = true;
+    for (const char c : extension) {
+        if (c == '.')
+            return false;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
     // A short ASCII extension is looked up as a number, so that no text is
     // made per entry; any other as QString folds it.
-    if (extension.size() > kLongestPacked || !isAscii(extension))
+    if (!ascii || extension.size() > kLongestPacked)
         return m_types.contains(QString::fromUtf8(extension).toLower());
     return std::binary_search(m_shortTypes.begin(), m_shortTypes.end(), packFolded(extension));
 }

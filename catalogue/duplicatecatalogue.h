@@ -69,6 +69,7 @@ private:
     std::vector<char16_t> m_wide;            // a name looked up in m_byName, its buffer reused
     int m_tree = 0;
     QHash<QByteArray, Branch> m_branches; // by the branch's name as the list gives it
+    QByteArray m_branchKey;               // the current branch's name as the list gives it
     Branch m_branch;                      // the current one; none at the start of a tree
     bool m_knownNamesOnly = false;
     std::vector<Row> m_rows;
