@@ -60,8 +60,11 @@ void emitSections(const QByteArray& folder, const QByteArray& parent, Listing& l
     LsrRawSection section{parent, {names.begin(), names.end()}};
     sink(section);
     const QByteArray prefix = parent == "/" ? parent : parent + '/';
+    QByteArray path = folder + '/'; // each name's path in turn, in one buffer
+    const qsizetype length = path.size();
     for (const QByteArray& name : names) {
-        const QByteArray path = folder + '/' + name;
+        path.resize(length);
+        path.append(name);
         if (listing.entered.contains(path))
             emitSections(path, prefix + name, listing, sink);
     }
