@@ -119,15 +119,21 @@ void DuplicateCatalogue::addRawSection(const LsrRawSection& section)
         return parent;
     };
     for (const QByteArrayView entry : section.entries) {
+        const NameSketch sketch = sketchOf(entry);
+        // Most names of the distribution are unknown, and an ASCII name
+        // whose bit is clear is unknown for certain: a name of other bytes
+        // never becomes ASCII text.
+        if (m_knownNamesOnly && sketch.ascii && !m_knownBits[sketch.bit / 64].test(sketch.bit % 64))
+            continue;
         if (!isCatalogued(entry))
             continue;
         if (!m_knownNamesOnly) {
+            m_knownBits[sketch.bit / 64].set(sketch.bit % 64);
             const QString name = QString::fromUtf8(entry);
             append(m_byName[name], name, parentText());
             continue;
         }
-        // Most names of the distribution are unknown: they are looked up
-        // without a text of their own.
+        // The others are looked up without a text of their own.
         const auto known = m_byName.find(lookupKey(entry));
         if (known != m_byName.end())
             append(*known, known.key(), parentText());
@@ -145,6 +151,20 @@ void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QStrin
     else
         m_next[std::size_t(chain.last)] = index;
     chain.last = index;
+}
+
+// One pass over the name's bytes: a bit chosen by their hash, and whether
+// they are all ASCII.
+DuplicateCatalogue::NameSketch DuplicateCatalogue::sketchOf(QByteArrayView name)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    unsigned char high = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        high |= byte;
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return {std::size_t(hash >> (64 - kKnownBitsLog2)), (high & 0x80) == 0};
 }
 
 bool DuplicateCatalogue::isCatalogued(QByteArrayView entry) const

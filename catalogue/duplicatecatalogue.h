@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,11 @@ private:
         QString name;
         bool excluded = false;
     };
+    struct NameSketch {
+        std::size_t bit; // into m_knownBits
+        bool ascii;
+    };
+    static NameSketch sketchOf(QByteArrayView name);
     void takeBranch(QByteArrayView parent);
     bool isCatalogued(QByteArrayView entry) const;
     QString lookupKey(QByteArrayView entry);
@@ -81,5 +87,10 @@ private:
         int last = -1;
     };
     QHash<QString, Chain> m_byName;
+    // A bit set for each catalogued name, chosen by a hash of its bytes, so
+    // that most unknown names are passed over without a look-up.
+    static constexpr int kKnownBitsLog2 = 20;
+    std::vector<std::bitset<64>> m_knownBits =
+        std::vector<std::bitset<64>>(std::size_t(1) << (kKnownBitsLog2 - 6));
     std::vector<int> m_next;
 };
