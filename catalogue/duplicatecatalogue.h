@@ -43,8 +43,8 @@ public:
     // with exactly one "." whose extension is a catalogued type, unless the
     // section lies in an excluded branch.
     void addSection(const LsrSection& section);
-    // The same for a section read from an ls-R file: only the names that
-    // become rows are made into text.
+    // The same for a section as bytes (from an ls-R file or a walk): only
+    // the names that become rows are made into text.
     void addRawSection(const LsrRawSection& section);
 
     const std::vector<Row>& rows() const { return m_rows; }
