@@ -1,6 +1,8 @@
 #include "catalogue/duplicatecatalogue.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -17,53 +19,131 @@ QStringList DuplicateCatalogue::excludedBranches()
     return {u"doc"_s, u"metafont"_s, u"source"_s};
 }
 
+namespace {
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A short ASCII extension in lower case as one number: its bytes and its
+// length.
+constexpr qsizetype kLongestPacked = 7;
+
+std::uint64_t packFolded(QByteArrayView extension)
+{
+    std::uint64_t packed = std::uint64_t(extension.size()) << 56;
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        const char c = extension[i];
+        const char folded = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        packed |= std::uint64_t(static_cast<unsigned char>(folded)) << (8 * i);
+    }
+    return packed;
+}
+
+} // namespace
+
 DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
 {
     for (const QString& type : types) {
-        m_types.insert(type.toLower());
-        m_longestType = std::max(m_longestType, type.size());
+        const QString folded = type.toLower();
+        m_types.insert(folded);
+        const QByteArray bytes = folded.toUtf8();
+        if (isAscii(bytes) && bytes.size() <= kLongestPacked)
+            m_shortTypes.push_back(packFolded(bytes));
     }
+    std::sort(m_shortTypes.begin(), m_shortTypes.end());
 }
 
 void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
 {
     Q_ASSERT(tree >= 0 && tree < kTreeCount);
     m_tree = tree;
-    m_branch.clear();
-    m_excluded = false;
+    m_branch = Branch();
+    m_branchKey.clear();
     m_knownNamesOnly = knownNamesOnly;
+}
+
+// The branch is the second part of the parent split at "/"; a parent without
+// "/" leaves the current branch as it is. Branches are few, so each is made
+// into text once.
+void DuplicateCatalogue::takeBranch(QByteArrayView parent)
+{
+    const char* begin = parent.data();
+    const char* end = begin + parent.size();
+    const auto* slash =
+        static_cast<const char*>(std::memchr(begin, '/', std::size_t(parent.size())));
+    if (!slash)
+        return;
+    const auto* next =
+        static_cast<const char*>(std::memchr(slash + 1, '/', std::size_t(end - slash - 1)));
+    const QByteArrayView name(slash + 1, next ? next : end);
+    if (name == m_branchKey)
+        return;
+    // Copied into the buffer it already has.
+    m_branchKey.resize(name.size());
+    std::copy(name.begin(), name.end(), m_branchKey.begin());
+    const auto known = m_branches.constFind(m_branchKey);
+    if (known != m_branches.constEnd()) {
+        m_branch = *known;
+        return;
+    }
+    m_branch.name = QString::fromUtf8(name);
+    static const QStringList excluded = excludedBranches();
+    m_branch.excluded = excluded.contains(m_branch.name, Qt::CaseInsensitive);
+    m_branches.insert(name.toByteArray(), m_branch);
 }
 
 void DuplicateCatalogue::addSection(const LsrSection& section)
 {
-    // The branch is the second part of the parent split at "/"; a parent
-    // without "/" leaves the current branch as it is.
-    const qsizetype slash = section.parent.indexOf(u'/');
-    if (slash >= 0) {
-        const qsizetype next = section.parent.indexOf(u'/', slash + 1);
-        m_branch = section.parent.mid(slash + 1, next < 0 ? -1 : next - slash - 1);
-        static const QStringList excluded = excludedBranches();
-        m_excluded = excluded.contains(m_branch, Qt::CaseInsensitive);
-    }
-    if (m_excluded)
+    LsrRawSection raw;
+    const QByteArray parent = section.parent.toUtf8();
+    raw.parent = parent;
+    QByteArrayList entries;
+    entries.reserve(section.entries.size());
+    for (const QString& entry : section.entries)
+        raw.entries.push_back(entries.emplace_back(entry.toUtf8()));
+    addRawSection(raw);
+}
+
+void DuplicateCatalogue::addRawSection(const LsrRawSection& section)
+{
+    takeBranch(section.parent);
+    if (m_branch.excluded)
         return;
-    for (const QString& entry : section.entries) {
+    QString parent; // made when the section's first row is
+    const auto parentText = [&parent, &section]() -> const QString& {
+        if (parent.isNull())
+            parent = QString::fromUtf8(section.parent);
+        return parent;
+    };
+    for (const QByteArrayView entry : section.entries) {
+        const NameSketch sketch = sketchOf(entry);
+        // Most names of the distribution are unknown, and an ASCII name
+        // whose bit is clear is unknown for certain: a name of other bytes
+        // never becomes ASCII text.
+        if (m_knownNamesOnly && sketch.ascii && !m_knownBits[sketch.bit / 64].test(sketch.bit % 64))
+            continue;
         if (!isCatalogued(entry))
             continue;
         if (!m_knownNamesOnly) {
-            append(m_byName[entry], entry, section.parent);
+            m_knownBits[sketch.bit / 64].set(sketch.bit % 64);
+            const QString name = QString::fromUtf8(entry);
+            append(m_byName[name], name, parentText());
             continue;
         }
-        const auto known = m_byName.find(entry);
+        // The others are looked up without a text of their own.
+        const auto known = m_byName.find(lookupKey(entry));
         if (known != m_byName.end())
-            append(*known, entry, section.parent);
+            append(*known, known.key(), parentText());
     }
 }
 
 void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QString& parent)
 {
     const int index = int(m_rows.size());
-    m_rows.push_back(Row{entry, parent, m_tree, m_branch});
+    m_rows.push_back(Row{entry, parent, m_tree, m_branch.name});
     m_next.push_back(-1);
     m_byTree[std::size_t(m_tree)].push_back(index);
     if (chain.first < 0)
@@ -73,23 +153,54 @@ void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QStrin
     chain.last = index;
 }
 
-bool DuplicateCatalogue::isCatalogued(const QString& entry) const
+// One pass over the name's bytes: a bit chosen by their hash, and whether
+// they are all ASCII.
+DuplicateCatalogue::NameSketch DuplicateCatalogue::sketchOf(QByteArrayView name)
 {
-    const qsizetype dot = entry.indexOf(u'.');
-    if (dot < 0 || entry.indexOf(u'.', dot + 1) >= 0)
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    unsigned char high = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        high |= byte;
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return {std::size_t(hash >> (64 - kKnownBitsLog2)), (high & 0x80) == 0};
+}
+
+bool DuplicateCatalogue::isCatalogued(QByteArrayView entry) const
+{
+    const char* begin = entry.data();
+    const auto* dot = static_cast<const char*>(std::memchr(begin, '.', std::size_t(entry.size())));
+    if (!dot)
         return false;
-    const QStringView extension = QStringView(entry).sliced(dot + 1);
-    if (extension.size() > m_longestType)
-        return false;
-    // An ASCII extension is folded into a buffer kept for the purpose, so that
-    // no text is made per entry; any other as QString folds it.
-    if (!std::all_of(extension.begin(), extension.end(),
-                     [](QChar c) { return c.unicode() < 0x80; }))
-        return m_types.contains(extension.toString().toLower());
-    m_folded.resize(extension.size());
-    std::transform(extension.begin(), extension.end(), m_folded.begin(),
-                   [](QChar c) { return c.toLower(); });
-    return m_types.contains(m_folded);
+    const QByteArrayView extension(dot + 1, begin + entry.size());
+    bool ascii = true;
+    for (const char c : extension) {
+        if (c == '.')
+            return false;
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    // A short ASCII extension is looked up as a number, so that no text is
+    // made per entry; any other as QString folds it.
+    if (!ascii || extension.size() > kLongestPacked)
+        return m_types.contains(QString::fromUtf8(extension).toLower());
+    return std::binary_search(m_shortTypes.begin(), m_shortTypes.end(), packFolded(extension));
+}
+
+// The name as text for a look-up, made without a copy of its own: an ASCII
+// name is widened into a buffer kept for the purpose.
+QString DuplicateCatalogue::lookupKey(QByteArrayView entry)
+{
+    m_wide.resize(std::size_t(entry.size()));
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(entry[i]);
+        high |= byte;
+        m_wide[std::size_t(i)] = byte;
+    }
+    if (high & 0x80)
+        return QString::fromUtf8(entry);
+    return QString::fromRawData(reinterpret_cast<const QChar*>(m_wide.data()), entry.size());
 }
 
 const std::vector<int>& DuplicateCatalogue::rowsOfTree(int tree) const

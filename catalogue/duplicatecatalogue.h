@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <vector>
 
 class DuplicateCatalogue {
@@ -41,6 +43,9 @@ public:
     // with exactly one "." whose extension is a catalogued type, unless the
     // section lies in an excluded branch.
     void addSection(const LsrSection& section);
+    // The same for a section as bytes (from an ls-R file or a walk): only
+    // the names that become rows are made into text.
+    void addRawSection(const LsrRawSection& section);
 
     const std::vector<Row>& rows() const { return m_rows; }
     // Indexes into rows() of the rows of tree, in the order they were listed.
@@ -51,15 +56,27 @@ public:
 
 private:
     struct Chain;
-    bool isCatalogued(const QString& entry) const;
+    struct Branch {
+        QString name;
+        bool excluded = false;
+    };
+    struct NameSketch {
+        std::size_t bit; // into m_knownBits
+        bool ascii;
+    };
+    static NameSketch sketchOf(QByteArrayView name);
+    void takeBranch(QByteArrayView parent);
+    bool isCatalogued(QByteArrayView entry) const;
+    QString lookupKey(QByteArrayView entry);
     void append(Chain& chain, const QString& entry, const QString& parent);
 
-    QSet<QString> m_types; // lower case
-    qsizetype m_longestType = 0;
-    mutable QString m_folded; // an extension in lower case, for the look-up in m_types
+    QSet<QString> m_types;                   // lower case
+    std::vector<std::uint64_t> m_shortTypes; // those of m_types short and in ASCII, packed
+    std::vector<char16_t> m_wide;            // a name looked up in m_byName, its buffer reused
     int m_tree = 0;
-    QString m_branch;
-    bool m_excluded = false;
+    QHash<QByteArray, Branch> m_branches; // by the branch's name as the list gives it
+    QByteArray m_branchKey;               // the current branch's name as the list gives it
+    Branch m_branch;                      // the current one; none at the start of a tree
     bool m_knownNamesOnly = false;
     std::vector<Row> m_rows;
     std::array<std::vector<int>, kTreeCount> m_byTree;
@@ -70,5 +87,10 @@ private:
         int last = -1;
     };
     QHash<QString, Chain> m_byName;
+    // A bit set for each catalogued name, chosen by a hash of its bytes, so
+    // that most unknown names are passed over without a look-up.
+    static constexpr int kKnownBitsLog2 = 20;
+    std::vector<std::bitset<64>> m_knownBits =
+        std::vector<std::bitset<64>>(std::size_t(1) << (kKnownBitsLog2 - 6));
     std::vector<int> m_next;
 };

@@ -82,18 +82,18 @@ QString DuplicateSearch::catalogueTree(int tree)
     if (tree > 0 && !QFileInfo(path).isDir())
         return {};
     m_catalogue.beginTree(tree, tree == 0);
-    const LsrSink sink = [this](const LsrSection& section) {
+    const LsrRawSink add = [this](const LsrRawSection& section) {
         if (!stopped())
-            m_catalogue.addSection(section);
+            m_catalogue.addRawSection(section);
     };
     QString error;
     bool read = false;
     if (path.isEmpty())
         error = u"its place is not known"_s;
     else if (tree <= 1)
-        read = readLsrFile(path + u"/ls-R"_s, sink, &error);
+        read = readLsrFile(path + u"/ls-R"_s, add, &error);
     else
-        read = listTreeAsLsr(path, sink, &error);
+        read = listTreeAsLsr(path, add, &error);
     return read ? QString() : error;
 }
 

@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,42 +19,73 @@ namespace {
 // past it.
 QByteArrayView nextLine(QByteArrayView text, qsizetype& position)
 {
-    const qsizetype end = text.indexOf('\n', position);
-    const qsizetype stop = end < 0 ? text.size() : end;
-    QByteArrayView line = text.sliced(position, stop - position);
-    position = end < 0 ? text.size() : end + 1;
+    if (position >= text.size())
+        return {};
+    const char* start = text.data() + position;
+    const auto* end =
+        static_cast<const char*>(std::memchr(start, '\n', std::size_t(text.size() - position)));
+    const qsizetype length = end ? end - start : text.size() - position;
+    position = end ? position + length + 1 : text.size();
+    QByteArrayView line(start, length);
     if (line.endsWith('\r'))
         line.chop(1);
     return line;
 }
 
 // The heading "./fonts/tfm:" names the folder "/fonts/tfm"; "./:" the top one.
-QString parentOf(QByteArrayView heading)
+QByteArrayView parentOf(QByteArrayView heading)
 {
     if (heading.size() < 2)
         return {};
-    return QString::fromUtf8(heading.sliced(1, heading.size() - 2));
+    return heading.sliced(1, heading.size() - 2);
 }
 
-// The folder sections of one walk, from folder down: the names listed in
-// each folder (children, keyed by the folder's path) and the folders entered.
-void emitSections(const QString& folder, const QString& parent,
-                  const QHash<QString, QStringList>& children, const QSet<QString>& entered,
-                  const LsrSink& sink)
+// What a walk lists: the names in each folder (keyed by the folder's path)
+// and the folders entered, as the file system's bytes.
+struct Listing {
+    QHash<QByteArray, std::vector<QByteArray>> children;
+    QSet<QByteArray> entered;
+};
+
+// The folder sections of one walk, from folder down, each folder's names in
+// byte order, as ls gives them.
+void emitSections(const QByteArray& folder, const QByteArray& parent, Listing& listing,
+                  const LsrRawSink& sink)
 {
-    LsrSection section{parent, children.value(folder)};
+    const auto found = listing.children.find(folder);
+    std::vector<QByteArray> names;
+    if (found != listing.children.end())
+        names = std::move(*found);
+    std::sort(names.begin(), names.end());
+    LsrRawSection section{parent, {names.begin(), names.end()}};
     sink(section);
-    const QString prefix = parent == "/"_L1 ? parent : parent + u'/';
-    for (const QString& name : std::as_const(section.entries)) {
-        const QString path = folder + u'/' + name;
-        if (entered.contains(path))
-            emitSections(path, prefix + name, children, entered, sink);
+    const QByteArray prefix = parent == "/" ? parent : parent + '/';
+    QByteArray path = folder + '/'; // each name's path in turn, in one buffer
+    const qsizetype length = path.size();
+    for (const QByteArray& name : names) {
+        path.resize(length);
+        path.append(name);
+        if (listing.entered.contains(path))
+            emitSections(path, prefix + name, listing, sink);
     }
+}
+
+// Hands sink the sections as text.
+LsrRawSink asText(const LsrSink& sink)
+{
+    return [&sink](const LsrRawSection& raw) {
+        LsrSection section;
+        section.parent = raw.parent.isNull() ? QString() : QString::fromUtf8(raw.parent);
+        section.entries.reserve(qsizetype(raw.entries.size()));
+        for (const QByteArrayView entry : raw.entries)
+            section.entries << QString::fromUtf8(entry);
+        sink(section);
+    };
 }
 
 } // namespace
 
-bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
+bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error)
 {
     QFile file(path);
     QByteArray bytes;
@@ -65,7 +99,7 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
     const QByteArrayView text(bytes);
     qsizetype position = 0;
     nextLine(text, position); // the banner
-    LsrSection section;
+    LsrRawSection section;
     while (position < text.size()) {
         const QByteArrayView heading = nextLine(text, position);
         if (heading.isEmpty())
@@ -76,14 +110,19 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
             const QByteArrayView entry = nextLine(text, position);
             if (entry.isEmpty())
                 break;
-            section.entries << QString::fromUtf8(entry);
+            section.entries.push_back(entry);
         }
         sink(section);
     }
     return true;
 }
 
-bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
+bool readLsrFile(const QString& path, const LsrSink& sink, QString* error)
+{
+    return readLsrFile(path, asText(sink), error);
+}
+
+bool listTreeAsLsr(const QString& root, const LsrRawSink& sink, QString* error)
 {
     const QFileInfo top(root);
     if (!top.isDir() || !top.isReadable() || !top.isExecutable()) {
@@ -91,23 +130,33 @@ bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
         return false;
     }
     // One walk takes every name that ls lists (none beginning with ".") and
-    // enters every folder it lists, links to folders excepted.
-    QSet<QString> entered;
+    // enters every folder it lists, links to folders excepted. The names are
+    // kept here, by folder, so the walk itself keeps no paths.
+    Listing listing;
     Platform::TreeWalk walk;
-    walk.wanted = [](const Platform::WalkEntry& entry) { return !entry.name.startsWith('.'); };
-    walk.enter = [&entered](const Platform::WalkEntry& entry) {
+    walk.wanted = [&listing](const Platform::WalkEntry& entry) {
         if (entry.name.startsWith('.'))
             return false;
-        entered.insert(QFile::decodeName(entry.path.toByteArray()));
+        const QByteArrayView folder = entry.path.first(entry.path.size() - entry.name.size() - 1);
+        auto found = listing.children.find(QByteArray::fromRawData(folder.data(), folder.size()));
+        if (found == listing.children.end())
+            found = listing.children.insert(folder.toByteArray(), {});
+        found->push_back(entry.name.toByteArray());
+        return false;
+    };
+    walk.enter = [&listing](const Platform::WalkEntry& entry) {
+        if (entry.name.startsWith('.'))
+            return false;
+        listing.entered.insert(entry.path.toByteArray());
         return true;
     };
     const QString folder = QDir::cleanPath(top.absoluteFilePath());
-    // In byte order, so each folder's names come in the order ls gives them.
-    QHash<QString, QStringList> children;
-    for (const QString& path : Platform::walkTrees({folder}, walk).paths) {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        children[path.left(slash)] << path.mid(slash + 1);
-    }
-    emitSections(folder, u"/"_s, children, entered, sink);
+    Platform::walkTrees({folder}, walk);
+    emitSections(QFile::encodeName(folder), "/", listing, sink);
     return true;
+}
+
+bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error)
+{
+    return listTreeAsLsr(root, asText(sink), error);
 }

@@ -4,9 +4,11 @@
 // gives it ("/" for the top folder, "/fonts/tfm" for "./fonts/tfm:") and the
 // names listed in it, files and folders alike. They come from a tree's own
 // ls-R file or from a walk of the tree itself, which writes nothing into it.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 struct LsrSection {
     QString parent;      // "/" or "/fonts/tfm"
@@ -15,6 +17,15 @@ struct LsrSection {
 
 using LsrSink = std::function<void(const LsrSection&)>;
 
+// A section as the bytes of the file hold it, for readers that look at most
+// names only once: views into the file, valid during the call to the sink.
+struct LsrRawSection {
+    QByteArrayView parent; // "/" or "/fonts/tfm", UTF-8
+    std::vector<QByteArrayView> entries;
+};
+
+using LsrRawSink = std::function<void(const LsrRawSection&)>;
+
 // Reads the ls-R file at path and hands its sections to sink, in file order.
 // The first line is the file's banner and is skipped; each section is a
 // heading line ("./fonts:", whose first and last characters are dropped),
@@ -22,6 +33,8 @@ using LsrSink = std::function<void(const LsrSection&)>;
 // LF or CR LF. False, with the reason in error and nothing handed on, when
 // the file cannot be read.
 bool readLsrFile(const QString& path, const LsrSink& sink, QString* error);
+// The same, with the sections as bytes.
+bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error);
 
 // Hands sink the sections that "ls -R" run in the folder root would write:
 // the top folder first, each folder followed by its sub-folders, depth first;
@@ -31,3 +44,5 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error);
 // name that a catalogue of files takes. False, with the reason in error, when
 // root cannot be read.
 bool listTreeAsLsr(const QString& root, const LsrSink& sink, QString* error);
+// The same, with the sections as bytes.
+bool listTreeAsLsr(const QString& root, const LsrRawSink& sink, QString* error);
