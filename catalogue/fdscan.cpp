@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <future>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,13 +37,21 @@ QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
 
 FdScan FdScan::run(const QList<FdTree>& trees)
 {
+    // The trees are walked side by side (the walks share nothing), then
+    // taken in their order.
+    std::vector<std::future<QStringList>> walks;
+    for (const FdTree& tree : trees) {
+        walks.push_back(std::async(std::launch::async, [&tree] {
+            return tree.path.isEmpty()
+                       ? QStringList()
+                       : FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
+        }));
+    }
     FdScan scan;
     QHash<QString, QString> keyOf; // lower-case name to its key in dict
-    for (const FdTree& tree : trees) {
-        if (tree.path.isEmpty())
-            continue;
-        const QStringList paths =
-            FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
+    for (qsizetype t = 0; t < trees.size(); ++t) {
+        const FdTree& tree = trees[t];
+        const QStringList paths = walks[std::size_t(t)].get();
         keyOf.reserve(keyOf.size() + paths.size());
         for (const QString& path : paths) {
             const QString name = path.mid(path.lastIndexOf(u'/') + 1);
