@@ -15,7 +15,7 @@ namespace FontinstPackage {
 bool isMakePrefix(const QString& prefix);
 
 // The prefix with each digit spelled out ("5bd" gives "fivebd"): the name of
-// the scale macro of the .fd files.
+// the scale macro of the .fd files (the math alphabet's package uses it too).
 QString letterForm(const QString& prefix);
 
 // The package file: 14 lines, 16 with expert fonts (hasexpert 1), 17 with

@@ -145,10 +145,7 @@ QString driverFileName(const QString& fontName)
 
 QByteArray driverText(const QString& fontName, const QString& tfmName, bool measuring)
 {
-    QString t = u"% driver file created by Kernwick\n"
-                "\\input fontinst.sty\n\n"
-                "\\needsfontinstversion{1.933}\n\n"
-                "\\installfonts\n"_s;
+    QString t = MathTime::driverHead();
     t += u"\\installfamily{U}{"_s + fontName + u"}{\\skewchar\\font=45}\n"_s;
     t += u"\\installfont{"_s + fontName + u"}\n"_s;
     t += u"   {kernoff,%\n"_s;

@@ -1,6 +1,7 @@
 #include "mathfonts/alphabets/alphabetpackage.h"
 
 #include "catalogue/fdparser.h"
+#include "installers/fontinst/fontinstpackage.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/buildfiles.h"
 #include "platform/plainname.h"
@@ -76,16 +77,9 @@ QString makeTdsTree(const PackageJob& job, const QString& fdName)
 
 QString scaleStem(const QString& styName)
 {
-    static const char* const words[] = {"zero", "one", "two",   "three", "four",
-                                        "five", "six", "seven", "eight", "nine"};
-    QString stem;
-    for (QChar c : styName) {
-        if (c >= u'0' && c <= u'9')
-            stem += QLatin1String(words[c.unicode() - u'0']);
-        else if (c != u'-' && c != u'_' && c != u'=')
-            stem += c;
-    }
-    return stem;
+    QString letters = styName;
+    letters.remove(u'-').remove(u'_').remove(u'=');
+    return FontinstPackage::letterForm(letters);
 }
 
 QByteArray packageText(const QString& styName, const QString& fontName, int kind, const QDate& date)

@@ -56,15 +56,20 @@ QString driverFileName(const QString& berry)
     return u"zmt2"_s + berry + u"-drv.tex"_s;
 }
 
+QString driverHead()
+{
+    return u"% driver file created by Kernwick\n"
+           "\\input fontinst.sty\n\n"
+           "\\needsfontinstversion{1.933}\n\n"
+           "\\installfonts\n"_s;
+}
+
 QByteArray driverText(const DriverInput& in)
 {
     const QString p = packageName(in.berry);
     const QString variant =
         in.keepV ? (in.keepW ? u"novw"_s : u"nov"_s) : (in.keepW ? u"now"_s : QString());
-    QString t = u"% driver file created by Kernwick\n"
-                "\\input fontinst.sty\n\n"
-                "\\needsfontinstversion{1.933}\n\n"
-                "\\installfonts\n"_s;
+    QString t = driverHead();
     t += u"\\installfamily{LMP1}{"_s + p + u"}{\\skewchar\\font=45}\n"_s;
     t += u"\\installfamily{U}{"_s + p + u"}{\\skewchar\\font=32}\n"_s;
     t += u"\\installfont{"_s + p + u"mit}\n"_s;

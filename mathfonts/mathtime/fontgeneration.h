@@ -44,6 +44,10 @@ struct DriverInput {
     bool measuring = false; // leave the adjustment files out
 };
 
+// The first lines of a fontinst driver made by this program, up to and with
+// "\installfonts".
+QString driverHead();
+
 // "z" + berry + "mt".
 QString packageName(const QString& berry);
 // "zmt2" + berry + "-drv.tex".
