@@ -95,18 +95,6 @@ void DuplicateCatalogue::takeBranch(QByteArrayView parent)
     m_branches.insert(name.toByteArray(), m_branch);
 }
 
-void DuplicateCatalogue::addSection(const LsrSection& section)
-{
-    LsrRawSection raw;
-    const QByteArray parent = section.parent.toUtf8();
-    raw.parent = parent;
-    QByteArrayList entries;
-    entries.reserve(section.entries.size());
-    for (const QString& entry : section.entries)
-        raw.entries.push_back(entries.emplace_back(entry.toUtf8()));
-    addRawSection(raw);
-}
-
 void DuplicateCatalogue::addRawSection(const LsrRawSection& section)
 {
     takeBranch(section.parent);

@@ -39,12 +39,10 @@ public:
     // that name is catalogued already: a tree that is only ever compared with
     // (the distribution), catalogued after the others, need keep no more.
     void beginTree(int tree, bool knownNamesOnly = false);
-    // Catalogues the entries of one folder section of the current tree: those
-    // with exactly one "." whose extension is a catalogued type, unless the
-    // section lies in an excluded branch.
-    void addSection(const LsrSection& section);
-    // The same for a section as bytes (from an ls-R file or a walk): only
-    // the names that become rows are made into text.
+    // Catalogues the entries of one folder section of the current tree (as
+    // bytes, from an ls-R file or a walk): those with exactly one "." whose
+    // extension is a catalogued type, unless the section lies in an excluded
+    // branch. Only the names that become rows are made into text.
     void addRawSection(const LsrRawSection& section);
 
     const std::vector<Row>& rows() const { return m_rows; }

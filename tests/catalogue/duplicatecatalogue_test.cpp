@@ -19,6 +19,19 @@ std::string describeRows(const DuplicateCatalogue& catalogue, const std::vector<
     return parts.join(" | ").toStdString();
 }
 
+// Hands the catalogue a section written as text, as an ls-R file holds it.
+void addSection(DuplicateCatalogue& catalogue, const LsrSection& section)
+{
+    const QByteArray parent = section.parent.toUtf8();
+    QByteArrayList entries;
+    LsrRawSection raw{parent, {}};
+    for (const QString& entry : section.entries)
+        entries << entry.toUtf8();
+    for (const QByteArray& entry : std::as_const(entries))
+        raw.entries.push_back(entry);
+    catalogue.addRawSection(raw);
+}
+
 std::vector<int> allRows(const DuplicateCatalogue& catalogue)
 {
     std::vector<int> indexes(catalogue.rows().size());
@@ -30,17 +43,17 @@ TEST(DuplicateCatalogue, CataloguesNamesMeaningfulToTexWithTheirBranch)
 {
     DuplicateCatalogue catalogue(DuplicateCatalogue::defaultTypes());
     catalogue.beginTree(1);
-    catalogue.addSection({"/", {".:", "ls-R", "top.tex", "README"}});
-    catalogue.addSection(
-        {"/fonts/tfm/cm",
-         {"cmr10.tfm", "CMR10.TFM", "cmr10.tfm.bak", "x.afm", "odd.vf", ".sty", "a.MP"}});
-    catalogue.addSection({"/Doc/latex", {"manual.tex"}});
-    catalogue.addSection({"/SOURCE", {"x.tex"}});
-    catalogue.addSection({"/tex/latex", {"o'brien.sty"}});
+    addSection(catalogue, {"/", {".:", "ls-R", "top.tex", "README"}});
+    addSection(catalogue,
+               {"/fonts/tfm/cm",
+                {"cmr10.tfm", "CMR10.TFM", "cmr10.tfm.bak", "x.afm", "odd.vf", ".sty", "a.MP"}});
+    addSection(catalogue, {"/Doc/latex", {"manual.tex"}});
+    addSection(catalogue, {"/SOURCE", {"x.tex"}});
+    addSection(catalogue, {"/tex/latex", {"o'brien.sty"}});
     // A heading without "/" keeps the branch of the section before it.
-    catalogue.addSection({"odd", {"kept.sty"}});
+    addSection(catalogue, {"odd", {"kept.sty"}});
     catalogue.beginTree(2); // a new tree starts with the empty branch
-    catalogue.addSection({"odd", {"fresh.sty"}});
+    addSection(catalogue, {"odd", {"fresh.sty"}});
 
     EXPECT_EQ(describeRows(catalogue, allRows(catalogue)),
               "1 //top.tex [] | 1 /fonts/tfm/cm/cmr10.tfm [fonts] | "
@@ -57,16 +70,16 @@ TEST(DuplicateCatalogue, CopiesBelowComeHighestTreeFirstInListedOrder)
     // In the search's order: the distribution last, keeping known names only.
     DuplicateCatalogue catalogue(DuplicateCatalogue::defaultTypes());
     catalogue.beginTree(1);
-    catalogue.addSection({"/tex/c", {"x.sty"}});
+    addSection(catalogue, {"/tex/c", {"x.sty"}});
     catalogue.beginTree(2);
-    catalogue.addSection({"/tex/d", {"x.sty"}});
-    catalogue.addSection({"/tex/e", {"x.sty"}});
+    addSection(catalogue, {"/tex/d", {"x.sty"}});
+    addSection(catalogue, {"/tex/e", {"x.sty"}});
     catalogue.beginTree(3);
-    catalogue.addSection({"/tex/f", {"x.sty"}});
+    addSection(catalogue, {"/tex/f", {"x.sty"}});
     catalogue.beginTree(0, true);
-    catalogue.addSection({"/tex/a", {"x.sty", "other.sty"}});
-    catalogue.addSection({"/tex/b", {"x.sty", "X.sty"}});
-    catalogue.addSection({"/fonts/x", {"x.sty"}}); // another branch
+    addSection(catalogue, {"/tex/a", {"x.sty", "other.sty"}});
+    addSection(catalogue, {"/tex/b", {"x.sty", "X.sty"}});
+    addSection(catalogue, {"/fonts/x", {"x.sty"}}); // another branch
 
     EXPECT_EQ(describeRows(catalogue, catalogue.rowsOfTree(0)),
               "0 /tex/a/x.sty [tex] | 0 /tex/b/x.sty [tex] | 0 /fonts/x/x.sty [fonts]");
