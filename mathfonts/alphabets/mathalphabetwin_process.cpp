@@ -105,18 +105,9 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
 
 void MathAlphabetWin::PushButton1_Action()
 {
-    Alphabets::JobNeeds needs{needMetrics, needglyphs};
-    // The build reads needMetrics to know whether it is a measuring build.
-    const auto build = [this, &needs] {
-        needMetrics = needs.metrics;
-        needglyphs = needs.glyphs;
-        return process();
-    };
-    Alphabets::pressProcess(
-        TextField1->text(), ttfm, needs,
-        {build, [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
-    needMetrics = needs.metrics;
-    needglyphs = needs.glyphs;
+    Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
+                            {[this] { return process(); }, [this] { return MakeMetrics(); },
+                             [this] { return Makeglyphs(); }});
 }
 
 void MathAlphabetWin::buildAfterEdit()

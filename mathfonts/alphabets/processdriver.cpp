@@ -7,8 +7,8 @@ using namespace Qt::StringLiterals;
 
 namespace Alphabets {
 
-void pressProcess(const QString& baseField, const QString& tfmPath, JobNeeds& needs,
-                  const ProcessSteps& steps)
+void pressProcess(const QString& baseField, const QString& tfmPath, bool& needMetrics,
+                  bool& needGlyphs, const ProcessSteps& steps)
 {
     if (withoutTfmEnding(baseField.trimmed()).isEmpty()) {
         Ui::message(u"No tfm name supplied---bailing out."_s);
@@ -18,7 +18,7 @@ void pressProcess(const QString& baseField, const QString& tfmPath, JobNeeds& ne
         Ui::message(u"Either invalid tfm, or you did not press OK."_s);
         return;
     }
-    MathFonts::runProcessChain(needs.metrics, needs.glyphs, steps);
+    MathFonts::runProcessChain(needMetrics, needGlyphs, steps);
 }
 
 } // namespace Alphabets

@@ -7,19 +7,14 @@
 
 namespace Alphabets {
 
-// What the job still lacks; a build made while metrics is true leaves the
-// adjustments and spacing out (a measuring run).
-struct JobNeeds {
-    bool metrics = true;
-    bool glyphs = true;
-};
-
 using MathFonts::ProcessSteps;
 
 // Checks the base-font field (baseField, as typed) and the base TFM found by
 // "OK" (tfmPath), then runs the chain of builds, measurement and pictures
-// (MathFonts::runProcessChain) on needs.
-void pressProcess(const QString& baseField, const QString& tfmPath, JobNeeds& needs,
-                  const ProcessSteps& steps);
+// (MathFonts::runProcessChain) on what the job lacks: the window's own flags,
+// which its build reads (a build made while needMetrics is true leaves the
+// adjustments and spacing out).
+void pressProcess(const QString& baseField, const QString& tfmPath, bool& needMetrics,
+                  bool& needGlyphs, const ProcessSteps& steps);
 
 } // namespace Alphabets

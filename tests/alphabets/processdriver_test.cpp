@@ -8,6 +8,16 @@
 
 using namespace Alphabets;
 
+namespace {
+
+// What a job still lacks.
+struct JobNeeds {
+    bool metrics = true;
+    bool glyphs = true;
+};
+
+} // namespace
+
 TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
 {
     const struct {
@@ -64,7 +74,7 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
             fails.clear();
             return false;
         };
-        pressProcess(" cmr10.tfm ", "/t/cmr10.tfm", needs,
+        pressProcess(" cmr10.tfm ", "/t/cmr10.tfm", needs.metrics, needs.glyphs,
                      {[&] {
                           return step("build", needs.metrics && steps.isEmpty() ? "build measuring"
                                                                                 : "build");
@@ -95,7 +105,7 @@ TEST(ProcessDriver, AnEmptyNameOrNoFoundFontRunsNothing)
         JobNeeds needs;
         int ran = 0;
         const auto count = [&ran] { return ++ran > 0; };
-        pressProcess(c.field, c.tfmPath, needs, {count, count, count});
+        pressProcess(c.field, c.tfmPath, needs.metrics, needs.glyphs, {count, count, count});
         EXPECT_EQ(ran, 0);
         EXPECT_EQ(ui.texts, QStringList{c.message});
         EXPECT_TRUE(needs.metrics && needs.glyphs);
