@@ -163,11 +163,6 @@ BuildOutcome buildAlphabet(const FontJob& job)
 {
     if (const QString problem = jobProblem(job.names); !problem.isEmpty())
         return BuildOutcome::stopped(problem);
-    return buildCheckedAlphabet(job);
-}
-
-BuildOutcome buildCheckedAlphabet(const FontJob& job)
-{
     const JobNames& names = job.names;
     const QString work = Platform::makeWorkFolder(job.documents);
     if (work.isEmpty())

@@ -81,10 +81,7 @@ using BuildOutcome = MathFonts::BuildOutcome;
 
 // Steps from the work folder on; the master folder's files are the caller's.
 // Each step is awaited and the first that fails ends the build. The names
-// are checked first (jobProblem).
+// are checked first (jobProblem), also when the caller has checked them.
 BuildOutcome buildAlphabet(const FontJob& job);
-// The same for names the caller has just checked with jobProblem, as the
-// window does before it writes the master folder's files.
-BuildOutcome buildCheckedAlphabet(const FontJob& job);
 
 } // namespace Alphabets

@@ -148,8 +148,8 @@ bool MathAlphabetWin::process()
     family = folders.family;
     vendor = folders.vendor;
     const Alphabets::BuildOutcome outcome =
-        Alphabets::buildCheckedAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
-                                         needMetrics, QDate::currentDate()});
+        Alphabets::buildAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
+                                  needMetrics, QDate::currentDate()});
     if (!outcome.workFolder.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
