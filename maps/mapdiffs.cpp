@@ -150,11 +150,12 @@ QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEnt
     const QString program = m.prefix + m.program + (system ? u" "_s : QString());
     QStringList commands = m.first;
     for (const MapEntry& entry : disable)
-        commands << program + u" --nohash --nomkmap --disable "_s + shq(entry.name);
+        commands << Module1::mapSwitchLine(program,
+                                           {Module1::MapSwitch::Disable, entry.kind, entry.name});
     for (const MapEntry& entry : enable)
-        commands << program + u" --nohash --nomkmap --enable "_s +
-                        (form == EnableForm::KindEqualsName ? shq(entry.kind + u'=' + entry.name)
-                                                            : entry.kind + u' ' + shq(entry.name));
+        commands << Module1::mapSwitchLine(program, {Module1::MapSwitch::Enable, entry.kind,
+                                                     entry.name, Module1::SwitchDefer::HashAndMaps,
+                                                     form});
     commands << program;
     return commands.join(u"&&"_s);
 }

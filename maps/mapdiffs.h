@@ -4,6 +4,7 @@
 // the command chains that disable and enable maps, and the local tree's
 // updmap.cfg that records the differences.
 #include "maps/mapenabling.h"
+#include "maps/updmapswitch.h"
 
 #include <QList>
 #include <QString>
@@ -63,7 +64,7 @@ QByteArray differenceFile(const QStringList& lines);
 QString expandHome(const QString& value, const QString& home);
 
 // How an enable names its entry: kind and file as two words, or "Kind=file".
-enum class EnableForm { KindAndName, KindEqualsName };
+using EnableForm = Module1::EnableForm;
 // The command chain joined with "&&" for a method (0 updmap-user, 1 "sudo -H
 // updmap-sys", 2 "sudo updmap-sys", anything else no first commands); empty
 // when there is no entry and run is false.

@@ -2,9 +2,9 @@
 
 #include "core/texenv.h"
 #include "maps/updmapcommand.h"
+#include "maps/updmapswitch.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "platform/shq.h"
 
 #include <algorithm>
 
@@ -145,10 +145,10 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
             continue;
         }
         if (row.enabled)
-            switches << program + u" --nohash --nomkmap --disable "_s + shq(row.name);
+            switches << mapSwitchLine(program, {MapSwitch::Disable, {}, row.name});
         else
-            switches << program + u" --nohash --nomkmap --enable "_s +
-                            shq((row.mixed ? u"MixedMap="_s : u"Map="_s) + row.name);
+            switches << mapSwitchLine(program, {MapSwitch::Enable,
+                                                row.mixed ? u"MixedMap"_s : u"Map"_s, row.name});
     }
     if (switches.isEmpty())
         return plan;

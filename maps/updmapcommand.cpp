@@ -1,5 +1,6 @@
 #include "maps/updmapcommand.h"
 
+#include "maps/updmapswitch.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
@@ -96,8 +97,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             plan.refused << entry;
             continue;
         }
-        enables << m.prefix + m.program + u" --nohash --nomkmap --enable "_s +
-                       shq(kind + u'=' + name);
+        enables << mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name});
     }
     if (enables.isEmpty())
         return plan;

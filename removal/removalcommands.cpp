@@ -1,6 +1,7 @@
 #include "removal/removalcommands.h"
 
 #include "core/texenv.h"
+#include "maps/updmapswitch.h"
 #include "platform/shq.h"
 
 #include <QRegularExpression>
@@ -33,11 +34,14 @@ QList<Step> removalSteps(const StepsInput& input)
     QList<Step> steps;
     const QString updmapSys = program(input.texbin, "updmap-sys");
     if (input.disableInSystem)
-        steps << Step{true, sysPrefix(input.method) + updmapSys +
-                                u" --nohash --nomkmap --disable "_s + shq(input.mapName)};
+        steps << Step{true, Module1::mapSwitchLine(sysPrefix(input.method) + updmapSys,
+                                                   {Module1::MapSwitch::Disable, {}, input.mapName})};
     if (input.disableForUser)
-        steps << Step{false, program(input.texbin, "updmap-user") + u" --nohash --disable "_s +
-                                 shq(input.mapName)};
+        steps << Step{false, Module1::mapSwitchLine(program(input.texbin, "updmap-user"),
+                                                    {Module1::MapSwitch::Disable,
+                                                     {},
+                                                     input.mapName,
+                                                     Module1::SwitchDefer::Hash})};
     if (input.regenerate) {
         if (input.method == 0)
             steps << Step{false, program(input.texbin, "updmap-user")};

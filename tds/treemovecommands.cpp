@@ -1,6 +1,7 @@
 #include "tds/treemovecommands.h"
 
 #include "maps/updmapcommand.h"
+#include "maps/updmapswitch.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 
@@ -76,8 +77,8 @@ QStringList enableMovedMapsCommands(int method, const QStringList& maps, const Q
                 *refused << map;
             continue;
         }
-        commands << m.prefix + m.program + u" --nohash --nomkmap --enable "_s +
-                        shq(u"Map="_s + name);
+        commands << Module1::mapSwitchLine(m.prefix + m.program,
+                                           {Module1::MapSwitch::Enable, u"Map"_s, name});
     }
     commands << m.prefix + m.program + (system ? u" "_s : QString());
     return commands;

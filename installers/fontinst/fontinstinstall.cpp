@@ -10,7 +10,6 @@
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 #include "tds/staging.h"
 #include "tds/tdstransfer.h"
@@ -178,7 +177,10 @@ std::optional<FontinstInstall::MapCommands> FontinstInstall::mapCommands(int met
                                         : u"updmap-user"_s;
     return MapCommands{
         u"Running "_s + shown + u" --enable Map="_s + map,
-        {program + u" --disable "_s + shq(map), program + u" --enable "_s + shq(u"Map="_s + map)}};
+        {Module1::mapSwitchLine(program, {Module1::MapSwitch::Disable, {}, map,
+                                          Module1::SwitchDefer::Nothing}),
+         Module1::mapSwitchLine(program, {Module1::MapSwitch::Enable, u"Map"_s, map,
+                                          Module1::SwitchDefer::Nothing})}};
 }
 
 void testFontinstFamily(const QString& prefix, const QString& family)
