@@ -23,6 +23,7 @@
 #include "installers/opentype/minionproinstall.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "mainwindow/aboutwindow.h"
+#include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "maps/searchmapwindow.h"
 #include "maps/updmapwindow.h"
@@ -308,8 +309,7 @@ bool App::_InfoOtfInfo_Action()
 
 bool App::_FileInstallMinionPro_Action()
 {
-    Module1::InstallMinionPro({[](const QString& text) { Window1()->TextField2->setText(text); },
-                               [] { Window1()->Refresh(); }});
+    Module1::InstallMinionPro(MainWindow::updmapHooks());
     return true;
 }
 

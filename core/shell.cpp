@@ -127,6 +127,11 @@ HandOverResult runAsUser(const QString& cmd)
 
 void doSudo(const QString& cmd)
 {
+    sudoStatus = runSudo(cmd);
+}
+
+int runSudo(const QString& cmd)
+{
     HandOverResult result;
     const QString stripped = stripSudo(cmd);
     // Commands that ask for no administrator rights (the personal
@@ -147,9 +152,9 @@ void doSudo(const QString& cmd)
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
-    sudoStatus = result.status;
     if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty())
         Ui::message(failure);
+    return result.status;
 }
 
 void ShowInFinder(const QString& path)

@@ -31,9 +31,11 @@ QString doshellkpsew(const QStringList& arguments);
 // not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "
 // and a "-H " after it removed where a command begins; a text without any
 // sudo runs with the user's own rights instead). Waits until it has
-// ended and keeps its status in Module1::sudoStatus; commands that did not
-// run at all (authentication dismissed or impossible, no terminal) are
-// reported to the user.
+// ended and returns its status; commands that did not run at all
+// (authentication dismissed or impossible, no terminal) are reported to the
+// user.
+int runSudo(const QString& cmd);
+// runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
 void doSudo(const QString& cmd);
 // The text doSudo hands over with "sudo" 0.
 QString stripSudo(const QString& cmd);

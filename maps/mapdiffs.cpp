@@ -153,9 +153,9 @@ QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEnt
         commands << Module1::mapSwitchLine(program,
                                            {Module1::MapSwitch::Disable, entry.kind, entry.name});
     for (const MapEntry& entry : enable)
-        commands << Module1::mapSwitchLine(program, {Module1::MapSwitch::Enable, entry.kind,
-                                                     entry.name, Module1::SwitchDefer::HashAndMaps,
-                                                     form});
+        commands << Module1::mapSwitchLine(program,
+                                           {Module1::MapSwitch::Enable, entry.kind, entry.name,
+                                            Module1::SwitchDefer::HashAndMaps, form});
     commands << program;
     return commands.join(u"&&"_s);
 }

@@ -147,8 +147,8 @@ MapSwitchPlan planMapSwitches(int method, const QList<MapListRow>& rows, const Q
         if (row.enabled)
             switches << mapSwitchLine(program, {MapSwitch::Disable, {}, row.name});
         else
-            switches << mapSwitchLine(program, {MapSwitch::Enable,
-                                                row.mixed ? u"MixedMap"_s : u"Map"_s, row.name});
+            switches << mapSwitchLine(
+                program, {MapSwitch::Enable, row.mixed ? u"MixedMap"_s : u"Map"_s, row.name});
     }
     if (switches.isEmpty())
         return plan;

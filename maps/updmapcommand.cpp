@@ -1,11 +1,13 @@
 #include "maps/updmapcommand.h"
 
-#include "maps/updmapswitch.h"
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "maps/updmapswitch.h"
 #include "platform/paths.h"
+#include "platform/privileged.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -107,6 +109,38 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     return plan;
 }
 
+MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin)
+{
+    const bool systemMethod = method == 1 || method == 2;
+    const UpdmapMethod way = updmapMethod(systemMethod ? method : 0, texbin);
+    const QString program = way.prefix + way.program;
+    const QString shown = method == 1   ? u"sudo -H updmap-sys"_s
+                          : method == 2 ? u"sudo updmap-sys"_s
+                                        : u"updmap-user"_s;
+    return {u"Running "_s + shown + u" --enable Map="_s + map,
+            {mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
+             mapSwitchLine(program, {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
+}
+
+bool runMapReenabling(const MapReenabling& reenabling)
+{
+    logs = reenabling.log;
+    addtolog();
+    for (const QString& command : reenabling.commands) {
+        const HandOverResult result = Privileged::instance().terminal(command);
+        if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty()) {
+            Ui::message(failure);
+            return false;
+        }
+        if (result.status != 0) {
+            Ui::message(u"The command "_s + command + u" ended with status "_s +
+                        QString::number(result.status) + u'.');
+            return false;
+        }
+    }
+    return true;
+}
+
 QString updmapFailure(int status)
 {
     return u"updmap failed (status %1): the font maps were not updated as asked."_s.arg(status);
@@ -121,11 +155,20 @@ bool runUpdmapCommands(const QString& commands)
     return false;
 }
 
+int updmapArgumentMethod(int argument)
+{
+    return argument == 0 ? 0 : BPrefs::intValue(PrefKey::method.name);
+}
+
 void updmap(int argument, const UpdmapHooks& hooks)
 {
-    const int method = argument == 0 ? 0 : BPrefs::intValue(PrefKey::method.name);
-    const UpdmapPlan plan =
-        planUpdmap(method, MapsFound, {HasPS, HasMap, HasMF, HasTTF}, Platform::texbin());
+    enableMaps(MapsFound, {HasPS, HasMap, HasMF, HasTTF}, updmapArgumentMethod(argument), hooks);
+}
+
+void enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
+                const UpdmapHooks& hooks)
+{
+    const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin());
     for (const UpdmapWarning& warning : plan.warnings) {
         Ui::message(warning.message);
         hooks.status(warning.status);
@@ -133,10 +176,8 @@ void updmap(int argument, const UpdmapHooks& hooks)
     for (const QString& name : plan.refused)
         Ui::message(refusedMapMessage(name));
     // Nothing to run opens no terminal and asks for no password.
-    if (!plan.commands.isEmpty())
-        doSudo(plan.commands.join(u'\t'));
-    hooks.status(!plan.commands.isEmpty() && sudoStatus != 0 ? updmapFailure(sudoStatus)
-                                                             : u"Install finished."_s);
+    const int status = plan.commands.isEmpty() ? 0 : runSudo(plan.commands.join(u'\t'));
+    hooks.status(status != 0 ? updmapFailure(status) : u"Install finished."_s);
     hooks.refresh();
 }
 

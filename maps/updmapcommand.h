@@ -69,11 +69,32 @@ QString updmapFailure(int status);
 // when they failed. True when they ended with status 0.
 bool runUpdmapCommands(const QString& commands);
 
-// Enables Module1::MapsFound: argument 0 the personal way, any other the way
-// preference "method" says. Shows the warnings, hands the commands over
-// (nothing when there are none), writes "Install finished." into the status
-// line, or updmapFailure when the hand-over failed, and runs the refresh
-// cycle.
+// Disabling and enabling one map in the terminal, each run rebuilding the
+// maps: the log line and the two commands, by method (1 and 2 updmap-sys
+// through sudo, any other updmap-user). map is a plain map name.
+struct MapReenabling {
+    QString log;
+    QStringList commands;
+};
+MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin);
+// Logs the line and runs the commands in the terminal one after another; the
+// first that did not run or ended with a status other than 0 is told and
+// stops the rest. True when all ended with 0.
+bool runMapReenabling(const MapReenabling& reenabling);
+
+// The flags of a family of PostScript fonts with its own map.
+inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
+
+// Enables maps of the given kinds by method (see planUpdmap). Shows the
+// warnings, hands the commands over (nothing when there are none), writes
+// "Install finished." into the status line, or updmapFailure when the
+// hand-over failed, and runs the refresh cycle.
+void enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
+                const UpdmapHooks& hooks);
+// The method an updmap argument stands for: 0 the personal way, any other the
+// way preference "method" says.
+int updmapArgumentMethod(int argument);
+// enableMaps of Module1::MapsFound with the staging flags, by argument.
 void updmap(int argument, const UpdmapHooks& hooks);
 
 } // namespace Module1

@@ -34,14 +34,15 @@ QList<Step> removalSteps(const StepsInput& input)
     QList<Step> steps;
     const QString updmapSys = program(input.texbin, "updmap-sys");
     if (input.disableInSystem)
-        steps << Step{true, Module1::mapSwitchLine(sysPrefix(input.method) + updmapSys,
-                                                   {Module1::MapSwitch::Disable, {}, input.mapName})};
+        steps << Step{true,
+                      Module1::mapSwitchLine(sysPrefix(input.method) + updmapSys,
+                                             {Module1::MapSwitch::Disable, {}, input.mapName})};
     if (input.disableForUser)
-        steps << Step{false, Module1::mapSwitchLine(program(input.texbin, "updmap-user"),
-                                                    {Module1::MapSwitch::Disable,
-                                                     {},
-                                                     input.mapName,
-                                                     Module1::SwitchDefer::Hash})};
+        steps << Step{
+            false,
+            Module1::mapSwitchLine(
+                program(input.texbin, "updmap-user"),
+                {Module1::MapSwitch::Disable, {}, input.mapName, Module1::SwitchDefer::Hash})};
     if (input.regenerate) {
         if (input.method == 0)
             steps << Step{false, program(input.texbin, "updmap-user")};

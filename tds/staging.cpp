@@ -73,7 +73,9 @@ bool appearsLikeTDS(const QString& folder)
     return Tds::holdsMainFolder(Tds::subfolderNames(folder));
 }
 
-bool dryruncopy(const QString& source, const QString& target)
+namespace {
+
+bool collectOverwritten(const QString& source, const QString& target, QStringList& overwritten)
 {
     for (const QFileInfo& item : Tds::folderItems(source)) {
         if (!item.exists() || item.fileName().startsWith(u'.'))
@@ -90,7 +92,7 @@ bool dryruncopy(const QString& source, const QString& target)
             return false;
         }
         if (item.isDir()) {
-            if (!dryruncopy(item.filePath(), clash))
+            if (!collectOverwritten(item.filePath(), clash, overwritten))
                 return false;
         } else if (namesake.isDir()) {
             Ui::message(u"A folder named "_s + clash +
@@ -105,27 +107,51 @@ bool dryruncopy(const QString& source, const QString& target)
     return true;
 }
 
-void searchtmp()
+} // namespace
+
+std::optional<QStringList> overwrittenBy(const QString& source, const QString& target)
 {
-    overwritten.clear();
-    HasMF = HasPS = HasMap = HasTTF = false;
-    MapsFound.clear();
-    const QStringList lines = listingLines(tmpfolder);
+    QStringList overwritten;
+    if (!collectOverwritten(source, target, overwritten))
+        return std::nullopt;
+    return overwritten;
+}
+
+bool dryruncopy(const QString& source, const QString& target)
+{
+    const std::optional<QStringList> found = overwrittenBy(source, target);
+    if (!found)
+        return false;
+    overwritten << *found;
+    return true;
+}
+
+StagedContents searchtmp(const QString& folder)
+{
+    const QStringList lines = listingLines(folder);
     const auto holds = [&lines](const char* text) {
         return std::any_of(lines.begin(), lines.end(), [text](const QString& line) {
             return line.contains(QLatin1String(text));
         });
     };
-    HasPS = holds(".pf");
-    HasMF = holds(".mf");
-    HasTTF = holds(".ttf");
-    HasMap = holds(".map");
-    if (HasMap) {
-        for (const QString& line : lines) {
-            if (line.contains(".map"_L1))
-                MapsFound << line;
-        }
+    StagedContents staged;
+    staged.kinds = {holds(".pf"), holds(".map"), holds(".mf"), holds(".ttf")};
+    for (const QString& line : lines) {
+        if (line.contains(".map"_L1))
+            staged.maps << line;
     }
+    return staged;
+}
+
+void searchtmp()
+{
+    overwritten.clear();
+    const StagedContents staged = searchtmp(tmpfolder);
+    MapsFound = staged.maps;
+    HasPS = staged.kinds.hasPS;
+    HasMap = staged.kinds.hasMap;
+    HasMF = staged.kinds.hasMF;
+    HasTTF = staged.kinds.hasTTF;
 }
 
 } // namespace Module1

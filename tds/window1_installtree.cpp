@@ -1,7 +1,7 @@
 // The "Install" tab's installation into a tree and its tree-moving button. The
 // work is TdsInstall's and TreeMove's.
 #include "core/module1.h"
-#include "mainwindow/textwindow.h"
+#include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -17,28 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Lists the files an installation would overwrite in the text window as a
-// confirmation; true for "OK". Closing the window counts as "Cancel".
-bool confirmOverwrite(class Window1* window, const QStringList& overwritten)
-{
-    class TextWindow* text = TextWindow();
-    // A window already open in another mode still offers both answers.
-    text->setConfirmMode();
-    text->setWindowTitle(u"The following files will be overwritten"_s);
-    const QString list = overwritten.join(u'\r');
-    text->TextArea1->setPlainText(list);
-    text->orig = list;
-    window->TextWindowReturn = 0;
-    Ui::runModal(text);
-    const int answer = window->TextWindowReturn;
-    window->TextWindowReturn = 0;
-    return answer == 2;
-}
-
-} // namespace
-
 void Window1::PushButton7_Action()
 {
     install();
@@ -48,21 +26,18 @@ bool Window1::install()
 {
     // The buttons are tested in the order "System", "Personal", "texlive"; a
     // folder chosen by the user is the fall-back.
-    auto location = TdsInstall::Location::Other;
+    auto tree = Tds::Tree::Other;
     if (RadioButton2[0]->isChecked())
-        location = TdsInstall::Location::System;
+        tree = Tds::Tree::System;
     else if (RadioButton2[1]->isChecked())
-        location = TdsInstall::Location::Personal;
+        tree = Tds::Tree::Personal;
     else if (RadioButton2[3]->isChecked())
-        location = TdsInstall::Location::Impermanent;
-    TdsInstall installation(
-        location, NotFontTDS, Platform::documentsFolder(),
-        {[this](const QString& text) { TextField2->setText(text); },
-         [this](const QStringList& overwritten) { return confirmOverwrite(this, overwritten); },
-         [this] { Refresh(); }});
+        tree = Tds::Tree::Impermanent;
+    TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(),
+                            MainWindow::installHooks());
     if (!installation.run())
         return false;
-    PushButton11->setVisible(location == TdsInstall::Location::Impermanent && Module1::HasMap);
+    PushButton11->setVisible(tree == Tds::Tree::Impermanent && installation.staged().kinds.hasMap);
     pathlist.clear();
     dropped.clear();
     Listbox7->deleteAllRows();

@@ -6,11 +6,8 @@
 #include "core/shell.h"
 #include "fontnames/fonttools.h"
 #include "installers/afm2tfm/familyfiles.h"
-#include "platform/paths.h"
-#include "platform/shq.h"
 #include "platform/ui.h"
 #include "tds/tdslayout.h"
-#include "tds/treemovecommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,9 +33,9 @@ Afm2tfmInstall::Afm2tfmInstall(Input input, Module1::UpdmapHooks hooks)
     : m_in(std::move(input)), m_hooks(std::move(hooks))
 {}
 
-int Afm2tfmInstall::updmapArgument(Destination destination, int method)
+int Afm2tfmInstall::updmapArgument(Tds::Tree tree, int method)
 {
-    return destination == Destination::System && (method == 1 || method == 2) ? 1 : 0;
+    return tree == Tds::Tree::System && (method == 1 || method == 2) ? 1 : 0;
 }
 
 bool Afm2tfmInstall::run()
@@ -47,16 +44,13 @@ bool Afm2tfmInstall::run()
     if (m_subPath.isEmpty())
         return false;
     m_mapName = Afm2tfm::mapFileName(m_in.family).chopped(4);
-    if (!makeFolders() || !moveFiles() || !checkInstalledMap() || !copyTree())
+    const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
+                                   {m_hooks.status, {}, m_hooks.refresh});
+    if (!makeFolders() || !moveFiles() || !checkInstalledMap() || !copyTree(install))
         return false;
-
-    Module1::HasPS = true;
-    Module1::HasMF = false;
-    Module1::HasTTF = false;
-    Module1::HasMap = true;
-    Module1::MapsFound = QStringList{m_mapName};
-    Module1::updmap(updmapArgument(m_in.destination, BPrefs::intValue(PrefKey::method.name)),
-                    m_hooks);
+    install.enableMaps({m_mapName}, Module1::kPostScriptWithMap,
+                       Module1::updmapArgumentMethod(
+                           updmapArgument(m_in.tree, BPrefs::intValue(PrefKey::method.name))));
     return true;
 }
 
@@ -104,24 +98,14 @@ bool Afm2tfmInstall::checkInstalledMap()
     return false;
 }
 
-bool Afm2tfmInstall::copyTree()
+bool Afm2tfmInstall::copyTree(const Tds::TreeInstall& install)
 {
-    const QString target = m_in.destination == Destination::System     ? Module1::texmflocal
-                           : m_in.destination == Destination::Personal ? Module1::texmfhome
-                                                                       : Module1::texmfvar;
-    const QString tree = m_in.work + u"/TDS"_s;
-    bool copied = false;
-    if (target.isEmpty()) {
-        // No such tree: nothing to copy into.
-    } else if (m_in.destination == Destination::System) {
-        Module1::doSudo(Tds::copyToTargetCommand(tree, target, true));
-        copied = Module1::sudoStatus == 0;
-        if (copied)
-            Module1::doSudo(Tds::mktexlsrCommand(target));
-    } else if (Module1::makeFolders({target}, true)) {
-        Module1::doShell(Tds::copyToTargetCommand(tree, target, false));
-        copied = Module1::sh.errorCode == 0;
-    }
+    const QString& target = install.target().path;
+    const bool copied = install.copy(m_in.work + u"/TDS"_s);
+    // The status of mktexlsr is not awaited here: a system method's updmap
+    // chain runs mktexlsr again first.
+    if (copied && install.target().privileged)
+        install.mktexlsr();
     if (!copied)
         Ui::message(u"The fonts could not be copied into "_s +
                     (target.isEmpty() ? u"the TeX tree"_s : target) + u"; no map is enabled."_s);

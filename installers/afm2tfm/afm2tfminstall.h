@@ -4,19 +4,19 @@
 // names, a family map already installed stops it, the tree is copied into the
 // TeX tree of the destination shown, and the family's map is enabled.
 #include "maps/updmapcommand.h"
+#include "tds/treeinstall.h"
 
 #include <QString>
 
 class Afm2tfmInstall {
 public:
-    // The destination buttons: "System" (TEXMFLOCAL, with administrator
-    // rights), "Personal" (TEXMFHOME), "texlive" (TEXMFVAR).
-    enum class Destination { System, Personal, Impermanent };
     struct Input {
         QString work;     // the work folder of the last "Prepare"
         QString supplier; // as typed
         QString family;   // as typed
-        Destination destination = Destination::Personal;
+        // The destination buttons: "System" (TEXMFLOCAL, with administrator
+        // rights), "Personal" (TEXMFHOME), "texlive" (TEXMFVAR).
+        Tds::Tree tree = Tds::Tree::Personal;
     };
 
     Afm2tfmInstall(Input input, Module1::UpdmapHooks hooks);
@@ -26,13 +26,13 @@ public:
     // The updmap argument: 1 (the preference "method" decides) for the
     // system tree with a system method, else 0 (updmap-user: updmap-sys run
     // as root cannot see a personal tree).
-    static int updmapArgument(Destination destination, int method);
+    static int updmapArgument(Tds::Tree tree, int method);
 
 private:
     bool makeFolders();
     bool moveFiles();
     bool checkInstalledMap();
-    bool copyTree();
+    bool copyTree(const Tds::TreeInstall& install);
 
     Input m_in;
     Module1::UpdmapHooks m_hooks;

@@ -4,6 +4,7 @@
 #include "core/toolrun.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
+#include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
@@ -245,14 +246,11 @@ void afm2tfmWin::install()
 {
     // The destination shown decides: "System" is checked only when it is the
     // one destination shown.
-    const auto destination = RadioButton3[0]->isChecked() ? Afm2tfmInstall::Destination::System
-                             : RadioButton3[1]->isChecked()
-                                 ? Afm2tfmInstall::Destination::Personal
-                                 : Afm2tfmInstall::Destination::Impermanent;
-    Afm2tfmInstall installation(
-        {Module1::tmpfolder, TextField1->text(), TextField2->text(), destination},
-        {[](const QString& text) { Window1()->TextField2->setText(text); },
-         [] { Window1()->Refresh(); }});
+    const auto tree = RadioButton3[0]->isChecked()   ? Tds::Tree::System
+                      : RadioButton3[1]->isChecked() ? Tds::Tree::Personal
+                                                     : Tds::Tree::Impermanent;
+    Afm2tfmInstall installation({Module1::tmpfolder, TextField1->text(), TextField2->text(), tree},
+                                MainWindow::updmapHooks());
     if (!installation.run())
         PushButton3->setEnabled(false);
 }

@@ -76,7 +76,7 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     m_names = FontSite::installNames(m_in.family);
     if (!namesArePlain())
         return Outcome::Refused;
-    if (m_in.target == Target::Var && !emptyTexmfvar())
+    if (m_in.tree == Tds::Tree::Impermanent && !emptyTexmfvar())
         return Outcome::Declined;
     if (!makeWorkFolder())
         return Outcome::Stopped;
@@ -85,9 +85,14 @@ FontSiteInstall::Outcome FontSiteInstall::run()
         Ui::message(u"Unable to find fs500tex.map in the TeX support folder. Must bail out."_s);
         return Outcome::NoMap;
     }
-    if (!writeMap() || !transfer())
+    const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
+                                   {m_hooks.status, {}, m_hooks.refresh});
+    if (!writeMap() || !transfer(install))
         return Outcome::Stopped;
-    enableMap();
+    // TEXMFVAR's maps are updmap's own: none is enabled there.
+    if (m_in.tree != Tds::Tree::Impermanent)
+        install.enableMaps({m_names.shortName + u".map"_s}, Module1::kPostScriptWithMap,
+                           Module1::updmapArgumentMethod(m_in.tree == Tds::Tree::System ? 1 : 0));
     return Outcome::Installed;
 }
 
@@ -174,44 +179,18 @@ bool FontSiteInstall::writeMap() const
     return false;
 }
 
-bool FontSiteInstall::transfer() const
+bool FontSiteInstall::transfer(const Tds::TreeInstall& install) const
 {
     const QString stem = QFileInfo(m_work).fileName();
-    if (const int code = Tds::packTree(m_work, stem); code != 0) {
-        Ui::message(u"Error zipping "_s + m_work + u". Errorcode="_s + QString::number(code));
-        return false;
-    }
-    const bool local = m_in.target == Target::Local;
-    const QString target = local                         ? Module1::texmflocal
-                           : m_in.target == Target::Home ? Module1::texmfhome
-                                                         : Module1::texmfvar;
-    if (target.isEmpty()) {
-        Ui::message(u"There is no TeX tree to install into; no map is enabled."_s);
-        return false;
-    }
     // A personal tree that is not there yet is made; the local tree is the
     // administrator's.
-    if (!local)
-        QDir().mkpath(target);
-    const int code = Tds::unpackTree(target, m_work + u'/' + stem + u".zip"_s, local);
-    if (code == 0)
-        return true;
-    Ui::message(u"Error unzipping "_s + stem + u" into "_s + target + u". Errorcode="_s +
-                QString::number(code) + u"; no map is enabled."_s);
-    return false;
-}
-
-void FontSiteInstall::enableMap() const
-{
-    if (m_in.target == Target::Var)
-        return;
-    Module1::HasMap = true;
-    Module1::HasMF = false;
-    Module1::HasPS = true;
-    Module1::HasTTF = false;
-    Module1::MapsFound = QStringList{m_names.shortName + u".map"_s};
-    Module1::updmap(m_in.target == Target::Local ? 1 : 0, m_hooks);
-    Module1::HasMap = false;
-    Module1::HasPS = false;
-    Module1::MapsFound.clear();
+    return install.pack(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}}) &&
+           install.unpack(m_work + u'/' + stem + u".zip"_s,
+                          {{u"Error unzipping "_s + stem + u" into "_s + install.target().path +
+                                u". Errorcode="_s,
+                            u"; no map is enabled."_s},
+                           {},
+                           u"There is no TeX tree to install into; no map is enabled."_s,
+                           false,
+                           true});
 }

@@ -6,20 +6,20 @@
 // TEXMFVAR, which is emptied first when the user agrees).
 #include "installers/afm2tfm/fontsitecatalogue.h"
 #include "maps/updmapcommand.h"
+#include "tds/treeinstall.h"
 
 #include <QString>
 #include <QStringList>
 
 class FontSiteInstall {
 public:
-    // The target buttons: "texmf-local" (with administrator rights),
-    // "texmf-home", "texmf-var (impermanent)".
-    enum class Target { Local, Home, Var };
     struct Input {
         FontSite::Family family;
         QString support; // the support root
         QString typeOne; // the CD copy's "Type 1" folder
-        Target target = Target::Var;
+        // The target buttons: "texmf-local" (System, with administrator
+        // rights), "texmf-home" (Personal), "texmf-var (impermanent)".
+        Tds::Tree tree = Tds::Tree::Impermanent;
     };
     enum class Outcome {
         Refused,   // a name from the support files cannot be a folder name
@@ -46,8 +46,7 @@ private:
     bool makeWorkFolder();
     void copyFiles() const;
     bool writeMap() const;
-    bool transfer() const;
-    void enableMap() const;
+    bool transfer(const Tds::TreeInstall& install) const;
 
     Input m_in;
     Module1::UpdmapHooks m_hooks;

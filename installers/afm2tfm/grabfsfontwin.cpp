@@ -4,7 +4,7 @@
 #include "installers/afm2tfm/fontsiteinstall.h"
 #include "installers/afm2tfm/fontsitesetup.h"
 #include "installers/afm2tfm/fontsitetest.h"
-#include "mainwindow/window1.h"
+#include "mainwindow/mainwindowface.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -173,12 +173,10 @@ void GrabFSFont::go()
         return;
     hideOutcome();
     // Only the members shown can be checked.
-    const auto target = RadioButton1[0]->isChecked()   ? FontSiteInstall::Target::Local
-                        : RadioButton1[1]->isChecked() ? FontSiteInstall::Target::Home
-                                                       : FontSiteInstall::Target::Var;
-    FontSiteInstall installation({catalogue.at(row), srcT, srcF, target},
-                                 {[](const QString& text) { Window1()->TextField2->setText(text); },
-                                  [] { Window1()->Refresh(); }});
+    const auto tree = RadioButton1[0]->isChecked()   ? Tds::Tree::System
+                      : RadioButton1[1]->isChecked() ? Tds::Tree::Personal
+                                                     : Tds::Tree::Impermanent;
+    FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree}, MainWindow::updmapHooks());
     const FontSiteInstall::Outcome outcome = installation.run();
     if (!installation.work().isEmpty()) {
         tmpfolder = installation.work();

@@ -6,54 +6,34 @@
 // with a system-wide update method, or with updmap-user after a personal one
 // with the personal method. Every hand-over is awaited; the first failure is
 // shown and ends the step.
+#include "maps/updmapcommand.h"
+#include "tds/treeinstall.h"
+
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <optional>
 
 class FontinstInstall {
 public:
-    // The install locations, in the order of the window's buttons.
-    enum class Location { System, Personal, Other, Texlive };
-
-    struct Hooks {
-        // Replaces the status line's text.
-        std::function<void(const QString& text)> status;
-        // Lists the files that would be overwritten; true when the user confirms.
-        std::function<bool(const QStringList& overwritten)> confirmOverwrite;
-        // Runs the main window's refresh cycle.
-        std::function<void()> refresh;
-    };
-
-    FontinstInstall(Location location, QString workFolder, QString family, Hooks hooks);
+    FontinstInstall(Tds::Tree tree, QString workFolder, QString family, Tds::InstallHooks hooks);
 
     // True after a completed installation.
     bool run();
 
-    // The two commands that disable and enable the family's map, and the log
-    // line that goes before them; none for a method and target that enable
-    // no map. map is a plain map name.
-    struct MapCommands {
-        QString log;
-        QStringList commands;
-    };
-    static std::optional<MapCommands> mapCommands(int method, Location location, const QString& map,
-                                                  const QString& texbin);
+    // The commands that disable and enable the family's map, and the log line
+    // that goes before them; none for a method and tree that enable no map.
+    // map is a plain map name.
+    static std::optional<Module1::MapReenabling>
+    mapCommands(int method, Tds::Tree tree, const QString& map, const QString& texbin);
 
 private:
-    bool chooseTarget();
-    bool dryRun();
-    bool transfer();
     void offerTdsRemoval();
-    bool runMktexlsr();
     bool enableMap();
 
-    Location m_location;
+    Tds::Tree m_tree;
     QString m_work;
     QString m_tds;
     QString m_family;
-    Hooks m_hooks;
-    QString m_target;
+    Tds::InstallHooks m_hooks;
 };
 
 // "Test": a sample sheet of the installed family, with the map file found

@@ -10,8 +10,7 @@
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontintake.h"
 #include "installers/fontinst/makestep.h"
-#include "mainwindow/textwindow.h"
-#include "mainwindow/window1.h"
+#include "mainwindow/mainwindowface.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -25,7 +24,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
@@ -51,23 +49,6 @@ const char* const kInstructions =
     "a successful Process, press Make to run the fontinst scripts.\n"
     "Install moves the installed material into place, runs mktexlsr if required and then "
     "updmap-sys or updmap as appropriate.";
-
-// Lists the files the installation would overwrite in the text window; true
-// when the user answers "OK".
-bool confirmOverwrite(const QStringList& overwritten)
-{
-    class TextWindow* text = TextWindow();
-    text->setConfirmMode();
-    text->setWindowTitle(u"The following files will be overwritten"_s);
-    const QString list = overwritten.join(u'\r');
-    text->TextArea1->setPlainText(list);
-    text->orig = list;
-    Window1()->TextWindowReturn = 0;
-    Ui::runModal(text);
-    const int answer = Window1()->TextWindowReturn;
-    Window1()->TextWindowReturn = 0;
-    return answer == 2;
-}
 
 } // namespace
 
@@ -286,20 +267,17 @@ bool FontInstWindow::Make()
 
 bool FontInstWindow::install()
 {
-    int location = Other;
-    for (int index : {System, Personal, Texlive}) {
-        if (RadioButton2[std::size_t(index)]->isChecked()) {
-            location = index;
-            break;
-        }
-    }
-    FontinstInstall installation(FontinstInstall::Location(location), workFolder, family,
-                                 {[this](const QString& text) { TextField2->setText(text); },
-                                  confirmOverwrite,
-                                  [] {
-                                      if (mainWindowExists())
-                                          Window1()->Refresh();
-                                  }});
+    // The window's buttons, in their order; a folder chosen by the user is the fall-back.
+    auto tree = Tds::Tree::Other;
+    if (RadioButton2[std::size_t(System)]->isChecked())
+        tree = Tds::Tree::System;
+    else if (RadioButton2[std::size_t(Personal)]->isChecked())
+        tree = Tds::Tree::Personal;
+    else if (RadioButton2[std::size_t(Texlive)]->isChecked())
+        tree = Tds::Tree::Impermanent;
+    Tds::InstallHooks hooks = MainWindow::installHooks();
+    hooks.status = [this](const QString& text) { TextField2->setText(text); };
+    FontinstInstall installation(tree, workFolder, family, hooks);
     return installation.run();
 }
 

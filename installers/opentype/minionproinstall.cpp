@@ -15,7 +15,7 @@
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/tdsarchive.h"
-#include "tds/treemovecommands.h"
+#include "tds/treeinstall.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -296,41 +296,30 @@ void MinionProInstall::removeArchives()
 bool MinionProInstall::copyTree()
 {
     m_system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
-    const QString target = m_system ? Module1::texmflocal : Module1::texmfhome;
+    const Tds::TreeInstall install(
+        Tds::installTarget(m_system ? Tds::Tree::System : Tds::Tree::Personal),
+        {m_hooks.status, {}, m_hooks.refresh});
+    const QString& target = install.target().path;
     if (target.isEmpty())
         return fail(u"There is no TeX tree to install MinionPro into."_s);
-    bool copied = false;
-    if (m_system) {
-        Module1::doSudo(Tds::copyToTargetCommand(m_tds, target, true));
-        copied = Module1::sudoStatus == 0;
-        if (copied) {
-            Module1::doSudo(Tds::mktexlsrCommand(target));
-            if (Module1::sudoStatus != 0)
-                return fail(u"mktexlsr ended with status "_s +
-                            QString::number(Module1::sudoStatus) +
-                            u": MinionPro.map is not enabled."_s);
-        }
-    } else if (Module1::makeFolders({target}, true)) {
-        Module1::doShell(Tds::copyToTargetCommand(m_tds, target, false));
-        copied = Module1::sh.errorCode == 0;
-    }
-    if (!copied)
+    if (!install.copy(m_tds))
         return fail(u"The MinionPro files could not be copied into "_s + target +
                     u"; MinionPro.map is not enabled."_s);
+    if (m_system) {
+        if (const int status = install.mktexlsr(); status != 0)
+            return fail(
+                Tds::TreeInstall::mktexlsrFailure(status, u": MinionPro.map is not enabled."_s));
+    }
     log(u"Copied "_s + m_tds + u" into "_s + target);
     return true;
 }
 
 void MinionProInstall::enableMap()
 {
-    Module1::HasPS = true;
-    Module1::HasMF = false;
-    Module1::HasTTF = false;
-    Module1::HasMap = true;
-    Module1::MapsFound = QStringList{u"MinionPro.map"_s};
     // updmap-sys, run as root, cannot see a personal tree.
     const int method = BPrefs::intValue(PrefKey::method.name);
-    Module1::updmap(m_system && method > 0 ? 1 : 0, m_hooks);
+    Module1::enableMaps({u"MinionPro.map"_s}, Module1::kPostScriptWithMap,
+                        Module1::updmapArgumentMethod(m_system && method > 0 ? 1 : 0), m_hooks);
 }
 
 namespace Module1 {

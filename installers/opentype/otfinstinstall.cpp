@@ -14,7 +14,7 @@
 #include "removal/removalplan.h"
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
-#include "tds/treemovecommands.h"
+#include "tds/treeinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,8 +332,9 @@ bool OtfinstInstall::copyMap()
 
 bool OtfinstInstall::pack()
 {
-    if (Tds::packTree(m_work, m_in.shortname) != 0) {
-        Ui::message(u"Error trying to make "_s + m_in.shortname + u".zip"_s);
+    const QString stem = m_in.shortname;
+    if (Tds::packTree(m_work, stem) != 0) {
+        Ui::message(u"Error trying to make "_s + stem + u".zip"_s);
         return false;
     }
     m_archive = m_work + u'/' + m_in.shortname + u".zip"_s;
@@ -346,27 +347,27 @@ bool OtfinstInstall::pack()
 
 bool OtfinstInstall::transfer()
 {
-    const bool local = m_in.method != 0;
-    const QString target = local ? Module1::texmflocal : Module1::texmfhome;
+    const Tds::TreeInstall install(
+        Tds::installTarget(m_in.method != 0 ? Tds::Tree::System : Tds::Tree::Personal),
+        {m_hooks.status, {}, {}});
+    const QString& target = install.target().path;
     log(u"Moving font files to "_s + target);
-    if (target.isEmpty() || (!local && !Module1::makeFolders({target}, true))) {
-        Ui::message(u"There is no tree to unpack "_s + m_archive + u" into."_s);
+    if (!install.unpack(m_archive,
+                        {{u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s, {}},
+                         {},
+                         u"There is no tree to unpack "_s + m_archive + u" into."_s,
+                         false,
+                         true}))
         return false;
-    }
-    if (const int code = Tds::unpackTree(target, m_archive, local); code != 0) {
-        Ui::message(u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s +
-                    QString::number(code));
-        return false;
-    }
-    if (!local)
+    if (!install.target().privileged)
         return true;
     log(u"Running sudo mktexlsr"_s);
-    Module1::doSudo(Tds::mktexlsrCommand(target));
-    if (Module1::sudoStatus == 0)
-        return true;
-    Ui::message(u"mktexlsr ended with status "_s + QString::number(Module1::sudoStatus) +
-                u": the file database of "_s + target + u" is not up to date."_s);
-    return false;
+    if (const int status = install.mktexlsr(); status != 0) {
+        Ui::message(Tds::TreeInstall::mktexlsrFailure(
+            status, u": the file database of "_s + target + u" is not up to date."_s));
+        return false;
+    }
+    return true;
 }
 
 void OtfinstInstall::emptyPersonalFdFolder()

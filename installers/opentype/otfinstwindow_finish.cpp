@@ -6,7 +6,7 @@
 #include "core/prefkeys.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "installers/opentype/postflight.h"
-#include "mainwindow/window1.h"
+#include "mainwindow/mainwindowface.h"
 #include "maps/updmapcommand.h"
 #include "platform/ui.h"
 
@@ -52,14 +52,8 @@ void otfinstWindow::PushButton3_Action()
         Ui::message(u"Could not remove "_s + fonts);
     StaticText9->setText(u"Running 'updmap'"_s);
     repaint();
-    Module1::HasPS = true;
-    Module1::HasMF = false;
-    Module1::HasTTF = false;
-    Module1::HasMap = true;
-    Module1::MapsFound = {shortname};
-    Module1::updmap(BPrefs::intValue(PrefKey::method.name) == 0 ? 0 : 1,
-                    {[](const QString& text) { Window1()->TextField2->setText(text); },
-                     [] { Window1()->Refresh(); }});
+    Module1::enableMaps({shortname}, Module1::kPostScriptWithMap,
+                        BPrefs::intValue(PrefKey::method.name), MainWindow::updmapHooks());
     StaticText9->setText(u"Finished 'updmap'"_s);
     repaint();
     postflight();

@@ -475,7 +475,8 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     window->PushButton3->click();
     EXPECT_EQ(ui.texts, refreshAlerts());
     EXPECT_TRUE(window->PushButton3->isEnabled());
-    EXPECT_EQ(Module1::MapsFound, QStringList{"URWPalladio"});
+    // The map reaches updmap as a value: the staging state is left alone.
+    EXPECT_TRUE(Module1::MapsFound.isEmpty());
 
     const QString home = Module1::texmfhome;
     EXPECT_EQ(filesBelow(home), QStringList({"fonts/afm/urw/URW Palladio/zplr8a.afm",
@@ -597,7 +598,7 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyThenMktexlsr)
 
 TEST_F(Afm2tfmWinTest, UpdmapArgumentByDestinationAndMethod)
 {
-    using D = Afm2tfmInstall::Destination;
+    using D = Tds::Tree;
     const struct {
         D destination;
         int method;

@@ -28,6 +28,7 @@
 #include "maps/mapfiles.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapcommand.h"
+#include "maps/updmapswitch.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetinstall.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
@@ -621,13 +622,39 @@ const Builder kBuilders[] = {
          QFile::setPermissions(folder + "/updmap-user", QFile::ReadOwner | QFile::ExeOwner);
          const QString map = QFileInfo(item).fileName() + ".map";
          const auto enabling =
-             FontinstInstall::mapCommands(0, FontinstInstall::Location::Personal, map, folder);
+             FontinstInstall::mapCommands(0, Tds::Tree::Personal, map, folder);
          ASSERT_TRUE(enabling);
          doShell(enabling->commands.last());
          EXPECT_EQ(sh.errorCode, 0);
          QFile args(folder + "/updmap-user.args");
          ASSERT_TRUE(args.open(QIODevice::ReadOnly));
          EXPECT_EQ(QString::fromUtf8(args.readAll()), "--enable|Map=" + map + "|");
+     }},
+    {"the updmap switch line",
+     [](const QString& folder, const QString& item) {
+         // A stand-in updmap-user that writes the arguments it was given.
+         const QString program = folder + "/updmap-user";
+         writeFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
+         QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+         const QString map = QFileInfo(item).fileName() + ".map";
+         struct Case {
+             MapSwitchLine line;
+             QString arguments;
+         };
+         const Case cases[] = {
+             {{MapSwitch::Disable, {}, map}, "--nohash|--nomkmap|--disable|" + map + "|"},
+             {{MapSwitch::Enable, "MixedMap", map, SwitchDefer::Hash},
+              "--nohash|--enable|MixedMap=" + map + "|"},
+             {{MapSwitch::Enable, "Map", map, SwitchDefer::Nothing, EnableForm::KindAndName},
+              "--enable|Map|" + map + "|"},
+         };
+         for (const Case& c : cases) {
+             doShell(mapSwitchLine(shq(program), c.line));
+             EXPECT_EQ(sh.errorCode, 0);
+             QFile args(program + ".args");
+             ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+             EXPECT_EQ(QString::fromUtf8(args.readAll()), c.arguments);
+         }
      }},
     {"removing otfinst leftovers",
      [](const QString& folder, const QString& item) {

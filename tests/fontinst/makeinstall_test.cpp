@@ -281,9 +281,9 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
     ui.answerYes();
     int refreshed = 0;
     QStringList statuses;
-    FontinstInstall install(FontinstInstall::Location::System, work, "Fam",
+    FontinstInstall install(Tds::Tree::System, work, "Fam",
                             {[&](const QString& text) { statuses << text; },
-                             [](const QStringList&) { return false; }, [&] { ++refreshed; }});
+                             [](const QString&, const QStringList&) { return false; }, [&] { ++refreshed; }});
     ASSERT_TRUE(install.run()) << ui.texts.join('|').toStdString();
 
     const QString sys = shq(Platform::texProgram("updmap-sys"));
@@ -362,9 +362,9 @@ TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
     privileged.outcome = HandOver::Dismissed;
     int refreshed = 0;
     QStringList statuses;
-    FontinstInstall install(FontinstInstall::Location::System, work, "Fam",
+    FontinstInstall install(Tds::Tree::System, work, "Fam",
                             {[&](const QString& text) { statuses << text; },
-                             [](const QStringList&) { return false; }, [&] { ++refreshed; }});
+                             [](const QString&, const QStringList&) { return false; }, [&] { ++refreshed; }});
     EXPECT_FALSE(install.run());
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(ui.texts.last(), "Error unzipping TDS. Errorcode=126");
@@ -375,7 +375,7 @@ TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
 
 TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)
 {
-    using Location = FontinstInstall::Location;
+    using Location = Tds::Tree;
     const QString bin = "/opt/tex bin";
     const QString sys = shq(bin + "/updmap-sys");
     const QString user = shq(bin + "/updmap-user");
@@ -393,7 +393,7 @@ TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)
         {3, Location::Personal, "Running updmap-user --enable Map=F.map", user},
         {0, Location::System, "", ""},
         {1, Location::Personal, "", ""},
-        {0, Location::Texlive, "", ""},
+        {0, Location::Impermanent, "", ""},
         {0, Location::Other, "", ""},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,9 @@ TEST(UpdmapSwitchTest, BuildsEveryFormOfTheLine)
           EnableForm::KindAndName},
          sys + " --nohash --nomkmap --enable KanjiMap 'c.map'"},
         // A disable names the file alone, whatever kind it was given.
-        {user, {MapSwitch::Disable, "Map", "d.map"}, user + " --nohash --nomkmap --disable 'd.map'"},
+        {user,
+         {MapSwitch::Disable, "Map", "d.map"},
+         user + " --nohash --nomkmap --disable 'd.map'"},
         {user,
          {MapSwitch::Disable, {}, "e.map", SwitchDefer::Hash},
          user + " --nohash --disable 'e.map'"},

@@ -243,7 +243,8 @@ TEST_F(MinionProTest, APersonalInstallFetchesBaseFullAndOpticalsAndEnablesTheMap
                      "Preparing to download metrics-opticals.zip", "Removing zip file downloads",
                      "Copied " + work + "/TDS into " + Module1::texmfhome}));
 
-    EXPECT_EQ(Module1::MapsFound, QStringList{"MinionPro.map"});
+    // The map reaches updmap as a value: the staging state is left alone.
+    EXPECT_TRUE(Module1::MapsFound.isEmpty());
     const QByteArray listed =
         Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
             .output;

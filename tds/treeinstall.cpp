@@ -1,0 +1,138 @@
+#include "tds/treeinstall.h"
+
+#include "core/joblog.h"
+#include "core/module1.h"
+#include "core/shell.h"
+#include "platform/ui.h"
+#include "tds/stagedmove.h"
+#include "tds/staging.h"
+#include "tds/tdstransfer.h"
+#include "tds/treemovecommands.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace Tds {
+
+InstallTarget installTarget(Tree tree, const QString& folder)
+{
+    switch (tree) {
+    case Tree::System:
+        return {tree, Module1::texmflocal, true};
+    case Tree::Personal:
+        return {tree, Module1::texmfhome, false};
+    case Tree::Impermanent:
+        return {tree, Module1::texmfvar, false};
+    case Tree::Other:
+        break;
+    }
+    return {Tree::Other, folder, false};
+}
+
+InstallTarget chosenTarget(Tree tree, const QString& documents)
+{
+    if (tree != Tree::Other)
+        return installTarget(tree);
+    return installTarget(tree, Ui::chooseFolder(u"Select target folder for TDS"_s, documents));
+}
+
+TreeInstall::TreeInstall(InstallTarget target, InstallHooks hooks)
+    : m_target(std::move(target)), m_hooks(std::move(hooks))
+{}
+
+bool TreeInstall::dryRun(const QString& source, const QString& note) const
+{
+    const std::optional<QStringList> overwritten = Module1::overwrittenBy(source, m_target.path);
+    if (!overwritten) {
+        m_hooks.status(u"Dry run failed"_s);
+        return false;
+    }
+    if (!note.isEmpty()) {
+        Module1::logs = note;
+        Module1::addtolog();
+    }
+    if (overwritten->isEmpty()) {
+        m_hooks.status(u"No files will be overwritten"_s);
+        return true;
+    }
+    if (m_hooks.confirm(u"The following files will be overwritten"_s, *overwritten))
+        return true;
+    Ui::message(u"No files were copied"_s);
+    m_hooks.status(u"No files installed."_s);
+    return false;
+}
+
+bool TreeInstall::pack(const QString& folder, const QString& stem,
+                       const StatusMessage& failed) const
+{
+    if (const int code = packTree(folder, stem); code != 0) {
+        Ui::message(failed.text(code));
+        return false;
+    }
+    return true;
+}
+
+bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
+{
+    if (!texts.noTree.isEmpty() &&
+        (m_target.path.isEmpty() || (texts.makeTree && !m_target.privileged &&
+                                     !Module1::makeFolders({m_target.path}, true)))) {
+        Ui::message(texts.noTree);
+        return false;
+    }
+    const bool announce = texts.announce && m_target.privileged;
+    if (announce)
+        m_hooks.status(u"Sending copy commands to shell"_s);
+    // Both hand-overs return when unzip has ended, with its status.
+    const int code = unpackTree(m_target.path, archive, m_target.privileged);
+    if (announce)
+        m_hooks.status({});
+    if (code == 0)
+        return true;
+    Ui::message(texts.failed.text(code));
+    if (!texts.failedStatus.isEmpty())
+        m_hooks.status(texts.failedStatus);
+    return false;
+}
+
+bool TreeInstall::transfer(const QString& folder, const QString& stem,
+                           const StatusMessage& packFailed, const UnpackTexts& texts,
+                           bool mayMove) const
+{
+    // Within one file system the user's own rights move the staged items:
+    // nothing is copied twice, and no archive is made.
+    if (mayMove && !m_target.privileged && moveStagedTree(folder, stem, m_target.path))
+        return true;
+    return pack(folder, stem, packFailed) && unpack(folder + u'/' + stem + u".zip"_s, texts);
+}
+
+bool TreeInstall::copy(const QString& folder) const
+{
+    if (m_target.path.isEmpty())
+        return false;
+    if (m_target.privileged)
+        return Module1::runSudo(copyToTargetCommand(folder, m_target.path, true)) == 0;
+    if (!Module1::makeFolders({m_target.path}, true))
+        return false;
+    Module1::doShell(copyToTargetCommand(folder, m_target.path, false));
+    return Module1::sh.errorCode == 0;
+}
+
+int TreeInstall::mktexlsr() const
+{
+    return Module1::runSudo(mktexlsrCommand(m_target.path));
+}
+
+QString TreeInstall::mktexlsrFailure(int status, const QString& tail)
+{
+    return u"mktexlsr ended with status "_s + QString::number(status) + tail;
+}
+
+void TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
+                             int method) const
+{
+    Module1::enableMaps(maps, kinds, method, m_hooks.updmap());
+}
+
+} // namespace Tds

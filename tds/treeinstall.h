@@ -1,0 +1,101 @@
+#pragma once
+// The one way from a tree staged in a work folder to a TeX tree that every
+// installer takes: the target as one value, the dry run with the user's
+// confirmation, the transfer (a move within one file system, a zip and
+// unzip, or a copy), mktexlsr of the target tree, and the map enabling
+// (Module1::enableMaps). The texts that differ by installer are passed in;
+// the service reaches the user through Ui and its hooks.
+#include "maps/updmapcommand.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Tds {
+
+// The trees an installer offers.
+enum class Tree { System, Personal, Impermanent, Other };
+
+// Where an installation goes.
+struct InstallTarget {
+    Tree tree = Tree::Personal;
+    QString path;            // "" when there is no such tree
+    bool privileged = false; // written with administrator rights
+};
+// The target for tree in the TeX environment: TEXMFLOCAL with administrator
+// rights, TEXMFHOME, TEXMFVAR, or folder for Other.
+InstallTarget installTarget(Tree tree, const QString& folder = {});
+// installTarget, the folder of Other chosen by the user (starting in
+// documents); its path is "" when the user cancelled.
+InstallTarget chosenTarget(Tree tree, const QString& documents);
+
+// A message with a status number between its two parts.
+struct StatusMessage {
+    QString before;
+    QString after;
+    QString text(int status) const { return before + QString::number(status) + after; }
+};
+
+// What the service needs of the window that runs it.
+struct InstallHooks {
+    // Replaces the status line's text.
+    std::function<void(const QString& text)> status;
+    // Shows lines under title; true when the user confirms.
+    std::function<bool(const QString& title, const QStringList& lines)> confirm;
+    // Runs the main window's refresh cycle.
+    std::function<void()> refresh;
+
+    Module1::UpdmapHooks updmap() const { return {status, refresh}; }
+};
+
+class TreeInstall {
+public:
+    TreeInstall(InstallTarget target, InstallHooks hooks);
+    const InstallTarget& target() const { return m_target; }
+
+    // The dry run of copying source into the target. A clash ends it ("Dry
+    // run failed"); the files it would overwrite are listed for the user to
+    // confirm. note (when not "") goes to the job log before that. True when
+    // the copy may go ahead.
+    bool dryRun(const QString& source, const QString& note = {}) const;
+
+    // Packs folder into folder/stem.zip; a failure is told with its status.
+    bool pack(const QString& folder, const QString& stem, const StatusMessage& failed) const;
+
+    struct UnpackTexts {
+        StatusMessage failed;
+        QString failedStatus;  // the status line after a failure; "" leaves it
+        QString noTree;        // told when there is no target folder; "" looks for none
+        bool announce = false; // says on the status line that the commands go to the shell
+        bool makeTree = false; // makes a missing personal target folder
+    };
+    // Unpacks archive (an absolute path) in the target, with administrator
+    // rights for a privileged one, and waits for it.
+    bool unpack(const QString& archive, const UnpackTexts& texts) const;
+
+    // Moves the items staged in folder into the target when it needs no
+    // administrator rights and lies in the same file system (mayMove); else
+    // packs them into folder/stem.zip and unpacks that.
+    bool transfer(const QString& folder, const QString& stem, const StatusMessage& packFailed,
+                  const UnpackTexts& texts, bool mayMove) const;
+
+    // Copies every item at the top of folder into the target, merged over
+    // what is there (a personal target is made when missing). False when
+    // there is no target or the copy failed; the caller tells why.
+    bool copy(const QString& folder) const;
+
+    // Rebuilds the ls-R of the target tree with administrator rights; the status.
+    int mktexlsr() const;
+    // "mktexlsr ended with status N" followed by tail.
+    static QString mktexlsrFailure(int status, const QString& tail);
+
+    // Enables maps of the given kinds by method through the status and
+    // refresh hooks.
+    void enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method) const;
+
+private:
+    InstallTarget m_target;
+    InstallHooks m_hooks;
+};
+
+} // namespace Tds
