@@ -1,17 +1,14 @@
 // The "Install" tab's installation into a tree and its tree-moving button. The
 // work is TdsInstall's and TreeMove's.
-#include "core/module1.h"
 #include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
-#include "platform/ui.h"
 #include "tds/tdsinstall.h"
 #include "tds/treemove.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
