@@ -35,9 +35,10 @@ bool write(const QString& path, const QString& text)
 bool typesetAndOpen(const QString& folder, const QString& stem)
 {
     // The failure report names the folder the run was in.
-    if (!Module1::runTool(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem), folder,
-                          false)) {
-        Module1::showFailure(commandText(folder, stem));
+    const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"pdflatex"_s),
+                                                pdflatexArguments(stem), folder, false);
+    if (!run.ok()) {
+        Module1::showFailure(commandText(folder, stem), run);
         return false;
     }
     const QString pdf = folder + u'/' + stem + u".pdf"_s;

@@ -54,3 +54,48 @@ function(kernwick_forbid_links target)
     endif()
   endforeach()
 endfunction()
+
+# kernwick_forbid_includes(TARGET HIGHER...): stops the build of TARGET when
+# one of its files includes a file of a HIGHER target (checked by
+# LayerIncludes.cmake before TARGET compiles, again whenever a file changes).
+function(kernwick_forbid_includes target)
+  set(check_dir "${CMAKE_BINARY_DIR}/layercheck")
+  get_target_property(sources ${target} SOURCES)
+  set(forbidden)
+  foreach(higher ${ARGN})
+    get_target_property(higher_sources ${higher} SOURCES)
+    list(APPEND forbidden ${higher_sources})
+  endforeach()
+  set(relative_sources)
+  set(checked)
+  foreach(source ${sources})
+    if(IS_ABSOLUTE "${source}" AND source MATCHES "\\.(cpp|h)$")
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+      list(APPEND relative_sources "${relative}")
+      list(APPEND checked "${source}")
+    endif()
+  endforeach()
+  set(relative_forbidden)
+  foreach(source ${forbidden})
+    if(IS_ABSOLUTE "${source}" AND source MATCHES "\\.h$")
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${source}")
+      list(APPEND relative_forbidden "${relative}")
+    endif()
+  endforeach()
+  list(JOIN relative_sources "\n" sources_text)
+  list(JOIN relative_forbidden "\n" forbidden_text)
+  file(WRITE "${check_dir}/${target}_sources.txt" "${sources_text}\n")
+  file(WRITE "${check_dir}/${target}_forbidden.txt" "${forbidden_text}\n")
+  set(stamp "${check_dir}/${target}.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR}
+            -DSOURCES_FILE=${check_dir}/${target}_sources.txt
+            -DFORBIDDEN_FILE=${check_dir}/${target}_forbidden.txt -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/LayerIncludes.cmake
+    DEPENDS ${checked} "${check_dir}/${target}_sources.txt" "${check_dir}/${target}_forbidden.txt"
+            ${CMAKE_SOURCE_DIR}/cmake/LayerIncludes.cmake
+    COMMENT "Checking that ${target} includes no higher layer"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_includes)
+endfunction()

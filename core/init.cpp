@@ -40,20 +40,20 @@ QStringList scanVariables()
     return QStringList{u"SELFAUTOPARENT"_s, u"TEXMF"_s} + treeVariableNames();
 }
 
-// Their values, the run mirrored in Module1::sh; a failed run is reported as
-// a failed command is and gives empty values.
+// Their values; a failed run is reported as a failed command is and gives
+// empty values.
 QStringList readVariables()
 {
     const QStringList variables = scanVariables();
     const QStringList arguments = variableValuesArguments(variables);
     const Platform::ProcessResult run =
         Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments);
-    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
-    if (run.exitCode != 0) {
-        showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()));
+    const Shell outcome{run.exitCode, QString::fromUtf8(run.output)};
+    if (!outcome.ok()) {
+        showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()), outcome);
         return variableValues(QString(), variables);
     }
-    return variableValues(sh.result, variables);
+    return variableValues(outcome.result, variables);
 }
 
 // The names of the groups the user belongs to, blank-separated.
@@ -219,7 +219,7 @@ void init()
     // 5. The TeX Live year.
     texliveyear = texLiveYear(
         values.at(0), homedir, [&treeValues] { return treeValues.at(1); },
-        [] { return doShell(texVersionCommand()); });
+        [] { return shellRun(texVersionCommand(), true).answer(); });
 
     // 6. Preference defaults (the first use of the store at start-up).
     readprefs();

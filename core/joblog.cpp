@@ -83,20 +83,25 @@ void endjoblog()
     logtos.reset();
 }
 
-void readfile(const QString& file)
+QStringList readLines(const QString& file)
 {
-    lines.clear();
     if (!QFileInfo(file).isFile())
-        return;
+        return {};
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
-        return;
+        return {};
     QString text = decodeText(input.readAll());
     text.replace("\r\n"_L1, "\n"_L1);
     text.replace(u'\r', u'\n');
-    lines = text.split(u'\n');
-    while (!lines.isEmpty() && isBlank(lines.last()))
-        lines.removeLast();
+    QStringList fileLines = text.split(u'\n');
+    while (!fileLines.isEmpty() && isBlank(fileLines.last()))
+        fileLines.removeLast();
+    return fileLines;
+}
+
+void readfile(const QString& file)
+{
+    lines = readLines(file);
 }
 
 bool searchfolder(const QString& folder, const QString& extensions)

@@ -1,7 +1,8 @@
 #pragma once
-// The job log, reading a text file into Module1::lines, and the search of a
-// folder tree for file name extensions.
+// The job log, reading a text file's lines, and the search of a folder tree
+// for file name extensions.
 #include <QString>
+#include <QStringList>
 
 namespace Module1 {
 
@@ -13,9 +14,10 @@ void addtolog();
 // Closes the open job log, if any.
 void endjoblog();
 
-// Fills Module1::lines with the lines of a regular file, every line end taken
-// as a line feed and trailing blank lines dropped; a missing file or a folder
-// gives no lines.
+// The lines of a regular file, every line end taken as a line feed and
+// trailing blank lines dropped; a missing file or a folder gives no lines.
+QStringList readLines(const QString& file);
+// Fills Module1::lines with readLines(file), for the windows that read it.
 void readfile(const QString& file);
 
 // True when a file at any depth below folder has one of the extensions, given

@@ -23,20 +23,12 @@ bool answers(const QString& path, const QString& name)
             found.startsWith(asked, Qt::CaseInsensitive));
 }
 
-} // namespace
+using Runner = Platform::ProcessResult (*)(const QStringList&);
 
-Platform::ProcessResult runKpsewhich(const QStringList& arguments)
+// The path of one file, the run made by runner.
+QString pathOf(const QString& fileName, Runner runner)
 {
-    const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
-    return run;
-}
-
-QString kpsewhichFile(const QString& fileName)
-{
-    const Platform::ProcessResult run = runKpsewhich(kpsewhichFileArguments(fileName));
+    const Platform::ProcessResult run = runner(kpsewhichFileArguments(fileName));
     if (run.exitCode != 0)
         return {};
     QString path = QString::fromLocal8Bit(run.output);
@@ -45,14 +37,15 @@ QString kpsewhichFile(const QString& fileName)
     return path;
 }
 
-QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
+// The paths of many files, the runs made by runner.
+QHash<QString, QString> pathsOf(const QStringList& fileNames, Runner runner)
 {
     QHash<QString, QString> found;
     QStringList batch;
     QSet<QString> asked;
     for (const QString& name : fileNames) {
         if (name.contains(u'\n')) {
-            if (const QString path = kpsewhichFile(name); !path.isEmpty())
+            if (const QString path = pathOf(name, runner); !path.isEmpty())
                 found.insert(name, path);
         } else if (!name.isEmpty() && !asked.contains(name)) {
             asked.insert(name);
@@ -62,7 +55,7 @@ QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
     if (batch.isEmpty())
         return found;
     // Not finding a name makes kpsewhich end with 1: the others still count.
-    const Platform::ProcessResult run = runKpsewhich(QStringList{u"--"_s} + batch);
+    const Platform::ProcessResult run = runner(QStringList{u"--"_s} + batch);
     QByteArray output = run.output;
     // A run cut short may end inside a path: that piece is no answer.
     output.truncate(output.lastIndexOf('\n') + 1);
@@ -76,6 +69,41 @@ QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
         found.insert(batch.at(next++), path);
     }
     return found;
+}
+
+} // namespace
+
+Platform::ProcessResult kpsewhichRun(const QStringList& arguments)
+{
+    return Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
+                                Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+}
+
+Platform::ProcessResult runKpsewhich(const QStringList& arguments)
+{
+    const Platform::ProcessResult run = kpsewhichRun(arguments);
+    sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
+    return run;
+}
+
+QString kpsewhichPath(const QString& fileName)
+{
+    return pathOf(fileName, kpsewhichRun);
+}
+
+QString kpsewhichFile(const QString& fileName)
+{
+    return pathOf(fileName, runKpsewhich);
+}
+
+QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames)
+{
+    return pathsOf(fileNames, kpsewhichRun);
+}
+
+QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
+{
+    return pathsOf(fileNames, runKpsewhich);
 }
 
 } // namespace Module1

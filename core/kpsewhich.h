@@ -1,7 +1,8 @@
 #pragma once
 // Asking kpsewhich, with an argument list and no shell: the one way the
-// program looks up a file in the TeX trees. Every run is mirrored in
-// Module1::sh as the shell runners mirror theirs.
+// program looks up a file in the TeX trees. The value forms (kpsewhichRun,
+// kpsewhichPath, kpsewhichPaths) leave Module1::sh alone; the old names
+// mirror every run in it as the shell runners mirror theirs.
 #include "platform/process.h"
 
 #include <QHash>
@@ -12,12 +13,16 @@ namespace Module1 {
 
 // Runs kpsewhich with arguments; its complaints (standard error) are kept
 // apart from its answer.
+Platform::ProcessResult kpsewhichRun(const QStringList& arguments);
+// kpsewhichRun mirrored in Module1::sh.
 Platform::ProcessResult runKpsewhich(const QStringList& arguments);
 
 // The path of the file kpsewhich finds first for fileName, as it prints it (a
 // file in the current folder comes as "./name"); "" when it finds none or
 // fails. The name stands after "--", and kpsewhich answers one name with one
 // path and a line feed, so a name may hold any character.
+QString kpsewhichPath(const QString& fileName);
+// kpsewhichPath, the run mirrored in Module1::sh.
 QString kpsewhichFile(const QString& fileName);
 
 // The paths kpsewhich finds first for many file names, in one run, as TeX
@@ -26,6 +31,8 @@ QString kpsewhichFile(const QString& fileName);
 // answers the names in order and skips those it does not find, so a path
 // belongs to the next name that its file name answers. A name holding a line
 // feed is asked alone.
+QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames);
+// kpsewhichPaths, the last run mirrored in Module1::sh.
 QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames);
 
 } // namespace Module1

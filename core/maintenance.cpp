@@ -86,7 +86,7 @@ void deletehiddenfolder()
     }
     if (!Ui::question(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
-    doShell(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig));
+    shellRun(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig), true);
 }
 
 bool deleteTexmfvar(bool ask, const QString& reason)
@@ -104,7 +104,7 @@ bool deleteTexmfvar(bool ask, const QString& reason)
     const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
     if (ask && !Ui::question(reason.isEmpty() ? question : reason + u'\n' + question))
         return false;
-    doShell(deleteFilesCommand(folder));
+    shellRun(deleteFilesCommand(folder), true);
     return true;
 }
 

@@ -42,7 +42,7 @@ QStringList findMaps(const QStringList& folders, bool reportFailure)
 
 void makeFolder(const QString& folder, bool reportFailure)
 {
-    makeFolders({folder}, reportFailure);
+    createFolders({folder}, reportFailure);
 }
 
 // Lists the map files of one tree and records them in mapdict; a name that is
@@ -83,8 +83,10 @@ QStringList mapLines(const QString& text)
 bool getmaps()
 {
     // Every copy in one run: the first is the one TeX uses.
-    const Platform::ProcessResult run = runKpsewhich(kpsewhichFileArguments(u"pdftex.map"_s, true));
-    const QStringList copies = run.exitCode == 0 ? sh.result.trimmed().split(u'\n') : QStringList();
+    const Platform::ProcessResult run = kpsewhichRun(kpsewhichFileArguments(u"pdftex.map"_s, true));
+    const QStringList copies = run.exitCode == 0
+                                   ? QString::fromLocal8Bit(run.output).trimmed().split(u'\n')
+                                   : QStringList();
     const QString active = copies.value(0);
     if (!active.contains(u"pdftex/"_s)) {
         bailOut(u"pdftex.map not found in your TeX trees. This should not "

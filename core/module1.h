@@ -16,10 +16,15 @@
 
 namespace Module1 {
 
-// The outcome of the most recent runner call.
+// The outcome of a runner call: what the runners return, and what the old
+// runner names mirror in Module1::sh.
 struct Shell {
     int errorCode = 0;
     QString result; // the whole output, untrimmed
+
+    bool ok() const { return errorCode == 0; }
+    // The trimmed output of a run that ended with 0, "" otherwise.
+    QString answer() const { return ok() ? result.trimmed() : QString(); }
 };
 
 // Text constants.

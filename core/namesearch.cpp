@@ -9,10 +9,11 @@ namespace Module1 {
 QStringList findByName(const QStringList& folders, const QString& pattern, bool report)
 {
     const Platform::NameQueryResult query = Platform::nameQuery(folders, pattern);
-    sh = Shell{query.exitCode, query.paths.join(u'\n') +
-                                   (query.errors.isEmpty() ? QString() : u'\n' + query.errors)};
     if (query.exitCode != 0 && report)
-        showFailure(query.command);
+        showFailure(
+            query.command,
+            Shell{query.exitCode, query.paths.join(u'\n') +
+                                      (query.errors.isEmpty() ? QString() : u'\n' + query.errors)});
     return query.paths;
 }
 

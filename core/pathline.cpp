@@ -77,7 +77,7 @@ QString infoMessage(const QString& path, const QStringList& paragraph)
     QString message = name + u": respective modification dates are:\n"_s;
     for (const QString& line : paragraph)
         message += dateLine(line) + u'\n';
-    if (const QString used = Module1::kpsewhichFile(name); !used.isEmpty())
+    if (const QString used = Module1::kpsewhichPath(name); !used.isEmpty())
         message += u"TeX uses only "_s + used;
     return message;
 }

@@ -42,10 +42,9 @@ bool repairImpermanentTree(const QString& tree)
         return false;
     }
     const QString open = openTreeCommand(tree);
-    doShell(open);
-    if (sh.errorCode != 0) {
+    if (!shellRun(open, true).ok()) {
         doSudo(reclaimTreeCommand(userName(), tree));
-        doShell(open);
+        shellRun(open, true);
     }
     return true;
 }
@@ -54,12 +53,12 @@ bool repairImpermanentTree(const QString& tree)
 bool createImpermanentTree(const QString& tree)
 {
     for (const QString& folder : {texmfvar, texmfconfig + u"/web2c"_s}) {
-        if (!makeFolders({folder}, true)) {
+        if (!createFolders({folder}, true).ok()) {
             bailOut(u"Sorry---have to bail out now."_s);
             return false;
         }
     }
-    doShell(openTreeCommand(tree));
+    shellRun(openTreeCommand(tree), true);
     return true;
 }
 
@@ -82,7 +81,7 @@ bool checkImpermanentTree()
     // Without TeX Live's per-release folder, TEXMFVAR and TEXMFCONFIG are
     // trees of their own: only their folders are made.
     if (tree.isEmpty() || (info.isDir() && info.isWritable())) {
-        makeFolders({texmfconfig + u"/web2c"_s, texmfvar + u"/fonts"_s}, false);
+        createFolders({texmfconfig + u"/web2c"_s, texmfvar + u"/fonts"_s}, false);
         return true;
     }
     if (info.isDir())

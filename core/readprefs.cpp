@@ -41,7 +41,7 @@ QString defaultPathToTFM()
 {
     QString local = texmflocal;
     if (local.isEmpty())
-        local = doshellkpsew({u"-var-value=TEXMFLOCAL"_s});
+        local = kpsewhichAnswer({u"-var-value=TEXMFLOCAL"_s});
     if (local.isEmpty())
         local = QLatin1String(kFallbackTexmfLocal);
     return PrefKey::pathToTFMDefault(local);

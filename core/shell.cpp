@@ -22,66 +22,92 @@ namespace Module1 {
 
 namespace {
 
-// Runs a command line and mirrors the run in Module1::sh. A time-out counts
-// as a failure: the platform reports it with a non-zero exit code.
-bool run(const QString& commandLine)
-{
-    const Platform::ProcessResult r = Platform::runShell(commandLine);
-    sh = Shell{r.exitCode, QString::fromUtf8(r.output)};
-    return r.exitCode == 0;
-}
-
 // The report of a failed command, shown in the text window. The text area
 // takes a carriage return as a line break, as it does a line feed.
-QString failureReport(const QString& cmd)
+QString failureReport(const QString& cmd, const Shell& run)
 {
     const QChar lineEnd(u'\r');
-    QString output = sh.result;
+    QString output = run.result;
     output.replace(u'\n', lineEnd);
     return u"While trying to run command: "_s + cmd + lineEnd + u"shell returned errorcode: "_s +
-           QString::number(sh.errorCode) + lineEnd + output;
+           QString::number(run.errorCode) + lineEnd + output;
 }
 
 } // namespace
 
-QString doShell(const QString& cmd)
+Shell shellRun(const QString& cmd, bool report)
 {
-    if (run(kPathPrefix + cmd))
-        return sh.result.trimmed();
-    showFailure(cmd);
-    return {};
+    // A time-out counts as a failure: the platform reports it with a non-zero
+    // exit code.
+    const Platform::ProcessResult r = Platform::runShell(kPathPrefix + cmd);
+    const Shell run{r.exitCode, QString::fromUtf8(r.output)};
+    if (!run.ok() && report)
+        showFailure(cmd, run);
+    return run;
 }
 
-void showFailure(const QString& cmd)
+QString doShell(const QString& cmd)
 {
-    const QString report = failureReport(cmd);
+    sh = shellRun(cmd, true);
+    return sh.answer();
+}
+
+void showFailure(const QString& cmd, const Shell& run)
+{
+    const QString report = failureReport(cmd, run);
     if (programHooks.showFailureReport)
         programHooks.showFailureReport(report);
     else
         Ui::message(report);
 }
 
-bool makeFolders(const QStringList& folders, bool report)
+void showFailure(const QString& cmd)
+{
+    showFailure(cmd, sh);
+}
+
+Shell createFolders(const QStringList& folders, bool report)
 {
     QStringList failed;
     for (const QString& folder : folders) {
         if (!QDir().mkpath(folder))
             failed << u"mkdir: cannot create directory '"_s + folder + u'\'';
     }
-    sh = Shell{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
-    if (!failed.isEmpty() && report)
-        showFailure(makeFoldersCommand(folders));
-    return failed.isEmpty();
+    const Shell run{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
+    if (!run.ok() && report)
+        showFailure(makeFoldersCommand(folders), run);
+    return run;
+}
+
+bool makeFolders(const QStringList& folders, bool report)
+{
+    sh = createFolders(folders, report);
+    return sh.ok();
 }
 
 QString doShellX(const QString& cmd)
 {
-    return run(kPathPrefix + cmd) ? sh.result.trimmed() : QString();
+    sh = shellRun(cmd, false);
+    return sh.answer();
+}
+
+namespace {
+
+QString trimmedAnswer(const Platform::ProcessResult& run)
+{
+    return QString::fromLocal8Bit(run.output).trimmed();
+}
+
+} // namespace
+
+QString kpsewhichAnswer(const QStringList& arguments)
+{
+    return trimmedAnswer(kpsewhichRun(arguments));
 }
 
 QString doshellkpsew(const QStringList& arguments)
 {
-    return QString::fromLocal8Bit(runKpsewhich(arguments).output).trimmed();
+    return trimmedAnswer(runKpsewhich(arguments));
 }
 
 QString stripSudo(const QString& cmd)

@@ -1,7 +1,9 @@
 #pragma once
 // The shared runners of outside programs and the hand-over of privileged
-// commands. Every runner call replaces Module1::sh with its own exit code and
-// output.
+// commands. The value forms return the run and leave Module1::sh alone; the
+// old names wrap them and replace Module1::sh with the run, for the windows
+// that read it.
+#include "core/module1.h"
 #include "platform/privileged.h"
 
 #include <QString>
@@ -12,20 +14,29 @@ namespace Module1 {
 // The text put before every command of doShell and doShellX.
 inline constexpr QLatin1StringView kPathPrefix{"export PATH=/usr/local/bin:/opt/local/bin:$PATH;"};
 
-// Runs cmd; returns the trimmed output, or "" after showing the failure
-// report modally in the text window when the exit code is not 0.
+// Runs kPathPrefix and cmd; with report, a run that ends with another code
+// than 0 is shown as a failure report modally in the text window.
+Shell shellRun(const QString& cmd, bool report);
+// Runs cmd, reporting a failure (shellRun); returns the trimmed output, or ""
+// when the exit code is not 0.
 QString doShell(const QString& cmd);
-// Shows the failure report of the last run (Module1::sh) of cmd modally in
-// the text window, as doShell does.
+// Shows the failure report of run, a run of cmd, modally in the text window,
+// as doShell does.
+void showFailure(const QString& cmd, const Shell& run);
+// The same for the last run mirrored in Module1::sh.
 void showFailure(const QString& cmd);
-// Makes the folders with their parents, in the program, as "mkdir -p" would;
-// the outcome is mirrored in Module1::sh. False when one could not be made;
-// with report the failure is shown as a failed mkdir command is.
+// Makes the folders with their parents, in the program, as "mkdir -p" would:
+// the outcome as a run (1 and mkdir's messages when one could not be made).
+// With report the failure is shown as a failed mkdir command is.
+Shell createFolders(const QStringList& folders, bool report);
+// createFolders mirrored in Module1::sh; false when a folder could not be made.
 bool makeFolders(const QStringList& folders, bool report);
 // As doShell, but a failure returns "" silently.
 QString doShellX(const QString& cmd);
-// Runs kpsewhich with the arguments (see runKpsewhich); the trimmed output
+// Runs kpsewhich with the arguments (see kpsewhichRun); the trimmed output
 // whatever the exit code.
+QString kpsewhichAnswer(const QStringList& arguments);
+// kpsewhichAnswer, the run mirrored in Module1::sh (see runKpsewhich).
 QString doshellkpsew(const QStringList& arguments);
 // Hands a command text that needs root to the terminal (preference "sudo"
 // not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "

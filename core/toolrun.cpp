@@ -12,14 +12,21 @@ QString toolCommandText(const QString& program, const QStringList& arguments)
     return shqJoin(QStringList{program} + arguments);
 }
 
+Shell toolRun(const QString& program, const QStringList& arguments, const QString& workDir,
+              bool report)
+{
+    const Platform::ProcessResult r = Platform::runProgram(program, arguments, workDir);
+    const Shell run{r.exitCode, QString::fromUtf8(r.output)};
+    if (!run.ok() && report)
+        showFailure(toolCommandText(program, arguments), run);
+    return run;
+}
+
 bool runTool(const QString& program, const QStringList& arguments, const QString& workDir,
              bool report)
 {
-    const Platform::ProcessResult run = Platform::runProgram(program, arguments, workDir);
-    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
-    if (run.exitCode != 0 && report)
-        showFailure(toolCommandText(program, arguments));
-    return run.exitCode == 0;
+    sh = toolRun(program, arguments, workDir, report);
+    return sh.ok();
 }
 
 } // namespace Module1

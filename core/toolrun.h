@@ -1,7 +1,9 @@
 #pragma once
-// Running a program with an argument list: the run is mirrored in Module1::sh
-// as the shell runners mirror theirs, and a reported run that fails is shown
-// in the text window as doShell shows it.
+// Running a program with an argument list: toolRun returns the run, runTool
+// mirrors it in Module1::sh as the shell runners mirror theirs, and a reported
+// run that fails is shown in the text window as doShell shows it.
+#include "core/module1.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,11 @@ namespace Module1 {
 
 // The command as shell text with every word quoted: what a failure shows.
 QString toolCommandText(const QString& program, const QStringList& arguments);
-// Runs program with arguments in workDir (the current folder when empty);
-// true when it exits with 0. With report, a failure is shown.
+// Runs program with arguments in workDir (the current folder when empty):
+// its exit code and output. With report, a failure is shown.
+Shell toolRun(const QString& program, const QStringList& arguments, const QString& workDir,
+              bool report);
+// toolRun mirrored in Module1::sh; true when the program exits with 0.
 bool runTool(const QString& program, const QStringList& arguments, const QString& workDir,
              bool report);
 

@@ -35,13 +35,13 @@ QString makeAfmText(const QString& path, const QString& extension, const QString
 {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     const QString copy = QDir(folder).filePath(name);
-    if (!runTool(u"/bin/cp"_s, {u"--"_s, path, copy}, {}, true))
+    if (!toolRun(u"/bin/cp"_s, {u"--"_s, path, copy}, {}, true).ok())
         return {};
     const QString tool = afmTool(extension);
     if (tool.isEmpty())
         return copy;
     // A failed conversion is shown; what it wrote all the same is read.
-    runTool(Platform::texProgram(tool), afmToolArguments(name), folder, true);
+    toolRun(Platform::texProgram(tool), afmToolArguments(name), folder, true);
     const QString afm = QDir(folder).filePath(QLatin1String(kAfmText));
     return QFileInfo::exists(afm) ? afm : QString();
 }

@@ -135,11 +135,7 @@ QStringList readAFMhead(const QString& afmFile)
 
 QString readPFhead(const QString& fontFile)
 {
-    // The lines stay in the module's buffer, as every file read does.
-    QStringList lines = fontFileLines(fontFile);
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    Module1::lines = lines;
+    const QStringList lines = fontFileLines(fontFile);
 
     // The font dictionary's clear part ends at "eexec"; the key may stand
     // anywhere before it.

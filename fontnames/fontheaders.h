@@ -18,7 +18,7 @@ QStringList readAFMhead(const QString& afmFile);
 // The family name of the first "/FamilyName" entry of the font's clear part
 // (up to the line with "eexec"), indented or not, with or without a blank
 // after the key: the text in its parentheses, or the whole value when it has
-// none. Leaves the file's lines in Module1::lines.
+// none.
 QString readPFhead(const QString& fontFile);
 // The names of the "(FONTNAME " entries of a VPL file, in file order.
 QStringList parsevpl(const QString& vplFile);

@@ -19,12 +19,12 @@ QString absolute(const QString& path)
 
 QString texFilePath(const QString& fileName)
 {
-    return absolute(kpsewhichFile(fileName));
+    return absolute(kpsewhichPath(fileName));
 }
 
 QHash<QString, QString> texFilePaths(const QStringList& fileNames)
 {
-    QHash<QString, QString> paths = kpsewhichFiles(fileNames);
+    QHash<QString, QString> paths = kpsewhichPaths(fileNames);
     for (QString& path : paths)
         path = absolute(path);
     return paths;

@@ -7,7 +7,6 @@
 namespace Module1 {
 
 // The absolute path of the file kpsewhich finds for fileName; "" for none.
-// The run is mirrored in Module1::sh.
 QString texFilePath(const QString& fileName);
 // The same for many names in one run: the names found, with their paths.
 QHash<QString, QString> texFilePaths(const QStringList& fileNames);

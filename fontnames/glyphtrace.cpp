@@ -34,7 +34,7 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
 {
     // Each level writes its own property list; no font name becomes a path.
     const QString vpl = u"level%1.vpl"_s.arg(path.size());
-    if (!runTool(Platform::texProgram(u"vftovp"_s), {vf, tfm, vpl}, folder, true))
+    if (!toolRun(Platform::texProgram(u"vftovp"_s), {vf, tfm, vpl}, folder, true).ok())
         return -1;
     const QString text = readText(QDir(folder).filePath(vpl));
     const std::optional<QString> entry = vplCharacterEntry(text, character.at(0));

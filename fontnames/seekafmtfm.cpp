@@ -21,7 +21,7 @@ QString seekAFMtfm(const QString& name)
     // An AFM anywhere wins over a TFM in the trees.
     for (const char* extension : {".afm", ".tfm"}) {
         const QString fileName = name + QLatin1String(extension);
-        QString path = kpsewhichFile(fileName);
+        QString path = kpsewhichPath(fileName);
         if (path.isEmpty())
             path = inHomeFolder(fileName);
         if (!path.isEmpty())

@@ -101,9 +101,9 @@ QString runSteps(const QList<Step>& steps)
         }
         if (const QString failure = handOver(); !failure.isEmpty())
             return failure;
-        Module1::doShell(step.command); // shows its own failure report
-        if (Module1::sh.errorCode != 0)
-            return step.command + u" ended with status "_s + QString::number(Module1::sh.errorCode);
+        // The run shows its own failure report.
+        if (const Module1::Shell run = Module1::shellRun(step.command, true); !run.ok())
+            return step.command + u" ended with status "_s + QString::number(run.errorCode);
     }
     return handOver();
 }

@@ -151,8 +151,7 @@ QString prepareSaveFolder(QString* chosen)
             return {};
         }
         // A link named TDS goes itself; what it points to stays.
-        Module1::doShell(u"/bin/rm -Rf -- "_s + shq(tds));
-        if (Module1::sh.errorCode != 0) {
+        if (!Module1::shellRun(u"/bin/rm -Rf -- "_s + shq(tds), true).ok()) {
             Ui::message(u"Bailing out. Error trying erase "_s + tds);
             return {};
         }

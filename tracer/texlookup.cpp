@@ -6,7 +6,7 @@ namespace Tracer {
 
 bool texFinds(const QString& fileName)
 {
-    return !Module1::kpsewhichFile(fileName).isEmpty();
+    return !Module1::kpsewhichPath(fileName).isEmpty();
 }
 
 } // namespace Tracer

@@ -39,7 +39,7 @@ bool fetch(const QString& folder, const QString& name, const QString& extension)
 {
     if (folder.isEmpty() || !Platform::isPlainName(name))
         return false;
-    return copyFound(folder, name + extension, Module1::kpsewhichFile(name + extension));
+    return copyFound(folder, name + extension, Module1::kpsewhichPath(name + extension));
 }
 
 QStringList vftovpArguments(const QString& name, const char* output)
@@ -71,7 +71,7 @@ QHash<QString, QString> makeVpls(const QString& folder, const QStringList& names
     QHash<QString, QString> vpls;
     if (plain.isEmpty())
         return vpls;
-    const QHash<QString, QString> found = Module1::kpsewhichFiles(files);
+    const QHash<QString, QString> found = Module1::kpsewhichPaths(files);
     for (const QString& name : std::as_const(plain)) {
         for (const QString& file : {name + u".tfm"_s, name + u".vf"_s})
             copyFound(folder, file, found.value(file));

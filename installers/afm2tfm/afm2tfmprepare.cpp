@@ -27,21 +27,20 @@ namespace {
 const QStringList kTreeFolders = {u"TDS/fonts/afm"_s, u"TDS/fonts/map/dvips"_s,
                                   u"TDS/fonts/type1"_s, u"TDS/fonts/tfm"_s, u"TDS/tex/latex"_s};
 
-// Runs afm2tfm in the work folder; its answer is standard output alone, so
-// that a complaint on standard error never reaches the map line. Mirrored in
-// Module1::sh; a failure is shown as the runners show one.
-bool runAfm2tfm(const QStringList& arguments, const QString& work)
+// Runs afm2tfm in the work folder: its answer, standard output alone, so that
+// a complaint on standard error never reaches the map line. A failure is shown
+// as the runners show one, with both outputs, and gives no answer.
+std::optional<QString> runAfm2tfm(const QStringList& arguments, const QString& work)
 {
     const QString program = Platform::texProgram(u"afm2tfm"_s);
     const Platform::ProcessResult run = Platform::runProgram(
         program, arguments, work, Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    Module1::sh = {run.exitCode, QString::fromUtf8(run.output + run.errors)};
     if (run.exitCode != 0) {
-        Module1::showFailure(Module1::toolCommandText(program, arguments));
-        return false;
+        Module1::showFailure(Module1::toolCommandText(program, arguments),
+                             {run.exitCode, QString::fromUtf8(run.output + run.errors)});
+        return std::nullopt;
     }
-    Module1::sh.result = QString::fromUtf8(run.output);
-    return true;
+    return QString::fromUtf8(run.output);
 }
 
 // Copies a file, replacing one of the same name.
@@ -104,7 +103,7 @@ bool Afm2tfmPrepare::makeTree()
     QStringList folders;
     for (const QString& folder : kTreeFolders)
         folders << m_result.work + u'/' + folder + m_family;
-    if (Module1::makeFolders(folders, false))
+    if (Module1::createFolders(folders, false).ok())
         return true;
     Ui::message(u"Error creating TDS in "_s + m_result.work);
     return false;
@@ -128,8 +127,9 @@ bool Afm2tfmPrepare::copyFonts()
             copied = copyFile(source, work + u'/' + type1 + name);
         } else if (kind == "pfa"_L1 && needed) {
             copied = copyFile(source, work + u'/' + name) &&
-                     Module1::runTool(Platform::texProgram(u"t1binary"_s),
-                                      {source, type1 + name.chopped(1) + u'b'}, work, true);
+                     Module1::toolRun(Platform::texProgram(u"t1binary"_s),
+                                      {source, type1 + name.chopped(1) + u'b'}, work, true)
+                         .ok();
         }
         if (!copied) {
             Ui::message(u"Error copying files to "_s + work);
@@ -144,12 +144,13 @@ bool Afm2tfmPrepare::convert(int font)
     const FontRow& row = m_in.rows.at(font);
     const QString metric = metricName(row.afm, m_in.encoding);
     const QStringList arguments = afm2tfmArguments(row, m_in.encoding);
-    if (!runAfm2tfm(arguments, m_result.work)) {
+    const std::optional<QString> answer = runAfm2tfm(arguments, m_result.work);
+    if (!answer) {
         Ui::message(u"Error running "_s +
                     Module1::toolCommandText(Platform::texProgram(u"afm2tfm"_s), arguments));
         return false;
     }
-    const QString output = Module1::sh.result.trimmed();
+    const QString output = answer->trimmed();
     const QString& size = m_sizes.at(font);
     if (!size.isEmpty()) {
         if (makesRawFont(row, m_in.encoding))
@@ -166,14 +167,14 @@ bool Afm2tfmPrepare::convert(int font)
 void Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
 {
     const QString& work = m_result.work;
-    Module1::runTool(Platform::texProgram(u"tftopl"_s), {raw + u".tfm"_s, raw + u".pl"_s}, work,
+    Module1::toolRun(Platform::texProgram(u"tftopl"_s), {raw + u".tfm"_s, raw + u".pl"_s}, work,
                      true);
     const QString pl = work + u'/' + raw + u".pl"_s;
     if (!QFileInfo::exists(pl))
         return;
     if (!patchDesignSizeFile(pl, size))
         Ui::message(u"The design size could not be written into "_s + pl);
-    Module1::runTool(Platform::texProgram(u"pltotf"_s), {raw + u".pl"_s, raw + u".tfm"_s}, work,
+    Module1::toolRun(Platform::texProgram(u"pltotf"_s), {raw + u".pl"_s, raw + u".tfm"_s}, work,
                      true);
 }
 
@@ -194,7 +195,8 @@ void Afm2tfmPrepare::makeMetric(const QString& metric)
         return;
     }
     const QString tfm = metric + u".tfm"_s;
-    if (Module1::runTool(Platform::texProgram(u"pltotf"_s), {metric + u".pl"_s, tfm}, work, true) &&
+    if (Module1::toolRun(Platform::texProgram(u"pltotf"_s), {metric + u".pl"_s, tfm}, work, true)
+            .ok() &&
         !copyFile(work + u'/' + tfm, work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
         Ui::message(u"Error copying files to "_s + work);
 }

@@ -150,7 +150,7 @@ bool showTest(const QString& work, const QString& shortName)
         return false;
     }
     for (const ToolRun& run : typesetRuns(shortName)) {
-        if (!Module1::runTool(run.program, run.arguments, work, true))
+        if (!Module1::toolRun(run.program, run.arguments, work, true).ok())
             return false;
     }
     Desktop::instance().open(work + u"/test.pdf"_s);

@@ -56,13 +56,13 @@ bool patchDesignSize(QStringList& lines, const QString& size)
 
 bool patchDesignSizeFile(const QString& file, const QString& size)
 {
-    Module1::readfile(file);
-    if (Module1::lines.isEmpty())
+    QStringList lines = Module1::readLines(file);
+    if (lines.isEmpty())
         return false;
-    if (!patchDesignSize(Module1::lines, size))
+    if (!patchDesignSize(lines, size))
         return true;
     QString text;
-    for (const QString& line : std::as_const(Module1::lines))
+    for (const QString& line : std::as_const(lines))
         text += line + u'\n';
     return Platform::writeFileAtomically(file, text.toLatin1());
 }

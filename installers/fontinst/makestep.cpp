@@ -89,15 +89,16 @@ bool MakeStep::runPltotf()
                     u": the TeX runs of Process did not finish. Run Process again."_s);
         return false;
     }
-    Module1::readfile(script);
-    const FontinstPackage::PltotfRuns runs = FontinstPackage::pltotfRuns(Module1::lines);
+    const FontinstPackage::PltotfRuns runs =
+        FontinstPackage::pltotfRuns(Module1::readLines(script));
     for (const QString& line : runs.skipped) {
         Module1::logs = u"Skipped in pltotf-script.tex: "_s + line;
         Module1::addtolog();
     }
     for (const QStringList& arguments : runs.arguments) {
-        if (!Module1::runTool(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder,
-                              true))
+        if (!Module1::toolRun(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder,
+                              true)
+                 .ok())
             return false;
     }
     return true;
@@ -109,8 +110,9 @@ bool MakeStep::runVptovf()
         QDir(m_input.workFolder).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
     for (const QString& vpl : vpls) {
         const QString base = vpl.chopped(4);
-        if (!Module1::runTool(Platform::texProgram(u"vptovf"_s),
-                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder, true))
+        if (!Module1::toolRun(Platform::texProgram(u"vptovf"_s),
+                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder, true)
+                 .ok())
             return false;
     }
     return true;
@@ -176,7 +178,7 @@ bool MakeStep::buildTree()
     QStringList folders;
     for (const QString& folder : Tds::skeletonFolders(Tds::familySuffix(m_foundry, m_family)))
         folders << m_input.workFolder + u"/TDS/"_s + folder;
-    if (Module1::makeFolders(folders, false))
+    if (Module1::createFolders(folders, false).ok())
         return true;
     Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder);
     return false;
@@ -188,8 +190,9 @@ bool MakeStep::convertPfa()
         if (!m_files.bIspfa.at(i))
             continue;
         const QString pfa = m_files.bblist.at(i).toLower() + u".pfa"_s;
-        if (!Module1::runTool(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
-                              m_input.workFolder, true))
+        if (!Module1::toolRun(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
+                              m_input.workFolder, true)
+                 .ok())
             return false;
     }
     return true;

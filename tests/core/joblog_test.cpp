@@ -128,7 +128,11 @@ TEST_F(JobLogTest, ReadFileNormalisesLineEndsAndDropsTrailingBlankLines)
         {"Latin-1 keeps every byte", "caf\xE9\n", {QStringLiteral("café")}},
     };
     for (const auto& c : cases) {
-        Module1::readfile(make("read.txt", c.bytes));
+        const QString path = make("read.txt", c.bytes);
+        Module1::lines = QStringList{"stale"};
+        EXPECT_EQ(Module1::readLines(path), c.lines) << c.what;
+        EXPECT_EQ(Module1::lines, QStringList{"stale"}) << c.what << ": readLines fills no buffer";
+        Module1::readfile(path);
         EXPECT_EQ(Module1::lines, c.lines) << c.what;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "core/toolrun.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
@@ -44,6 +45,45 @@ QByteArray contents(const QString& path)
 }
 
 } // namespace
+
+// The value forms return the run whatever it was, and hand nothing through sh.
+TEST(ValueForms, ReturnTheRunAndLeaveShAlone)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    sh = Shell{7, "kept"};
+    const Shell failed = shellRun("printf 'out\\n'; exit 3", false);
+    EXPECT_EQ(failed.errorCode, 3);
+    EXPECT_EQ(failed.result, "out\n");
+    EXPECT_EQ(failed.answer(), "");
+    const Shell tool = toolRun("/bin/sh", {"-c", "printf ' x '"}, {}, false);
+    EXPECT_TRUE(tool.ok());
+    EXPECT_EQ(tool.answer(), "x");
+    const QString folder = sandbox.root() + "/made/below";
+    EXPECT_TRUE(createFolders({folder}, false).ok());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(createFolders({"/proc/kernwick-no-such/folder"}, false).ok());
+    EXPECT_EQ(kpsewhichPath("cmr10.tfm"), TexSandbox::kpsewhich({"cmr10.tfm"}));
+    EXPECT_EQ(kpsewhichPaths({"cmr10.tfm"}).value("cmr10.tfm"),
+              TexSandbox::kpsewhich({"cmr10.tfm"}));
+    EXPECT_EQ(kpsewhichAnswer({"-var-value=TEXMFLOCAL"}), sandbox.texmflocal());
+    EXPECT_TRUE(ui.modalTitles.isEmpty()) << "no failure is shown unasked";
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_EQ(sh.errorCode, 7);
+    EXPECT_EQ(sh.result, "kept");
+
+    // Asked, a failure is shown with the run's own code and output.
+    QString shown;
+    ui.onModal([&](QDialog* dialog) {
+        auto* window = static_cast<class TextWindow*>(dialog);
+        shown = window->TextArea1->toPlainText();
+        window->PushButton2->click(); // "Cancel"
+    });
+    shellRun("printf 'why\\n'; exit 4", true);
+    EXPECT_TRUE(shown.contains("shell returned errorcode: 4")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("why")) << shown.toStdString();
+    EXPECT_EQ(sh.errorCode, 7);
+}
 
 TEST(DoShellX, ReturnsTrimmedOutputAndMirrorsTheRunInSh)
 {

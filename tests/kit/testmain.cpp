@@ -2,46 +2,18 @@
 // the whole run, the offscreen platform, a QApplication, then GoogleTest.
 #include "mainwindow/windowhooks.h"
 #include "platform/systembackends.h"
+#include "tests/kit/testrun.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Safety net before anything reads the environment: the whole run works in
-    // one private folder. HOME and ~/.config lie in it, so that no test touches
-    // the real ones, even one that forgets its sandbox. TMPDIR points into it
-    // too: every temporary folder a test makes, and every file the programs it
-    // runs put in the temporary folder, lies two levels below the shared one,
-    // so a name that climbs out of its folder ("../x") still lands in this
-    // run's own folder.
-    QTemporaryDir run(QDir::tempPath() + "/kernwick-test-XXXXXX");
-    if (!run.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder: %s\n",
-                     qPrintable(run.errorString()));
+    // Safety net before anything reads the environment (see setUpTestRun).
+    QTemporaryDir run(testRunTemplate());
+    if (!setUpTestRun(run))
         return 2;
-    }
-    const QString homePath = run.filePath("home");
-    const QString tmpPath = run.filePath("tmp");
-    QDir().mkpath(homePath + "/.config");
-    QDir().mkpath(tmpPath);
-    // Open to walk through, as the shared temporary folder is: some tests read
-    // their files as another user.
-    const auto walkable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    QFile::setPermissions(run.path(), walkable);
-    QFile::setPermissions(tmpPath, walkable);
-    qputenv("TMPDIR", tmpPath.toLocal8Bit());
-    qputenv("HOME", homePath.toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (homePath + "/.config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (homePath + "/.local/share").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", (homePath + "/.cache").toLocal8Bit());
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

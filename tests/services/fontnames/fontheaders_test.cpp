@@ -58,8 +58,11 @@ TEST_F(FontHeaders, ReadsTheInstalledURWAndLatinModernFiles)
     EXPECT_EQ(Module1::readAFMhead(installed("lmr10.afm")),
               QStringList({"LMRoman10-Regular", "LMRoman10"}));
     EXPECT_EQ(Module1::readPFhead(installed("utmr8a.pfb")).toStdString(), "Nimbus Roman No9 L");
-    EXPECT_TRUE(Module1::lines.first().startsWith("%!PS-AdobeFont-1.0: NimbusRomNo9L-Regu"))
-        << "the file's lines stay in the module's buffer, without the segment header";
+    QFile pfb(installed("utmr8a.pfb"));
+    ASSERT_TRUE(pfb.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        Module1::fontFileText(pfb.readAll()).startsWith("%!PS-AdobeFont-1.0: NimbusRomNo9L-Regu"))
+        << "the text is read without the segment header";
 }
 
 TEST_F(FontHeaders, FontNameInEitherFormAndAnyCaseUpToLine51)
@@ -153,9 +156,10 @@ TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesBeforeEexec)
         EXPECT_EQ(Module1::readPFhead(write("font.pfa", c.text)).toStdString(), c.expected)
             << c.what;
 
+    // A header read hands nothing through the module's line buffer.
     Module1::lines = QStringList{"left over"};
     EXPECT_EQ(Module1::readPFhead(m_dir.filePath("missing.pfa")).toStdString(), "");
-    EXPECT_TRUE(Module1::lines.isEmpty());
+    EXPECT_EQ(Module1::lines, QStringList{"left over"});
 }
 
 // The family name of every Type 1 font that Debian's font packages install and

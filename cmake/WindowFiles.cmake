@@ -1,0 +1,60 @@
+# The window files outside mainwindow/ (which holds windows only), each named
+# by its path without the extension: its .cpp and .h are windows. Every other
+# file of a subsystem folder is a service, whatever its name; a window missing
+# here would be built as a service, where no widget header is found.
+set(KERNWICK_WINDOW_FILES
+  catalogue/catalogfdwindow
+  catalogue/duplicateswindow
+  catalogue/kpsewhichwin
+  fontnames/adobeafmwin
+  fontnames/filechoosewindow
+  fontnames/fontdbwindow
+  fontnames/sourcewindow
+  fontnames/toberrywin
+  installers/afm2tfm/afm2tfmwin
+  installers/afm2tfm/afm2tfmwin_intake
+  installers/afm2tfm/choosefontfamilydialog
+  installers/afm2tfm/grabfsfontwin
+  installers/fontinst/fontinstwindow
+  installers/opentype/fontinfomenuwindow
+  installers/opentype/lcdftoolswindow
+  installers/opentype/otfinstwindow
+  installers/opentype/otfinstwindow_finish
+  installers/opentype/otfinstwindow_intake
+  installers/opentype/otfinstwindow_parts
+  installers/opentype/otfinstwindow_steps
+  maps/searchmapwindow
+  maps/updmapchoiceswin
+  maps/updmapwindow
+  maps/window1_applydiffs
+  maps/window1_diffs
+  maps/window1_findupdmap
+  maps/window1_maplists
+  maps/window1_options
+  mathfonts/alphabets/glyphwindowma
+  mathfonts/alphabets/mathalph2window
+  mathfonts/alphabets/mathalphabetwin
+  mathfonts/alphabets/mathalphabetwin_editor
+  mathfonts/alphabets/mathalphabetwin_glyphs
+  mathfonts/alphabets/mathalphabetwin_load
+  mathfonts/alphabets/mathalphabetwin_metrics
+  mathfonts/alphabets/mathalphabetwin_process
+  mathfonts/glyphdrawingwidget
+  mathfonts/glypheditorwindow
+  mathfonts/mathtime/glyphwindow
+  mathfonts/mathtime/mathtimewin
+  mathfonts/mathtime/mathtimewin_glyphs
+  mathfonts/mathtime/mathtimewin_package
+  mathfonts/mathtime/mathtimewin_process
+  mathfonts/mathtime/mathtimewin_table
+  mathfonts/mathtime/othersubswindow
+  removal/uninstallfontwin
+  tds/tdswindow
+  tds/window1_install
+  tds/window1_installtree
+  tracer/custominputdialog
+  tracer/tracestywindow
+  tracer/windowescape
+  viewers/dviwindow
+  viewers/tfmwindow
+)
