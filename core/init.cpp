@@ -1,6 +1,7 @@
 #include "core/init.h"
 
 #include "core/fontdatabase.h"
+#include "core/kpsewhich.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
@@ -46,9 +47,7 @@ QStringList readVariables()
 {
     const QStringList variables = scanVariables();
     const QStringList arguments = variableValuesArguments(variables);
-    const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments);
-    sh = Shell{run.exitCode, QString::fromUtf8(run.output)};
+    const Platform::ProcessResult run = runKpsewhich(arguments, Platform::ErrorChannel::Merged);
     if (run.exitCode != 0) {
         showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()));
         return variableValues(QString(), variables);

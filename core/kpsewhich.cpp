@@ -25,11 +25,12 @@ bool answers(const QString& path, const QString& name)
 
 } // namespace
 
-Platform::ProcessResult runKpsewhich(const QStringList& arguments)
+Platform::ProcessResult runKpsewhich(const QStringList& arguments,
+                                     Platform::ErrorChannel errorChannel)
 {
     const Platform::ProcessResult run =
         Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+                             Platform::kDefaultTimeoutMs, errorChannel);
     sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
     return run;
 }

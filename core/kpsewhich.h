@@ -11,8 +11,11 @@
 namespace Module1 {
 
 // Runs kpsewhich with arguments; its complaints (standard error) are kept
-// apart from its answer.
-Platform::ProcessResult runKpsewhich(const QStringList& arguments);
+// apart from its answer unless errorChannel merges them into it (for a caller
+// whose failure report shows the output).
+Platform::ProcessResult
+runKpsewhich(const QStringList& arguments,
+             Platform::ErrorChannel errorChannel = Platform::ErrorChannel::Apart);
 
 // The path of the file kpsewhich finds first for fileName, as it prints it (a
 // file in the current folder comes as "./name"); "" when it finds none or
