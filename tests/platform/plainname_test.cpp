@@ -36,7 +36,7 @@ TEST(PlainName, OneComponentThatIsNoOption)
         {"-", false, true},
         {"-rf", false, true},
         {"--", false, true},
-        {"-expand-var=/etc", false, true},
+        {"-expand-var=/etc", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Platform::isPlainName(c.name), c.plain) << c.name.toStdString();
