@@ -339,8 +339,6 @@ bool App::_aWindow_Action(int index)
 
 void _ApplicationAddMenuHandlers()
 {
-    // The commands of the other tools are bound here as their windows and
-    // routines come; until then their menu items stay disabled.
     class App* app = App();
     app->registerHandler(u"FileDeleteHiddenFolder"_s,
                          [app](int) { return app->_FileDeleteHiddenFolder_Action(); });

@@ -10,6 +10,8 @@ namespace Module1 {
 // TEXMFSYSCONFIG, TEXMFLOCAL and the distribution's trees of the search path
 // (Debian's own, then TEXMFDIST). Folders are never listed. A line feed
 // follows the paths of each step that found any; "" when nothing is found.
+// No kpsewhich runs, whatever the name says: the trees' folders are walked
+// (findByName), so files that no ls-R lists yet are found too.
 QString kpsewhichx(const QString& pattern);
 
 } // namespace Module1

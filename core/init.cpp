@@ -1,6 +1,7 @@
 #include "core/init.h"
 
 #include "core/fontdatabase.h"
+#include "core/kpsewhich.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
@@ -46,9 +47,11 @@ QStringList readVariables()
 {
     const QStringList variables = scanVariables();
     const QStringList arguments = variableValuesArguments(variables);
-    const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments);
-    const Shell outcome{run.exitCode, QString::fromUtf8(run.output)};
+    const Shell outcome = [&] {
+        const Platform::ProcessResult run =
+            kpsewhichRun(arguments, Platform::ErrorChannel::Merged);
+        return Shell{run.exitCode, QString::fromUtf8(run.output)};
+    }();
     if (!outcome.ok()) {
         showFailure(kpsewhichCommand() + u' ' + shq(arguments.first()), outcome);
         return variableValues(QString(), variables);

@@ -73,11 +73,22 @@ QHash<QString, QString> pathsOf(const QStringList& fileNames, Runner runner)
 
 } // namespace
 
-Platform::ProcessResult kpsewhichRun(const QStringList& arguments)
+Platform::ProcessResult kpsewhichRun(const QStringList& arguments,
+                                     Platform::ErrorChannel errorChannel)
 {
     return Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
-                                Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+                                Platform::kDefaultTimeoutMs, errorChannel);
 }
+
+namespace {
+
+// kpsewhichRun with its complaints apart, as the lookups below want it.
+Platform::ProcessResult lookupRun(const QStringList& arguments)
+{
+    return kpsewhichRun(arguments);
+}
+
+} // namespace
 
 Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 {
@@ -88,7 +99,7 @@ Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 
 QString kpsewhichPath(const QString& fileName)
 {
-    return pathOf(fileName, kpsewhichRun);
+    return pathOf(fileName, lookupRun);
 }
 
 QString kpsewhichFile(const QString& fileName)
@@ -98,7 +109,7 @@ QString kpsewhichFile(const QString& fileName)
 
 QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames)
 {
-    return pathsOf(fileNames, kpsewhichRun);
+    return pathsOf(fileNames, lookupRun);
 }
 
 QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)

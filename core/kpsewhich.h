@@ -12,8 +12,11 @@
 namespace Module1 {
 
 // Runs kpsewhich with arguments; its complaints (standard error) are kept
-// apart from its answer.
-Platform::ProcessResult kpsewhichRun(const QStringList& arguments);
+// apart from its answer unless errorChannel merges them into it (for a caller
+// whose failure report shows the output).
+Platform::ProcessResult
+kpsewhichRun(const QStringList& arguments,
+             Platform::ErrorChannel errorChannel = Platform::ErrorChannel::Apart);
 // kpsewhichRun mirrored in Module1::sh.
 Platform::ProcessResult runKpsewhich(const QStringList& arguments);
 

@@ -2,6 +2,7 @@
 
 #include "fontnames/fontheaders.h"
 #include "fontnames/fontlookup.h"
+#include "platform/plainname.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,11 +60,6 @@ qsizetype rowOf(const QStringList& slst, const QString& base)
             return i;
     }
     return -1;
-}
-
-bool isPlainFileName(const QString& name)
-{
-    return !name.contains(u'/') && !name.contains(QChar(0)) && name != u'.' && name != ".."_L1;
 }
 
 // Whether both paths name one file, as they do on a file system that ignores case.
@@ -126,7 +122,7 @@ QList<Skipped> renameFiles(const QString& folder, const QStringList& fn, const Q
         const QString newBase = newNames.at(row).trimmed();
         if (newBase.isEmpty())
             continue;
-        if (!isPlainFileName(newBase)) {
+        if (!Platform::isPlainPathComponent(newBase)) {
             skipped << Skipped{name, u'"' + newBase + u"\" is not a plain file name"_s};
             continue;
         }

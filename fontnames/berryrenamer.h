@@ -32,9 +32,10 @@ struct Skipped {
 
 // Renames every file of fn whose base name has a non-empty new base name
 // (newNames parallel to slst, blanks at the ends removed) to that name and its
-// extension in lower case. A new name holding "/" or being "." or "..", and a
-// target name that another file has (an earlier rename's included), skip the
-// file. Answers the skipped files; a file gone meanwhile is skipped silently.
+// extension in lower case. A new name that is no plain path component
+// (Platform::isPlainPathComponent), and a target name that another file has
+// (an earlier rename's included), skip the file. Answers the skipped files; a
+// file gone meanwhile is skipped silently.
 QList<Skipped> renameFiles(const QString& folder, const QStringList& fn, const QStringList& slst,
                            const QStringList& newNames);
 

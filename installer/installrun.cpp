@@ -112,7 +112,7 @@ private:
 
     void closeLog() { m_log.close(); }
 
-    // Steps 1 to 3: the application folder and its TDS folder.
+    // The application folder, which must be made, and its TDS folder.
     void makeApplicationFolder()
     {
         if (const int code = makeFolder(m_appFolder)) {
@@ -123,7 +123,7 @@ private:
         makeFolder(inApp(u"TDS"_s));
     }
 
-    // Step 4: the log, appended to by every run.
+    // The log in the application folder, appended to by every run.
     void openLog(const QString& started)
     {
         m_log.setFileName(inApp(u"KWKInstall.txt"_s));
@@ -136,7 +136,8 @@ private:
         log(u"Starting new installer run at "_s + started);
     }
 
-    // Steps 6 and 7: TeX Live, 2010 or later.
+    // TeX Live on PATH, 2010 or later, and the TEXMFHOME it names: without
+    // them the run ends.
     void checkTexLive()
     {
         if (!texLiveOnPath()) {
@@ -178,7 +179,8 @@ private:
         }
     }
 
-    // Steps 8 to 11: TEXMFHOME and its folders.
+    // TEXMFHOME and the folders of it that Kernwick fills, each made when
+    // missing.
     void makePersonalTree()
     {
         const QDir home(m_texmfhome);
@@ -196,7 +198,7 @@ private:
         }
     }
 
-    // Step 12: img is made again from the installer's.
+    // The application folder's img is made again from the installer's.
     void copyImages()
     {
         const QString images = inApp(u"img"_s);
@@ -216,7 +218,7 @@ private:
         log(text);
     }
 
-    // Step 13: a support file missing beside the installer ends the run; the
+    // The support files: one missing beside the installer ends the run; the
     // copy in the application folder is replaced only by a complete one.
     void copySupportFiles()
     {
@@ -229,7 +231,7 @@ private:
         }
     }
 
-    // Step 14: the program, its icon and its desktop entry.
+    // The program, its icon and its desktop entry, below the prefix.
     void copyProgram()
     {
         const QString bin = QDir(m_setup.prefix).filePath(u"bin"_s);
@@ -270,7 +272,8 @@ private:
         log(u"Copied "_s + kDesktopEntryName + u" to "_s + shown(entryFolder) + u"/"_s);
     }
 
-    // Steps 15 and 16: the TDS tree over TEXMFHOME and the application's TDS.
+    // The installer's TDS tree copied over target (TEXMFHOME, then the
+    // application's TDS folder), named in texts as named.
     void copyTds(const QString& target, const QString& named)
     {
         if (copyTreeOver(fromInstaller(u"TDS"_s), target) != 0) {

@@ -3,8 +3,8 @@
 
 #include "installer/app.h"
 #include "installer/batchnotices.h"
+#include "installer/installerwindow1.h"
 #include "installer/installrun.h"
-#include "installer/window1.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
         BatchNotices notices;
         return Module1::install(setup, notices) == Module1::InstallOutcome::Finished ? 0 : 1;
     }
-    Window1 window(setup);
+    InstallerWindow1 window(setup);
     window.show();
     return QCoreApplication::exec();
 }

@@ -31,7 +31,7 @@ QString fontTableText(const QString& prefix)
     return lines.join(u'\n') + u'\n';
 }
 
-void makefonttable(const QString& folder, const QString& prefix, const QString& /*unused*/)
+void makefonttable(const QString& folder, const QString& prefix)
 {
     if (!QFileInfo(folder).isDir()) {
         Ui::message(u"Folder not found: "_s + folder);

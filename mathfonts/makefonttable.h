@@ -10,7 +10,6 @@ QString fontTableText(const QString& prefix);
 
 // Writes "testtable.tex" into folder (replacing it), typesets it there and
 // opens the PDF. A folder that does not exist is reported and nothing runs.
-// The third argument is not used.
-void makefonttable(const QString& folder, const QString& prefix, const QString& unused);
+void makefonttable(const QString& folder, const QString& prefix);
 
 } // namespace Module1

@@ -62,4 +62,15 @@ NameQueryResult nameQuery(const QStringList& folders, const QString& pattern)
     return result;
 }
 
+QString literalPattern(const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 } // namespace Platform

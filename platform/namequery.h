@@ -22,4 +22,8 @@ QStringList nameQueryArguments(const QStringList& folders, const QString& patter
 // Runs the query. Paths found before a failure are kept.
 NameQueryResult nameQuery(const QStringList& folders, const QString& pattern);
 
+// text as a pattern that matches only itself: "*", "?", "[", "]" and "\\"
+// escaped with "\\".
+QString literalPattern(const QString& text);
+
 } // namespace Platform

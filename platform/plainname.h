@@ -9,4 +9,9 @@ namespace Platform {
 // an option.
 bool isPlainName(const QString& name);
 
+// The same check without the rule on a leading "-": for a name that only ever
+// becomes part of a path (a folder made in a tree, a file renamed by the
+// program), never an argument of its own.
+bool isPlainPathComponent(const QString& name);
+
 } // namespace Platform

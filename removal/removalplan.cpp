@@ -26,7 +26,7 @@ QStringList exactMaps(const QString& tree, const QString& name)
     if (tree.isEmpty())
         return found;
     const Platform::NameQueryResult query =
-        Platform::nameQuery({tree + kMapFolder}, literalPattern(name));
+        Platform::nameQuery({tree + kMapFolder}, Platform::literalPattern(name));
     for (const QString& path : query.paths) {
         if (QFileInfo(path).fileName() == name)
             found << path;
@@ -59,24 +59,15 @@ QStringList removalEntries(const QString& supplier, const QString& family)
             u"tex/latex/"_s + family};
 }
 
-QString literalPattern(const QString& text)
-{
-    QString pattern;
-    for (const QChar c : text) {
-        if (c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'\\')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 QStringList findFamilyMaps(const QStringList& trees, const QString& family)
 {
     QStringList found;
     for (const QString& tree : trees) {
         if (tree.isEmpty() || !QFileInfo(tree + kMapFolder).isDir())
             continue;
-        found << Platform::nameQuery({tree + kMapFolder}, literalPattern(family + u".map"_s)).paths;
+        found << Platform::nameQuery({tree + kMapFolder},
+                                     Platform::literalPattern(family + u".map"_s))
+                     .paths;
     }
     return found;
 }

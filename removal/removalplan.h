@@ -19,9 +19,6 @@ bool isMathTimePackage(const QString& family);
 // files too).
 QStringList removalEntries(const QString& supplier, const QString& family);
 
-// text as a find pattern that matches only itself.
-QString literalPattern(const QString& text);
-
 // The map files named family + ".map" in any case below "fonts/map" of each
 // tree, tree after tree. A tree without such a folder is not searched.
 QStringList findFamilyMaps(const QStringList& trees, const QString& family);

@@ -1,5 +1,7 @@
 #include "tds/tdslayout.h"
 
+#include "platform/plainname.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Tds {
@@ -46,7 +48,7 @@ QString familySuffix(const QString& foundry, const QString& family)
 
 bool isPlainFolderName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && name != "."_L1 && name != ".."_L1;
+    return Platform::isPlainPathComponent(name);
 }
 
 QString listedName(const QString& fileName)

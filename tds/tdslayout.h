@@ -20,8 +20,8 @@ QString foundryName(const QString& text);
 QString familyName(const QString& text);
 // "/" + foundry + "/" + family: the end of every destination folder.
 QString familySuffix(const QString& foundry, const QString& family);
-// A name that stays one folder inside its parent: not empty, no "/", not
-// "." or "..".
+// A name that stays one folder inside its parent: Platform::isPlainPathComponent
+// (a leading "-" passes; the folder is only ever part of a path).
 bool isPlainFolderName(const QString& name);
 
 // A file's name as the file list holds it: every backslash removed.

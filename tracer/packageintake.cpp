@@ -1,5 +1,7 @@
 #include "tracer/packageintake.h"
 
+#include "core/prefkeys.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -50,7 +52,7 @@ Names packageNames(const QString& fontCommands)
 QString folderName(const QString& field)
 {
     const QString name = field.trimmed();
-    return name.isEmpty() ? QString::fromLatin1(kDefaultFolder) : name;
+    return name.isEmpty() ? QString::fromLatin1(PrefKey::temp.byDefault) : name;
 }
 
 QStringList suggestedNames(const QStringList& paths)

@@ -6,9 +6,6 @@
 
 namespace PackageIntake {
 
-// The default tracer folder in the Documents folder.
-inline constexpr const char* kDefaultFolder = "0000temp";
-
 // The text of the font-commands area as lines (CR, LF or CR LF end a line).
 QStringList splitLines(const QString& text);
 
@@ -24,7 +21,8 @@ struct Names {
 // refuses them all.
 Names packageNames(const QString& fontCommands);
 
-// The folder name typed in the field: trimmed, the default when empty.
+// The folder name typed in the field: trimmed, the default (PrefKey::temp)
+// when empty.
 QString folderName(const QString& field);
 
 // The suggested package names for the paths of .sty files found: each path's

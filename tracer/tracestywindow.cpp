@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/prefkeys.h"
 #include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -34,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const kDefaultFontCommands = "\\usepackage[sc,slantedGreek]{mathpazo}";
 constexpr Qt::Edges kRightTop = Qt::RightEdge | Qt::TopEdge;
 constexpr Qt::Edges kLeftBottom = Qt::LeftEdge | Qt::BottomEdge;
 
@@ -126,13 +126,13 @@ void TraceSty::Event_Activate()
     if (activated)
         return;
     activated = true;
-    tempname = BPrefs::HasKey(u"temp"_s) ? BPrefs::textValue(u"temp"_s)
-                                         : QString::fromLatin1(PackageIntake::kDefaultFolder);
+    tempname = BPrefs::HasKey(PrefKey::temp.name) ? BPrefs::textValue(PrefKey::temp.name)
+                                                  : QString::fromLatin1(PrefKey::temp.byDefault);
     TextField2->setText(tempname);
     RadioButton1[0]->setChecked(true);
-    QString commands = BPrefs::textValue(u"fontsty"_s);
+    QString commands = BPrefs::textValue(PrefKey::fontsty.name);
     if (commands.isEmpty())
-        commands = QString::fromLatin1(kDefaultFontCommands);
+        commands = QString::fromLatin1(PrefKey::fontsty.byDefault);
     TextArea2->setPlainText(PackageIntake::splitLines(commands).join(u'\n'));
     const QSignalBlocker blocker(PopupMenu1);
     PopupMenu1->addItems(mathalpha);
@@ -198,7 +198,7 @@ void TraceSty::go()
         return;
     }
     // Kept before any check, so that a refused text is not lost.
-    BPrefs::setValue(u"fontsty"_s, commands);
+    BPrefs::setValue(PrefKey::fontsty.name, commands);
     BPrefs::Save();
 
     const PackageIntake::Names packages = PackageIntake::packageNames(commands);
@@ -219,7 +219,7 @@ bool TraceSty::prepareFolder()
         return false;
     }
     if (name.compare(tempname, Qt::CaseInsensitive) != 0) {
-        BPrefs::setValue(u"temp"_s, name);
+        BPrefs::setValue(PrefKey::temp.name, name);
         BPrefs::Save();
         tempname = name;
     }

@@ -3,6 +3,7 @@
 #include "core/joblog.h"
 #include "core/maintenance.h"
 #include "core/module1.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -168,13 +168,11 @@ bool FontSiteInstall::writeMap() const
 {
     Module1::readfile(m_in.support + u"/dvips/config/fs500tex.map"_s);
     const QString path = m_work + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (const QString& line : familyMapLines(Module1::lines, m_in.family.berry))
-            file.write((line + u'\n').toUtf8());
-        if (file.commit())
-            return true;
-    }
+    QByteArray text;
+    for (const QString& line : familyMapLines(Module1::lines, m_in.family.berry))
+        text += (line + u'\n').toUtf8();
+    if (Platform::writeFileAtomically(path, text))
+        return true;
     Ui::message(u"Could not write "_s + path);
     return false;
 }

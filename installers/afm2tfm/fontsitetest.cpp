@@ -3,13 +3,13 @@
 #include "catalogue/fdparser.h"
 #include "core/toolrun.h"
 #include "maps/updmapcommand.h"
+#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -125,10 +125,9 @@ bool prepareTest(const TestInput& in)
                                 in.family.shortName,
                                 pi ? QString() : packageOption(in.family.properties),
                                 tfm};
-    QSaveFile file(in.work + u"/test.tex"_s);
-    if (!file.open(QIODevice::WriteOnly) || file.write(testDocumentText(document).toUtf8()) < 0 ||
-        !file.commit()) {
-        Ui::message(u"Could not write "_s + file.fileName());
+    const QString path = in.work + u"/test.tex"_s;
+    if (!Platform::writeFileAtomically(path, testDocumentText(document).toUtf8())) {
+        Ui::message(u"Could not write "_s + path);
         return false;
     }
     return true;

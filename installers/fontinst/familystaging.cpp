@@ -195,7 +195,7 @@ bool FamilyStaging::copyAndReadAfm()
         if (!copyIn(afm, m_files.yylist.at(i).toLower() + u".afm"_s))
             return false;
         const QStringList head = Module1::readAFMhead(afm);
-        const QString family = FontIntake::withoutExpert(head.at(1));
+        const QString family = FontinstIntake::withoutExpert(head.at(1));
         const QString prefix = m_files.yylist.at(i).left(3).toLower();
         families.insert(family);
         prefixes.insert(prefix);
@@ -215,8 +215,8 @@ bool FamilyStaging::copyAndReadAfm()
         }
         if (!m_names) {
             m_familyFull = family;
-            m_names = FontIntake::Proposal{prefix, FontIntake::Foundry(prefix),
-                                           QString(family).remove(u' ')};
+            m_names = FontinstIntake::Proposal{prefix, FontinstIntake::Foundry(prefix),
+                                               QString(family).remove(u' ')};
         }
         if (families.size() > 1)
             Ui::message(u"Warning: FamilyNames in the AFMs are not consistent"_s);

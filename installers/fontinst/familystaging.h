@@ -6,7 +6,7 @@
 // headers checked to make one family with one prefix. Each stop is shown to
 // the user where it happens.
 #include "installers/fontinst/fontinstfiles.h"
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 
 #include <QHash>
 #include <QString>
@@ -22,7 +22,7 @@ public:
     // The work folder made (also when a later step stopped); "" before.
     const QString& workFolder() const { return m_workFolder; }
     // The names proposed from the first AFM file, once it passed its checks.
-    const std::optional<FontIntake::Proposal>& names() const { return m_names; }
+    const std::optional<FontinstIntake::Proposal>& names() const { return m_names; }
     // The family name of the first AFM file, blanks kept.
     const QString& familyFull() const { return m_familyFull; }
 
@@ -45,6 +45,6 @@ private:
     FontinstFiles& m_files;
     QString m_workFolder;
     QHash<QString, QString> m_nameMap; // lower-case dropped name to Berry name
-    std::optional<FontIntake::Proposal> m_names;
+    std::optional<FontinstIntake::Proposal> m_names;
     QString m_familyFull;
 };

@@ -8,7 +8,7 @@
 #include "installers/fontinst/driverstep.h"
 #include "installers/fontinst/familystaging.h"
 #include "installers/fontinst/fontinstinstall.h"
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 #include "installers/fontinst/makestep.h"
 #include "mainwindow/mainwindowface.h"
 #include "platform/filedrop.h"
@@ -201,12 +201,12 @@ void FontInstWindow::Listbox1_DropObject(const QStringList& items)
 {
     if (items.isEmpty())
         return;
-    FontIntake::takeDrop(files, items);
+    FontinstIntake::takeDrop(files, items);
     PushButton3->setEnabled(true);
     Listbox1->deleteAllRows();
-    for (const QString& row : FontIntake::rows(files))
+    for (const QString& row : FontinstIntake::rows(files))
         Listbox1->addRow(row);
-    if (const auto proposal = FontIntake::propose(files))
+    if (const auto proposal = FontinstIntake::propose(files))
         showNames(proposal->prefix, proposal->supplier, proposal->family);
     Module1::kernwickToFront();
 }

@@ -44,19 +44,33 @@ public:
 
 private:
     bool makeWorkFolder();
-    bool acceptInstalledFiles(); // step 2: what the TeX trees hold already
-    bool chooseFolder();         // steps 3, 4
-    bool copyFonts();            // step 5
-    bool convertFonts();         // steps 6, 7
-    void probeScriptL();         // step 8
-    bool chooseEncoding();       // steps 9, 10
-    bool fetchEncoding();        // steps 11, 12
+    // MinionPro files in the TeX trees already: the user says whether to go on.
+    bool acceptInstalledFiles();
+    // The folder of the user's fonts, the dialog starting where the regular
+    // font was found.
+    bool chooseFolder();
+    // The family's fonts copied into the work folder.
+    bool copyFonts();
+    // Each font made Type 1 with its dotless-j companion.
+    bool convertFonts();
+    // Whether the italic has a script l.
+    void probeScriptL();
+    // The TDS folders made, and the encoding archive chosen by the fonts'
+    // version and the script l.
+    bool chooseEncoding();
+    // That archive fetched and unpacked into the TDS folder.
+    bool fetchEncoding();
     bool fetch(const QString& base, const QString& archive);
-    bool moveType1Fonts(); // step 13
-    bool fetchMetrics();   // step 14
-    void removeArchives(); // step 15
-    bool copyTree();       // step 16
-    void enableMap();      // step 17
+    // The Type 1 fonts moved into the tree; the OpenType copies removed.
+    bool moveType1Fonts();
+    // The metric archives for as much of the family as the fonts hold.
+    bool fetchMetrics();
+    // The downloaded archives removed from the tree.
+    void removeArchives();
+    // The tree copied into the local tree (with mktexlsr) or the personal one.
+    bool copyTree();
+    // "MinionPro.map" enabled through updmap.
+    void enableMap();
     // Writes a line to the run's log.
     void log(const QString& text);
     // Says text to the user and logs it; returns false.

@@ -11,7 +11,6 @@
 #include "platform/shq.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
-#include "removal/removalplan.h"
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
@@ -198,7 +197,7 @@ void OtfinstInstall::checkStyFiles()
     QStringList copies;
     for (const QString& tree : {Module1::texmflocal, Module1::texmfhome}) {
         const Platform::NameQueryResult query =
-            Platform::nameQuery({tree}, FontRemoval::literalPattern(expected));
+            Platform::nameQuery({tree}, Platform::literalPattern(expected));
         log(query.command.isEmpty() ? tree + u": no such folder"_s : query.command);
         copies << query.paths;
     }
@@ -218,7 +217,7 @@ void OtfinstInstall::checkFdFiles()
 {
     log(u"Looking for .fd files related to the current font"_s);
     // OT1, T1, TS1 and LY1 all end in "1".
-    const QString pattern = u"*1"_s + FontRemoval::literalPattern(m_in.berry) + u"*.fd"_s;
+    const QString pattern = u"*1"_s + Platform::literalPattern(m_in.berry) + u"*.fd"_s;
     for (const QString& tree : {Module1::texmflocal, Module1::texmfhome}) {
         log(u"Command line:"_s);
         const Platform::NameQueryResult query = Platform::nameQuery({tree}, pattern);

@@ -6,7 +6,6 @@
 #include "platform/namequery.h"
 #include "platform/process.h"
 #include "platform/ui.h"
-#include "removal/removalplan.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +73,7 @@ void postflight(const QString& shortname, const QString& vendor, int method)
     QStringList copies;
     for (const QString& tree : {Module1::texmflocal, Module1::texmfhome}) {
         const Platform::NameQueryResult query =
-            Platform::nameQuery({tree}, FontRemoval::literalPattern(package));
+            Platform::nameQuery({tree}, Platform::literalPattern(package));
         log(query.command.isEmpty() ? tree + u": no such folder"_s : query.command);
         copies << query.paths;
     }

@@ -33,7 +33,7 @@ void MathtimeWin::PushButton5_Action()
 void MathtimeWin::PushButton6_Action()
 {
     const QString p = MathTime::packageName(berryname);
-    Module1::makefonttable(tmpfolder, p, p);
+    Module1::makefonttable(tmpfolder, p);
 }
 
 void MathtimeWin::PushButton7_Action()

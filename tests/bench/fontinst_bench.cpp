@@ -15,7 +15,7 @@
 #include "core/module1.h"
 #include "installers/fontinst/driverstep.h"
 #include "installers/fontinst/familystaging.h"
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tests/bench/benchkit.h"
@@ -101,7 +101,7 @@ void measureIntake(const TexSandbox& sandbox, int runs)
         QElapsedTimer timer;
         timer.start();
         FontinstFiles files;
-        FontIntake::takeDrop(files, {tree});
+        FontinstIntake::takeDrop(files, {tree});
         const double intake = elapsedMs(timer);
         Platform::runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), peer});
         const double find = elapsedMs(timer);
@@ -152,7 +152,7 @@ void measureProcess(const TexSandbox& sandbox, int runs)
         QElapsedTimer timer;
         timer.start();
         FontinstFiles files;
-        FontIntake::takeDrop(files, {drop});
+        FontinstIntake::takeDrop(files, {drop});
         FamilyStaging staging(files);
         if (!staging.run() || !staging.names())
             fail("the staging stopped");

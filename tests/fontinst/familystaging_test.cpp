@@ -4,7 +4,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/recorders.h"
 
@@ -21,7 +21,7 @@ protected:
     // Takes the drop and stages it.
     bool stage(const QStringList& items)
     {
-        FontIntake::takeDrop(files, items);
+        FontinstIntake::takeDrop(files, items);
         FamilyStaging staging(files);
         const bool ok = staging.run();
         workFolder = staging.workFolder();
@@ -34,7 +34,7 @@ protected:
 
     FontinstFiles files;
     QString workFolder;
-    std::optional<FontIntake::Proposal> names;
+    std::optional<FontinstIntake::Proposal> names;
     QString familyFull;
     RecordingDesktop desktop;
 };
@@ -104,7 +104,7 @@ TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
     EXPECT_EQ(copies(),
               QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb", "zplr8a.pfb"}));
     // A later drop lists what Process left.
-    EXPECT_EQ(FontIntake::rows(files),
+    EXPECT_EQ(FontinstIntake::rows(files),
               QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "zplr8a.pfb", "pplr8t.tfm"}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(FamilyStagingTest, AFailedCopyStopsAndRevealsTheWorkFolder)
     writeFile(dropPath("a/uplr8a.pfb"));
     writeFile(dropPath("a/uplb8a.pfb"));
     const QString afm = writeAfm("a/uplr8a.afm", "URWPalladioL-Roma", "URW Palladio L");
-    FontIntake::takeDrop(files, {dropPath("a")});
+    FontinstIntake::takeDrop(files, {dropPath("a")});
     QFile::remove(dropPath("a/uplb8a.pfb")); // gone between drop and Process
 
     FamilyStaging staging(files);

@@ -122,3 +122,13 @@ TEST_F(NameQuery, FindsFilesNotFolders)
     QFile::link(path("f/ptmr8a.afm"), path("f/ptmfile"));
     EXPECT_EQ(run({path("f")}, "ptm*"), (QStringList{path("f/ptmfile"), path("f/ptmr8a.afm")}));
 }
+
+// A literal pattern finds the file of exactly that name, wild cards and all.
+TEST_F(NameQuery, ALiteralPatternMatchesOnlyItself)
+{
+    EXPECT_EQ(Platform::literalPattern("a*b?[c]\\"), "a\\*b\\?\\[c\\]\\\\");
+    for (const char* file : {"w/a*b?[c]\\.map", "w/axbz[c]\\.map", "w/a*b?c\\.map"})
+        touch(file);
+    EXPECT_EQ(run({path("w")}, Platform::literalPattern("A*B?[c]\\.map")),
+              QStringList{path("w/a*b?[c]\\.map")});
+}

@@ -86,7 +86,6 @@ TEST_F(PlanTrees, MapSearchIgnoresCaseAndMatchesTheNameLiterally)
     EXPECT_EQ(findFamilyMaps({home()}, "a [b]"),
               QStringList({home() + "/fonts/map/dvips/a b/a [b].map"}));
     EXPECT_EQ(findFamilyMaps({local(), var() + "/missing"}, "kwpal"), QStringList());
-    EXPECT_EQ(literalPattern("a*b?[c]\\"), "a\\*b\\?\\[c\\]\\\\");
 }
 
 // Exactly one map found: it is removed without asking; the same name in two

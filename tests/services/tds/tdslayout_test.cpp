@@ -59,4 +59,5 @@ TEST(TdsLayout, FoundryIsTrimmedAndFamilyLosesEveryBlank)
         EXPECT_TRUE(isPlainFolderName(name)) << name;
     for (const char* name : {"", ".", "..", "a/b", "/x", "../x"})
         EXPECT_FALSE(isPlainFolderName(name)) << name;
+    EXPECT_FALSE(isPlainFolderName(QString("a") + QChar(0) + "b"));
 }

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace FontIntake {
+namespace FontinstIntake {
 
 // Takes each dropped item in order (a file, or a folder walked to any depth
 // with links followed, each real folder once), then sorts the lists by base
@@ -38,4 +38,4 @@ QString Foundry(const QString& prefix);
 // A family name as the name fields hold it: a trailing "Expert" cut off.
 QString withoutExpert(const QString& family);
 
-} // namespace FontIntake
+} // namespace FontinstIntake

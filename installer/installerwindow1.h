@@ -9,11 +9,11 @@ class QPushButton;
 
 // The installer's only window: what the installation does, "Install" and
 // "Cancel".
-class Window1 : public QMainWindow {
+class InstallerWindow1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Window1(const Module1::InstallSetup& setup);
+    explicit InstallerWindow1(const Module1::InstallSetup& setup);
 
     QLabel* StaticText1 = nullptr;
     QPushButton* PushButton1 = nullptr;

@@ -1,6 +1,6 @@
-#include "installer/window1.h"
+#include "installer/installerwindow1.h"
 
-#include "installer/menubar1.h"
+#include "installer/installermenubar1.h"
 #include "installer/messageboxnotices.h"
 
 #include <QApplication>
@@ -13,13 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-Window1::Window1(const Module1::InstallSetup& setup) : m_setup(setup)
+InstallerWindow1::InstallerWindow1(const Module1::InstallSetup& setup) : m_setup(setup)
 {
     Layout();
     CreateControls();
 }
 
-QString Window1::explanation(const QString& appFolder)
+QString InstallerWindow1::explanation(const QString& appFolder)
 {
     return u"This installer both updates an existing installation and creates a new "
            "installation of Kernwick, as needed.\n\n"
@@ -36,9 +36,9 @@ QString Window1::explanation(const QString& appFolder)
            "successful."_s;
 }
 
-void Window1::Layout()
+void InstallerWindow1::Layout()
 {
-    setMenuBar(new MenuBar1(this));
+    setMenuBar(new InstallerMenuBar1(this));
     setWindowTitle(u"Kernwick Installer"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -48,7 +48,7 @@ void Window1::Layout()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Window1::CreateControls()
+void InstallerWindow1::CreateControls()
 {
     QWidget* area = centralWidget();
     QString appFolder = Module1::applicationFolder(m_setup.prefix);
@@ -66,7 +66,7 @@ void Window1::CreateControls()
     PushButton1 = new QPushButton(u"Install"_s, area);
     PushButton1->setObjectName(u"PushButton1"_s);
     PushButton1->setGeometry(614, 353, 80, 20);
-    connect(PushButton1, &QPushButton::clicked, this, &Window1::PushButton1_Action);
+    connect(PushButton1, &QPushButton::clicked, this, &InstallerWindow1::PushButton1_Action);
     // The default button: Return and Enter press it.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
         connect(new QShortcut(key, this), &QShortcut::activated, PushButton1, &QPushButton::click);
@@ -74,18 +74,18 @@ void Window1::CreateControls()
     PushButton2 = new QPushButton(u"Cancel"_s, area);
     PushButton2->setObjectName(u"PushButton2"_s);
     PushButton2->setGeometry(510, 353, 80, 20);
-    connect(PushButton2, &QPushButton::clicked, this, &Window1::PushButton2_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &InstallerWindow1::PushButton2_Action);
     setTabOrder(PushButton1, PushButton2);
 }
 
-void Window1::PushButton1_Action()
+void InstallerWindow1::PushButton1_Action()
 {
     MessageBoxNotices notices(this);
     Module1::install(m_setup, notices);
     QApplication::exit(0);
 }
 
-void Window1::PushButton2_Action()
+void InstallerWindow1::PushButton2_Action()
 {
     QApplication::exit(0);
 }

@@ -1,6 +1,6 @@
 // The fontinst intake: which dropped files are taken, how folders are walked,
 // the order of the lists and rows, and the names proposed from the fonts.
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 
 #include "fontnames/fontlookup.h"
 #include "tests/fontinst/fontinsttest.h"
@@ -9,12 +9,12 @@
 
 namespace {
 
-class FontIntakeTest : public FontinstTest {
+class FontinstIntakeTest : public FontinstTest {
 protected:
     FontinstFiles files;
 };
 
-TEST_F(FontIntakeTest, WalksFoldersToAnyDepthOnceAndTakesOnlyFontAndMetricFiles)
+TEST_F(FontinstIntakeTest, WalksFoldersToAnyDepthOnceAndTakesOnlyFontAndMetricFiles)
 {
     for (const char* name :
          {"fam/pplr8a.pfb", "fam/pplr8a.afm", "fam/sub/deeper/pplb8a.pfa", "fam/sub/pplb8a.afm",
@@ -27,22 +27,22 @@ TEST_F(FontIntakeTest, WalksFoldersToAnyDepthOnceAndTakesOnlyFontAndMetricFiles)
 
     const QStringList expected = {"pplb8a.afm", "pplr8a.afm",  "pplb8a.pfa",
                                   "pplr8a.pfb", "pplri8a.pfb", "pplb8t.tfm"};
-    FontIntake::takeDrop(files, {dropPath("fam")});
-    EXPECT_EQ(FontIntake::rows(files), expected);
+    FontinstIntake::takeDrop(files, {dropPath("fam")});
+    EXPECT_EQ(FontinstIntake::rows(files), expected);
     // The same folder again, and a file of it loose: nothing new.
-    FontIntake::takeDrop(files, {dropPath("fam"), dropPath("fam/pplr8a.pfb")});
-    EXPECT_EQ(FontIntake::rows(files), expected);
+    FontinstIntake::takeDrop(files, {dropPath("fam"), dropPath("fam/pplr8a.pfb")});
+    EXPECT_EQ(FontinstIntake::rows(files), expected);
     // Refused files count as met.
     EXPECT_TRUE(files.pathlist.contains(dropPath("fam/readme.txt")));
     EXPECT_TRUE(files.pathlist.contains(dropPath("fam/._pplr8a.pfb")));
 }
 
-TEST_F(FontIntakeTest, SortsEachListWithoutRegardToCaseKeepingItsParallelListsPaired)
+TEST_F(FontinstIntakeTest, SortsEachListWithoutRegardToCaseKeepingItsParallelListsPaired)
 {
     for (const char* name :
          {"a/pplr8a.pfb", "a/PPLB8A.PFA", "a/Ppla8a.pfb", "b/ppli8a.afm", "b/PPLB8A.afm"})
         writeFile(dropPath(name));
-    FontIntake::takeDrop(files, {dropPath("a/pplr8a.pfb"), dropPath("b"), dropPath("a")});
+    FontinstIntake::takeDrop(files, {dropPath("a/pplr8a.pfb"), dropPath("b"), dropPath("a")});
 
     EXPECT_EQ(files.blist, QStringList({"Ppla8a", "PPLB8A", "pplr8a"}));
     EXPECT_EQ(files.bitem, QStringList({dropPath("a/Ppla8a.pfb"), dropPath("a/PPLB8A.PFA"),
@@ -50,16 +50,17 @@ TEST_F(FontIntakeTest, SortsEachListWithoutRegardToCaseKeepingItsParallelListsPa
     EXPECT_EQ(files.bIspfa, QList<bool>({false, true, false}));
     EXPECT_EQ(files.ylist, QStringList({"PPLB8A", "ppli8a"}));
     EXPECT_EQ(files.yitem, QStringList({dropPath("b/PPLB8A.afm"), dropPath("b/ppli8a.afm")}));
-    EXPECT_EQ(FontIntake::rows(files),
+    EXPECT_EQ(FontinstIntake::rows(files),
               QStringList({"PPLB8A.afm", "ppli8a.afm", "Ppla8a.pfb", "PPLB8A.pfa", "pplr8a.pfb"}));
     // The first font taken, not the first in order.
     EXPECT_EQ(files.FirstPF, dropPath("a/pplr8a.pfb"));
 }
 
-TEST_F(FontIntakeTest, ProposesThePalladioPrefixSupplierAndFamily)
+TEST_F(FontinstIntakeTest, ProposesThePalladioPrefixSupplierAndFamily)
 {
-    FontIntake::takeDrop(files, {copyFamily("pal", {"uplr8a", "uplri8a", "uplb8a", "uplbi8a"})});
-    const auto proposal = FontIntake::propose(files);
+    FontinstIntake::takeDrop(files,
+                             {copyFamily("pal", {"uplr8a", "uplri8a", "uplb8a", "uplbi8a"})});
+    const auto proposal = FontinstIntake::propose(files);
     ASSERT_TRUE(proposal);
     EXPECT_EQ(proposal->prefix, "upl");
     EXPECT_EQ(proposal->supplier, Module1::getSupplier("u"));
@@ -67,33 +68,33 @@ TEST_F(FontIntakeTest, ProposesThePalladioPrefixSupplierAndFamily)
     EXPECT_EQ(proposal->family, "URWPalladioL");
 }
 
-TEST_F(FontIntakeTest, PrefixComesFromTheFirstFontInOrderAndFamilyFromTheFirstTaken)
+TEST_F(FontinstIntakeTest, PrefixComesFromTheFirstFontInOrderAndFamilyFromTheFirstTaken)
 {
     // An upper-case name keeps its case; the family is read from Palladio.
-    FontIntake::takeDrop(files, {copyInstalled("uplr8a.pfb", "x/uplr8a.pfb")});
-    FontIntake::takeDrop(files, {copyInstalled("putr8a.pfb", "y/PADR8A.PFB")});
-    EXPECT_EQ(FontIntake::rows(files), QStringList({"PADR8A.pfb", "uplr8a.pfb"}));
-    const auto proposal = FontIntake::propose(files);
+    FontinstIntake::takeDrop(files, {copyInstalled("uplr8a.pfb", "x/uplr8a.pfb")});
+    FontinstIntake::takeDrop(files, {copyInstalled("putr8a.pfb", "y/PADR8A.PFB")});
+    EXPECT_EQ(FontinstIntake::rows(files), QStringList({"PADR8A.pfb", "uplr8a.pfb"}));
+    const auto proposal = FontinstIntake::propose(files);
     ASSERT_TRUE(proposal);
     EXPECT_EQ(proposal->prefix, "PAD");
     EXPECT_EQ(proposal->family, "URWPalladioL");
 }
 
-TEST_F(FontIntakeTest, ProposesNothingWithoutAFontWhoseNameIsKnown)
+TEST_F(FontinstIntakeTest, ProposesNothingWithoutAFontWhoseNameIsKnown)
 {
-    FontIntake::takeDrop(files, {copyInstalled("uplr8a.afm", "a/uplr8a.afm")});
-    EXPECT_FALSE(FontIntake::propose(files)) << "AFM files alone";
-    FontIntake::takeDrop(files, {copyInstalled("uplr8a.pfb", "b/xyzzy.pfb")});
-    EXPECT_FALSE(FontIntake::propose(files)) << "a font no parse or database knows";
+    FontinstIntake::takeDrop(files, {copyInstalled("uplr8a.afm", "a/uplr8a.afm")});
+    EXPECT_FALSE(FontinstIntake::propose(files)) << "AFM files alone";
+    FontinstIntake::takeDrop(files, {copyInstalled("uplr8a.pfb", "b/xyzzy.pfb")});
+    EXPECT_FALSE(FontinstIntake::propose(files)) << "a font no parse or database knows";
     // A database file name stands for its Berry name.
     FontinstFiles known;
-    FontIntake::takeDrop(known, {copyInstalled("uplr8a.pfb", "c/p052003l.pfb")});
-    const auto proposal = FontIntake::propose(known);
+    FontinstIntake::takeDrop(known, {copyInstalled("uplr8a.pfb", "c/p052003l.pfb")});
+    const auto proposal = FontinstIntake::propose(known);
     ASSERT_TRUE(proposal);
     EXPECT_EQ(proposal->prefix, "upl");
 }
 
-TEST_F(FontIntakeTest, FamilyNamesLoseATrailingExpert)
+TEST_F(FontinstIntakeTest, FamilyNamesLoseATrailingExpert)
 {
     const QList<std::pair<QString, QString>> cases = {{"Sample Serif Expert", "Sample Serif"},
                                                       {" Sample Serif ", "Sample Serif"},
@@ -101,7 +102,7 @@ TEST_F(FontIntakeTest, FamilyNamesLoseATrailingExpert)
                                                       {"Expert", ""},
                                                       {"Experts", "Experts"}};
     for (const auto& [family, expected] : cases)
-        EXPECT_EQ(FontIntake::withoutExpert(family), expected) << family.toStdString();
+        EXPECT_EQ(FontinstIntake::withoutExpert(family), expected) << family.toStdString();
 }
 
 } // namespace

@@ -1,17 +1,17 @@
-#include "installer/menubar1.h"
+#include "installer/installermenubar1.h"
 
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
 
-MenuBar1::MenuBar1(QWidget* parent) : QMenuBar(parent)
+InstallerMenuBar1::InstallerMenuBar1(QWidget* parent) : QMenuBar(parent)
 {
     Untitled0();
     Untitled1();
 }
 
-void MenuBar1::addItem(QMenu* menu, const QString& name, const QString& text,
-                       const QString& shortcut)
+void InstallerMenuBar1::addItem(QMenu* menu, const QString& name, const QString& text,
+                                const QString& shortcut)
 {
     QAction* action = text == u"-"_s ? menu->addSeparator() : menu->addAction(text);
     action->setObjectName(name);
@@ -19,7 +19,7 @@ void MenuBar1::addItem(QMenu* menu, const QString& name, const QString& text,
         action->setShortcut(QKeySequence(shortcut));
 }
 
-void MenuBar1::Untitled0()
+void InstallerMenuBar1::Untitled0()
 {
     QMenu* file = addMenu(u"&File"_s);
     file->setObjectName(u"FileMenu"_s);
@@ -31,7 +31,7 @@ void MenuBar1::Untitled0()
 }
 
 // The Edit items act on nothing in this window, which holds no text to edit.
-void MenuBar1::Untitled1()
+void InstallerMenuBar1::Untitled1()
 {
     QMenu* edit = addMenu(u"&Edit"_s);
     edit->setObjectName(u"EditMenu"_s);

@@ -1,5 +1,5 @@
 // The installer window: what it says and that opening it touches nothing.
-#include "installer/window1.h"
+#include "installer/installerwindow1.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(InstallerWindowTest, ShowsItsTextAndButtonsAndTouchesNothing)
     setup.home = root.filePath(u"home"_s);
     setup.prefix = Module1::defaultPrefix(setup.home);
     setup.installerFolder = root.filePath(u"installer"_s);
-    Window1 window(setup);
+    InstallerWindow1 window(setup);
     window.show();
 
     EXPECT_EQ(window.windowTitle(), u"Kernwick Installer"_s);

@@ -3,11 +3,11 @@
 #include <QMenuBar>
 
 // The installer's menus: File with Quit, and the standard Edit items.
-class MenuBar1 : public QMenuBar {
+class InstallerMenuBar1 : public QMenuBar {
     Q_OBJECT
 
 public:
-    explicit MenuBar1(QWidget* parent);
+    explicit InstallerMenuBar1(QWidget* parent);
 
 private:
     void Untitled0();

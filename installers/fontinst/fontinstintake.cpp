@@ -1,4 +1,4 @@
-#include "installers/fontinst/fontintake.h"
+#include "installers/fontinst/fontinstintake.h"
 
 #include "fontnames/fontheaders.h"
 #include "fontnames/fontlookup.h"
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace FontIntake {
+namespace FontinstIntake {
 
 namespace {
 
@@ -147,4 +147,4 @@ QString withoutExpert(const QString& family)
     return name;
 }
 
-} // namespace FontIntake
+} // namespace FontinstIntake
