@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "core/scancommands.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/process.h"
 
 #include <QStringList>
@@ -30,8 +31,10 @@ std::optional<bool> okEnabled(const QString& text, const QString& tfmPath)
 
 QString findBaseTfm(const QString& name)
 {
+    // The TFM name becomes a file name: a path, "." or ".." finds nothing,
+    // and neither does a leading "-", which no font file of a job may have.
     const QTemporaryDir neutral;
-    if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || !neutral.isValid()) {
+    if (!Platform::isPlainName(name) || !neutral.isValid()) {
         Module1::sh = Module1::Shell{1, {}};
         return {};
     }
