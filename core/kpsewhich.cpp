@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -23,12 +24,23 @@ bool answers(const QString& path, const QString& name)
             found.startsWith(asked, Qt::CaseInsensitive));
 }
 
+// The first path of a lookup's answer; "" when the run failed.
+QString firstPath(const Platform::ProcessResult& run)
+{
+    if (run.exitCode != 0)
+        return {};
+    QString path = QString::fromLocal8Bit(run.output);
+    if (path.endsWith(u'\n'))
+        path.chop(1);
+    return path;
+}
+
 } // namespace
 
-Platform::ProcessResult runKpsewhich(const QStringList& arguments)
+Platform::ProcessResult runKpsewhich(const QStringList& arguments, const QString& folder)
 {
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
+        Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, folder,
                              Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
     sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
     return run;
@@ -36,13 +48,17 @@ Platform::ProcessResult runKpsewhich(const QStringList& arguments)
 
 QString kpsewhichFile(const QString& fileName)
 {
-    const Platform::ProcessResult run = runKpsewhich(kpsewhichFileArguments(fileName));
-    if (run.exitCode != 0)
+    return firstPath(runKpsewhich(kpsewhichFileArguments(fileName)));
+}
+
+QString kpsewhichTreeFile(const QString& fileName)
+{
+    const QTemporaryDir neutral;
+    if (!neutral.isValid()) {
+        sh = Shell{1, {}};
         return {};
-    QString path = QString::fromLocal8Bit(run.output);
-    if (path.endsWith(u'\n'))
-        path.chop(1);
-    return path;
+    }
+    return firstPath(runKpsewhich(kpsewhichFileArguments(fileName), neutral.path()));
 }
 
 QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)

@@ -10,15 +10,20 @@
 
 namespace Module1 {
 
-// Runs kpsewhich with arguments; its complaints (standard error) are kept
-// apart from its answer.
-Platform::ProcessResult runKpsewhich(const QStringList& arguments);
+// Runs kpsewhich with arguments in folder ("": the program's current
+// folder); its complaints (standard error) are kept apart from its answer.
+Platform::ProcessResult runKpsewhich(const QStringList& arguments, const QString& folder = {});
 
 // The path of the file kpsewhich finds first for fileName, as it prints it (a
 // file in the current folder comes as "./name"); "" when it finds none or
 // fails. The name stands after "--", and kpsewhich answers one name with one
 // path and a line feed, so a name may hold any character.
 QString kpsewhichFile(const QString& fileName);
+
+// The same, asked from an empty folder of its own, so that a file in the
+// program's current folder is never the answer: only the TeX trees' file.
+// "" as well when no such folder can be made (mirrored as a failed run).
+QString kpsewhichTreeFile(const QString& fileName);
 
 // The paths kpsewhich finds first for many file names, in one run, as TeX
 // looks its files up from the trees' ls-R read once: each name found maps to
