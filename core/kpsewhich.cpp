@@ -5,6 +5,9 @@
 #include "platform/paths.h"
 
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +26,10 @@ bool answers(const QString& path, const QString& name)
             found.startsWith(asked, Qt::CaseInsensitive));
 }
 
-using Runner = Platform::ProcessResult (*)(const QStringList&);
+using Runner = std::function<Platform::ProcessResult(const QStringList&)>;
 
 // The path of one file, the run made by runner.
-QString pathOf(const QString& fileName, Runner runner)
+QString pathOf(const QString& fileName, const Runner& runner)
 {
     const Platform::ProcessResult run = runner(kpsewhichFileArguments(fileName));
     if (run.exitCode != 0)
@@ -38,7 +41,7 @@ QString pathOf(const QString& fileName, Runner runner)
 }
 
 // The paths of many files, the runs made by runner.
-QHash<QString, QString> pathsOf(const QStringList& fileNames, Runner runner)
+QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runner)
 {
     QHash<QString, QString> found;
     QStringList batch;
@@ -74,28 +77,33 @@ QHash<QString, QString> pathsOf(const QStringList& fileNames, Runner runner)
 } // namespace
 
 Platform::ProcessResult kpsewhichRun(const QStringList& arguments,
-                                     Platform::ErrorChannel errorChannel)
+                                     Platform::ErrorChannel errorChannel, const QString& folder)
 {
-    return Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, QString(),
+    return Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, folder,
                                 Platform::kDefaultTimeoutMs, errorChannel);
+}
+
+Platform::ProcessResult runKpsewhich(const QStringList& arguments, const QString& folder)
+{
+    const Platform::ProcessResult run =
+        kpsewhichRun(arguments, Platform::ErrorChannel::Apart, folder);
+    sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
+    return run;
 }
 
 namespace {
 
-// kpsewhichRun with its complaints apart, as the lookups below want it.
+// The two runners of the lookups below: the value form and the mirrored one.
 Platform::ProcessResult lookupRun(const QStringList& arguments)
 {
     return kpsewhichRun(arguments);
 }
+Platform::ProcessResult mirroredRun(const QStringList& arguments)
+{
+    return runKpsewhich(arguments);
+}
 
 } // namespace
-
-Platform::ProcessResult runKpsewhich(const QStringList& arguments)
-{
-    const Platform::ProcessResult run = kpsewhichRun(arguments);
-    sh = Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
-    return run;
-}
 
 QString kpsewhichPath(const QString& fileName)
 {
@@ -104,7 +112,20 @@ QString kpsewhichPath(const QString& fileName)
 
 QString kpsewhichFile(const QString& fileName)
 {
-    return pathOf(fileName, runKpsewhich);
+    return pathOf(fileName, mirroredRun);
+}
+
+QString kpsewhichTreeFile(const QString& fileName)
+{
+    const QTemporaryDir neutral;
+    if (!neutral.isValid()) {
+        sh = Shell{1, {}};
+        return {};
+    }
+    const QString folder = neutral.path();
+    return pathOf(fileName, [&folder](const QStringList& arguments) {
+        return runKpsewhich(arguments, folder);
+    });
 }
 
 QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames)
@@ -114,7 +135,7 @@ QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames)
 
 QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames)
 {
-    return pathsOf(fileNames, runKpsewhich);
+    return pathsOf(fileNames, mirroredRun);
 }
 
 } // namespace Module1

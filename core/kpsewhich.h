@@ -11,14 +11,16 @@
 
 namespace Module1 {
 
-// Runs kpsewhich with arguments; its complaints (standard error) are kept
-// apart from its answer unless errorChannel merges them into it (for a caller
-// whose failure report shows the output).
+// Runs kpsewhich with arguments in folder ("": the program's current folder);
+// its complaints (standard error) are kept apart from its answer unless
+// errorChannel merges them into it (for a caller whose failure report shows
+// the output).
 Platform::ProcessResult
 kpsewhichRun(const QStringList& arguments,
-             Platform::ErrorChannel errorChannel = Platform::ErrorChannel::Apart);
+             Platform::ErrorChannel errorChannel = Platform::ErrorChannel::Apart,
+             const QString& folder = {});
 // kpsewhichRun mirrored in Module1::sh.
-Platform::ProcessResult runKpsewhich(const QStringList& arguments);
+Platform::ProcessResult runKpsewhich(const QStringList& arguments, const QString& folder = {});
 
 // The path of the file kpsewhich finds first for fileName, as it prints it (a
 // file in the current folder comes as "./name"); "" when it finds none or
@@ -27,6 +29,11 @@ Platform::ProcessResult runKpsewhich(const QStringList& arguments);
 QString kpsewhichPath(const QString& fileName);
 // kpsewhichPath, the run mirrored in Module1::sh.
 QString kpsewhichFile(const QString& fileName);
+
+// The same, asked from an empty folder of its own, so that a file in the
+// program's current folder is never the answer: only the TeX trees' file.
+// "" as well when no such folder can be made (mirrored as a failed run).
+QString kpsewhichTreeFile(const QString& fileName);
 
 // The paths kpsewhich finds first for many file names, in one run, as TeX
 // looks its files up from the trees' ls-R read once: each name found maps to

@@ -9,13 +9,9 @@ namespace MathFonts {
 void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& steps)
 {
     if (needMetrics || needGlyphs) {
-        // The first build holds the plain letters to measure and render.
-        const bool measure = needMetrics;
-        needMetrics = true;
-        const bool built = steps.build();
-        needMetrics = measure;
-        // Measuring and rendering work in the folder of that build.
-        if (!built)
+        // The first build holds the plain letters to measure and render;
+        // measuring and rendering work in its folder.
+        if (!steps.build(true))
             return;
         if (needMetrics) {
             if (!steps.makeMetrics()) {
@@ -32,7 +28,7 @@ void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& st
             needGlyphs = false;
         }
     }
-    steps.build();
+    steps.build(false);
 }
 
 } // namespace MathFonts

@@ -6,18 +6,17 @@
 
 namespace MathFonts {
 
-// The steps the chain runs; each returns true when it succeeded.
+// The steps the chain runs; each returns true when it succeeded. A measuring
+// build is made from the plain letters: it leaves the adjustments out.
 struct ProcessSteps {
-    std::function<bool()> build;
+    std::function<bool(bool measuring)> build;
     std::function<bool()> makeMetrics;
     std::function<bool()> makeGlyphs;
 };
 
-// Builds; while the job lacks metrics or pictures, a measuring build (one
-// made while needMetrics is true, which leaves the adjustments out), the
+// Builds; while the job lacks metrics or pictures, a measuring build, the
 // missing metrics and pictures come first, each clearing its flag when made.
-// The flags are the window's own, which its build reads. A failed step is
-// reported (the build reports its own) and ends the run.
+// A failed step is reported (the build reports its own) and ends the run.
 void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& steps);
 
 } // namespace MathFonts

@@ -1,7 +1,7 @@
 #include "viewers/tfmresolver.h"
 
+#include "core/tfmworkfiles.h"
 #include "fontnames/fontheaders.h"
-#include "viewers/tfmworkfiles.h"
 
 TfmResolver::TfmResolver(VirtualTest isVirtual, MappedFonts mappedFonts)
     : m_isVirtual(std::move(isVirtual)), m_mappedFonts(std::move(mappedFonts))

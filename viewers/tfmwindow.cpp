@@ -3,6 +3,7 @@
 #include "catalogue/testdocument.h"
 #include "core/module1.h"
 #include "core/texenv.h"
+#include "core/tfmworkfiles.h"
 #include "maps/mapsearch.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
@@ -16,7 +17,6 @@
 #include "platform/workfolder.h"
 #include "viewers/realfont.h"
 #include "viewers/tfmresolver.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,7 @@
 #include "installers/fontinst/fontinstpackage.h"
 
+#include "core/fdscale.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -10,35 +12,12 @@ namespace {
 
 constexpr QLatin1StringView kDeclare{"\\DeclareFontFamily"};
 
-// The definition of the scale macro that goes before \DeclareFontFamily.
-QString scaleDefinition(const QString& prefix)
-{
-    const QString letters = letterForm(prefix);
-    return u"\\expandafter\\ifx\\csname "_s + prefix + u"@scale\\endcsname\\relax\n"_s +
-           u"\\let\\"_s + letters + u"@@scale\\@empty\\else\\edef\\"_s + letters +
-           u"@@scale{s*[\\csname "_s + prefix + u"@scale\\endcsname]}\\fi\n"_s;
-}
-
 } // namespace
 
 bool isMakePrefix(const QString& prefix)
 {
     static const QRegularExpression plain(u"^[a-z0-9]{3}$"_s);
     return plain.match(prefix).hasMatch();
-}
-
-QString letterForm(const QString& prefix)
-{
-    static const char* const digits[] = {"zero", "one", "two",   "three", "four",
-                                         "five", "six", "seven", "eight", "nine"};
-    QString letters;
-    for (QChar c : prefix) {
-        if (c >= u'0' && c <= u'9')
-            letters += QLatin1String(digits[c.unicode() - u'0']);
-        else
-            letters += c;
-    }
-    return letters;
 }
 
 QByteArray packageText(const QString& family, const QString& prefix, const QString& familyFull,
@@ -77,11 +56,11 @@ FdResult patchFd(const QByteArray& bytes, const QString& prefix)
     if (text.indexOf(kDeclare, at + kDeclare.size(), Qt::CaseInsensitive) >= 0)
         return {FdPatch::SeveralFamilies, {}};
     const QString before = text.left(at);
-    const QString definition = scaleDefinition(prefix);
+    const QString definition = FdScale::scaleDefinition(prefix, FdScale::letterForm(prefix));
     if (before.endsWith(definition))
         return {FdPatch::AlreadyPatched, {}};
 
-    const QString fontPrefix = u" \\"_s + letterForm(prefix) + u"@@scale "_s;
+    const QString fontPrefix = u" \\"_s + FdScale::letterForm(prefix) + u"@@scale "_s;
     QStringList pieces = text.mid(at + kDeclare.size()).split(u'>');
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         if (!pieces.at(i).contains(u'/'))

@@ -14,10 +14,6 @@ namespace FontinstPackage {
 // lower-case ASCII letters or digits.
 bool isMakePrefix(const QString& prefix);
 
-// The prefix with each digit spelled out ("5bd" gives "fivebd"): the name of
-// the scale macro of the .fd files (the math alphabet's package uses it too).
-QString letterForm(const QString& prefix);
-
 // The package file: 14 lines, 16 with expert fonts (hasexpert 1), 17 with
 // small caps as well (hasexpert 2), each ended by a line feed.
 QByteArray packageText(const QString& family, const QString& prefix, const QString& familyFull,

@@ -1,15 +1,14 @@
 #include "mathfonts/alphabets/alphabetbuild.h"
 
 #include "core/kpsewhich.h"
+#include "core/tfmworkfiles.h"
 #include "core/toolrun.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/alphabets/basefont.h"
-#include "mathfonts/mathtime/fontgeneration.h"
-#include "mathfonts/mathtime/substitutions.h"
+#include "mathfonts/fontinstdriver.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/workfolder.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +69,7 @@ QString jobProblem(const JobNames& names)
     if (names.fontName.isEmpty())
         return u"Bailing out---empty font name"_s;
     for (const QString& name : {names.fontName, names.tfmName}) {
-        if (!MathTime::isDriverFontName(name))
+        if (!MathFonts::isDriverFontName(name))
             return u"Bailing out---a font name may hold only letters, digits and . _ + -: "_s +
                    name;
     }
@@ -129,13 +128,13 @@ FontinstLines fontinstLines(const Adjustments& adjustments)
 QByteArray adjustmentsMtx(const QByteArray& header, const FontinstLines& lines)
 {
     // The italic MathTime font's file has the same layout and skew character.
-    return MathTime::adjustmentMetricFile(header, MathTime::Series::Italic, lines.shift,
-                                          lines.skew);
+    return MathFonts::adjustmentMetricFile(header, MathFonts::Series::Italic, lines.shift,
+                                           lines.skew);
 }
 
 QByteArray patchCodingScheme(const QByteArray& pl)
 {
-    return MathTime::patchCodingScheme(pl, {});
+    return MathFonts::patchCodingScheme(pl, {});
 }
 
 QString driverFileName(const QString& fontName)
@@ -145,7 +144,7 @@ QString driverFileName(const QString& fontName)
 
 QByteArray driverText(const QString& fontName, const QString& tfmName, bool measuring)
 {
-    QString t = MathTime::driverHead();
+    QString t = MathFonts::driverHead();
     t += u"\\installfamily{U}{"_s + fontName + u"}{\\skewchar\\font=45}\n"_s;
     t += u"\\installfont{"_s + fontName + u"}\n"_s;
     t += u"   {kernoff,%\n"_s;

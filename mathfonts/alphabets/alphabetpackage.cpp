@@ -1,7 +1,7 @@
 #include "mathfonts/alphabets/alphabetpackage.h"
 
 #include "catalogue/fdparser.h"
-#include "installers/fontinst/fontinstpackage.h"
+#include "core/fdscale.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/buildfiles.h"
 #include "platform/plainname.h"
@@ -79,7 +79,7 @@ QString scaleStem(const QString& styName)
 {
     QString letters = styName;
     letters.remove(u'-').remove(u'_').remove(u'=');
-    return FontinstPackage::letterForm(letters);
+    return FdScale::letterForm(letters);
 }
 
 QByteArray packageText(const QString& styName, const QString& fontName, int kind, const QDate& date)
@@ -119,17 +119,15 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName)
     }
     if (patched.families != 1)
         return patched;
-    const QByteArray p = styName.toUtf8();
-    const QByteArray macro = "\\" + scaleStem(styName).toUtf8() + "@@scale";
+    const QString stem = scaleStem(styName);
+    const QByteArray macro = "\\" + stem.toUtf8() + "@@scale";
     QList<QByteArray> pieces = fd.mid(at + family.size()).split('>');
     for (qsizetype i = 1; i < pieces.size(); ++i) {
         if (!pieces[i].contains('/'))
             pieces[i].prepend(" " + macro + " ");
     }
-    patched.text = fd.left(at) + '\n' + "\\expandafter\\ifx\\csname " + p +
-                   "@scale\\endcsname\\relax\n" + "\\let" + macro + "\\@empty\\else\\edef" + macro +
-                   "{s*[\\csname " + p + "@scale\\endcsname]}\\fi\n" + family + pieces.join('>') +
-                   '\n';
+    patched.text = fd.left(at) + '\n' + FdScale::scaleDefinition(styName, stem).toUtf8() + family +
+                   pieces.join('>') + '\n';
     return patched;
 }
 

@@ -1,12 +1,10 @@
 #include "mathfonts/alphabets/basefont.h"
 
+#include "core/kpsewhich.h"
 #include "core/module1.h"
-#include "core/scancommands.h"
-#include "platform/paths.h"
-#include "platform/process.h"
+#include "platform/plainname.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -30,21 +28,13 @@ std::optional<bool> okEnabled(const QString& text, const QString& tfmPath)
 
 QString findBaseTfm(const QString& name)
 {
-    const QTemporaryDir neutral;
-    if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || !neutral.isValid()) {
+    // The TFM name becomes a file name: a path, "." or ".." finds nothing,
+    // and neither does a leading "-", which no font file of a job may have.
+    if (!Platform::isPlainName(name)) {
         Module1::sh = Module1::Shell{1, {}};
         return {};
     }
-    const Platform::ProcessResult run = Platform::runProgram(
-        Platform::texProgram(u"kpsewhich"_s), Module1::kpsewhichFileArguments(name + u".tfm"_s),
-        neutral.path(), Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    Module1::sh = Module1::Shell{run.exitCode, QString::fromLocal8Bit(run.output)};
-    if (run.exitCode != 0)
-        return {};
-    QString path = Module1::sh.result;
-    if (path.endsWith(u'\n'))
-        path.chop(1);
-    return path;
+    return Module1::kpsewhichTreeFile(name + u".tfm"_s);
 }
 
 FontFolders fontFolders(const QString& tfmPath)

@@ -16,10 +16,11 @@ QString withoutTfmEnding(const QString& name);
 // state.
 std::optional<bool> okEnabled(const QString& text, const QString& tfmPath);
 
-// The path kpsewhich finds for name + ".tfm", asked from an empty folder of
-// its own so that a file in the program's current folder is never the
-// answer; "" when it finds none. A name holding "/" is a path, not a TFM
-// name, and finds nothing. The run is mirrored in Module1::sh.
+// The path kpsewhich finds for name + ".tfm" in the TeX trees
+// (Module1::kpsewhichTreeFile: a file in the program's current folder is
+// never the answer); "" when it finds none. A name that is not plain
+// (Platform::isPlainName) is no TFM name and finds nothing. The run is
+// mirrored in Module1::sh.
 QString findBaseTfm(const QString& name);
 
 // The names of the folder that holds the TFM (the family) and of the folder

@@ -6,6 +6,7 @@
 // activation, the master folder's drop and loading, the resets, the base font
 // and the kind, "Test" and "Install".
 #include "mathfonts/alphabets/alphabetletters.h"
+#include "mathfonts/masterfolder.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,16 +30,14 @@ public:
     using LetterColumn = std::array<int, Alphabets::kRows>;
 
     bool activated = false;
-    QString masterfolder; // the loaded master folder; "" for none
-    QString adjfile;      // its "adjustments"
-    QString tmpfolder;    // the work folder of the last build; "" for none
-    QString setfile;      // its "settings"
-    QString oldadjfile;   // its "adjustments-old"
-    QString ttfm;         // the base TFM's path; "" while none was found
-    QString ttfmn;        // the base TFM's name without ".tfm"
-    QString ttfmf;        // the base TFM file; "" for none
-    QString vendor;       // the folder above the base TFM's folder
-    QString family;       // the folder that holds the base TFM
+    QString masterfolder;           // the loaded master folder; "" for none
+    MathFonts::MasterFolder master; // its entries, as the last load found them
+    QString tmpfolder;              // the work folder of the last build; "" for none
+    QString ttfm;                   // the base TFM's path; "" while none was found
+    QString ttfmn;                  // the base TFM's name without ".tfm"
+    QString ttfmf;                  // the base TFM file; "" for none
+    QString vendor;                 // the folder above the base TFM's folder
+    QString family;                 // the folder that holds the base TFM
     // Left, Right, Subscript, Accent (first index 1 to 4) of each row.
     std::array<LetterColumn, 5> xx{};
     LetterColumn leftside{}, subpos{}, ic{}, gw{}; // the base font's measured letters
@@ -47,12 +46,10 @@ public:
     int mrow = 0;    // the last click in the glyph list
     int mcol = 0;
     bool needMetrics = true;
-    QString metricsfile;       // its "metrics"
     bool ready = false;        // a master folder is loaded completely
     int dirty = 0;             // 1: the glyph list changed since the last good build
     bool hasLBentries = false; // the last build read an adjustment other than 0
     bool invalidtfm = false;   // no base TFM found, or its file missing
-    QString glyphsfolder;      // its "imgs"
     QString mf;                // the pictures' folder of the last rendering
 
     QLabel* Label1 = nullptr;
@@ -101,8 +98,11 @@ public:
     void showGlyphMetrics();
 
     // One build of the alphabet from the fields and the glyph list; true when
-    // it succeeded (Test and Install are then enabled).
+    // it succeeded (Test and Install are then enabled). process() measures
+    // while the job lacks its metrics.
     bool process();
+    // A measuring build leaves the adjustments and the spacing out.
+    bool build(bool measuring);
     // The build an editor asks for after writing the glyph list: while the
     // job lacks its metrics, "Process", which measures them and then builds
     // with the adjustments; otherwise one build.

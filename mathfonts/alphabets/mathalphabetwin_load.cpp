@@ -70,24 +70,14 @@ void MathAlphabetWin::spacingenable(int on)
 
 void MathAlphabetWin::processmaster()
 {
-    adjfile.clear();
-    setfile.clear();
-    oldadjfile.clear();
     Clearall();
     Listbox2->deleteAllRows();
     Listbox2->addRow(QDir::toNativeSeparators(masterfolder));
-    const QDir folder(masterfolder);
-    setfile = folder.filePath(u"settings"_s);
-    adjfile = folder.filePath(u"adjustments"_s);
-    oldadjfile = folder.filePath(u"adjustments-old"_s);
-    metricsfile = folder.filePath(u"metrics"_s);
-    glyphsfolder = folder.filePath(u"imgs"_s);
-
-    needglyphs = !(QFileInfo(glyphsfolder).isDir() &&
-                   QFileInfo::exists(QDir(glyphsfolder).filePath(u"gl1.png"_s)));
-    needMetrics = !QFileInfo::exists(metricsfile);
+    master = MathFonts::MasterFolder::at(masterfolder);
+    needglyphs = master.needGlyphs;
+    needMetrics = master.needMetrics;
     if (!needMetrics) {
-        Module1::readfile(metricsfile);
+        Module1::readfile(master.metrics);
         const std::optional<Alphabets::Metrics> metrics = Alphabets::parseMetrics(Module1::lines);
         if (!metrics) {
             Ui::message(u"Bailing out---this does not contain all metrics. Please select a new "
@@ -100,7 +90,7 @@ void MathAlphabetWin::processmaster()
         ic = metrics->ic;
     }
 
-    const QFileInfo settings(setfile);
+    const QFileInfo settings(master.settings);
     if (settings.isDir()) {
         Ui::message(u"A folder named 'settings' interferes with saving the settings file. "
                     "Please delete it and start over"_s);
@@ -109,7 +99,7 @@ void MathAlphabetWin::processmaster()
         return;
     }
     if (settings.exists()) {
-        Module1::readfile(setfile);
+        Module1::readfile(master.settings);
         SetFields();
     }
     PushButton1->setEnabled(true);
@@ -120,7 +110,7 @@ void MathAlphabetWin::processmaster()
 
 void MathAlphabetWin::readAdjustments()
 {
-    Module1::readfile(adjfile);
+    Module1::readfile(master.adjustments);
     for (const MathFonts::AdjustmentLine& line : Alphabets::parseAdjustments(Module1::lines)) {
         for (int cell = 0; cell < 4; ++cell) {
             if (const std::optional<int> value = line.values[std::size_t(cell)])
@@ -138,7 +128,7 @@ void MathAlphabetWin::SetFields()
     kept.styName = TextField3->text();
     kept.spacing = TextField4->text();
     const Alphabets::Settings settings =
-        Alphabets::parseSettings(Module1::lines, kept, QFileInfo::exists(adjfile));
+        Alphabets::parseSettings(Module1::lines, kept, QFileInfo::exists(master.adjustments));
     TextField1->setText(settings.tfmName);
     ttfmn = settings.tfmName;
     ttfm = settings.tfmPath;

@@ -9,7 +9,7 @@
 #include "mathfonts/alphabets/processdriver.h"
 #include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
-#include "mathfonts/mathtime/adjustmentsfile.h"
+#include "mathfonts/masterfolder.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -97,7 +97,7 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
     QString problem;
     if (MathFonts::writeBuildFile(master.filePath(u"settings"_s),
                                   Alphabets::formatSettings(settings), &problem))
-        MathTime::rotateAdjustments(window.masterfolder, &problem);
+        MathFonts::rotateAdjustments(window.masterfolder, &problem);
     return problem;
 }
 
@@ -106,8 +106,8 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
 void MathAlphabetWin::PushButton1_Action()
 {
     Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
-                            {[this] { return process(); }, [this] { return MakeMetrics(); },
-                             [this] { return Makeglyphs(); }});
+                            {[this](bool measuring) { return build(measuring); },
+                             [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
 }
 
 void MathAlphabetWin::buildAfterEdit()
@@ -119,6 +119,11 @@ void MathAlphabetWin::buildAfterEdit()
 }
 
 bool MathAlphabetWin::process()
+{
+    return build(needMetrics);
+}
+
+bool MathAlphabetWin::build(bool measuring)
 {
     PushButton3->setEnabled(false);
     PushButton2->setEnabled(false);
@@ -134,12 +139,12 @@ bool MathAlphabetWin::process()
         return false;
     }
     hasLBentries = readGlyphList(*this);
-    if (!needMetrics && TextField4->isEnabled())
+    if (!measuring && TextField4->isEnabled())
         applySpacingOnce(*this);
     const Alphabets::Adjustments adjustments = adjustmentsOf(*this);
-    adjfile = QDir(masterfolder).filePath(u"adjustments"_s);
-    if (QString problem;
-        !MathFonts::writeBuildFile(adjfile, Alphabets::formatAdjustments(adjustments), &problem)) {
+    master.adjustments = MathFonts::MasterFolder::at(masterfolder).adjustments;
+    if (QString problem; !MathFonts::writeBuildFile(
+            master.adjustments, Alphabets::formatAdjustments(adjustments), &problem)) {
         Ui::message(problem);
         return false;
     }
@@ -147,9 +152,8 @@ bool MathAlphabetWin::process()
     const Alphabets::FontFolders folders = Alphabets::fontFolders(ttfm);
     family = folders.family;
     vendor = folders.vendor;
-    const Alphabets::BuildOutcome outcome =
-        Alphabets::buildAlphabet({names, Platform::documentsFolder(), kind(), adjustments,
-                                  needMetrics, QDate::currentDate()});
+    const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(
+        {names, Platform::documentsFolder(), kind(), adjustments, measuring, QDate::currentDate()});
     if (!outcome.workFolder.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {

@@ -11,9 +11,8 @@ using MathFonts::ProcessSteps;
 
 // Checks the base-font field (baseField, as typed) and the base TFM found by
 // "OK" (tfmPath), then runs the chain of builds, measurement and pictures
-// (MathFonts::runProcessChain) on what the job lacks: the window's own flags,
-// which its build reads (a build made while needMetrics is true leaves the
-// adjustments and spacing out).
+// (MathFonts::runProcessChain) on what the job lacks (a measuring build
+// leaves the adjustments and the spacing out).
 void pressProcess(const QString& baseField, const QString& tfmPath, bool& needMetrics,
                   bool& needGlyphs, const ProcessSteps& steps);
 

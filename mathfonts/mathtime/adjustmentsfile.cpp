@@ -1,8 +1,5 @@
 #include "mathfonts/mathtime/adjustmentsfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -27,24 +24,6 @@ QByteArray formatAdjustments(const AdjustmentTable& table)
         text += u'\n';
     }
     return text.toUtf8();
-}
-
-bool rotateAdjustments(const QString& masterFolder, QString* error)
-{
-    const QDir folder(masterFolder);
-    const QString current = folder.filePath(u"adjustments"_s);
-    const QString old = folder.filePath(u"adjustments-old"_s);
-    if (QFileInfo::exists(old) && !QFile::remove(old)) {
-        if (error)
-            *error = u"Unable to delete "_s + old;
-        return false;
-    }
-    if (QFileInfo(current).isFile() && !QFile::rename(current, old)) {
-        if (error)
-            *error = u"Unable to rename "_s + current + u" to adjustments-old"_s;
-        return false;
-    }
-    return true;
 }
 
 } // namespace MathTime

@@ -1,6 +1,6 @@
 #pragma once
 // The master folder's "adjustments" (106 lines "name:left:right:subscript:accent"
-// in glyph row order) and its rotation into "adjustments-old".
+// in glyph row order).
 #include "mathfonts/masterfiles.h"
 #include "mathfonts/mathtime/glyphrows.h"
 
@@ -28,10 +28,5 @@ QList<AdjustmentLine> parseAdjustments(const QStringList& lines);
 // holds no whole number is written empty, so that the fields stay numbers
 // and never hold the separator.
 QByteArray formatAdjustments(const AdjustmentTable& table);
-
-// Before a build writes "adjustments": an existing "adjustments-old" in the
-// master folder is deleted and "adjustments" renamed to it. False, with the
-// reason in error, when either step failed; no "adjustments" is no failure.
-bool rotateAdjustments(const QString& masterFolder, QString* error);
 
 } // namespace MathTime

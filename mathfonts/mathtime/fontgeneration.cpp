@@ -1,41 +1,16 @@
 #include "mathfonts/mathtime/fontgeneration.h"
 
+#include "mathfonts/fontinstdriver.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace MathTime {
 
-QByteArray patchCodingScheme(const QByteArray& pl, const QByteArray& scheme)
-{
-    const QByteArray marker = "(CODINGSCHEME " + scheme;
-    const qsizetype start = pl.toUpper().indexOf(marker);
-    if (start < 0)
-        return pl;
-    const qsizetype end = pl.indexOf(')', start);
-    if (end < 0)
-        return pl;
-    QByteArray patched = pl;
-    return patched.replace(start, end - start + 1, "(CODINGSCHEME TEX TEXT)");
-}
-
 QByteArray patchAutoencCodingScheme(const QByteArray& pl)
 {
-    return patchCodingScheme(pl, "AUTOENC");
-}
-
-QByteArray adjustmentMetricFile(const QByteArray& header, Series series,
-                                const QStringList& shiftLines, const QStringList& skewLines)
-{
-    QByteArray text = header;
-    text += series == Series::Italic ? "\\setcommand\\skewkern#1#2{\\resetkern{#1}{hyphen}{#2}}\n\n"
-                                     : "\\setcommand\\skewkern#1#2{\\resetkern{#1}{space}{#2}}\n\n";
-    for (const QString& line : shiftLines)
-        text += line.toUtf8() + '\n';
-    text += '\n';
-    for (const QString& line : skewLines)
-        text += line.toUtf8() + '\n';
-    return text + "\\endmetrics";
+    return MathFonts::patchCodingScheme(pl, "AUTOENC");
 }
 
 QString textFontItem(const QString& name, const QString& encodingClause, double factor)
@@ -56,20 +31,12 @@ QString driverFileName(const QString& berry)
     return u"zmt2"_s + berry + u"-drv.tex"_s;
 }
 
-QString driverHead()
-{
-    return u"% driver file created by Kernwick\n"
-           "\\input fontinst.sty\n\n"
-           "\\needsfontinstversion{1.933}\n\n"
-           "\\installfonts\n"_s;
-}
-
 QByteArray driverText(const DriverInput& in)
 {
     const QString p = packageName(in.berry);
     const QString variant =
         in.keepV ? (in.keepW ? u"novw"_s : u"nov"_s) : (in.keepW ? u"now"_s : QString());
-    QString t = driverHead();
+    QString t = MathFonts::driverHead();
     t += u"\\installfamily{LMP1}{"_s + p + u"}{\\skewchar\\font=45}\n"_s;
     t += u"\\installfamily{U}{"_s + p + u"}{\\skewchar\\font=32}\n"_s;
     t += u"\\installfont{"_s + p + u"mit}\n"_s;

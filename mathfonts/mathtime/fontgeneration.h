@@ -1,7 +1,7 @@
 #pragma once
 // The texts of a MathTime build's font generation: the property lists'
-// coding-scheme patch, the two adjustment metric files and the fontinst
-// driver that makes the math italic P + "mit" and the bold P + "mbt".
+// coding-scheme patch and the fontinst driver that makes the math italic
+// P + "mit" and the bold P + "mbt".
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,20 +9,9 @@
 
 namespace MathTime {
 
-// Replaces the first "(CODINGSCHEME " + scheme + "...)" property, found
-// without regard to case (scheme given in upper case), by
-// "(CODINGSCHEME TEX TEXT)"; other text is left as it is.
-QByteArray patchCodingScheme(const QByteArray& pl, const QByteArray& scheme);
-// The same for the scheme AUTOENC.
+// Replaces the first "(CODINGSCHEME AUTOENC...)" property, found without
+// regard to case, by "(CODINGSCHEME TEX TEXT)" (MathFonts::patchCodingScheme).
 QByteArray patchAutoencCodingScheme(const QByteArray& pl);
-
-enum class Series { Italic, Bold };
-
-// An adjustment metric file: the header, the \skewkern definition for the
-// series' skew character, the shift lines, a blank line, the skew lines and
-// "\endmetrics" without a line end.
-QByteArray adjustmentMetricFile(const QByteArray& header, Series series,
-                                const QStringList& shiftLines, const QStringList& skewLines);
 
 // A text font as the driver names it: name, its encoding clause and, when the
 // scale factor is more than 0.001 away from 1, " scaled " + factor x 1000.
@@ -43,10 +32,6 @@ struct DriverInput {
     QList<Substitute> substitutes;
     bool measuring = false; // leave the adjustment files out
 };
-
-// The first lines of a fontinst driver made by this program, up to and with
-// "\installfonts".
-QString driverHead();
 
 // "z" + berry + "mt".
 QString packageName(const QString& berry);

@@ -7,6 +7,8 @@
 #include "fontnames/berry.h"
 #include "fontnames/fonttools.h"
 #include "fontnames/glyphtrace.h"
+#include "mathfonts/fontinstdriver.h"
+#include "mathfonts/masterfolder.h"
 #include "mathfonts/mathtime/adjustmentlines.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/mathtimescales.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -43,94 +47,143 @@ QString makePropertyList(const QString& tfmPath, const QString& work)
     return {};
 }
 
-} // namespace
+// What the steps of one build share, filled in step by step.
+struct Build {
+    explicit Build(const BuildJob& buildJob) : job(buildJob) {}
 
-BuildOutcome runBuild(const BuildJob& job)
+    const BuildJob& job;
+    QString berry;
+    QStringList tfmPaths; // the three text fonts', then the substitutes'
+    Settings settings;
+    QString work;
+    int italicXHeight = 0, boldXHeight = 0;
+    double factor = 1;
+    QList<Substitute> substitutes;
+    int italicScale = 1000; // of the math italic, which the package file repeats
+};
+
+// A step's end of the build; nullopt when the build goes on.
+using Stop = std::optional<BuildOutcome>;
+
+// The Berry name and the three text fonts, found in the TeX trees.
+Stop findTextFonts(Build& build)
 {
+    const BuildJob& job = build.job;
     if (job.tfmNames.size() != 3)
         return BuildOutcome::stopped(
             u"You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman"_s);
     static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
-    const QString berry = job.berryText.trimmed();
-    if (!berryName.match(berry).hasMatch())
+    build.berry = job.berryText.trimmed();
+    if (!berryName.match(build.berry).hasMatch())
         return BuildOutcome::stopped(u"The Berry name must be three letters or digits."_s);
-    QStringList tfmPaths;
     for (const QString& name : job.tfmNames) {
-        if (!isDriverFontName(name))
+        if (!MathFonts::isDriverFontName(name))
             return BuildOutcome::stopped(
                 u"A tfm name may hold only letters, digits and . _ + -: "_s + name);
         const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
             return BuildOutcome::stopped(
                 u"One or more of the tfm names was not found in TeX trees. Cannot proceed."_s);
-        tfmPaths << path;
+        build.tfmPaths << path;
     }
+    return std::nullopt;
+}
 
-    // The master folder: settings, then the adjustments with the previous ones kept.
+// The master folder: settings, then the adjustments with the previous ones kept.
+Stop writeMasterFolder(Build& build)
+{
+    const BuildJob& job = build.job;
     if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir())
         return BuildOutcome::stopped(u"Drag a master folder to the window first."_s);
     QString message;
-    Settings settings;
+    Settings& settings = build.settings;
     settings.keepV = job.keepV;
     settings.keepW = job.keepW;
     settings.left = Module1::leadingInteger(job.leftText);
     settings.right = Module1::leadingInteger(job.rightText);
-    settings.family = berry;
+    settings.family = build.berry;
     settings.scale = job.scaleText.trimmed();
     settings.italicTfm = job.tfmNames[0];
     settings.romanTfm = job.tfmNames[1];
     settings.boldTfm = job.tfmNames[2];
-    settings.italicPath = tfmPaths[0];
-    settings.romanPath = tfmPaths[1];
-    settings.boldPath = tfmPaths[2];
+    settings.italicPath = build.tfmPaths[0];
+    settings.romanPath = build.tfmPaths[1];
+    settings.boldPath = build.tfmPaths[2];
     settings.keepNumerals = job.keepNumerals;
     const QDir master(job.masterFolder);
     if (!MathFonts::writeBuildFile(master.filePath(u"settings"_s), formatSettings(settings),
                                    &message))
         return BuildOutcome::stopped(message);
-    if (!rotateAdjustments(job.masterFolder, &message) ||
+    if (!MathFonts::rotateAdjustments(job.masterFolder, &message) ||
         !MathFonts::writeBuildFile(master.filePath(u"adjustments"_s), formatAdjustments(job.table),
                                    &message))
         return BuildOutcome::stopped(message);
-    const AdjustmentLines lines = adjustmentLines(job.table, settings.left, settings.right);
+    return std::nullopt;
+}
 
-    const QString work = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (work.isEmpty())
-        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
-                                     Platform::documentsFolder());
-
-    // Scales: the MathTime fonts' x-heights matched to the text fonts'.
-    const int italicXHeight = Module1::traceht(u"x"_s, job.tfmNames[0]);
-    const int boldXHeight = Module1::traceht(u"x"_s, job.tfmNames[2]);
+// Scales: the MathTime fonts' x-heights matched to the text fonts'.
+Stop measureScales(Build& build)
+{
+    const BuildJob& job = build.job;
+    build.italicXHeight = Module1::traceht(u"x"_s, job.tfmNames[0]);
+    build.boldXHeight = Module1::traceht(u"x"_s, job.tfmNames[2]);
     for (int i : {0, 2}) {
-        if ((i == 0 ? italicXHeight : boldXHeight) < 0)
+        if ((i == 0 ? build.italicXHeight : build.boldXHeight) < 0)
             return BuildOutcome::stopped(u"Unable to measure the x-height of "_s + job.tfmNames[i],
-                                         work);
+                                         build.work);
     }
-    const double factor = scaleFactor(job.scaleText);
+    build.factor = scaleFactor(job.scaleText);
+    return std::nullopt;
+}
 
-    // Substitutes: each scaled to the x-height of the text font of its series.
-    Substitutions subs = readSubstitutions(job.masterFolder);
-    QList<Substitute> substitutes;
+// Substitutes: each scaled to the x-height of the text font of its series.
+Stop findSubstitutes(Build& build)
+{
+    Substitutions subs = readSubstitutions(build.job.masterFolder);
     for (qsizetype k = 0; k < subs.tfmlst.size(); ++k) {
         const QString& name = subs.tfmlst[k];
-        if (!isDriverFontName(name))
-            return BuildOutcome::stopped(refusedSubstituteMessage(name), work);
+        if (!MathFonts::isDriverFontName(name))
+            return BuildOutcome::stopped(refusedSubstituteMessage(name), build.work);
         const bool bold = subs.tfmtype[k] == 1;
-        subs.enclst[k] +=
-            substituteScaleClause(factor, bold ? boldXHeight : italicXHeight, subs.xhlst[k]);
+        subs.enclst[k] += substituteScaleClause(
+            build.factor, bold ? build.boldXHeight : build.italicXHeight, subs.xhlst[k]);
         const QString path = Module1::texFilePath(name + u".tfm"_s);
         if (path.isEmpty())
             return BuildOutcome::stopped(
                 u"One or more of the substitute tfm names was not found in TeX trees. "
                 "Cannot proceed."_s,
-                work);
-        tfmPaths << path;
-        substitutes << Substitute{name + subs.enclst[k], bold, subs.unsetlst[k]};
+                build.work);
+        build.tfmPaths << path;
+        build.substitutes << Substitute{name + subs.enclst[k], bold, subs.unsetlst[k]};
     }
+    return std::nullopt;
+}
 
-    // Font generation.
-    for (const QString& path : tfmPaths) {
+// The driver's input from the job and what the steps before found.
+DriverInput driverInput(const Build& build)
+{
+    const BuildJob& job = build.job;
+    DriverInput driver;
+    driver.berry = build.berry;
+    driver.italic = textFontItem(job.tfmNames[0], Module1::getenc(job.tfmNames[0]), build.factor);
+    driver.roman = textFontItem(job.tfmNames[1], Module1::getenc(job.tfmNames[1]), build.factor);
+    driver.bold = textFontItem(job.tfmNames[2], Module1::getenc(job.tfmNames[2]), build.factor);
+    driver.italicScale = mathTimeScale(build.factor, build.italicXHeight, kItalicXHeight);
+    driver.boldScale = mathTimeScale(build.factor, build.boldXHeight, kBoldXHeight);
+    driver.keepV = job.keepV;
+    driver.keepW = job.keepW;
+    driver.keepNumerals = job.keepNumerals;
+    driver.measuring = job.measuring;
+    driver.substitutes = build.substitutes;
+    return driver;
+}
+
+// Font generation: the property lists, the adjustment metric files and the
+// driver, then the fonts by tex and vptovf.
+Stop generateFonts(Build& build)
+{
+    const QString& work = build.work;
+    for (const QString& path : build.tfmPaths) {
         if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
             return BuildOutcome::stopped(problem, work);
     }
@@ -139,50 +192,77 @@ BuildOutcome runBuild(const BuildJob& job)
     if (header.isEmpty())
         return BuildOutcome::stopped(u"Unable to read "_s + headerPath + u". Cannot proceed."_s,
                                      work);
+    const AdjustmentLines lines =
+        adjustmentLines(build.job.table, build.settings.left, build.settings.right);
     const QDir folder(work);
+    QString message;
     if (!MathFonts::writeBuildFile(
             folder.filePath(u"adjustmentsI.mtx"_s),
-            adjustmentMetricFile(header, Series::Italic, lines.italicShift, lines.italicSkew),
+            MathFonts::adjustmentMetricFile(header, MathFonts::Series::Italic, lines.italicShift,
+                                            lines.italicSkew),
             &message) ||
-        !MathFonts::writeBuildFile(
-            folder.filePath(u"adjustmentsB.mtx"_s),
-            adjustmentMetricFile(header, Series::Bold, lines.boldShift, lines.boldSkew), &message))
+        !MathFonts::writeBuildFile(folder.filePath(u"adjustmentsB.mtx"_s),
+                                   MathFonts::adjustmentMetricFile(header, MathFonts::Series::Bold,
+                                                                   lines.boldShift, lines.boldSkew),
+                                   &message))
         return BuildOutcome::stopped(message, work);
 
-    DriverInput driver;
-    driver.berry = berry;
-    driver.italic = textFontItem(job.tfmNames[0], Module1::getenc(job.tfmNames[0]), factor);
-    driver.roman = textFontItem(job.tfmNames[1], Module1::getenc(job.tfmNames[1]), factor);
-    driver.bold = textFontItem(job.tfmNames[2], Module1::getenc(job.tfmNames[2]), factor);
-    driver.italicScale = mathTimeScale(factor, italicXHeight, kItalicXHeight);
-    driver.boldScale = mathTimeScale(factor, boldXHeight, kBoldXHeight);
-    driver.keepV = job.keepV;
-    driver.keepW = job.keepW;
-    driver.keepNumerals = job.keepNumerals;
-    driver.measuring = job.measuring;
-    driver.substitutes = substitutes;
-    const QString driverName = driverFileName(berry);
+    const DriverInput driver = driverInput(build);
+    build.italicScale = driver.italicScale;
+    const QString driverName = driverFileName(build.berry);
     if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
         return BuildOutcome::stopped(message, work);
-    const QString p = packageName(berry);
     if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driverName}, work, true))
         return BuildOutcome::stopped({}, work);
+    const QString p = packageName(build.berry);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {
         if (!Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work, true))
             return BuildOutcome::stopped({}, work);
     }
+    return std::nullopt;
+}
 
-    // The package file.
+// The package file, rewritten from the installed mtpro2.sty.
+Stop writePackage(const Build& build)
+{
+    const BuildJob& job = build.job;
+    const QString p = packageName(build.berry);
     Module1::readfile(job.packageSource);
     const bool lite = Module1::texFilePath(u"mt2mbt.pfb"_s).isEmpty();
-    const PackageRewrite package = rewritePackage(Module1::lines, p, lite, driver.italicScale);
+    const PackageRewrite package = rewritePackage(Module1::lines, p, lite, build.italicScale);
     if (!package.missingMarker.isEmpty())
         return BuildOutcome::stopped(u"Unable to make "_s + p + u".sty: "_s + job.packageSource +
                                          u" holds no usable line with "_s + package.missingMarker,
-                                     work);
-    if (!MathFonts::writeBuildFile(folder.filePath(p + u".sty"_s), package.text, &message))
-        return BuildOutcome::stopped(message, work);
-    return {true, {}, work};
+                                     build.work);
+    QString message;
+    if (!MathFonts::writeBuildFile(QDir(build.work).filePath(p + u".sty"_s), package.text,
+                                   &message))
+        return BuildOutcome::stopped(message, build.work);
+    return std::nullopt;
+}
+
+} // namespace
+
+BuildOutcome runBuild(const BuildJob& job)
+{
+    Build build(job);
+    if (Stop stop = findTextFonts(build))
+        return *stop;
+    if (Stop stop = writeMasterFolder(build))
+        return *stop;
+    build.work = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (build.work.isEmpty())
+        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
+                                     Platform::documentsFolder());
+    if (Stop stop = measureScales(build))
+        return *stop;
+    if (Stop stop = findSubstitutes(build))
+        return *stop;
+    if (Stop stop = generateFonts(build))
+        return *stop;
+    if (Stop stop = writePackage(build))
+        return *stop;
+    return {true, {}, build.work};
 }
 
 } // namespace MathTime

@@ -362,18 +362,11 @@ void MathtimeWin::processmaster()
 {
     Clearall();
     TextField2->setText(QDir::toNativeSeparators(masterfolder));
-    const QDir folder(masterfolder);
-    setfile = folder.filePath(u"settings"_s);
-    adjfile = folder.filePath(u"adjustments"_s);
-    oldadjfile = folder.filePath(u"adjustments-old"_s);
-    metricsfile = folder.filePath(u"metrics"_s);
-    glyphsfolder = folder.filePath(u"imgs"_s);
-
-    needglyphs = !(QFileInfo(glyphsfolder).isDir() &&
-                   QFileInfo::exists(QDir(glyphsfolder).filePath(u"gl1.png"_s)));
+    master = MathFonts::MasterFolder::at(masterfolder);
+    needglyphs = master.needGlyphs;
     needMetrics = true;
-    if (QFileInfo(metricsfile).isFile()) {
-        Module1::readfile(metricsfile);
+    if (!master.needMetrics) {
+        Module1::readfile(master.metrics);
         // A damaged file counts as missing: the metrics are measured again.
         if (const auto metrics = MathTime::parseGlyphMetrics(Module1::lines)) {
             gw = metrics->width;
@@ -384,7 +377,7 @@ void MathtimeWin::processmaster()
         }
     }
 
-    const QFileInfo settings(setfile);
+    const QFileInfo settings(master.settings);
     if (settings.isDir()) {
         Ui::message(u"A folder named 'settings' interferes with saving the settings file. "
                     "Please delete it and start over"_s);
@@ -393,7 +386,7 @@ void MathtimeWin::processmaster()
         return;
     }
     if (settings.exists()) {
-        Module1::readfile(setfile);
+        Module1::readfile(master.settings);
         SetFields();
     }
     PushButton1->setEnabled(true);
@@ -405,7 +398,7 @@ void MathtimeWin::processmaster()
 
 void MathtimeWin::applyAdjustments()
 {
-    Module1::readfile(adjfile);
+    Module1::readfile(master.adjustments);
     for (const MathTime::AdjustmentLine& line : MathTime::parseAdjustments(Module1::lines)) {
         for (int cell = 0; cell < 4; ++cell) {
             if (line.values[std::size_t(cell)])
@@ -421,7 +414,7 @@ void MathtimeWin::SetFields()
     const std::optional<MathTime::Settings> settings = MathTime::parseSettings(Module1::lines);
     if (!settings) {
         Ui::message(u"The settings file of the master folder is incomplete and was not read: "_s +
-                    QDir::toNativeSeparators(setfile));
+                    QDir::toNativeSeparators(master.settings));
         return;
     }
     CheckBox1[0]->setChecked(settings->keepV);

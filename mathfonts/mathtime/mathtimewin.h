@@ -5,6 +5,7 @@
 // from that family. This part holds the window's state and controls, its
 // opening checks, the master folder's drop and loading, the resets and the
 // text font lookup.
+#include "mathfonts/masterfolder.h"
 #include "mathfonts/mathtime/glyphrows.h"
 #include "mathfonts/mathtime/substitutions.h"
 
@@ -30,27 +31,23 @@ public:
     using GlyphColumn = std::array<int, MathTime::kGlyphRows>;
 
     bool activated = false;
-    QString masterfolder; // the loaded master folder; "" for none
-    QString adjfile;      // its "adjustments"
-    QString tmpfolder;    // the work folder of the last build; "" for none
-    QString setfile;      // its "settings"
-    QString titfm, btfm;  // italic and bold roman TFM names of the settings
+    QString masterfolder;           // the loaded master folder; "" for none
+    MathFonts::MasterFolder master; // its entries, as the last load found them
+    QString tmpfolder;              // the work folder of the last build; "" for none
+    QString titfm, btfm;            // italic and bold roman TFM names of the settings
     QString btfmf, titfmf;
     QString oldstyfile; // the installed mtpro2.sty
     QString trtfm;
     QString trtfmf;
     QString berryname;
-    QString oldadjfile;           // its "adjustments-old"
     int dirty = 0;                // 1: the glyph list changed since the last good build
     GlyphColumn gw{}, leftside{}; // measured text glyphs
     GlyphColumn mt2gw{}, mt2leftside{}, mt2sub{}, mt2ic{}; // the mtpro2 glyphs
     GlyphColumn subpos{}, ic{};
     bool needglyphs = false;
     bool needMetrics = false;
-    QString metricsfile;   // its "metrics"
     bool ready = false;    // a master folder or a new text font list is in place
     bool imitated = false; // the glyph list holds the mtpro2 imitation
-    QString glyphsfolder;  // its "imgs"
     QString mtpimgs;       // "img" in the application folder
 
     int mrow = -1, mcol = -1; // the glyph list's cell last clicked; -1 before any
@@ -125,8 +122,11 @@ public:
     // Fills the text font list from the Berry name's font definition files.
     void gettfms();
     // Builds the fonts and the package in a new work folder (tmpfolder);
-    // true when the build finished.
+    // true when the build finished. process() measures while the job lacks
+    // its metrics.
     bool process();
+    // A measuring build leaves the adjustment files out.
+    bool build(bool measuring);
     // "Process": while metrics or glyph pictures are due, a measuring build
     // first, then the measurement and the pictures; then the build.
     void pressprocess();

@@ -25,6 +25,11 @@ using namespace Qt::StringLiterals;
 
 bool MathtimeWin::process()
 {
+    return build(needMetrics);
+}
+
+bool MathtimeWin::build(bool measuring)
+{
     for (QPushButton* button : {PushButton3, PushButton6, PushButton7})
         button->setEnabled(false);
     TextArea1->setPlainText(u"Running process fontinst"_s);
@@ -46,7 +51,7 @@ bool MathtimeWin::process()
     job.keepW = CheckBox1[1]->isChecked();
     job.keepNumerals = CheckBox2->isChecked();
     job.packageSource = oldstyfile;
-    job.measuring = needMetrics;
+    job.measuring = measuring;
 
     const MathTime::BuildOutcome outcome = MathTime::runBuild(job);
     if (!outcome.workFolder.isEmpty())
@@ -70,8 +75,8 @@ void MathtimeWin::pressprocess()
     if (masterfolder.isEmpty())
         return; // "Process" is off without a master folder
     MathFonts::runProcessChain(needMetrics, needglyphs,
-                               {[this] { return process(); }, [this] { return MakeMetrics(); },
-                                [this] { return Makeglyphs(); }});
+                               {[this](bool measuring) { return build(measuring); },
+                                [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
 }
 
 bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocument, int dpi)

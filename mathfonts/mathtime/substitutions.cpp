@@ -2,11 +2,11 @@
 
 #include "fontnames/berry.h"
 #include "fontnames/glyphtrace.h"
+#include "mathfonts/fontinstdriver.h"
 #include "mathfonts/mathtime/adjustmentlines.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +27,6 @@ std::optional<int> index(const QString& field, int limit)
 }
 
 } // namespace
-
-bool isDriverFontName(const QString& name)
-{
-    static const QRegularExpression fontName(u"^[A-Za-z0-9_.+][A-Za-z0-9_.+-]*$"_s);
-    return fontName.match(name).hasMatch() && name != u"."_s && name != u".."_s;
-}
 
 QString refusedSubstituteMessage(const QString& name)
 {
@@ -84,7 +78,7 @@ Substitutions readSubstitutions(const QString& masterFolder)
     for (qsizetype k = 0; k < subs.tfmlst.size(); ++k) {
         const QString& name = subs.tfmlst[k];
         // A name the build refuses is not traced either.
-        subs.xhlst[k] = isDriverFontName(name) ? Module1::traceht(u"x"_s, name) : -1;
+        subs.xhlst[k] = MathFonts::isDriverFontName(name) ? Module1::traceht(u"x"_s, name) : -1;
         subs.enclst[k] = Module1::getenc(name);
     }
     return subs;
@@ -98,7 +92,7 @@ std::optional<QByteArray> formatSubstitutions(const QStringList& cells, QString*
         const QString name = cells[row].trimmed();
         if (name.isEmpty())
             continue;
-        if (!isDriverFontName(name)) {
+        if (!MathFonts::isDriverFontName(name)) {
             if (refused)
                 *refused = name;
             return std::nullopt;

@@ -24,11 +24,8 @@ struct Substitutions {
     QStringList enclst;         // its encoding clause
 };
 
-// Whether a TFM name may go into the fontinst driver: letters, digits and
-// ". _ + -", no leading "-" (TeX reads the driver; no specials).
-bool isDriverFontName(const QString& name);
-
-// What the user is told about a substitute name that isDriverFontName refuses.
+// What the user is told about a substitute name that
+// MathFonts::isDriverFontName refuses.
 QString refusedSubstituteMessage(const QString& name);
 
 // The lists of a "subs" text, without x-heights and encodings. Lines whose

@@ -146,8 +146,8 @@ TEST_F(MathAlphabetWinTest, AnEmptyMasterFolderGivesAnEmptyJobOfFiftyTwoLetters)
     EXPECT_TRUE(window->needMetrics && window->needglyphs);
     EXPECT_TRUE(window->ready);
     EXPECT_EQ(window->masterfolder, master);
-    EXPECT_EQ(window->setfile, master + "/settings");
-    EXPECT_EQ(window->glyphsfolder, master + "/imgs");
+    EXPECT_EQ(window->master.settings, master + "/settings");
+    EXPECT_EQ(window->master.glyphs, master + "/imgs");
 }
 
 TEST_F(MathAlphabetWinTest, ASecondDropAsksAndRefusedDropsLeaveNoMasterFolder)

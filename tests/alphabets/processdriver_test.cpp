@@ -74,13 +74,10 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
             fails.clear();
             return false;
         };
-        pressProcess(" cmr10.tfm ", "/t/cmr10.tfm", needs.metrics, needs.glyphs,
-                     {[&] {
-                          return step("build", needs.metrics && steps.isEmpty() ? "build measuring"
-                                                                                : "build");
-                      },
-                      [&] { return step("metrics", "metrics"); },
-                      [&] { return step("glyphs", "glyphs"); }});
+        pressProcess(
+            " cmr10.tfm ", "/t/cmr10.tfm", needs.metrics, needs.glyphs,
+            {[&](bool measuring) { return step("build", measuring ? "build measuring" : "build"); },
+             [&] { return step("metrics", "metrics"); }, [&] { return step("glyphs", "glyphs"); }});
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(needs.metrics, c.after.metrics);
         EXPECT_EQ(needs.glyphs, c.after.glyphs);
@@ -105,7 +102,8 @@ TEST(ProcessDriver, AnEmptyNameOrNoFoundFontRunsNothing)
         JobNeeds needs;
         int ran = 0;
         const auto count = [&ran] { return ++ran > 0; };
-        pressProcess(c.field, c.tfmPath, needs.metrics, needs.glyphs, {count, count, count});
+        pressProcess(c.field, c.tfmPath, needs.metrics, needs.glyphs,
+                     {[&count](bool) { return count(); }, count, count});
         EXPECT_EQ(ran, 0);
         EXPECT_EQ(ui.texts, QStringList{c.message});
         EXPECT_TRUE(needs.metrics && needs.glyphs);

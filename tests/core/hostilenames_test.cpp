@@ -10,6 +10,7 @@
 #include "core/pathline.h"
 #include "core/scancommands.h"
 #include "core/shell.h"
+#include "core/tfmworkfiles.h"
 #include "core/toolrun.h"
 #include "fontnames/glyphtrace.h"
 #include "fontnames/processfnt.h"
@@ -54,7 +55,6 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/texlookup.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <gtest/gtest.h>
 

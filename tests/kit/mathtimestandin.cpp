@@ -1,10 +1,10 @@
 #include "tests/kit/mathtimestandin.h"
 
+#include "core/tfmworkfiles.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -73,8 +73,10 @@ TEST(BaseFont, TheLookupFindsTheTreesFileAndNeverOneInTheCurrentFolder)
     EXPECT_EQ(findBaseTfm("./zzlocal"), "") << "a path is no TFM name";
     EXPECT_EQ(findBaseTfm(sandbox.root() + "/zzlocal"), "");
     EXPECT_EQ(findBaseTfm("a;touch x"), "");
-    EXPECT_EQ(findBaseTfm("-version"), "") << "a leading '-' stays a name";
-    EXPECT_EQ(findBaseTfm(""), "");
+    EXPECT_EQ(findBaseTfm("-version"), "") << "a leading '-' is no option and no name";
+    for (const QString& notPlain :
+         {QString(), QString("."), QString(".."), QString("cm") + QChar(0) + QString("r10")})
+        EXPECT_EQ(findBaseTfm(notPlain), "") << notPlain.toStdString();
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/x"));
     QDir::setCurrent(before);
 }

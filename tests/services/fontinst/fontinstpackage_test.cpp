@@ -1,5 +1,6 @@
 // The family package, the .fd scale patch, the letter form of a prefix and
 // the filter of fontinst's pltotf script.
+#include "core/fdscale.h"
 #include "installers/fontinst/fontinstpackage.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(FontinstPackage, DigitsOfThePrefixAreSpelledOutForTheScaleMacro)
                                                       {"179", "oneseven"
                                                               "nine"}};
     for (const auto& [prefix, letters] : cases)
-        EXPECT_EQ(letterForm(prefix), letters) << prefix.toStdString();
+        EXPECT_EQ(FdScale::letterForm(prefix), letters) << prefix.toStdString();
     for (const char* good : {"zpl", "5bd", "000"})
         EXPECT_TRUE(isMakePrefix(good)) << good;
     for (const char* bad : {"ZPL", "zp", "zplr", "z-l", "z l", ""})

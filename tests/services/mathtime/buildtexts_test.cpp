@@ -1,6 +1,6 @@
 // The texts a MathTime build writes: the adjustment lines, the scales, the
-// coding-scheme patch, the adjustment metric files, the fontinst driver and
-// the package file rewritten from mtpro2.sty.
+// coding-scheme patch, the fontinst driver and the package file rewritten
+// from mtpro2.sty.
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "mathfonts/mathtime/adjustmentlines.h"
@@ -86,18 +86,6 @@ TEST(FontGeneration, TheAutoencCodingSchemeBecomesTexTextInAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(patchAutoencCodingScheme(c.in), c.out) << c.in.toStdString();
-}
-
-TEST(FontGeneration, AdjustmentMetricFilesCompleteTheHeader)
-{
-    EXPECT_EQ(adjustmentMetricFile("HEAD\n", Series::Italic,
-                                   {"\\shiftglyph{A}{1}{2}{3}", "\\shiftglyph{B}{0}{0}{0}"},
-                                   {"\\skewkern{A}{15}"}),
-              "HEAD\n\\setcommand\\skewkern#1#2{\\resetkern{#1}{hyphen}{#2}}\n\n"
-              "\\shiftglyph{A}{1}{2}{3}\n\\shiftglyph{B}{0}{0}{0}\n\n\\skewkern{A}{15}\n"
-              "\\endmetrics");
-    EXPECT_EQ(adjustmentMetricFile("HEAD\n", Series::Bold, {}, {}),
-              "HEAD\n\\setcommand\\skewkern#1#2{\\resetkern{#1}{space}{#2}}\n\n\n\\endmetrics");
 }
 
 TEST(FontGeneration, TextFontItemsCarryAScaleOnlyAwayFromOne)

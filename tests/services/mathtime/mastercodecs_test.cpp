@@ -1,18 +1,12 @@
 // The files of a MathTime master folder: the glyph rows and their names,
-// "settings", "adjustments" with its rotation, and the metric lines of
-// "metrics" and "mt2vitals.txt".
+// "settings", "adjustments" and the metric lines of "metrics" and
+// "mt2vitals.txt".
 #include "mathfonts/mathtime/adjustmentsfile.h"
 #include "mathfonts/mathtime/glyphmetrics.h"
 #include "mathfonts/mathtime/glyphrows.h"
 #include "mathfonts/mathtime/mathtimesettings.h"
-#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 using namespace MathTime;
 
@@ -23,12 +17,6 @@ QStringList linesOf(const QByteArray& text)
     QStringList lines = QString::fromUtf8(text).split(u'\n');
     EXPECT_EQ(lines.takeLast(), QString()) << "every line ends with a line feed";
     return lines;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 TEST(GlyphRows, LabelsAndAdjustmentNamesFollowTheRowOrder)
@@ -182,26 +170,6 @@ TEST(AdjustmentsFile, WritesEveryRowAndOnlyWholeNumbers)
     const QList<AdjustmentLine> back = parseAdjustments(lines);
     ASSERT_EQ(back.size(), kGlyphRows);
     EXPECT_EQ(back[105].values, (std::array<std::optional<int>, 4>{1, 2, 3, 4}));
-}
-
-TEST(AdjustmentsFile, TheOldFileHoldsThePreviousBuildsAdjustments)
-{
-    QTemporaryDir dir;
-    const QString master = dir.filePath("jobs/master");
-    const QString current = master + "/adjustments";
-    const QString old = master + "/adjustments-old";
-    ASSERT_TRUE(QDir().mkpath(master));
-    QString error;
-
-    ASSERT_TRUE(rotateAdjustments(master, &error)) << qPrintable(error);
-    EXPECT_FALSE(QFileInfo::exists(old)) << "nothing before the first build";
-    ASSERT_TRUE(writeFile(current, "first\n"));
-    ASSERT_TRUE(rotateAdjustments(master, &error)) << qPrintable(error);
-    ASSERT_TRUE(writeFile(current, "second\n"));
-    EXPECT_EQ(readAll(old), "first\n");
-    ASSERT_TRUE(rotateAdjustments(master, &error)) << qPrintable(error);
-    EXPECT_EQ(readAll(old), "second\n");
-    EXPECT_FALSE(QFileInfo::exists(current));
 }
 
 QStringList metricLines(const QString& line)

@@ -2,12 +2,12 @@
 // kpsewhich finds the package and the fonts, a driver of the build's shape
 // runs through tex and vptovf with the adjustment header, and the glyph
 // documents give one page per glyph row and two per measuring pair.
+#include "core/tfmworkfiles.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <gtest/gtest.h>
 

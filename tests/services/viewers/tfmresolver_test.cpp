@@ -2,6 +2,7 @@
 // listing: the map-line rules, depth-first order with each base font once and
 // each virtual font followed once, and real virtual fonts resolved with
 // vftovp against the active pdftex.map.
+#include "core/tfmworkfiles.h"
 #include "fontnames/fontheaders.h"
 #include "maps/mapsearch.h"
 #include "tests/fontnames/mapsandbox.h"
@@ -9,7 +10,6 @@
 #include "viewers/realfont.h"
 #include "viewers/tfmcatalogue.h"
 #include "viewers/tfmresolver.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #pragma once
-// The files the TFM examiner makes in its work folder: copies of the TFM and
-// VF files that kpsewhich finds, their property lists (tftopl, vftovp) and
-// the font table document. Every program runs with an argument list in the
+// The files that the TFM examiner and the math alphabet build make in a work
+// folder: copies of the TFM and VF files that kpsewhich finds, their property
+// lists (tftopl, vftovp), the virtual fonts made back (vptovf) and the font
+// table document. Every program runs with an argument list in the
 // work folder; names reach them as "./name.ext", never as options. A name
 // that is not plain (Platform::isPlainName) fetches and makes nothing.
 #include "platform/process.h"

@@ -1,4 +1,4 @@
-#include "viewers/tfmworkfiles.h"
+#include "core/tfmworkfiles.h"
 
 #include "core/kpsewhich.h"
 #include "platform/paths.h"

@@ -1,9 +1,9 @@
 // The TFM examiner's tool arguments: a font named like an option reaches
 // tftopl, vftovp and vptovf as a file in the work folder, never as an option.
+#include "core/tfmworkfiles.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/texsandbox.h"
-#include "viewers/tfmworkfiles.h"
 
 #include <gtest/gtest.h>
 
