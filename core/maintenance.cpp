@@ -84,7 +84,7 @@ void deletehiddenfolder()
         Ui::message(u"No folder at "_s + texmfvar);
         return;
     }
-    if (!Ui::question(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
+    if (!Ui::riskyQuestion(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
     doShell(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig));
 }
@@ -102,7 +102,7 @@ bool deleteTexmfvar(bool ask, const QString& reason)
         return true;
     }
     const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
-    if (ask && !Ui::question(reason.isEmpty() ? question : reason + u'\n' + question))
+    if (ask && !Ui::riskyQuestion(reason.isEmpty() ? question : reason + u'\n' + question))
         return false;
     doShell(deleteFilesCommand(folder));
     return true;

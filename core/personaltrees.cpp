@@ -115,7 +115,7 @@ bool checkPermanentTree()
     }
     const QString lsR = top.filePath(u"ls-R"_s);
     if (QFileInfo::exists(lsR) &&
-        Ui::question(u"You have an inappropriate ls-R in your permanent personal "
+        Ui::riskyQuestion(u"You have an inappropriate ls-R in your permanent personal "
                      "tree. Remove?"_s)) {
         QFile::remove(lsR);
     }

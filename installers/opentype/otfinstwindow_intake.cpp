@@ -90,7 +90,7 @@ bool otfinstWindow::removeLeftovers()
         Ui::message(text);
         return true;
     }
-    if (!Ui::question(text))
+    if (!Ui::riskyQuestion(text))
         return true;
     for (const QString& path : leftovers.personal) {
         if (!QFile::remove(path)) {

@@ -322,6 +322,7 @@ TEST_F(MaintenanceMenuTest, FileCommandsAskBeforeDeleting)
     }
     EXPECT_EQ(ui.texts, QStringList({"Delete folder ~/" + QFileInfo(tree).fileName() + "?",
                                      "Delete folder contents: " + texmfvar + "?"}));
+    EXPECT_EQ(ui.riskyQuestions, ui.texts);
     EXPECT_EQ(contentsOf(tree), before);
 }
 

@@ -301,6 +301,7 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
                                   "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"}));
     // The question comes after the copy and before mktexlsr.
     EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
+    EXPECT_EQ(ui.riskyQuestions, QStringList{"Delete temporary TDS folder?"});
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_EQ(statuses.last(), "Installation finished");

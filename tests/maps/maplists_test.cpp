@@ -257,6 +257,7 @@ TEST_F(MapLists, DeletingPersonalMasterMapsStaysInsideTheirTree)
     ui.answerYes();
     choose(window->Listbox1[0], 0, "Delete file");
     EXPECT_EQ(ui.texts.last(), "Delete all updmap files in this personal texmf tree?");
+    EXPECT_EQ(ui.riskyQuestions.value(0), ui.texts.last());
     for (const char* gone :
          {"/pdftex/updmap/pdftex.map", "/dvipdfmx/updmap/kanjix.map", "/dvips/updmap/psfonts.map"})
         EXPECT_FALSE(QFileInfo(maps + gone).exists() || QFileInfo(maps + gone).isSymLink()) << gone;
