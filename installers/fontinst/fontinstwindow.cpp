@@ -12,6 +12,7 @@
 #include "installers/fontinst/makestep.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -227,7 +228,8 @@ void FontInstWindow::Listbox1_DropObject(const QStringList& items)
         Listbox1->addRow(row);
     if (const auto proposal = FontIntake::propose(files))
         showNames(proposal->prefix, proposal->supplier, proposal->family);
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
 }
 
 void FontInstWindow::showNames(const QString& prefix, const QString& supplier,

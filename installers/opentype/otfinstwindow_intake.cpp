@@ -9,6 +9,7 @@
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "mainwindow/textwindow.h"
 #include "platform/atomicfile.h"
+#include "platform/desktop.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
 #include "tds/treemovecommands.h"
@@ -28,7 +29,8 @@ using OtfinstWindowParts::log;
 void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
 {
     StaticText10->clear();
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     for (int i = 0; i < paths.size(); ++i) {
         if (i == 1) {
             Ui::message(u"You are permitted to drop only a single folder"_s);

@@ -118,6 +118,7 @@ TEST_F(FontInstWindowTest, AFreshWindowEnablesOnlyExplainAndTest)
 
 TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedNames)
 {
+    RecordingDesktop desktop;
     class FontInstWindow* window = open();
     writeFile(dropPath("empty/readme.txt"));
     window->Listbox1_DropObject({dropPath("empty")});
@@ -133,6 +134,8 @@ TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedName
     EXPECT_EQ(window->TextField3->text(), "upl");
     EXPECT_EQ(window->TextField1[0]->text(), "urw");
     EXPECT_EQ(window->TextField1[1]->text(), "URWPalladioL");
+    // Each drop keeps the window that took it in front, not the main window.
+    EXPECT_EQ(desktop.raised, QList<const QWidget*>(3, window));
 }
 
 TEST_F(FontInstWindowTest, ProcessRunsFontinstOnTheFamilyAndEnablesMake)
