@@ -277,14 +277,40 @@ TEST_F(OtfinstWindowTest, TheTemplatesTablesProposeBerryNameAndScale)
     EXPECT_EQ(w->pypieces.size(), 9);
 
     // Read again at the next drop: no repeated rows, and a family missing from the
-    // tables leaves the fields as they were.
+    // Berry table empties the Berry name (the previous family's would name this
+    // one's files); the scale stays.
     w->Listbox1_DropObject({nimbus()});
     EXPECT_EQ(w->berrytable.size(), 2);
     useTemplate(shippedWithTables("berryname = { }", "scaled = { }"));
     w->Listbox1_DropObject({nimbus()});
-    EXPECT_EQ(w->TextField3->text(), "unm");
+    EXPECT_EQ(w->TextField3->text(), "");
     EXPECT_EQ(w->TextField1->text(), ".958");
     EXPECT_EQ(ui.texts.last(), kBerryMessage);
+}
+
+// A TrueType-flavored font is refused at the drop, before any question, and
+// the window that took the drop stays in front.
+TEST_F(OtfinstWindowTest, ATrueTypeFlavoredFontIsRefusedAtTheDrop)
+{
+    RecordingDesktop desktop;
+    const QString folder = sandbox.root() + "/work/DejaVu";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                            folder + "/DejaVuSans.otf"));
+    class otfinstWindow* w = open();
+    w->Listbox1_DropObject({folder});
+    EXPECT_EQ(ui.texts, QStringList{"The font DejaVuSans.otf is not PostScript flavored (it has no "
+                                    "CFF table): pdfTeX cannot use the fonts otfinst would make "
+                                    "of it. Drop a folder of PostScript-flavored OpenType fonts."});
+    EXPECT_FALSE(w->PushButton4->isEnabled());
+    EXPECT_FALSE(w->CheckBox2->isChecked());
+    EXPECT_EQ(w->StaticText9->text(), "Refused: not PostScript-flavored fonts");
+    EXPECT_EQ(desktop.raised, QList<const QWidget*>{w});
+
+    // A PostScript-flavored family afterwards is taken.
+    w->Listbox1_DropObject({nimbus()});
+    EXPECT_TRUE(w->PushButton4->isEnabled());
+    EXPECT_TRUE(w->CheckBox2->isChecked());
 }
 
 TEST_F(OtfinstWindowTest, ARepeatedMarkerClosesTheWindowAtTheDrop)
