@@ -4,6 +4,7 @@
 #include "core/toolrun.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
+#include "mainwindow/escapeguard.h"
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
@@ -61,6 +62,7 @@ afm2tfmWin::afm2tfmWin()
 {
     Platform::setUpWindow(
         this, {.title = u"Add individual fonts"_s, .size = {698, 463}, .resizable = false});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Listbox1_Open();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,

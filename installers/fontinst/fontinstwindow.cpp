@@ -10,6 +10,7 @@
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontintake.h"
 #include "installers/fontinst/makestep.h"
+#include "mainwindow/escapeguard.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/desktop.h"
@@ -75,6 +76,7 @@ bool confirmOverwrite(const QStringList& overwritten)
 FontInstWindow::FontInstWindow()
 {
     Platform::setUpWindow(this, {.title = u"Fontinst Helper"_s, .size = {753, 484}});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
