@@ -170,6 +170,7 @@ void afm2tfmWin::Event_Activate()
     RadioButton3[0]->setVisible(system);
     RadioButton3[1]->setVisible(!system);
     RadioButton3[2]->setVisible(!system);
+    Platform::closeUpHidden({RadioButton3.begin(), RadioButton3.end()}, Qt::Horizontal);
 }
 
 bool afm2tfmWin::ly1() const
