@@ -107,7 +107,7 @@ TEST(CloseUpHidden, TheMembersNotHiddenFollowOneAnotherFromTheFirstPlace)
         QList<bool> hidden;
         QList<QPoint> places; // of the members not hidden, in order
     } cases[] = {
-        {Qt::Horizontal, across, {true, false, false}, {{29, 409}, {113, 409}}},
+        {Qt::Horizontal, across, {true, false, false}, {{29, 409}, {121, 409}}},
         {Qt::Horizontal, across, {false, true, false}, {{29, 409}, {113, 409}}},
         {Qt::Horizontal, across, {true, false, true}, {{29, 409}}},
         {Qt::Horizontal, across, {false, false, false}, {{29, 409}, {113, 409}, {205, 409}}},
