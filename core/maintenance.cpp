@@ -42,7 +42,8 @@ QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
 
 QString deleteFilesCommand(const QString& folder)
 {
-    QString command = u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
+    QString command =
+        u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
     for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
         command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
     return command;

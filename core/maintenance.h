@@ -12,9 +12,10 @@ namespace Module1 {
 void deletehiddenfolder();
 // Deletes every file below TEXMFVAR, at any depth, and keeps its folders,
 // except updmap's output folders, removed with the links in them (which would
-// point at deleted maps and still be found); asks first when ask is true, after the caller's reason when one is given.
-// Refuses, saying why, a TEXMFVAR that texmfvarRefusal objects to. False only
-// when the user answered No.
+// point at deleted maps and still be found). Asks first when ask is true,
+// after the caller's reason when one is given. Refuses, saying why, a
+// TEXMFVAR that texmfvarRefusal objects to. False only when the user answered
+// No.
 bool deleteTexmfvar(bool ask, const QString& reason = {});
 
 // Why the files below a TEXMFVAR must not be deleted: it is not strictly

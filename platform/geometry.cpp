@@ -4,8 +4,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
-#include <QVariant>
 #include <QResizeEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace Platform {

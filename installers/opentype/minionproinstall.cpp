@@ -114,7 +114,7 @@ bool MinionProInstall::acceptInstalledFiles()
     }
     log(found);
     if (Ui::riskyQuestion(u"There appear to be files installed already for at least parts of "
-                     "MinionPro. Continue?"_s))
+                          "MinionPro. Continue?"_s))
         return true;
     Ui::message(u"The list of files is in "_s + m_log.fileName());
     return false;

@@ -15,9 +15,9 @@ TEST(Manual, PathsInTheHomeFolderBeginWithAPlainTilde)
 {
     const QString pdf = QDir(Platform::appFolder()).filePath(QStringLiteral("Kernwick.pdf"));
     const Platform::ProcessResult text = Platform::runProgram(
-        QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
-                               QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=txtwrite"),
-                               QStringLiteral("-sOutputFile=-"), pdf});
+        QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf});
     ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
     for (const char* path : {"~/texmf", "~/.local/bin/kernwick", "~/.config/Kernwick Prefs"})
         EXPECT_TRUE(text.output.contains(QLatin1String(path))) << path;

@@ -295,8 +295,8 @@ TEST_F(OtfinstWindowTest, ATrueTypeFlavoredFontIsRefusedAtTheDrop)
     RecordingDesktop desktop;
     const QString folder = sandbox.root() + "/work/DejaVu";
     QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                            folder + "/DejaVuSans.otf"));
+    ASSERT_TRUE(
+        QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder + "/DejaVuSans.otf"));
     class otfinstWindow* w = open();
     w->Listbox1_DropObject({folder});
     EXPECT_EQ(ui.texts, QStringList{"The font DejaVuSans.otf is not PostScript flavored (it has no "
