@@ -14,8 +14,8 @@ public:
     virtual ~Backend() = default;
     // A message box with one OK button; returns when dismissed.
     virtual void message(const QString& text) = 0;
-    // A Yes/No question; true for Yes. The default button (the one Return
-    // presses) is the answer given.
+    // A Yes/No question; true for Yes. defaultAnswer is the default button,
+    // the one that Return presses.
     virtual bool question(const QString& text, Answer defaultAnswer) = 0;
     // A folder chooser; the empty string when cancelled.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
