@@ -20,7 +20,7 @@ TEST(Manual, PathsInTheHomeFolderBeginWithAPlainTilde)
          QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf});
     ASSERT_EQ(text.exitCode, 0) << text.output.toStdString();
     for (const char* path : {"~/texmf", "~/.local/bin/kernwick", "~/.config/Kernwick Prefs"})
-        EXPECT_TRUE(text.output.contains(QLatin1String(path))) << path;
+        EXPECT_TRUE(text.output.contains(path)) << path;
 }
 
 } // namespace
