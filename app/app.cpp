@@ -182,7 +182,9 @@ bool App::_FileDeleteHiddenFolder_Action()
 
 bool App::_FileDeleteTexmfvar_Action()
 {
-    Module1::deleteTexmfvar(true); // the user is asked first
+    // The user is asked first; afterwards the main window shows the maps in use anew.
+    if (Module1::deleteTexmfvar(true) && mainWindowExists())
+        Window1()->Refresh();
     return true;
 }
 

@@ -42,7 +42,11 @@ QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
 
 QString deleteFilesCommand(const QString& folder)
 {
-    return u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;"_s;
+    QString command =
+        u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
+    for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
+        command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
+    return command;
 }
 
 QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)
@@ -84,7 +88,7 @@ void deletehiddenfolder()
         Ui::message(u"No folder at "_s + texmfvar);
         return;
     }
-    if (!Ui::question(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
+    if (!Ui::riskyQuestion(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
     shellRun(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig), true);
 }
@@ -102,7 +106,7 @@ bool deleteTexmfvar(bool ask, const QString& reason)
         return true;
     }
     const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
-    if (ask && !Ui::question(reason.isEmpty() ? question : reason + u'\n' + question))
+    if (ask && !Ui::riskyQuestion(reason.isEmpty() ? question : reason + u'\n' + question))
         return false;
     shellRun(deleteFilesCommand(folder), true);
     return true;

@@ -10,10 +10,12 @@ namespace Module1 {
 // folder that holds TEXMFVAR) and creates TEXMFVAR and TEXMFCONFIG again,
 // empty. Without such a tree it says so and deletes nothing.
 void deletehiddenfolder();
-// Deletes every file below TEXMFVAR, at any depth, and keeps its folders;
-// asks first when ask is true, after the caller's reason when one is given.
-// Refuses, saying why, a TEXMFVAR that texmfvarRefusal objects to. False only
-// when the user answered No.
+// Deletes every file below TEXMFVAR, at any depth, and keeps its folders,
+// except updmap's output folders, removed with the links in them (which would
+// point at deleted maps and still be found). Asks first when ask is true,
+// after the caller's reason when one is given. Refuses, saying why, a
+// TEXMFVAR that texmfvarRefusal objects to. False only when the user answered
+// No.
 bool deleteTexmfvar(bool ask, const QString& reason = {});
 
 // Why the files below a TEXMFVAR must not be deleted: it is not strictly
@@ -25,7 +27,8 @@ QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder);
 // trees again even when the removal failed.
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig);
-// The command line of deleteTexmfvar: removes every regular file below folder.
+// The command line of deleteTexmfvar: removes every regular file below folder,
+// then updmap's output folders below it.
 QString deleteFilesCommand(const QString& folder);
 
 } // namespace Module1

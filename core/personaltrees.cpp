@@ -114,8 +114,8 @@ bool checkPermanentTree()
     }
     const QString lsR = top.filePath(u"ls-R"_s);
     if (QFileInfo::exists(lsR) &&
-        Ui::question(u"You have an inappropriate ls-R in your permanent personal "
-                     "tree. Remove?"_s)) {
+        Ui::riskyQuestion(u"You have an inappropriate ls-R in your permanent personal "
+                          "tree. Remove?"_s)) {
         QFile::remove(lsR);
     }
     if (QFileInfo::exists(top.filePath(u"web2c/updmap.cfg"_s))) {

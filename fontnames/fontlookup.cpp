@@ -53,6 +53,12 @@ QString getSupplier(const QString& code)
     return firstValue(u"select SupplierShortName from Suppliers where SupplierID=?"_s, {code});
 }
 
+QString proposedSupplier(const QString& code)
+{
+    const QString supplier = getSupplier(code);
+    return supplier == u'-' ? QString() : supplier;
+}
+
 QString getfamily(const QString& code)
 {
     const QString trimmed = code.trimmed();

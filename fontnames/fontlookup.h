@@ -10,6 +10,10 @@ namespace Module1 {
 // The supplier's short name for a Berry supplier letter. "5" asks no database:
 // "fontsite" when the preference "useFontsite" is 1, else "softmake".
 QString getSupplier(const QString& code);
+// The supplier an installer proposes for the font folder: getSupplier's, but
+// "" for the database's "-" (the supplier of Berry letter "z", fonts of no
+// supplier), which names no usable folder; the user then types one.
+QString proposedSupplier(const QString& code);
 // The typeface name of a two-character typeface code, or the PostScript name
 // of a font whose Berry name begins with a three-character prefix; "" for a
 // code of another length (blanks at the ends not counted).

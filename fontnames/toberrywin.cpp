@@ -1,6 +1,7 @@
 #include "fontnames/toberrywin.h"
 
 #include "fontnames/berryrenamer.h"
+#include "mainwindow/escapeguard.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -47,6 +48,7 @@ ToBerryWin::ToBerryWin()
 {
     Platform::setUpWindow(this,
                           {.title = u"Convert filenames to Berry form"_s, .size = {600, 400}});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Listbox1_Open();
 }

@@ -174,4 +174,9 @@ QString errorText(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+QString numberedErrorText(int code)
+{
+    return QString::number(code) + QStringLiteral(" (") + errorText(code) + u')';
+}
+
 } // namespace Module1

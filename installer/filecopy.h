@@ -28,5 +28,7 @@ int removeTree(const QString& path);
 
 // The text of an error number.
 QString errorText(int code);
+// The number with its text, as a message shows it: "13 (Permission denied)".
+QString numberedErrorText(int code);
 
 } // namespace Module1

@@ -117,7 +117,7 @@ private:
     {
         if (const int code = makeFolder(m_appFolder)) {
             m_notices.show(u"Error creating "_s + shown(m_appFolder) + u": "_s +
-                           QString::number(code));
+                           numberedErrorText(code));
             throw InstallerEnded{};
         }
         makeFolder(inApp(u"TDS"_s));
@@ -173,7 +173,7 @@ private:
         const int code = makeFolder(path);
         log(u"Trying to create "_s + logged);
         if (code != 0) {
-            m_notices.show(failure + QString::number(code));
+            m_notices.show(failure + numberedErrorText(code));
             log(u"Failed"_s);
             end();
         }
@@ -213,7 +213,7 @@ private:
     void copyFailed(const QString& name, const QString& folder, int code)
     {
         const QString text = u"Error copying "_s + name + u" to "_s + shown(folder) +
-                             u": errorcode="_s + QString::number(code);
+                             u": errorcode="_s + numberedErrorText(code);
         m_notices.show(text);
         log(text);
     }

@@ -27,7 +27,8 @@ void writeDifferenceFile(const QString& pref, const QStringList& lines)
 {
     const QString value = BPrefs::textValue(pref);
     const QString path = MapDiffs::expandHome(value, Module1::homedir);
-    if (QFileInfo::exists(path) && !Ui::question(u"Overwrite existing file "_s + value + u"?"_s))
+    if (QFileInfo::exists(path) &&
+        !Ui::riskyQuestion(u"Overwrite existing file "_s + value + u"?"_s))
         return;
     QString error;
     if (!Platform::writeFileAtomically(path, MapDiffs::differenceFile(lines), &error))

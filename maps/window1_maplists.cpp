@@ -119,7 +119,7 @@ void Window1::deleteMapListFile(int index, const QString& path)
     if (tree.isEmpty() || index == Module1::SystemCopies)
         return;
     if (index == Module1::MasterMaps &&
-        !Ui::question(u"Delete all updmap files in this personal texmf tree?"_s))
+        !Ui::riskyQuestion(u"Delete all updmap files in this personal texmf tree?"_s))
         return;
     QString error;
     const bool deleted = index == Module1::MasterMaps

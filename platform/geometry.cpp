@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QResizeEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace Platform {
@@ -124,6 +126,32 @@ void anchor(QWidget* w, Qt::Edges edges)
     if (!keeper)
         keeper = new AnchorKeeper(parent);
     keeper->add(w, edges);
+}
+
+void closeUpHidden(const QList<QWidget*>& controls, Qt::Orientation orientation)
+{
+    static constexpr char kDesigned[] = "kernwickDesignedGeometry";
+    QList<QRect> designed;
+    for (QWidget* control : controls) {
+        if (!control->property(kDesigned).isValid())
+            control->setProperty(kDesigned, control->geometry());
+        designed << control->property(kDesigned).toRect();
+    }
+    if (designed.size() < 2)
+        return;
+    const bool across = orientation == Qt::Horizontal;
+    const int gap = across ? designed[1].left() - designed[0].right() - 1
+                           : designed[1].top() - designed[0].bottom() - 1;
+    QPoint next = designed[0].topLeft();
+    for (int i = 0; i < controls.size(); ++i) {
+        if (controls[i]->isHidden())
+            continue;
+        controls[i]->move(across ? next.x() : designed[i].x(), across ? designed[i].y() : next.y());
+        if (across)
+            next.rx() += designed[i].width() + gap;
+        else
+            next.ry() += designed[i].height() + gap;
+    }
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 // Placing controls by absolute geometry, and keeping them anchored to the
 // sides of their parent when it is resized.
+#include <QList>
 #include <Qt>
 
 class QWidget;
@@ -24,5 +25,13 @@ void place(QWidget* w, int left, int top, int width, int height);
 // locked left and right stretches, one locked right and bottom moves with the
 // lower right corner. Call after w and its parent have their designed sizes.
 void anchor(QWidget* w, Qt::Edges edges);
+
+// Closes up a row (Qt::Horizontal) or column (Qt::Vertical) of controls, such
+// as the radio buttons of a group, so that hidden members leave no empty slot:
+// the members not hidden follow one another from the first member's designed
+// place, with the designed distance between the first two. The designed
+// places are taken at the first call, so call it again after any change of
+// which members are hidden.
+void closeUpHidden(const QList<QWidget*>& controls, Qt::Orientation orientation);
 
 } // namespace Platform

@@ -29,12 +29,12 @@ public:
         runModal(&box);
     }
 
-    bool question(const QString& text) override
+    bool question(const QString& text, Ui::Answer defaultAnswer) override
     {
         QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultAnswer == Ui::Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
         runModal(&box);
         return box.clickedButton() == box.button(QMessageBox::Yes);
     }

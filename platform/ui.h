@@ -7,13 +7,16 @@ class QDialog;
 
 namespace Ui {
 
+enum class Answer { Yes, No };
+
 class Backend {
 public:
     virtual ~Backend() = default;
     // A message box with one OK button; returns when dismissed.
     virtual void message(const QString& text) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool question(const QString& text) = 0;
+    // A Yes/No question; true for Yes. defaultAnswer is the default button,
+    // the one that Return presses.
+    virtual bool question(const QString& text, Answer defaultAnswer) = 0;
     // A folder chooser; the empty string when cancelled.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
     // An open-file dialog; filter is a Qt name filter ("Fonts (*.pfb *.afm)").
@@ -39,7 +42,13 @@ inline void message(const QString& text)
 }
 inline bool question(const QString& text)
 {
-    return backend().question(text);
+    return backend().question(text, Answer::Yes);
+}
+// A question whose Yes deletes, overwrites or empties something: No is the
+// default button, so a stray Return keeps the user's files.
+inline bool riskyQuestion(const QString& text)
+{
+    return backend().question(text, Answer::No);
 }
 inline QString chooseFolder(const QString& title, const QString& startFolder = {})
 {

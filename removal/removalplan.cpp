@@ -137,7 +137,7 @@ QString prepareSaveFolder(QString* chosen)
         return {};
     }
     if (info.isDir()) {
-        if (!Ui::question(u"Overwrite existing TDS in selected folder?"_s)) {
+        if (!Ui::riskyQuestion(u"Overwrite existing TDS in selected folder?"_s)) {
             Ui::message(u"Bailing out."_s);
             return {};
         }

@@ -81,8 +81,8 @@ void TdsCheck::deleteLsr(const QString& name)
     const QString path = Module1::tmpfolder + u'/' + name;
     if (::unlink(QFile::encodeName(path).constData()) == 0 || (errno != EACCES && errno != EPERM))
         return;
-    if (Ui::question(u"OK to delete a  misplaced ls-R file in "_s + Module1::tmpfolder +
-                     u"?\nA password will be required."_s))
+    if (Ui::riskyQuestion(u"OK to delete a  misplaced ls-R file in "_s + Module1::tmpfolder +
+                          u"?\nA password will be required."_s))
         Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
 }
 

@@ -57,7 +57,7 @@ bool TdsInstall::chooseTarget()
 
 void TdsInstall::offerDeletion() const
 {
-    if (!Ui::question(u"Delete temporary TDS folder?"_s))
+    if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
     if (!Tds::removeWorkFolder(m_work, m_documents))
         Ui::message(u"The temporary TDS folder "_s + m_work + u" was not deleted."_s);

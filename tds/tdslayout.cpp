@@ -51,6 +51,15 @@ bool isPlainFolderName(const QString& name)
     return Platform::isPlainPathComponent(name);
 }
 
+QString folderNameRefusal(const QString& field, const QString& name)
+{
+    if (isPlainFolderName(name) && !name.startsWith(u'-') && !name.startsWith(u'.'))
+        return {};
+    return u"The field \""_s + field + u"\" may not hold \""_s + name +
+           u"\": it names a folder, so it must not be empty, hold \"/\" or begin with \".\" "
+           "or \"-\"."_s;
+}
+
 QString listedName(const QString& fileName)
 {
     return QString(fileName).remove(u'\\');

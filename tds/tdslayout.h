@@ -23,6 +23,11 @@ QString familySuffix(const QString& foundry, const QString& family);
 // A name that stays one folder inside its parent: Platform::isPlainPathComponent
 // (a leading "-" passes; the folder is only ever part of a path).
 bool isPlainFolderName(const QString& name);
+// Why the text of the field labelled field cannot name a folder of a tree:
+// not a plain folder name, or beginning with "-" (read as an option; also the
+// font database's placeholder for fonts of no supplier) or "." (hidden). ""
+// when it can.
+QString folderNameRefusal(const QString& field, const QString& name);
 
 // A file's name as the file list holds it: every backslash removed.
 QString listedName(const QString& fileName);

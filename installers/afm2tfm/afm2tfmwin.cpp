@@ -4,6 +4,7 @@
 #include "core/toolrun.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
+#include "mainwindow/escapeguard.h"
 #include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
@@ -62,6 +63,7 @@ afm2tfmWin::afm2tfmWin()
 {
     Platform::setUpWindow(
         this, {.title = u"Add individual fonts"_s, .size = {698, 463}, .resizable = false});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Listbox1_Open();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
@@ -169,6 +171,7 @@ void afm2tfmWin::Event_Activate()
     RadioButton3[0]->setVisible(system);
     RadioButton3[1]->setVisible(!system);
     RadioButton3[2]->setVisible(!system);
+    Platform::closeUpHidden({RadioButton3.begin(), RadioButton3.end()}, Qt::Horizontal);
 }
 
 bool afm2tfmWin::ly1() const

@@ -10,6 +10,7 @@
 #include "fontnames/fontlookup.h"
 #include "fontnames/fonttools.h"
 #include "installers/afm2tfm/choosefontfamilydialog.h"
+#include "platform/desktop.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
 
@@ -46,7 +47,8 @@ bool afm2tfmWin::ImportPieces()
 void afm2tfmWin::Listbox1_DropObject(const QStringList& items)
 {
     StaticText10->clear();
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     if (!fontfolder.isEmpty()) {
         Ui::message(u"You can't add new items to an existing list---the afm--pfb/a pairs must "
                     "be in a single folder"_s);
@@ -75,7 +77,7 @@ void afm2tfmWin::Listbox1_DropObject(const QStringList& items)
         reset();
         return;
     }
-    TextField1->setText(Module1::getSupplier(fonts.afmlist.first().left(1)));
+    TextField1->setText(Module1::proposedSupplier(fonts.afmlist.first().left(1)));
     prefix = fonts.afmlist.first().left(3).toLower();
     chooseFamily();
     PushButton2->setEnabled(true);
@@ -109,8 +111,9 @@ bool afm2tfmWin::listFonts()
     }
     Module1::logs = u"%% end of font list"_s;
     Module1::addtolog();
-    // Font files only in sub-folders: nothing to take.
-    if (fonts.afmlist.isEmpty()) {
+    // Font files only in sub-folders: nothing to take. Font files without
+    // any AFM are named by the pairing that follows.
+    if (fonts.fontfilename.isEmpty()) {
         Ui::message(kNoFonts);
         return false;
     }

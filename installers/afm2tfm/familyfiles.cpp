@@ -81,10 +81,12 @@ QString familySubPath(const QString& supplier, const QString& family)
 {
     const QString foundry = Tds::foundryName(supplier);
     const QString name = family.trimmed();
-    if (!Tds::isPlainFolderName(foundry) || !Tds::isPlainFolderName(name)) {
-        Ui::message(u"The supplier and the font family name must each be one folder name, "
-                    "without \"/\"."_s);
-        return {};
+    for (const auto& [field, text] :
+         {std::pair{u"Supplier"_s, foundry}, std::pair{u"Font family name"_s, name}}) {
+        if (const QString refusal = Tds::folderNameRefusal(field, text); !refusal.isEmpty()) {
+            Ui::message(refusal);
+            return {};
+        }
     }
     return foundry + u'/' + name;
 }

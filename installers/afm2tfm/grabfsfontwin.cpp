@@ -109,6 +109,7 @@ void GrabFSFont::Event_Activate()
     activated = true;
     RadioButton1[2]->setChecked(true);
     RadioButton1[Module1::isadmin ? 1 : 0]->setVisible(false);
+    Platform::closeUpHidden({RadioButton1.begin(), RadioButton1.end()}, Qt::Vertical);
 }
 
 bool GrabFSFont::initFS()

@@ -66,7 +66,7 @@ bool FontinstInstall::run()
 
 void FontinstInstall::offerTdsRemoval()
 {
-    if (!Ui::question(u"Delete temporary TDS folder?"_s))
+    if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
     // Only the tree folder itself, reached through no link.
     const QFileInfo tds(m_tds);

@@ -136,7 +136,7 @@ std::optional<Proposal> propose(const FontinstFiles& files)
 
 QString Foundry(const QString& prefix)
 {
-    return Module1::getSupplier(prefix.left(1));
+    return Module1::proposedSupplier(prefix.left(1));
 }
 
 QString withoutExpert(const QString& family)

@@ -10,7 +10,9 @@
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstintake.h"
 #include "installers/fontinst/makestep.h"
+#include "mainwindow/escapeguard.h"
 #include "mainwindow/mainwindowface.h"
+#include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -55,6 +57,7 @@ const char* const kInstructions =
 FontInstWindow::FontInstWindow()
 {
     Platform::setUpWindow(this, {.title = u"Fontinst Helper"_s, .size = {753, 484}});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
@@ -208,7 +211,8 @@ void FontInstWindow::Listbox1_DropObject(const QStringList& items)
         Listbox1->addRow(row);
     if (const auto proposal = FontinstIntake::propose(files))
         showNames(proposal->prefix, proposal->supplier, proposal->family);
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
 }
 
 void FontInstWindow::showNames(const QString& prefix, const QString& supplier,

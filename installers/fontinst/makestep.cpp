@@ -64,14 +64,16 @@ bool MakeStep::checkNames()
     }
     // The names become folders of the tree; the family also names the package
     // and the map file, which updmap is handed.
-    const auto plainStart = [](const QString& name) {
-        return !name.startsWith(u'-') && !name.startsWith(u'.');
-    };
-    if (!Tds::isPlainFolderName(m_foundry) || !plainStart(m_foundry) ||
-        !Module1::isPlainMapName(m_family + u".map"_s) || !plainStart(m_family)) {
-        Ui::message(u"The family name may hold only letters, digits and \". _ + -\", the foundry "
-                    "no \"/\", and neither may begin with \".\" or \"-\": they name folders "
-                    "and files."_s);
+    for (const auto& [field, name] : {std::pair{u"Font supplier or foundry"_s, m_foundry},
+                                      std::pair{u"Font family name"_s, m_family}}) {
+        if (const QString refusal = Tds::folderNameRefusal(field, name); !refusal.isEmpty()) {
+            Ui::message(refusal);
+            return false;
+        }
+    }
+    if (!Module1::isPlainMapName(m_family + u".map"_s)) {
+        Ui::message(u"The field \"Font family name\" may hold only letters, digits and "
+                    "\". _ + -\": it also names the map file and the package."_s);
         return false;
     }
     if (!QFileInfo(m_input.workFolder).isDir()) {

@@ -113,8 +113,8 @@ bool MinionProInstall::acceptInstalledFiles()
         return true;
     }
     log(found);
-    if (Ui::question(u"There appear to be files installed already for at least parts of "
-                     "MinionPro. Continue?"_s))
+    if (Ui::riskyQuestion(u"There appear to be files installed already for at least parts of "
+                          "MinionPro. Continue?"_s))
         return true;
     Ui::message(u"The list of files is in "_s + m_log.fileName());
     return false;

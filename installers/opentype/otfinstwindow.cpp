@@ -5,6 +5,7 @@
 #include "core/toolrun.h"
 #include "installers/opentype/fontinfomenuwindow.h"
 #include "installers/opentype/otfinstwindow_parts.h"
+#include "mainwindow/escapeguard.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -89,6 +90,7 @@ QString otfinfo(const QString& folder, const QStringList& options, const QString
 otfinstWindow::otfinstWindow()
 {
     Platform::setUpWindow(this, {.title = u"oftinst Window"_s, .size = {676, 445}});
+    Module1::guardEscape(this, [this] { return Listbox1->rowCount() > 0; });
     CreateControls();
     Event_Open();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,

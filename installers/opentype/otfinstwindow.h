@@ -98,7 +98,9 @@ private:
     bool removeLeftovers();
     void readFontNames();
     void proposeBerryAndScale();
-    void readFlavour();
+    // Reads whether the first font is PostScript flavored; refuses the drop,
+    // saying why, when it is not.
+    bool readFlavour();
     void checkVendorMap();
     // Steps of "Prepare"; each false when it ends there.
     bool checkNames(const QString& berry);

@@ -45,9 +45,10 @@ void otfinstWindow::PushButton3_Action()
     // Unless "Install" has put them elsewhere, the scripts' fonts lie only there.
     const bool remove =
         !QFileInfo::exists(fonts) || !installVendor.isEmpty() ||
-        Ui::question(u"'Install' has not finished in this window, so the fonts that otfinst made "
-                     "may exist only in "_s +
-                     fonts + u". Remove that folder all the same?"_s);
+        Ui::riskyQuestion(
+            u"'Install' has not finished in this window, so the fonts that otfinst made "
+            "may exist only in "_s +
+            fonts + u". Remove that folder all the same?"_s);
     if (remove && !Otfinst::removeVarFonts(Module1::texmfvar))
         Ui::message(u"Could not remove "_s + fonts);
     StaticText9->setText(u"Running 'updmap'"_s);

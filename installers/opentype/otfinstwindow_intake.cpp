@@ -9,6 +9,7 @@
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "mainwindow/textwindow.h"
 #include "platform/atomicfile.h"
+#include "platform/desktop.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
 #include "tds/treemovecommands.h"
@@ -28,7 +29,8 @@ using OtfinstWindowParts::log;
 void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
 {
     StaticText10->clear();
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     for (int i = 0; i < paths.size(); ++i) {
         if (i == 1) {
             Ui::message(u"You are permitted to drop only a single folder"_s);
@@ -52,6 +54,8 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
     log(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
     log(u"Dropped font folder "_s + fontfolder);
     listFonts();
+    if (!fontfilename.isEmpty() && !readFlavour())
+        return;
     if (!removeLeftovers())
         return;
     log(u"%% end of font list"_s);
@@ -59,7 +63,6 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
         return;
     readFontNames();
     proposeBerryAndScale();
-    readFlavour();
     checkVendorMap();
     PushButton4->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Prepare'"_s);
@@ -90,7 +93,7 @@ bool otfinstWindow::removeLeftovers()
         Ui::message(text);
         return true;
     }
-    if (!Ui::question(text))
+    if (!Ui::riskyQuestion(text))
         return true;
     for (const QString& path : leftovers.personal) {
         if (!QFile::remove(path)) {
@@ -165,6 +168,8 @@ void otfinstWindow::proposeBerryAndScale()
     if (berry >= 0) {
         TextField3->setText(berrytable.at(berry).value);
     } else {
+        // The previous family's name would make Prepare write this family under it.
+        TextField3->clear();
         log(u"The font family '"_s + fontfamily + u"' has no berry name specified in otfinst.py"_s +
             u"\nYou must find this 3 character code and enter it manually."_s);
         Ui::message(Module1::logs);
@@ -174,11 +179,22 @@ void otfinstWindow::proposeBerryAndScale()
         TextField1->setText(scaletable.at(scale).value);
 }
 
-void otfinstWindow::readFlavour()
+bool otfinstWindow::readFlavour()
 {
     isPS = Otfinst::hasCffTable(
         OtfinstWindowParts::otfinfo(fontfolder, {u"-q"_s, u"-t"_s}, fontfilename.first(), true));
     CheckBox2->setChecked(isPS);
+    if (isPS)
+        return true;
+    // otftotfm would make fonts of it that pdfTeX refuses to embed
+    // ("OTF fonts must be included entirely"), after every step said done.
+    log(u"The font "_s + fontfilename.first() +
+        u" is not PostScript flavored (it has no CFF table): pdfTeX cannot use the fonts "
+        "otfinst would make of it. Drop a folder of PostScript-flavored OpenType fonts."_s);
+    Ui::message(Module1::logs);
+    PushButton4->setEnabled(false);
+    StaticText9->setText(u"Refused: not PostScript-flavored fonts"_s);
+    return false;
 }
 
 QString otfinstWindow::runVendor() const

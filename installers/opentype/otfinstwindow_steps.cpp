@@ -177,7 +177,7 @@ bool otfinstWindow::prepareFdFolder()
         return true;
     log(u"There are already files in "_s + shown +
         u"\nRemove them so they don't interfere with installation?"_s);
-    if (!Ui::question(Module1::logs))
+    if (!Ui::riskyQuestion(Module1::logs))
         return true;
     // Only a folder of a family's own is emptied: never TEXMFHOME or its top folders.
     if (!Otfinst::mayEmptyFdFolder(folder, Module1::texmfhome))

@@ -1,22 +1,12 @@
 #include "installers/opentype/testsheet.h"
 
-#include "platform/namequery.h"
+#include "maps/familymaps.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
-
-namespace {
-
-// The map files at any depth below folder.
-QStringList mapFiles(const QString& folder)
-{
-    return Platform::nameQuery({folder}, u"*.map"_s).paths;
-}
-
-} // namespace
 
 SheetArguments sheetArguments(const QString& berry, const QString& fdField, const QString& vendor,
                               bool installed, const QString& texmfvar, bool ot1, bool t1ts1,
@@ -29,7 +19,7 @@ SheetArguments sheetArguments(const QString& berry, const QString& fdField, cons
         folder.chop(1);
     sheet.package = folder.mid(folder.lastIndexOf(u'/') + 1);
     if (!installed) {
-        const QStringList maps = mapFiles(texmfvar + u"/fonts/map/dvips"_s);
+        const QStringList maps = Module1::familyMapsInTexmfvar(texmfvar);
         if (maps.size() > 1) {
             sheet.error = u"Bailing out---there is more than one map file in texmfvar. Clean out "
                           "texmfvar and start over."_s;

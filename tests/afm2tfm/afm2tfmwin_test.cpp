@@ -199,6 +199,9 @@ TEST_F(Afm2tfmWinTest, RefusesWhatItCannotTake)
         {"fonts only in a sub-folder",
          {fontFolder("deep", {"sub/x.afm"})},
          {"There are no .afm, .pfb or .pfa files in the folder you dropped."}},
+        {"font files and no metrics at all",
+         {fontFolder("noafm", {"zplr8a.pfb", "zplb8a.pfa"})},
+         {"No afm corresponding to zplb8a.pf*", "No afm corresponding to zplr8a.pf*"}},
         {"fonts without metrics",
          {fontFolder("nometrics", {"zplr8a.afm", "zplr8a.pfb", "abc.pfb", "def.pfa"})},
          {"No afm corresponding to abc.pf*", "No afm corresponding to def.pf*"}},
@@ -211,7 +214,7 @@ TEST_F(Afm2tfmWinTest, RefusesWhatItCannotTake)
          {"You have used more than one Berry prefix: qpl, zpl\nAll prefixes must be the same."}},
     };
     class afm2tfmWin* window = afm2tfmWin();
-    const int fronts = desktop.broughtToFront;
+    const qsizetype fronts = desktop.raised.size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ui.texts.clear();
@@ -221,8 +224,9 @@ TEST_F(Afm2tfmWinTest, RefusesWhatItCannotTake)
         EXPECT_EQ(window->Listbox1->rowCount(), 0);
         EXPECT_FALSE(window->PushButton2->isEnabled());
     }
-    // Every drop brings the program to the front.
-    EXPECT_EQ(desktop.broughtToFront - fronts, int(std::size(cases)));
+    // Every drop raises the window that took it, never the main window.
+    EXPECT_EQ(desktop.raised.mid(fronts),
+              QList<const QWidget*>(qsizetype(std::size(cases)), window));
 
     // A good folder now; a second drop is refused and changes nothing.
     ui.texts.clear();
@@ -254,7 +258,7 @@ TEST_F(Afm2tfmWinTest, TakesAFolderAndProposesItsNames)
     EXPECT_EQ(window->fonts.afmlist, QStringList({"zplb8a", "zplr8a"}));
     EXPECT_EQ(window->instpfb, QList<bool>({true, false}));
     EXPECT_EQ(window->prefix, "zpl");
-    EXPECT_EQ(window->TextField1->text(), Module1::getSupplier("z"));
+    EXPECT_EQ(window->TextField1->text(), ""); // the database's "-" is never proposed
     EXPECT_EQ(window->TextField2->text(), "URWPalladioL");
     EXPECT_TRUE(window->PushButton2->isEnabled());
     EXPECT_EQ(window->StaticText10->text(), window->docf + "/logfile.txt");

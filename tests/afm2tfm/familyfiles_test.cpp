@@ -3,6 +3,7 @@
 #include "installers/afm2tfm/familyfiles.h"
 
 #include "tests/fontnames/fontnamesfixture.h"
+#include "tests/kit/scriptedui.h"
 
 using namespace Afm2tfm;
 
@@ -33,6 +34,36 @@ TEST_F(FamilyFilesTest, FileNames)
     EXPECT_EQ(fdFileName(Encoding::LY1, "xyz"), "ly1xyz.fd");
     EXPECT_EQ(mapLine("  xyzr8a Calligraphica-Regular \n", "xyzr8a"),
               "xyzr8a Calligraphica-Regular <xyzr8a.pfb");
+}
+
+// The family's folder below the supplier's; every refusal names its field,
+// and the font database's "-" (no supplier) names no folder.
+TEST_F(FamilyFilesTest, TheFamilyFolderAndTheRefusalsOfItsFields)
+{
+    ScriptedUi ui;
+    EXPECT_EQ(familySubPath(" urw ", " Palladio "), "urw/Palladio");
+    EXPECT_TRUE(ui.texts.isEmpty());
+    const auto refusal = [](const QString& field, const QString& name) {
+        return "The field \"" + field + "\" may not hold \"" + name +
+               "\": it names a folder, so it must not be empty, hold \"/\" or begin with \".\" "
+               "or \"-\".";
+    };
+    const struct {
+        const char* supplier;
+        const char* family;
+        QString told;
+    } cases[] = {
+        {"-", "Fam", refusal("Supplier", "-")},
+        {" ", "Fam", refusal("Supplier", "")},
+        {".x", "Fam", refusal("Supplier", ".x")},
+        {"urw", "a/b", refusal("Font family name", "a/b")},
+        {"urw", "..", refusal("Font family name", "..")},
+    };
+    for (const auto& c : cases) {
+        ui.texts.clear();
+        EXPECT_EQ(familySubPath(c.supplier, c.family), "") << c.supplier << c.family;
+        EXPECT_EQ(ui.texts, QStringList{c.told});
+    }
 }
 
 TEST_F(FamilyFilesTest, TheTwoTexts)

@@ -19,7 +19,7 @@ class SilentUi : public Ui::Backend {
 public:
     int shown = 0;
     void message(const QString&) override { ++shown; }
-    bool question(const QString&) override { return ++shown, false; }
+    bool question(const QString&, Ui::Answer) override { return ++shown, false; }
     QString chooseFolder(const QString&, const QString&) override { return ++shown, QString(); }
     QString chooseFile(const QString&, const QString&, const QString&) override
     {

@@ -189,7 +189,9 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndRepo
     EXPECT_EQ(contentsOf(tree), "texmf-var/");
 }
 
-TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndKeepsEveryFolder)
+// updmap's output folders go with their links, which would point at deleted
+// maps and still be found.
+TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndUpdmapsFoldersAndKeepsTheOthers)
 {
     for (const char* name : kTreeNames) {
         SCOPED_TRACE(name ? name : "default");
@@ -198,6 +200,9 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndKeepsEveryFolder)
         const QString tree = QFileInfo(texmfvar).path();
         fillTree(tree);
         ASSERT_TRUE(QFile::link(texmfvar + "/fonts", texmfvar + "/fonts-link"));
+        const QString dvips = texmfvar + "/fonts/map/dvips/updmap/";
+        writeFile(dvips + "psfonts_t1.map");
+        ASSERT_TRUE(QFile::link("psfonts_t1.map", dvips + "psfonts.map"));
         const std::string before = contentsOf(tree);
         ui.texts.clear();
 
@@ -209,7 +214,7 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndKeepsEveryFolder)
         ui.answerYes();
         deleteTexmfvar(true);
         EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts-link, fonts/, fonts/map/, "
-                                        "fonts/map/pdftex/, fonts/map/pdftex/updmap/");
+                                        "fonts/map/dvips/, fonts/map/pdftex/");
         // Nothing outside TEXMFVAR is touched.
         EXPECT_EQ(contentsOf(tree + "/texmf-config"), "web2c/, web2c/updmap.cfg");
         EXPECT_TRUE(QFileInfo::exists(tree + "/top.txt"));
@@ -221,8 +226,7 @@ TEST_F(MaintenanceTest, DeleteTexmfvarWithoutAskingEmptiesAtOnce)
     fillTree(QFileInfo(texmfvar).path());
     deleteTexmfvar(false);
     EXPECT_TRUE(ui.texts.isEmpty()); // no question, no message
-    EXPECT_EQ(contentsOf(texmfvar),
-              ".cache/, fonts/, fonts/map/, fonts/map/pdftex/, fonts/map/pdftex/updmap/");
+    EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts/, fonts/map/, fonts/map/pdftex/");
 }
 
 // TEXMFVAR is emptied only when it lies strictly inside home (links
@@ -287,9 +291,14 @@ TEST(MaintenanceCommands, QuoteEveryPath)
     EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b", "/h/a'b/v", "/h/$c"),
               "/bin/rm -Rf '/h/a'\\''b';/bin/mkdir -p '/h/a'\\''b/v';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
-              "/usr/bin/find '/h/.texlive2022/texmf-var' -type f -exec /bin/rm -f {} \\;");
+              "/usr/bin/find '/h/.texlive2022/texmf-var' -type f -exec /bin/rm -f {} \\;;"
+              "/bin/rm -Rf '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
+              "'/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
+              "'/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap'");
     EXPECT_EQ(deleteFilesCommand("/h/`x` it's"),
-              "/usr/bin/find '/h/`x` it'\\''s' -type f -exec /bin/rm -f {} \\;");
+              "/usr/bin/find '/h/`x` it'\\''s' -type f -exec /bin/rm -f {} \\;;"
+              "/bin/rm -Rf '/h/`x` it'\\''s/fonts/map/dvipdfmx/updmap' "
+              "'/h/`x` it'\\''s/fonts/map/dvips/updmap' '/h/`x` it'\\''s/fonts/map/pdftex/updmap'");
 }
 
 class MaintenanceMenuTest : public MaintenanceTest {
@@ -322,6 +331,7 @@ TEST_F(MaintenanceMenuTest, FileCommandsAskBeforeDeleting)
     }
     EXPECT_EQ(ui.texts, QStringList({"Delete folder ~/" + QFileInfo(tree).fileName() + "?",
                                      "Delete folder contents: " + texmfvar + "?"}));
+    EXPECT_EQ(ui.riskyQuestions, ui.texts);
     EXPECT_EQ(contentsOf(tree), before);
 }
 

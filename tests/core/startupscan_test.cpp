@@ -180,6 +180,7 @@ TEST_F(StartupScan, StrayLsRIsOfferedForRemoval)
     EXPECT_EQ(ui.texts.value(0),
               "You have an inappropriate ls-R in your permanent personal tree. Remove?");
     EXPECT_TRUE(QFileInfo::exists(lsR));
+    EXPECT_EQ(ui.riskyQuestions, QStringList{ui.texts.value(0)}); // Return keeps the file
 
     // Asked again at the next refresh; Yes removes it.
     ui.answerYes();

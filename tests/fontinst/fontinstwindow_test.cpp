@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(FontInstWindowTest, AFreshWindowEnablesOnlyExplainAndTest)
 
 TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedNames)
 {
+    RecordingDesktop desktop;
     class FontInstWindow* window = open();
     writeFile(dropPath("empty/readme.txt"));
     window->Listbox1_DropObject({dropPath("empty")});
@@ -133,6 +135,17 @@ TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedName
     EXPECT_EQ(window->TextField3->text(), "upl");
     EXPECT_EQ(window->TextField1[0]->text(), "urw");
     EXPECT_EQ(window->TextField1[1]->text(), "URWPalladioL");
+    // Each drop keeps the window that took it in front, not the main window.
+    EXPECT_EQ(desktop.raised, QList<const QWidget*>(3, window));
+
+    // Escape asks before it closes the window with its list; No keeps both.
+    ui.texts.clear();
+    ui.answerNo();
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(ui.riskyQuestions,
+              QStringList{"Close this window? Its list and fields will be lost."});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(rows(window).size(), 4);
 }
 
 TEST_F(FontInstWindowTest, ProcessRunsFontinstOnTheFamilyAndEnablesMake)

@@ -62,8 +62,8 @@ protected:
         window->Listbox1_DropObject(
             {copyFamily("pal", {"uplr8a", "uplri8a", "uplb8a", "uplbi8a"}, "zpl")});
         EXPECT_TRUE(window->process()) << ui.texts.join('|').toStdString();
-        // "z" is no foundry's letter.
-        EXPECT_EQ(window->TextField1[0]->text(), "-");
+        // "z" is no foundry's letter: nothing is proposed.
+        EXPECT_EQ(window->TextField1[0]->text(), "");
         window->TextField1[0]->setText("urw");
         privileged.calls.clear();
         return window;
@@ -138,15 +138,27 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
     const QString unspecified = "You may not leave foundry or family names unspecified";
     const QString lowercase =
         "The berry family name must contain only lowercase letters and numerals";
-    const QString plain = "The family name may hold only letters, digits and \". _ + -\", the "
-                          "foundry no \"/\", and neither may begin with \".\" or \"-\": they "
-                          "name folders and files.";
+    // Every refusal of a name names its field.
+    const auto folder = [](const QString& field, const QString& name) {
+        return "The field \"" + field + "\" may not hold \"" + name +
+               "\": it names a folder, so it must not be empty, hold \"/\" or begin with \".\" "
+               "or \"-\".";
+    };
+    const QString foundry = "Font supplier or foundry", family = "Font family name";
+    const QString plain = "The field \"Font family name\" may hold only letters, digits and "
+                          "\". _ + -\": it also names the map file and the package.";
     const QList<Case> cases = {
-        {"zp", "", "", letters},        {"zplr", "urw", "F", letters},
-        {"zpl", " ", "F", unspecified}, {"zpl", "urw", "", unspecified},
-        {"z-l", "urw", "F", lowercase}, {"zpl", "urw", "a/b", plain},
-        {"zpl", "..", "F", plain},      {"zpl", "urw", "-F", plain},
-        {"zpl", "urw", "F;x", plain},   {"zpl", "-urw", "F", plain},
+        {"zp", "", "", letters},
+        {"zplr", "urw", "F", letters},
+        {"zpl", " ", "F", unspecified},
+        {"zpl", "urw", "", unspecified},
+        {"z-l", "urw", "F", lowercase},
+        {"zpl", "urw", "a/b", folder(family, "a/b")},
+        {"zpl", "..", "F", folder(foundry, "..")},
+        {"zpl", "urw", "-F", folder(family, "-F")},
+        {"zpl", "urw", "F;x", plain},
+        {"zpl", "-urw", "F", folder(foundry, "-urw")},
+        {"zpl", "-", "F", folder(foundry, "-")}, // the database's "no supplier"
     };
     RecordingPrivileged privileged;
     class FontInstWindow* window = FontInstWindow();
@@ -301,6 +313,7 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
                                   "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"}));
     // The question comes after the copy and before mktexlsr.
     EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
+    EXPECT_EQ(ui.riskyQuestions, QStringList{"Delete temporary TDS folder?"});
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_EQ(statuses.last(), "Installation finished");

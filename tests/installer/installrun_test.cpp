@@ -196,7 +196,8 @@ TEST_F(InstallRunTest, MissingSupportFileEndsTheRunAndKeepsTheOldCopy)
 
     const Result result = run();
     EXPECT_EQ(result.exitCode, 1);
-    const QString text = u"Error copying Exceptions.txt to "_s + appFolder + u": errorcode=2"_s;
+    const QString text = u"Error copying Exceptions.txt to "_s + appFolder +
+                         u": errorcode=2 (No such file or directory)"_s;
     EXPECT_TRUE(result.err.contains(text)) << qPrintable(result.err);
     EXPECT_EQ(contents(old), "the old copy\n");
     const QString added = log().mid(before.size());

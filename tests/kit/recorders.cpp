@@ -81,7 +81,8 @@ bool RecordingDesktop::open(const QString& fileOrUrl)
     return true;
 }
 
-void RecordingDesktop::bringToFront(QWidget*)
+void RecordingDesktop::bringToFront(QWidget* window)
 {
+    raised << window;
     ++broughtToFront;
 }

@@ -35,6 +35,7 @@ public:
     QStringList revealed;
     QStringList opened;
     int broughtToFront = 0;
+    QList<const QWidget*> raised; // the windows brought to the front, in order
 
     bool reveal(const QString& path) override;
     bool open(const QString& fileOrUrl) override;

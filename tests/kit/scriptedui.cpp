@@ -69,9 +69,11 @@ void ScriptedUi::message(const QString& text)
     texts.append(text);
 }
 
-bool ScriptedUi::question(const QString& text)
+bool ScriptedUi::question(const QString& text, Ui::Answer defaultAnswer)
 {
     texts.append(text);
+    if (defaultAnswer == Ui::Answer::No)
+        riskyQuestions.append(text);
     return takeAnswer(text);
 }
 

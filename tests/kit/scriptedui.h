@@ -31,13 +31,15 @@ public:
 
     // Every text shown by message() and question(), in order.
     QStringList texts;
+    // The texts of the questions whose default button was No, in order.
+    QStringList riskyQuestions;
     // Titles of the dialogs run through runModal, in order.
     QStringList modalTitles;
     // Scripted answers or modal handlers not used yet.
     int pendingAnswers() const;
 
     void message(const QString& text) override;
-    bool question(const QString& text) override;
+    bool question(const QString& text, Ui::Answer defaultAnswer) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseFile(const QString& title, const QString& startFolder,
                        const QString& filter) override;

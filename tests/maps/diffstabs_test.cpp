@@ -150,6 +150,7 @@ TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
     window->PushButton3->click();
     EXPECT_EQ(texts(), QStringList({"Overwrite existing file ~/disable.txt?",
                                     "Overwrite existing file ~/enable.txt?"}));
+    EXPECT_EQ(ui.riskyQuestions.size(), 3); // every overwrite defaults to No
     EXPECT_EQ(fileContents(home("disable.txt")), fileOf(copy.deletions));
     EXPECT_EQ(shown(window->TextArea3), copy.deletions);
     EXPECT_TRUE(privileged.calls.isEmpty());

@@ -2,6 +2,7 @@
 // they show, and "Delete file", which acts only on the row under the pointer
 // and only inside that row's personal tree. In the TeX sandbox, with the
 // program started for real.
+#include "app/menubar1.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
@@ -257,6 +258,7 @@ TEST_F(MapLists, DeletingPersonalMasterMapsStaysInsideTheirTree)
     ui.answerYes();
     choose(window->Listbox1[0], 0, "Delete file");
     EXPECT_EQ(ui.texts.last(), "Delete all updmap files in this personal texmf tree?");
+    EXPECT_EQ(ui.riskyQuestions.value(0), ui.texts.last());
     for (const char* gone :
          {"/pdftex/updmap/pdftex.map", "/dvipdfmx/updmap/kanjix.map", "/dvips/updmap/psfonts.map"})
         EXPECT_FALSE(QFileInfo(maps + gone).exists() || QFileInfo(maps + gone).isSymLink()) << gone;
@@ -264,6 +266,25 @@ TEST_F(MapLists, DeletingPersonalMasterMapsStaysInsideTheirTree)
     EXPECT_TRUE(QFileInfo::exists(maps + "/pdftex/updmap/.hidden"));
     EXPECT_EQ(fileContents(outside), "outside\n");
     // After the refresh the system's master maps are the active ones.
+    EXPECT_EQ(paths(window->Listbox1[0]), QStringList{sandbox.texmfsysvar() + "/fonts/map/"});
+}
+
+// File > "Delete TEXMFVAR files" takes updmap's links with their folders and
+// refreshes the main window, which then shows the system's maps in use.
+TEST_F(MapLists, DeletingTexmfvarFilesLeavesNoUpdmapLinkAndRefreshes)
+{
+    const QString maps = TexSandbox::kpsewhich({"-var-value=TEXMFVAR"}) + "/fonts/map";
+    writeFile(maps + "/pdftex/updmap/pdftex_dl14.map", "kwr8r KwRoman\n");
+    writeFile(maps + "/dvips/updmap/psfonts_t1.map", "kwr8r KwRoman\n");
+    ASSERT_TRUE(QFile::link("pdftex_dl14.map", maps + "/pdftex/updmap/pdftex.map"));
+    ASSERT_TRUE(QFile::link("psfonts_t1.map", maps + "/dvips/updmap/psfonts.map"));
+    start();
+    ASSERT_EQ(paths(window->Listbox1[0]).value(0), maps + "/");
+
+    ui.answerYes();
+    MenuBar1()->findChild<QAction*>("FileDeleteTexmfvar")->trigger();
+    for (const char* gone : {"/pdftex/updmap", "/dvips/updmap"})
+        EXPECT_FALSE(QFileInfo(maps + gone).exists()) << gone;
     EXPECT_EQ(paths(window->Listbox1[0]), QStringList{sandbox.texmfsysvar() + "/fonts/map/"});
 }
 

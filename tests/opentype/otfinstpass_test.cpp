@@ -154,6 +154,7 @@ TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemoving
     EXPECT_EQ(ui.texts.first(), "'Install' has not finished in this window, so the fonts that "
                                 "otfinst made may exist only in " +
                                     Module1::texmfvar + "/fonts. Remove that folder all the same?");
+    EXPECT_EQ(ui.riskyQuestions, QStringList{ui.texts.first()});
     EXPECT_TRUE(QFileInfo::exists(tfm));
 
     ui.texts.clear();

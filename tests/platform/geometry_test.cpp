@@ -91,3 +91,51 @@ TEST(Anchor, ControlsOnATabPageFollowTheWindow)
     EXPECT_EQ(list->geometry(), QRect(12, 282, 805, 218));
     EXPECT_EQ(note->geometry(), QRect(12, 459, 699, 20));
 }
+
+// Hidden members of a row or column leave no slot; showing them again gives
+// back the designed places.
+TEST(CloseUpHidden, TheMembersNotHiddenFollowOneAnotherFromTheFirstPlace)
+{
+    QDialog dialog;
+    // Three buttons in a row as the afm2tfm window has them (gap 7), and
+    // three in a column (pitch 26).
+    const QRect across[] = {{29, 409, 77, 20}, {113, 409, 85, 20}, {205, 409, 77, 20}};
+    const QRect down[] = {{22, 214, 250, 22}, {22, 240, 250, 22}, {22, 266, 250, 22}};
+    const struct {
+        Qt::Orientation orientation;
+        const QRect* designed;
+        QList<bool> hidden;
+        QList<QPoint> places; // of the members not hidden, in order
+    } cases[] = {
+        {Qt::Horizontal, across, {true, false, false}, {{29, 409}, {121, 409}}},
+        {Qt::Horizontal, across, {false, true, false}, {{29, 409}, {113, 409}}},
+        {Qt::Horizontal, across, {true, false, true}, {{29, 409}}},
+        {Qt::Horizontal, across, {false, false, false}, {{29, 409}, {113, 409}, {205, 409}}},
+        {Qt::Vertical, down, {true, false, false}, {{22, 214}, {22, 240}}},
+        {Qt::Vertical, down, {false, true, false}, {{22, 214}, {22, 240}}},
+    };
+    for (const auto& c : cases) {
+        QList<QWidget*> controls;
+        for (int i = 0; i < 3; ++i) {
+            auto* control = new QLabel(&dialog);
+            control->setGeometry(c.designed[i]);
+            controls << control;
+        }
+        for (int i = 0; i < 3; ++i)
+            controls[i]->setHidden(c.hidden[i]);
+        Platform::closeUpHidden(controls, c.orientation);
+        QList<QPoint> places;
+        for (QWidget* control : controls) {
+            if (!control->isHidden())
+                places << control->pos();
+        }
+        EXPECT_EQ(places, c.places) << c.orientation << c.hidden[0] << c.hidden[1];
+        // Shown again: the designed places.
+        for (QWidget* control : controls)
+            control->setHidden(false);
+        Platform::closeUpHidden(controls, c.orientation);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(controls[i]->geometry(), c.designed[i]);
+        qDeleteAll(controls);
+    }
+}

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,18 @@ TEST(QtUi, QuestionAnswersYesOnReturnAndNoOnEscape)
     EXPECT_TRUE(Ui::question("Proceed?"));
     whenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_FALSE(Ui::question("Proceed?"));
+}
+
+// Return presses the default button: No for a question whose Yes destroys.
+TEST(QtUi, ARiskyQuestionAnswersNoOnReturn)
+{
+    whenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_FALSE(Ui::riskyQuestion("Remove?"));
+    whenModalShows([](QWidget* box) {
+        auto* question = static_cast<QMessageBox*>(box);
+        question->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(Ui::riskyQuestion("Remove?"));
 }
 
 TEST(QtUi, MessageShowsItsTextAsPlainText)
@@ -67,7 +80,7 @@ TEST(QtUi, AnInstalledBackendTakesOverUntilRemoved)
     struct Counting : Ui::Backend {
         int messages = 0;
         void message(const QString&) override { ++messages; }
-        bool question(const QString&) override { return false; }
+        bool question(const QString&, Ui::Answer) override { return false; }
         QString chooseFolder(const QString&, const QString&) override { return {}; }
         QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
         QString saveFile(const QString&, const QString&) override { return {}; }

@@ -197,6 +197,7 @@ TEST(SaveFolder, EachAnswerOfTheUser)
             texts << c.message;
         EXPECT_EQ(ui.texts, texts);
         EXPECT_EQ(ui.pendingAnswers(), 0);
+        EXPECT_EQ(ui.riskyQuestions, c.answerYes >= 0 ? QStringList{overwrite} : QStringList());
         if (c.before == Before::File) {
             EXPECT_TRUE(QFileInfo(tds).isFile());
         } else if (c.answerYes == 0) {

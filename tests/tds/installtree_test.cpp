@@ -210,6 +210,7 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
     }
     EXPECT_EQ(ui.texts, QStringList{kDelete});
     EXPECT_EQ(window->TextField2->text(), "Done");
+    EXPECT_EQ(ui.riskyQuestions, QStringList{kDelete});
     EXPECT_EQ(
         filesBelow(target),
         QStringList({"fonts/afm/urw/kwtimes/utmr8a.afm", "fonts/map/dvips/urw/kwtimes/kwutm.map",

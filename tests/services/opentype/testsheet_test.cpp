@@ -13,6 +13,9 @@ TEST(TestSheet, ArgumentsFollowTheInstallationsProgress)
     QTemporaryDir none;
     QTemporaryDir one;
     writeFile(one.filePath("fonts/map/dvips/adobe/minion.map"));
+    // What any personal updmap run leaves: its own maps are no family's.
+    writeFile(one.filePath("fonts/map/dvips/updmap/psfonts_t1.map"));
+    writeFile(one.filePath("fonts/map/dvips/updmap/download35.map"));
     QTemporaryDir two;
     writeFile(two.filePath("fonts/map/dvips/adobe/minion.map"));
     writeFile(two.filePath("fonts/map/dvips/lcdftools/lcdftools.map"));
