@@ -4,8 +4,8 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "maps/familymaps.h"
 #include "maps/updmapcommand.h"
-#include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
@@ -103,17 +103,13 @@ void testFontinstFamily(const QString& prefix, const QString& family)
         Ui::message(u"There is no family to test yet: press Make first."_s);
         return;
     }
-    // updmap's own output (its "updmap" folder) is no family's map.
-    const QString dvips = QFileInfo(Module1::texmfvar + u"/fonts/map/dvips"_s).absoluteFilePath();
-    QStringList maps;
-    for (const QString& path : Platform::nameQuery({dvips}, u"*.map"_s).paths) {
-        if (!path.startsWith(dvips + u"/updmap/"_s))
-            maps << QFileInfo(path).fileName();
-    }
+    const QStringList maps = Module1::familyMapsInTexmfvar(Module1::texmfvar);
     if (maps.size() > 1) {
         Ui::message(u"Bailing out---there is more than one map file in texmfvar. Clean out "
                     "texmfvar and start over."_s);
         return;
     }
-    Module1::makesample(prefix, family, maps.isEmpty() ? family + u".map"_s : maps.first(), 1);
+    Module1::makesample(prefix, family,
+                        maps.isEmpty() ? family + u".map"_s : QFileInfo(maps.first()).fileName(),
+                        1);
 }
