@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -32,8 +33,8 @@ struct StagedItem {
 };
 
 // The staged items in walk order: a merged folder comes before its items.
-std::vector<StagedItem> stagedItems(const QByteArray& root, const QByteArray& target,
-                                    bool& complete)
+// Nothing when the walk stopped part way (a folder that cannot be read).
+std::optional<std::vector<StagedItem>> stagedItems(const QByteArray& root, const QByteArray& target)
 {
     std::vector<StagedItem> items;
     QSet<QByteArray> merged;
@@ -58,7 +59,9 @@ std::vector<StagedItem> stagedItems(const QByteArray& root, const QByteArray& ta
     walk.enter = [&merged](const Platform::WalkEntry& entry) {
         return merged.contains(entry.path.toByteArray());
     };
-    complete = Platform::walkTrees({QFile::decodeName(root)}, walk).unreadable.isEmpty();
+    const Platform::WalkResult result = Platform::walkTrees({QFile::decodeName(root)}, walk);
+    if (!result.unreadable.isEmpty() || result.cutShort)
+        return std::nullopt;
     return items;
 }
 
@@ -84,12 +87,16 @@ bool moveStagedTree(const QString& folder, const QString& stem, const QString& t
         return false;
     QFile::remove(folder + u'/' + stem + u".zip"_s);
 
-    bool complete = true;
-    for (const StagedItem& item : stagedItems(from, to, complete)) {
+    // A walk that stopped part way knows only some of the items: none moves,
+    // so that no part of the tree is installed as if it were all of it.
+    const std::optional<std::vector<StagedItem>> items = stagedItems(from, to);
+    if (!items)
+        return false;
+    for (const StagedItem& item : *items) {
         if (!move(item))
             return false;
     }
-    return complete;
+    return true;
 }
 
 } // namespace Tds

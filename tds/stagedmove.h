@@ -14,8 +14,9 @@ namespace Tds {
 // holds is merged into target's folder; any other item (a link as a link, a
 // folder with all it holds) is renamed into target whole, replacing a file of
 // its name. True when everything was moved; false when the two lie in
-// different file systems or an item could not be moved, and then what was
-// not moved is still in folder.
+// different file systems, a staged folder could not be read (then nothing is
+// moved) or an item could not be moved, and then what was not moved is still
+// in folder.
 bool moveStagedTree(const QString& folder, const QString& stem, const QString& target);
 
 } // namespace Tds

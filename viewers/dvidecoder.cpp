@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,23 @@ qint32 readFontNumber(BigEndianReader& in, int width)
     return qint32(readUnsigned(in, width, "font number"));
 }
 
+// A font's magnification, 1000 × scaled / design rounded to the nearest
+// whole number, in dvitype's own arithmetic: floating point, through its
+// conversion of TeX's DVI units to pixels at 300 dpi. That factor cancels out
+// but decides the side to which a value that ends in .5 falls: 1562.5 (cmss8
+// at 12.5pt) becomes 1562, 1087.5 (cmr10 at 10.875pt) 1088.
+quint64 magnification(quint64 scaled, quint64 design)
+{
+    if (design == 0)
+        return 0;
+    constexpr double kNumerator = 25400000.0; // TeX's num and den
+    constexpr double kDenominator = 473628672.0;
+    constexpr double kResolution = 300.0;
+    const double conversion = (kNumerator / 254000.0) * (kResolution / kDenominator);
+    const double exact = (1000.0 * conversion * double(scaled)) / (conversion * double(design));
+    return quint64(std::floor(exact + 0.5));
+}
+
 // fnt_def1 to fnt_def4: the font's name and "*" with its magnification go
 // into the text; the area is skipped. Returns the font number.
 qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
@@ -41,9 +59,7 @@ qint32 readFontDefinition(BigEndianReader& in, int width, DviListing& listing)
     const QByteArray name = in.bytes(nameLength, "font name"); // n[a+l]
     if (in.ok()) {
         listing.appendText(name);
-        // Rounded as dvitype rounds it: 1234.6 is 1235.
-        const quint64 magnification = design == 0 ? 0 : (scaled * 2000 + design) / (2 * design);
-        listing.appendText("*" + QByteArray::number(magnification));
+        listing.appendText("*" + QByteArray::number(magnification(scaled, design)));
     }
     return number;
 }

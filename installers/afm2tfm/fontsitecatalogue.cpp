@@ -75,7 +75,11 @@ std::optional<Family> parseNode(const QString& node)
     if (usage.size() < tail + kUsepackage + 1)
         return std::nullopt;
     family.berry = family.pi ? usage.mid(usage.size() - 3, 2) : usage.right(2);
-    const QString package = usage.chopped(tail).trimmed().mid(kUsepackage).chopped(1);
+    // The blanks before the tail go too: what is left may be too short to cut.
+    const QString withoutTail = usage.chopped(tail).trimmed();
+    if (withoutTail.size() < kUsepackage + 1)
+        return std::nullopt;
+    const QString package = withoutTail.mid(kUsepackage).chopped(1);
     const qsizetype brace = package.indexOf(u'{');
     family.shortName = brace < 0 ? package : package.mid(brace + 1);
 

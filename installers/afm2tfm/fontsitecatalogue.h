@@ -20,7 +20,8 @@ struct Family {
 
 // The family of a node (the text after one "File:"); nothing for a node too
 // short to hold a usage line (fewer than six lines, line 5 blank, or a usage
-// line too short to cut).
+// line too short to cut, before or after the blanks before its tail are
+// trimmed).
 std::optional<Family> parseNode(const QString& node);
 
 // What the two files hold: the families in order (file 1 first), and the

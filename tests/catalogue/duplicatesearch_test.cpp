@@ -142,13 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
              QStringList{"fonts/tfm/x/CMR10.TFM", "fonts/tfm/x/CMR12.TFM", "tex/latex/o'brien.sty",
                          "tex/latex/README", "tex/latex/z/a.b.sty", "fonts/afm/y/ptmr.afm"},
              QStringList{"tex/latex/o'brien/o'brien.sty"}, QStringList{"fonts/vf/odd.vf/"}}},
-        // Names beyond ASCII compare as exactly as the others; an extension
-        // beyond ASCII is no catalogued type.
+        // Names beyond ASCII compare as exactly as the others, as UTF-8: the
+        // local name spelt by café's bytes read as Latin-1 is no copy of it;
+        // an extension beyond ASCII is no catalogued type.
         GoldenCase{"NamesBeyondAscii",
                    "names_beyond_ascii.txt",
                    {QStringList{"tex/latex/x/café.sty", "tex/latex/x/naïve.stý",
                                 "fonts/tfm/x/Ärger.tfm", "fonts/tfm/x/ärger.tfm"},
-                    {},
+                    QStringList{"tex/latex/cafÃ©.sty"},
                     QStringList{"tex/latex/café.sty", "tex/latex/naïve.stý"},
                     QStringList{"fonts/tfm/Ärger.tfm"}}},
         // A file in the top folder: parent "/", so two slashes in its path.

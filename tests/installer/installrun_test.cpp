@@ -186,6 +186,17 @@ TEST_F(InstallRunTest, TexLiveMissingOrTooOldEndsTheRun)
     EXPECT_FALSE(QFileInfo::exists(texmfhome));
 }
 
+// The oldest TeX Live accepted: 2010 passes where 2009 (above) ends the run.
+TEST_F(InstallRunTest, TexLive2010IsAccepted)
+{
+    const Result result = run(pathWith(u"tex"_s, "echo 'TeX 3.1415926 (TeX Live 2010)'\n"));
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    EXPECT_FALSE(result.err.contains(u"or later must be installed"_s));
+    EXPECT_TRUE(log().contains(u"\nMost recent TeXLive year appears to be 2010\n"_s))
+        << qPrintable(log());
+    EXPECT_TRUE(QFileInfo(QDir(texmfhome).filePath(u"web2c"_s)).isDir());
+}
+
 TEST_F(InstallRunTest, MissingSupportFileEndsTheRunAndKeepsTheOldCopy)
 {
     ASSERT_EQ(run().exitCode, 0);

@@ -55,6 +55,28 @@ TEST(FontSiteCatalogue, PropertiesTextAndShortNodes)
     EXPECT_FALSE(parseNode("x\n\nName\n===\n\n   \nText"));
 }
 
+// A usage line long enough to cut its tail, but whose package part is too
+// short once the blanks before that tail are trimmed, is no family: it is
+// skipped like a short node, whatever its length is made of.
+TEST(FontSiteCatalogue, UsageLinesTooShortAfterTrimmingAreSkipped)
+{
+    const char* const usages[] = {
+        "\\u            %5sm",          // nothing left of \usepackage
+        "\\usepackage      %5sm",       // "\usepackage" alone, no name after it
+        "\\u          \\Pisymbol{5zp}", // the same with a Pi tail
+        "x\t\t\t\t\t\t\t\t\t\t\t\t %5sm",
+    };
+    for (const char* usage : usages) {
+        SCOPED_TRACE(usage);
+        EXPECT_FALSE(parseNode(node("Broken", usage)));
+        const Catalogue catalogue = readCatalogue(
+            "* Walbaum:: " + node("Broken", usage) + node("Smpl", "\\usepackage{smpl} %5sm"), "");
+        ASSERT_EQ(catalogue.families.size(), 1);
+        EXPECT_EQ(catalogue.families.first().name, "Smpl");
+        EXPECT_EQ(catalogue.skipped, QStringList{"Broken"});
+    }
+}
+
 // File 1 after "* Walbaum::" without its Arnold nodes, then file 2 up to
 // "* Menu:" without its last node; any line ends; short nodes skipped.
 TEST(FontSiteCatalogue, ReadsBothFilesInOrder)

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "tds/stagedmove.h"
 #include "tds/tdstransfer.h"
+#include "tests/kit/asotheruser.h"
 #include "tests/tds/filesbelow.h"
 #include "tests/tds/otherfilesystem.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,4 +157,43 @@ TEST(StagedMove, WhatCannotBeMovedStaysInTheWorkFolder)
             EXPECT_NE(left.contains(file), arrived.contains(file)) << file.toStdString();
         }
     }
+}
+
+// A staged folder that cannot be read stops the walk part way: nothing is
+// moved, not even the items found before it, and the move says it failed.
+TEST(StagedMove, AFolderThatCannotBeReadMovesNothing)
+{
+    QTemporaryDir root;
+    const QString base = root.path() + "/t";
+    const QString work = base + "/" + kStem;
+    const QString target = base + "/target";
+    stage(work);
+    prepareTarget(target); // so the walk enters tex/latex/kw
+    const QString locked = work + "/tex/latex/kw";
+    const QStringList staged = filesBelow(work);
+    const QStringList installed = describe(target);
+    // Root reads any folder: the move runs as another user, who owns the trees.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+        ASSERT_EQ(Platform::runProgram("chown", {"-R", "65534:65534", base}).exitCode, 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    bool readable = true;
+    bool moved = true;
+    {
+        AsOtherUser other;
+        DIR* folder = ::opendir(QFile::encodeName(locked).constData());
+        readable = folder != nullptr;
+        if (folder)
+            ::closedir(folder);
+        moved = Tds::moveStagedTree(work, kStem, target);
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    ASSERT_FALSE(readable);
+
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(describe(target).join('\n').toStdString(), installed.join('\n').toStdString());
+    QStringList left = staged;
+    left.removeAll(QString::fromLatin1(kStem) + ".zip"); // an earlier packing's, removed
+    EXPECT_EQ(filesBelow(work).join('\n').toStdString(), left.join('\n').toStdString());
 }

@@ -148,6 +148,19 @@ TEST(DviDecoder, OpcodeCases)
          DviBytes().fntDef1(1, 808976, 655360, "a"),
          false,
          {"243|fdef1(1)|a*1234"}},
+        // dvitype's floating-point arithmetic decides the side of a .5.
+        {"a magnification of 1562.5 (cmss8 at 12.5pt)",
+         DviBytes().fntDef1(1, 819200, 524288, "a"),
+         false,
+         {"243|fdef1(1)|a*1562"}},
+        {"a magnification of 1187.5 (cmss8 at 9.5pt)",
+         DviBytes().fntDef1(1, 622592, 524288, "a"),
+         false,
+         {"243|fdef1(1)|a*1187"}},
+        {"a magnification of 1087.5 (cmr10 at 10.875pt)",
+         DviBytes().fntDef1(1, 712704, 655360, "a"),
+         false,
+         {"243|fdef1(1)|a*1088"}},
         {"twice the design size",
          DviBytes().fntDef1(1, 1310720, 655360, "a"),
          false,
@@ -320,8 +333,14 @@ TEST(DviDecoder, ALatexDocumentListsWhatDvitypeReports)
     ASSERT_TRUE(tex.open(QIODevice::WriteOnly));
     tex.write("\\documentclass{article}\n"
               "\\font\\big=cmr10 scaled 1200\n"
+              // Sizes whose magnification ends in .5 (1562.5, 1187.5, 1087.5)
+              // or is no whole number.
+              "\\font\\sizeA=cmss8 at 12.5pt \\font\\sizeB=cmss8 at 9.5pt\n"
+              "\\font\\sizeC=cmr10 at 10.875pt \\font\\sizeD=cmr10 at 10.95pt\n"
+              "\\font\\sizeE=cmr7 at 7.3pt \\font\\sizeF=cmr10 scaled 1095\n"
               "\\begin{document}\n"
               "Hello \\textbf{bold} \\emph{italic} {\\big Big} $x^2+\\sum_i y_i$\n"
+              "{\\sizeA a}{\\sizeB b}{\\sizeC c}{\\sizeD d}{\\sizeE s}{\\sizeF x}\n"
               "\\rule{1cm}{2pt}\\special{ps: 1 0 0 setrgbcolor}\n"
               "\\newpage\n"
               "\\section{Two} Caf\\'e ``quotes'' --- \\char200\\ and $\\int_0^1 f$.\n"
@@ -392,6 +411,7 @@ TEST(DviDecoder, ALatexDocumentListsWhatDvitypeReports)
     ASSERT_EQ(ourPostambleMags.size(), postambleMags.size());
     for (qsizetype i = 0; i < postambleMags.size(); ++i)
         EXPECT_EQ(ourPostambleMags.at(i), postambleMags.at(i)) << i;
-    EXPECT_TRUE(postambleMags.contains(1200)); // the scaled font is among them
+    for (const int scaled : {1200, 1562, 1187, 1088, 1095, 1043}) // the scaled fonts are among them
+        EXPECT_TRUE(postambleMags.contains(scaled)) << scaled;
     EXPECT_EQ(listing.cell(listing.rowCount() - 1, 1), "post_post");
 }
