@@ -9,4 +9,8 @@ namespace Platform {
 // an option.
 bool isPlainName(const QString& name);
 
+// Whether a value from outside holds a control character (a NUL, a line feed,
+// a tab...), which no line of a file written from it may hold.
+bool hasControlCharacter(const QString& text);
+
 } // namespace Platform
