@@ -135,7 +135,8 @@ TEST_P(TexSources, HostileNamesAreRefusedOrWrittenAsTextAndNothingRuns)
     TexSandbox sandbox(false);
     ScriptedUi ui;
     int n = 0;
-    for (const QString& name : QStringList(std::begin(kNames), std::end(kNames)) << kPlain) {
+    const QStringList names = QStringList(std::begin(kNames), std::end(kNames)) << kPlain;
+    for (const QString& name : names) {
         SCOPED_TRACE(std::string(source.what) + " with " + name.toStdString());
         const QString folder = sandbox.root() + "/work/" + QString::number(n++);
         QDir().mkpath(folder);
