@@ -180,7 +180,7 @@ QString texLiveYear(const QString& selfAutoParent, const QString& home,
                     const std::function<QString()>& texmfvar,
                     const std::function<QString()>& texVersion)
 {
-    static const QRegularExpression digits(u"^\\d{4}$"_s);
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(u"\\d{4}"_s));
     const QString last = selfAutoParent.right(4);
     if (digits.match(last).hasMatch())
         return last;

@@ -22,8 +22,9 @@ QString impermanentTreeOf(const QString& texmfvar, const QString& home, const QS
 {
     if (texmfvar.isEmpty() || home.isEmpty())
         return {};
-    static const QRegularExpression linuxName(u"^\\.texlive\\d{4}$"_s);
-    static const QRegularExpression macName(u"^\\d{4}$"_s);
+    static const QRegularExpression linuxName(
+        QRegularExpression::anchoredPattern(u"\\.texlive\\d{4}"_s));
+    static const QRegularExpression macName(QRegularExpression::anchoredPattern(u"\\d{4}"_s));
     const QString cleanHome = QDir::cleanPath(home);
     const QFileInfo tree(QFileInfo(QDir::cleanPath(texmfvar)).path());
     const QString parent = tree.path();

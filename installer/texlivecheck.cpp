@@ -21,7 +21,7 @@ QString variable(const QString& name, Notices& notices)
 
 int yearAtEnd(const QString& text)
 {
-    static const QRegularExpression year(u"(\\d{4})$"_s);
+    static const QRegularExpression year(u"(\\d{4})\\z"_s);
     const QRegularExpressionMatch match = year.match(text);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
@@ -31,7 +31,8 @@ int userFolderYear(const QString& texmfvar)
     if (texmfvar.isEmpty())
         return 0;
     const QFileInfo folder(QFileInfo(texmfvar).absolutePath());
-    static const QRegularExpression name(u"^\\.texlive(\\d{4})$"_s);
+    static const QRegularExpression name(
+        QRegularExpression::anchoredPattern(u"\\.texlive(\\d{4})"_s));
     const QRegularExpressionMatch match = name.match(folder.fileName());
     if (!match.hasMatch() || !folder.isDir() || folder.isSymLink() ||
         folder.absolutePath() != QDir::homePath())

@@ -67,7 +67,8 @@ bool isMapLine(const QString& line)
 
 ParsedEntries parseMapLines(const QStringList& lines)
 {
-    static const QRegularExpression form(u"^(\\S+)[ \\t]+(\\S+)$"_s);
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(u"(\\S+)[ \\t]+(\\S+)"_s));
     ParsedEntries parsed;
     for (QString line : lines) {
         if (line.endsWith(u'\r'))

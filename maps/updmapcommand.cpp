@@ -44,8 +44,9 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
 
 bool isPlainMapName(const QString& name)
 {
-    static const QRegularExpression plain(u"^[A-Za-z0-9._+-]+\\.map$"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9._+-]+\\.map"_s),
+        QRegularExpression::CaseInsensitiveOption);
     return plain.match(name).hasMatch();
 }
 

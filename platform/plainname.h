@@ -14,4 +14,8 @@ bool isPlainName(const QString& name);
 // program), never an argument of its own.
 bool isPlainPathComponent(const QString& name);
 
+// Whether a value from outside holds a control character (a NUL, a line feed,
+// a tab...), which no line of a file written from it may hold.
+bool hasControlCharacter(const QString& text);
+
 } // namespace Platform

@@ -25,7 +25,7 @@ QString firstUnsafeEntry(const QString& folder)
 
 QString checkedWorkFolder(const QString& workFolder, const QString& parent)
 {
-    static const QRegularExpression workName(u"^tmp[0-9]{7}$"_s);
+    static const QRegularExpression workName(QRegularExpression::anchoredPattern(u"tmp[0-9]{7}"_s));
     const QFileInfo info(workFolder);
     const QString resolved = info.canonicalFilePath();
     const QString resolvedParent = QFileInfo(parent).canonicalFilePath();

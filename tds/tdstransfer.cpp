@@ -12,7 +12,8 @@ namespace Tds {
 
 bool isPlainStem(const QString& stem)
 {
-    static const QRegularExpression plain(u"^[A-Za-z0-9_+][A-Za-z0-9._+-]*$"_s);
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9_+][A-Za-z0-9._+-]*"_s));
     return plain.match(stem).hasMatch();
 }
 

@@ -59,7 +59,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, int left, int top,
 // directly in the temporary folder.
 bool isOwnWorkFolder(const QString& folder)
 {
-    static const QRegularExpression name(u"^tmp[0-9]{7}$"_s);
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(u"tmp[0-9]{7}"_s));
     const QFileInfo info(folder);
     return info.isDir() && !info.isSymLink() && name.match(info.fileName()).hasMatch() &&
            QFileInfo(info.absolutePath()).canonicalFilePath() ==

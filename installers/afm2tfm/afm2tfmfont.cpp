@@ -30,7 +30,8 @@ std::optional<QString> designSize(const QString& cell)
     const QString size = cell.trimmed();
     if (size.isEmpty() || size == "10"_L1 || size == "0"_L1)
         return QString();
-    static const QRegularExpression number(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(u"(\\d+\\.?\\d*|\\.\\d+)"_s));
     if (!number.match(size).hasMatch())
         return std::nullopt;
     if (size.endsWith(u'.'))

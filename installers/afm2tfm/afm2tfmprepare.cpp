@@ -10,6 +10,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/texname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/tdslayout.h"
@@ -84,6 +85,15 @@ bool Afm2tfmPrepare::checkInput()
     if (!Module1::isPlainMapName(mapName)) {
         Ui::message(Module1::refusedMapMessage(mapName));
         return false;
+    }
+    // Each AFM's name names its metric in the fd file and its font in the map.
+    for (const QString& afm : std::as_const(m_in.fonts.afmlist)) {
+        if (!Platform::isTeXFileName(afm)) {
+            Ui::message(u"The name of "_s + afm +
+                        u".afm cannot name a font in the fd and map files: use letters, digits "
+                        "and \". _ + -\" only, and do not begin with \".\" or \"-\"."_s);
+            return false;
+        }
     }
     for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
         const std::optional<QString> size = designSize(m_in.designSizes.value(font));

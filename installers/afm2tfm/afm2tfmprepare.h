@@ -34,7 +34,8 @@ public:
     Result run();
 
 private:
-    // The names and design sizes can be used; the user is told otherwise.
+    // The names (the AFM names as TeX file names) and design sizes can be
+    // used; the user is told otherwise.
     bool checkInput();
     bool makeTree();
     bool copyFonts();

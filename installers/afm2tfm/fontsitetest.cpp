@@ -6,6 +6,7 @@
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "platform/texname.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -56,27 +57,9 @@ QString firstFdFile(const QString& folder, bool pi, const QString& berry)
     return names.isEmpty() ? QString() : names.first();
 }
 
-QString texEscaped(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (u"&%$#_{}"_s.contains(c))
-            escaped += u'\\' + QString(c);
-        else if (c == u'\\')
-            escaped += u"\\textbackslash{}"_s;
-        else if (c == u'~')
-            escaped += u"\\textasciitilde{}"_s;
-        else if (c == u'^')
-            escaped += u"\\textasciicircum{}"_s;
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 QString testDocumentText(const TestDocument& d)
 {
-    const QString name = texEscaped(d.name);
+    const QString name = Platform::texEscaped(d.name);
     const QString heading =
         u" (family {\\tt 5"_s + d.berry + u"}), tfm name {\\tt "_s + d.tfm + u".tfm}\n"_s;
     QString text = u"\\documentclass{article}\n\\usepackage{lmodern}\n\\usepackage{fonttable}\n"
@@ -102,6 +85,15 @@ QString testDocumentText(const TestDocument& d)
 bool prepareTest(const TestInput& in)
 {
     const bool pi = isPiFamily(in.family.properties);
+    // The package and the family code stand in the document as TeX names.
+    for (const QString& name : {in.family.shortName, in.family.berry}) {
+        if (!Platform::isTeXName(name)) {
+            Ui::message(u"Cannot create test: \""_s + name +
+                        u"\" in the support files' description of "_s + in.family.name +
+                        u" is no TeX name (letters and digits only)."_s);
+            return false;
+        }
+    }
     const QString folder = in.work + u"/tex/latex/fontsite/"_s + in.shortName;
     if (!QFileInfo(folder).isDir()) {
         Ui::message(u"Cannot find fd files. Cannot create test"_s);

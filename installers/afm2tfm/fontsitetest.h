@@ -21,14 +21,12 @@ QString fdPrefix(bool pi, const QString& berry);
 // The first font-definition file of that prefix in folder, in name order
 // (byte order, as ls sorts in the C locale); "" for none.
 QString firstFdFile(const QString& folder, bool pi, const QString& berry);
-// The text as TeX sets it: the characters TeX reads as commands escaped.
-QString texEscaped(const QString& text);
 
 struct TestDocument {
     bool pi = false;
     QString name;    // the family name shown (escaped here)
-    QString berry;   // the two-character family code
-    QString package; // the family's package (text kind)
+    QString berry;   // the two-character family code, a TeX name
+    QString package; // the family's package (text kind), a TeX name
     QString option;  // packageOption (text kind)
     QString tfm;     // the font whose table is shown
 };
@@ -42,7 +40,8 @@ struct TestInput {
     Family family;     // the catalogue entry
 };
 // Writes "test.tex" into the work folder from the family's font-definition
-// files there; false, after telling the user why, when it cannot.
+// files there; false, after telling the user why, when it cannot (the
+// catalogue's package or family code is no TeX name, among others).
 bool prepareTest(const TestInput& input);
 
 // The runs that typeset "test.tex" in the work folder into "test.pdf":

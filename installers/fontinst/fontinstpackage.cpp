@@ -16,7 +16,7 @@ constexpr QLatin1StringView kDeclare{"\\DeclareFontFamily"};
 
 bool isMakePrefix(const QString& prefix)
 {
-    static const QRegularExpression plain(u"^[a-z0-9]{3}$"_s);
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(u"[a-z0-9]{3}"_s));
     return plain.match(prefix).hasMatch();
 }
 
@@ -72,8 +72,8 @@ FdResult patchFd(const QByteArray& bytes, const QString& prefix)
 
 PltotfRuns pltotfRuns(const QStringList& scriptLines)
 {
-    static const QRegularExpression run(
-        u"^\\s*pltotf\\s+([A-Za-z0-9_+][A-Za-z0-9._+-]*)\\.pl\\s+([A-Za-z0-9_+][A-Za-z0-9._+-]*)\\.tfm\\s*$"_s);
+    static const QRegularExpression run(QRegularExpression::anchoredPattern(
+        u"\\s*pltotf\\s+([A-Za-z0-9_+][A-Za-z0-9._+-]*)\\.pl\\s+([A-Za-z0-9_+][A-Za-z0-9._+-]*)\\.tfm\\s*"_s));
     PltotfRuns runs;
     for (const QString& line : scriptLines) {
         const QRegularExpressionMatch match = run.match(line);

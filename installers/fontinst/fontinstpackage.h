@@ -15,7 +15,8 @@ namespace FontinstPackage {
 bool isMakePrefix(const QString& prefix);
 
 // The package file: 14 lines, 16 with expert fonts (hasexpert 1), 17 with
-// small caps as well (hasexpert 2), each ended by a line feed.
+// small caps as well (hasexpert 2), each ended by a line feed. familyFull is
+// written as it stands: TeX text for the version line (Platform::texLogText).
 QByteArray packageText(const QString& family, const QString& prefix, const QString& familyFull,
                        int hasexpert, const QDate& date);
 

@@ -8,6 +8,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/texname.h"
 #include "platform/ui.h"
 #include "tds/tdslayout.h"
 
@@ -76,6 +77,15 @@ bool MakeStep::checkNames()
                     "\". _ + -\": it also names the map file and the package."_s);
         return false;
     }
+    // The AFM's family name stands in the package's version line.
+    const std::optional<QString> version = Platform::texLogText(m_input.familyFull);
+    if (!version) {
+        Ui::message(u"The family name \""_s + m_input.familyFull +
+                    u"\" of the AFM files may not hold \\, {, }, ], ^ or a control character: "
+                    "TeX would read it as commands in the package's version line."_s);
+        return false;
+    }
+    m_familyVersion = *version;
     if (!QFileInfo(m_input.workFolder).isDir()) {
         Ui::message(m_input.workFolder + u": No such folder."_s);
         return false;
@@ -131,7 +141,7 @@ bool MakeStep::writeMapAndPackage()
         return false;
     }
     const QByteArray package = FontinstPackage::packageText(
-        m_family, m_prefix, m_input.familyFull, m_input.hasexpert, QDate::currentDate());
+        m_family, m_prefix, m_familyVersion, m_input.hasexpert, QDate::currentDate());
     QString error;
     if (!Platform::writeFileAtomically(folder + m_family + u".sty"_s, package, &error)) {
         Ui::message(u"Unable to write "_s + folder + m_family + u".sty: "_s + error);

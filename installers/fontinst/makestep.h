@@ -54,4 +54,5 @@ private:
     QString m_foundry;
     QString m_family;
     QString m_prefix;
+    QString m_familyVersion; // familyFull as the package's version line holds it
 };

@@ -85,7 +85,8 @@ QString shortform(const QString& family)
 
 bool isPlainComponent(const QString& name)
 {
-    static const QRegularExpression plain(u"^[A-Za-z0-9_][A-Za-z0-9._-]*$"_s);
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9_][A-Za-z0-9._-]*"_s));
     return plain.match(name).hasMatch();
 }
 

@@ -92,7 +92,8 @@ QString pyEscape(const QString& text)
 
 QString scaleLiteral(const QString& factor)
 {
-    static const QRegularExpression decimal(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(u"(\\d+\\.?\\d*|\\.\\d+)"_s));
     return decimal.match(factor).hasMatch() ? factor : u"1.0"_s;
 }
 

@@ -143,6 +143,17 @@ void otfinstWindow::PushButton6_Action()
 
 bool otfinstWindow::checkNames(const QString& berry)
 {
+    const QString refusal = Otfinst::controlCharacterRefusal(
+        {{u"scale factor"_s, TextField1->text()},
+         {u"typeface family name"_s, TextField2->text()},
+         {u"Berry name"_s, TextField3->text()},
+         {u"folder for fd and sty files"_s, TextField4->text()},
+         {u"vendor"_s, TextField5->text()},
+         {u"otftotfm path of the preferences"_s, BPrefs::textValue(PrefKey::otftotfm.name)}});
+    if (!refusal.isEmpty()) {
+        Ui::message(refusal);
+        return false;
+    }
     // A blank vendor leaves the choice to the script.
     QStringList names = {berry, shortname};
     if (const QString vendorName = TextField5->text().trimmed(); !vendorName.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/texenv.h"
 #include "platform/atomicfile.h"
+#include "platform/plainname.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,17 @@
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
+
+QString controlCharacterRefusal(const QList<Field>& fields)
+{
+    for (const Field& field : fields) {
+        if (Platform::hasControlCharacter(field.value))
+            return u"The "_s + field.label +
+                   u" may not hold a control character (a NUL, a line feed, a tab...): it is "
+                   "written into the otfinst scripts."_s;
+    }
+    return {};
+}
 
 QStringList encodingList(bool ot1, bool t1ts1, bool ly1)
 {

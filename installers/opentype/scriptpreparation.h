@@ -9,6 +9,16 @@
 
 namespace Otfinst {
 
+// A field of the window, by its label, and its value as typed.
+struct Field {
+    QString label;
+    QString value;
+};
+// The refusal of the first field that holds a control character, which a
+// script cannot hold as typed (Python refuses a NUL in its source); "" when
+// none does.
+QString controlCharacterRefusal(const QList<Field>& fields);
+
 // The encodings of the ticked boxes "OT1", "T1+TS1", "LY1", in script order.
 QStringList encodingList(bool ot1, bool t1ts1, bool ly1);
 

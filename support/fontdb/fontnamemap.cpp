@@ -53,13 +53,14 @@ Words splitRemarks(const QString& line)
 
 bool isId(const QString& word)
 {
-    static const QRegularExpression kId(u"^[0-9]+(\\.[0-9]+)?$"_s);
+    static const QRegularExpression kId(
+        QRegularExpression::anchoredPattern(u"[0-9]+(\\.[0-9]+)?"_s));
     return kId.match(word).hasMatch();
 }
 
 bool isVendor(const QString& word)
 {
-    static const QRegularExpression kVendor(u"^[A-Z]{1,3}$"_s);
+    static const QRegularExpression kVendor(QRegularExpression::anchoredPattern(u"[A-Z]{1,3}"_s));
     return kVendor.match(word).hasMatch();
 }
 
@@ -71,7 +72,7 @@ bool isVendorPlaceholder(const QString& word)
 
 bool isPlaceholderFile(const QString& word)
 {
-    static const QRegularExpression kUnderscores(u"^_+$"_s);
+    static const QRegularExpression kUnderscores(QRegularExpression::anchoredPattern(u"_+"_s));
     return kUnderscores.match(word).hasMatch();
 }
 

@@ -44,6 +44,7 @@
 #include "platform/plainname.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/texname.h"
 #include "removal/removalcommands.h"
 #include "tds/tdsarchive.h"
 #include "tds/tdscheck.h"
@@ -127,6 +128,16 @@ QStringList snapshot(const QString& folder, const QString& skip)
     }
     entries.sort();
     return entries;
+}
+
+// Runs latex on stem.tex in folder (its aux files beside it); true when it
+// ran without an error.
+bool latexLoads(const QString& folder, const QString& stem)
+{
+    return Platform::runProgram(Platform::texProgram("latex"),
+                                {"-interaction=nonstopmode", "-halt-on-error", stem + ".tex"},
+                                folder)
+               .exitCode == 0;
 }
 
 const Builder kBuilders[] = {
@@ -552,6 +563,30 @@ const Builder kBuilders[] = {
          EXPECT_TRUE(FontSite::showTest(item, "family"));
          EXPECT_EQ(desktop.opened, QStringList{item + "/test.pdf"});
          EXPECT_TRUE(QFileInfo::exists(item + "/test.pdf"));
+     }},
+    {"the fontinst package's version line",
+     [](const QString& folder, const QString& item) {
+         // The name as the AFM's family name; the package loads.
+         const std::optional<QString> version = Platform::texLogText(QFileInfo(item).fileName());
+         if (!version)
+             return;
+         writeFile(folder + "/Fam.sty",
+                   FontinstPackage::packageText("Fam", "abc", *version, 0, QDate(2024, 1, 2)));
+         writeFile(folder + "/doc.tex", "\\documentclass{article}\\usepackage{Fam}"
+                                        "\\begin{document}\\end{document}\n");
+         EXPECT_TRUE(latexLoads(folder, "doc"));
+     }},
+    {"the FontSite test document's family name",
+     [](const QString& folder, const QString& item) {
+         // The name as the CD folder's, typeset in the document.
+         writeFile(folder + "/smpl.sty",
+                   "\\def\\moreknutext{}\\def\\capknutext{}\\def\\knunames{}\n");
+         ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr8t.tfm"}), folder + "/5smr8t.tfm"));
+         writeFile(folder + "/test.tex",
+                   FontSite::testDocumentText(
+                       {false, QFileInfo(item).fileName(), "sm", "smpl", "", "5smr8t"})
+                       .toUtf8());
+         EXPECT_TRUE(latexLoads(folder, "test"));
      }},
     {"moving font material out of a tree",
      [](const QString&, const QString& item) {

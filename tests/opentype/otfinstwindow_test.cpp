@@ -590,3 +590,33 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
                              "/tex/latex/nimbusroman/ and other font support files in " +
                              Module1::texmfvar));
 }
+
+TEST_F(OtfinstWindowTest, PrepareRefusesAControlCharacterInAnyFieldBeforeItMakesAnything)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unr");
+    const QString folder = w->TextField4->text();
+    const QString nul(QChar(0));
+    const struct {
+        QLineEdit* field;
+        QString value;
+        QString label;
+    } cases[] = {
+        {w->TextField4, "/tex/latex/nimbus" + nul + "roman/", "folder for fd and sty files"},
+        {w->TextField2, "Nimbus\tRoman", "typeface family name"},
+        {w->TextField1, "1.05" + nul, "scale factor"},
+    };
+    for (const auto& c : cases) {
+        const QString before = c.field->text();
+        c.field->setText(c.value);
+        ui.texts.clear();
+        w->PushButton4->click();
+        EXPECT_EQ(ui.texts, QStringList({"The " + c.label +
+                                         " may not hold a control character (a NUL, a line feed, "
+                                         "a tab...): it is written into the otfinst scripts."}));
+        c.field->setText(before);
+    }
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + folder));
+}

@@ -43,14 +43,6 @@ TEST(FontSiteTest, TheFirstFdFileInByteOrder)
     EXPECT_EQ(fdPrefix(false, "xy"), "t15xy");
 }
 
-TEST(FontSiteTest, NamesAreSetAsText)
-{
-    EXPECT_EQ(texEscaped("Deanna Script & Swash"), "Deanna Script \\& Swash");
-    EXPECT_EQ(texEscaped("a_b%c#d$e{f}g~h^i\\j"),
-              "a\\_b\\%c\\#d\\$e\\{f\\}g\\textasciitilde{}h\\textasciicircum{}i"
-              "\\textbackslash{}j");
-}
-
 TEST(FontSiteTest, TheTwoDocuments)
 {
     EXPECT_EQ(testDocumentText({true, "Zapf Pi", "zp", "", "", "5zpr"}).toStdString(),
