@@ -119,11 +119,8 @@ std::optional<QStringList> overwrittenBy(const QString& source, const QString& t
 
 bool dryruncopy(const QString& source, const QString& target)
 {
-    const std::optional<QStringList> found = overwrittenBy(source, target);
-    if (!found)
-        return false;
-    overwritten << *found;
-    return true;
+    // What was found before a clash stays in the list, as it always has.
+    return collectOverwritten(source, target, overwritten);
 }
 
 StagedContents searchtmp(const QString& folder)
