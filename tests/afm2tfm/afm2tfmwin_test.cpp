@@ -379,6 +379,7 @@ TEST_F(Afm2tfmWinTest, PrepareInTheDefaultEncoding)
 TEST_F(Afm2tfmWinTest, PrepareInLY1)
 {
     class afm2tfmWin* window = dropped(fontFolder("ly1", {"zplr8a.afm", "zplr8a.pfb"}));
+    window->TextField1->setText("urw");
     window->RadioButton2[1]->setChecked(true);
     window->Listbox1->topLevelItem(0)->setCheckState(3, Qt::Checked); // RAW is ignored
     const QString work = prepared(window);
@@ -419,6 +420,7 @@ TEST_F(Afm2tfmWinTest, RawFontsDesignSizesAndOptions)
         startProgram(ui);
         class afm2tfmWin* window =
             dropped(fontFolder(QString("raw") + c.size, {"zplr8a.afm", "zplr8a.pfb"}));
+        window->TextField1->setText("urw");
         window->Listbox1->setCell(0, 2, c.size);
         window->Listbox1->setCell(0, 1, c.options);
         window->Listbox1->topLevelItem(0)->setCheckState(3, c.raw ? Qt::Checked : Qt::Unchecked);
@@ -443,6 +445,7 @@ TEST_F(Afm2tfmWinTest, RawFontsDesignSizesAndOptions)
 TEST_F(Afm2tfmWinTest, PrepareStopsOnBadRows)
 {
     class afm2tfmWin* window = dropped(fontFolder("bad", {"zplr8a.afm", "zplr8a.pfb"}));
+    window->TextField1->setText("urw");
     window->Listbox1->setCell(0, 2, "12pt");
     window->PushButton2->click();
     EXPECT_EQ(ui.texts, QStringList{"The DESIGNSIZE (pt) of zplr8a.afm must be a number of "
@@ -535,6 +538,7 @@ TEST_F(Afm2tfmWinTest, ImpermanentInstallAndAnInstalledMap)
     // The intake knows the map too and asks for another name: Cancel.
     ui.onModal([](QDialog* dialog) { dialog->close(); });
     window = dropped(fontFolder("again", {"zplr8a.afm", "zplr8a.pfb"}));
+    window->TextField1->setText("urw");
     EXPECT_EQ(ui.pendingAnswers(), 0);
     privileged.calls.clear();
     window->RadioButton3[2]->setChecked(true);
