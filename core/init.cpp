@@ -48,8 +48,7 @@ QStringList readVariables()
     const QStringList variables = scanVariables();
     const QStringList arguments = variableValuesArguments(variables);
     const Shell outcome = [&] {
-        const Platform::ProcessResult run =
-            kpsewhichRun(arguments, Platform::ErrorChannel::Merged);
+        const Platform::ProcessResult run = kpsewhichRun(arguments, Platform::ErrorChannel::Merged);
         return Shell{run.exitCode, QString::fromUtf8(run.output)};
     }();
     if (!outcome.ok()) {

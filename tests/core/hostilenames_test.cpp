@@ -656,8 +656,7 @@ const Builder kBuilders[] = {
          writeFile(folder + "/updmap-user", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n");
          QFile::setPermissions(folder + "/updmap-user", QFile::ReadOwner | QFile::ExeOwner);
          const QString map = QFileInfo(item).fileName() + ".map";
-         const auto enabling =
-             FontinstInstall::mapCommands(0, Tds::Tree::Personal, map, folder);
+         const auto enabling = FontinstInstall::mapCommands(0, Tds::Tree::Personal, map, folder);
          ASSERT_TRUE(enabling);
          doShell(enabling->commands.last());
          EXPECT_EQ(sh.errorCode, 0);

@@ -295,7 +295,8 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
     QStringList statuses;
     FontinstInstall install(Tds::Tree::System, work, "Fam",
                             {[&](const QString& text) { statuses << text; },
-                             [](const QString&, const QStringList&) { return false; }, [&] { ++refreshed; }});
+                             [](const QString&, const QStringList&) { return false; },
+                             [&] { ++refreshed; }});
     ASSERT_TRUE(install.run()) << ui.texts.join('|').toStdString();
 
     const QString sys = shq(Platform::texProgram("updmap-sys"));
@@ -377,7 +378,8 @@ TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
     QStringList statuses;
     FontinstInstall install(Tds::Tree::System, work, "Fam",
                             {[&](const QString& text) { statuses << text; },
-                             [](const QString&, const QStringList&) { return false; }, [&] { ++refreshed; }});
+                             [](const QString&, const QStringList&) { return false; },
+                             [&] { ++refreshed; }});
     EXPECT_FALSE(install.run());
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(ui.texts.last(), "Error unzipping TDS. Errorcode=126");
