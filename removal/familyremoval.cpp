@@ -88,11 +88,11 @@ QString runSteps(const QList<Step>& steps)
             return {};
         const QString text = privileged.join(u" && "_s);
         privileged.clear();
-        Module1::doSudo(text);
-        if (Module1::sudoStatus == 0)
+        const int status = Module1::runSudo(text);
+        if (status == 0)
             return {};
         return u"the commands run with administrator rights ended with status "_s +
-               QString::number(Module1::sudoStatus) + u":\n"_s + text;
+               QString::number(status) + u":\n"_s + text;
     };
     for (const Step& step : steps) {
         if (step.privileged) {

@@ -35,18 +35,14 @@ int packTree(const QString& folder, const QString& stem)
 {
     if (!isPlainStem(stem))
         return 1;
-    Module1::doShell(packCommand(folder, stem));
-    return Module1::sh.errorCode;
+    return Module1::shellRun(packCommand(folder, stem), true).errorCode;
 }
 
 int unpackTree(const QString& target, const QString& archive, bool privileged)
 {
-    if (privileged) {
-        Module1::doSudo(unpackCommand(target, archive, true));
-        return Module1::sudoStatus;
-    }
-    Module1::doShellX(unpackCommand(target, archive, false));
-    return Module1::sh.errorCode;
+    if (privileged)
+        return Module1::runSudo(unpackCommand(target, archive, true));
+    return Module1::shellRun(unpackCommand(target, archive, false), false).errorCode;
 }
 
 } // namespace Tds

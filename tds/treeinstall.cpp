@@ -115,8 +115,7 @@ bool TreeInstall::copy(const QString& folder) const
         return Module1::runSudo(copyToTargetCommand(folder, m_target.path, true)) == 0;
     if (!Module1::makeFolders({m_target.path}, true))
         return false;
-    Module1::doShell(copyToTargetCommand(folder, m_target.path, false));
-    return Module1::sh.errorCode == 0;
+    return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();
 }
 
 int TreeInstall::mktexlsr() const

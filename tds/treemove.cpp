@@ -220,12 +220,9 @@ bool TreeMove::copyToTarget()
     if (QDir(m_work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return true;
     const QString command = Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
-    if (m_options.systemMove) {
-        Module1::doSudo(command);
-        return Module1::sudoStatus == 0;
-    }
-    Module1::doShell(command);
-    return Module1::sh.errorCode == 0;
+    if (m_options.systemMove)
+        return Module1::runSudo(command) == 0;
+    return Module1::shellRun(command, true).ok();
 }
 
 void TreeMove::empty(const Tree& tree)

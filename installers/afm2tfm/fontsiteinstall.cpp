@@ -166,10 +166,10 @@ void FontSiteInstall::copyFiles() const
 
 bool FontSiteInstall::writeMap() const
 {
-    Module1::readfile(m_in.support + u"/dvips/config/fs500tex.map"_s);
     const QString path = m_work + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
     QByteArray text;
-    for (const QString& line : familyMapLines(Module1::lines, m_in.family.berry))
+    for (const QString& line : familyMapLines(
+             Module1::readLines(m_in.support + u"/dvips/config/fs500tex.map"_s), m_in.family.berry))
         text += (line + u'\n').toUtf8();
     if (Platform::writeFileAtomically(path, text))
         return true;

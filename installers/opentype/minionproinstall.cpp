@@ -173,14 +173,15 @@ MinionProInstall::Conversion MinionProInstall::convert(const QString& work, cons
     const QString dotless = MinionPro::dotlessJName(name);
     const QStringList arguments{type1, dotless};
     const QString program = Platform::texProgram(u"t1dotlessj"_s);
-    if (Module1::runTool(program, arguments, work, false) && fileSize(work + u'/' + dotless) > 0)
+    const Module1::Shell run = Module1::toolRun(program, arguments, work, false);
+    if (run.ok() && fileSize(work + u'/' + dotless) > 0)
         return {true, {}, {}};
-    if (MinionPro::hasDotlessJ(Module1::sh.result)) {
+    if (MinionPro::hasDotlessJ(run.result)) {
         // The font needs no companion; t1dotlessj leaves an empty file.
         QFile::remove(work + u'/' + dotless);
         return {true, type1 + u" has a dotless j already: no "_s + dotless + u" is made."_s, {}};
     }
-    Module1::showFailure(Module1::toolCommandText(program, arguments));
+    Module1::showFailure(Module1::toolCommandText(program, arguments), run);
     return {false, {}, u"t1dotlessj could not make "_s + dotless + u"."_s};
 }
 
@@ -188,9 +189,12 @@ void MinionProInstall::probeScriptL()
 {
     const QString italic = MinionPro::kItalic + u".pfb"_s;
     // Without an italic there is no script l to look for.
-    if (QFileInfo::exists(m_work + u'/' + italic) &&
-        Module1::runTool(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work, true))
-        m_scriptL = MinionPro::hasScriptL(Module1::sh.result);
+    if (!QFileInfo::exists(m_work + u'/' + italic))
+        return;
+    const Module1::Shell run =
+        Module1::toolRun(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work, true);
+    if (run.ok())
+        m_scriptL = MinionPro::hasScriptL(run.result);
 }
 
 bool MinionProInstall::chooseEncoding()
@@ -199,13 +203,14 @@ bool MinionProInstall::chooseEncoding()
         log(u"Error making TDS framework"_s);
         return false;
     }
-    if (!Module1::runTool(Platform::texProgram(u"otfinfo"_s), {u"-v"_s, MinionPro::kRegular},
-                          m_work, true)) {
+    const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"otfinfo"_s),
+                                                {u"-v"_s, MinionPro::kRegular}, m_work, true);
+    if (!run.ok()) {
         log(u"Error running otfinfo"_s);
         return false;
     }
-    m_encoding = MinionPro::encodingArchive(MinionPro::versionNumber(Module1::sh.result.trimmed()),
-                                            m_scriptL);
+    m_encoding =
+        MinionPro::encodingArchive(MinionPro::versionNumber(run.result.trimmed()), m_scriptL);
     return true;
 }
 

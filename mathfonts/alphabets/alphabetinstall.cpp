@@ -4,7 +4,7 @@
 #include "core/shell.h"
 #include "platform/namequery.h"
 #include "platform/ui.h"
-#include "tds/treemovecommands.h"
+#include "tds/treeinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,14 +45,13 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
     }
     if (!useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
-    Module1::doSudo(Tds::copyToTargetCommand(tds, Module1::texmflocal, true));
-    if (Module1::sudoStatus != 0) {
+    const Tds::TreeInstall local(Tds::installTarget(Tds::Tree::System), {});
+    if (!local.copy(tds)) {
         Ui::message(u"The alphabet could not be copied into "_s + Module1::texmflocal +
                     u"; its file list was not renewed."_s);
         return false;
     }
-    Module1::doSudo(Tds::mktexlsrCommand(Module1::texmflocal));
-    if (Module1::sudoStatus != 0) {
+    if (local.mktexlsr() != 0) {
         Ui::message(u"mktexlsr could not renew the file list of "_s + Module1::texmflocal + u'.');
         return false;
     }

@@ -8,7 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
-#include "tds/treemovecommands.h"
+#include "tds/treeinstall.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,12 +105,11 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         return failure(system ? u"TEXMFLOCAL is not known: the package was not installed."_s
                               : u"TEXMFHOME is not known: the package was not installed."_s);
     if (system) {
-        Module1::doSudo(Tds::copyToTargetCommand(tds, tree, true));
-        if (Module1::sudoStatus != 0)
+        const Tds::TreeInstall local(Tds::installTarget(Tds::Tree::System), {});
+        if (!local.copy(tds))
             return failure(u"The package could not be copied into "_s + tree + u'.');
         // mktexlsr of the local tree alone: a bare one lists every tree anew.
-        Module1::doSudo(Tds::mktexlsrCommand(tree));
-        if (Module1::sudoStatus != 0)
+        if (local.mktexlsr() != 0)
             return failure(u"The package was copied into "_s + tree +
                            u", but mktexlsr failed there: TeX may not find it yet."_s);
     } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
