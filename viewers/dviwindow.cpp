@@ -1,6 +1,7 @@
 #include "viewers/dviwindow.h"
 
 #include "core/shell.h"
+#include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -92,7 +93,8 @@ void DVIwindow::hold(const QString& path)
 
 void DVIwindow::Listbox1_DropObject(const QStringList& paths)
 {
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     if (paths.isEmpty())
         return;
     if (!dvif.isEmpty()) {

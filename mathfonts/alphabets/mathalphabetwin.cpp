@@ -9,6 +9,7 @@
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/alphabets/glyphtest.h"
+#include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -250,7 +251,8 @@ void MathAlphabetWin::Listbox2_DropObject(const QStringList& items)
 {
     if (items.isEmpty())
         return;
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     if (!masterfolder.isEmpty() && !Ui::question(u"Replace with new master folder?"_s))
         return;
     ready = false;

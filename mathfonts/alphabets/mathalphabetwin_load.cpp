@@ -10,6 +10,7 @@
 #include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/alphabetsettings.h"
 #include "mathfonts/alphabets/basefont.h"
+#include "platform/desktop.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
 
@@ -105,7 +106,8 @@ void MathAlphabetWin::processmaster()
     PushButton1->setEnabled(true);
     readAdjustments();
     ready = true;
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
 }
 
 void MathAlphabetWin::readAdjustments()

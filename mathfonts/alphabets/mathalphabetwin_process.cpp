@@ -63,7 +63,7 @@ Alphabets::Adjustments adjustmentsOf(const class MathAlphabetWin& window)
 // chooses between them and the spacing.
 void applySpacingOnce(class MathAlphabetWin& window)
 {
-    if (!window.hasLBentries || Ui::question(u"Discard adjustments and apply spacing?"_s)) {
+    if (!window.hasLBentries || Ui::riskyQuestion(u"Discard adjustments and apply spacing?"_s)) {
         if (window.hasLBentries)
             window.ClearListbox1();
         Alphabets::Adjustments adjustments = adjustmentsOf(window);

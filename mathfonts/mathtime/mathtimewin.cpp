@@ -11,6 +11,7 @@
 #include "mathfonts/mathtime/glyphmetrics.h"
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/textfontlookup.h"
+#include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -264,7 +265,8 @@ void MathtimeWin::Listbox2_Open()
 
 void MathtimeWin::Listbox2_DropObject(const QStringList& items)
 {
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
     if (items.isEmpty())
         return;
     ready = false;
@@ -393,7 +395,8 @@ void MathtimeWin::processmaster()
     applyAdjustments();
     ready = true;
     PushButton8->setEnabled(Listbox2->rowCount() > 0);
-    Module1::kernwickToFront();
+    // The window that took the drop stays where the user works.
+    Desktop::instance().bringToFront(this);
 }
 
 void MathtimeWin::applyAdjustments()

@@ -20,8 +20,8 @@ void MathtimeWin::Readsubs()
 
 void MathtimeWin::PushButton8_Action()
 {
-    if (!Ui::question(imitated ? u"Redo the existing imitation of mtpro2?"_s
-                               : u"Overwrite all existing adjustments?"_s))
+    if (!Ui::riskyQuestion(imitated ? u"Redo the existing imitation of mtpro2?"_s
+                                    : u"Overwrite all existing adjustments?"_s))
         return;
     if (Listbox2->rowCount() == 0) {
         Ui::message(u"Bailing out---no text fonts selected."_s);

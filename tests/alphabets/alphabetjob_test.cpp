@@ -189,6 +189,7 @@ TEST_F(AlphabetJob, AdjustmentsInTheListAskBeforeTheSpacingReplacesThem)
     ui.answerNo();
     ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
     EXPECT_EQ(ui.texts, QStringList{"Discard adjustments and apply spacing?"});
+    EXPECT_EQ(ui.riskyQuestions, ui.texts) << "a question that discards defaults to No";
     EXPECT_EQ(read(master + "/adjustments"), "Q:0:0:0:30\n");
     EXPECT_TRUE(read(window->tmpfolder + "/adjustments.mtx")
                     .endsWith("\n\n\\skewkern{Q}{30}\n\\endmetrics"));

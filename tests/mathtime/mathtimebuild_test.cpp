@@ -231,6 +231,7 @@ TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
     ui.answerYes();
     window->PushButton8_Action();
     EXPECT_EQ(ui.texts, QStringList{"Overwrite all existing adjustments?"});
+    EXPECT_EQ(ui.riskyQuestions, ui.texts) << "a question that overwrites defaults to No";
     // left 15; subscript 30 - 15 - 20 = -5; right -5 + 0.
     const QStringList row0 = {window->Listbox1->cell(0, 1), window->Listbox1->cell(0, 2),
                               window->Listbox1->cell(0, 3), window->Listbox1->cell(0, 4)};

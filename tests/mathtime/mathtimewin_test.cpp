@@ -192,8 +192,12 @@ TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
     QPointer<class MathtimeWin> window = MathtimeWin();
     ASSERT_TRUE(window);
     const QString first = folder("first");
+    RecordingDesktop desktop;
     window->Listbox2_DropObject({first});
     EXPECT_TRUE(ui.texts.isEmpty()) << "no question for the first folder";
+    // The window that took the drop stays in front; the main window is not raised.
+    EXPECT_FALSE(desktop.raised.isEmpty());
+    EXPECT_EQ(desktop.raised.count(window.data()), desktop.raised.size());
     EXPECT_EQ(window->masterfolder, first);
     EXPECT_EQ(window->TextField2->text(), first);
     EXPECT_TRUE(window->ready);

@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/stripe.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/viewers/dvibytes.h"
 #include "tests/viewers/listingbytes.h"
@@ -131,6 +132,13 @@ TEST_F(DVIwindowTest, ADroppedFileIsListedAndTheCheckBoxListsItAgain)
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(rows(), kNarrowed);
     EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+TEST_F(DVIwindowTest, ADroppedFileKeepsTheViewerInFront)
+{
+    RecordingDesktop desktop;
+    window->Listbox1_DropObject({writeDvi("front.dvi", page("Hi"))});
+    EXPECT_EQ(desktop.raised, QList<const QWidget*>{window.data()});
 }
 
 TEST_F(DVIwindowTest, RefusesSeveralItemsAndFoldersAndAsksBeforeANewFile)
