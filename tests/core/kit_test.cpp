@@ -1,11 +1,16 @@
 // The shared test kit checks itself: the sandbox, the scripted Ui and the
 // recorders must fail loudly and leave nothing behind.
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/sandboxcommands.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest-spi.h>
@@ -196,6 +201,11 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
     ASSERT_TRUE(QDir().mkpath(r + "/bin"));
     ASSERT_TRUE(QFile::link("/usr/bin/updmap-sys", r + "/bin/updmap-sys"));
     ASSERT_TRUE(QFile::link("/etc/passwd", r + "/bin/passwd"));
+    // A tree holding a link out, and one whose link stays inside.
+    ASSERT_TRUE(QDir().mkpath(r + "/tree/fonts"));
+    ASSERT_TRUE(QFile::link("/usr/share/texmf", r + "/tree/fonts/out"));
+    ASSERT_TRUE(QDir().mkpath(r + "/inner/fonts"));
+    ASSERT_TRUE(QFile::link(sandbox.home(), r + "/inner/fonts/home"));
     const struct {
         QString script;
         bool runs;
@@ -209,6 +219,7 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"TEXMFVAR=" + q + "/v updmap-user 2>/dev/null", true},
         {"/usr/bin/sudo -H /bin/mkdir -p " + q + "/x", true},
         {q + "/bin/updmap-sys --nohash", true},
+        {"cd " + q + "/work && /bin/cp -RP -t " + q + "/inner -- *", true},
         // Paths outside, however they are written.
         {"/bin/cp -Rf -t /usr/share/texlive/texmf-dist -- *", false},
         {"cp a " + q + "/b /etc/passwd", false},
@@ -223,6 +234,10 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"rm -rf " + q + "/../x", false},
         {"rm -rf " + q + "/linked-out/x", false},
         {"rm -rf ~root/x", false},
+        // A command writing in a tree would write through its link.
+        {"cd " + q + "/work && /bin/cp -RP -t " + q + "/tree -- *", false},
+        {"cd " + q + "/tree && /usr/bin/unzip -o -qq " + q + "/a.zip", false},
+        {"cp x --target-directory=" + q + "/tree/fonts", false},
         // What only the run knows.
         {"rm -rf \"$HOME\"/x", false},
         {"rm -rf `kpsewhich -var-value TEXMFDIST`", false},
@@ -242,6 +257,24 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         EXPECT_EQ(why.isEmpty(), c.runs) << c.script.toStdString() << ": " << why.toStdString();
     }
 
+    // A bare mktexlsr rebuilds the ls-R of the trees kpsewhich names in the
+    // run: it runs only when each lies inside.
+    const struct {
+        QString script;
+        QStringList lsRTrees;
+        bool runs;
+    } bare[] = {
+        {"'/usr/bin/mktexlsr'", {r + "/texmf-local", r + "/texmf-var"}, true},
+        {"/usr/bin/sudo mktexlsr --quiet", {r + "/texmf-local"}, true},
+        {"'/usr/bin/mktexlsr'", {r + "/texmf-local", "/usr/share/texmf"}, false},
+        {"'/usr/bin/mktexlsr'", {r + "/texmf-local", "texmf"}, false},
+        {"texhash", {}, false},
+    };
+    for (const auto& c : bare) {
+        const QString why = outsideSandbox(c.script, r, c.lsRTrees);
+        EXPECT_EQ(why.isEmpty(), c.runs) << c.script.toStdString() << ": " << why.toStdString();
+    }
+
     // A refused script fails the test and none of it runs.
     RecordingPrivileged privileged(true);
     int status = 0;
@@ -251,4 +284,60 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
     EXPECT_NE(status, 0);
     EXPECT_FALSE(QFileInfo::exists(r + "/ran"));
     EXPECT_EQ(privileged.calls.size(), 1);
+}
+
+// A link that a run leaves below a tree it names fails the test: the next
+// command writing there would write through it.
+TEST(Recorders, ALinkOutOfTheSandboxLeftByARunFailsTheTest)
+{
+    TexSandbox sandbox(false);
+    const QString r = sandbox.root();
+    ASSERT_TRUE(QDir().mkpath(r + "/src/fonts"));
+    ASSERT_TRUE(QFile::link("/usr/share/texmf", r + "/src/fonts/out"));
+    ASSERT_EQ(Platform::runProgram("zip", {"-qry", r + "/l.zip", "fonts"}, r + "/src").exitCode, 0);
+    ASSERT_TRUE(QFile::remove(r + "/src/fonts/out"));
+    ASSERT_TRUE(QDir().mkpath(r + "/tree"));
+    RecordingPrivileged privileged(true);
+    int status = 1;
+    EXPECT_NONFATAL_FAILURE(
+        status =
+            privileged.run("cd " + shq(r + "/tree") + " && /usr/bin/unzip -qq " + shq(r + "/l.zip"))
+                .status,
+        "left the sandbox open");
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(QFileInfo(r + "/tree/fonts/out").isSymLink());
+}
+
+// The chain that enables a map, by method: updmap-user alone (0), and for the
+// local tree (1 and 2) the bare mktexlsr first, then updmap-sys. The runner
+// runs the bare mktexlsr on the sandbox's own trees, so the whole chain runs.
+TEST(Recorders, RunTheUpdmapChainOfEveryMethod)
+{
+    TexSandbox sandbox;
+    SandboxTrees trees;
+    ScriptedUi ui;
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("sudo", 0);
+    for (const int method : {0, 1, 2}) {
+        SCOPED_TRACE(method);
+        const QString map = QStringLiteral("kwchain%1.map").arg(method);
+        // The local tree is searched through its ls-R alone.
+        const QString tree = method == 0 ? Module1::texmfhome : Module1::texmflocal;
+        writeFile(tree + "/fonts/map/dvips/kwchain/" + map, "kwchain Times-Roman\n");
+        QStringList statuses;
+        Module1::enableMaps({map}, Module1::kPostScriptWithMap, method,
+                            {[&statuses](const QString& text) { statuses << text; }, [] {}});
+        EXPECT_EQ(statuses, QStringList{"Install finished."});
+        const QString program = method == 0 ? "updmap-user" : "updmap-sys";
+        const QByteArray listed =
+            Platform::runProgram(Platform::texProgram(program), {"--listmaps"}, sandbox.root())
+                .output;
+        EXPECT_TRUE(listed.contains(("Map\t" + map + "\tenabled").toUtf8()))
+            << listed.toStdString();
+    }
+    EXPECT_EQ(privileged.calls.size(), 2);
+    QFile lsR(Module1::texmflocal + "/ls-R");
+    ASSERT_TRUE(lsR.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lsR.readAll().contains("kwchain2.map"));
+    BPrefs::resetForTesting();
 }

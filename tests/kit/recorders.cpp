@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
 RecordingPrivileged::RecordingPrivileged(bool runCommands) : runCommands(runCommands)
 {
     Privileged::setInstance(this);
@@ -16,6 +21,70 @@ RecordingPrivileged::~RecordingPrivileged()
 {
     Privileged::setInstance(nullptr);
 }
+
+namespace {
+
+// For a script with a bare mktexlsr: while it lives, the file databases
+// (TEXMFDBS) are the sandbox's own trees alone, so that mktexlsr rebuilds
+// those; the trees outside, no longer databases, are searched on disk
+// ("!!" dropped from their TEXMF entries) and still found.
+class SandboxFileDatabases {
+public:
+    explicit SandboxFileDatabases(const QString& root)
+    {
+        const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+        QStringList inside;
+        for (const QString& tree : lsRTreesNow()) {
+            if (QFileInfo(tree).canonicalFilePath().startsWith(canonicalRoot + u'/'))
+                inside << tree;
+        }
+        const QString texmf = TexSandbox::kpsewhich({QStringLiteral("-var-value=TEXMF")});
+        static const QRegularExpression databaseOnly(QStringLiteral("!!([^,{}:;]+)"));
+        QString searched;
+        qsizetype at = 0;
+        for (auto it = databaseOnly.globalMatch(texmf); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            searched += texmf.mid(at, m.capturedStart() - at);
+            searched += inside.contains(m.captured(1)) ? m.captured(0) : m.captured(1);
+            at = m.capturedEnd();
+        }
+        searched += texmf.mid(at);
+        set("TEXMFDBS", inside.join(u':'));
+        set("TEXMF", searched);
+    }
+    ~SandboxFileDatabases()
+    {
+        for (const auto& [name, value] : std::as_const(m_saved)) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    SandboxFileDatabases(const SandboxFileDatabases&) = delete;
+    SandboxFileDatabases& operator=(const SandboxFileDatabases&) = delete;
+
+    // The folders a bare mktexlsr rebuilds now.
+    QStringList trees() const { return lsRTreesNow(); }
+
+private:
+    static QStringList lsRTreesNow()
+    {
+        return TexSandbox::kpsewhich({QStringLiteral("--show-path=ls-R")})
+            .split(u':', Qt::SkipEmptyParts);
+    }
+    void set(const char* name, const QString& value)
+    {
+        m_saved.append({name, qEnvironmentVariableIsSet(name)
+                                  ? std::optional<QByteArray>(qgetenv(name))
+                                  : std::nullopt});
+        qputenv(name, value.toLocal8Bit());
+    }
+
+    QList<QPair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+} // namespace
 
 // Records the hand-over; with runCommands runs the script that the system
 // implementation would run, with /bin/sh and the test's own rights, in the
@@ -38,15 +107,24 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
         return {1, HandOver::Ran};
     }
     const QString script = Platform::privilegedScript(commandText, Platform::homeFolder());
-    const QString refusal = outsideSandbox(script, sandbox->root());
+    const QString root = sandbox->root();
+    std::optional<SandboxFileDatabases> databases;
+    if (runsBareMktexlsr(script, root))
+        databases.emplace(root);
+    const QStringList lsRTrees = databases ? databases->trees() : QStringList();
+    const QString refusal = outsideSandbox(script, root, lsRTrees);
     if (!refusal.isEmpty()) {
         ADD_FAILURE() << "refused to run privileged commands that leave the sandbox ("
                       << refusal.toStdString() << "): \"" << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
     // Without a time-out, as the system implementation runs it.
-    return {Platform::runProgram("/bin/sh", {"-c", script}, sandbox->root(), -1).exitCode,
-            HandOver::Ran};
+    const int status = Platform::runProgram("/bin/sh", {"-c", script}, root, -1).exitCode;
+    // The links it made, as the next command would meet them.
+    if (const QString after = outsideSandbox(script, root, lsRTrees); !after.isEmpty())
+        ADD_FAILURE() << "privileged commands left the sandbox open (" << after.toStdString()
+                      << "): \"" << commandText.toStdString() << "\"";
+    return {status, HandOver::Ran};
 }
 
 HandOverResult RecordingPrivileged::run(const QString& commandText)

@@ -11,6 +11,9 @@
 //   those are read-only programs, not files the command works on. No other
 //   system path is allowed, not even to read: a command that only reads
 //   today becomes a write with one changed word.
+// - No link below a folder a word names may lead out of the sandbox: a
+//   command that writes there would write through it. The runner checks
+//   this again after the run, for the links the run made.
 // - A word that only the run can know is refused: "$" or "`" outside single
 //   quotes (variables, command substitution), and a "~" that the hand-over
 //   did not expand ("~user").
@@ -20,10 +23,12 @@
 //   that text checked the same way; "sudo" and "env" are looked through to the
 //   program they run.
 // - mktexlsr and texhash without a folder rewrite the ls-R files of every
-//   tree, the distribution's included: they must name their folders.
+//   tree in TEXMFDBS, the distribution's included: they run only when every
+//   folder of lsRTrees lies inside the sandbox.
 #include "tests/kit/sandboxcommands.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QList>
 
@@ -162,7 +167,32 @@ QStringList pathsOf(const QString& text)
     return paths;
 }
 
-QString checkScript(const QString& script, const QString& root, int depth);
+// What a check needs besides the script.
+struct Context {
+    QString root;
+    QStringList lsRTrees;      // the folders a bare mktexlsr rebuilds in the run
+    bool bareMktexlsr = false; // set when the script runs one
+};
+
+QString checkScript(const QString& script, Context& context, int depth);
+
+// The first link below folder (an existing folder inside root, not a link)
+// that leads out of root, with where it leads; "" when there is none.
+QString linkLeadingOut(const QString& folder, const QString& root)
+{
+    const QFileInfo start(folder);
+    if (!start.isDir() || start.isSymLink())
+        return {};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink() && !inside(entry.symLinkTarget(), root))
+            return QStringLiteral("the link \"%1\" leads out of the sandbox to \"%2\"")
+                .arg(entry.filePath(), entry.symLinkTarget());
+    }
+    return {};
+}
 
 QString checkWord(const Word& word, const QString& root)
 {
@@ -173,8 +203,13 @@ QString checkWord(const Word& word, const QString& root)
     if (climbs(word.text))
         return QStringLiteral("\"%1\" climbs out with \"..\"").arg(word.text);
     for (const QString& path : pathsOf(word.text)) {
-        if (path != u"/dev/null" && !inside(path, root))
+        if (path == u"/dev/null")
+            continue;
+        if (!inside(path, root))
             return QStringLiteral("\"%1\" lies outside the sandbox").arg(path);
+        // A command that writes in the folder would write through its links.
+        if (const QString why = linkLeadingOut(path, root); !why.isEmpty())
+            return why;
     }
     return {};
 }
@@ -208,8 +243,9 @@ QString checkProgram(const Word& program, const QString& root)
     return {};
 }
 
-QString checkCommand(const Command& command, const QString& root, int depth)
+QString checkCommand(const Command& command, Context& context, int depth)
 {
+    const QString& root = context.root;
     qsizetype i = 0;
     // Assignments before the program, and the programs that run another.
     for (; i < command.size(); ++i) {
@@ -237,19 +273,27 @@ QString checkCommand(const Command& command, const QString& root, int depth)
         QStringList texts;
         for (const Word& word : arguments)
             texts << word.text;
-        return checkScript(texts.join(u' '), root, depth + 1);
+        return checkScript(texts.join(u' '), context, depth + 1);
     }
     const bool shell = name == u"sh" || name == u"bash" || name == u"dash";
     if ((name == u"mktexlsr" || name == u"texhash") &&
         std::none_of(arguments.cbegin(), arguments.cend(),
-                     [](const Word& word) { return !word.text.startsWith(u'-'); }))
-        return QStringLiteral("%1 without a folder rewrites every tree's ls-R").arg(name);
+                     [](const Word& word) { return !word.text.startsWith(u'-'); })) {
+        context.bareMktexlsr = true;
+        if (context.lsRTrees.isEmpty())
+            return QStringLiteral("%1 without a folder rewrites every tree's ls-R").arg(name);
+        for (const QString& tree : std::as_const(context.lsRTrees)) {
+            if (!tree.startsWith(u'/') || !inside(tree, root))
+                return QStringLiteral("%1 without a folder rewrites the ls-R of \"%2\"")
+                    .arg(name, tree);
+        }
+    }
     for (qsizetype a = 0; a < arguments.size(); ++a) {
         const Word& word = arguments.at(a);
         if (shell && word.text == u"-c" && a + 1 < arguments.size()) {
             if (arguments.at(a + 1).expands)
                 return checkWord(arguments.at(a + 1), root);
-            const QString why = checkScript(arguments.at(a + 1).text, root, depth + 1);
+            const QString why = checkScript(arguments.at(a + 1).text, context, depth + 1);
             if (!why.isEmpty())
                 return why;
             ++a;
@@ -262,13 +306,13 @@ QString checkCommand(const Command& command, const QString& root, int depth)
     return {};
 }
 
-QString checkScript(const QString& script, const QString& root, int depth)
+QString checkScript(const QString& script, Context& context, int depth)
 {
     // A script nested deeper than anyone writes by hand is not read further.
     if (depth > 4)
         return QStringLiteral("scripts nested too deeply to check");
     for (const Command& command : readCommands(script)) {
-        const QString why = checkCommand(command, root, depth);
+        const QString why = checkCommand(command, context, depth);
         if (!why.isEmpty())
             return why;
     }
@@ -277,9 +321,18 @@ QString checkScript(const QString& script, const QString& root, int depth)
 
 } // namespace
 
-QString outsideSandbox(const QString& script, const QString& root)
+QString outsideSandbox(const QString& script, const QString& root, const QStringList& lsRTrees)
 {
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return QStringLiteral("no sandbox to run in");
-    return checkScript(script, root, 0);
+    Context context{root, lsRTrees};
+    return checkScript(script, context, 0);
+}
+
+bool runsBareMktexlsr(const QString& script, const QString& root)
+{
+    // A refusal before it ends the check: the script does not run then anyway.
+    Context context{root, {}};
+    checkScript(script, context, 0);
+    return context.bareMktexlsr;
 }
