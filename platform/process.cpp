@@ -2,7 +2,10 @@
 
 #include "platform/busywait.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <csignal>
 #include <unistd.h>
@@ -35,40 +38,53 @@ FinishWait withTimeout(int timeoutMs)
     };
 }
 
-ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
-                  ErrorChannel errorChannel = ErrorChannel::Merged)
+// Starts process reading /dev/null, so a program that asks for input stops at
+// once, and leading a process group of its own, so that a time-out can end
+// whatever it started in the background as well. False when it did not start.
+bool start(QProcess& process, ErrorChannel errorChannel)
 {
-    // The child reads /dev/null, so a program that asks for input stops at once,
-    // and leads a process group of its own, so that a time-out can end whatever
-    // it started in the background as well.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(errorChannel == ErrorChannel::Merged
                                       ? QProcess::MergedChannels
                                       : QProcess::SeparateChannels);
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
-
-    ProcessResult result;
     process.start();
-    if (!process.waitForStarted(-1)) {
+    return process.waitForStarted(-1);
+}
+
+void killGroup(QProcess& process)
+{
+    const qint64 group = process.processId();
+    if (group > 0)
+        ::kill(-static_cast<pid_t>(group), SIGKILL);
+    process.waitForFinished(kKillGraceMs);
+}
+
+int exitCodeOf(const QProcess& process)
+{
+    // exitCode() holds the signal after a crash.
+    return process.exitStatus() == QProcess::CrashExit ? kSignalExitBase + process.exitCode()
+                                                       : process.exitCode();
+}
+
+ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
+                  ErrorChannel errorChannel = ErrorChannel::Merged)
+{
+    ProcessResult result;
+    if (!start(process, errorChannel)) {
         result.exitCode = kCannotStartExitCode;
         result.output = process.errorString().toLocal8Bit();
         return result;
     }
     if (!waitForFinished(process)) {
-        const qint64 group = process.processId();
-        if (group > 0)
-            ::kill(-static_cast<pid_t>(group), SIGKILL);
-        process.waitForFinished(kKillGraceMs);
+        killGroup(process);
         result.timedOut = true;
         result.exitCode = kSignalExitBase + SIGKILL;
         readOutput(process, errorChannel, result);
         return result;
     }
     readOutput(process, errorChannel, result);
-    if (process.exitStatus() == QProcess::CrashExit)
-        result.exitCode = kSignalExitBase + process.exitCode(); // exitCode() holds the signal
-    else
-        result.exitCode = process.exitCode();
+    result.exitCode = exitCodeOf(process);
     return result;
 }
 
@@ -91,6 +107,47 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     return run(process, withTimeout(timeoutMs), errorChannel);
+}
+
+OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
+                        int timeoutMs)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    OutputCount result;
+    if (!start(process, ErrorChannel::Apart)) {
+        result.exitCode = kCannotStartExitCode;
+        result.errors = process.errorString().toLocal8Bit();
+        return result;
+    }
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeoutMs));
+    for (;;) {
+        // Read in pieces and dropped: the output never gathers in memory.
+        result.bytes += process.readAllStandardOutput().size();
+        if (result.bytes > limit) {
+            killGroup(process);
+            result.overLimit = true;
+            result.exitCode = kSignalExitBase + SIGKILL;
+            break;
+        }
+        if (process.state() == QProcess::NotRunning) {
+            // What came between the last read and the end.
+            result.bytes += process.readAllStandardOutput().size();
+            result.overLimit = result.bytes > limit;
+            result.exitCode = exitCodeOf(process);
+            break;
+        }
+        if (deadline.hasExpired()) {
+            killGroup(process);
+            result.exitCode = kSignalExitBase + SIGKILL;
+            break;
+        }
+        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+    }
+    result.errors = process.readAllStandardError();
+    return result;
 }
 
 ProcessResult runProgramWaiting(const QString& what, const QString& program,

@@ -32,6 +32,18 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
                          const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
                          ErrorChannel errorChannel = ErrorChannel::Merged);
 
+// What a program wrote to standard output, counted and not kept.
+struct OutputCount {
+    int exitCode = 0;       // as ProcessResult's; non-zero when the count stopped it
+    qint64 bytes = 0;       // the bytes read; past limit, those read until the stop
+    bool overLimit = false; // more than limit bytes came (the program was killed if still running)
+    QByteArray errors;      // standard error
+};
+// Runs a program like runProgram and counts what it writes to standard output;
+// once more than limit bytes came, its process group is killed.
+OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
+                        int timeoutMs = kDefaultTimeoutMs);
+
 // Runs a program like runProgram, without a time-out, with the event loop
 // running while it waits (see busywait.h), under the busy state naming what:
 // for hand-overs that wait on the user.

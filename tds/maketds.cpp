@@ -21,6 +21,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QString unsafeEntryText(const QString& entry)
+{
+    return u"The TDS was refused: '"_s + entry + u"' is a symbolic link or a special file."_s;
+}
+
+} // namespace
+
 MakeTds::MakeTds(Input input, Check check) : m_input(std::move(input)), m_check(std::move(check)) {}
 
 bool MakeTds::run()
@@ -101,6 +110,10 @@ bool MakeTds::unpack(const QString& archive)
                u"' would be written outside the work folder."_s);
         return false;
     }
+    if (!result.linkMember.isEmpty()) {
+        refuse(unsafeEntryText(result.linkMember));
+        return false;
+    }
     if (result.tooLarge) {
         refuse(u"The TDS was refused: "_s + archive +
                (result.size < 0 ? u" does not tell its unpacked size"_s
@@ -124,7 +137,7 @@ bool MakeTds::acceptTree()
     const QString unsafe = Tds::firstUnsafeEntry(m_workFolder);
     if (unsafe.isEmpty())
         return true;
-    refuse(u"The TDS was refused: '"_s + unsafe + u"' is a symbolic link or a special file."_s);
+    refuse(unsafeEntryText(unsafe));
     return false;
 }
 

@@ -46,16 +46,37 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
     if (sizes.exitCode != 0)
         return failed(sizes);
     UnpackResult result;
-    result.size = unpackedSize(kind, QString::fromUtf8(sizes.output));
+    const QString listing = QString::fromUtf8(sizes.output);
+    // A link would lead the members after it, or a later copy, out of the folder.
+    result.linkMember = firstLinkMember(kind, listing);
+    if (!result.linkMember.isEmpty())
+        return result;
+    result.size = unpackedSize(kind, listing);
     if (result.size < 0 || result.size > limit) {
         result.tooLarge = true;
         return result;
     }
-    const Platform::ProcessResult unpacked = run(unpackCall(kind, archive, workFolder));
     const bool fromWindows =
         kind == ArchiveKind::Zip && std::any_of(members.begin(), members.end(),
                                                 [](const QString& m) { return m.contains(u'\\'); });
-    if (unpacked.exitCode == 0 || (fromWindows && unpacked.exitCode == 1))
+    const auto succeeded = [fromWindows](int status) {
+        return status == 0 || (fromWindows && status == 1);
+    };
+    // The stated sizes may lie: what the members really unpack to is counted,
+    // and the count stops past the limit.
+    const ProgramCall contents = contentsCall(kind, archive);
+    const Platform::OutputCount counted =
+        Platform::countOutput(contents.program, contents.arguments, limit);
+    if (counted.overLimit) {
+        result.size = counted.bytes;
+        result.tooLarge = true;
+        return result;
+    }
+    if (!succeeded(counted.exitCode))
+        return {counted.exitCode, QString::fromLocal8Bit(counted.errors).trimmed(), {}};
+    result.size = counted.bytes;
+    const Platform::ProcessResult unpacked = run(unpackCall(kind, archive, workFolder));
+    if (succeeded(unpacked.exitCode))
         return result;
     return failed(unpacked);
 }
@@ -94,9 +115,17 @@ ProgramCall copyContentsCall(const QString& folder, const QString& workFolder)
 
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
 {
+    // zipinfo's listing: one line per member, then the totals.
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-Zt"_s, archive}};
+        return {u"unzip"_s, {u"-Z"_s, archive}};
     return {u"tar"_s, {u"-tvf"_s, archive}};
+}
+
+ProgramCall contentsCall(ArchiveKind kind, const QString& archive)
+{
+    if (kind == ArchiveKind::Zip)
+        return {u"unzip"_s, {u"-p"_s, archive}};
+    return {u"tar"_s, {u"-xOf"_s, archive}};
 }
 
 qint64 unpackedSize(ArchiveKind kind, const QString& listing)
@@ -121,6 +150,34 @@ qint64 unpackedSize(ArchiveKind kind, const QString& listing)
             size += bytes;
     }
     return size;
+}
+
+QString firstLinkMember(ArchiveKind kind, const QString& listing)
+{
+    // A member's line starts with its mode, its kind first: "lrwxrwxrwx".
+    // zipinfo: mode, version, system, size, flags, method, date, time, name;
+    // tar: mode, owner, size, date, time, name (" -> target" for a link).
+    static const QRegularExpression special(u"^[lhcbps][-rwxsStT]{9}\\s"_s);
+    const int fieldsBeforeName = kind == ArchiveKind::Zip ? 8 : 5;
+    for (const QString& line : listing.split(u'\n')) {
+        if (!special.match(line).hasMatch())
+            continue;
+        // The name is what follows the fields, its own blanks kept.
+        static const QRegularExpression field(u"\\S+\\s+"_s);
+        qsizetype at = 0;
+        for (int i = 0; i < fieldsBeforeName; ++i) {
+            const QRegularExpressionMatch m =
+                field.match(line, at, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption);
+            if (!m.hasMatch())
+                return line; // a short line still names a link
+            at = m.capturedEnd();
+        }
+        const QString name = line.mid(at);
+        const qsizetype arrow = name.indexOf(u" -> "_s);
+        return arrow < 0 ? name : name.left(arrow);
+    }
+    return {};
 }
 
 bool leavesFolder(const QString& member)

@@ -25,11 +25,18 @@ ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& 
 // all they hold, into workFolder in one run (links are copied as links).
 ProgramCall copyContentsCall(const QString& folder, const QString& workFolder);
 
-// Lists what archive's members unpack to, in a form unpackedSize reads.
+// Lists archive's members with their kinds and the sizes they state, in a
+// form unpackedSize and firstLinkMember read.
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive);
-// The bytes the members take unpacked, from sizeListingCall's output; -1 when
-// the output tells none.
+// The bytes the members state they take unpacked, from sizeListingCall's
+// output; -1 when the output tells none.
 qint64 unpackedSize(ArchiveKind kind, const QString& listing);
+// The name of the first member in sizeListingCall's output that is neither a
+// file nor a folder (a link, a hard link, a device or a pipe); "" for none.
+QString firstLinkMember(ArchiveKind kind, const QString& listing);
+// Writes the contents of every member of archive to standard output: what
+// unpacking writes, counted without writing it.
+ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 
 // Whether a member name would be written outside the folder it is unpacked
 // in: an absolute name, or one with a ".." component. A backslash separates
@@ -37,15 +44,20 @@ qint64 unpackedSize(ArchiveKind kind, const QString& listing);
 bool leavesFolder(const QString& member);
 
 struct UnpackResult {
-    int status = 0;         // the unpacking program's exit status
-    QString message;        // the program's own words on a status other than 0
-    QString escapingMember; // a member that would leave the folder; then nothing was unpacked
-    qint64 size = -1;       // the unpacked size; more than the limit: nothing was unpacked
+    int status = 0;          // the unpacking program's exit status
+    QString message;         // the program's own words on a status other than 0
+    QString escapingMember;  // a member that would leave the folder; then nothing was unpacked
+    QString linkMember = {}; // a link or special member; then nothing was unpacked
+    // The unpacked size; more than the limit: nothing was unpacked (the
+    // bytes counted until the count stopped, when the stated size lied).
+    qint64 size = -1;
     bool tooLarge = false;
 };
 
-// Lists the members of archive and, when none leaves the folder and they take
-// no more than limit bytes, unpacks it into workFolder. A zip made on Windows
+// Lists the members of archive and, when none leaves the folder or is a link,
+// and they take no more than limit bytes, unpacks it into workFolder. The
+// bytes are counted as they are unpacked, not taken from what the archive
+// states. A zip made on Windows
 // (backslashes in its names: unzip warns and ends with 1) counts as unpacked.
 // The archive's name reaches the programs unchanged, however it is spelt.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,

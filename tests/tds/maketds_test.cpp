@@ -12,6 +12,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -476,6 +478,51 @@ TEST_F(MakeTdsTest, WindowsZipsAreTakenWhenAllMembersLandInside)
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/evil"));
     EXPECT_FALSE(QFileInfo::exists(documents + "/evil"));
     EXPECT_FALSE(ready());
+}
+
+// A zip whose headers state 10 bytes for a member that inflates to 5000: the
+// bytes are counted as they come, so the limit holds all the same, and
+// nothing is written anywhere in the sandbox.
+TEST(TdsArchiveUnpack, AnArchiveThatUnderstatesItsSizeIsCountedAndRefused)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    sandbox.writeFile("w/src/fonts/a.tfm", QByteArray(5000, '\0'));
+    const QString archive = sandbox.root() + "/w/lies.zip";
+    ASSERT_EQ(Platform::runProgram("zip", {"-q", archive, "fonts/a.tfm"}, sandbox.root() + "/w/src")
+                  .exitCode,
+              0);
+    QFile zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+    QByteArray bytes = zip.readAll();
+    // The uncompressed size in the local header (offset 22) and in the
+    // central directory (offset 24).
+    for (const auto& [signature, offset] :
+         {std::pair{QByteArray("PK\3\4"), 22}, std::pair{QByteArray("PK\1\2"), 24}}) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        qToLittleEndian<quint32>(10, bytes.data() + at + offset);
+    }
+    ASSERT_TRUE(zip.seek(0));
+    ASSERT_EQ(zip.write(bytes), bytes.size());
+    zip.close();
+    ASSERT_EQ(
+        Tds::unpackedSize(Tds::ArchiveKind::Zip,
+                          QString::fromUtf8(Platform::runProgram("unzip", {"-Z", archive}).output)),
+        10);
+
+    const QStringList before = treeListing(sandbox.root());
+    const Tds::UnpackResult refused =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 3000);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_GT(refused.size, 3000);
+    EXPECT_EQ(treeListing(sandbox.root()), before);
+
+    const Tds::UnpackResult taken = Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 5000);
+    EXPECT_FALSE(taken.tooLarge);
+    EXPECT_EQ(taken.size, 5000);
+    EXPECT_EQ(QFileInfo(work + "/fonts/a.tfm").size(), 5000);
 }
 
 // An archive that unpacks to more than it may take is refused before

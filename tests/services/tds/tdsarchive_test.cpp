@@ -20,8 +20,10 @@ TEST(TdsArchive, ArgumentListsAreExact)
         {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}},
         {unpackCall(ArchiveKind::Tgz, a, w), "tar", {"-xf", a, "-C", w, "--no-same-owner"}},
         {copyContentsCall("/x/-fonts", w), "cp", {"-R", "--", "/x/-fonts/.", w}},
-        {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Zt", a}},
+        {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Z", a}},
         {sizeListingCall(ArchiveKind::Tgz, a), "tar", {"-tvf", a}},
+        {contentsCall(ArchiveKind::Zip, a), "unzip", {"-p", a}},
+        {contentsCall(ArchiveKind::Tgz, a), "tar", {"-xOf", a}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call.program, c.program);
@@ -55,7 +57,12 @@ TEST(TdsArchive, UnpackedSizeFromTheListings)
         QString listing;
         qint64 size;
     } cases[] = {
-        {ArchiveKind::Zip, "2 files, 2001 bytes uncompressed, 2001 bytes compressed:  0.0%\n",
+        {ArchiveKind::Zip,
+         "Archive:  a.zip\n"
+         "Zip file size: 482 bytes, number of entries: 2\n"
+         "-rw-r--r--  3.0 unx        1 tx stor 26-Dec-15 07:17 fonts/a b.sty\n"
+         "-rw-r--r--  3.0 unx     2000 tx stor 26-Dec-15 07:17 fonts/a.tfm\n"
+         "2 files, 2001 bytes uncompressed, 2001 bytes compressed:  0.0%\n",
          2001},
         {ArchiveKind::Zip, "1 file, 6442450944 bytes uncompressed, 6254 bytes compressed:  99.9%\n",
          6442450944},
@@ -70,4 +77,40 @@ TEST(TdsArchive, UnpackedSizeFromTheListings)
     };
     for (const auto& c : cases)
         EXPECT_EQ(unpackedSize(c.kind, c.listing), c.size) << c.listing.toStdString();
+}
+
+// Members that are neither files nor folders, by the listings of the real
+// programs: the first one's name, blanks kept, without a link's target.
+TEST(TdsArchive, LinkMembersFromTheListings)
+{
+    const QString zipHead = "Archive:  l.zip\nZip file size: 482 bytes, number of entries: 3\n"
+                            "drwxr-xr-x  3.0 unx        0 bx stor 26-Dec-15 07:17 fonts/\n"
+                            "-rw-r--r--  3.0 unx        3 tx stor 26-Dec-15 07:17 fonts/a b.tfm\n";
+    const QString zipTail = "3 files, 14 bytes uncompressed, 14 bytes compressed:  0.0%\n";
+    const QString tarFile = "-rw-r--r-- root/root         3 2026-12-15 07:17 fonts/a b.tfm\n";
+    const struct {
+        ArchiveKind kind;
+        QString listing;
+        QString member;
+    } cases[] = {
+        {ArchiveKind::Zip, zipHead + zipTail, ""},
+        {ArchiveKind::Zip,
+         zipHead + "lrwxrwxrwx  3.0 unx       11 bx stor 26-Dec-15 07:17 fonts/l in k\n" + zipTail,
+         "fonts/l in k"},
+        // Made on Windows: no Unix modes.
+        {ArchiveKind::Zip, "-rw-a--     2.0 fat        3 t- defN 26-Dec-15 07:17 fonts\\a.tfm\n",
+         ""},
+        {ArchiveKind::Tgz, tarFile, ""},
+        {ArchiveKind::Tgz,
+         tarFile + "lrwxrwxrwx root/root         0 2026-12-15 07:17 fonts/passwd -> /etc/passwd\n",
+         "fonts/passwd"},
+        {ArchiveKind::Tgz,
+         "hrw-r--r-- root/root         0 2026-12-15 07:17 fonts/b.tfm link to fonts/a.tfm\n",
+         "fonts/b.tfm link to fonts/a.tfm"},
+        {ArchiveKind::Tgz, "prw-r--r-- root/root         0 2026-12-15 07:17 pipe\n" + tarFile,
+         "pipe"},
+        {ArchiveKind::Tgz, "crw-r--r-- root/root       1,3 2026-12-15 07:17 o/null\n", "o/null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstLinkMember(c.kind, c.listing), c.member) << c.listing.toStdString();
 }
