@@ -1,5 +1,6 @@
 #include "tds/stagedtree.h"
 
+#include "core/texenv.h"
 #include "platform/process.h"
 #include "platform/treewalk.h"
 #include "tds/updmapoutput.h"
@@ -21,6 +22,20 @@ QString firstUnsafeEntry(const QString& folder)
     };
     const QStringList found = Platform::walkTrees({root}, unsafe).paths;
     return found.isEmpty() ? QString() : QDir(root).relativeFilePath(found.first());
+}
+
+QString refusedCopy(const QString& folder, const QString& target)
+{
+    const QString root = QFileInfo(folder).absoluteFilePath();
+    Platform::TreeWalk every;
+    every.wanted = [](const Platform::WalkEntry&) { return true; };
+    for (const QString& path : Platform::walkTrees({root}, every).paths) {
+        const QString step = Module1::stepLeavingTree(target, QDir(root).relativeFilePath(path));
+        if (!step.isEmpty())
+            return target + u'/' + step + u" leads out of the tree: nothing was copied into "_s +
+                   target + u'.';
+    }
+    return {};
 }
 
 QString checkedWorkFolder(const QString& workFolder, const QString& parent)

@@ -9,6 +9,11 @@ namespace Tds {
 // followed); "" when there is none.
 QString firstUnsafeEntry(const QString& folder);
 
+// Why copying the items of folder into target (copyToTargetCommand) would
+// write outside target: a path there that the copy writes or enters is,
+// links resolved, outside it; "" when the copy may go ahead.
+QString refusedCopy(const QString& folder, const QString& target);
+
 // The resolved path of workFolder when it is a work folder: not a link, and
 // resolving to a folder named "tmp" + seven digits directly inside parent;
 // "" for anything else ("../x", a file, a folder elsewhere).

@@ -5,6 +5,7 @@
 #include "core/shell.h"
 #include "platform/ui.h"
 #include "tds/stagedmove.h"
+#include "tds/stagedtree.h"
 #include "tds/staging.h"
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
@@ -111,6 +112,10 @@ bool TreeInstall::copy(const QString& folder) const
 {
     if (m_target.path.isEmpty())
         return false;
+    if (const QString refused = refusedCopy(folder, m_target.path); !refused.isEmpty()) {
+        Ui::message(refused);
+        return false;
+    }
     if (m_target.privileged)
         return Module1::runSudo(copyToTargetCommand(folder, m_target.path, true)) == 0;
     if (!Module1::makeFolders({m_target.path}, true))

@@ -81,7 +81,9 @@ public:
 
     // Copies every item at the top of folder into the target, merged over
     // what is there (a personal target is made when missing). False when
-    // there is no target or the copy failed; the caller tells why.
+    // there is no target or the copy failed; the caller tells why. A copy
+    // that would write through a link out of the target is refused, and the
+    // user told so, before anything is copied.
     bool copy(const QString& folder) const;
 
     // Rebuilds the ls-R of the target tree with administrator rights; the status.

@@ -13,6 +13,7 @@
 #include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
+#include "tds/stagedtree.h"
 #include "tds/treemovecommands.h"
 #include "tds/updmapoutput.h"
 
@@ -219,6 +220,10 @@ bool TreeMove::copyToTarget()
     // Nothing gathered: nothing to copy.
     if (QDir(m_work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return true;
+    if (const QString refused = Tds::refusedCopy(m_work, m_target); !refused.isEmpty()) {
+        Ui::message(refused);
+        return false;
+    }
     const QString command = Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
     if (m_options.systemMove)
         return Module1::runSudo(command) == 0;

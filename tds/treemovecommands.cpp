@@ -55,8 +55,10 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/bin/cp -Rf -t "_s +
-                              shq(target) + u" -- *"_s);
+    // Links are copied as links, and a file or link in the target is removed
+    // before its copy is written: a link there is replaced, never written through.
+    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
+                              u"/bin/cp -RP --remove-destination -t "_s + shq(target) + u" -- *"_s);
 }
 
 QString mktexlsrCommand(const QString& tree)

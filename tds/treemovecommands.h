@@ -25,7 +25,9 @@ QString copyFontsCommand(const QString& tree, const QString& work);
 // Replaces the tree's "fonts" by an empty one; withPk puts "pk" back into it.
 QString emptyFontsCommand(const QString& tree, bool withPk);
 // Copies every item at the top level of work into target, an existing folder,
-// merged over what is there; privileged through sudo.
+// merged over what is there, links as links; privileged through sudo. A
+// folder of target that is a link makes the copy fail (see
+// Tds::refusedCopy, which the callers ask first).
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged);
 // Rebuilds the ls-R of tree alone, through sudo (a bare mktexlsr would list
 // every tree anew).

@@ -230,6 +230,10 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
                     u" holds a member that would be written outside "
                     "the TDS folder: "_s +
                     unpacked.escapingMember + u". Nothing of it was unpacked."_s};
+    if (!unpacked.linkMember.isEmpty())
+        return {{},
+                u"The archive "_s + archive + u" holds a link or a special file: "_s +
+                    unpacked.linkMember + u". Nothing of it was unpacked."_s};
     if (unpacked.tooLarge)
         return {{},
                 u"The archive "_s + archive + u" unpacks to more than "_s +

@@ -578,9 +578,10 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyThenMktexlsr)
         const QString work = prepared(window);
         window->PushButton3->click();
         ASSERT_EQ(privileged.calls.size(), 3);
-        EXPECT_EQ(privileged.calls[0].text, "cd " + shq(work + "/TDS") +
-                                                " && /usr/bin/sudo /bin/cp -Rf -t " +
-                                                shq(Module1::texmflocal) + " -- *");
+        EXPECT_EQ(privileged.calls[0].text,
+                  "cd " + shq(work + "/TDS") +
+                      " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
+                      shq(Module1::texmflocal) + " -- *");
         EXPECT_EQ(privileged.calls[1].text, "/usr/bin/sudo " +
                                                 shq(Platform::texProgram("mktexlsr")) + " " +
                                                 shq(Module1::texmflocal));

@@ -333,7 +333,8 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
         RecordingPrivileged privileged(true); // runs them in the sandbox
         window->PushButton7->click();
         ASSERT_EQ(privileged.calls.size(), 2);
-        EXPECT_TRUE(privileged.calls[0].text.contains("cp -Rf -t '" + local + "'"))
+        EXPECT_TRUE(
+            privileged.calls[0].text.contains("cp -RP --remove-destination -t '" + local + "'"))
             << privileged.calls[0].text.toStdString();
         EXPECT_TRUE(privileged.calls[1].text.endsWith("mktexlsr' '" + local + "'"))
             << privileged.calls[1].text.toStdString();

@@ -17,6 +17,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,10 @@ protected:
     }
     QString nimbus(const char* face) const { return kUrw + "NimbusRoman-" + face + ".otf"; }
 
-    // Serves a zip of these files (relative path to contents) under path.
-    void serveZip(const QByteArray& path, const QList<QPair<QString, QByteArray>>& files)
+    // Serves a zip of these files (relative path to contents) and links
+    // (relative path to where it leads) under path.
+    void serveZip(const QByteArray& path, const QList<QPair<QString, QByteArray>>& files,
+                  const QList<QPair<QString, QString>>& links = {})
     {
         const QString src = sandbox.root() + "/zips/src" + QString::number(m_zips++);
         QStringList names;
@@ -89,8 +92,13 @@ protected:
             writeFile(src + "/" + name, contents);
             names << name;
         }
+        for (const auto& [name, target] : links) {
+            QDir().mkpath(QFileInfo(src + "/" + name).path());
+            ASSERT_TRUE(QFile::link(target, src + "/" + name));
+            names << name;
+        }
         const QString zip = src + ".zip";
-        ASSERT_EQ(Platform::runProgram("zip", QStringList{"-q", zip} + names, src).exitCode, 0);
+        ASSERT_EQ(Platform::runProgram("zip", QStringList{"-qy", zip} + names, src).exitCode, 0);
         QFile file(zip);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         server.serve(path, file.readAll());
@@ -280,7 +288,7 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
                                "MinionPro-ItLCDFJ.pfb is made."));
     ASSERT_EQ(recorder.calls.size(), 3);
     EXPECT_EQ(recorder.calls[0].text, "cd " + shq(work + "/TDS") +
-                                          " && /usr/bin/sudo /bin/cp -Rf -t " +
+                                          " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
                                           shq(Module1::texmflocal) + " -- *");
     EXPECT_EQ(recorder.calls[1].text, "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
                                           " " + shq(Module1::texmflocal));
@@ -372,5 +380,70 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
         EXPECT_TRUE(statuses.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(work + "/x"));
         EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/a.enc"));
+    }
+}
+
+// A link in one archive, followed by the members of the next: no link is
+// unpacked, the run stops at the archive that holds it, and nothing outside
+// the work folder changes.
+TEST_F(MinionProTest, ALinkMemberIsRefusedAndNoLaterArchiveWritesThroughIt)
+{
+    const QString outside = sandbox.root() + "/outside";
+    writeFile(outside + "/kept.enc", "%");
+    serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/dvips/MinionPro/a.enc", "%"}},
+             {{"fonts/enc/dvips/MinionPro/l", outside}});
+    serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+             {{"fonts/enc/dvips/MinionPro/l/kept.enc", "written through"},
+              {"fonts/enc/dvips/MinionPro/l/new.enc", "written through"}});
+    ui.answerPath(fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}}));
+    const QStringList before = treeListing(sandbox.root(), {sandbox.documents()});
+    EXPECT_FALSE(install());
+    EXPECT_EQ(ui.texts, QStringList{"The archive enc-2.000.zip holds a link or a special file: "
+                                    "fonts/enc/dvips/MinionPro/l. Nothing of it was unpacked."});
+    EXPECT_EQ(server.requests, QList<QByteArray>{"/ctan/fonts/minionpro/enc-2.000.zip"});
+    EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/enc/dvips/MinionPro/a.enc"));
+    EXPECT_EQ(treeListing(sandbox.root(), {sandbox.documents()}), before);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// A link that an earlier installation left in the local tree, to a folder or
+// a file outside it: the privileged copy would write through it as root. The
+// copy is refused before anything is handed over, and nothing outside the
+// work folder changes.
+TEST_F(MinionProTest, TheCopyIntoTheLocalTreeNeverWritesThroughALinkThere)
+{
+    BPrefs::setValue("useadmin", 1);
+    const QString outside = sandbox.root() + "/outside";
+    writeFile(outside + "/MinionPro.map", "kept");
+    const struct {
+        const char* link; // below TEXMFLOCAL
+        QString target;
+        bool found; // the search for installed files finds it, and the user goes on
+    } cases[] = {
+        {"fonts/map/dvips/MinionPro", outside, false},
+        {"fonts/map/dvips/MinionPro/MinionPro.map", outside + "/MinionPro.map", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        ui.texts.clear();
+        serveArchives();
+        const QString link = Module1::texmflocal + "/" + c.link;
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(c.target, link));
+        if (c.found)
+            ui.answerYes();
+        ui.answerPath(fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}}));
+        const QStringList before = treeListing(sandbox.root(), {sandbox.documents()});
+        EXPECT_FALSE(install());
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+        ASSERT_GE(ui.texts.size(), 2);
+        EXPECT_EQ(ui.texts.mid(ui.texts.size() - 2),
+                  QStringList({link + " leads out of the tree: nothing was copied into " +
+                                   Module1::texmflocal + ".",
+                               "The MinionPro files could not be copied into " +
+                                   Module1::texmflocal + "; MinionPro.map is not enabled."}));
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_EQ(treeListing(sandbox.root(), {sandbox.documents()}), before);
+        QFile::remove(link);
     }
 }

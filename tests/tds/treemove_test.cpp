@@ -188,8 +188,9 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
+    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::tmpfolder) +
+                                            " && /bin/cp -RP --remove-destination -t " +
+                                            shq(local) + " -- *");
     // Method 0 enabled the map that names no TrueType font with updmap-user;
     // without the mktexlsr of methods 1 and 2 (never run by a test) its run
     // finds no kwa.map and fails, which is said.
@@ -246,8 +247,9 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              "cd " + shq(Module1::tmpfolder) + " && /bin/cp -Rf -t " + shq(local) + " -- *");
+    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::tmpfolder) +
+                                            " && /bin/cp -RP --remove-destination -t " +
+                                            shq(local) + " -- *");
     EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }
 

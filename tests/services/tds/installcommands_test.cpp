@@ -39,9 +39,11 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts"},
         {emptyFontsCommand(t, false),
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts"},
-        {copyToTargetCommand(w, t, false), "cd '" + w + "' && /bin/cp -Rf -t " + quotedT + " -- *"},
+        {copyToTargetCommand(w, t, false),
+         "cd '" + w + "' && /bin/cp -RP --remove-destination -t " + quotedT + " -- *"},
         {copyToTargetCommand(w, t, true),
-         "cd '" + w + "' && /usr/bin/sudo /bin/cp -Rf -t " + quotedT + " -- *"},
+         "cd '" + w + "' && /usr/bin/sudo /bin/cp -RP --remove-destination -t " + quotedT +
+             " -- *"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.command, c.text);
