@@ -13,6 +13,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,26 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     EXPECT_EQ(files(fd), QStringList()) << "the personal copies would hide the local ones";
     EXPECT_TRUE(QFileInfo::exists(work + "/tex/latex/minion/minion.sty"));
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/fonts"));
+}
+
+// A link among the family's files would be unpacked into the local tree as
+// root, and a later copy would write through it: the gathered tree is refused
+// before the hand-over, and nothing outside the work folder changes.
+TEST_F(OtfinstInstallTest, ALinkInTheGatheredTreeIsNeverUnpackedAsRoot)
+{
+    RecordingPrivileged privileged(true);
+    const QString outside = sandbox.root() + "/outside";
+    writeFile(outside + "/kept.sty");
+    ASSERT_TRUE(QFile::link(outside, fd + "out"));
+    // TEXMFVAR's vendor folders are renamed on the way, as in every run.
+    const QStringList skipped{sandbox.documents(), Module1::texmfvar};
+    const QStringList before = treeListing(sandbox.root(), skipped);
+    EXPECT_FALSE(install(input(1)));
+    EXPECT_EQ(ui.texts.last(), "The TDS tree in " + work +
+                                   " holds a link or a special file and is not installed: "
+                                   "tex/latex/minion/out");
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(treeListing(sandbox.root(), skipped), before);
 }
 
 TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder)
