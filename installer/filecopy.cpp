@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +78,36 @@ int copyContents(int from, int to)
     }
 }
 
+// The temporaries of target's copies that an ended run left: ".NAME.XXXXXX",
+// ordinary files beside it. A new copy removes them before making its own.
+void removeLeftoverTemporaries(const fs::path& target)
+{
+    const std::string stem = "." + target.filename().string() + ".";
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0 ||
+            !std::all_of(name.begin() + stem.size(), name.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }) ||
+            !entry.is_regular_file(error) || entry.is_symlink(error))
+            continue;
+        fs::remove(entry.path(), error);
+    }
+}
+
+// Makes target a link like source (a link), replacing a file or link there.
+int copyLink(const fs::path& source, const fs::path& target)
+{
+    std::error_code missing; // a missing target is no error
+    const fs::file_status there = fs::symlink_status(target, missing);
+    std::error_code error;
+    if (fs::is_symlink(there) || fs::is_regular_file(there))
+        fs::remove(target, error);
+    if (!error)
+        fs::copy_symlink(source, target, error);
+    return error.value();
+}
+
 int copyNative(const fs::path& source, const fs::path& target)
 {
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -86,6 +118,7 @@ int copyNative(const fs::path& source, const fs::path& target)
         return errno;
     if (!S_ISREG(status.st_mode))
         return EISDIR;
+    removeLeftoverTemporaries(target);
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
     FileDescriptor to(::mkstemp(pattern.data()));
     if (to.get() < 0)
@@ -147,8 +180,13 @@ int copyTreeOver(const QString& sourceFolder, const QString& targetFolder)
     for (auto entry = fs::begin(entries); entry != fs::end(entries); entry.increment(error)) {
         if (error)
             return error.value();
-        const fs::path copy = target / fs::relative(entry->path(), source);
-        if (entry->is_directory(error)) {
+        // By the names alone: fs::relative would resolve a link to where it leads.
+        const fs::path copy = target / entry->path().lexically_relative(source);
+        // A link is copied as a link: what it leads to is neither read nor written.
+        if (entry->is_symlink(error)) {
+            if (const int code = copyLink(entry->path(), copy))
+                return code;
+        } else if (entry->is_directory(error)) {
             fs::create_directory(copy, error);
             if (error)
                 return error.value();

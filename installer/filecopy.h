@@ -12,7 +12,8 @@ int makeFolder(const QString& path);
 
 // Copies a file to a temporary name beside the target and renames it over
 // the target, with the source's permissions: a failed copy leaves the old
-// target as it was.
+// target as it was. Temporaries of the target that an ended run left are
+// removed first.
 int copyFileReplacing(const QString& source, const QString& target);
 
 // Copies the files at the top level of a folder into another, replacing
@@ -20,7 +21,8 @@ int copyFileReplacing(const QString& source, const QString& target);
 int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder);
 
 // Copies a folder's contents over another folder: files of the same path are
-// replaced, other files stay.
+// replaced, other files stay. Links are copied as links, replacing a file or
+// link of the same path.
 int copyTreeOver(const QString& sourceFolder, const QString& targetFolder);
 
 // Removes a folder with everything in it; a missing folder is no error.

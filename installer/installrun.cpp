@@ -157,6 +157,20 @@ private:
         }
         log(u"Most recent TeXLive year appears to be "_s + QString::number(year));
         m_texmfhome = texmfHome(m_notices);
+        // Such a name is read back as two lines, the first naming a folder
+        // beside the one meant.
+        for (const auto& [name, path] :
+             {std::pair{u"HOME"_s, m_setup.home}, std::pair{u"TEXMFHOME"_s, m_texmfhome}}) {
+            if (path.contains(u'\n')) {
+                const QString text = name +
+                                     u" holds a line feed, and nothing is installed "
+                                     "there: "_s +
+                                     path;
+                m_notices.show(text);
+                log(text);
+                end();
+            }
+        }
         if (m_texmfhome.isEmpty()) {
             const QString text =
                 u"kpsewhich names no TEXMFHOME: the personal tree cannot be made"_s;

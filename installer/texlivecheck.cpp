@@ -69,7 +69,8 @@ int texLiveYear(Notices& notices)
 
 QString texmfHome(Notices& notices)
 {
-    return variable(u"TEXMFHOME"_s, notices);
+    // Every line: a name holding a line feed is not cut short to its first.
+    return doshell(u"kpsewhich -var-value TEXMFHOME"_s, notices).join(u'\n').trimmed();
 }
 
 } // namespace Module1

@@ -14,7 +14,7 @@ bool texLiveOnPath();
 // that holds TEXMFVAR, else the year in "tex --version"; 0 when none says.
 int texLiveYear(Notices& notices);
 
-// TEXMFHOME as kpsewhich reports it; empty when it reports none.
+// TEXMFHOME as kpsewhich reports it, all its lines; empty when it reports none.
 QString texmfHome(Notices& notices);
 
 } // namespace Module1

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +44,33 @@ QStringList filesBelow(const QString& folder)
     return files;
 }
 
+// Every entry below root but the skipped folders, links not followed: a
+// link with its target, a file with its contents' checksum and time.
+QStringList everythingBelow(const QString& root, const QStringList& skipped)
+{
+    QStringList lines;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (std::any_of(skipped.cbegin(), skipped.cend(), [&entry](const QString& folder) {
+                return entry.filePath() == folder || entry.filePath().startsWith(folder + u'/');
+            }))
+            continue;
+        QString line = entry.filePath();
+        if (entry.isSymLink())
+            line += u" -> "_s + entry.symLinkTarget();
+        else if (entry.isFile())
+            line += u' ' + QString::number(entry.lastModified().toMSecsSinceEpoch()) + u' ' +
+                    QString::fromLatin1(QCryptographicHash::hash(contents(entry.filePath()),
+                                                                 QCryptographicHash::Sha1)
+                                            .toHex());
+        lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
 struct Result {
     int exitCode = -1;
     QString out;
@@ -65,13 +94,16 @@ protected:
         texmfhome = QDir(home).filePath(u"texmf"_s);
     }
 
-    Result run(const QString& path = qEnvironmentVariable("PATH"))
+    Result run(const QString& path = qEnvironmentVariable("PATH"),
+               const QList<QPair<QString, QString>>& variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, home);
         env.insert(u"PATH"_s, path);
         for (const QString& name : {u"KERNWICK_APPDIR"_s, u"TEXMFHOME"_s, u"TEXMFVAR"_s})
             env.remove(name);
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_root.path());
@@ -260,3 +292,71 @@ TEST_F(InstallRunTest, TheInstalledProgramFindsItsFilesAndTexFindsTheTree)
 }
 
 } // namespace
+
+// Links in the installer's TDS folder, to a file and to a folder in HOME, are
+// copied as links: what they lead to is neither read nor written, and nothing
+// outside the two trees changes.
+TEST_F(InstallRunTest, LinksInTheTdsAreCopiedAsLinks)
+{
+    writeText(QDir(home).filePath(u".profile"_s), "mine");
+    const QString tds = QDir(installer).filePath(u"TDS/tex/latex/kernwick"_s);
+    ASSERT_TRUE(QFile::link(QDir(home).filePath(u".profile"_s), tds + u"/profile.sty"_s));
+    ASSERT_TRUE(QFile::link(home, tds + u"/home"_s));
+    const QStringList skipped{texmfhome, prefix};
+    const QStringList before = everythingBelow(m_root.path(), skipped);
+
+    const Result result = run();
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    for (const QString& tree : {texmfhome, QDir(appFolder).filePath(u"TDS"_s)}) {
+        const QFileInfo file(QDir(tree).filePath(u"tex/latex/kernwick/profile.sty"_s));
+        EXPECT_TRUE(file.isSymLink()) << qPrintable(file.filePath());
+        EXPECT_EQ(file.symLinkTarget(), QDir(home).filePath(u".profile"_s));
+        EXPECT_TRUE(QFileInfo(QDir(tree).filePath(u"tex/latex/kernwick/home"_s)).isSymLink());
+    }
+    EXPECT_EQ(everythingBelow(m_root.path(), skipped), before);
+}
+
+// A HOME or TEXMFHOME whose name holds a line feed is read back as two lines,
+// the first naming a folder beside it: the run ends before it writes there.
+TEST_F(InstallRunTest, AHomeOrTexmfhomeWithALineFeedEndsTheRun)
+{
+    const QString split = m_root.filePath(u"two\nlines"_s);
+    QDir().mkpath(split);
+    const struct {
+        QString variable;
+        QString home;
+        QString texmfhome; // "" leaves kpsewhich its default
+    } cases[] = {
+        {u"HOME"_s, split, {}},
+        {u"TEXMFHOME"_s, home, split + u"/texmf"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable.toStdString());
+        QDir(prefix).removeRecursively();
+        const QStringList before = everythingBelow(m_root.path(), {prefix});
+        QList<QPair<QString, QString>> variables{{u"HOME"_s, c.home}};
+        if (!c.texmfhome.isEmpty())
+            variables.append({u"TEXMFHOME"_s, c.texmfhome});
+        const Result result = run(qEnvironmentVariable("PATH"), variables);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(c.variable + u" holds a line feed, and nothing is "
+                                                     "installed there: "_s))
+            << qPrintable(result.err);
+        EXPECT_EQ(everythingBelow(m_root.path(), {prefix}), before);
+        EXPECT_FALSE(QFileInfo::exists(QDir(prefix).filePath(u"bin"_s)));
+    }
+}
+
+// A run ended during a copy leaves its temporary beside the file: the next
+// run clears it; other hidden files stay.
+TEST_F(InstallRunTest, TemporariesLeftByAnEndedRunAreCleared)
+{
+    ASSERT_EQ(run().exitCode, 0);
+    const QString left = QDir(appFolder).filePath(u".Kernwicks.db.Ab3xZ9"_s);
+    const QString other = QDir(appFolder).filePath(u".Kernwicks.db.notes"_s);
+    writeText(left, "part");
+    writeText(other, "mine");
+    ASSERT_EQ(run().exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(contents(other), "mine");
+}
