@@ -8,7 +8,9 @@
 // Keeps every text handed over, in order. With runCommands set (only inside
 // the TeX sandbox) it also runs the script with /bin/sh and returns its status,
 // after refusing, as a test failure, any script that names a path outside the
-// sandbox.
+// sandbox or a folder holding a link out of it (a link the run leaves there
+// fails the test too). A bare mktexlsr runs with the sandbox's trees as the
+// only file databases, so it rebuilds theirs alone.
 class RecordingPrivileged : public Privileged {
 public:
     explicit RecordingPrivileged(bool runCommands = false);

@@ -16,8 +16,9 @@
 //
 // Beware: a bare "mktexlsr" (no folder arguments) run as root still rewrites
 // the ls-R files of the distribution trees, which Debian links into
-// /var/lib/texmf. Tests that run command texts must give mktexlsr the sandbox
-// folders, or not run it.
+// /var/lib/texmf. Only RecordingPrivileged runs one, with the sandbox's trees
+// as the only file databases; tests that run command texts themselves must
+// give mktexlsr the sandbox folders, or not run it.
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
