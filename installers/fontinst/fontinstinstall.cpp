@@ -44,8 +44,7 @@ bool FontinstInstall::run()
         if (!installSystem(install))
             return false;
     } else {
-        if (!install.transfer(m_tds, u"TDS"_s,
-                              {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}},
+        if (!install.transfer(m_tds, u"TDS"_s, packFailed(),
                               {{u"Error unzipping TDS. Errorcode="_s, {}},
                                u"Aborting due to unzipping error"_s,
                                {},
@@ -60,12 +59,15 @@ bool FontinstInstall::run()
     return true;
 }
 
+Tds::StatusMessage FontinstInstall::packFailed() const
+{
+    return {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}};
+}
+
 bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
 {
     std::optional<Module1::MapReenabling> enabling;
-    if (!mapEnabling(&enabling) ||
-        !install.pack(m_tds, u"TDS"_s,
-                      {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}}))
+    if (!mapEnabling(&enabling) || !install.pack(m_tds, u"TDS"_s, packFailed()))
         return false;
     // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
     // the user is asked once.

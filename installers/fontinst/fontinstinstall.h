@@ -30,6 +30,8 @@ private:
     // Packs the tree and hands its unzip, mktexlsr and the map's enabling
     // over at once; then offers to delete the tree.
     bool installSystem(const Tds::TreeInstall& install);
+    // What a failed packing of the tree says.
+    Tds::StatusMessage packFailed() const;
     void offerTdsRemoval();
     // Sets enabling to the map's enabling by method and tree (none for
     // some); false, after telling why, when the family names no plain map.
