@@ -80,13 +80,23 @@ QStringList mapLines(const QString& text)
     return lines;
 }
 
-bool getmaps()
+QStringList masterMapCopies()
 {
     // Every copy in one run: the first is the one TeX uses.
     const Platform::ProcessResult run = kpsewhichRun(kpsewhichFileArguments(u"pdftex.map"_s, true));
-    const QStringList copies = run.exitCode == 0
-                                   ? QString::fromLocal8Bit(run.output).trimmed().split(u'\n')
-                                   : QStringList();
+    return run.exitCode == 0 ? QString::fromLocal8Bit(run.output).trimmed().split(u'\n')
+                             : QStringList();
+}
+
+QString personalMasterMaps()
+{
+    const QString folder = mapFolderOf(masterMapCopies().value(0));
+    return !folder.isEmpty() && inPersonalTree(folder) ? folder : QString();
+}
+
+bool getmaps()
+{
+    const QStringList copies = masterMapCopies();
     const QString active = copies.value(0);
     if (!active.contains(u"pdftex/"_s)) {
         bailOut(u"pdftex.map not found in your TeX trees. This should not "

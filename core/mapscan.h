@@ -13,6 +13,13 @@ namespace Module1 {
 // map rows of the scan. False when TeX has no usable active map: the program has
 // been told to end.
 bool getmaps();
+// Every pdftex.map kpsewhich finds, the active one (the one TeX reads) first;
+// none when kpsewhich fails.
+QStringList masterMapCopies();
+// The folder of the active master maps when it lies in a personal tree (a
+// personal updmap run made them, and they hide the system's), asked afresh;
+// "" when TeX reads the system's.
+QString personalMasterMaps();
 // Starts Module1::mapdict afresh with the map files of the distribution's trees.
 void getalldistmaps();
 // The Map and MixedMap lines of TEXMFMAIN's updmap.cfg.

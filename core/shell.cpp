@@ -132,6 +132,9 @@ QString handOverFailure(HandOver outcome)
     case HandOver::NoScript:
         return u"The commands were not run: their script could not be written "
                "to the temporary folder."_s;
+    case HandOver::Refused:
+        return u"The commands were not run: sudo refused administrator rights (the password "
+               "was not accepted, or this account may not use sudo)."_s;
     }
     return {};
 }
@@ -158,6 +161,11 @@ void doSudo(const QString& cmd)
 
 int runSudo(const QString& cmd)
 {
+    return sudoHandOver(cmd).status;
+}
+
+HandOverResult sudoHandOver(const QString& cmd)
+{
     HandOverResult result;
     const QString stripped = stripSudo(cmd);
     // Commands that ask for no administrator rights (the personal
@@ -180,7 +188,23 @@ int runSudo(const QString& cmd)
     }
     if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty())
         Ui::message(failure);
-    return result.status;
+    return result;
+}
+
+QString privilegedChainFailure(int status, const QStringList& lines)
+{
+    return u"The commands run with administrator rights ended with status "_s +
+           QString::number(status) + u"; the installation is incomplete:\n"_s + lines.join(u'\n');
+}
+
+bool runPrivilegedChain(const QStringList& lines)
+{
+    const HandOverResult result = sudoHandOver(lines.join(u" && "_s));
+    if (result.outcome != HandOver::Ran)
+        return false; // told by the hand-over
+    if (result.status != 0)
+        Ui::message(privilegedChainFailure(result.status, lines));
+    return result.status == 0;
 }
 
 void ShowInFinder(const QString& path)

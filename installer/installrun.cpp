@@ -35,6 +35,7 @@ namespace {
 
 const QString kProgramName = u"kernwick"_s;
 const QString kIconName = u"kernwick.svg"_s;
+const QString kIncomplete = u"The installation is incomplete: a step failed (see above)."_s;
 
 // The characters a shell reads specially are escaped with a backslash.
 QString shellPath(const QString& path)
@@ -69,9 +70,13 @@ public:
             copyTds(m_texmfhome, u"TEXMFHOME"_s);
             copyTds(inApp(u"TDS"_s), shown(inApp(u"TDS"_s)));
             closeLog();
-            m_notices.show(u"Installation finished! The log file will show what was installed."_s);
+            // After a failed step the last word must not be "finished".
+            m_notices.show(m_failed ? kIncomplete + u" The log file will show what was installed."_s
+                                    : u"Installation finished! The log file will show what "
+                                      "was installed."_s);
             m_notices.openLog(inApp(u"KWKInstall.txt"_s));
         } catch (const InstallerEnded&) {
+            m_notices.show(kIncomplete);
             return InstallOutcome::Ended;
         }
         return m_failed ? InstallOutcome::FinishedWithFailures : InstallOutcome::Finished;

@@ -1,9 +1,11 @@
 #include "mainwindow/mainwindowface.h"
 
+#include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/ui.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -20,6 +22,14 @@ void refresh()
 {
     if (mainWindowExists())
         Window1()->Refresh();
+}
+
+void offerSystemTree(QAbstractButton* system, bool usable, const QString& tip)
+{
+    system->setEnabled(usable && Module1::isadmin);
+    system->setToolTip(Module1::isadmin ? tip
+                                        : u"Installing into the system tree needs administrator "
+                                          "access, which your account does not have."_s);
 }
 
 bool confirm(const QString& title, const QStringList& lines)

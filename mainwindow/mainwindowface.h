@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
+
 namespace MainWindow {
 
 // Writes the main window's status line (the "Install" tab's).
@@ -17,6 +19,11 @@ void refresh();
 // Shows lines in the text window under title with "OK" and "Cancel"; true
 // for "OK". Closing the window counts as "Cancel".
 bool confirm(const QString& title, const QStringList& lines);
+
+// Offers an installer's "System" choice only to a user with administrator
+// rights, and only when usable: otherwise it is disabled, and for a user
+// without rights its tooltip says why instead of tip.
+void offerSystemTree(QAbstractButton* system, bool usable, const QString& tip);
 
 // The three above as a service's hooks.
 Tds::InstallHooks installHooks();

@@ -4,6 +4,8 @@
 // window1_layout.cpp.
 #include "mainwindow/window1.h"
 
+#include "mainwindow/mainwindowface.h"
+
 #include "core/bprefs.h"
 #include "core/init.h"
 #include "core/module1.h"
@@ -104,11 +106,7 @@ void Window1::setTreeTags()
 void Window1::showInstallLocations()
 {
     RadioButton2[0]->setVisible(Module1::UseAdmin || !Module1::isadmin);
-    RadioButton2[0]->setEnabled(Module1::UseAdmin);
-    RadioButton2[0]->setToolTip(Module1::isadmin
-                                    ? QString()
-                                    : u"Installing into the system tree needs administrator "
-                                      "access, which your account does not have."_s);
+    MainWindow::offerSystemTree(RadioButton2[0], Module1::UseAdmin, {});
     RadioButton2[1]->setVisible(!Module1::UseAdmin);
 }
 

@@ -127,17 +127,17 @@ bool runMapReenabling(const MapReenabling& reenabling)
 {
     logs = reenabling.log;
     addtolog();
-    for (const QString& command : reenabling.commands) {
-        const HandOverResult result = Privileged::instance().terminal(command);
-        if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty()) {
-            Ui::message(failure);
-            return false;
-        }
-        if (result.status != 0) {
-            Ui::message(u"The command "_s + command + u" ended with status "_s +
-                        QString::number(result.status) + u'.');
-            return false;
-        }
+    // One terminal for both, chained so that a failure stops the rest.
+    const QString command = reenabling.commands.join(u" && "_s);
+    const HandOverResult result = Privileged::instance().terminal(command);
+    if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty()) {
+        Ui::message(failure);
+        return false;
+    }
+    if (result.status != 0) {
+        Ui::message(u"The command "_s + command + u" ended with status "_s +
+                    QString::number(result.status) + u'.');
+        return false;
     }
     return true;
 }
@@ -166,8 +166,8 @@ void updmap(int argument, const UpdmapHooks& hooks)
     enableMaps(MapsFound, {HasPS, HasMap, HasMF, HasTTF}, updmapArgumentMethod(argument), hooks);
 }
 
-void enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks)
+bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
+                const UpdmapHooks& hooks, const QStringList& first)
 {
     const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin());
     for (const UpdmapWarning& warning : plan.warnings) {
@@ -176,10 +176,27 @@ void enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
     }
     for (const QString& name : plan.refused)
         Ui::message(refusedMapMessage(name));
+    QStringList updmapCommands = plan.commands;
+    if (!first.isEmpty()) {
+        // A system method's commands need rights too: they join the chain.
+        // updmap-user runs as the user, after it.
+        const bool systemMethod = method == 1 || method == 2;
+        QStringList chain = first;
+        if (systemMethod) {
+            chain += updmapCommands;
+            updmapCommands.clear();
+        }
+        if (!runPrivilegedChain(chain)) {
+            hooks.status(u"Installation incomplete: no map is enabled."_s);
+            hooks.refresh();
+            return false;
+        }
+    }
     // Nothing to run opens no terminal and asks for no password.
-    const int status = plan.commands.isEmpty() ? 0 : runSudo(plan.commands.join(u'\t'));
+    const int status = updmapCommands.isEmpty() ? 0 : runSudo(updmapCommands.join(u'\t'));
     hooks.status(status != 0 ? updmapFailure(status) : u"Install finished."_s);
     hooks.refresh();
+    return true;
 }
 
 } // namespace Module1

@@ -77,9 +77,9 @@ struct MapReenabling {
     QStringList commands;
 };
 MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin);
-// Logs the line and runs the commands in the terminal one after another; the
-// first that did not run or ended with a status other than 0 is told and
-// stops the rest. True when all ended with 0.
+// Logs the line and runs the commands in one terminal one after another; the
+// first that ended with a status other than 0 stops the rest, and the failure
+// is told. True when all ended with 0.
 bool runMapReenabling(const MapReenabling& reenabling);
 
 // The flags of a family of PostScript fonts with its own map.
@@ -88,9 +88,12 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // Enables maps of the given kinds by method (see planUpdmap). Shows the
 // warnings, hands the commands over (nothing when there are none), writes
 // "Install finished." into the status line, or updmapFailure when the
-// hand-over failed, and runs the refresh cycle.
-void enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks);
+// hand-over failed, and runs the refresh cycle. The privileged lines of first
+// (an installation's copy and mktexlsr) go over before, chained with a system
+// method's commands in one hand-over (see runPrivilegedChain); when they fail
+// no map is enabled and the result is false.
+bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
+                const UpdmapHooks& hooks, const QStringList& first = {});
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.
 int updmapArgumentMethod(int argument);

@@ -178,7 +178,8 @@ public:
         const QString marker = folder.filePath(u"status"_s);
         const QString started = folder.filePath(u"started"_s);
         const QString wrapper =
-            folder.write(u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started));
+            folder.write(u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started,
+                                                           rightsCheck(commandText)));
         if (wrapper.isEmpty())
             return kNoScript;
         const qint64 terminalPid = startTerminal(wrapper);
@@ -189,6 +190,8 @@ public:
                   [&status] { return status.known(); });
         if (!status.status())
             return {kNotRun, HandOver::NoTerminal};
+        if (QFile::exists(refusedMarker(marker)))
+            return {kRefused, HandOver::Refused};
         return {*status.status(), HandOver::Ran};
     }
 };
@@ -215,8 +218,18 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
            "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath));
 }
 
+QString refusedMarker(const QString& markerPath)
+{
+    return markerPath + u".refused"_s;
+}
+
+QString rightsCheck(const QString& commandText)
+{
+    return withoutSudo(commandText) == commandText ? QString() : u"/usr/bin/sudo -v"_s;
+}
+
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
-                        const QString& startedPath)
+                        const QString& startedPath, const QString& rightsCheck)
 {
     const QString marker = shq(markerPath);
     const QString partial = shq(markerPath + u".part"_s);
@@ -230,9 +243,23 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "trap 'exit 129' HUP\n"
                "trap 'exit 130' INT\n"
                "trap 'exit 143' TERM\n"_s.arg(marker, partial);
+    // sudo's own refusal is told apart from a failure of the commands.
+    if (!rightsCheck.isEmpty())
+        wrapper += u"if ! %1; then\n"
+                   "    : > %2\n"
+                   "    kw_done 126\n"
+                   "    echo 'Administrator rights were refused: no command was run.'\n"
+                   "    echo 'Press Return to close this window.'\n"
+                   "    read kw_answer\n"
+                   "    exit 126\n"
+                   "fi\n"_s.arg(rightsCheck, shq(refusedMarker(markerPath)));
     // -v shows each command as it runs.
     wrapper += u"/bin/sh -v %1\n"_s.arg(shq(scriptPath));
-    wrapper += u"kw_done $?\n"
+    // A window whose commands succeeded closes by itself; after a failure it
+    // stays open with their output until the user has read it.
+    wrapper += u"kw_status=$?\n"
+               "kw_done \"$kw_status\"\n"
+               "[ \"$kw_status\" -eq 0 ] && exit 0\n"
                "echo 'Press Return to close this window.'\n"
                "read kw_answer\n"_s;
     return wrapper;

@@ -13,6 +13,7 @@ enum class HandOver {
     NotAuthenticated, // no authentication was possible (no agent, no pkexec)
     NoTerminal,       // no terminal window could be opened
     NoScript,         // the private script could not be written
+    Refused,          // sudo refused administrator rights (password, or a user without them)
 };
 
 struct HandOverResult {
@@ -50,7 +51,16 @@ QString privilegedScript(const QString& commandText, const QString& homeFolder);
 QString statusWrapper(const QString& scriptPath, const QString& markerPath);
 // The script the terminal runs: it writes its process id to startedPath, runs
 // scriptPath showing each command, writes the status to markerPath (also when
-// the window is closed or interrupted) and waits for Return.
+// the window is closed or interrupted) and, when the commands failed, waits
+// for Return; after a success it ends, and the window closes. A rightsCheck
+// (not "") runs first: when it fails, no command runs, refusedMarker(markerPath)
+// is made and the status is 126.
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
-                        const QString& startedPath);
+                        const QString& startedPath, const QString& rightsCheck = {});
+// The file whose presence says that the rights check refused the commands.
+QString refusedMarker(const QString& markerPath);
+// The rights check of a terminal hand-over of commandText: sudo asks for the
+// password once, before any command runs, when a command asks for rights; ""
+// when none does.
+QString rightsCheck(const QString& commandText);
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "tds/treeinstall.h"
 
 #include "core/joblog.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/ui.h"
@@ -86,12 +87,17 @@ bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
     if (announce)
         m_hooks.status(u"Sending copy commands to shell"_s);
     // Both hand-overs return when unzip has ended, with its status.
-    const int code = unpackTree(m_target.path, archive, m_target.privileged);
+    const HandOverResult run =
+        m_target.privileged
+            ? Module1::sudoHandOver(unpackCommand(m_target.path, archive, true))
+            : HandOverResult{unpackTree(m_target.path, archive, false), HandOver::Ran};
     if (announce)
         m_hooks.status({});
-    if (code == 0)
+    if (run.status == 0)
         return true;
-    Ui::message(texts.failed.text(code));
+    // A hand-over that did not run has said why; unzip did not fail.
+    if (run.outcome == HandOver::Ran)
+        Ui::message(texts.failed.text(run.status));
     if (!texts.failedStatus.isEmpty())
         m_hooks.status(texts.failedStatus);
     return false;
@@ -123,6 +129,20 @@ bool TreeInstall::copy(const QString& folder) const
     return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();
 }
 
+QStringList TreeInstall::unpackLines(const QString& archive) const
+{
+    return {unpackCommand(m_target.path, archive, true), mktexlsrCommand(m_target.path)};
+}
+
+QStringList TreeInstall::copyLines(const QString& folder) const
+{
+    if (const QString refused = refusedCopy(folder, m_target.path); !refused.isEmpty()) {
+        Ui::message(refused);
+        return {};
+    }
+    return {copyToTargetCommand(folder, m_target.path, true), mktexlsrCommand(m_target.path)};
+}
+
 int TreeInstall::mktexlsr() const
 {
     return Module1::runSudo(mktexlsrCommand(m_target.path));
@@ -133,10 +153,29 @@ QString TreeInstall::mktexlsrFailure(int status, const QString& tail)
     return u"mktexlsr ended with status "_s + QString::number(status) + tail;
 }
 
-void TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
-                             int method) const
+bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
+                             int method, const QStringList& first) const
 {
-    Module1::enableMaps(maps, kinds, method, m_hooks.updmap());
+    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first))
+        return false;
+    // updmap-user would have brought personal maps up to date.
+    if (m_target.privileged && (method == 1 || method == 2))
+        noteHiddenSystemMaps();
+    return true;
+}
+
+void TreeInstall::noteHiddenSystemMaps() const
+{
+    const QString personal = Module1::personalMasterMaps();
+    if (personal.isEmpty())
+        return;
+    Ui::message(u"The fonts were installed into the system tree, but TeX reads the personal "
+                "font maps in "_s +
+                personal +
+                u" (made by an earlier personal updmap run), which hide the system's: TeX will "
+                "not find the new fonts. Run updmap-user to bring your personal maps up to "
+                "date, or delete that folder to use the system's maps."_s);
+    m_hooks.status(u"Installed, but hidden by your personal font maps: run updmap-user."_s);
 }
 
 } // namespace Tds

@@ -88,12 +88,29 @@ public:
 
     // Rebuilds the ls-R of the target tree with administrator rights; the status.
     int mktexlsr() const;
+
+    // The privileged lines that unpack archive (an absolute path) in the
+    // target, or copy the items at the top of folder into it, and then
+    // rebuild its ls-R: for one hand-over with what follows them (see
+    // enableMaps and Module1::runPrivilegedChain). copyLines is empty when
+    // the copy would write through a link out of the target, which it says.
+    QStringList unpackLines(const QString& archive) const;
+    QStringList copyLines(const QString& folder) const;
     // "mktexlsr ended with status N" followed by tail.
     static QString mktexlsrFailure(int status, const QString& tail);
 
+    // After an installation into the system tree: when TeX reads personal
+    // master maps, which hide the system's, tells the user so and what to
+    // do, also on the status line.
+    void noteHiddenSystemMaps() const;
+
     // Enables maps of the given kinds by method through the status and
-    // refresh hooks.
-    void enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method) const;
+    // refresh hooks, after the privileged lines of first (see
+    // Module1::enableMaps); then, for the system tree and a system method,
+    // noteHiddenSystemMaps.
+    // False when those lines failed.
+    bool enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method,
+                    const QStringList& first = {}) const;
 
 private:
     InstallTarget m_target;

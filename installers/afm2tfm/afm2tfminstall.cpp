@@ -46,11 +46,21 @@ bool Afm2tfmInstall::run()
     m_mapName = Afm2tfm::mapFileName(m_in.family).chopped(4);
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
                                    {m_hooks.status, {}, m_hooks.refresh});
-    if (!makeFolders() || !moveFiles() || !checkInstalledMap() || !copyTree(install))
+    if (!makeFolders() || !moveFiles() || !checkInstalledMap())
         return false;
-    install.enableMaps({m_mapName}, Module1::kPostScriptWithMap,
-                       Module1::updmapArgumentMethod(
-                           updmapArgument(m_in.tree, BPrefs::intValue(PrefKey::method.name))));
+    const int method = Module1::updmapArgumentMethod(
+        updmapArgument(m_in.tree, BPrefs::intValue(PrefKey::method.name)));
+    const QString tds = m_in.work + u"/TDS"_s;
+    // The copy, mktexlsr and a system method's map enabling go over in one
+    // hand-over: the user is asked once.
+    if (install.target().privileged && !install.target().path.isEmpty()) {
+        const QStringList copy = install.copyLines(tds);
+        return !copy.isEmpty() &&
+               install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method, copy);
+    }
+    if (!copyTree(install, tds))
+        return false;
+    install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method);
     return true;
 }
 
@@ -98,14 +108,10 @@ bool Afm2tfmInstall::checkInstalledMap()
     return false;
 }
 
-bool Afm2tfmInstall::copyTree(const Tds::TreeInstall& install)
+bool Afm2tfmInstall::copyTree(const Tds::TreeInstall& install, const QString& tds)
 {
     const QString& target = install.target().path;
-    const bool copied = install.copy(m_in.work + u"/TDS"_s);
-    // The status of mktexlsr is not awaited here: a system method's updmap
-    // chain runs mktexlsr again first.
-    if (copied && install.target().privileged)
-        install.mktexlsr();
+    const bool copied = install.copy(tds);
     if (!copied)
         Ui::message(u"The fonts could not be copied into "_s +
                     (target.isEmpty() ? u"the TeX tree"_s : target) + u"; no map is enabled."_s);

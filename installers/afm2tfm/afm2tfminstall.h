@@ -32,7 +32,8 @@ private:
     bool makeFolders();
     bool moveFiles();
     bool checkInstalledMap();
-    bool copyTree(const Tds::TreeInstall& install);
+    // Copies the tree tds into a target that needs no administrator rights.
+    bool copyTree(const Tds::TreeInstall& install, const QString& tds);
 
     Input m_in;
     Module1::UpdmapHooks m_hooks;

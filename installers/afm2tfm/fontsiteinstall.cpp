@@ -33,13 +33,21 @@ QString familyFolder(const char* kind, const QString& shortName)
     return QLatin1String(kind) + u"/fontsite/"_s + shortName;
 }
 
-// Copies the files of from whose names match pattern (any case; names
-// beginning with "." left out) into the folder to, under their names or in
-// lower case. A copy that fails, or a pattern that matches nothing, is told;
-// the installation goes on with what was copied.
-void copyMatching(const QString& from, const QString& pattern, const QString& to, bool lowerCase)
+// The files of from whose names match pattern (any case; names beginning
+// with "." left out).
+QStringList matching(const QString& from, const QString& pattern)
 {
-    const QStringList names = QDir(from).entryList({pattern}, QDir::Files, QDir::Name);
+    return QDir(from).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+// Copies the files matching pattern in from into the folder to, under their
+// names or in lower case. A copy that fails, or a pattern that matches
+// nothing, is added to problems; the installation goes on with what was
+// copied.
+void copyMatching(const QString& from, const QString& pattern, const QString& to, bool lowerCase,
+                  QStringList& problems)
+{
+    const QStringList names = matching(from, pattern);
     QStringList failed;
     for (const QString& name : names) {
         const QString target = to + u'/' + (lowerCase ? name.toLower() : name);
@@ -48,10 +56,10 @@ void copyMatching(const QString& from, const QString& pattern, const QString& to
             failed << name;
     }
     if (names.isEmpty())
-        Ui::message(u"No files "_s + from + u'/' + pattern + u" to copy."_s);
+        problems << u"No files "_s + from + u'/' + pattern + u" to copy."_s;
     else if (!failed.isEmpty())
-        Ui::message(u"Could not copy "_s + failed.join(u", "_s) + u" from "_s + from + u" into "_s +
-                    to + u'.');
+        problems << u"Could not copy "_s + failed.join(u", "_s) + u" from "_s + from + u" into "_s +
+                        to + u'.';
 }
 
 } // namespace
@@ -76,6 +84,8 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     m_names = FontSite::installNames(m_in.family);
     if (!namesArePlain())
         return Outcome::Refused;
+    if (!hasFontFiles())
+        return Outcome::Stopped;
     if (m_in.tree == Tds::Tree::Impermanent && !emptyTexmfvar())
         return Outcome::Declined;
     if (!makeWorkFolder())
@@ -87,12 +97,25 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     }
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
                                    {m_hooks.status, {}, m_hooks.refresh});
-    if (!writeMap() || !transfer(install))
+    const QString stem = QFileInfo(m_work).fileName();
+    if (!writeMap() ||
+        !install.pack(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}}))
+        return Outcome::Stopped;
+    const QString archive = m_work + u'/' + stem + u".zip"_s;
+    const QStringList maps{m_names.shortName + u".map"_s};
+    const int method = Module1::updmapArgumentMethod(m_in.tree == Tds::Tree::System ? 1 : 0);
+    // The unzip, mktexlsr and a system method's map enabling go over in one
+    // hand-over: the user is asked once.
+    if (install.target().privileged && !install.target().path.isEmpty())
+        return install.enableMaps(maps, Module1::kPostScriptWithMap, method,
+                                  install.unpackLines(archive))
+                   ? Outcome::Installed
+                   : Outcome::Stopped;
+    if (!unpack(install, archive))
         return Outcome::Stopped;
     // TEXMFVAR's maps are updmap's own: none is enabled there.
     if (m_in.tree != Tds::Tree::Impermanent)
-        install.enableMaps({m_names.shortName + u".map"_s}, Module1::kPostScriptWithMap,
-                           Module1::updmapArgumentMethod(m_in.tree == Tds::Tree::System ? 1 : 0));
+        install.enableMaps(maps, Module1::kPostScriptWithMap, method);
     return Outcome::Installed;
 }
 
@@ -115,6 +138,26 @@ bool FontSiteInstall::namesArePlain() const
         return true;
     Ui::message(u"The family "_s + f.name + u" cannot be installed: \""_s + refused +
                 u"\" in its description in the support files cannot name a folder."_s);
+    return false;
+}
+
+QStringList FontSiteInstall::fontFolders() const
+{
+    QStringList folders{m_in.typeOne + u'/' + m_names.cdFolder};
+    if (m_names.cdFolder == "OCR B"_L1)
+        folders << m_in.typeOne + u"/OCR A"_s;
+    return folders;
+}
+
+bool FontSiteInstall::hasFontFiles() const
+{
+    const QStringList folders = fontFolders();
+    for (const QString& folder : folders) {
+        if (!matching(folder, u"*.pfb"_s).isEmpty())
+            return true;
+    }
+    Ui::message(u"There are no font files (*.pfb) of the family "_s + m_in.family.name + u" in "_s +
+                folders.join(u" or "_s) + u": nothing was installed."_s);
     return false;
 }
 
@@ -146,30 +189,40 @@ void FontSiteInstall::copyFiles() const
     const QString& f = m_names.shortName;
     const QString& berry = m_in.family.berry;
     const QString work = m_work + u'/';
-    copyMatching(s + u"/dvips"_s, u"*.enc"_s, work + encFolder(), false);
+    QStringList problems;
+    copyMatching(s + u"/dvips"_s, u"*.enc"_s, work + encFolder(), false, problems);
     copyMatching(s + u"/fonts/tfm/fontsite/"_s + f, u"*.tfm"_s, work + familyFolder("fonts/tfm", f),
-                 false);
+                 false, problems);
     if (!m_in.family.pi) {
         copyMatching(s + u"/fonts/vf/fontsite/"_s + f, u"*.vf"_s,
-                     work + familyFolder("fonts/vf", f), false);
+                     work + familyFolder("fonts/vf", f), false, problems);
         copyMatching(s + u"/tex/latex/fontsite"_s, m_in.family.shortName + u".sty"_s,
-                     work + familyFolder("tex/latex", f), false);
+                     work + familyFolder("tex/latex", f), false, problems);
     }
     copyMatching(s + u"/tex/latex/fontsite"_s, u"*5"_s + berry + u"*.fd"_s,
-                 work + familyFolder("tex/latex", f), false);
+                 work + familyFolder("tex/latex", f), false, problems);
     // The map lines name the font files in lower case.
     const QString type1 = work + familyFolder("fonts/type1", f);
-    copyMatching(m_in.typeOne + u'/' + m_names.cdFolder, u"*.pfb"_s, type1, true);
-    if (m_names.cdFolder == "OCR B"_L1)
-        copyMatching(m_in.typeOne + u"/OCR A"_s, u"*.pfb"_s, type1, true);
+    for (const QString& folder : fontFolders())
+        copyMatching(folder, u"*.pfb"_s, type1, true, problems);
+    // One message for all of them.
+    if (!problems.isEmpty())
+        Ui::message(problems.join(u'\n'));
 }
 
 bool FontSiteInstall::writeMap() const
 {
     const QString path = m_work + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
+    const QStringList lines = familyMapLines(
+        Module1::readLines(m_in.support + u"/dvips/config/fs500tex.map"_s), m_in.family.berry);
+    // An empty map would be enabled and name no font.
+    if (lines.isEmpty()) {
+        Ui::message(u"fs500tex.map has no lines for the family "_s + m_in.family.name +
+                    u": nothing was installed and no map is enabled."_s);
+        return false;
+    }
     QByteArray text;
-    for (const QString& line : familyMapLines(
-             Module1::readLines(m_in.support + u"/dvips/config/fs500tex.map"_s), m_in.family.berry))
+    for (const QString& line : lines)
         text += (line + u'\n').toUtf8();
     if (Platform::writeFileAtomically(path, text))
         return true;
@@ -177,18 +230,15 @@ bool FontSiteInstall::writeMap() const
     return false;
 }
 
-bool FontSiteInstall::transfer(const Tds::TreeInstall& install) const
+bool FontSiteInstall::unpack(const Tds::TreeInstall& install, const QString& archive) const
 {
-    const QString stem = QFileInfo(m_work).fileName();
     // A personal tree that is not there yet is made; the local tree is the
     // administrator's.
-    return install.pack(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}}) &&
-           install.unpack(m_work + u'/' + stem + u".zip"_s,
-                          {{u"Error unzipping "_s + stem + u" into "_s + install.target().path +
-                                u". Errorcode="_s,
-                            u"; no map is enabled."_s},
-                           {},
-                           u"There is no TeX tree to install into; no map is enabled."_s,
-                           false,
-                           true});
+    return install.unpack(archive, {{u"Error unzipping "_s + QFileInfo(m_work).fileName() +
+                                         u" into "_s + install.target().path + u". Errorcode="_s,
+                                     u"; no map is enabled."_s},
+                                    {},
+                                    u"There is no TeX tree to install into; no map is enabled."_s,
+                                    false,
+                                    true});
 }

@@ -3,7 +3,8 @@
 // the support files and the CD copy into a TDS tree in a new work folder, with
 // a map file of the family's own lines of "fs500tex.map"; the tree is packed
 // and unpacked into the chosen TeX tree and the map is enabled there (not in
-// TEXMFVAR, which is emptied first when the user agrees).
+// TEXMFVAR, which is emptied first when the user agrees). Into the local tree
+// the unzip, mktexlsr and a system method's updmap go over in one hand-over.
 #include "installers/afm2tfm/fontsitecatalogue.h"
 #include "maps/updmapcommand.h"
 #include "tds/treeinstall.h"
@@ -25,7 +26,8 @@ public:
         Refused,   // a name from the support files cannot be a folder name
         Declined,  // the user kept TEXMFVAR's files
         NoMap,     // "fs500tex.map" is missing (the window closes)
-        Stopped,   // the work folder, the map file, the pack or the unpack failed
+        Stopped,   // no font files, or the work folder, the map file, the pack or the
+                   // unpack failed
         Installed, // unpacked, and the map handed to updmap where one is enabled
     };
 
@@ -42,11 +44,16 @@ public:
 
 private:
     bool namesArePlain() const;
+    // The CD copy's folders of the family's font files.
+    QStringList fontFolders() const;
+    // False, after telling the user, when the CD copy holds no font of the family.
+    bool hasFontFiles() const;
     bool emptyTexmfvar() const;
     bool makeWorkFolder();
     void copyFiles() const;
     bool writeMap() const;
-    bool transfer(const Tds::TreeInstall& install) const;
+    // Unpacks the work folder's archive into a target that needs no rights.
+    bool unpack(const Tds::TreeInstall& install, const QString& archive) const;
 
     Input m_in;
     Module1::UpdmapHooks m_hooks;

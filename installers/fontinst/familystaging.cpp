@@ -44,9 +44,17 @@ bool FamilyStaging::run()
     }
     if (!makeWorkFolder() || !nameFonts() || !nameAfmFiles())
         return false;
-    completeMetrics();
+    const QStringList missing = completeMetrics();
     dropUnmatchedAfm();
     dropUnmatchedTfm();
+    // fontinst makes no metric of a font without one: the drivers would run
+    // and Make would build a tree without the font, or without any.
+    if (!missing.isEmpty()) {
+        Ui::message(missing.join(u'\n') +
+                    u"\nProcess stopped: every font of the family needs its AFM or TFM file. "
+                    "Add the missing files to the list and press Process again."_s);
+        return false;
+    }
     return copyFonts() && copyAndReadAfm();
 }
 
@@ -105,9 +113,11 @@ bool FamilyStaging::nameAfmFiles()
 }
 
 // A font without an AFM or TFM file of its name gets the one the TeX trees
-// hold; a metric found joins all of its lists, so they stay parallel.
-void FamilyStaging::completeMetrics()
+// hold; a metric found joins all of its lists, so they stay parallel. Returns
+// a line for each font that has none.
+QStringList FamilyStaging::completeMetrics()
 {
+    QStringList missing;
     for (qsizetype i = 0; i < m_files.blist.size(); ++i) {
         const QString& berry = m_files.bblist.at(i);
         const QString& dropped = m_files.blist.at(i);
@@ -128,9 +138,10 @@ void FamilyStaging::completeMetrics()
             QString text = u"No afm or tfm files found for: "_s + berry;
             if (dropped.compare(berry, Qt::CaseInsensitive) != 0)
                 text += u", "_s + dropped;
-            Ui::message(text);
+            missing << text;
         }
     }
+    return missing;
 }
 
 // An AFM file that belongs to no font is left out; one that does takes the

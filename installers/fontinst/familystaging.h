@@ -2,7 +2,8 @@
 // The first half of "Process" in the fontinst installer: a new work folder
 // with the job log, Berry names for the dropped fonts and AFM files, missing
 // metrics looked up in the TeX trees, metrics of no dropped font left out,
-// lower-case Berry-named copies of the fonts and AFM files, and the AFM
+// lower-case Berry-named copies of the fonts and AFM files (a font with no
+// metric at all stops the staging before them), and the AFM
 // headers checked to make one family with one prefix. Each stop is shown to
 // the user where it happens.
 #include "installers/fontinst/fontinstfiles.h"
@@ -30,7 +31,7 @@ private:
     bool makeWorkFolder();
     bool nameFonts();
     bool nameAfmFiles();
-    void completeMetrics();
+    QStringList completeMetrics();
     void dropUnmatchedAfm();
     void dropUnmatchedTfm();
     bool copyFonts();

@@ -2,8 +2,10 @@
 
 #include "catalogue/makesample.h"
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/shell.h"
 #include "maps/familymaps.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
@@ -36,31 +38,54 @@ bool FontinstInstall::run()
     if (target.path.isEmpty() && m_tree == Tds::Tree::Other)
         return false;
     const Tds::TreeInstall install(target, m_hooks);
-    if (!install.dryRun(m_tds) ||
-        !install.transfer(m_tds, u"TDS"_s,
-                          {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}},
-                          {{u"Error unzipping TDS. Errorcode="_s, {}},
-                           u"Aborting due to unzipping error"_s,
-                           {},
-                           true},
-                          false))
+    if (!install.dryRun(m_tds))
         return false;
-    if (m_tree == Tds::Tree::System) {
-        offerTdsRemoval();
-        if (const int status = install.mktexlsr(); status != 0) {
-            Ui::message(
-                Tds::TreeInstall::mktexlsrFailure(status, u": the family's map is not enabled."_s));
+    if (target.privileged) {
+        if (!installSystem(install))
             return false;
-        }
-        if (!enableMap())
-            return false;
-        m_hooks.status(u"Installation finished"_s);
     } else {
+        if (!install.transfer(m_tds, u"TDS"_s, packFailed(),
+                              {{u"Error unzipping TDS. Errorcode="_s, {}},
+                               u"Aborting due to unzipping error"_s,
+                               {},
+                               true},
+                              false))
+            return false;
         if (m_tree == Tds::Tree::Personal && !enableMap())
             return false;
         m_hooks.status(u"Done"_s);
     }
     m_hooks.refresh();
+    return true;
+}
+
+Tds::StatusMessage FontinstInstall::packFailed() const
+{
+    return {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}};
+}
+
+bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
+{
+    std::optional<Module1::MapReenabling> enabling;
+    if (!mapEnabling(&enabling) || !install.pack(m_tds, u"TDS"_s, packFailed()))
+        return false;
+    // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
+    // the user is asked once.
+    QStringList lines = install.unpackLines(m_tds + u"/TDS.zip"_s);
+    if (enabling) {
+        Module1::logs = enabling->log;
+        Module1::addtolog();
+        lines += enabling->commands;
+    }
+    m_hooks.status(u"Sending copy commands to shell"_s);
+    if (!Module1::runPrivilegedChain(lines)) {
+        m_hooks.status(u"Aborting: the installation is incomplete"_s);
+        return false;
+    }
+    offerTdsRemoval();
+    m_hooks.status(u"Installation finished"_s);
+    if (enabling)
+        install.noteHiddenSystemMaps();
     return true;
 }
 
@@ -76,7 +101,7 @@ void FontinstInstall::offerTdsRemoval()
         Ui::message(u"The temporary TDS folder "_s + m_tds + u" was not deleted."_s);
 }
 
-bool FontinstInstall::enableMap()
+bool FontinstInstall::mapEnabling(std::optional<Module1::MapReenabling>* enabling) const
 {
     const QString map = Module1::withMapExtension(m_family);
     if (!Module1::isPlainMapName(map)) {
@@ -84,8 +109,14 @@ bool FontinstInstall::enableMap()
         return false;
     }
     const int method = BPrefs::intValue(QString::fromLatin1(PrefKey::method.name));
-    const auto enabling = mapCommands(method, m_tree, map, Platform::texbin());
-    return !enabling || Module1::runMapReenabling(*enabling);
+    *enabling = mapCommands(method, m_tree, map, Platform::texbin());
+    return true;
+}
+
+bool FontinstInstall::enableMap()
+{
+    std::optional<Module1::MapReenabling> enabling;
+    return mapEnabling(&enabling) && (!enabling || Module1::runMapReenabling(*enabling));
 }
 
 std::optional<Module1::MapReenabling>

@@ -3,9 +3,10 @@
 // built in the work folder is checked against the chosen tree, packed and
 // unpacked there (with administrator rights and mktexlsr for the local tree),
 // and the family's map is enabled with updmap-sys after a local installation
-// with a system-wide update method, or with updmap-user after a personal one
-// with the personal method. Every hand-over is awaited; the first failure is
-// shown and ends the step.
+// with a system-wide update method (in the same hand-over as the unzip and
+// mktexlsr), or with updmap-user after a personal one with the personal
+// method. Every hand-over is awaited; the first failure is shown and ends the
+// step.
 #include "maps/updmapcommand.h"
 #include "tds/treeinstall.h"
 
@@ -26,7 +27,15 @@ public:
     mapCommands(int method, Tds::Tree tree, const QString& map, const QString& texbin);
 
 private:
+    // Packs the tree and hands its unzip, mktexlsr and the map's enabling
+    // over at once; then offers to delete the tree.
+    bool installSystem(const Tds::TreeInstall& install);
+    // What a failed packing of the tree says.
+    Tds::StatusMessage packFailed() const;
     void offerTdsRemoval();
+    // Sets enabling to the map's enabling by method and tree (none for
+    // some); false, after telling why, when the family names no plain map.
+    bool mapEnabling(std::optional<Module1::MapReenabling>* enabling) const;
     bool enableMap();
 
     Tds::Tree m_tree;

@@ -167,6 +167,8 @@ void FontInstWindow::initwin()
     TextField2->clear();
     TextField3->clear();
     RadioButton2[Other]->setChecked(true);
+    // As in the main window's Install tab: only a user with rights may pick System.
+    MainWindow::offerSystemTree(RadioButton2[System], true, Module1::texmflocal);
     PushButton2->setEnabled(false);
     PushButton3->setEnabled(false);
     PushButton4->setEnabled(false);

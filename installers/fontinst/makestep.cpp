@@ -35,7 +35,8 @@ MakeStep::MakeStep(Input input, const FontinstFiles& files, Hooks hooks)
 
 bool MakeStep::run()
 {
-    if (!checkNames() || !runPltotf() || !runVptovf() || !writeMapAndPackage() || !patchFdFiles())
+    if (!checkNames() || !runPltotf() || !runVptovf() || !checkMetrics() || !writeMapAndPackage() ||
+        !patchFdFiles())
         return false;
     m_hooks.enableInstall();
     if (!buildTree() || !convertPfa() || !copyIntoTree())
@@ -128,6 +129,16 @@ bool MakeStep::runVptovf()
             return false;
     }
     return true;
+}
+
+bool MakeStep::checkMetrics()
+{
+    if (!QDir(m_input.workFolder).entryList({u"*.tfm"_s}, QDir::Files).isEmpty())
+        return true;
+    Ui::message(u"No TFM file was made in "_s + m_input.workFolder +
+                u": fontinst found no metrics for the family, so there is nothing to install. "
+                "Check that every font has its AFM file and press Process again."_s);
+    return false;
 }
 
 bool MakeStep::writeMapAndPackage()

@@ -40,6 +40,8 @@ private:
     bool checkNames();
     bool runPltotf();
     bool runVptovf();
+    // A tree without a TFM file would install nothing TeX can use.
+    bool checkMetrics();
     bool writeMapAndPackage();
     bool patchFdFiles();
     bool buildTree();

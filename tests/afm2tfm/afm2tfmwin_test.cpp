@@ -562,9 +562,11 @@ TEST_F(Afm2tfmWinTest, ImpermanentInstallAndAnInstalledMap)
     EXPECT_TRUE(privileged.calls.isEmpty());
 }
 
-// "System" hands over the copy, then mktexlsr of the local tree, then
-// updmap's chain by method; a copy that fails enables nothing.
-TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyThenMktexlsr)
+// "System" hands over the copy, mktexlsr of the local tree and updmap's chain
+// by method in one hand-over, chained so that a failure stops the rest: the
+// user is told once that the commands go to the terminal. A copy that fails
+// enables nothing.
+TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
 {
     Module1::isadmin = true;
     Window1()->CheckBox1->setChecked(true);
@@ -576,31 +578,41 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyThenMktexlsr)
     {
         RecordingPrivileged privileged;
         const QString work = prepared(window);
+        ui.texts.clear();
         window->PushButton3->click();
-        ASSERT_EQ(privileged.calls.size(), 3);
-        EXPECT_EQ(privileged.calls[0].text,
-                  "cd " + shq(work + "/TDS") +
-                      " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
-                      shq(Module1::texmflocal) + " -- *");
-        EXPECT_EQ(privileged.calls[1].text, "/usr/bin/sudo " +
-                                                shq(Platform::texProgram("mktexlsr")) + " " +
-                                                shq(Module1::texmflocal));
-        EXPECT_TRUE(privileged.calls[2].text.contains("/usr/bin/sudo " +
-                                                      shq(Platform::texProgram("updmap-sys"))))
-            << privileged.calls[2].text.toStdString();
-        EXPECT_TRUE(privileged.calls[2].text.contains("--enable 'Map=URWPalladioL.map'"));
-        EXPECT_FALSE(privileged.calls[2].text.contains("-H"));
+        ASSERT_EQ(privileged.calls.size(), 1);
+        const QStringList chain = privileged.calls[0].text.split(" && ");
+        ASSERT_GE(chain.size(), 5) << privileged.calls[0].text.toStdString();
+        EXPECT_EQ(chain[0], "cd " + shq(work + "/TDS"));
+        EXPECT_EQ(chain[1], "/usr/bin/sudo /bin/cp -RP --remove-destination -t " +
+                                shq(Module1::texmflocal) + " -- *");
+        EXPECT_EQ(chain[2], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                                shq(Module1::texmflocal));
+        const QString updmap = chain.mid(3).join(" && ");
+        EXPECT_TRUE(updmap.contains("/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys"))))
+            << updmap.toStdString();
+        EXPECT_TRUE(updmap.contains("--enable 'Map=URWPalladioL.map'"));
+        EXPECT_FALSE(updmap.contains("-H"));
+        EXPECT_FALSE(updmap.contains('\t'));
+        EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
+                                        "password may be required."});
     }
     {
         RecordingPrivileged privileged(true);
         BPrefs::setValue("sudo", 0);
+        // The personal method: the chain is the copy and mktexlsr of the tree,
+        // which the sandbox may run; updmap-user would follow it.
+        BPrefs::setValue("method", 0);
         Module1::texmflocal = sandbox.root() + "/no/such/tree";
         ui.texts.clear();
         prepared(window);
         window->PushButton3->click();
-        EXPECT_EQ(privileged.calls.size(), 1);
-        EXPECT_EQ(ui.texts, QStringList{"The fonts could not be copied into " +
-                                        Module1::texmflocal + "; no map is enabled."});
+        ASSERT_EQ(privileged.calls.size(), 1);
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended "
+                                           "with status 1; the installation is incomplete:\n"))
+            << ui.texts[0].toStdString();
+        EXPECT_EQ(Window1()->TextField2->text(), "Installation incomplete: no map is enabled.");
         EXPECT_FALSE(window->PushButton3->isEnabled());
     }
 }

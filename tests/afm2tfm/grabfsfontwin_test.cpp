@@ -12,6 +12,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
@@ -258,8 +259,7 @@ TEST_F(GrabFSFontTest, AnEmptyCatalogue)
 
 // Into texmf-var (Yes to emptying it): each family's tree in the work folder,
 // its map lines only, the fonts in lower case; TEXMFVAR emptied, the family
-// unpacked there, no map enabled. A family without files installs what there
-// is and says the test could not be prepared.
+// unpacked there, no map enabled.
 TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
 {
     RecordingPrivileged privileged(true);
@@ -293,18 +293,7 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
           "tex/latex/fontsite/ocr/ocr.sty", "tex/latex/fontsite/ocr/t15oc.fd"},
          "Installation finished, test file prepared.",
          "5Ocr8r URWPalladioL-Roma \"TeXBase1Encoding ReEncodeFont\" <fs8r.enc <5ocr.pfb\n"},
-        {"Sample",
-         {"fonts/enc/dvips/fontsite/fs8r.enc", "fonts/map/dvips/fontsite/smpl.map"},
-         "Installation finished, no test file prepared.",
-         ""},
     };
-    const QStringList sampleTexts = {
-        "No files " + layout.support + "/fonts/tfm/fontsite/smpl/*.tfm to copy.",
-        "No files " + layout.support + "/fonts/vf/fontsite/smpl/*.vf to copy.",
-        "No files " + layout.support + "/tex/latex/fontsite/smpl.sty to copy.",
-        "No files " + layout.support + "/tex/latex/fontsite/*5sm*.fd to copy.",
-        "No files " + layout.typeOne + "/Sample/*.pfb to copy.",
-        "No fd files in T1---bailing out of creating test"};
     const QString home = sandbox.home() + "/texmf/keep.tex";
     writeFile(home);
     for (const auto& c : cases) {
@@ -320,10 +309,10 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
             "tools made there included.\nDelete folder contents: " +
             QFileInfo(Module1::texmfvar).canonicalFilePath() + "?";
         EXPECT_EQ(ui.texts.value(0), question);
-        EXPECT_EQ(ui.texts.mid(1), QString(c.family) == "Sample" ? sampleTexts : QStringList());
+        EXPECT_EQ(ui.texts.mid(1), QStringList());
         EXPECT_EQ(window->StaticText5->text(), c.status);
         EXPECT_FALSE(window->StaticText5->isHidden());
-        EXPECT_EQ(window->PushButton2->isHidden(), QString(c.family) == "Sample");
+        EXPECT_FALSE(window->PushButton2->isHidden());
 
         const QString work = window->tmpfolder;
         const QString stem = QFileInfo(work).fileName();
@@ -342,6 +331,31 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
         // The empty folders are made and installed too.
         EXPECT_TRUE(
             QFileInfo(Module1::texmfvar + "/fonts/vf/fontsite/" + window->fontshort).isDir());
+    }
+}
+
+// A family whose font files the CD copy lacks stops "Go" with one message,
+// before TEXMFVAR is emptied or anything is written, installed or enabled.
+TEST_F(GrabFSFontTest, AFamilyWithoutFontFilesStopsBeforeAnything)
+{
+    RecordingPrivileged privileged(true);
+    for (const int target : {2, 1}) {
+        SCOPED_TRACE(target);
+        const QString other = otherToolsFont();
+        class GrabFSFont* window = chosen("Sample", target);
+        ASSERT_NE(window, nullptr);
+        ui.texts.clear();
+        // No question: the emptying of TEXMFVAR is not asked.
+        window->PushButton1->click();
+        EXPECT_EQ(ui.texts, QStringList{"There are no font files (*.pfb) of the family Sample in " +
+                                        layout.typeOne + "/Sample: nothing was installed."});
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(other));
+        EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(Window1()->TextField2->text().isEmpty()); // updmap did not run
+        EXPECT_EQ(window->StaticText5->text(), "Installation failed.");
+        EXPECT_TRUE(window->PushButton2->isHidden());
     }
 }
 
@@ -419,9 +433,9 @@ TEST_F(GrabFSFontTest, RefusedNamesAndAMissingMap)
     EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
 }
 
-// texmf-local: the unpacking then updmap's chain handed over, in that order;
-// an unpacking that fails enables nothing.
-TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackThenUpdmap)
+// texmf-local: the unpacking, mktexlsr and updmap's chain handed over at once,
+// in that order; an unpacking that fails stops the chain and enables nothing.
+TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
 {
     Module1::isadmin = true;
     BPrefs::setValue("method", 1);
@@ -429,32 +443,42 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackThenUpdmap)
     class GrabFSFont* window = chosen("Arrows X", 0);
     {
         RecordingPrivileged privileged;
+        ui.texts.clear();
         window->PushButton1->click();
         const QString work = window->tmpfolder;
-        ASSERT_EQ(privileged.calls.size(), 2) << ui.texts.join("|").toStdString();
-        EXPECT_EQ(privileged.calls[0].text.toStdString(),
-                  Tds::unpackCommand(Module1::texmflocal,
-                                     work + "/" + QFileInfo(work).fileName() + ".zip", true)
-                      .toStdString());
-        const QStringList chain = privileged.calls[1].text.split('\t');
-        ASSERT_EQ(chain.size(), 4) << privileged.calls[1].text.toStdString();
-        EXPECT_TRUE(chain[0].contains("mktexlsr"));
-        EXPECT_TRUE(chain[2].startsWith("/usr/bin/sudo -H ")) << chain[2].toStdString();
-        EXPECT_TRUE(chain[2].endsWith("--enable 'Map=arrowsx.map'")) << chain[2].toStdString();
+        ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
+        const QString unpack = Tds::unpackCommand(
+            Module1::texmflocal, work + "/" + QFileInfo(work).fileName() + ".zip", true);
+        const QString& text = privileged.calls[0].text;
+        EXPECT_TRUE(text.startsWith(unpack + " && ")) << text.toStdString();
+        const QStringList chain = text.mid(unpack.size() + 4).split(" && ");
+        ASSERT_EQ(chain.size(), 5) << text.toStdString();
+        EXPECT_TRUE(chain[0].endsWith("mktexlsr' " + shq(Module1::texmflocal)))
+            << chain[0].toStdString();
+        EXPECT_TRUE(chain[1].contains("mktexlsr"));
+        EXPECT_TRUE(chain[3].startsWith("/usr/bin/sudo -H ")) << chain[3].toStdString();
+        EXPECT_TRUE(chain[3].endsWith("--enable 'Map=arrowsx.map'")) << chain[3].toStdString();
+        EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
+                                        "password may be required."});
         EXPECT_EQ(window->StaticText5->text(), "Installation finished, test file prepared.");
         EXPECT_TRUE(Module1::MapsFound.isEmpty());
     }
     {
         RecordingPrivileged privileged(true);
         BPrefs::setValue("sudo", 0);
+        // The personal method: the chain is the copy and mktexlsr of the tree,
+        // which the sandbox may run; updmap-user would follow it.
+        BPrefs::setValue("method", 0);
         Module1::texmflocal = sandbox.root() + "/no/such/tree";
         ui.texts.clear();
         window->PushButton1->click();
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_TRUE(privileged.calls[0].text.contains("/usr/bin/unzip"));
         ASSERT_EQ(ui.texts.size(), 1);
-        EXPECT_TRUE(ui.texts[0].startsWith("Error unzipping ")) << ui.texts[0].toStdString();
-        EXPECT_TRUE(ui.texts[0].endsWith("; no map is enabled."));
+        EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended "
+                                           "with status "))
+            << ui.texts[0].toStdString();
+        EXPECT_EQ(Window1()->TextField2->text(), "Installation incomplete: no map is enabled.");
         EXPECT_EQ(window->StaticText5->text(), "Installation failed.");
         EXPECT_TRUE(window->PushButton2->isHidden());
     }

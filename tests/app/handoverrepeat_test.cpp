@@ -22,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -149,7 +151,8 @@ TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
 }
 
 // The same rounds through the terminal (the personal method: no sudo), whose
-// window the user closes while updmap runs, or leaves open long after.
+// window the user closes while updmap runs, or leaves alone: a successful
+// update closes it by itself.
 TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
 {
     const struct {
@@ -177,10 +180,12 @@ TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
             EXPECT_EQ(said.first(), "Commands are being sent to your terminal window.");
             EXPECT_EQ(said.contains(Module1::updmapFailure(129)), c.failed)
                 << said.join("\n").toStdString();
-            if (c.closing == FakeTerminal::Closing::Late) {
-                EXPECT_TRUE(terminal.windowOpen()) << "the program did not wait for it";
-                terminal.closeWindow();
-            }
+            // After a successful update the window closes by itself; the
+            // program did not wait for that.
+            QDeadlineTimer ending(5000);
+            while (terminal.windowOpen() && !ending.hasExpired())
+                QThread::msleep(10);
+            EXPECT_FALSE(terminal.windowOpen());
         }
         resetApplication();
     }

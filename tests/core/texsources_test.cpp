@@ -64,9 +64,11 @@ struct Source {
 const Source kSources[] = {
     {"the fontinst package, from the AFM's family name",
      [](const QString& folder, const QString& name) {
-         // Make without fontinst's metrics: an empty pltotf script and its map.
+         // Make without fontinst's runs: an empty pltotf script, its map and
+         // one metric (Make refuses a tree without any).
          writeFile(folder + "/pltotf-script.tex", "");
          writeFile(folder + "/abcmap.tex", "abcr8r X <abcr8a.pfb\n");
+         EXPECT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr8t.tfm"}), folder + "/abcr8t.tfm"));
          FontinstFiles files;
          MakeStep make({folder, "urw", "Fam", "abc", name, 0}, files,
                        {[](const QString&) {}, [] {}});

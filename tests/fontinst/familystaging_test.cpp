@@ -85,37 +85,66 @@ TEST_F(FamilyStagingTest, StopsAtANameNeitherParsedNorKnownKeepingTheWorkFolder)
 
 TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
 {
-    // uplr8a's AFM file is installed; zplr8a is a name no tree holds; pplr8t
-    // has a dropped TFM file; the loose AFM and TFM files belong to no font.
+    // uplr8a's AFM file is installed; pplr8t has a dropped TFM file; the
+    // loose AFM and TFM files belong to no font.
     copyInstalled("uplr8a.pfb", "a/uplr8a.pfb");
-    copyInstalled("uplr8a.pfb", "a/zplr8a.pfb");
     writeFile(dropPath("a/pplr8t.pfb"));
     writeFile(dropPath("a/pplr8t.tfm"));
     writeAfm("a/ptmr8a.afm", "Times-Roman", "Times");
     writeFile(dropPath("a/ptmb8a.tfm"));
 
     ASSERT_TRUE(stage({dropPath("a")})) << ui.texts.join('|').toStdString();
-    EXPECT_EQ(ui.texts, QStringList({"No afm or tfm files found for: zplr8a"}));
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
     EXPECT_EQ(files.ylist, QStringList({"uplr8a"}));
     EXPECT_EQ(files.yylist, QStringList({"uplr8a"}));
     EXPECT_EQ(files.yitem, QStringList({TexSandbox::kpsewhich({"uplr8a.afm"})}));
     EXPECT_EQ(files.tlist, QStringList({"pplr8t"}));
     EXPECT_EQ(files.titem, QStringList({dropPath("a/pplr8t.tfm")}));
-    EXPECT_EQ(copies(),
-              QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb", "zplr8a.pfb"}));
+    EXPECT_EQ(copies(), QStringList({"logfile.txt", "pplr8t.pfb", "uplr8a.afm", "uplr8a.pfb"}));
     // A later drop lists what Process left.
     EXPECT_EQ(FontinstIntake::rows(files),
-              QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "zplr8a.pfb", "pplr8t.tfm"}));
+              QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "pplr8t.tfm"}));
 }
 
-TEST_F(FamilyStagingTest, NamesTheDroppedNameWhenItDiffersFromTheBerryName)
+// A font for which neither the drop nor the trees hold a metric would leave
+// fontinst nothing to make of it: Process stops with one message naming every
+// such font (the dropped name too where it differs), before anything is
+// copied and before the drivers run.
+TEST_F(FamilyStagingTest, AFontWithoutAnyMetricStopsProcessBeforeAnyCopy)
 {
-    // The database knows "swz721l" as bhvl8a, which no tree holds.
-    writeFile(dropPath("a/swz721l.pfb"));
-    EXPECT_TRUE(stage({dropPath("a")}));
-    EXPECT_EQ(ui.texts, QStringList({"No afm or tfm files found for: bhvl8a, swz721l"}));
-    EXPECT_EQ(copies(), QStringList({"bhvl8a.pfb", "logfile.txt"}));
-    EXPECT_FALSE(names);
+    const QString stop = "\nProcess stopped: every font of the family needs its AFM or TFM "
+                         "file. Add the missing files to the list and press Process again.";
+    const struct {
+        const char* name;
+        QStringList fonts; // written into the dropped folder; "uplr8a" is a real font
+        QString message;
+    } cases[] = {
+        {"beside a font with its metric",
+         {"uplr8a", "zplr8a"},
+         "No afm or tfm files found for: zplr8a" + stop},
+        // The database knows "swz721l" as bhvl8a, which no tree holds.
+        {"a database name", {"swz721l"}, "No afm or tfm files found for: bhvl8a, swz721l" + stop},
+        {"two of them",
+         {"zplr8a", "zplb8a"},
+         "No afm or tfm files found for: zplb8a\nNo afm or tfm files found for: zplr8a" + stop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.texts.clear();
+        files = {};
+        const QString folder = QString("d/") + c.name + "/";
+        for (const QString& font : c.fonts) {
+            if (font == "uplr8a")
+                copyInstalled("uplr8a.pfb", folder + "uplr8a.pfb");
+            else
+                writeFile(dropPath(folder + font + ".pfb"));
+        }
+        EXPECT_FALSE(stage({dropPath(folder)}));
+        EXPECT_EQ(ui.texts, QStringList({c.message}));
+        EXPECT_EQ(copies(), QStringList({"logfile.txt"}));
+        EXPECT_FALSE(names);
+        Module1::endjoblog();
+    }
 }
 
 TEST_F(FamilyStagingTest, StopsAtTheFirstAfmFileOfASecondPrefix)

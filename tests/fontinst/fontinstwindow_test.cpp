@@ -97,24 +97,37 @@ protected:
     }
 };
 
+// System is offered, as in the main window's Install tab, only to a user with
+// administrator rights; another sees why in its tooltip.
 TEST_F(FontInstWindowTest, AFreshWindowEnablesOnlyExplainAndTest)
 {
     const QList<std::pair<int, bool>> methods = {{0, true}, {1, false}, {2, false}};
+    const bool wasAdmin = Module1::isadmin;
     for (const auto& [method, personal] : methods) {
-        SCOPED_TRACE(method);
-        BPrefs::setValue("method", method);
-        QPointer<class FontInstWindow> window = open();
-        EXPECT_EQ(window->windowTitle(), "Fontinst Helper");
-        EXPECT_EQ(enabled(window), QList<bool>({false, false, false, true, true}));
-        EXPECT_TRUE(window->RadioButton2[FontInstWindow::Other]->isChecked());
-        EXPECT_EQ(window->RadioButton2[FontInstWindow::Personal]->isEnabled(), personal);
-        EXPECT_TRUE(window->RadioButton2[FontInstWindow::System]->isEnabled());
-        EXPECT_FALSE(window->CheckBox2->isChecked());
-        EXPECT_EQ(FontInstWindow(), window.data()) << "one window at a time";
-        window->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(window.isNull());
+        for (const bool admin : {true, false}) {
+            SCOPED_TRACE(method);
+            SCOPED_TRACE(admin);
+            Module1::isadmin = admin;
+            BPrefs::setValue("method", method);
+            QPointer<class FontInstWindow> window = open();
+            EXPECT_EQ(window->windowTitle(), "Fontinst Helper");
+            EXPECT_EQ(enabled(window), QList<bool>({false, false, false, true, true}));
+            EXPECT_TRUE(window->RadioButton2[FontInstWindow::Other]->isChecked());
+            EXPECT_EQ(window->RadioButton2[FontInstWindow::Personal]->isEnabled(), personal);
+            QRadioButton* system = window->RadioButton2[FontInstWindow::System];
+            EXPECT_EQ(system->isEnabled(), admin);
+            EXPECT_EQ(system->toolTip(), admin ? Module1::texmflocal
+                                               : "Installing into the system tree needs "
+                                                 "administrator access, which your account does "
+                                                 "not have.");
+            EXPECT_FALSE(window->CheckBox2->isChecked());
+            EXPECT_EQ(FontInstWindow(), window.data()) << "one window at a time";
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window.isNull());
+        }
     }
+    Module1::isadmin = wasAdmin;
 }
 
 TEST_F(FontInstWindowTest, ADropListsTheFilesEnablesProcessAndReplacesEditedNames)

@@ -228,6 +228,33 @@ TEST_F(MakeInstallTest, MakeRunsPlainPltotfLinesOnlyAndStopsAtAFailedVptovf)
     }
 }
 
+// fontinst's runs can end well and leave no metric at all (a font without its
+// AFM file): Make then refuses to build a tree, enables no Install and says
+// nothing is done.
+TEST_F(MakeInstallTest, MakeRefusesATreeWithoutAnyTfm)
+{
+    const QString work = sandbox.documents() + "/tmp4000000";
+    writeFile(work + "/pltotf-script.tex", "\n");
+    writeFile(work + "/zplmap.tex", "");
+    writeFile(work + "/t1zpl.fd", "\\DeclareFontFamily{T1}{zpl}{}\n");
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->workFolder = work;
+    window->TextField3->setText("zpl");
+    window->TextField1[0]->setText("urw");
+    window->TextField1[1]->setText("Fam");
+    EXPECT_FALSE(window->Make());
+    EXPECT_EQ(ui.texts, QStringList({"No TFM file was made in " + work +
+                                     ": fontinst found no metrics for the family, so there is "
+                                     "nothing to install. Check that every font has its AFM "
+                                     "file and press Process again."}));
+    EXPECT_FALSE(window->PushButton2->isEnabled());
+    EXPECT_FALSE(window->TextField2->text().contains("done"))
+        << window->TextField2->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/Fam.map"));
+}
+
 TEST_F(MakeInstallTest, MakeWithoutTheTexRunsOutputSaysSo)
 {
     class FontInstWindow* window = FontInstWindow();
@@ -258,9 +285,10 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(QFileInfo::exists(home + "/fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/urw/URWPalladioL/URWPalladioL.sty"));
     const QString updmap = shq(Platform::texProgram("updmap-user"));
-    ASSERT_EQ(privileged.calls.size(), 2);
-    EXPECT_EQ(privileged.calls[0].text, updmap + " --disable 'URWPalladioL.map'");
-    EXPECT_EQ(privileged.calls[1].text, updmap + " --enable 'Map=URWPalladioL.map'");
+    // One terminal for both.
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text, updmap + " --disable 'URWPalladioL.map' && " + updmap +
+                                            " --enable 'Map=URWPalladioL.map'");
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
         Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
@@ -284,7 +312,11 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
 }
 
-TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
+// The local tree: the unzip, mktexlsr and the map's re-enabling go over in one
+// hand-over, in that order and chained so that a failure stops the rest; the
+// user is told once that the commands go to the terminal, and the question
+// about the tree comes after them.
+TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
 {
     BPrefs::setValue("method", 1);
     BPrefs::setValue("sudo", 1);
@@ -302,23 +334,50 @@ TEST_F(MakeInstallTest, ALocalInstallAwaitsEachHandOverInOrder)
     const QString sys = shq(Platform::texProgram("updmap-sys"));
     const QString sudoMessage =
         "Commands are being sent to your terminal window. Your password may be required.";
-    QStringList texts;
-    for (const auto& call : privileged.calls)
-        texts << call.text;
-    EXPECT_EQ(texts, QStringList({"cd " + shq(Module1::texmflocal) +
-                                      " && /usr/bin/sudo /usr/bin/unzip -o -qq " +
-                                      shq(work + "/TDS/TDS.zip"),
-                                  "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
-                                      shq(Module1::texmflocal),
-                                  "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
-                                  "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"}));
-    // The question comes after the copy and before mktexlsr.
-    EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?", sudoMessage}));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text,
+              QStringList({"cd " + shq(Module1::texmflocal),
+                           "/usr/bin/sudo /usr/bin/unzip -o -qq " + shq(work + "/TDS/TDS.zip"),
+                           "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                               shq(Module1::texmflocal),
+                           "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
+                           "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"})
+                  .join(" && "));
+    EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?"}));
     EXPECT_EQ(ui.riskyQuestions, QStringList{"Delete temporary TDS folder?"});
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
     EXPECT_TRUE(QFileInfo::exists(work));
     EXPECT_EQ(statuses.last(), "Installation finished");
     EXPECT_EQ(refreshed, 1);
+}
+
+// A personal pdftex.map (an earlier updmap-user run) hides the system's maps:
+// after a system installation that enabled its map there the user is told
+// so, and what to do, also on the status line.
+TEST_F(MakeInstallTest, ASystemInstallHiddenByPersonalMapsSaysSo)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 1);
+    const QString personal = Module1::texmfvar + "/fonts/map/";
+    writeFile(personal + "pdftex/updmap/pdftex.map", "% made by updmap-user\n");
+    const QString work = stagedTree();
+    RecordingPrivileged privileged;
+    ui.answerNo(); // keep the tree
+    QStringList statuses;
+    FontinstInstall install(Tds::Tree::System, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QString&, const QStringList&) { return false; }, [] {}});
+    ASSERT_TRUE(install.run()) << ui.texts.join('|').toStdString();
+    ASSERT_EQ(ui.texts.size(), 3) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(ui.texts[2],
+              "The fonts were installed into the system tree, but TeX reads the personal font "
+              "maps in " +
+                  personal +
+                  " (made by an earlier personal updmap run), which hide the system's: TeX will "
+                  "not find the new fonts. Run updmap-user to bring your personal maps up to "
+                  "date, or delete that folder to use the system's maps.");
+    EXPECT_EQ(statuses.last(),
+              "Installed, but hidden by your personal font maps: run updmap-user.");
 }
 
 TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConfirmed)
@@ -367,25 +426,54 @@ TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConf
     EXPECT_TRUE(privileged.calls.isEmpty()) << "no map enabling for these targets";
 }
 
-TEST_F(MakeInstallTest, AFailedUnzipStopsTheChainAndKeepsTheTree)
+// A hand-over that did not run (rights refused, authentication dismissed) or
+// whose commands failed stops the installation and keeps the tree; the user
+// is told why the commands did not run rather than that unzip failed, and the
+// status never says the installation finished.
+TEST_F(MakeInstallTest, AFailedHandOverStopsTheChainAndKeepsTheTree)
 {
     BPrefs::setValue("method", 1);
     BPrefs::setValue("sudo", 1);
     const QString work = stagedTree();
-    RecordingPrivileged privileged;
-    privileged.outcome = HandOver::Dismissed;
-    int refreshed = 0;
-    QStringList statuses;
-    FontinstInstall install(Tds::Tree::System, work, "Fam",
-                            {[&](const QString& text) { statuses << text; },
-                             [](const QString&, const QStringList&) { return false; },
-                             [&] { ++refreshed; }});
-    EXPECT_FALSE(install.run());
-    EXPECT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(ui.texts.last(), "Error unzipping TDS. Errorcode=126");
-    EXPECT_EQ(statuses.last(), "Aborting due to unzipping error");
-    EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb"));
-    EXPECT_EQ(refreshed, 0);
+    const struct {
+        const char* name;
+        HandOver outcome;
+        bool run; // the recorder runs the commands (in the sandbox)
+    } cases[] = {
+        {"refused", HandOver::Refused, false},
+        {"dismissed", HandOver::Dismissed, false},
+        {"failed", HandOver::Ran, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrivileged privileged(c.run);
+        privileged.outcome = c.outcome;
+        if (c.run) {
+            BPrefs::setValue("sudo", 0); // run here without sudo
+            Module1::texmflocal = sandbox.root() + "/no/such/tree";
+        }
+        ui.texts.clear();
+        int refreshed = 0;
+        QStringList statuses;
+        FontinstInstall install(Tds::Tree::System, work, "Fam",
+                                {[&](const QString& text) { statuses << text; },
+                                 [](const QString&, const QStringList&) { return false; },
+                                 [&] { ++refreshed; }});
+        EXPECT_FALSE(install.run());
+        EXPECT_EQ(privileged.calls.size(), 1);
+        ASSERT_FALSE(ui.texts.isEmpty());
+        if (c.run)
+            EXPECT_TRUE(ui.texts.last().startsWith(
+                "The commands run with administrator rights ended with status 2; the "
+                "installation is incomplete:\ncd "))
+                << ui.texts.last().toStdString();
+        else
+            EXPECT_EQ(ui.texts.last(), Module1::handOverFailure(c.outcome));
+        EXPECT_FALSE(ui.texts.join('|').contains("Error unzipping"));
+        EXPECT_EQ(statuses.last(), "Aborting: the installation is incomplete");
+        EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb"));
+        EXPECT_EQ(refreshed, 0);
+    }
 }
 
 TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)

@@ -261,6 +261,32 @@ TEST_F(InstallRunTest, MissingTdsCopiesNothingFromElsewhere)
     EXPECT_TRUE(log().contains(u"\nCopied kernwick to "_s));
 }
 
+// Whether a failed step ends the run or lets it go on, the last thing the
+// user reads says that the installation is incomplete, never "finished".
+TEST_F(InstallRunTest, AfterAFailedStepTheLastLineSaysIncomplete)
+{
+    const struct {
+        const char* name;
+        const char* removed; // from the installer folder
+    } cases[] = {
+        {"the run goes on", "TDS"},
+        {"the run ends", "Exceptions.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString removed = QDir(installer).filePath(QString::fromLatin1(c.removed));
+        ASSERT_TRUE(QFileInfo(removed).isDir() ? QDir(removed).removeRecursively()
+                                               : QFile::remove(removed));
+        const Result result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_FALSE(result.err.contains(u"Installation finished"_s)) << qPrintable(result.err);
+        const QStringList lines = result.err.trimmed().split(u'\n');
+        EXPECT_TRUE(lines.last().startsWith(
+            u"The installation is incomplete: a step failed (see above)."_s))
+            << qPrintable(result.err);
+    }
+}
+
 TEST_F(InstallRunTest, TheInstalledProgramFindsItsFilesAndTexFindsTheTree)
 {
     ASSERT_EQ(run().exitCode, 0);

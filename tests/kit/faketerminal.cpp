@@ -30,8 +30,12 @@ const char* startWindow(FakeTerminal::Closing closing)
                "    kill -HUP -$window\n"
                ") >/dev/null 2>&1 &\n";
     case FakeTerminal::Closing::Late:
-        // Nobody answers "Press Return": the input stays open.
-        return "setsid sh -c 'sleep 600 | \"$@\"' sh \"$@\" >/dev/null 2>&1 &\n"
+        // Nobody answers "Press Return": the input, a pipe opened for reading
+        // and writing, stays open and empty. The window is the wrapper itself,
+        // and closes when it ends.
+        return "input=$(dirname \"$window_file\")/input\n"
+               "[ -p \"$input\" ] || mkfifo \"$input\"\n"
+               "setsid \"$@\" <>\"$input\" >/dev/null 2>&1 &\n"
                "echo $! > \"$window_file\"\n";
     }
     return "";

@@ -13,7 +13,8 @@ public:
     enum class Closing {
         AfterReturn, // once the commands ended and "Press Return" was answered
         Early,       // the user closes it while the commands run
-        Late,        // it stays open after the commands; closeWindow() closes it
+        Late,        // nobody answers "Press Return": after failed commands it stays
+                     // open; closeWindow() closes it
     };
 
     explicit FakeTerminal(Closing closing = Closing::AfterReturn);

@@ -5,6 +5,7 @@
 #include "core/bprefs.h"
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "platform/paths.h"
 #include "tds/updmapoutput.h"
@@ -335,7 +336,8 @@ TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder
     privileged.outcome = HandOver::Dismissed;
     EXPECT_FALSE(install(input(2)));
     EXPECT_EQ(privileged.calls.size(), 1) << "no mktexlsr after a failed unpack";
-    EXPECT_EQ(ui.texts.last(), "Error unzipping minion.zip. Errorcode=126");
+    // Why the commands did not run, not an unzip error.
+    EXPECT_EQ(ui.texts.last(), Module1::handOverFailure(HandOver::Dismissed));
     EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));
     EXPECT_NE(statuses.last(), "Ready to run 'updmap'");
 }

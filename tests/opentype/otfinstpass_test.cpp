@@ -4,6 +4,7 @@
 // updmap-user, and "Test", whose sheet embeds the installed font.
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -142,7 +143,7 @@ TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemoving
     BPrefs::setValue("method", 1);
     privileged.outcome = HandOver::Dismissed;
     w->PushButton2_Action();
-    EXPECT_EQ(ui.texts.last(), "Error unzipping minion.zip. Errorcode=126");
+    EXPECT_EQ(ui.texts.last(), Module1::handOverFailure(HandOver::Dismissed));
     EXPECT_FALSE(w->PushButton3->isEnabled());
 
     BPrefs::setValue("method", 0);

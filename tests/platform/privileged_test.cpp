@@ -66,6 +66,19 @@ struct TerminalRun {
 
 } // namespace
 
+// A window whose commands succeeded has nothing to show: it closes without
+// waiting for Return.
+TEST(TerminalWrapper, ASuccessEndsWithoutAskingForReturn)
+{
+    TerminalRun run("echo visible");
+    const auto result = Platform::runProgram("/bin/sh", {run.wrapper});
+    const QString shown = QString::fromUtf8(result.output);
+    EXPECT_TRUE(shown.endsWith("echo visible\nvisible\n")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Press Return")) << shown.toStdString();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(TerminalRun::read(run.marker), "0\n");
+}
+
 TEST(TerminalWrapper, ShowsTheCommandsThenWritesTheStatusAndAsksForReturn)
 {
     TerminalRun run("echo visible\texit 5");
@@ -76,6 +89,41 @@ TEST(TerminalWrapper, ShowsTheCommandsThenWritesTheStatusAndAsksForReturn)
     EXPECT_TRUE(shown.endsWith("Press Return to close this window.\n")) << shown.toStdString();
     EXPECT_EQ(TerminalRun::read(run.marker), "5\n");
     EXPECT_GT(TerminalRun::read(run.started).trimmed().toLongLong(), 0);
+}
+
+// sudo's own refusal (a wrong password, a user who may not use it) is told
+// apart from a failure of the commands: the check runs first, and when it
+// fails no command runs and the refusal is marked. Only a command text that
+// asks for rights is checked.
+TEST(TerminalWrapper, ARefusedRightsCheckRunsNoCommand)
+{
+    const struct {
+        const char* check;
+        bool refused;
+        QByteArray out;
+        QByteArray status;
+    } cases[] = {
+        {"false", true, "", "126\n"},
+        {"true", false, "ran\n", "0\n"},
+        {"", false, "ran\n", "0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        QTemporaryDir work;
+        const QString out = work.filePath("out");
+        TerminalRun run("echo ran > " + shq(out));
+        TerminalRun::write(run.wrapper,
+                           Platform::terminalWrapper(run.script, run.marker, run.started, c.check));
+        const auto result = Platform::runProgram("/bin/sh", {run.wrapper});
+        EXPECT_EQ(TerminalRun::read(out), c.out);
+        EXPECT_EQ(TerminalRun::read(run.marker), c.status);
+        EXPECT_EQ(QFile::exists(Platform::refusedMarker(run.marker)), c.refused);
+        EXPECT_EQ(QString::fromUtf8(result.output).contains("Administrator rights were refused"),
+                  c.refused);
+    }
+    EXPECT_EQ(Platform::rightsCheck("cd /x && /usr/bin/sudo /usr/bin/unzip a.zip"),
+              "/usr/bin/sudo -v");
+    EXPECT_EQ(Platform::rightsCheck("/usr/bin/updmap-user --enable Map=a.map"), "");
 }
 
 TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
@@ -190,7 +238,8 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
 
 // The user closes the terminal window while the commands run, or leaves it
 // open long after: the hand-over returns when the commands end, with a
-// failure status when the closed window broke them off.
+// failure status when the closed window broke them off. Only a failure keeps
+// the window open.
 TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
 {
     const struct {
@@ -203,6 +252,8 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
     } cases[] = {
         {"early", FakeTerminal::Closing::Early, "sleep 30\techo done > OUT", 129, "", false},
         {"late", FakeTerminal::Closing::Late, "echo done > OUT\texit 4", 4, "done\n", true},
+        // Nobody needs to close a window whose commands succeeded.
+        {"late, succeeded", FakeTerminal::Closing::Late, "echo done > OUT", 0, "done\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

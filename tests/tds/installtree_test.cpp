@@ -4,6 +4,7 @@
 // work folder is offered for deletion, and the maps are enabled.
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
@@ -294,18 +295,41 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackOverAndEnablesBySystemMethod)
     expectReset();
 }
 
-// A privileged unpack that fails is reported like an unprivileged one: no map
-// is enabled, no deletion offered, the drops and the work folder stay.
+// A privileged unpack that did not run stops the installation like a failed
+// one: no map is enabled, no deletion offered, the drops and the work folder
+// stay. The user is told why the commands did not run (rights refused or the
+// authentication dismissed), not that unzip failed.
 TEST_F(InstallTree, AFailedPrivilegedUnpackStopsTheInstallation)
 {
+    stageTimes();
+    for (const HandOver outcome : {HandOver::Dismissed, HandOver::Refused}) {
+        SCOPED_TRACE(int(outcome));
+        RecordingPrivileged privileged(true);
+        privileged.outcome = outcome;
+        ui.texts.clear();
+
+        install(0);
+
+        ASSERT_EQ(privileged.calls.size(), 1);
+        EXPECT_EQ(ui.texts, QStringList{Module1::handOverFailure(outcome)});
+        EXPECT_EQ(window->TextField2->text(), "Aborting due to unzipping error");
+        expectKept();
+    }
+}
+
+// A privileged unpack that ran and failed is reported like an unprivileged
+// one: no map is enabled, no deletion offered, the drops and the work folder
+// stay.
+TEST_F(InstallTree, AFailedPrivilegedUnzipStopsTheInstallation)
+{
     RecordingPrivileged privileged(true);
-    privileged.outcome = HandOver::Dismissed;
+    Module1::texmflocal = sandbox.root() + "/no/such/tree";
     stageTimes();
 
     install(0);
 
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_TRUE(ui.texts.contains("Error unzipping " + stem + ". Errorcode=126"))
+    EXPECT_TRUE(ui.texts.contains("Error unzipping " + stem + ". Errorcode=2"))
         << ui.texts.join("|").toStdString();
     EXPECT_FALSE(ui.texts.contains(kDelete));
     EXPECT_EQ(window->TextField2->text(), "Aborting due to unzipping error");
