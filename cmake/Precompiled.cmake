@@ -1,7 +1,9 @@
 # Precompiled headers: the Qt, standard and GoogleTest headers that nearly
 # every file includes are compiled once per library instead of once per file.
-# Targets whose flags agree share one header (REUSE_FROM); where they would
-# not agree the compiler would quietly ignore it, so each layer has its own.
+# Targets whose flags agree share one header (REUSE_FROM). A header made with
+# a definition that the file's own flags lack is refused by the compiler
+# (clang stops, GCC passes it over), so each layer whose flags differ has its
+# own.
 
 set(KERNWICK_PCH_CORE
   <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QRegularExpression>
@@ -9,7 +11,7 @@ set(KERNWICK_PCH_CORE
 set(KERNWICK_PCH_WIDGETS
   <QCheckBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit> <QPlainTextEdit>
   <QPointer> <QPushButton> <QRadioButton> <QWidget>)
-set(KERNWICK_PCH_TESTS <gtest/gtest.h> <QTemporaryDir>)
+set(KERNWICK_PCH_TESTS <gtest/gtest.h> <QDirIterator> <QElapsedTimer> <QTemporaryDir> <QTest>)
 
 # kernwick_precompile(TARGET HEADERS...)
 function(kernwick_precompile target)
