@@ -194,7 +194,7 @@ TEST(ProgramFontDatabase, IsOpenedReadOnly)
 
     ASSERT_TRUE(Module1::connectFontDatabase());
     EXPECT_EQ(Module1::appdir, app.path());
-    const Queries db(QString(Module1::kFontDatabaseConnection));
+    const Queries db{QString(Module1::kFontDatabaseConnection)};
     EXPECT_FALSE(db.runs("DELETE FROM Suppliers"));
     EXPECT_FALSE(db.runs("UPDATE Suppliers SET SupplierName = 'x'"));
     EXPECT_FALSE(db.runs("CREATE TABLE Extra (x)"));

@@ -159,7 +159,7 @@ TEST_F(CheckTds, EachUnusualNameIsReportedUntilCancel)
 TEST_F(CheckTds, ShowFolderRevealsTheWorkFolderAndKeepsTheDialogOpen)
 {
     make({"fonts/", "extra/"});
-    ui.onModal([this](QDialog* dialog) {
+    ui.onModal([](QDialog* dialog) {
         auto* checker = static_cast<TDSwindow*>(dialog);
         EXPECT_EQ(dialog->windowTitle(), "TDS Checker");
         checker->PushButton3->click();
