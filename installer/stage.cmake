@@ -2,6 +2,8 @@
 # application folder APPDIR. Files already there and unchanged are not copied
 # again (file(COPY) compares their times), and what is no longer staged is
 # removed, so that a rebuild stages only what changed.
+cmake_minimum_required(VERSION 3.25)
+
 get_filename_component(program_name "${PROGRAM}" NAME)
 get_filename_component(installer_name "${INSTALLER}" NAME)
 get_filename_component(icon_name "${ICON}" NAME)
