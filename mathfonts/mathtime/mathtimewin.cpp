@@ -465,7 +465,8 @@ void MathtimeWin::gettfms()
         Ui::message(u"The Berry name must have exactly 3 characters."_s);
         return;
     }
-    static const QRegularExpression lettersAndDigits(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression lettersAndDigits(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!lettersAndDigits.match(name).hasMatch()) {
         Ui::message(u"The Berry name may hold only letters and digits."_s);
         return;
