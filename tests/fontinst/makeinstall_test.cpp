@@ -363,6 +363,13 @@ TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConf
     QDir().mkpath(other);
     ui.answerPath(other);
     EXPECT_TRUE(window->install());
+    ASSERT_EQ(ui.folderChoosers.size(), 2);
+    for (const Ui::FolderChooser& chooser : ui.folderChoosers) {
+        EXPECT_EQ(chooser.title, "Select Folder");
+        EXPECT_EQ(chooser.prompt, "Select target folder for TDS");
+        EXPECT_EQ(chooser.button, "Select");
+        EXPECT_EQ(chooser.startFolder, sandbox.documents());
+    }
     EXPECT_TRUE(QFileInfo::exists(other + "/fonts/type1/urw/Fam/zplr8a.pfb"));
     EXPECT_TRUE(privileged.calls.isEmpty()) << "no map enabling for these targets";
 }
