@@ -296,9 +296,12 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     ASSERT_TRUE(install(input(1)));
     ASSERT_EQ(privileged.calls.size(), 2);
     EXPECT_EQ(privileged.calls[0].text, "cd '" + Module1::texmflocal +
-                                            "' && /usr/bin/unzip -o -qq '" + work + "/minion.zip'");
-    EXPECT_EQ(privileged.calls[1].text,
-              "'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'");
+                                            "' && /usr/bin/sudo /usr/bin/unzip -o -qq '" + work +
+                                            "/minion.zip'");
+    EXPECT_EQ(privileged.calls[1].text, "/usr/bin/sudo '" + Platform::texProgram("mktexlsr") +
+                                            "' '" + Module1::texmflocal + "'");
+    // Both in the terminal, though the preference "sudo" is 0.
+    EXPECT_TRUE(privileged.calls[0].terminal && privileged.calls[1].terminal);
     EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
     QFile lsR(Module1::texmflocal + "/ls-R");
     ASSERT_TRUE(lsR.open(QIODevice::ReadOnly));
