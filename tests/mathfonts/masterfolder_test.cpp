@@ -104,10 +104,11 @@ TEST(MasterFolder, AnEntryAJobWritesThatIsALinkIsNamedAndOtherLinksAreLeftAlone)
         const QString master = dir.filePath("jobs/master");
         const QString outside = dir.filePath("jobs/elsewhere");
         ASSERT_TRUE(writeFile(outside + "/file"));
-        ASSERT_TRUE(writeFile(master + "/imgs/gl2.png"));
         ASSERT_TRUE(writeFile(master + "/settings"));
         const QString link = master + '/' + c.link;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        if (!c.toFolder)
+            ASSERT_TRUE(writeFile(master + "/imgs/gl2.png")); // pictures beside it
         QFile::remove(link);
         ASSERT_TRUE(QFile::link(c.toFolder ? outside : outside + "/file", link));
         EXPECT_EQ(linkedEntry(master), c.named ? link : QString());
