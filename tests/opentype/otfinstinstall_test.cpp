@@ -6,6 +6,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "installers/opentype/otfinstinstall.h"
+#include "platform/commandtext.h"
 #include "platform/paths.h"
 #include "tds/updmapoutput.h"
 #include "tests/core/sandboxtrees.h"
@@ -290,9 +291,22 @@ TEST_F(OtfinstInstallTest, AStyFileWithAnotherNameIsReportedAndOneDifferingInCas
                            "There are sty files with unexpected names:\nminion-x.sty"}));
 }
 
+// Records a terminal hand-over as one, and runs its commands as the sudo in
+// the terminal would, here with the test's own rights.
+class TerminalRuns : public RecordingPrivileged {
+public:
+    TerminalRuns() : RecordingPrivileged(true) {}
+    HandOverResult terminal(const QString& text) override
+    {
+        const HandOverResult result = RecordingPrivileged::run(Platform::withoutSudo(text));
+        calls.last() = {true, text};
+        return result;
+    }
+};
+
 TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesThePersonalFolder)
 {
-    RecordingPrivileged privileged(true);
+    TerminalRuns privileged;
     ASSERT_TRUE(install(input(1)));
     ASSERT_EQ(privileged.calls.size(), 2);
     EXPECT_EQ(privileged.calls[0].text, "cd '" + Module1::texmflocal +
