@@ -9,6 +9,16 @@ namespace Ui {
 
 enum class Answer { Yes, No };
 
+// What a folder chooser shows: its window title, the prompt that says which
+// folder to choose, the caption of the button that takes the folder, and the
+// folder it opens in.
+struct FolderChooser {
+    QString title;
+    QString prompt;
+    QString button;
+    QString startFolder;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -18,7 +28,7 @@ public:
     // the one that Return presses.
     virtual bool question(const QString& text, Answer defaultAnswer) = 0;
     // A folder chooser; the empty string when cancelled.
-    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
+    virtual QString chooseFolder(const FolderChooser& chooser) = 0;
     // An open-file dialog; filter is a Qt name filter ("Fonts (*.pfb *.afm)").
     virtual QString chooseFile(const QString& title, const QString& startFolder,
                                const QString& filter) = 0;
@@ -50,9 +60,12 @@ inline bool riskyQuestion(const QString& text)
 {
     return backend().question(text, Answer::No);
 }
-inline QString chooseFolder(const QString& title, const QString& startFolder = {})
+// The program's folder choosers are titled "Select Folder" unless they say
+// otherwise, and take the folder with "Select".
+inline QString chooseFolder(const QString& prompt, const QString& startFolder = {},
+                            const QString& title = QStringLiteral("Select Folder"))
 {
-    return backend().chooseFolder(title, startFolder);
+    return backend().chooseFolder({title, prompt, QStringLiteral("Select"), startFolder});
 }
 inline QString chooseFile(const QString& title, const QString& startFolder = {},
                           const QString& filter = {})

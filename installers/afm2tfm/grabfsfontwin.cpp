@@ -189,6 +189,9 @@ void GrabFSFont::go()
             showOutcome(u"Installation finished, test file prepared."_s);
             PushButton2->setVisible(true);
         } else {
+            // The family is installed and its map enabled: only the test
+            // document is missing, and its own message said why. "failed"
+            // would send the user to install a family that TeX already has.
             showOutcome(u"Installation finished, no test file prepared."_s);
         }
         break;

@@ -78,12 +78,13 @@ void otfinstWindow::PushButton4_Action()
                                      fontfamily,
                                      scaleText()};
     encbnd = int(encodings.size()) - 1;
-    for (int k = 0; k <= encbnd; ++k)
-        log(u"Creating otfinst"_s + QString::number(k));
-    log(u"Making otfinst* files executable."_s);
     QString error;
-    if (!Otfinst::writeScripts(srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
-                               &error)) {
+    const bool written = Otfinst::writeScripts(
+        srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
+        [](qsizetype k) { log(u"Creating otfinst"_s + QString::number(k)); }, &error);
+    if (written)
+        log(u"Making otfinst* files executable."_s);
+    if (!written || !Otfinst::makeScriptsExecutable(srcfolder, encodings.size(), &error)) {
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return;
     }
@@ -91,6 +92,9 @@ void otfinstWindow::PushButton4_Action()
     // once the step before it has succeeded.
     PushButton1->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
+    // Closed and opened again in the script folder: the log is whole on disk.
+    Module1::endjoblog();
+    Module1::makelogfile(srcfolder);
 }
 
 void otfinstWindow::PushButton1_Action()

@@ -6,6 +6,7 @@
 #include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/fontinstdriver.h"
+#include "mathfonts/masterfolder.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/workfolder.h"
@@ -62,6 +63,9 @@ QString jobProblem(const JobNames& names)
 {
     if (names.masterFolder.isEmpty() || !QFileInfo(names.masterFolder).isDir())
         return u"Bailing out---no master folder is loaded."_s;
+    if (const QString problem = MathFonts::linkedEntryProblem(names.masterFolder);
+        !problem.isEmpty())
+        return problem;
     if (names.tfmPath.isEmpty() || !QFileInfo(names.tfmPath).isFile())
         return u"Bailing out---no base tfm was found. Enter its name and press OK."_s;
     if (const QString problem = styNameProblem(names.styName); !problem.isEmpty())

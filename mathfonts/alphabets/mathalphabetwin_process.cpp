@@ -9,6 +9,7 @@
 #include "mathfonts/alphabets/processdriver.h"
 #include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
+#include "mathfonts/masterfiles.h"
 #include "mathfonts/masterfolder.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -93,6 +94,11 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
     settings.spacing = window.TextField4->text().trimmed();
     settings.spacingMethod = spacingMethod(window);
     settings.spacingActive = window.TextField4->isEnabled();
+    if (QString refusal = MathFonts::settingsValuesRefusal(
+            {{u"spacing"_s, settings.spacing},
+             {u"path of "_s + settings.tfmName, settings.tfmPath}});
+        !refusal.isEmpty())
+        return refusal;
     const QDir master(window.masterfolder);
     QString problem;
     if (MathFonts::writeBuildFile(master.filePath(u"settings"_s),

@@ -352,7 +352,9 @@ void MathtimeWin::Clearall()
     TextField3->clear();
     TextField4->clear();
     TextField5->clear();
-    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton7, PushButton8})
+    // "Process" and "Install" stay as they were: Install without a work folder
+    // says that there is nothing to install.
+    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton8})
         button->setEnabled(false);
     tmpfolder.clear();
     needMetrics = true;
@@ -465,7 +467,8 @@ void MathtimeWin::gettfms()
         Ui::message(u"The Berry name must have exactly 3 characters."_s);
         return;
     }
-    static const QRegularExpression lettersAndDigits(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression lettersAndDigits(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!lettersAndDigits.match(name).hasMatch()) {
         Ui::message(u"The Berry name may hold only letters and digits."_s);
         return;

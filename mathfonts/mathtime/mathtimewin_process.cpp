@@ -116,7 +116,8 @@ bool MathtimeWin::Makeglyphs()
     if (!MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s))
         return false;
     const QString imgs = QDir(masterfolder).filePath(u"imgs"_s);
-    static const QRegularExpression pictures(u"^gl[0-9]+\\.png$"_s);
+    static const QRegularExpression pictures(
+        QRegularExpression::anchoredPattern(u"gl[0-9]+\\.png"_s));
     const bool made = !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
                       movePictures(pictures, imgs);
     if (!made) {
@@ -131,7 +132,8 @@ bool MathtimeWin::MakeMetrics()
 {
     if (!MathFonts::makeMasterSubfolder(masterfolder, u"tmp"_s))
         return false;
-    static const QRegularExpression pictures(u"^glt[0-9]+\\.png$"_s);
+    static const QRegularExpression pictures(
+        QRegularExpression::anchoredPattern(u"glt[0-9]+\\.png"_s));
     if (tmpfolder.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
         return false;
     const std::optional<QByteArray> listing = MathFonts::measuringListing(

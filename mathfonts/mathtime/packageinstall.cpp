@@ -81,7 +81,8 @@ bool typesetGlyphTest(const QString& work, const QString& berry)
 
 InstallOutcome installPackage(const QString& work, const QString& berry, bool system)
 {
-    static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression berryName(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!berryName.match(berry).hasMatch())
         return failure(u"The Berry name must be three letters or digits."_s);
     if (work.isEmpty() || !QFileInfo(work).isDir())

@@ -116,6 +116,19 @@ TEST_F(AlphabetJob, ABadPackageNameStopsTheBuildBeforeAnythingIsWritten)
     EXPECT_EQ(read(master + "/settings"), "kept\n");
 }
 
+TEST_F(AlphabetJob, ASpacingHoldingALineFeedIsRefusedBeforeTheSettingsAreWritten)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    ASSERT_TRUE(writeFile(master + "/settings", "kept\n"));
+    window->TextField3->setText("eusmmcal");
+    window->TextField4->setText("20\nnewtfm=other");
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"The spacing may not hold a control character (a NUL, a line "
+                                    "feed, a tab...): it is written into the settings file of "
+                                    "the master folder."});
+    EXPECT_EQ(read(master + "/settings"), "kept\n");
+}
+
 TEST_F(AlphabetJob, ZerosWithNoSpacingGiveAnEmptyAdjustmentsFileAndTheMinimalMtx)
 {
     QPointer<class MathAlphabetWin> window = openJob();

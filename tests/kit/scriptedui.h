@@ -35,12 +35,14 @@ public:
     QStringList riskyQuestions;
     // Titles of the dialogs run through runModal, in order.
     QStringList modalTitles;
+    // The folder choosers shown, in order.
+    QList<Ui::FolderChooser> folderChoosers;
     // Scripted answers or modal handlers not used yet.
     int pendingAnswers() const;
 
     void message(const QString& text) override;
     bool question(const QString& text, Ui::Answer defaultAnswer) override;
-    QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseFolder(const Ui::FolderChooser& chooser) override;
     QString chooseFile(const QString& title, const QString& startFolder,
                        const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath) override;

@@ -105,6 +105,9 @@ protected:
 
 TEST_F(PrefsWindowTest, WindowAndControlsAreLaidOutAsDesigned)
 {
+    // With rights every method shows; without, they close up (see below).
+    Module1::isadmin = true;
+    store({{"useadmin", 1}});
     Dialog* d = open();
     EXPECT_EQ(d->windowTitle(), "Preferences");
     EXPECT_EQ(d->size(), QSize(754, 492));
@@ -238,6 +241,49 @@ TEST_F(PrefsWindowTest, AdminBoxAndMethodFollowTheStoreAndTheUsersRights)
         EXPECT_EQ(Window1()->CheckBox1->isChecked(), c.adminBox);
         delete d;
     }
+}
+
+TEST_F(PrefsWindowTest, HiddenMethodsLeaveNoEmptyBandAndComeBackInTheirPlaces)
+{
+    Module1::isadmin = true;
+    setMainAdminBox(false);
+    store({{"useadmin", 1}, {"method", 1}});
+    Dialog* d = open();
+    // The group's margin below its last method shown, then each visible
+    // control's distance from the one above it, then the window's margin.
+    const auto bands = [d] {
+        const QWidget* lastMethod =
+            d->RadioButton1[2]->isHidden() ? d->RadioButton1[0] : d->RadioButton1[2];
+        QList<int> gaps{d->GroupBox1->height() - 1 - lastMethod->geometry().bottom()};
+        QWidget* above = d->GroupBox1;
+        const QList<QWidget*> column{d->StaticText5, d->TextField2, d->TextField1, d->StaticText4,
+                                     d->GroupBox2,   d->CheckBox2,  d->PushButton1};
+        for (QWidget* below : column) {
+            if (below->isHidden())
+                continue;
+            gaps << below->y() - above->geometry().bottom();
+            above = below;
+        }
+        gaps << d->height() - above->geometry().bottom();
+        return gaps;
+    };
+    const QList<int> designed = bands();
+    const QRect save = d->PushButton1->geometry();
+    const int height = d->height();
+
+    d->CheckBox1->click(); // the user gives up the rights: one method is left
+    QList<int> closedUp = designed;
+    closedUp.removeAt(2); // the note's band goes; the group keeps its distance
+    EXPECT_EQ(bands(), closedUp);
+    const int lift = save.y() - d->PushButton1->y();
+    EXPECT_GT(lift, 0);
+    EXPECT_EQ(d->height(), height - lift);
+
+    d->CheckBox1->click();
+    EXPECT_EQ(bands(), designed);
+    EXPECT_EQ(d->PushButton1->geometry(), save);
+    EXPECT_EQ(d->height(), height);
+    delete d;
 }
 
 TEST_F(PrefsWindowTest, SudoIsClampedToItsTwoButtons)

@@ -231,6 +231,29 @@ TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
     EXPECT_TRUE(window->TextField2->text().isEmpty());
 }
 
+TEST_F(MathtimeWinTest, ANewMasterFolderLeavesInstallAsItWasAndInstallThenSaysThereIsNothing)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({folder("first")});
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        window->PushButton7->setEnabled(enabled); // as the last build left it
+        window->tmpfolder = sandbox.documents() + "/tmp1234567";
+        ui.texts.clear();
+        ui.answerYes();
+        window->Listbox2_DropObject({folder("second")});
+        EXPECT_EQ(window->PushButton7->isEnabled(), enabled);
+        EXPECT_TRUE(window->tmpfolder.isEmpty());
+    }
+    window->PushButton7->setEnabled(true);
+    window->berryname = "ppl"; // kept, as the field's Berry name is not
+    ui.texts.clear();
+    window->PushButton7->click();
+    EXPECT_EQ(ui.texts, QStringList{"There is no work folder of a build to install from."});
+}
+
 TEST_F(MathtimeWinTest, TheMasterFolderIsRememberedOnCloseAndARemovedOneOpensSilently)
 {
     installMathTime();
