@@ -53,8 +53,11 @@ public:
 
 private:
     using Key = std::pair<QString, QString>; // name, branch
+    struct TreeList;
 
-    QString catalogueTree(int tree);
+    TreeList listTree(int tree) const;
+    QString catalogueTree(int tree, const TreeList& list);
+    void catalogueKnownNames(QByteArrayView body);
     void noteUnsearched(int tree, const QString& error);
     void searchTree(int tree);
     void showEnd();
