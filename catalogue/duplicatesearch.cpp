@@ -159,20 +159,26 @@ QString DuplicateSearch::catalogueTree(int tree, const TreeList& list)
 
 // The distribution's list is long, and few of its names are catalogued
 // already: pieces of it are sifted side by side for the names that may be,
-// then catalogued in order, every section as it was (with only those names).
+// then catalogued in order, each section that is kept with only those names.
+// A section left with none is dropped unless the next one takes its branch
+// from it (a heading without "/"), and the last one of a piece is kept.
 void DuplicateSearch::catalogueKnownNames(QByteArrayView body)
 {
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<QByteArrayView> pieces = splitLsrBody(body, threads);
     const auto sift = [this](QByteArrayView piece) {
         std::vector<LsrRawSection> kept;
-        forEachLsrSection(piece, [this, &kept](const LsrRawSection& section) {
+        bool lastHasNames = true;
+        forEachLsrSection(piece, [this, &kept, &lastHasNames](const LsrRawSection& section) {
+            if (!lastHasNames && section.parent.contains('/'))
+                kept.pop_back();
             LsrRawSection& candidates = kept.emplace_back();
             candidates.parent = section.parent;
             for (const QByteArrayView entry : section.entries) {
                 if (m_catalogue.mayBeKnown(entry))
                     candidates.entries.push_back(entry);
             }
+            lastHasNames = !candidates.entries.empty();
         });
         return kept;
     };
