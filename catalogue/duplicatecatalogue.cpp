@@ -220,3 +220,16 @@ std::vector<int> DuplicateCatalogue::copiesBelow(const Row& row) const
     });
     return copies;
 }
+
+bool DuplicateCatalogue::heldAbove(const Row& row) const
+{
+    const auto found = m_byName.constFind(row.name);
+    if (found == m_byName.constEnd())
+        return false;
+    for (int index = found->first; index >= 0; index = m_next[std::size_t(index)]) {
+        const Row& copy = m_rows[std::size_t(index)];
+        if (copy.tree > row.tree && copy.branch == row.branch)
+            return true;
+    }
+    return false;
+}

@@ -57,6 +57,9 @@ public:
     // Indexes of the rows with the same name and branch as row in a tree of
     // lower index: highest tree first, in listed order within a tree.
     std::vector<int> copiesBelow(const Row& row) const;
+    // Whether a tree of higher index holds a row with the same name and
+    // branch.
+    bool heldAbove(const Row& row) const;
 
 private:
     struct Chain;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -220,9 +221,9 @@ void DuplicateSearch::searchTree(int tree)
     for (int k = 1; k <= count && !stopped(); ++k) {
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(rows[k - 1])];
         // A name already examined in a higher tree was reported there with
-        // all its copies. Keys compare exactly, as copies do: a name that
+        // all its copies. Names compare exactly, as copies do: a name that
         // differs in case only is another file and hides nothing.
-        if (m_examined.contains(Key{row.name, row.branch}))
+        if (m_catalogue.heldAbove(row))
             continue;
         const std::vector<int> copies = m_catalogue.copiesBelow(row);
         if (!copies.empty()) {
@@ -236,10 +237,6 @@ void DuplicateSearch::searchTree(int tree)
         }
         if (k % kProgressStep == 0)
             showText(m_running + u"Finished checking %1 files of %2"_s.arg(k).arg(count));
-    }
-    for (const int index : rows) {
-        const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
-        m_examined.insert(Key{row.name, row.branch});
     }
 }
 
