@@ -8,6 +8,7 @@
 #include "platform/listbox.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/alphabets/builtalphabet.h"
+#include "tests/kit/treelisting.h"
 
 #include <QFile>
 #include <QFileInfo>

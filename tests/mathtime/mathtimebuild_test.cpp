@@ -16,6 +16,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +124,12 @@ TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideCh
         const QString link = master + '/' + c.link;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
         ASSERT_TRUE(QFile::link(c.toFolder ? outside : outside + "/target", link));
-        const QStringList before = treeListing(sandbox.root(), master);
+        const QStringList before = treeListing(sandbox.root(), {master});
         ui.texts.clear();
         window->process();
         EXPECT_EQ(ui.texts.size(), 1);
         EXPECT_TRUE(ui.texts.value(0).contains(link)) << ui.texts.join('\n').toStdString();
-        EXPECT_EQ(treeListing(sandbox.root(), master), before);
+        EXPECT_EQ(treeListing(sandbox.root(), {master}), before);
         EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
         ASSERT_TRUE(QFile::remove(link));
     }
