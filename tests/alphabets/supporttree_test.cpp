@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,20 +72,30 @@ protected:
     QPointer<class MathAlphabetWin> openJob()
     {
         QPointer<class MathAlphabetWin> window = MathAlphabetWin();
-        EXPECT_TRUE(window);
+        if (!window) {
+            ADD_FAILURE() << "no window";
+            return window;
+        }
         window->masterfolder = folder("master");
         window->processmaster();
+        window->TextField1->setText("eusm10");
         window->ttfmn = "eusm10";
         window->Resettfm();
+        measured(window);
+        window->TextField2->setText("newmcal");
+        window->TextField3->setText("newmcal");
+        return window;
+    }
+
+    // Letters measured (advance 600, ink 520 from 40), pictures made.
+    static void measured(class MathAlphabetWin* window)
+    {
         window->needMetrics = false;
         window->needglyphs = false;
         window->subpos.fill(600);
         window->gw.fill(520);
         window->leftside.fill(40);
         window->ic.fill(0);
-        window->TextField2->setText("newmcal");
-        window->TextField3->setText("newmcal");
-        return window;
     }
 
     // An application folder like the program's whose TDS lacks missing, in use.

@@ -195,10 +195,14 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     w->PushButton4->click();
     ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join("|").toStdString();
     const QString script = w->srcfolder + "/otfinst0";
-    const QString text = contents(script);
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(scriptFile.readAll());
+    scriptFile.close();
     const QString line = "otftotfmpath = '" + Platform::texProgram("otftotfm") + "'";
     ASSERT_TRUE(text.contains(line)) << text.toStdString();
-    ASSERT_TRUE(writeFile(script, QString(text).replace(line, "otftotfmpath = '" + missing + "'")));
+    ASSERT_TRUE(writeFile(
+        script, QString(text).replace(line, "otftotfmpath = '" + missing + "'").toUtf8()));
     const Platform::ProcessResult run =
         Platform::runProgram("python3", {script, fonts}, w->srcfolder, -1);
     EXPECT_EQ(run.exitCode, 1);
