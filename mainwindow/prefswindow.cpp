@@ -3,6 +3,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "mainwindow/window1.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -241,6 +242,13 @@ void PrefsWindow::save()
 
 void PrefsWindow::PushButton1_Action()
 {
+    // A wrong otftotfm path is told here, where it is typed; the window stays open.
+    if (const QString path = trimmedText(TextField3); !path.isEmpty()) {
+        if (const QString problem = Otfinst::otftotfmProblem(path); !problem.isEmpty()) {
+            Ui::message(problem);
+            return;
+        }
+    }
     save();
     accept();
 }

@@ -6,6 +6,7 @@
 #include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
 #include "mathfonts/masterfolder.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
@@ -122,7 +123,7 @@ std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCod
 
 bool renderPictures(const QString& workFolder, const QString& stem, int dpi)
 {
-    return Module1::runTool(Platform::texProgram(u"latex"_s), {stem}, workFolder, true) &&
+    return runWithSupport(Platform::texProgram(u"latex"_s), {stem}, workFolder) &&
            Module1::runTool(Platform::texProgram(u"dvipng"_s),
                             {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), stem}, workFolder,
                             true);

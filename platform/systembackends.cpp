@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +29,17 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
+        runModal(&box);
+    }
+
+    void fixedMessage(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        // The text's label alone: the button keeps the window's font.
+        if (auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         runModal(&box);
     }
 

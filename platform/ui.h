@@ -24,6 +24,8 @@ public:
     virtual ~Backend() = default;
     // A message box with one OK button; returns when dismissed.
     virtual void message(const QString& text) = 0;
+    // A message laid out in columns (a program's report), in the fixed font.
+    virtual void fixedMessage(const QString& text) { message(text); }
     // A Yes/No question; true for Yes. defaultAnswer is the default button,
     // the one that Return presses.
     virtual bool question(const QString& text, Answer defaultAnswer) = 0;
@@ -49,6 +51,10 @@ void setDefaultBackend(Backend* backend);
 inline void message(const QString& text)
 {
     backend().message(text);
+}
+inline void fixedMessage(const QString& text)
+{
+    backend().fixedMessage(text);
 }
 inline bool question(const QString& text)
 {

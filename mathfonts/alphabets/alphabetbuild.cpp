@@ -7,6 +7,7 @@
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/fontinstdriver.h"
 #include "mathfonts/masterfolder.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/workfolder.h"
@@ -192,7 +193,7 @@ BuildOutcome buildAlphabet(const FontJob& job)
         if (QString problem; !MathFonts::writeBuildFile(folder.filePath(file), text, &problem))
             return BuildOutcome::stopped(problem, work);
     }
-    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driver}, work, true) ||
+    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, work) ||
         !Module1::runTool(Platform::texProgram(u"vptovf"_s),
                           TfmWorkFiles::vptovfArguments(names.fontName), work, true))
         return BuildOutcome::stopped({}, work);

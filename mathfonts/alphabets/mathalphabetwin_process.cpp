@@ -1,6 +1,7 @@
 // The build of a math alphabet job.
 #include "mathfonts/alphabets/mathalphabetwin.h"
 
+#include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
@@ -13,6 +14,7 @@
 #include "mathfonts/masterfolder.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDate>
@@ -111,6 +113,8 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
 
 void MathAlphabetWin::PushButton1_Action()
 {
+    // The TeX and picture runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
                             {[this](bool measuring) { return build(measuring); },
                              [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
@@ -130,6 +134,14 @@ bool MathAlphabetWin::process()
 }
 
 bool MathAlphabetWin::build(bool measuring)
+{
+    const bool built = runBuild(measuring);
+    if (!built)
+        StatusLine(TextArea1).append(u" ---FAILED"_s);
+    return built;
+}
+
+bool MathAlphabetWin::runBuild(bool measuring)
 {
     PushButton3->setEnabled(false);
     PushButton2->setEnabled(false);

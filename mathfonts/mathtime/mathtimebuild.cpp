@@ -16,6 +16,7 @@
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/packagerewrite.h"
 #include "mathfonts/mathtime/substitutions.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
@@ -223,7 +224,7 @@ Stop generateFonts(Build& build)
     const QString driverName = driverFileName(build.berry);
     if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
         return BuildOutcome::stopped(message, work);
-    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driverName}, work, true))
+    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, work))
         return BuildOutcome::stopped({}, work);
     const QString p = packageName(build.berry);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {

@@ -3,6 +3,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "mainwindow/statusline.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/glyphmeasure.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
@@ -11,6 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -29,6 +31,14 @@ bool MathtimeWin::process()
 }
 
 bool MathtimeWin::build(bool measuring)
+{
+    const bool built = runBuild(measuring);
+    if (!built)
+        StatusLine(TextArea1).append(u"---FAILED"_s);
+    return built;
+}
+
+bool MathtimeWin::runBuild(bool measuring)
 {
     for (QPushButton* button : {PushButton3, PushButton6, PushButton7})
         button->setEnabled(false);
@@ -74,6 +84,8 @@ void MathtimeWin::pressprocess()
 {
     if (masterfolder.isEmpty())
         return; // "Process" is off without a master folder
+    // The TeX and picture runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     MathFonts::runProcessChain(needMetrics, needglyphs,
                                {[this](bool measuring) { return build(measuring); },
                                 [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});

@@ -97,7 +97,7 @@ TEST_F(AlphabetJob, ABadPackageNameStopsTheBuildBeforeAnythingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(master + "/adjustments-old"));
     EXPECT_EQ(QDir(sandbox.documents()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               documents);
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
     EXPECT_FALSE(window->PushButton2->isEnabled());
     EXPECT_FALSE(window->PushButton3->isEnabled());
 
@@ -360,7 +360,7 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
         EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
         EXPECT_TRUE(report.contains(FailingTexProgram::kMessage)) << report.toStdString();
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
         EXPECT_FALSE(window->PushButton2->isEnabled());
         EXPECT_FALSE(window->PushButton3->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));

@@ -10,6 +10,7 @@
 #include "core/shell.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "mainwindow/textwindow.h"
+#include "platform/busywindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -19,12 +20,14 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -306,8 +309,15 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
         Platform::runProgram("pdffonts", {sandbox.root() + "/doc/doc.pdf"});
     EXPECT_TRUE(fonts.output.contains("URWPalladioL-Roma")) << fonts.output.toStdString();
 
-    // updmap's own maps below TEXMFVAR do not count as the family's.
+    // updmap's own maps below TEXMFVAR do not count as the family's. The
+    // test's TeX runs go on under the busy window.
+    QString busyText;
+    QTimer::singleShot(0, [&busyText] {
+        if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+            busyText = busy->text();
+    });
     window->Test();
+    EXPECT_TRUE(busyText.startsWith("Test\n")) << busyText.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1) << ui.texts.join('|').toStdString();
     EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
 }

@@ -69,6 +69,12 @@ void ScriptedUi::message(const QString& text)
     texts.append(text);
 }
 
+void ScriptedUi::fixedMessage(const QString& text)
+{
+    texts.append(text);
+    fixedTexts.append(text);
+}
+
 bool ScriptedUi::question(const QString& text, Ui::Answer defaultAnswer)
 {
     texts.append(text);

@@ -4,6 +4,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/windowlist.h"
@@ -337,13 +338,30 @@ TEST_F(PrefsWindowTest, TextFieldsAreFilledAndStoredTrimmed)
         EXPECT_EQ(d->TextField3->text(), "/usr/bin/otftotfm");
         d->TextField1->setText(" \t~/my maps/enable.txt  ");
         d->TextField2->clear();
-        d->TextField3->setText("  /opt/bin/otftotfm\n");
+        d->TextField3->setText("  " + Platform::texProgram("otftotfm") + "\n");
         d->PushButton1->click();
     });
     reloadFromFile();
     EXPECT_EQ(BPrefs::Value("enablefile"), QVariant("~/my maps/enable.txt"));
     EXPECT_EQ(BPrefs::Value("disablefile"), QVariant(""));
-    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant("/opt/bin/otftotfm"));
+    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant(Platform::texProgram("otftotfm")));
+}
+
+// An otftotfm path that names no program is told when OK is pressed, and the
+// window stays open with nothing saved; an empty field means TeX's own.
+TEST_F(PrefsWindowTest, OkRefusesAnOtftotfmPathThatCannotRun)
+{
+    store({{"otftotfm", ""}});
+    runModal([](Dialog* d) {
+        d->TextField3->setText("/opt/none/otftotfm");
+        d->PushButton1->click();
+        EXPECT_TRUE(d->isVisible()) << "still open";
+        d->TextField3->clear();
+        d->PushButton1->click();
+    });
+    EXPECT_EQ(ui.texts, QStringList{Otfinst::otftotfmProblem("/opt/none/otftotfm")});
+    reloadFromFile();
+    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant(""));
 }
 
 TEST_F(PrefsWindowTest, SaveWritesEveryChoiceToTheFile)

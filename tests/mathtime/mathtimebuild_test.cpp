@@ -158,7 +158,7 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the failed command's report
     window->process();
     EXPECT_EQ(ui.pendingAnswers(), 0) << "the failed command is reported";
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---FAILED");
     EXPECT_EQ(window->dirty, 1);
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})

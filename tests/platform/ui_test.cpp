@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,6 +58,26 @@ TEST(QtUi, MessageShowsItsTextAsPlainText)
     });
     Ui::message("Item not found: /a/<b>.map");
     EXPECT_EQ(shown, "Item not found: /a/<b>.map");
+}
+
+// A program's report in columns: its text in the fixed font, as plain text.
+TEST(QtUi, AFixedMessageShowsItsTextInTheFixedFont)
+{
+    for (const bool fixed : {false, true}) {
+        bool fixedPitch = !fixed;
+        whenModalShows([&](QWidget* box) {
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), "Family:\tLatin <Modern>");
+            fixedPitch = QFontInfo(label->font()).fixedPitch();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        if (fixed)
+            Ui::fixedMessage("Family:\tLatin <Modern>");
+        else
+            Ui::message("Family:\tLatin <Modern>");
+        EXPECT_EQ(fixedPitch, fixed);
+    }
 }
 
 TEST(QtUi, FileDialogsGiveThePathOrNothing)
