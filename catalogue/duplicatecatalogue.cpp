@@ -107,25 +107,33 @@ void DuplicateCatalogue::addRawSection(const LsrRawSection& section)
         return parent;
     };
     for (const QByteArrayView entry : section.entries) {
-        const NameSketch sketch = sketchOf(entry);
-        // Most names of the distribution are unknown, and an ASCII name
-        // whose bit is clear is unknown for certain: a name of other bytes
-        // never becomes ASCII text.
-        if (m_knownNamesOnly && sketch.ascii && !m_knownBits[sketch.bit / 64].test(sketch.bit % 64))
-            continue;
-        if (!isCatalogued(entry))
-            continue;
         if (!m_knownNamesOnly) {
+            if (!isCatalogued(entry))
+                continue;
+            const NameSketch sketch = sketchOf(entry);
             m_knownBits[sketch.bit / 64].set(sketch.bit % 64);
             const QString name = QString::fromUtf8(entry);
             append(m_byName[name], name, parentText());
             continue;
         }
+        if (!mayBeKnown(entry))
+            continue;
         // The others are looked up without a text of their own.
         const auto known = m_byName.find(lookupKey(entry));
         if (known != m_byName.end())
             append(*known, known.key(), parentText());
     }
+}
+
+bool DuplicateCatalogue::mayBeKnown(QByteArrayView entry) const
+{
+    const NameSketch sketch = sketchOf(entry);
+    // Most names of the distribution are unknown, and an ASCII name whose
+    // bit is clear is unknown for certain: a name of other bytes never
+    // becomes ASCII text.
+    if (sketch.ascii && !m_knownBits[sketch.bit / 64].test(sketch.bit % 64))
+        return false;
+    return isCatalogued(entry);
 }
 
 void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QString& parent)
@@ -211,4 +219,17 @@ std::vector<int> DuplicateCatalogue::copiesBelow(const Row& row) const
         return m_rows[std::size_t(a)].tree > m_rows[std::size_t(b)].tree;
     });
     return copies;
+}
+
+bool DuplicateCatalogue::heldAbove(const Row& row) const
+{
+    const auto found = m_byName.constFind(row.name);
+    if (found == m_byName.constEnd())
+        return false;
+    for (int index = found->first; index >= 0; index = m_next[std::size_t(index)]) {
+        const Row& copy = m_rows[std::size_t(index)];
+        if (copy.tree > row.tree && copy.branch == row.branch)
+            return true;
+    }
+    return false;
 }

@@ -45,12 +45,21 @@ public:
     // branch. Only the names that become rows are made into text.
     void addRawSection(const LsrRawSection& section);
 
+    // Whether an entry may become a row of a tree catalogued with
+    // knownNamesOnly: false for most names that are not catalogued yet, true
+    // for every one that is. It changes nothing, so threads may ask it at
+    // once while no tree is added.
+    bool mayBeKnown(QByteArrayView entry) const;
+
     const std::vector<Row>& rows() const { return m_rows; }
     // Indexes into rows() of the rows of tree, in the order they were listed.
     const std::vector<int>& rowsOfTree(int tree) const;
     // Indexes of the rows with the same name and branch as row in a tree of
     // lower index: highest tree first, in listed order within a tree.
     std::vector<int> copiesBelow(const Row& row) const;
+    // Whether a tree of higher index holds a row with the same name and
+    // branch.
+    bool heldAbove(const Row& row) const;
 
 private:
     struct Chain;

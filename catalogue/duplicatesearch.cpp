@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -10,7 +16,23 @@ namespace {
 // Progress is shown after every this many files examined.
 constexpr int kProgressStep = 100;
 
+// A folder section with bytes of its own.
+struct OwnedSection {
+    QByteArray parent;
+    std::vector<QByteArray> entries;
+};
+
 } // namespace
+
+// What a tree lists, read before it is catalogued: the bytes of its ls-R
+// file, or the sections of its folders.
+struct DuplicateSearch::TreeList {
+    bool absent = false; // an upper tree without a folder: nothing to search
+    bool read = false;
+    QString error; // why it could not be read
+    QByteArray lsr;
+    std::vector<OwnedSection> sections;
+};
 
 DuplicateSearch::DuplicateSearch(Settings settings, Observer& observer,
                                  const std::atomic_bool& stop)
@@ -29,11 +51,18 @@ DuplicateSearch::Outcome DuplicateSearch::run()
 {
     Outcome outcome;
     m_observer.statusChanged(u"Creating texmf database..."_s);
-    // The distribution goes last: it keeps only the names the others hold.
+    // The trees are read side by side, the ls-R files and the walks of the
+    // folders, and catalogued in turn. The distribution goes last: it keeps
+    // only the names the others hold.
+    std::array<std::future<TreeList>, DuplicateCatalogue::kTreeCount> lists;
+    for (int tree = 0; tree < DuplicateCatalogue::kTreeCount; ++tree)
+        lists[std::size_t(tree)] = std::async(
+            std::launch::async, [this, tree] { return stopped() ? TreeList() : listTree(tree); });
     std::array<QString, DuplicateCatalogue::kTreeCount> errors;
     for (const int tree : {1, 2, 3, 0}) {
+        const TreeList list = lists[std::size_t(tree)].get();
         if (!stopped())
-            errors[std::size_t(tree)] = catalogueTree(tree);
+            errors[std::size_t(tree)] = catalogueTree(tree, list);
     }
     for (int tree = 0; tree < DuplicateCatalogue::kTreeCount; ++tree) {
         if (!errors[std::size_t(tree)].isEmpty())
@@ -74,27 +103,98 @@ DuplicateSearch::Outcome DuplicateSearch::run()
 
 // The distribution tree is always catalogued; the others when their folder
 // exists. The distribution and local trees are read from their ls-R files,
-// the personal and variable trees from their folders. Returns why the tree
-// could not be read, or nothing.
-QString DuplicateSearch::catalogueTree(int tree)
+// the personal and variable trees from their folders. It runs on a thread
+// of its own and reads only the settings.
+DuplicateSearch::TreeList DuplicateSearch::listTree(int tree) const
 {
+    TreeList list;
     const QString& path = m_settings.trees.at(std::size_t(tree));
-    if (tree > 0 && !QFileInfo(path).isDir())
+    if (tree > 0 && !QFileInfo(path).isDir()) {
+        list.absent = true;
+        return list;
+    }
+    if (path.isEmpty()) {
+        list.error = u"its place is not known"_s;
+    } else if (tree <= 1) {
+        list.read = readLsrBytes(path + u"/ls-R"_s, list.lsr, &list.error);
+    } else {
+        const LsrRawSink keep = [&list](const LsrRawSection& section) {
+            OwnedSection& owned = list.sections.emplace_back();
+            owned.parent = section.parent.toByteArray();
+            owned.entries.reserve(section.entries.size());
+            for (const QByteArrayView entry : section.entries)
+                owned.entries.push_back(entry.toByteArray());
+        };
+        list.read = listTreeAsLsr(path, keep, &list.error);
+    }
+    return list;
+}
+
+// Catalogues what the tree lists. Returns why the tree could not be read,
+// or nothing.
+QString DuplicateSearch::catalogueTree(int tree, const TreeList& list)
+{
+    if (list.absent)
         return {};
     m_catalogue.beginTree(tree, tree == 0);
+    if (!list.read)
+        return list.error;
     const LsrRawSink add = [this](const LsrRawSection& section) {
         if (!stopped())
             m_catalogue.addRawSection(section);
     };
-    QString error;
-    bool read = false;
-    if (path.isEmpty())
-        error = u"its place is not known"_s;
-    else if (tree <= 1)
-        read = readLsrFile(path + u"/ls-R"_s, add, &error);
-    else
-        read = listTreeAsLsr(path, add, &error);
-    return read ? QString() : error;
+    if (tree == 0) {
+        catalogueKnownNames(lsrBody(list.lsr));
+    } else if (tree == 1) {
+        forEachLsrSection(lsrBody(list.lsr), add);
+    } else {
+        LsrRawSection section;
+        for (const OwnedSection& owned : list.sections) {
+            section.parent = owned.parent;
+            section.entries.assign(owned.entries.begin(), owned.entries.end());
+            add(section);
+        }
+    }
+    return {};
+}
+
+// The distribution's list is long, and few of its names are catalogued
+// already: pieces of it are sifted side by side for the names that may be,
+// then catalogued in order, each section that is kept with only those names.
+// A section left with none is dropped unless the next one takes its branch
+// from it (a heading without "/"), and the last one of a piece is kept.
+void DuplicateSearch::catalogueKnownNames(QByteArrayView body)
+{
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<QByteArrayView> pieces = splitLsrBody(body, threads);
+    const auto sift = [this](QByteArrayView piece) {
+        std::vector<LsrRawSection> kept;
+        bool lastHasNames = true;
+        forEachLsrSection(piece, [this, &kept, &lastHasNames](const LsrRawSection& section) {
+            if (!lastHasNames && section.parent.contains('/'))
+                kept.pop_back();
+            LsrRawSection& candidates = kept.emplace_back();
+            candidates.parent = section.parent;
+            for (const QByteArrayView entry : section.entries) {
+                if (m_catalogue.mayBeKnown(entry))
+                    candidates.entries.push_back(entry);
+            }
+            lastHasNames = !candidates.entries.empty();
+        });
+        return kept;
+    };
+    std::vector<std::future<std::vector<LsrRawSection>>> sifted;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        sifted.push_back(std::async(std::launch::async, sift, pieces[i]));
+    const auto add = [this](const std::vector<LsrRawSection>& sections) {
+        for (const LsrRawSection& section : sections) {
+            if (!stopped())
+                m_catalogue.addRawSection(section);
+        }
+    };
+    add(sift(pieces.front()));
+    for (auto& piece : sifted)
+        add(piece.get());
 }
 
 // Names a tree that could not be read in the progress text and the report.
@@ -121,9 +221,9 @@ void DuplicateSearch::searchTree(int tree)
     for (int k = 1; k <= count && !stopped(); ++k) {
         const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(rows[k - 1])];
         // A name already examined in a higher tree was reported there with
-        // all its copies. Keys compare exactly, as copies do: a name that
+        // all its copies. Names compare exactly, as copies do: a name that
         // differs in case only is another file and hides nothing.
-        if (m_examined.contains(Key{row.name, row.branch}))
+        if (m_catalogue.heldAbove(row))
             continue;
         const std::vector<int> copies = m_catalogue.copiesBelow(row);
         if (!copies.empty()) {
@@ -137,10 +237,6 @@ void DuplicateSearch::searchTree(int tree)
         }
         if (k % kProgressStep == 0)
             showText(m_running + u"Finished checking %1 files of %2"_s.arg(k).arg(count));
-    }
-    for (const int index : rows) {
-        const DuplicateCatalogue::Row& row = m_catalogue.rows()[std::size_t(index)];
-        m_examined.insert(Key{row.name, row.branch});
     }
 }
 

@@ -9,13 +9,11 @@
 #include "catalogue/duplicatecatalogue.h"
 #include "catalogue/duplicatereport.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <atomic>
 #include <functional>
-#include <utility>
 
 class DuplicateSearch {
 public:
@@ -52,9 +50,11 @@ public:
     static QString treeName(int tree);
 
 private:
-    using Key = std::pair<QString, QString>; // name, branch
+    struct TreeList;
 
-    QString catalogueTree(int tree);
+    TreeList listTree(int tree) const;
+    QString catalogueTree(int tree, const TreeList& list);
+    void catalogueKnownNames(QByteArrayView body);
     void noteUnsearched(int tree, const QString& error);
     void searchTree(int tree);
     void showEnd();
@@ -66,7 +66,6 @@ private:
     const std::atomic_bool& m_stop;
     DuplicateCatalogue m_catalogue;
     DuplicateReport m_report;
-    QSet<Key> m_examined;
     QString m_running; // the lines the progress text keeps
     QString m_shown;   // the progress text as last shown
     QStringList m_unsearched;

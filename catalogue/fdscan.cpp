@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
 #include <future>
 #include <vector>
 
@@ -35,30 +36,52 @@ QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
     };
 }
 
+namespace {
+
+// The .fd files of a tree with their names, and the names in lower case by
+// which they are compared.
+struct TreeFiles {
+    QStringList paths;
+    QStringList names;
+    QStringList folded;
+};
+
+TreeFiles walk(const FdTree& tree)
+{
+    TreeFiles files;
+    if (tree.path.isEmpty())
+        return files;
+    files.paths = FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
+    files.names.reserve(files.paths.size());
+    files.folded.reserve(files.paths.size());
+    for (const QString& path : std::as_const(files.paths)) {
+        files.names << path.mid(path.lastIndexOf(u'/') + 1);
+        files.folded << files.names.constLast().toLower();
+    }
+    return files;
+}
+
+} // namespace
+
 FdScan FdScan::run(const QList<FdTree>& trees)
 {
-    // The trees are walked side by side (the walks share nothing), then
-    // taken in their order.
-    std::vector<std::future<QStringList>> walks;
-    for (const FdTree& tree : trees) {
-        walks.push_back(std::async(std::launch::async, [&tree] {
-            return tree.path.isEmpty()
-                       ? QStringList()
-                       : FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
-        }));
-    }
+    // The trees are walked side by side (the walks share nothing), their
+    // names taken apart there too, then taken in their order.
+    std::vector<std::future<TreeFiles>> walks;
+    for (const FdTree& tree : trees)
+        walks.push_back(std::async(std::launch::async, walk, std::cref(tree)));
     FdScan scan;
     QHash<QString, QString> keyOf; // lower-case name to its key in dict
     for (qsizetype t = 0; t < trees.size(); ++t) {
         const FdTree& tree = trees[t];
-        const QStringList paths = walks[std::size_t(t)].get();
-        keyOf.reserve(keyOf.size() + paths.size());
-        for (const QString& path : paths) {
-            const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-            const QString folded = name.toLower();
-            const auto known = keyOf.constFind(folded);
+        const TreeFiles files = walks[std::size_t(t)].get();
+        keyOf.reserve(keyOf.size() + files.paths.size());
+        for (qsizetype i = 0; i < files.paths.size(); ++i) {
+            const QString& path = files.paths[i];
+            const QString& name = files.names[i];
+            const auto known = keyOf.constFind(files.folded[i]);
             if (known == keyOf.constEnd()) {
-                keyOf.insert(folded, name);
+                keyOf.insert(files.folded[i], name);
                 scan.dict.insert(name, path);
                 continue;
             }

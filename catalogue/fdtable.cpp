@@ -10,7 +10,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <future>
 #include <span>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -64,34 +67,67 @@ public:
     // failure text.
     bool insert(const QList<QString>& paths)
     {
-        for (qsizetype first = 0; m_db && first < paths.size(); first += kBlock) {
-            const int rows = int(std::min<qsizetype>(kBlock, paths.size() - first));
-            if (!insertBlock(std::span(paths.constData() + first, std::size_t(rows))))
+        if (!m_db)
+            return false;
+        const std::vector<RowTexts> rows = rowTexts(paths);
+        for (std::size_t first = 0; first < rows.size(); first += kBlock) {
+            const std::size_t count = std::min<std::size_t>(kBlock, rows.size() - first);
+            if (!insertBlock(std::span(rows.data() + first, count)))
                 return false;
         }
-        return m_db;
+        return true;
     }
 
 private:
-    bool insertBlock(std::span<const QString> paths)
+    // A row's columns in the order of the statement, in the database's own
+    // encoding, so that it converts nothing.
+    using RowTexts = std::array<QByteArray, 5>;
+
+    static RowTexts textsOf(const QString& path)
     {
-        sqlite3_stmt* statement = prepared(int(paths.size()));
+        const FdRow row = rowOf(path);
+        return {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(), row.path.toUtf8(),
+                row.remarks.toUtf8()};
+    }
+
+    // The rows' texts, made in slices side by side: they cost more than the
+    // database's own work, which takes them one at a time.
+    static std::vector<RowTexts> rowTexts(const QList<QString>& paths)
+    {
+        constexpr qsizetype kSmallestSlice = 256;
+        const qsizetype threads = std::max<qsizetype>(1, std::thread::hardware_concurrency());
+        const qsizetype slice = std::max(kSmallestSlice, (paths.size() + threads - 1) / threads);
+        std::vector<RowTexts> rows(std::size_t(paths.size()));
+        const auto make = [&paths, &rows](qsizetype first, qsizetype end) {
+            for (qsizetype i = first; i < end; ++i)
+                rows[std::size_t(i)] = textsOf(paths[i]);
+        };
+        std::vector<std::future<void>> slices;
+        for (qsizetype first = slice; first < paths.size(); first += slice)
+            slices.push_back(
+                std::async(std::launch::async, make, first, std::min(paths.size(), first + slice)));
+        make(0, std::min(paths.size(), slice));
+        for (std::future<void>& done : slices)
+            done.get();
+        return rows;
+    }
+
+    bool insertBlock(std::span<const RowTexts> rows)
+    {
+        sqlite3_stmt* statement = prepared(int(rows.size()));
         if (!statement)
             return fail();
-        // In the database's own encoding, so that it converts nothing.
-        std::vector<QByteArray> texts;
-        texts.reserve(paths.size() * 5);
-        for (const QString& path : paths) {
-            const FdRow row = rowOf(path);
-            texts.insert(texts.end(), {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(),
-                                       row.path.toUtf8(), row.remarks.toUtf8()});
-        }
         int status = SQLITE_OK;
-        for (std::size_t i = 0; i < texts.size() && status == SQLITE_OK; ++i) {
-            // An empty text, never NULL: the columns are NOT NULL.
-            const char* text = texts[i].isNull() ? "" : texts[i].constData();
-            status =
-                sqlite3_bind_text(statement, int(i) + 1, text, int(texts[i].size()), SQLITE_STATIC);
+        int column = 0;
+        for (const RowTexts& texts : rows) {
+            for (const QByteArray& text : texts) {
+                if (status != SQLITE_OK)
+                    break;
+                // An empty text, never NULL: the columns are NOT NULL.
+                status =
+                    sqlite3_bind_text(statement, ++column, text.isNull() ? "" : text.constData(),
+                                      int(text.size()), SQLITE_STATIC);
+            }
         }
         if (status == SQLITE_OK)
             status = sqlite3_step(statement);

@@ -85,35 +85,70 @@ LsrRawSink asText(const LsrSink& sink)
 
 } // namespace
 
-bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error)
+bool readLsrBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QFile file(path);
-    QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         *error = u"cannot read %1 (%2)"_s.arg(path, file.errorString());
         return false;
     }
+    return true;
+}
 
-    const QByteArrayView text(bytes);
+QByteArrayView lsrBody(QByteArrayView bytes)
+{
     qsizetype position = 0;
-    nextLine(text, position); // the banner
+    nextLine(bytes, position); // the banner
+    return bytes.sliced(position);
+}
+
+void forEachLsrSection(QByteArrayView body, const LsrRawSink& sink)
+{
+    qsizetype position = 0;
     LsrRawSection section;
-    while (position < text.size()) {
-        const QByteArrayView heading = nextLine(text, position);
+    while (position < body.size()) {
+        const QByteArrayView heading = nextLine(body, position);
         if (heading.isEmpty())
             continue; // a stray empty line between sections
         section.parent = parentOf(heading);
         section.entries.clear();
-        while (position < text.size()) {
-            const QByteArrayView entry = nextLine(text, position);
+        while (position < body.size()) {
+            const QByteArrayView entry = nextLine(body, position);
             if (entry.isEmpty())
                 break;
             section.entries.push_back(entry);
         }
         sink(section);
     }
+}
+
+std::vector<QByteArrayView> splitLsrBody(QByteArrayView body, int parts)
+{
+    std::vector<QByteArrayView> pieces;
+    qsizetype start = 0;
+    for (int part = 1; part < parts; ++part) {
+        // The first empty line at or after the even share: the line after it
+        // is read as a heading, as it would be after that line in one piece.
+        // (Lines that end in CR LF give no cut; the piece just grows.)
+        const qsizetype share = std::max(start, body.size() * part / parts);
+        const qsizetype empty = body.indexOf(QByteArrayView("\n\n"), share);
+        if (empty < 0)
+            break;
+        pieces.push_back(body.sliced(start, empty + 2 - start));
+        start = empty + 2;
+    }
+    pieces.push_back(body.sliced(start));
+    return pieces;
+}
+
+bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error)
+{
+    QByteArray bytes;
+    if (!readLsrBytes(path, bytes, error))
+        return false;
+    forEachLsrSection(lsrBody(bytes), sink);
     return true;
 }
 

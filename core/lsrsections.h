@@ -36,6 +36,17 @@ bool readLsrFile(const QString& path, const LsrSink& sink, QString* error);
 // The same, with the sections as bytes.
 bool readLsrFile(const QString& path, const LsrRawSink& sink, QString* error);
 
+// The bytes of the ls-R file at path; false, with the reason in error, when
+// it cannot be read.
+bool readLsrBytes(const QString& path, QByteArray& bytes, QString* error);
+// The sections of an ls-R file's bytes, past its banner line.
+QByteArrayView lsrBody(QByteArrayView bytes);
+// Hands sink the sections of body (read as readLsrFile reads them), in order.
+void forEachLsrSection(QByteArrayView body, const LsrRawSink& sink);
+// Cuts body into at most parts pieces of whole sections, in order, each cut
+// after an empty line: the pieces' sections, taken in turn, are body's.
+std::vector<QByteArrayView> splitLsrBody(QByteArrayView body, int parts);
+
 // Hands sink the sections that "ls -R" run in the folder root would write:
 // the top folder first, each folder followed by its sub-folders, depth first;
 // names in byte order (the C locale's), names beginning with "." left out,

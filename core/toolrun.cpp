@@ -13,9 +13,11 @@ QString toolCommandText(const QString& program, const QStringList& arguments)
 }
 
 Shell toolRun(const QString& program, const QStringList& arguments, const QString& workDir,
-              bool report)
+              bool report, const QStringList& environment)
 {
-    const Platform::ProcessResult r = Platform::runProgram(program, arguments, workDir);
+    const Platform::ProcessResult r =
+        Platform::runProgram(program, arguments, workDir, Platform::kDefaultTimeoutMs,
+                             Platform::ErrorChannel::Merged, environment);
     const Shell run{r.exitCode, QString::fromUtf8(r.output)};
     if (!run.ok() && report)
         showFailure(toolCommandText(program, arguments), run);

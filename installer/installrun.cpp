@@ -15,10 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace Module1 {
 
+// The eight files the program has always shipped, in their order, then
+// those this version's program reads from its folder as well.
 const QStringList kSupportFiles = {
-    u"README.txt"_s,        u"otfinst.py"_s,     u"Kernwicks.db"_s, u"Exceptions.txt"_s,
-    u"mt2test.pdf"_s,       u"mt2vitals.txt"_s,  u"Kernwick.pdf"_s, u"kwkheader.mtx"_s,
-    u"mt2testfileMA.tex"_s, u"lmodernknu.pdf"_s, u"eps2png"_s,
+    u"README.txt"_s,     u"otfinst.py"_s,        u"Kernwicks.db"_s,  u"Exceptions.txt"_s,
+    u"lmodernknu.pdf"_s, u"mt2test.pdf"_s,       u"mt2vitals.txt"_s, u"Kernwick.pdf"_s,
+    u"kwkheader.mtx"_s,  u"mt2testfileMA.tex"_s, u"eps2png"_s,
 };
 
 QString defaultPrefix(const QString& home)

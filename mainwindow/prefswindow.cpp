@@ -3,6 +3,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "mainwindow/window1.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
@@ -163,6 +164,15 @@ void PrefsWindow::showSystemMethods(bool shown)
     RadioButton1[1]->setVisible(shown);
     RadioButton1[2]->setVisible(shown);
     StaticText5->setVisible(shown);
+    // Hidden, the two methods and their note leave no empty band: the group
+    // ends below the personal method, and what follows it moves up.
+    const QRect personal = Platform::designedGeometry(RadioButton1[0]);
+    const QRect systemwide = Platform::designedGeometry(RadioButton1[1]);
+    const int methods = Platform::designedGeometry(RadioButton1[2]).bottom() - personal.bottom();
+    const QRect note = Platform::designedGeometry(StaticText5);
+    const int noteBand = Platform::designedGeometry(TextField2).top() - note.top();
+    Platform::liftBelow(GroupBox1, systemwide.top(), shown ? 0 : methods);
+    Platform::liftBelow(this, note.top(), shown ? 0 : methods + noteBand);
 }
 
 void PrefsWindow::load()
@@ -232,6 +242,13 @@ void PrefsWindow::save()
 
 void PrefsWindow::PushButton1_Action()
 {
+    // A wrong otftotfm path is told here, where it is typed; the window stays open.
+    if (const QString path = trimmedText(TextField3); !path.isEmpty()) {
+        if (const QString problem = Otfinst::otftotfmProblem(path); !problem.isEmpty()) {
+            Ui::message(problem);
+            return;
+        }
+    }
     save();
     accept();
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -69,20 +70,36 @@ std::optional<QByteArray> plainContent(const QString& path)
 }
 
 // Appends each line of content that holds text (ASCII case ignored with
-// ignoreCase) after prefix, with a line feed, as grep prints its hits.
+// ignoreCase) after prefix, with a line feed, as grep prints its hits. The
+// text holds no line feed, so the content is searched as a whole and only the
+// lines around the hits are looked at.
 void appendHits(const QByteArray& content, const QByteArray& text, bool ignoreCase,
                 const QByteArray& prefix, QByteArray& output)
 {
     // ASCII folds byte for byte: the folded copy keeps every line's place.
     const QByteArray searched = ignoreCase ? content.toLower() : content;
     const QByteArray wanted = ignoreCase ? text.toLower() : text;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        if (QByteArrayView(searched).sliced(start, end - start).indexOf(wanted) >= 0)
-            output.append(prefix).append(content.sliced(start, end - start)).append('\n');
+    const std::string_view haystack(searched.constData(), std::size_t(searched.size()));
+    const std::string_view needle(wanted.constData(), std::size_t(wanted.size()));
+    std::size_t start = 0; // of the line where the search goes on
+    while (start < haystack.size()) {
+        const std::size_t hit = haystack.find(needle, start);
+        if (hit == std::string_view::npos)
+            break;
+        // The hit's line begins after the last line feed before it (an empty
+        // text hits at start, which may be a line feed itself).
+        std::size_t begin = start;
+        if (hit > start) {
+            const std::size_t lineFeed = haystack.rfind('\n', hit - 1);
+            if (lineFeed != std::string_view::npos && lineFeed >= start)
+                begin = lineFeed + 1;
+        }
+        std::size_t end = haystack.find('\n', hit);
+        if (end == std::string_view::npos)
+            end = haystack.size();
+        output.append(prefix)
+            .append(content.sliced(qsizetype(begin), qsizetype(end - begin)))
+            .append('\n');
         start = end + 1;
     }
 }

@@ -8,7 +8,8 @@ namespace MathFonts {
 
 bool isDriverFontName(const QString& name)
 {
-    static const QRegularExpression fontName(u"^[A-Za-z0-9_.+][A-Za-z0-9_.+-]*$"_s);
+    static const QRegularExpression fontName(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9_.+][A-Za-z0-9_.+-]*"_s));
     return fontName.match(name).hasMatch() && name != u"."_s && name != u".."_s;
 }
 

@@ -1,6 +1,7 @@
 #include "mathfonts/masterfiles.h"
 
 #include "fontnames/afmmetrics.h"
+#include "platform/plainname.h"
 
 #include <QRegularExpression>
 
@@ -62,6 +63,17 @@ QByteArray metricLine(const std::array<int, 4>& values)
 {
     return QByteArray::number(values[0]) + ' ' + QByteArray::number(values[1]) + ' ' +
            QByteArray::number(values[2]) + ' ' + QByteArray::number(values[3]) + '\n';
+}
+
+QString settingsValuesRefusal(const QList<std::pair<QString, QString>>& labelledValues)
+{
+    for (const auto& [label, value] : labelledValues) {
+        if (QString refusal = Platform::controlCharacterRefusal(
+                label, value, u"the settings file of the master folder"_s);
+            !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
 }
 
 } // namespace MathFonts

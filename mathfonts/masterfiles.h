@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace MathFonts {
 
@@ -38,5 +39,11 @@ std::optional<std::array<int, 4>> parseMetricLine(const QString& line);
 // The metric line of four whole numbers: decimal, separated by single blanks,
 // ended by a line feed.
 QByteArray metricLine(const std::array<int, 4>& values);
+
+// "" when none of the values written to a master folder's "settings" holds a
+// control character, else the message that refuses the first that does, by
+// its label: the file is read by position, and a line feed in one value
+// would shift every later one.
+QString settingsValuesRefusal(const QList<std::pair<QString, QString>>& labelledValues);
 
 } // namespace MathFonts

@@ -23,6 +23,37 @@ MasterFolder MasterFolder::at(const QString& folder)
     return entries;
 }
 
+QString linkedEntry(const QString& masterFolder)
+{
+    const QDir master(masterFolder);
+    for (const QString& name : {u"settings"_s, u"adjustments"_s, u"adjustments-old"_s, u"metrics"_s,
+                                u"subs"_s, u"imgs"_s, u"tmp"_s}) {
+        const QFileInfo entry(master.filePath(name));
+        if (entry.isSymLink())
+            return entry.filePath();
+        if (!entry.isDir())
+            continue;
+        const QDir pictures(entry.filePath());
+        for (const QString& file : pictures.entryList(QDir::AllEntries | QDir::System |
+                                                      QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (const QFileInfo item(pictures.filePath(file)); item.isSymLink())
+                return item.filePath();
+        }
+    }
+    return {};
+}
+
+QString linkedEntryProblem(const QString& masterFolder)
+{
+    const QString link = linkedEntry(masterFolder);
+    if (link.isEmpty())
+        return {};
+    return u"The master folder holds a link, and a build would write through it to where it "
+           u"leads: "_s +
+           QDir::toNativeSeparators(link) +
+           u". Replace the link with a file or folder of its own and start over."_s;
+}
+
 bool rotateAdjustments(const QString& masterFolder, QString* error)
 {
     const QDir folder(masterFolder);

@@ -24,4 +24,14 @@ struct MasterFolder {
 // reason in error, when either step failed; no "adjustments" is no failure.
 bool rotateAdjustments(const QString& masterFolder, QString* error);
 
+// The first of the master folder's entries that a job writes or replaces
+// (settings, adjustments, adjustments-old, metrics, subs, the picture folders
+// imgs and tmp, and the files in those two) that is a link; "" when none is.
+// A write there would change the link's target, outside the master folder.
+QString linkedEntry(const QString& masterFolder);
+
+// "" when the master folder holds no such link, else the message that
+// refuses it.
+QString linkedEntryProblem(const QString& masterFolder);
+
 } // namespace MathFonts

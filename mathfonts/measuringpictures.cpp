@@ -5,6 +5,8 @@
 #include "fontnames/afmmetrics.h"
 #include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
+#include "mathfonts/masterfolder.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
@@ -60,7 +62,7 @@ std::optional<QSize> pngSize(const QByteArray& png, QString* error)
 
 std::optional<QByteArray> pictureListing(const QString& folder, QString* error)
 {
-    static const QRegularExpression name(u"^glt[0-9]+\\.png$"_s);
+    static const QRegularExpression name(QRegularExpression::anchoredPattern(u"glt[0-9]+\\.png"_s));
     QStringList names = QDir(folder).entryList(QDir::Files);
     names.removeIf([](const QString& n) { return !name.match(n).hasMatch(); });
     std::sort(names.begin(), names.end()); // the shell's order in the C locale
@@ -121,7 +123,7 @@ std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCod
 
 bool renderPictures(const QString& workFolder, const QString& stem, int dpi)
 {
-    return Module1::runTool(Platform::texProgram(u"latex"_s), {stem}, workFolder, true) &&
+    return runWithSupport(Platform::texProgram(u"latex"_s), {stem}, workFolder) &&
            Module1::runTool(Platform::texProgram(u"dvipng"_s),
                             {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), stem}, workFolder,
                             true);
@@ -146,8 +148,18 @@ bool movePictures(const QString& from, const QStringList& names, const QString& 
     return true;
 }
 
+bool masterFolderWithoutLinks(const QString& masterFolder)
+{
+    const QString problem = linkedEntryProblem(masterFolder);
+    if (!problem.isEmpty())
+        Ui::message(problem);
+    return problem.isEmpty();
+}
+
 bool makeMasterSubfolder(const QString& masterFolder, const QString& name)
 {
+    if (!masterFolder.isEmpty() && !masterFolderWithoutLinks(masterFolder))
+        return false;
     if (!masterFolder.isEmpty() && QDir().mkpath(QDir(masterFolder).filePath(name)))
         return true;
     Ui::message(u"Unable to create folder named "_s + name + u" in your master folder: "_s +

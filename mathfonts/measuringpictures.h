@@ -72,8 +72,13 @@ bool renderPictures(const QString& workFolder, const QString& stem, int dpi);
 // error, at the first that is missing or cannot be moved.
 bool movePictures(const QString& from, const QStringList& names, const QString& to, QString* error);
 
+// False after showing why when the master folder holds a link that a write
+// into it would follow (see linkedEntry).
+bool masterFolderWithoutLinks(const QString& masterFolder);
+
 // Makes the master folder's sub-folder name when it is missing; false after
-// showing that it could not be made (or that there is no master folder).
+// showing that it could not be made (or that there is no master folder, or
+// that the master folder holds a link).
 bool makeMasterSubfolder(const QString& masterFolder, const QString& name);
 
 // Moves the named measuring pictures from the work folder into tmp (which

@@ -128,15 +128,38 @@ void anchor(QWidget* w, Qt::Edges edges)
     keeper->add(w, edges);
 }
 
-void closeUpHidden(const QList<QWidget*>& controls, Qt::Orientation orientation)
+QRect designedGeometry(QWidget* w)
 {
     static constexpr char kDesigned[] = "kernwickDesignedGeometry";
-    QList<QRect> designed;
-    for (QWidget* control : controls) {
-        if (!control->property(kDesigned).isValid())
-            control->setProperty(kDesigned, control->geometry());
-        designed << control->property(kDesigned).toRect();
+    if (!w->property(kDesigned).isValid())
+        w->setProperty(kDesigned, w->geometry());
+    return w->property(kDesigned).toRect();
+}
+
+void liftBelow(QWidget* parent, int fromY, int lift)
+{
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const QRect designed = designedGeometry(child);
+        if (designed.top() >= fromY)
+            child->move(designed.left(), designed.top() - lift);
     }
+    static constexpr char kLift[] = "kernwickLift";
+    const int change = lift - parent->property(kLift).toInt();
+    parent->setProperty(kLift, lift);
+    const int height = parent->height() - change;
+    if (parent->minimumHeight() == parent->maximumHeight())
+        parent->setFixedHeight(height);
+    else
+        parent->resize(parent->width(), height);
+}
+
+void closeUpHidden(const QList<QWidget*>& controls, Qt::Orientation orientation)
+{
+    QList<QRect> designed;
+    for (QWidget* control : controls)
+        designed << designedGeometry(control);
     if (designed.size() < 2)
         return;
     const bool across = orientation == Qt::Horizontal;

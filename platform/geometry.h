@@ -2,6 +2,7 @@
 // Placing controls by absolute geometry, and keeping them anchored to the
 // sides of their parent when it is resized.
 #include <QList>
+#include <QRect>
 #include <Qt>
 
 class QWidget;
@@ -33,5 +34,15 @@ void anchor(QWidget* w, Qt::Edges edges);
 // places are taken at the first call, so call it again after any change of
 // which members are hidden.
 void closeUpHidden(const QList<QWidget*>& controls, Qt::Orientation orientation);
+
+// The place and size w was made with: its geometry at the first call, kept
+// for every call after it.
+QRect designedGeometry(QWidget* w);
+
+// Closes up a band of hidden controls across parent: every direct child whose
+// designed top lies at fromY or below moves lift pixels above its designed
+// place, and parent becomes lift pixels shorter than with no lift. A lift of
+// 0 puts everything back.
+void liftBelow(QWidget* parent, int fromY, int lift);
 
 } // namespace Platform

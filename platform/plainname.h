@@ -18,4 +18,10 @@ bool isPlainPathComponent(const QString& name);
 // a tab...), which no line of a file written from it may hold.
 bool hasControlCharacter(const QString& text);
 
+// "" when value holds no control character, else the message that refuses it,
+// naming it by label and saying where it would be written (a line feed would
+// add a line there, and shift every line after it in a file read by position).
+QString controlCharacterRefusal(const QString& label, const QString& value,
+                                const QString& writtenInto);
+
 } // namespace Platform

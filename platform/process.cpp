@@ -1,8 +1,11 @@
 #include "platform/process.h"
 
 #include "platform/busywait.h"
+#include "platform/shq.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <algorithm>
@@ -13,6 +16,24 @@
 using namespace Qt::StringLiterals;
 
 namespace Platform {
+
+// The innermost BusyRuns scope alive; nullptr for none.
+class BusyRunsAccess {
+public:
+    static const BusyRuns* innermost;
+    static const QString& what(const BusyRuns& scope) { return scope.m_what; }
+};
+const BusyRuns* BusyRunsAccess::innermost = nullptr;
+
+BusyRuns::BusyRuns(const QString& what) : m_outer(BusyRunsAccess::innermost), m_what(what)
+{
+    BusyRunsAccess::innermost = this;
+}
+
+BusyRuns::~BusyRuns()
+{
+    BusyRunsAccess::innermost = m_outer;
+}
 
 namespace {
 
@@ -31,10 +52,30 @@ void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& res
 // Waits for the end of a started process; false when it did not end in time.
 using FinishWait = std::function<bool(QProcess&)>;
 
-FinishWait withTimeout(int timeoutMs)
+bool hasEnded(QProcess& process)
 {
-    return [timeoutMs](QProcess& process) {
-        return process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+    return process.state() == QProcess::NotRunning || process.waitForFinished(0);
+}
+
+// Within a BusyRuns scope the wait runs the event loop; command names the run.
+FinishWait withTimeout(int timeoutMs, const std::function<QString()>& command)
+{
+    const BusyRuns* busy = BusyRunsAccess::innermost;
+    if (!busy || !QCoreApplication::instance()) {
+        return [timeoutMs](QProcess& process) {
+            return process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+        };
+    }
+    const QString what = BusyRunsAccess::what(*busy) + u'\n' + command();
+    return [timeoutMs, what](QProcess& process) {
+        QElapsedTimer clock;
+        clock.start();
+        bool late = false;
+        waitUntil(what, [&] {
+            late = !hasEnded(process) && timeoutMs >= 0 && clock.elapsed() > timeoutMs;
+            return late || process.state() == QProcess::NotRunning;
+        });
+        return !late;
     };
 }
 
@@ -95,18 +136,27 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs)
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
     process.setArguments({u"-c"_s, commandLine});
-    return run(process, withTimeout(timeoutMs));
+    return run(process, withTimeout(timeoutMs, [&commandLine] { return commandLine; }));
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workDir, int timeoutMs, ErrorChannel errorChannel)
+                         const QString& workDir, int timeoutMs, ErrorChannel errorChannel,
+                         const QStringList& environment)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
-    return run(process, withTimeout(timeoutMs), errorChannel);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment)
+            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process.setProcessEnvironment(variables);
+    }
+    return run(process,
+               withTimeout(timeoutMs, [&] { return shqJoin(QStringList{program} + arguments); }),
+               errorChannel);
 }
 
 OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
@@ -159,9 +209,7 @@ ProcessResult runProgramWaiting(const QString& what, const QString& program,
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     return run(process, [&what](QProcess& started) {
-        waitUntil(what, [&started] {
-            return started.state() == QProcess::NotRunning || started.waitForFinished(0);
-        });
+        waitUntil(what, [&started] { return hasEnded(started); });
         return true;
     });
 }

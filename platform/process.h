@@ -27,10 +27,12 @@ enum class ErrorChannel { Merged, Apart };
 // Runs a command line with /bin/sh -c.
 ProcessResult runShell(const QString& commandLine, int timeoutMs = kDefaultTimeoutMs);
 
-// Runs a program with an argument list (no shell), in workDir when given.
+// Runs a program with an argument list (no shell), in workDir when given;
+// environment holds "NAME=value" entries that replace or join the program's own.
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
                          const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
-                         ErrorChannel errorChannel = ErrorChannel::Merged);
+                         ErrorChannel errorChannel = ErrorChannel::Merged,
+                         const QStringList& environment = {});
 
 // What a program wrote to standard output, counted and not kept.
 struct OutputCount {
@@ -49,5 +51,23 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
 // for hand-overs that wait on the user.
 ProcessResult runProgramWaiting(const QString& what, const QString& program,
                                 const QStringList& arguments, const QString& workDir = {});
+
+// While one lives, runShell and runProgram wait for their program with the
+// event loop running, under the busy state naming what and the command (see
+// busywait.h), time-out unchanged: for a step the user started in a window
+// that runs for seconds, so that the windows keep painting and take no input
+// meanwhile. Scopes nest; the innermost names the step.
+class BusyRuns {
+public:
+    explicit BusyRuns(const QString& what);
+    ~BusyRuns();
+    BusyRuns(const BusyRuns&) = delete;
+    BusyRuns& operator=(const BusyRuns&) = delete;
+
+private:
+    const BusyRuns* m_outer;
+    QString m_what;
+    friend class BusyRunsAccess;
+};
 
 } // namespace Platform

@@ -10,6 +10,9 @@
 #include <QDBusMessage>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
@@ -29,6 +32,17 @@ public:
         runModal(&box);
     }
 
+    void fixedMessage(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        // The text's label alone: the button keeps the window's font.
+        if (auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        runModal(&box);
+    }
+
     bool question(const QString& text, Ui::Answer defaultAnswer) override
     {
         QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
@@ -39,11 +53,20 @@ public:
         return box.clickedButton() == box.button(QMessageBox::Yes);
     }
 
-    QString chooseFolder(const QString& title, const QString& startFolder) override
+    QString chooseFolder(const Ui::FolderChooser& chooser) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), title, startFolder);
+        QFileDialog dialog(QApplication::activeWindow(), chooser.title, chooser.startFolder);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
+        // Qt's own dialog, which shows the button's caption and room for the prompt.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setLabelText(QFileDialog::Accept, chooser.button);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+            grid && !chooser.prompt.isEmpty()) {
+            auto* prompt = new QLabel(chooser.prompt, &dialog);
+            prompt->setTextFormat(Qt::PlainText);
+            grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
+        }
         return chosenPath(dialog);
     }
 

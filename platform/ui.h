@@ -9,16 +9,28 @@ namespace Ui {
 
 enum class Answer { Yes, No };
 
+// What a folder chooser shows: its window title, the prompt that says which
+// folder to choose, the caption of the button that takes the folder, and the
+// folder it opens in.
+struct FolderChooser {
+    QString title;
+    QString prompt;
+    QString button;
+    QString startFolder;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
     // A message box with one OK button; returns when dismissed.
     virtual void message(const QString& text) = 0;
+    // A message laid out in columns (a program's report), in the fixed font.
+    virtual void fixedMessage(const QString& text) { message(text); }
     // A Yes/No question; true for Yes. defaultAnswer is the default button,
     // the one that Return presses.
     virtual bool question(const QString& text, Answer defaultAnswer) = 0;
     // A folder chooser; the empty string when cancelled.
-    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
+    virtual QString chooseFolder(const FolderChooser& chooser) = 0;
     // An open-file dialog; filter is a Qt name filter ("Fonts (*.pfb *.afm)").
     virtual QString chooseFile(const QString& title, const QString& startFolder,
                                const QString& filter) = 0;
@@ -40,6 +52,10 @@ inline void message(const QString& text)
 {
     backend().message(text);
 }
+inline void fixedMessage(const QString& text)
+{
+    backend().fixedMessage(text);
+}
 inline bool question(const QString& text)
 {
     return backend().question(text, Answer::Yes);
@@ -50,9 +66,12 @@ inline bool riskyQuestion(const QString& text)
 {
     return backend().question(text, Answer::No);
 }
-inline QString chooseFolder(const QString& title, const QString& startFolder = {})
+// The program's folder choosers are titled "Select Folder" unless they say
+// otherwise, and take the folder with "Select".
+inline QString chooseFolder(const QString& prompt, const QString& startFolder = {},
+                            const QString& title = QStringLiteral("Select Folder"))
 {
-    return backend().chooseFolder(title, startFolder);
+    return backend().chooseFolder({title, prompt, QStringLiteral("Select"), startFolder});
 }
 inline QString chooseFile(const QString& title, const QString& startFolder = {},
                           const QString& filter = {})

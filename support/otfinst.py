@@ -84,7 +84,12 @@ def tool(name):
 
 
 def run(arguments):
-    result = subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    try:
+        result = subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True)
+    except OSError as error:
+        # A missing or unusable program: one plain line, no traceback.
+        fail('cannot run %s: %s' % (arguments[0], error.strerror or error))
     if result.returncode != 0:
         fail('%s failed (%d):\n%s%s' % (' '.join(arguments), result.returncode,
                                         result.stdout, result.stderr))

@@ -152,7 +152,8 @@ void DVIwindow::Savetofile()
     const QFileInfo held(dvif);
     QString folder = held.absolutePath();
     if (!QFileInfo(folder).isWritable()) {
-        folder = Ui::chooseFolder(u"Select Folder to save into"_s, Platform::documentsFolder());
+        folder = Ui::chooseFolder(u"Select target folder for output"_s, Platform::documentsFolder(),
+                                  u"Select Folder to save into"_s);
         if (folder.isEmpty()) {
             Ui::message(u"Save aborted."_s);
             return;

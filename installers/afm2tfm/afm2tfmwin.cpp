@@ -5,7 +5,7 @@
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
 #include "mainwindow/escapeguard.h"
-#include "mainwindow/mainwindowface.h"
+#include "mainwindow/statusline.h"
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
@@ -194,7 +194,7 @@ bool afm2tfmWin::Listbox1_ContextualMenuAction(int tag)
     const QString option = tag == 1 ? u"--info"_s : u"--features"_s;
     const bool ran = Module1::runTool(Platform::texProgram(u"otfinfo"_s), {option, u"./"_s + name},
                                       fontfolder, false);
-    Ui::message(ran ? Module1::sh.result.trimmed() : QString());
+    Ui::fixedMessage(ran ? Module1::sh.result.trimmed() : QString());
     return true;
 }
 
@@ -243,6 +243,7 @@ void afm2tfmWin::prepare()
     maplines = result.maplines;
     if (result.complete)
         PushButton3->setEnabled(true);
+    StatusLine(TextField4).ended(u"Prepare"_s, result.complete);
 }
 
 void afm2tfmWin::install()
@@ -252,10 +253,15 @@ void afm2tfmWin::install()
     const auto tree = RadioButton3[0]->isChecked()   ? Tds::Tree::System
                       : RadioButton3[1]->isChecked() ? Tds::Tree::Personal
                                                      : Tds::Tree::Impermanent;
+    const StatusLine status(TextField4);
+    status.show({});
     Afm2tfmInstall installation({Module1::tmpfolder, TextField1->text(), TextField2->text(), tree},
-                                MainWindow::updmapHooks());
-    if (!installation.run())
+                                status.updmapHooks());
+    // A finished install has said so through its hooks.
+    if (!installation.run()) {
         PushButton3->setEnabled(false);
+        status.ended(u"Install"_s, false);
+    }
 }
 
 class afm2tfmWin* afm2tfmWin()

@@ -4,10 +4,11 @@
 #include "installers/afm2tfm/fontsiteinstall.h"
 #include "installers/afm2tfm/fontsitesetup.h"
 #include "installers/afm2tfm/fontsitetest.h"
-#include "mainwindow/mainwindowface.h"
+#include "mainwindow/statusline.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
@@ -173,11 +174,14 @@ void GrabFSFont::go()
     if (!started || row < 0)
         return;
     hideOutcome();
+    // The copies and TeX runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Go"_s);
     // Only the members shown can be checked.
     const auto tree = RadioButton1[0]->isChecked()   ? Tds::Tree::System
                       : RadioButton1[1]->isChecked() ? Tds::Tree::Personal
                                                      : Tds::Tree::Impermanent;
-    FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree}, MainWindow::updmapHooks());
+    FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree},
+                                 StatusLine(StaticText5).updmapHooks());
     const FontSiteInstall::Outcome outcome = installation.run();
     if (!installation.work().isEmpty()) {
         tmpfolder = installation.work();
@@ -189,6 +193,9 @@ void GrabFSFont::go()
             showOutcome(u"Installation finished, test file prepared."_s);
             PushButton2->setVisible(true);
         } else {
+            // The family is installed and its map enabled: only the test
+            // document is missing, and its own message said why. "failed"
+            // would send the user to install a family that TeX already has.
             showOutcome(u"Installation finished, no test file prepared."_s);
         }
         break;
@@ -212,7 +219,11 @@ bool GrabFSFont::preparetest(const QString& name)
 
 void GrabFSFont::processtest()
 {
-    FontSite::showTest(tmpfolder, fontshort);
+    // The typesetting takes seconds: the windows paint on meanwhile and take
+    // no clicks, so "Show test" and the outcome stay.
+    const Platform::BusyRuns busy(u"Show test"_s);
+    const bool shown = FontSite::showTest(tmpfolder, fontshort);
+    showOutcome(StatusLine::endText(u"Show test"_s, shown));
 }
 
 void GrabFSFont::hideOutcome()

@@ -19,6 +19,8 @@ namespace {
 void takeFile(FontinstFiles& files, const QFileInfo& info)
 {
     const QString path = info.absoluteFilePath();
+    // Paths compare exactly, letter case included: on Linux two names that
+    // differ only in case are two files, and a drop of both takes both.
     if (files.pathlist.contains(path))
         return;
     files.pathlist.insert(path);

@@ -11,11 +11,12 @@
 #include "installers/fontinst/fontinstintake.h"
 #include "installers/fontinst/makestep.h"
 #include "mainwindow/escapeguard.h"
-#include "mainwindow/mainwindowface.h"
+#include "mainwindow/statusline.h"
 #include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
+#include "platform/process.h"
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
@@ -184,17 +185,20 @@ void FontInstWindow::PushButton1_Action()
 
 void FontInstWindow::PushButton2_Action()
 {
-    install();
+    if (!install())
+        StatusLine(TextField2).endedAfter(u"Install"_s, false);
 }
 
 void FontInstWindow::PushButton3_Action()
 {
-    process();
+    if (!process())
+        StatusLine(TextField2).endedAfter(u"Process"_s, false);
 }
 
 void FontInstWindow::PushButton4_Action()
 {
-    Make();
+    if (!Make())
+        StatusLine(TextField2).endedAfter(u"Make"_s, false);
 }
 
 void FontInstWindow::PushButton5_Action()
@@ -281,14 +285,14 @@ bool FontInstWindow::install()
         tree = Tds::Tree::Personal;
     else if (RadioButton2[std::size_t(Texlive)]->isChecked())
         tree = Tds::Tree::Impermanent;
-    Tds::InstallHooks hooks = MainWindow::installHooks();
-    hooks.status = [this](const QString& text) { TextField2->setText(text); };
-    FontinstInstall installation(tree, workFolder, family, hooks);
+    FontinstInstall installation(tree, workFolder, family, StatusLine(TextField2).installHooks());
     return installation.run();
 }
 
 void FontInstWindow::Test()
 {
+    // The test typesets for seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Test"_s);
     testFontinstFamily(berryname, family);
 }
 

@@ -40,7 +40,7 @@ bool showFontInfo(const QAction* action, const ListBox* fonts, int row, const QS
     const Query query = tag == kInfo ? Query::Info : Query::FeatureList;
     const bool ok = Module1::runTool(Platform::texProgram(u"otfinfo"_s),
                                      arguments(query, QDir(folder).filePath(font)), folder, false);
-    Ui::message(ok ? Module1::sh.result.trimmed() : QString());
+    Ui::fixedMessage(ok ? Module1::sh.result.trimmed() : QString());
     return true;
 }
 

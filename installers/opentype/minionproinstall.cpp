@@ -136,7 +136,11 @@ bool MinionProInstall::chooseFolder()
 bool MinionProInstall::copyFonts()
 {
     const QDir folder(m_fontFolder);
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // The version of the regular font chooses the encoding archive.
+    if (!names.contains(MinionPro::kRegular))
+        return fail(MinionPro::noRegularFont(m_fontFolder));
+    for (const QString& name : names) {
         if (!MinionPro::isFamilyFont(name))
             continue;
         if (!QFile::copy(folder.filePath(name), m_work + u'/' + name))

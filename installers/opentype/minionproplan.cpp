@@ -15,6 +15,14 @@ bool isFamilyFont(const QString& name)
            name.endsWith(u".otf"_s, Qt::CaseInsensitive);
 }
 
+QString noRegularFont(const QString& folder)
+{
+    return u"There is no "_s + kRegular + u" in "_s + folder +
+           u". The MinionPro OpenType fonts (MinionPro*.otf) are looked for in the folder you "
+           "chose, and "_s +
+           kRegular + u" must be among them. Choose the folder that holds them."_s;
+}
+
 int extentLevel(const QStringList& names)
 {
     int level = 0;

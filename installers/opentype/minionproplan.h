@@ -18,6 +18,9 @@ inline constexpr QLatin1StringView kItalic{"MinionPro-It"};
 // Whether a file in the chosen folder is one of the family's fonts: its name
 // begins with "MinionPro" and ends with ".otf", both in any case.
 bool isFamilyFont(const QString& name);
+// What the user is told when the chosen folder holds no kRegular: which
+// files were looked for, and where.
+QString noRegularFont(const QString& folder);
 
 // How much of the family the font names hold: 0 the base set, 1 the full set
 // (a name holds "semibold"), 2 the optical sizes (a name holds "Capt" but not

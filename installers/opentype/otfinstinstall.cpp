@@ -7,6 +7,7 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "platform/namequery.h"
+#include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
@@ -14,6 +15,7 @@
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
+#include "tds/treemovecommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,16 @@ using namespace Qt::StringLiterals;
 namespace Otfinst {
 
 namespace {
+
+// Hands line to the terminal and waits for it; its status, after telling why
+// it did not run when it did not.
+int inTerminal(const QString& line)
+{
+    const HandOverResult result = Privileged::instance().terminal(line);
+    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty())
+        Ui::message(failure);
+    return result.status;
+}
 
 // The folders below TEXMFVAR's "fonts" that hold one folder per vendor.
 const QStringList kVendorKinds = {u"enc/dvips"_s, u"tfm"_s, u"vf"_s, u"type1"_s, u"map/dvips"_s};
@@ -351,17 +363,23 @@ bool OtfinstInstall::transfer()
         {m_hooks.status, {}, {}});
     const QString& target = install.target().path;
     log(u"Moving font files to "_s + target);
-    if (!install.unpack(m_archive,
-                        {{u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s, {}},
-                         {},
-                         u"There is no tree to unpack "_s + m_archive + u" into."_s,
-                         false,
-                         true}))
-        return false;
+    const Tds::StatusMessage unzipFailed{
+        u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s, {}};
+    const QString noTree = u"There is no tree to unpack "_s + m_archive + u" into."_s;
     if (!install.target().privileged)
-        return true;
+        return install.unpack(m_archive, {unzipFailed, {}, noTree, false, true});
+    if (target.isEmpty()) {
+        Ui::message(noTree);
+        return false;
+    }
+    // Both go to the terminal, whatever the preference "sudo" says: the user
+    // sees the unzip into the local tree and its mktexlsr run.
+    if (const int status = inTerminal(Tds::unpackCommand(target, m_archive, true)); status != 0) {
+        Ui::message(unzipFailed.text(status));
+        return false;
+    }
     log(u"Running sudo mktexlsr"_s);
-    if (const int status = install.mktexlsr(); status != 0) {
+    if (const int status = inTerminal(Tds::mktexlsrCommand(target)); status != 0) {
         Ui::message(Tds::TreeInstall::mktexlsrFailure(
             status, u": the file database of "_s + target + u" is not up to date."_s));
         return false;

@@ -105,6 +105,9 @@ private:
     // Steps of "Prepare"; each false when it ends there.
     bool checkNames(const QString& berry);
     bool prepareFdFolder();
+    // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
+    bool prepare();
+    bool runScripts();
     void moveLogTo(const QString& folder);
     QString scaleText();
     // The vendor folder the script will write to.

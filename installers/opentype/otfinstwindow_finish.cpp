@@ -6,7 +6,7 @@
 #include "core/prefkeys.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "installers/opentype/postflight.h"
-#include "mainwindow/mainwindowface.h"
+#include "mainwindow/statusline.h"
 #include "maps/updmapcommand.h"
 #include "platform/ui.h"
 
@@ -33,8 +33,10 @@ void otfinstWindow::install()
                                      StaticText9->setText(text);
                                      repaint();
                                  }});
-    if (!step.run())
+    if (!step.run()) {
+        StatusLine(StaticText9).ended(u"Install"_s, false);
         return;
+    }
     installVendor = step.vendor();
     PushButton3->setEnabled(true);
 }
@@ -51,12 +53,13 @@ void otfinstWindow::PushButton3_Action()
             fonts + u". Remove that folder all the same?"_s);
     if (remove && !Otfinst::removeVarFonts(Module1::texmfvar))
         Ui::message(u"Could not remove "_s + fonts);
-    StaticText9->setText(u"Running 'updmap'"_s);
-    repaint();
+    const StatusLine status(StaticText9);
+    status.show(u"Running 'updmap'"_s);
     Module1::enableMaps({shortname}, Module1::kPostScriptWithMap,
-                        BPrefs::intValue(PrefKey::method.name), MainWindow::updmapHooks());
-    StaticText9->setText(u"Finished 'updmap'"_s);
-    repaint();
+                        BPrefs::intValue(PrefKey::method.name), status.updmapHooks());
+    // A failed updmap keeps its own words in the status line.
+    if (status.text() == u"Install finished."_s)
+        status.show(u"Finished 'updmap'"_s);
     postflight();
 }
 

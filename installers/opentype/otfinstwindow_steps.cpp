@@ -1,6 +1,8 @@
 // The steps after the drop: "Prepare", "Run otfinst" and "Test".
 #include "installers/opentype/otfinstwindow.h"
 
+#include "mainwindow/statusline.h"
+
 #include "catalogue/makesample.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
@@ -10,6 +12,7 @@
 #include "core/texenv.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow_parts.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "installers/opentype/supportcheck.h"
 #include "installers/opentype/testsheet.h"
@@ -30,12 +33,24 @@ using OtfinstWindowParts::log;
 
 void otfinstWindow::PushButton4_Action()
 {
+    if (!prepare())
+        StatusLine(StaticText9).ended(u"Prepare"_s, false);
+}
+
+bool otfinstWindow::prepare()
+{
     PushButton6->setEnabled(false);
+    // The scripts run it: a wrong path is told now, not as their failure.
+    const QString otftotfm = Otfinst::otftotfmProgram(BPrefs::textValue(PrefKey::otftotfm.name));
+    if (const QString problem = Otfinst::otftotfmProblem(otftotfm); !problem.isEmpty()) {
+        Ui::message(problem);
+        return false;
+    }
     const QString berry = TextField3->text().trimmed();
     if (berry.size() != 3) {
         Ui::message(
             u"You must provide the 3 character Berry name for this font before proceeding."_s);
-        return;
+        return false;
     }
     log(u"Using Berry name="_s + berry);
     log(u"Using vendor name: "_s + TextField5->text().trimmed());
@@ -43,22 +58,22 @@ void otfinstWindow::PushButton4_Action()
     log(u"Using family name: "_s + fontfamily);
     shortname = Otfinst::shortform(fontfamily);
     if (!checkNames(berry))
-        return;
+        return false;
     const QStringList encodings = Otfinst::encodingList(
         CheckBox1[0]->isChecked(), CheckBox1[1]->isChecked(), CheckBox1[2]->isChecked());
     if (encodings.isEmpty()) {
         Ui::message(u"You must select at least one encoding"_s);
-        return;
+        return false;
     }
     log(u"Using encodings="_s + encodings.join(u','));
     if (!prepareFdFolder())
-        return;
+        return false;
 
     const QString folder = Otfinst::makeScriptFolder(docf, berry);
     if (folder.isEmpty()) {
         Ui::message(u"Error trying to create folder "_s +
                     QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
-        return;
+        return false;
     }
     srcfolder = folder;
     log(u"Created folder "_s + srcfolder + u" for otfinst scripts"_s);
@@ -70,30 +85,37 @@ void otfinstWindow::PushButton4_Action()
         berrytable[row].value = berry;
     else
         berrytable << Otfinst::TableRow{fontfamily, berry};
-    const QString otftotfm = BPrefs::textValue(PrefKey::otftotfm.name);
-    const Otfinst::CopyValues values{otftotfm.isEmpty() ? PrefKey::otftotfmDefault() : otftotfm,
-                                     Otfinst::folderValue(TextField4->text()),
-                                     berrytable,
-                                     TextField5->text().trimmed(),
-                                     fontfamily,
-                                     scaleText()};
+    const Otfinst::CopyValues values{otftotfm,   Otfinst::folderValue(TextField4->text()),
+                                     berrytable, TextField5->text().trimmed(),
+                                     fontfamily, scaleText()};
     encbnd = int(encodings.size()) - 1;
-    for (int k = 0; k <= encbnd; ++k)
-        log(u"Creating otfinst"_s + QString::number(k));
-    log(u"Making otfinst* files executable."_s);
     QString error;
-    if (!Otfinst::writeScripts(srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
-                               &error)) {
+    const bool written = Otfinst::writeScripts(
+        srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
+        [](qsizetype k) { log(u"Creating otfinst"_s + QString::number(k)); }, &error);
+    if (written)
+        log(u"Making otfinst* files executable."_s);
+    if (!written || !Otfinst::makeScriptsExecutable(srcfolder, encodings.size(), &error)) {
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
-        return;
+        return false;
     }
     // "Install" and "updmap" wait for the scripts' output: each is offered
     // once the step before it has succeeded.
     PushButton1->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
+    // Closed and opened again in the script folder: the log is whole on disk.
+    Module1::endjoblog();
+    Module1::makelogfile(srcfolder);
+    return true;
 }
 
 void otfinstWindow::PushButton1_Action()
+{
+    if (!runScripts())
+        StatusLine(StaticText9).ended(u"Run otfinst"_s, false);
+}
+
+bool otfinstWindow::runScripts()
 {
     installed = false;
     StaticText9->setText(u"Running otfinst script(s)"_s);
@@ -111,7 +133,7 @@ void otfinstWindow::PushButton1_Action()
             Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
                         (failure.isEmpty() ? u" ended with status %1."_s.arg(run.status)
                                            : u" did not run: "_s + failure));
-            return;
+            return false;
         }
     }
     const QString folder =
@@ -121,12 +143,13 @@ void otfinstWindow::PushButton1_Action()
     const QString fault = Otfinst::checkSupportFiles(entries, shortname, shown);
     if (!fault.isEmpty()) {
         Ui::message(fault);
-        return;
+        return false;
     }
     for (QPushButton* next : {PushButton2, PushButton4, PushButton6})
         next->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
     repaint();
+    return true;
 }
 
 void otfinstWindow::PushButton6_Action()

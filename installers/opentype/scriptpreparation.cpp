@@ -16,10 +16,10 @@ namespace Otfinst {
 QString controlCharacterRefusal(const QList<Field>& fields)
 {
     for (const Field& field : fields) {
-        if (Platform::hasControlCharacter(field.value))
-            return u"The "_s + field.label +
-                   u" may not hold a control character (a NUL, a line feed, a tab...): it is "
-                   "written into the otfinst scripts."_s;
+        if (QString refusal = Platform::controlCharacterRefusal(field.label, field.value,
+                                                                u"the otfinst scripts"_s);
+            !refusal.isEmpty())
+            return refusal;
     }
     return {};
 }
@@ -77,19 +77,36 @@ QString makeScriptFolder(const QString& parent, const QString& berry)
     return {};
 }
 
+namespace {
+
+QString scriptPath(const QString& folder, qsizetype k)
+{
+    return QDir(folder).filePath(u"otfinst"_s + QString::number(k));
+}
+
+} // namespace
+
 bool writeScripts(const QString& folder, const Template& tpl, const QStringList& encodings,
-                  const CopyValues& values, QString* error)
+                  const CopyValues& values, const std::function<void(qsizetype)>& beforeEach,
+                  QString* error)
 {
     for (qsizetype k = 0; k < encodings.size(); ++k) {
-        const QString script = QDir(folder).filePath(u"otfinst"_s + QString::number(k));
+        beforeEach(k);
         if (!Platform::writeFileAtomically(
-                script, composeCopy(tpl, encodings.at(k), values).toUtf8(), error))
+                scriptPath(folder, k), composeCopy(tpl, encodings.at(k), values).toUtf8(), error))
             return false;
-        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        if (!QFile::setPermissions(script, mode)) {
+    }
+    return true;
+}
+
+bool makeScriptsExecutable(const QString& folder, qsizetype count, QString* error)
+{
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    for (qsizetype k = 0; k < count; ++k) {
+        if (!QFile::setPermissions(scriptPath(folder, k), mode)) {
             if (error)
-                *error = u"Cannot make "_s + script + u" executable"_s;
+                *error = u"Cannot make "_s + scriptPath(folder, k) + u" executable"_s;
             return false;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Otfinst {
 
@@ -35,9 +36,14 @@ bool removePlainFiles(const QString& folder);
 // (another number while the name is taken); "" when it cannot be made.
 QString makeScriptFolder(const QString& parent, const QString& berry);
 
-// Writes "otfinst" + k for each encoding k into folder, executable (755);
-// false with error set when one could not be written.
+// Writes "otfinst" + k for each encoding k into folder, calling beforeEach
+// with k just before; false with error set when one could not be written.
 bool writeScripts(const QString& folder, const Template& tpl, const QStringList& encodings,
-                  const CopyValues& values, QString* error);
+                  const CopyValues& values, const std::function<void(qsizetype)>& beforeEach,
+                  QString* error);
+
+// Makes the scripts "otfinst" + k, k from 0 to count - 1, in folder
+// executable (755); false with error set at the first that failed.
+bool makeScriptsExecutable(const QString& folder, qsizetype count, QString* error);
 
 } // namespace Otfinst

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
@@ -25,7 +27,11 @@ QByteArray otfinfo(const QString& folder, const QStringList& options, const QStr
 
 QString formatFactor(double factor)
 {
-    QString text = QString::number(factor, 'f', 3);
+    // A factor below .0005 would round to nothing at all: it keeps three
+    // significant digits instead.
+    const int decimals =
+        factor > 0 && factor < 0.0005 ? 2 - int(std::floor(std::log10(factor))) : 3;
+    QString text = QString::number(factor, 'f', decimals);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.startsWith(u"0."_s))

@@ -18,7 +18,8 @@ struct ScaleFactor {
 };
 
 // "#.###": no integer digits when the integer part is 0, always the point,
-// up to three decimals, rounded, no trailing zeros.
+// up to three decimals, rounded, no trailing zeros; a positive factor below
+// .0005 with three significant digits (".000123").
 QString formatFactor(double factor);
 
 // The subfamily of "otfinfo --info": the text after the last "subfamily:"

@@ -6,6 +6,8 @@
 #include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/alphabets/basefont.h"
 #include "mathfonts/fontinstdriver.h"
+#include "mathfonts/masterfolder.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/workfolder.h"
@@ -62,6 +64,9 @@ QString jobProblem(const JobNames& names)
 {
     if (names.masterFolder.isEmpty() || !QFileInfo(names.masterFolder).isDir())
         return u"Bailing out---no master folder is loaded."_s;
+    if (const QString problem = MathFonts::linkedEntryProblem(names.masterFolder);
+        !problem.isEmpty())
+        return problem;
     if (names.tfmPath.isEmpty() || !QFileInfo(names.tfmPath).isFile())
         return u"Bailing out---no base tfm was found. Enter its name and press OK."_s;
     if (const QString problem = styNameProblem(names.styName); !problem.isEmpty())
@@ -188,7 +193,7 @@ BuildOutcome buildAlphabet(const FontJob& job)
         if (QString problem; !MathFonts::writeBuildFile(folder.filePath(file), text, &problem))
             return BuildOutcome::stopped(problem, work);
     }
-    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driver}, work, true) ||
+    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, work) ||
         !Module1::runTool(Platform::texProgram(u"vptovf"_s),
                           TfmWorkFiles::vptovfArguments(names.fontName), work, true))
         return BuildOutcome::stopped({}, work);

@@ -46,6 +46,8 @@ GlyphImages makeGlyphImages(const LetterJob& job, const QString& imgs)
 {
     if (!checkLetterJob(job))
         return GlyphImages::NotStarted;
+    if (!MathFonts::masterFolderWithoutLinks(job.masterFolder))
+        return GlyphImages::NotStarted;
     // A file of that name counts as there: the move into it fails below.
     if (!QFileInfo::exists(imgs) && !MathFonts::makeMasterSubfolder(job.masterFolder, u"imgs"_s))
         return GlyphImages::NotStarted;

@@ -2,6 +2,7 @@
 
 #include "core/toolrun.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
+#include "mathfonts/supporttree.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -38,7 +39,7 @@ bool runGlyphTest(const QString& workFolder, const QString& styName, int kind)
     }
     document.close();
     const bool made =
-        Module1::runTool(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, workFolder, true) &&
+        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, workFolder) &&
         Module1::runTool(Platform::texProgram(u"dvips"_s),
                          {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s},
                          workFolder, true) &&

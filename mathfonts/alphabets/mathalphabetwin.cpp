@@ -5,6 +5,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "fontnames/fonttools.h"
+#include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/alphabetinstall.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/alphabets/basefont.h"
@@ -319,7 +320,9 @@ void MathAlphabetWin::PushButton2_Action()
 
 void MathAlphabetWin::PushButton3_Action()
 {
-    Alphabets::installAlphabet(tmpfolder, BPrefs::intValue(PrefKey::useadmin.name) == 1);
+    StatusLine(TextArea1).ended(
+        u"Install"_s,
+        Alphabets::installAlphabet(tmpfolder, BPrefs::intValue(PrefKey::useadmin.name) == 1));
 }
 
 class MathAlphabetWin* MathAlphabetWin()

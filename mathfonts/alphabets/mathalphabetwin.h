@@ -102,7 +102,10 @@ public:
     // while the job lacks its metrics.
     bool process();
     // A measuring build leaves the adjustments and the spacing out.
+    // Ends the status with ---FAILED when the build failed.
     bool build(bool measuring);
+    // The build itself; false when it stopped.
+    bool runBuild(bool measuring);
     // The build an editor asks for after writing the glyph list: while the
     // job lacks its metrics, "Process", which measures them and then builds
     // with the adjustments; otherwise one build.

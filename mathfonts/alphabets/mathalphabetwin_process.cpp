@@ -1,6 +1,7 @@
 // The build of a math alphabet job.
 #include "mathfonts/alphabets/mathalphabetwin.h"
 
+#include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
@@ -9,9 +10,11 @@
 #include "mathfonts/alphabets/processdriver.h"
 #include "mathfonts/buildfiles.h"
 #include "mathfonts/cellnumbers.h"
+#include "mathfonts/masterfiles.h"
 #include "mathfonts/masterfolder.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDate>
@@ -93,6 +96,11 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
     settings.spacing = window.TextField4->text().trimmed();
     settings.spacingMethod = spacingMethod(window);
     settings.spacingActive = window.TextField4->isEnabled();
+    if (QString refusal = MathFonts::settingsValuesRefusal(
+            {{u"spacing"_s, settings.spacing},
+             {u"path of "_s + settings.tfmName, settings.tfmPath}});
+        !refusal.isEmpty())
+        return refusal;
     const QDir master(window.masterfolder);
     QString problem;
     if (MathFonts::writeBuildFile(master.filePath(u"settings"_s),
@@ -105,6 +113,8 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
 
 void MathAlphabetWin::PushButton1_Action()
 {
+    // The TeX and picture runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
                             {[this](bool measuring) { return build(measuring); },
                              [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
@@ -124,6 +134,14 @@ bool MathAlphabetWin::process()
 }
 
 bool MathAlphabetWin::build(bool measuring)
+{
+    const bool built = runBuild(measuring);
+    if (!built)
+        StatusLine(TextArea1).append(u" ---FAILED"_s);
+    return built;
+}
+
+bool MathAlphabetWin::runBuild(bool measuring)
 {
     PushButton3->setEnabled(false);
     PushButton2->setEnabled(false);

@@ -13,7 +13,7 @@ QList<AdjustmentLine> parseAdjustments(const QStringList& lines)
 
 QByteArray formatAdjustments(const AdjustmentTable& table)
 {
-    static const QRegularExpression wholeNumber(u"^-?\\d+$"_s);
+    static const QRegularExpression wholeNumber(QRegularExpression::anchoredPattern(u"-?\\d+"_s));
     QString text;
     for (int row = 0; row < kGlyphRows; ++row) {
         text += adjustmentName(row);

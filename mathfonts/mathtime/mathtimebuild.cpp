@@ -8,6 +8,7 @@
 #include "fontnames/fonttools.h"
 #include "fontnames/glyphtrace.h"
 #include "mathfonts/fontinstdriver.h"
+#include "mathfonts/masterfiles.h"
 #include "mathfonts/masterfolder.h"
 #include "mathfonts/mathtime/adjustmentlines.h"
 #include "mathfonts/mathtime/fontgeneration.h"
@@ -15,6 +16,7 @@
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/packagerewrite.h"
 #include "mathfonts/mathtime/substitutions.h"
+#include "mathfonts/supporttree.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 
@@ -72,7 +74,8 @@ Stop findTextFonts(Build& build)
     if (job.tfmNames.size() != 3)
         return BuildOutcome::stopped(
             u"You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman"_s);
-    static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression berryName(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     build.berry = job.berryText.trimmed();
     if (!berryName.match(build.berry).hasMatch())
         return BuildOutcome::stopped(u"The Berry name must be three letters or digits."_s);
@@ -95,6 +98,8 @@ Stop writeMasterFolder(Build& build)
     const BuildJob& job = build.job;
     if (job.masterFolder.isEmpty() || !QFileInfo(job.masterFolder).isDir())
         return BuildOutcome::stopped(u"Drag a master folder to the window first."_s);
+    if (const QString problem = MathFonts::linkedEntryProblem(job.masterFolder); !problem.isEmpty())
+        return BuildOutcome::stopped(problem);
     QString message;
     Settings& settings = build.settings;
     settings.keepV = job.keepV;
@@ -110,6 +115,13 @@ Stop writeMasterFolder(Build& build)
     settings.romanPath = build.tfmPaths[1];
     settings.boldPath = build.tfmPaths[2];
     settings.keepNumerals = job.keepNumerals;
+    if (QString refusal = MathFonts::settingsValuesRefusal(
+            {{u"scale"_s, settings.scale},
+             {u"path of "_s + settings.italicTfm, settings.italicPath},
+             {u"path of "_s + settings.romanTfm, settings.romanPath},
+             {u"path of "_s + settings.boldTfm, settings.boldPath}});
+        !refusal.isEmpty())
+        return BuildOutcome::stopped(refusal);
     const QDir master(job.masterFolder);
     if (!MathFonts::writeBuildFile(master.filePath(u"settings"_s), formatSettings(settings),
                                    &message))
@@ -212,7 +224,7 @@ Stop generateFonts(Build& build)
     const QString driverName = driverFileName(build.berry);
     if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
         return BuildOutcome::stopped(message, work);
-    if (!Module1::runTool(Platform::texProgram(u"tex"_s), {driverName}, work, true))
+    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, work))
         return BuildOutcome::stopped({}, work);
     const QString p = packageName(build.berry);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {

@@ -11,6 +11,7 @@
 #include "mathfonts/mathtime/glyphmetrics.h"
 #include "mathfonts/mathtime/mathtimesettings.h"
 #include "mathfonts/mathtime/textfontlookup.h"
+#include "mathfonts/supporttree.h"
 #include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <memory>
@@ -97,11 +99,18 @@ void MathtimeWin::CreateControls()
         "will (re-)create the virtual fonts with the specified adjustments. \n"
         "It is strongly recommended to press 'Imitate mtpro2 spacing' immediately after the "
         "first run of Process, then double click on 'A-Italic' to bring up a visual glyph "
-        "metrics editor. This is much faster than numerical editing."_s,
-        this);
+        "metrics editor. This is much faster than numerical editing."_s);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Platform::place(Label1, 20, 8, 718, 84);
+    // The text's height depends on the system's font: it scrolls when it
+    // needs more than its place.
+    auto* introduction = new QScrollArea(this);
+    introduction->setFrameShape(QFrame::NoFrame);
+    introduction->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    introduction->setWidgetResizable(true);
+    introduction->viewport()->setAutoFillBackground(false);
+    introduction->setWidget(Label1);
+    Platform::place(introduction, 20, 8, 718, 84);
 
     Listbox1 = new ListBox(this);
     Listbox1->setColumnWidths(u"24%,19%,19%,19%,19%"_s);
@@ -195,8 +204,9 @@ bool MathtimeWin::Event_Open()
                     "Cannot continue."_s);
         return false;
     }
+    // Found in the TeX trees or in the program's own support tree.
     for (const QString& file : kSupportTexFiles) {
-        if (Module1::texFilePath(file).isEmpty()) {
+        if (MathFonts::findSupportFile(file, Platform::appFolder()).isEmpty()) {
             Ui::message(u"Unable to locate "_s + file + u" in your TeX trees. Cannot continue."_s);
             return false;
         }
@@ -352,7 +362,9 @@ void MathtimeWin::Clearall()
     TextField3->clear();
     TextField4->clear();
     TextField5->clear();
-    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton7, PushButton8})
+    // "Process" and "Install" stay as they were: Install without a work folder
+    // says that there is nothing to install.
+    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton8})
         button->setEnabled(false);
     tmpfolder.clear();
     needMetrics = true;
@@ -465,7 +477,8 @@ void MathtimeWin::gettfms()
         Ui::message(u"The Berry name must have exactly 3 characters."_s);
         return;
     }
-    static const QRegularExpression lettersAndDigits(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression lettersAndDigits(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!lettersAndDigits.match(name).hasMatch()) {
         Ui::message(u"The Berry name may hold only letters and digits."_s);
         return;

@@ -126,7 +126,10 @@ public:
     // its metrics.
     bool process();
     // A measuring build leaves the adjustment files out.
+    // Ends the status with ---FAILED when the build failed.
     bool build(bool measuring);
+    // The build itself; false when it stopped.
+    bool runBuild(bool measuring);
     // "Process": while metrics or glyph pictures are due, a measuring build
     // first, then the measurement and the pictures; then the build.
     void pressprocess();

@@ -3,6 +3,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "mainwindow/statusline.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/glyphmeasure.h"
 #include "mathfonts/mathtime/mathtimebuild.h"
@@ -11,6 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -29,6 +31,14 @@ bool MathtimeWin::process()
 }
 
 bool MathtimeWin::build(bool measuring)
+{
+    const bool built = runBuild(measuring);
+    if (!built)
+        StatusLine(TextArea1).append(u"---FAILED"_s);
+    return built;
+}
+
+bool MathtimeWin::runBuild(bool measuring)
 {
     for (QPushButton* button : {PushButton3, PushButton6, PushButton7})
         button->setEnabled(false);
@@ -74,6 +84,8 @@ void MathtimeWin::pressprocess()
 {
     if (masterfolder.isEmpty())
         return; // "Process" is off without a master folder
+    // The TeX and picture runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     MathFonts::runProcessChain(needMetrics, needglyphs,
                                {[this](bool measuring) { return build(measuring); },
                                 [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
@@ -116,7 +128,8 @@ bool MathtimeWin::Makeglyphs()
     if (!MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s))
         return false;
     const QString imgs = QDir(masterfolder).filePath(u"imgs"_s);
-    static const QRegularExpression pictures(u"^gl[0-9]+\\.png$"_s);
+    static const QRegularExpression pictures(
+        QRegularExpression::anchoredPattern(u"gl[0-9]+\\.png"_s));
     const bool made = !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
                       movePictures(pictures, imgs);
     if (!made) {
@@ -131,7 +144,8 @@ bool MathtimeWin::MakeMetrics()
 {
     if (!MathFonts::makeMasterSubfolder(masterfolder, u"tmp"_s))
         return false;
-    static const QRegularExpression pictures(u"^glt[0-9]+\\.png$"_s);
+    static const QRegularExpression pictures(
+        QRegularExpression::anchoredPattern(u"glt[0-9]+\\.png"_s));
     if (tmpfolder.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
         return false;
     const std::optional<QByteArray> listing = MathFonts::measuringListing(

@@ -2,6 +2,7 @@
 
 #include "mathfonts/mathtime/mathtimewin.h"
 #include "mathfonts/mathtime/substitutions.h"
+#include "mathfonts/measuringpictures.h"
 #include "platform/atomicfile.h"
 #include "platform/geometry.h"
 #include "platform/listbox.h"
@@ -134,6 +135,8 @@ bool OtherSubs::writeSubs()
         Ui::message(u"Drag a master folder to the MathTime window first."_s);
         return false;
     }
+    if (!MathFonts::masterFolderWithoutLinks(m_mathtime->masterfolder))
+        return false;
     QStringList cells;
     for (int row = 0; row < MathTime::kGlyphRows; ++row)
         cells << Listbox1->cell(row, 1);

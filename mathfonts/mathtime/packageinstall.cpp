@@ -4,6 +4,7 @@
 #include "core/shell.h"
 #include "core/toolrun.h"
 #include "mathfonts/mathtime/fontgeneration.h"
+#include "mathfonts/supporttree.h"
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
@@ -71,7 +72,7 @@ bool typesetGlyphTest(const QString& work, const QString& berry)
         return false;
     }
     const bool typeset =
-        Module1::runTool(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work, true) &&
+        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
         Module1::runTool(Platform::texProgram(u"dvips"_s),
                          {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
                          true) &&
@@ -81,7 +82,8 @@ bool typesetGlyphTest(const QString& work, const QString& berry)
 
 InstallOutcome installPackage(const QString& work, const QString& berry, bool system)
 {
-    static const QRegularExpression berryName(u"^[A-Za-z0-9]{3}$"_s);
+    static const QRegularExpression berryName(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!berryName.match(berry).hasMatch())
         return failure(u"The Berry name must be three letters or digits."_s);
     if (work.isEmpty() || !QFileInfo(work).isDir())

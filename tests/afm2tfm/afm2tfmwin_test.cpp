@@ -348,6 +348,7 @@ TEST_F(Afm2tfmWinTest, PrepareInTheDefaultEncoding)
     const QString work = prepared(window);
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
     EXPECT_TRUE(ui.modalTitles.isEmpty());
+    EXPECT_EQ(window->TextField4->text(), "Prepare finished.");
     EXPECT_EQ(QFileInfo(work).path(), window->docf);
     EXPECT_EQ(window->tmpfname, QFileInfo(work).fileName());
     EXPECT_EQ(window->maplines, QStringList({"zplr8a URWPalladioL-Roma <zplr8a.pfb",
@@ -451,6 +452,7 @@ TEST_F(Afm2tfmWinTest, PrepareStopsOnBadRows)
     EXPECT_EQ(ui.texts, QStringList{"The DESIGNSIZE (pt) of zplr8a.afm must be a number of "
                                     "points, not \"12pt\"."});
     EXPECT_TRUE(Module1::tmpfolder.isEmpty());
+    EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
 
     ui.texts.clear();
     window->Listbox1->setCell(0, 2, "10");
@@ -495,7 +497,9 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
         EXPECT_TRUE(call.text.contains("updmap-user")) << call.text.toStdString();
     const QByteArray listed = run("updmap-user", {"--listmaps"}, sandbox.root()).output;
     EXPECT_TRUE(listed.contains("Map\tURWPalladio.map\tenabled")) << listed.toStdString();
-    EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
+    // The end is told in the window's own status line, not the main window's.
+    EXPECT_EQ(window->TextField4->text(), "Install finished.");
+    EXPECT_NE(Window1()->TextField2->text(), "Install finished.");
 
     const QString doc = sandbox.root() + "/doc";
     writeFile(doc + "/test.tex", "\\documentclass{article}\\begin{document}"
@@ -511,6 +515,7 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     window->PushButton3->click();
     EXPECT_EQ(ui.texts, QStringList{"There are no .afm files to install in " + Module1::tmpfolder});
     EXPECT_FALSE(window->PushButton3->isEnabled());
+    EXPECT_EQ(window->TextField4->text(), "Install failed.");
 }
 
 // "texlive" copies into TEXMFVAR; an installed map of the family's name stops
@@ -650,6 +655,7 @@ TEST_F(Afm2tfmWinTest, TheContextualMenuRunsOtfinfo)
     window->Listbox1_CellClick(5);
     EXPECT_FALSE(window->Listbox1_ContextualMenuAction(2));
     EXPECT_EQ(ui.texts.size(), 3);
+    EXPECT_EQ(ui.fixedTexts, ui.texts) << "otfinfo's columns in the fixed font";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/prefkeys.h"
 #include "installers/afm2tfm/fontsitetest.h"
 #include "maps/updmapcommand.h"
+#include "platform/busywindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -34,7 +36,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -519,9 +523,18 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         class GrabFSFont* window = chosen(c.family, 1);
         ASSERT_NE(window, nullptr);
         ui.texts.clear();
+        // Go's runs go on under the busy window: the window keeps painting
+        // its properties meanwhile.
+        QString goBusy;
+        QTimer::singleShot(0, [&goBusy] {
+            if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+                goBusy = busy->text();
+        });
         window->PushButton1->click();
+        EXPECT_TRUE(goBusy.startsWith("Go\n")) << goBusy.toStdString();
         EXPECT_EQ(ui.texts, refreshAlerts());
-        EXPECT_EQ(Window1()->TextField2->text(), "Install finished.");
+        EXPECT_EQ(window->StaticText5->text(), "Installation finished, test file prepared.");
+        EXPECT_NE(Window1()->TextField2->text(), "Install finished.") << "told in the window";
         const QByteArray listed =
             Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
         EXPECT_TRUE(listed.contains(QByteArray("Map\t") + c.map + "\tenabled"))
@@ -530,7 +543,22 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
 
         const QString work = window->tmpfolder;
         EXPECT_EQ(contents(work + "/test.tex"), c.testTex);
+        // "Show test" runs under the busy window, which holds back a click on
+        // a destination: the button and the outcome stay.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QString busyText;
+        QTimer::singleShot(0, [&busyText, window] {
+            if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+                busyText = busy->text();
+            const QRadioButton* target = window->RadioButton1[2];
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              target->mapTo(window, target->rect().center()));
+        });
         window->PushButton2->click();
+        EXPECT_TRUE(busyText.startsWith("Show test\n")) << busyText.toStdString();
+        EXPECT_TRUE(window->PushButton2->isVisible());
+        EXPECT_EQ(window->StaticText5->text(), "Show test finished.");
+        EXPECT_TRUE(window->StaticText5->isVisible());
         ASSERT_EQ(desktop.opened.value(0), work + "/test.pdf")
             << ui.texts.join("|").toStdString() << contents(work + "/test.log").toStdString();
         const QByteArray fonts = Platform::runProgram("pdffonts", {"test.pdf"}, work).output;

@@ -97,7 +97,7 @@ TEST_F(AlphabetJob, ABadPackageNameStopsTheBuildBeforeAnythingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(master + "/adjustments-old"));
     EXPECT_EQ(QDir(sandbox.documents()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               documents);
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
     EXPECT_FALSE(window->PushButton2->isEnabled());
     EXPECT_FALSE(window->PushButton3->isEnabled());
 
@@ -113,6 +113,19 @@ TEST_F(AlphabetJob, ABadPackageNameStopsTheBuildBeforeAnythingIsWritten)
         EXPECT_EQ(ui.texts.size(), 1) << what;
         *unset = saved;
     }
+    EXPECT_EQ(read(master + "/settings"), "kept\n");
+}
+
+TEST_F(AlphabetJob, ASpacingHoldingALineFeedIsRefusedBeforeTheSettingsAreWritten)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    ASSERT_TRUE(writeFile(master + "/settings", "kept\n"));
+    window->TextField3->setText("eusmmcal");
+    window->TextField4->setText("20\nnewtfm=other");
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"The spacing may not hold a control character (a NUL, a line "
+                                    "feed, a tab...): it is written into the settings file of "
+                                    "the master folder."});
     EXPECT_EQ(read(master + "/settings"), "kept\n");
 }
 
@@ -347,7 +360,7 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
         EXPECT_EQ(ui.modalTitles, QStringList{"Text Window"});
         EXPECT_TRUE(report.contains(FailingTexProgram::kMessage)) << report.toStdString();
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
         EXPECT_FALSE(window->PushButton2->isEnabled());
         EXPECT_FALSE(window->PushButton3->isEnabled());
         EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));

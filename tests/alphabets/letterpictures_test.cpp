@@ -8,6 +8,7 @@
 #include "platform/listbox.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/alphabets/builtalphabet.h"
+#include "tests/kit/treelisting.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -263,6 +264,26 @@ TEST_F(LetterPictures, AnImgsFileMakesTheMoveFailAndTheStatusSaysSo)
     EXPECT_EQ(ui.texts, QStringList{"Unable to move gl1.png to " + master + "/imgs"});
     EXPECT_TRUE(window->needglyphs);
     EXPECT_EQ(read(master + "/imgs"), "a file");
+}
+
+TEST_F(LetterPictures, LinkedPictureFoldersAreRefusedAndNothingOutsideChanges)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    ASSERT_TRUE(window);
+    const QString outside = folder("elsewhere");
+    ASSERT_TRUE(writeFile(outside + "/gl1.png", "the user's own picture"));
+    for (const char* name : {"imgs", "tmp"}) {
+        SCOPED_TRACE(name);
+        const QString link = master + '/' + name;
+        ASSERT_TRUE(QFile::link(outside, link));
+        const QStringList before = treeListing(outside);
+        ui.texts.clear();
+        EXPECT_FALSE(QByteArray(name) == "imgs" ? window->Makeglyphs() : window->MakeMetrics());
+        EXPECT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts.value(0).contains(link)) << ui.texts.join('\n').toStdString();
+        EXPECT_EQ(treeListing(outside), before);
+        ASSERT_TRUE(QFile::remove(link));
+    }
 }
 
 TEST_F(LetterPictures, NothingRunsWithoutAWorkFolderOrWithNamesUnfitForTheDocuments)

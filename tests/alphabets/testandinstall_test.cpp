@@ -116,6 +116,7 @@ TEST_F(TestAndInstall, APersonalInstallMergesTheTreeIntoTexmfhome)
     window->tmpfolder = workFolder();
     window->PushButton3_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Install finished.");
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
     EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/other.sty"), "kept\n");

@@ -20,7 +20,7 @@ public:
     int shown = 0;
     void message(const QString&) override { ++shown; }
     bool question(const QString&, Ui::Answer) override { return ++shown, false; }
-    QString chooseFolder(const QString&, const QString&) override { return ++shown, QString(); }
+    QString chooseFolder(const Ui::FolderChooser&) override { return ++shown, QString(); }
     QString chooseFile(const QString&, const QString&, const QString&) override
     {
         return ++shown, QString();

@@ -7,10 +7,15 @@
 // personal and variable trees 2,000 and 5,000 files and none. A seeded
 // generator places copies of known names in the upper trees, so the number of
 // duplicate groups is known beforehand; both sides must find those names.
+//
+// The second data set has the ls-R of a generated full-size distribution
+// (about 250,000 files, among them documentation and sources, which are not
+// catalogued) in place of the first one's, and the same upper trees.
 #include "catalogue/duplicatesearch.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -51,14 +57,19 @@ public:
     explicit Generator(const QString& root) : m_root(root), m_random(20240517) {}
 
     // Fills the four trees; returns the number of duplicate groups to expect.
-    int generate()
+    // Without a given distribution its ls-R is generated here; with one, it
+    // holds the catalogued files of the distribution's ls-R already written.
+    int generate(const std::optional<std::vector<File>>& distribution = std::nullopt)
     {
         std::array<std::vector<File>, 4> trees;
-        for (int tree = 0; tree < 4; ++tree) {
+        if (distribution)
+            trees[0] = *distribution;
+        for (int tree = distribution ? 1 : 0; tree < 4; ++tree) {
             for (int i = 0; i < kTreeFiles[std::size_t(tree)]; ++i)
                 trees[std::size_t(tree)].push_back(makeFile(tree, i, trees));
         }
-        writeDistributionList(trees[0]);
+        if (!distribution)
+            writeDistributionList(trees[0]);
         for (int tree = 1; tree < 4; ++tree)
             writeFiles(tree, trees[std::size_t(tree)]);
         indexLocalTree();
@@ -206,19 +217,36 @@ QSet<QString> pipelineNames(const QByteArray& output)
     return names;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The catalogued files of a generated full-size distribution, whose ls-R
+// is written into root.
+std::vector<File> fullDistribution(const QString& root)
 {
-    QCoreApplication app(argc, argv);
-    BenchKit::printLoad();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+    const BenchKit::GeneratedTree tree =
+        BenchKit::generateTree(root, BenchKit::fullTexLive(), [](const auto&) { return false; });
+    const QStringList types = DuplicateCatalogue::defaultTypes();
+    std::vector<File> files;
+    for (const QStringList& paths : tree.paths) {
+        for (const QString& path : paths) {
+            const QString branch = path.section('/', 0, 0);
+            const QString name = path.section('/', -1);
+            const bool inBranch =
+                std::any_of(kBranches.begin(), kBranches.end(),
+                            [&branch](const char* b) { return branch == QLatin1String(b); });
+            if (inBranch && types.contains(name.section('.', -1)))
+                files.push_back(File{branch, path.section('/', 1, -2), name});
+        }
+    }
+    std::printf("generated full-size distribution: %lld files listed in ls-R, %lld catalogued\n",
+                static_cast<long long>(tree.files), static_cast<long long>(files.size()));
+    return files;
+}
 
-    QTemporaryDir root;
+// The finder and the pipeline over one set of trees, runs times each, the
+// two alternating (one run of each first, not counted, to warm the file
+// cache). Returns the ratio of the medians, finder over pipeline.
+double measure(const char* label, int runs, const Generator& generator, int expected)
+{
     QTemporaryDir documents;
-    Generator generator(root.path());
-    const int expected = generator.generate();
-
     DuplicateSearch::Settings settings;
     for (int tree = 0; tree < 4; ++tree)
         settings.trees[std::size_t(tree)] = generator.treePath(tree);
@@ -229,7 +257,6 @@ int main(int argc, char** argv)
 
     std::vector<double> finderTimes;
     std::vector<double> pipelineTimes;
-    // One run of each first, not counted, to warm the file cache.
     for (int run = -1; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -238,7 +265,7 @@ int main(int argc, char** argv)
         if (outcome.end != DuplicateSearch::End::Finished || outcome.groups != expected) {
             std::fprintf(stderr, "the finder reported %d groups, the generator made %d: %s\n",
                          outcome.groups, expected, qPrintable(outcome.error));
-            return 1;
+            std::exit(1);
         }
         const QSet<QString> found = reportedNames(outcome.reportPath);
         QFile::remove(outcome.reportPath);
@@ -249,7 +276,7 @@ int main(int argc, char** argv)
         if (result.exitCode != 0 || pipelineNames(result.output) != found) {
             std::fprintf(stderr, "the pipeline found other names than the finder (exit %d)\n",
                          result.exitCode);
-            return 1;
+            std::exit(1);
         }
         if (run >= 0) {
             finderTimes.push_back(finderMs);
@@ -259,10 +286,31 @@ int main(int argc, char** argv)
 
     const double finder = median(finderTimes);
     const double peer = median(pipelineTimes);
-    std::printf("duplicates: %d distribution entries, local/personal/variable %d/%d/%d files, %d "
-                "groups, %d runs\n",
-                kDistributionEntries, kTreeFiles[1], kTreeFiles[2], kTreeFiles[3], expected, runs);
+    std::printf("%s, local/personal/variable %d/%d/%d files, %d groups, %d runs\n", label,
+                kTreeFiles[1], kTreeFiles[2], kTreeFiles[3], expected, runs);
     std::printf("finder median %.1f ms, awk | sort | uniq -d median %.1f ms, ratio %.2f\n", finder,
                 peer, finder / peer);
+    std::fflush(stdout);
+    return finder / peer;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    BenchKit::printLoad();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+
+    QTemporaryDir root;
+    Generator generator(root.path());
+    const double small = measure("distribution of 100,000 catalogued entries", runs, generator,
+                                 generator.generate());
+
+    QTemporaryDir fullRoot;
+    Generator full(fullRoot.path());
+    const int expected = full.generate(fullDistribution(full.treePath(0)));
+    const double fullSize = measure("full-size distribution", runs, full, expected);
+    std::printf("duplicates ratios: 100,000 entries %.2f, full size %.2f\n", small, fullSize);
     return 0;
 }

@@ -8,12 +8,17 @@
 // the usual encoding prefixes, 40 to a folder, among other files, from a
 // seeded generator. Every name is new, so the catalogue holds one row per
 // file that find lists.
+//
+// The second data set puts a generated distribution tree of full size in
+// place of the installed one (its tex/latex branch holds 7,000 .fd files
+// among 35,500 files) and measures again.
 #include "catalogue/fdsearch.h"
 #include "catalogue/fdtable.h"
 #include "core/module1.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,23 +79,11 @@ void generate(const QString& tree)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The catalogue and find over the four trees, runs times each, the two
+// alternating (one run of each first, not counted, to warm the file cache).
+// Returns the ratio of the medians, catalogue over find.
+double measure(const char* label, int runs, SilentUi& ui)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    BenchKit::printLoad();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
-
-    QTemporaryDir local;
-    generate(local.path());
-    Module1::texmfdist = kpseVarValue("TEXMFDIST");
-    Module1::texmflocal = local.path();
-    Module1::texmfhome = kpseVarValue("TEXMFHOME");
-    Module1::texmfvar = kpseVarValue("TEXMFVAR");
-    if (Module1::texmfdist.isEmpty())
-        qFatal("kpsewhich names no TEXMFDIST");
     QStringList findArguments;
     for (const QString& tree :
          {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome, Module1::texmfvar}) {
@@ -99,12 +92,9 @@ int main(int argc, char** argv)
     }
     findArguments << QStringLiteral("-name") << QStringLiteral("*.fd");
 
-    SilentUi ui;
-    Ui::setBackend(&ui);
     std::vector<double> catalogueTimes;
     std::vector<double> findTimes;
     int rows = 0;
-    // One run of each first, not counted, to warm the file cache.
     for (int run = -1; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -122,20 +112,58 @@ int main(int argc, char** argv)
                          "the catalogue has %d rows, find listed %d files (exit %d); %d "
                          "messages or windows were shown\n",
                          rows, listed, found.exitCode, ui.shown);
-            return 1;
+            std::exit(1);
         }
         if (run >= 0) {
             catalogueTimes.push_back(catalogueMs);
             findTimes.push_back(findMs);
         }
     }
-    Ui::setBackend(nullptr);
-
     const double catalogue = median(catalogueTimes);
     const double peer = median(findTimes);
-    std::printf("fdcatalogue: installed trees plus %d generated .fd files, %d rows, %d runs\n",
-                kGeneratedFiles, rows, runs);
+    std::printf("%s: %d rows, %d runs\n", label, rows, runs);
     std::printf("catalogue median %.1f ms, find -name '*.fd' median %.1f ms, ratio %.2f\n",
                 catalogue, peer, catalogue / peer);
+    std::fflush(stdout);
+    return catalogue / peer;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchKit::printLoad();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+
+    QTemporaryDir local;
+    generate(local.path());
+    Module1::texmfdist = kpseVarValue("TEXMFDIST");
+    Module1::texmflocal = local.path();
+    Module1::texmfhome = kpseVarValue("TEXMFHOME");
+    Module1::texmfvar = kpseVarValue("TEXMFVAR");
+    if (Module1::texmfdist.isEmpty())
+        qFatal("kpsewhich names no TEXMFDIST");
+
+    SilentUi ui;
+    Ui::setBackend(&ui);
+    const double installed = measure("installed trees plus 5,000 generated .fd files", runs, ui);
+
+    // The full-size distribution: only its tex/latex branch is walked, and
+    // only that is written.
+    QTemporaryDir full;
+    const BenchKit::GeneratedTree tree =
+        BenchKit::generateTree(full.path(), BenchKit::fullTexLive(), [](const auto& group) {
+            return BenchKit::inBranches(group, {QStringLiteral("tex/latex")});
+        });
+    Module1::texmfdist = full.path();
+    const double fullSize = measure(
+        qPrintable(QStringLiteral("generated full-size distribution (%1 files listed in ls-R) "
+                                  "plus the generated local tree")
+                       .arg(tree.files)),
+        runs, ui);
+    Ui::setBackend(nullptr);
+    std::printf("fdcatalogue ratios: installed %.2f, full size %.2f\n", installed, fullSize);
     return 0;
 }

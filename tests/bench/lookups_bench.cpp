@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,74 +20,47 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <array>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 namespace {
 
+using BenchKit::fail;
 using BenchKit::median;
 
 constexpr int kTfmFiles = 54880;
 constexpr int kVfFiles = 20721;
 constexpr int kOtherFiles = 56000;
-constexpr int kFilesPerFolder = 60;
 constexpr int kLookups = 1000;
-const std::array<const char*, 4> kOtherExtensions{"pfb", "afm", "enc", "fd"};
+const BenchKit::FileGroup kGroups[] = {
+    {"fonts/tfm/gen", "gt", "tfm", kTfmFiles},
+    {"fonts/vf/gen", "gv", "vf", kVfFiles},
+    {"fonts/other/pfb", "go", "pfb", kOtherFiles / 4},
+    {"fonts/other/afm", "go", "afm", kOtherFiles / 4},
+    {"fonts/other/enc", "go", "enc", kOtherFiles / 4},
+    {"fonts/other/fd", "go", "fd", kOtherFiles / 4},
+};
 
 struct Tree {
     QStringList tfm; // the names of the TFM files
     QStringList vf;  // those of the VF files
 };
 
-void fail(const char* what, const QString& detail = QString())
-{
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    std::exit(1);
-}
-
-// Writes count files name + number + "." + extension below branch, in
-// folders of kFilesPerFolder, and their ls-R sections into lsr.
-QStringList writeFiles(const QString& root, const QString& branch, const QString& stem,
-                       const QString& extension, int count, QByteArray& lsr)
+QStringList namesOf(const QStringList& paths)
 {
     QStringList names;
-    QString folder;
-    for (int i = 0; i < count; ++i) {
-        if (i % kFilesPerFolder == 0) {
-            folder = branch + QStringLiteral("/f%1").arg(i / kFilesPerFolder);
-            if (!QDir().mkpath(root + '/' + folder))
-                fail("cannot make", root + '/' + folder);
-            lsr += "\n./" + folder.toUtf8() + ":\n";
-        }
-        const QString name = stem + QString::number(i, 36) + '.' + extension;
-        QFile file(root + '/' + folder + '/' + name);
-        if (!file.open(QIODevice::WriteOnly))
-            fail("cannot write", file.fileName());
-        lsr += name.toUtf8() + '\n';
-        names << name;
-    }
+    for (const QString& path : paths)
+        names << path.section('/', -1);
     return names;
 }
 
 Tree generate(const QString& root)
 {
-    QByteArray lsr = "% ls-R -- filename database for kpathsea; do not change this line.\n";
-    Tree tree;
-    tree.tfm = writeFiles(root, QStringLiteral("fonts/tfm/gen"), QStringLiteral("gt"),
-                          QStringLiteral("tfm"), kTfmFiles, lsr);
-    tree.vf = writeFiles(root, QStringLiteral("fonts/vf/gen"), QStringLiteral("gv"),
-                         QStringLiteral("vf"), kVfFiles, lsr);
-    for (const char* extension : kOtherExtensions)
-        writeFiles(root, QStringLiteral("fonts/other/") + extension, QStringLiteral("go"),
-                   QString::fromLatin1(extension), kOtherFiles / int(kOtherExtensions.size()), lsr);
-    QFile file(root + QStringLiteral("/ls-R"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(lsr) != lsr.size())
-        fail("cannot write", file.fileName());
+    const BenchKit::GeneratedTree generated = BenchKit::generateTree(root, kGroups);
     std::printf("generated tree: %d TFM, %d VF, %d other files, ls-R of %lld lines\n", kTfmFiles,
-                kVfFiles, kOtherFiles, static_cast<long long>(lsr.count('\n')));
-    return tree;
+                kVfFiles, kOtherFiles, static_cast<long long>(generated.lsrLines));
+    return Tree{namesOf(generated.paths[0]), namesOf(generated.paths[1])};
 }
 
 // The names looked up: TFM and VF names of the tree, and some it lacks.

@@ -5,6 +5,10 @@
 //   find PLACES -name '*.map' -print0 | xargs -0 grep -H TEXT
 // Not a test; run it by hand on an otherwise idle machine:
 //   build/bench_mapsearch [runs] [text]
+//
+// The second data set puts a generated full-size distribution in place of
+// the installed distribution trees: 1,600 map files of 40 lines or so in its
+// dvips map folder, one in twenty naming a Times font.
 #include "core/init.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
@@ -13,10 +17,13 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,16 +91,30 @@ int reportHits(const QString& report)
     return hits;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes lines of a map file into each generated map: one in twenty names
+// a Times font, whose name holds "ptmr".
+void fillMaps(const QString& root, const QStringList& maps)
 {
-    QCoreApplication app(argc, argv);
-    BenchKit::printLoad();
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-    const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ptmr");
+    for (qsizetype m = 0; m < maps.size(); ++m) {
+        QByteArray text;
+        for (int line = 0; line < 40; ++line) {
+            const QByteArray font = "gen" + QByteArray::number(m) + 'x' + QByteArray::number(line);
+            text += font + " Gen-" + font + " \"GenEncoding ReEncodeFont\" <gen.enc <" + font +
+                    ".pfb\n";
+        }
+        if (m % 20 == 0)
+            text += "ptmr8r Times-Roman \"TeXBase1Encoding ReEncodeFont\" <8r.enc <utmr8a.pfb\n";
+        QFile file(root + '/' + maps[m]);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            BenchKit::fail("cannot write", file.fileName());
+    }
+}
 
-    readInstallation();
+// The program's stages and the pipeline over the places, runs times each,
+// the two alternating. Returns the ratio of the medians, program over
+// pipeline.
+double measure(const char* label, int runs, const QString& text)
+{
     const Module1::MapSearchPlaces places = Module1::mapSearchPlaces();
     const QStringList points = startPoints(places);
     const QString peer = pipeline(points, text);
@@ -116,11 +137,44 @@ int main(int argc, char** argv)
         theirs.push_back(timer.nsecsElapsed() / 1e6);
         peerHits = int(run.output.count('\n'));
     }
-    std::printf("map search stages A-D for \"%s\" over %lld places, %d runs\n", qPrintable(text),
-                static_cast<long long>(points.size()), runs);
+    std::printf("%s: map search stages A-D for \"%s\" over %lld places, %d runs\n", label,
+                qPrintable(text), static_cast<long long>(points.size()), runs);
     std::printf("hit lines: program %d, pipeline %d\n", ourHits, peerHits);
     const double a = median(ours);
     const double b = median(theirs);
     std::printf("median program %.2f ms, find | xargs grep %.2f ms, ratio %.2f\n", a, b, a / b);
+    std::fflush(stdout);
+    return a / b;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    BenchKit::printLoad();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ptmr");
+
+    readInstallation();
+    const double installed = measure("installed trees", runs, text);
+
+    // The full-size distribution in place of the installed ones: only its
+    // map folders are searched, and only they are written.
+    QTemporaryDir full;
+    const auto groups = BenchKit::fullTexLive();
+    const BenchKit::GeneratedTree tree =
+        BenchKit::generateTree(full.path(), groups, [](const BenchKit::FileGroup& group) {
+            return QByteArrayView(group.extension) == "map";
+        });
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (QByteArrayView(groups[g].extension) == "map")
+            fillMaps(full.path(), tree.paths[g]);
+    }
+    Module1::texmf = {full.path()};
+    const double fullSize = measure(
+        qPrintable(QStringLiteral("generated full-size distribution (%1 files)").arg(tree.files)),
+        runs, text);
+    std::printf("mapsearch ratios: installed %.2f, full size %.2f\n", installed, fullSize);
     return 0;
 }

@@ -3,6 +3,10 @@
 // the bare kpsewhich calls that give the same facts (each variable the scan
 // reads, and every copy of pdftex.map), the two alternating. Not a test; run
 // it by hand on an otherwise idle machine:  build/bench_startupscan [runs]
+//
+// The second data set gives the sandbox's local tree the ls-R of a generated
+// full-size distribution (about 250,000 files), which every search of
+// kpsewhich reads.
 #include "core/init.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
@@ -10,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -73,6 +78,45 @@ QString peerScript()
     return script + kpsewhich + QStringLiteral(" -all pdftex.map");
 }
 
+// The scan and the script, runs times each, the two alternating. Returns
+// the ratio of the medians, scan over script.
+double measure(const char* label, int runs, class Window1* window, const ScriptedUi& ui)
+{
+    const QString script = peerScript();
+    std::vector<qint64> times;
+    std::vector<qint64> peerTimes;
+    std::vector<qint64> processes;
+    for (int i = 0; i < runs; ++i) {
+        window->Clearitems();
+        const qint64 before = processesStarted();
+        QElapsedTimer timer;
+        timer.start();
+        Module1::init();
+        times.push_back(timer.nsecsElapsed() / 1000);
+        processes.push_back(processesStarted() - before);
+
+        timer.restart();
+        const Platform::ProcessResult peer = Platform::runShell(script);
+        peerTimes.push_back(timer.nsecsElapsed() / 1000);
+        if (peer.exitCode != 0) {
+            std::fprintf(stderr, "the kpsewhich calls failed: %s\n", peer.output.constData());
+            std::exit(1);
+        }
+    }
+    std::printf("%s, start-up scan, %d runs: %lld processes started per scan%s\n", label, runs,
+                static_cast<long long>(median(processes)),
+                inOwnNamespace() ? "" : " (counted machine-wide)");
+    if (!ui.texts.isEmpty())
+        std::printf("messages shown: %s\n", qPrintable(ui.texts.join(QStringLiteral(" | "))));
+    const double scan = median(times) / 1000.0;
+    const double peer = median(peerTimes) / 1000.0;
+    std::printf("scan median %.1f ms, bare kpsewhich calls (%lld) median %.1f ms, ratio %.2f\n",
+                scan, static_cast<long long>(Module1::treeVariableNames().size() + 3), peer,
+                scan / peer);
+    std::fflush(stdout);
+    return scan / peer;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,39 +146,18 @@ int main(int argc, char** argv)
     ScriptedUi ui;
     class Window1* window = Window1();
 
-    const QString script = peerScript();
-    std::vector<qint64> times;
-    std::vector<qint64> peerTimes;
-    std::vector<qint64> processes;
     // The first scan makes the personal trees; it is not counted.
     Module1::init();
-    for (int i = 0; i < runs; ++i) {
-        window->Clearitems();
-        const qint64 before = processesStarted();
-        QElapsedTimer timer;
-        timer.start();
-        Module1::init();
-        times.push_back(timer.nsecsElapsed() / 1000);
-        processes.push_back(processesStarted() - before);
+    const double installed = measure("installed trees", runs, window, ui);
 
-        timer.restart();
-        const Platform::ProcessResult peer = Platform::runShell(script);
-        peerTimes.push_back(timer.nsecsElapsed() / 1000);
-        if (peer.exitCode != 0) {
-            std::fprintf(stderr, "the kpsewhich calls failed: %s\n", peer.output.constData());
-            return 1;
-        }
-    }
-    std::printf("start-up scan, %d runs: %lld processes started per scan%s\n", runs,
-                static_cast<long long>(median(processes)),
-                inOwnNamespace() ? "" : " (counted machine-wide)");
-    if (!ui.texts.isEmpty())
-        std::printf("messages shown: %s\n", qPrintable(ui.texts.join(QStringLiteral(" | "))));
-    const double scan = median(times) / 1000.0;
-    const double peer = median(peerTimes) / 1000.0;
-    std::printf("scan median %.1f ms, bare kpsewhich calls (%lld) median %.1f ms, ratio %.2f\n",
-                scan, static_cast<long long>(Module1::treeVariableNames().size() + 3), peer,
-                scan / peer);
+    // The ls-R of a full-size distribution as the local tree's, which
+    // kpsewhich reads on every search (the files themselves are not needed).
+    const BenchKit::GeneratedTree tree = BenchKit::generateTree(
+        sandbox.texmflocal(), BenchKit::fullTexLive(), [](const auto&) { return false; });
+    const double fullSize = measure(
+        qPrintable(QStringLiteral("plus a local tree whose ls-R lists %1 files").arg(tree.files)),
+        runs, window, ui);
+    std::printf("startupscan ratios: installed %.2f, full size %.2f\n", installed, fullSize);
     delete window;
     return 0;
 }

@@ -13,6 +13,10 @@
 // follows a personal installation is updmap-user's time, whatever the copy
 // method, and is left out. The target is emptied before every run, and the
 // two ways alternate.
+//
+// The second data set installs the 2,000 files into a personal tree that
+// holds the font and LaTeX branches of a generated full-size tree (about
+// 140,000 files); cp -r copies into the same tree.
 #include "core/module1.h"
 #include "platform/process.h"
 #include "platform/ui.h"
@@ -23,6 +27,7 @@
 #include "tds/tdscheck.h"
 #include "tds/tdstransfer.h"
 #include "tests/bench/benchkit.h"
+#include "tests/bench/bigtree.h"
 #include "tests/kit/texsandbox.h"
 
 #include <QApplication>
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -79,11 +85,7 @@ double elapsedMs(QElapsedTimer& timer)
     return ms;
 }
 
-void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
+using BenchKit::fail;
 
 enum Step { Stage, DryRun, Move, Pack, Unpack, Delete, Steps };
 const std::array<const char*, Steps> kStepNames{"Make TDS", "dry run", "move",
@@ -95,14 +97,26 @@ struct Figures {
     double copy = 0;
 };
 
+// Removes what an installation of a generated tree put into target: its
+// family folders and its map folder.
+void removeInstalled(const QString& target)
+{
+    for (const char* kind : kKinds)
+        QDir(target + QLatin1Char('/') + QLatin1String(kind) + QStringLiteral("/kw"))
+            .removeRecursively();
+    QDir(target + QStringLiteral("/fonts/map/dvips/kw")).removeRecursively();
+}
+
 // One size: stage and install the tree, then cp -r it, runs times (one more
-// first, not counted, to warm the file cache).
-Figures measure(const TexSandbox& sandbox, int files, int runs)
+// first, not counted, to warm the file cache). Into empty targets, or with
+// fullTarget into the personal tree as it is, which cp -r then copies into
+// too, after the installed files are removed.
+Figures measure(const TexSandbox& sandbox, int files, int runs, bool fullTarget = false)
 {
     const QString dropped = sandbox.root() + QStringLiteral("/dropped%1").arg(files);
     generate(dropped, files);
     const QString target = Module1::texmfhome;
-    const QString peerTarget = sandbox.root() + QStringLiteral("/peer");
+    const QString peerTarget = fullTarget ? target : sandbox.root() + QStringLiteral("/peer");
     const QString documents = sandbox.documents();
     const QStringList toplevel = {QStringLiteral("tex"), QStringLiteral("fonts")};
 
@@ -110,10 +124,14 @@ Figures measure(const TexSandbox& sandbox, int files, int runs)
     std::vector<double> installs;
     std::vector<double> copies;
     for (int run = -1; run < runs; ++run) {
-        QDir(target).removeRecursively();
-        QDir(peerTarget).removeRecursively();
-        QDir().mkpath(target);
-        QDir().mkpath(peerTarget);
+        if (fullTarget) {
+            removeInstalled(target);
+        } else {
+            QDir(target).removeRecursively();
+            QDir(peerTarget).removeRecursively();
+            QDir().mkpath(target);
+            QDir().mkpath(peerTarget);
+        }
 
         std::array<double, Steps> times{};
         QElapsedTimer timer;
@@ -144,7 +162,12 @@ Figures measure(const TexSandbox& sandbox, int files, int runs)
         if (!Tds::removeWorkFolder(work, documents))
             fail("the work folder was not removed");
         times[Delete] = elapsedMs(timer);
+        if (!QFileInfo::exists(target + QStringLiteral("/fonts/map/dvips/kw/kwbench.map")))
+            fail("the installed tree is incomplete");
+        if (fullTarget)
+            removeInstalled(target);
 
+        timer.restart();
         const Platform::ProcessResult copy = Platform::runProgram(
             QStringLiteral("cp"),
             {QStringLiteral("-r"), dropped + QStringLiteral("/."), peerTarget});
@@ -161,9 +184,6 @@ Figures measure(const TexSandbox& sandbox, int files, int runs)
         installs.push_back(install);
         copies.push_back(copyMs);
     }
-    if (!QFileInfo::exists(target + QStringLiteral("/fonts/map/dvips/kw/kwbench.map")))
-        fail("the installed tree is incomplete");
-
     Figures figures;
     for (int step = 0; step < Steps; ++step)
         figures.steps[std::size_t(step)] = median(steps[std::size_t(step)]);
@@ -190,11 +210,8 @@ int main(int argc, char** argv)
     std::printf("tdsinstall: Make TDS and Install (personal tree, sandbox) against cp -r, "
                 "medians of %d runs\n",
                 runs);
-    for (const int files : {20, 2000}) {
-        const Figures f = measure(sandbox, files, runs);
-        if (ui.shown != 0)
-            fail("a message or a window was shown");
-        std::printf("%d files:", files);
+    const auto report = [](const char* label, int files, const Figures& f) {
+        std::printf("%s%d files:", label, files);
         for (int step = 0; step < Steps; ++step)
             std::printf(" %s %.1f ms%s", kStepNames[std::size_t(step)], f.steps[std::size_t(step)],
                         step + 1 < Steps ? "," : ";");
@@ -202,7 +219,39 @@ int main(int argc, char** argv)
         std::printf(" Install alone %.1f ms (%.2f x cp -r); Make TDS and Install %.1f ms, cp -r "
                     "%.1f ms, ratio %.2f\n",
                     installAlone, installAlone / f.copy, f.install, f.copy, f.install / f.copy);
+        std::fflush(stdout);
+        return f.install / f.copy;
+    };
+    for (const int files : {20, 2000}) {
+        const Figures f = measure(sandbox, files, runs);
+        if (ui.shown != 0)
+            fail("a message or a window was shown");
+        report("", files, f);
     }
+
+    // The personal tree holding the font and LaTeX branches of a full-size
+    // tree, the 2,000 files installed among them.
+    const BenchKit::GeneratedTree tree = BenchKit::generateTree(
+        Module1::texmfhome, BenchKit::fullTexLive(), [](const BenchKit::FileGroup& group) {
+            return BenchKit::inBranches(group,
+                                        {QStringLiteral("fonts/tfm"), QStringLiteral("fonts/vf"),
+                                         QStringLiteral("fonts/type1"), QStringLiteral("fonts/afm"),
+                                         QStringLiteral("fonts/map"), QStringLiteral("tex/latex")});
+        });
+    std::printf("the personal tree holds %lld files of a full-size tree (its ls-R lists %lld)\n",
+                static_cast<long long>(std::accumulate(
+                    tree.paths.begin(), tree.paths.end(), qsizetype(0),
+                    [&](qsizetype sum, const QStringList& paths) {
+                        return sum + (QFileInfo::exists(Module1::texmfhome + '/' + paths.first())
+                                          ? paths.size()
+                                          : 0);
+                    })),
+                static_cast<long long>(tree.files));
+    const Figures full = measure(sandbox, 2000, runs, true);
+    if (ui.shown != 0)
+        fail("a message or a window was shown");
+    const double fullRatio = report("into the full tree, ", 2000, full);
+    std::printf("tdsinstall ratio into the full tree: %.2f\n", fullRatio);
     Ui::setBackend(nullptr);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/shell.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "mainwindow/textwindow.h"
+#include "platform/busywindow.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -19,12 +20,14 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -306,8 +309,15 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
         Platform::runProgram("pdffonts", {sandbox.root() + "/doc/doc.pdf"});
     EXPECT_TRUE(fonts.output.contains("URWPalladioL-Roma")) << fonts.output.toStdString();
 
-    // updmap's own maps below TEXMFVAR do not count as the family's.
+    // updmap's own maps below TEXMFVAR do not count as the family's. The
+    // test's TeX runs go on under the busy window.
+    QString busyText;
+    QTimer::singleShot(0, [&busyText] {
+        if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+            busyText = busy->text();
+    });
     window->Test();
+    EXPECT_TRUE(busyText.startsWith("Test\n")) << busyText.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1) << ui.texts.join('|').toStdString();
     EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
 }
@@ -422,6 +432,13 @@ TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConf
     QDir().mkpath(other);
     ui.answerPath(other);
     EXPECT_TRUE(window->install());
+    ASSERT_EQ(ui.folderChoosers.size(), 2);
+    for (const Ui::FolderChooser& chooser : ui.folderChoosers) {
+        EXPECT_EQ(chooser.title, "Select Folder");
+        EXPECT_EQ(chooser.prompt, "Select target folder for TDS");
+        EXPECT_EQ(chooser.button, "Select");
+        EXPECT_EQ(chooser.startFolder, sandbox.documents());
+    }
     EXPECT_TRUE(QFileInfo::exists(other + "/fonts/type1/urw/Fam/zplr8a.pfb"));
     EXPECT_TRUE(privileged.calls.isEmpty()) << "no map enabling for these targets";
 }
@@ -473,6 +490,68 @@ TEST_F(MakeInstallTest, AFailedHandOverStopsTheChainAndKeepsTheTree)
         EXPECT_EQ(statuses.last(), "Aborting: the installation is incomplete");
         EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb"));
         EXPECT_EQ(refreshed, 0);
+    }
+}
+
+// Records every hand-over; the one numbered failing (from 0) ends with status
+// 3 after it ran, the others with 0.
+class OneStepFails : public RecordingPrivileged {
+public:
+    explicit OneStepFails(int failing) : m_failing(failing) {}
+    HandOverResult run(const QString& text) override
+    {
+        return ended(RecordingPrivileged::run(text));
+    }
+    HandOverResult terminal(const QString& text) override
+    {
+        return ended(RecordingPrivileged::terminal(text));
+    }
+
+private:
+    HandOverResult ended(HandOverResult result) const
+    {
+        if (calls.size() - 1 == m_failing)
+            result.status = 3;
+        return result;
+    }
+    int m_failing;
+};
+
+TEST_F(MakeInstallTest, AFailedMktexlsrOrMapEnablingIsReportedAndEndsTheInstall)
+{
+    BPrefs::setValue("method", 1);
+    const QString sys = shq(Platform::texProgram("updmap-sys"));
+    const struct {
+        int failing; // the hand-over that fails: 0 the unzip, 1 mktexlsr, 2 and 3 the enabling
+        const char* told;
+    } cases[] = {
+        {1, "mktexlsr ended with status 3: the family's map is not enabled."},
+        {2, nullptr},
+        {3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const QString work = stagedTree();
+        OneStepFails privileged(c.failing);
+        ui.texts.clear();
+        ui.answerYes(); // keeps no TDS folder
+        int refreshed = 0;
+        QStringList statuses;
+        FontinstInstall install(Tds::Tree::System, work, "Fam",
+                                {[&](const QString& text) { statuses << text; },
+                                 [](const QString&, const QStringList&) { return true; },
+                                 [&] { ++refreshed; }});
+        EXPECT_FALSE(install.run());
+        ASSERT_EQ(privileged.calls.size(), c.failing + 1) << "nothing runs after the failed step";
+        const QString failed = privileged.calls.last().text;
+        const QString told =
+            c.told ? QString(c.told) : "The command " + failed + " ended with status 3.";
+        EXPECT_EQ(ui.texts.value(ui.texts.size() - 1), told) << ui.texts.join('|').toStdString();
+        EXPECT_FALSE(statuses.contains("Installation finished"));
+        EXPECT_EQ(refreshed, 0);
+        if (c.failing == 3) {
+            EXPECT_TRUE(failed.endsWith(sys + " --enable 'Map=Fam.map'")) << failed.toStdString();
+        }
     }
 }
 

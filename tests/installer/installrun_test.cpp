@@ -167,6 +167,18 @@ TEST_F(InstallRunTest, FirstRunLaysOutEverythingAndASecondRunUpdatesIt)
     EXPECT_TRUE(firstLog.contains(u"\nTrying to create ~/texmf/web2c\n"_s));
     EXPECT_TRUE(firstLog.contains(u"\nMost recent TeXLive year appears to be 20"_s));
     EXPECT_TRUE(firstLog.contains(u"\nCopied TDS folder to TEXMFHOME\n"_s));
+    // The eight files of old in their order, the program's own additions after them.
+    const QStringList supportOrder = {
+        u"README.txt"_s,     u"otfinst.py"_s,        u"Kernwicks.db"_s,  u"Exceptions.txt"_s,
+        u"lmodernknu.pdf"_s, u"mt2test.pdf"_s,       u"mt2vitals.txt"_s, u"Kernwick.pdf"_s,
+        u"kwkheader.mtx"_s,  u"mt2testfileMA.tex"_s, u"eps2png"_s};
+    QStringList copied;
+    for (const QString& line : firstLog.split(u'\n')) {
+        if (const QString name = line.section(u' ', 1, 1);
+            line.startsWith(u"Copied "_s) && supportOrder.contains(name))
+            copied << name;
+    }
+    EXPECT_EQ(copied, supportOrder);
     EXPECT_EQ(first.out, firstLog) << "batch mode prints the log's lines";
 
     const QString entry = QDir(prefix).filePath(u"share/applications/kernwick.desktop"_s);

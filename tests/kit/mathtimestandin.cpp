@@ -190,6 +190,27 @@ bool installSupportTree(const QString& texmf)
     return copied;
 }
 
+QString makeAppFolderWithout(const QString& folder, const QString& missing)
+{
+    const QDir original(Platform::appFolder());
+    if (!QDir().mkpath(folder))
+        return u"cannot make "_s + folder;
+    for (const QString& entry : original.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry != u"TDS"_s && !QFile::link(original.filePath(entry), folder + u'/' + entry))
+            return u"cannot link "_s + entry;
+    }
+    const QString source = original.filePath(u"TDS"_s);
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = QDir(source).relativeFilePath(QFileInfo(file).path());
+        if (QFileInfo(file).fileName() != missing &&
+            !copyInto(file, folder + u"/TDS/"_s + relative))
+            return u"cannot copy "_s + file;
+    }
+    return {};
+}
+
 QString sandboxTexmfHome()
 {
     return TexSandbox::kpsewhich({u"-var-value=TEXMFHOME"_s});

@@ -22,6 +22,10 @@ QByteArray packageText();
 // Copies support/TDS of the application folder into texmf, as the installer
 // places it in TEXMFHOME. False when a file could not be copied.
 bool installSupportTree(const QString& texmf);
+// Makes folder an application folder like the program's whose support tree
+// lacks the file named missing: its other entries are links to the
+// program's, its TDS a copy. "" on success, else why not.
+QString makeAppFolderWithout(const QString& folder, const QString& missing);
 
 // The sandbox's TEXMFHOME, as kpsewhich reports it.
 QString sandboxTexmfHome();

@@ -69,6 +69,12 @@ void ScriptedUi::message(const QString& text)
     texts.append(text);
 }
 
+void ScriptedUi::fixedMessage(const QString& text)
+{
+    texts.append(text);
+    fixedTexts.append(text);
+}
+
 bool ScriptedUi::question(const QString& text, Ui::Answer defaultAnswer)
 {
     texts.append(text);
@@ -77,9 +83,10 @@ bool ScriptedUi::question(const QString& text, Ui::Answer defaultAnswer)
     return takeAnswer(text);
 }
 
-QString ScriptedUi::chooseFolder(const QString& title, const QString&)
+QString ScriptedUi::chooseFolder(const Ui::FolderChooser& chooser)
 {
-    return takePath("folder chooser", title);
+    folderChoosers.append(chooser);
+    return takePath("folder chooser", chooser.prompt);
 }
 
 QString ScriptedUi::chooseFile(const QString& title, const QString&, const QString&)

@@ -29,18 +29,23 @@ public:
     // Drops the modal handlers not used yet.
     void forgetModalHandlers();
 
-    // Every text shown by message() and question(), in order.
+    // Every text shown by message(), fixedMessage() and question(), in order.
     QStringList texts;
+    // The texts shown by fixedMessage(), in the fixed font, in order.
+    QStringList fixedTexts;
     // The texts of the questions whose default button was No, in order.
     QStringList riskyQuestions;
     // Titles of the dialogs run through runModal, in order.
     QStringList modalTitles;
+    // The folder choosers shown, in order.
+    QList<Ui::FolderChooser> folderChoosers;
     // Scripted answers or modal handlers not used yet.
     int pendingAnswers() const;
 
     void message(const QString& text) override;
+    void fixedMessage(const QString& text) override;
     bool question(const QString& text, Ui::Answer defaultAnswer) override;
-    QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseFolder(const Ui::FolderChooser& chooser) override;
     QString chooseFile(const QString& title, const QString& startFolder,
                        const QString& filter) override;
     QString saveFile(const QString& title, const QString& startPath) override;

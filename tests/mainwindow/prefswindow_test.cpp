@@ -4,6 +4,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/windowlist.h"
@@ -105,6 +106,9 @@ protected:
 
 TEST_F(PrefsWindowTest, WindowAndControlsAreLaidOutAsDesigned)
 {
+    // With rights every method shows; without, they close up (see below).
+    Module1::isadmin = true;
+    store({{"useadmin", 1}});
     Dialog* d = open();
     EXPECT_EQ(d->windowTitle(), "Preferences");
     EXPECT_EQ(d->size(), QSize(754, 492));
@@ -240,6 +244,49 @@ TEST_F(PrefsWindowTest, AdminBoxAndMethodFollowTheStoreAndTheUsersRights)
     }
 }
 
+TEST_F(PrefsWindowTest, HiddenMethodsLeaveNoEmptyBandAndComeBackInTheirPlaces)
+{
+    Module1::isadmin = true;
+    setMainAdminBox(false);
+    store({{"useadmin", 1}, {"method", 1}});
+    Dialog* d = open();
+    // The group's margin below its last method shown, then each visible
+    // control's distance from the one above it, then the window's margin.
+    const auto bands = [d] {
+        const QWidget* lastMethod =
+            d->RadioButton1[2]->isHidden() ? d->RadioButton1[0] : d->RadioButton1[2];
+        QList<int> gaps{d->GroupBox1->height() - 1 - lastMethod->geometry().bottom()};
+        QWidget* above = d->GroupBox1;
+        const QList<QWidget*> column{d->StaticText5, d->TextField2, d->TextField1, d->StaticText4,
+                                     d->GroupBox2,   d->CheckBox2,  d->PushButton1};
+        for (QWidget* below : column) {
+            if (below->isHidden())
+                continue;
+            gaps << below->y() - above->geometry().bottom();
+            above = below;
+        }
+        gaps << d->height() - above->geometry().bottom();
+        return gaps;
+    };
+    const QList<int> designed = bands();
+    const QRect save = d->PushButton1->geometry();
+    const int height = d->height();
+
+    d->CheckBox1->click(); // the user gives up the rights: one method is left
+    QList<int> closedUp = designed;
+    closedUp.removeAt(2); // the note's band goes; the group keeps its distance
+    EXPECT_EQ(bands(), closedUp);
+    const int lift = save.y() - d->PushButton1->y();
+    EXPECT_GT(lift, 0);
+    EXPECT_EQ(d->height(), height - lift);
+
+    d->CheckBox1->click();
+    EXPECT_EQ(bands(), designed);
+    EXPECT_EQ(d->PushButton1->geometry(), save);
+    EXPECT_EQ(d->height(), height);
+    delete d;
+}
+
 TEST_F(PrefsWindowTest, SudoIsClampedToItsTwoButtons)
 {
     const struct {
@@ -291,13 +338,30 @@ TEST_F(PrefsWindowTest, TextFieldsAreFilledAndStoredTrimmed)
         EXPECT_EQ(d->TextField3->text(), "/usr/bin/otftotfm");
         d->TextField1->setText(" \t~/my maps/enable.txt  ");
         d->TextField2->clear();
-        d->TextField3->setText("  /opt/bin/otftotfm\n");
+        d->TextField3->setText("  " + Platform::texProgram("otftotfm") + "\n");
         d->PushButton1->click();
     });
     reloadFromFile();
     EXPECT_EQ(BPrefs::Value("enablefile"), QVariant("~/my maps/enable.txt"));
     EXPECT_EQ(BPrefs::Value("disablefile"), QVariant(""));
-    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant("/opt/bin/otftotfm"));
+    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant(Platform::texProgram("otftotfm")));
+}
+
+// An otftotfm path that names no program is told when OK is pressed, and the
+// window stays open with nothing saved; an empty field means TeX's own.
+TEST_F(PrefsWindowTest, OkRefusesAnOtftotfmPathThatCannotRun)
+{
+    store({{"otftotfm", ""}});
+    runModal([](Dialog* d) {
+        d->TextField3->setText("/opt/none/otftotfm");
+        d->PushButton1->click();
+        EXPECT_TRUE(d->isVisible()) << "still open";
+        d->TextField3->clear();
+        d->PushButton1->click();
+    });
+    EXPECT_EQ(ui.texts, QStringList{Otfinst::otftotfmProblem("/opt/none/otftotfm")});
+    reloadFromFile();
+    EXPECT_EQ(BPrefs::Value("otftotfm"), QVariant(""));
 }
 
 TEST_F(PrefsWindowTest, SaveWritesEveryChoiceToTheFile)

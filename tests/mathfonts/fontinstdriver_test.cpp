@@ -11,7 +11,7 @@ TEST(FontinstDriver, OnlyNamesTexReadsAsOneFontNameMayStandInADriver)
     for (const char* name : {"cmr10", "ptmri8t", "eurm10.tfm", "a_b+c-d", "9x"})
         EXPECT_TRUE(isDriverFontName(name)) << name;
     for (const char* name : {"", ".", "..", "-cmr10", "ptm ri8t", "a/b", "x}\\input", "x,y", "x%",
-                             "ptm\nri8t", "\xc3\xa9t\xc3\xa9"})
+                             "ptm\nri8t", "cmr10\n", "\xc3\xa9t\xc3\xa9"})
         EXPECT_FALSE(isDriverFontName(QString::fromUtf8(name))) << name;
 }
 

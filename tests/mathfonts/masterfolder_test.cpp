@@ -77,3 +77,46 @@ TEST(AdjustmentsFile, TheOldFileHoldsThePreviousBuildsAdjustments)
     EXPECT_EQ(readAll(old), "second\n");
     EXPECT_FALSE(QFileInfo::exists(current));
 }
+
+TEST(MasterFolder, AnEntryAJobWritesThatIsALinkIsNamedAndOtherLinksAreLeftAlone)
+{
+    const struct {
+        const char* what;
+        const char* link; // made in the master folder, leading outside it
+        bool toFolder;    // to a folder, else to a file
+        bool named;       // linkedEntry names it
+    } cases[] = {
+        {"settings", "settings", false, true},
+        {"adjustments", "adjustments", false, true},
+        {"the previous adjustments", "adjustments-old", false, true},
+        {"metrics", "metrics", false, true},
+        {"substitutions", "subs", false, true},
+        {"the letter pictures", "imgs", true, true},
+        {"the measuring pictures", "tmp", true, true},
+        {"a picture", "imgs/gl1.png", false, true},
+        {"the measuring listing", "tmp/lst.txt", false, true},
+        {"a note no job writes", "notes", false, false},
+        {"deeper than a job writes", "imgs/old/gl1.png", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString master = dir.filePath("jobs/master");
+        const QString outside = dir.filePath("jobs/elsewhere");
+        ASSERT_TRUE(writeFile(outside + "/file"));
+        ASSERT_TRUE(writeFile(master + "/settings"));
+        const QString link = master + '/' + c.link;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        if (!c.toFolder)
+            ASSERT_TRUE(writeFile(master + "/imgs/gl2.png")); // pictures beside it
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.toFolder ? outside : outside + "/file", link));
+        EXPECT_EQ(linkedEntry(master), c.named ? link : QString());
+        EXPECT_EQ(linkedEntryProblem(master).contains(link), c.named);
+    }
+    QTemporaryDir dir;
+    const QString master = dir.filePath("jobs/master");
+    ASSERT_TRUE(QDir().mkpath(master));
+    ASSERT_TRUE(QFile::link(master + "/gone", master + "/metrics"));
+    EXPECT_EQ(linkedEntry(master), master + "/metrics") << "a link that leads nowhere yet";
+}

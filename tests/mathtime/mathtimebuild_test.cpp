@@ -16,6 +16,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,55 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     EXPECT_NE(window->tmpfolder, work) << "a new work folder for every build";
 }
 
+TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideChanges)
+{
+    const QString outside = sandbox.root() + "/jobs/elsewhere";
+    const struct {
+        const char* link;
+        bool toFolder;
+    } cases[] = {{"settings", false}, {"adjustments", false}, {"adjustments-old", false},
+                 {"imgs", true},      {"tmp", true},          {"imgs/gl1.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_TRUE(writeFile(outside + "/target", "the user's own file\n"));
+        const QString link = master + '/' + c.link;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(c.toFolder ? outside : outside + "/target", link));
+        const QStringList before = treeListing(sandbox.root(), {master});
+        ui.texts.clear();
+        window->process();
+        EXPECT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts.value(0).contains(link)) << ui.texts.join('\n').toStdString();
+        EXPECT_EQ(treeListing(sandbox.root(), {master}), before);
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+        ASSERT_TRUE(QFile::remove(link));
+    }
+}
+
+TEST_F(MathtimeBuildTest, AScaleHoldingAControlCharacterIsRefusedBeforeTheSettingsAreWritten)
+{
+    ASSERT_TRUE(writeFile(master + "/settings", "the last build's\n"));
+    for (const QString& scale :
+         {QString("1.1\ntouch PWNED"), QString("1\t1"), QString("1.1") + QChar(0) + "2"}) {
+        SCOPED_TRACE(scale.toStdString());
+        ui.texts.clear();
+        window->TextField4->setText(scale);
+        window->process();
+        EXPECT_EQ(ui.texts, QStringList{"The scale may not hold a control character (a NUL, a "
+                                        "line feed, a tab...): it is written into the settings "
+                                        "file of the master folder."});
+        EXPECT_EQ(readAll(master + "/settings"), "the last build's\n");
+        EXPECT_TRUE(window->tmpfolder.isEmpty()) << "no work folder";
+    }
+}
+
 TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
 {
     ASSERT_TRUE(QFile::remove(standInMetrics));            // fontinst cannot read mt2mitx
     ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the failed command's report
     window->process();
     EXPECT_EQ(ui.pendingAnswers(), 0) << "the failed command is reported";
-    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---FAILED");
     EXPECT_EQ(window->dirty, 1);
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})

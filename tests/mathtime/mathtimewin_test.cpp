@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -144,10 +145,21 @@ TEST_F(MathtimeWinTest, EachMissingPieceStopsTheOpeningWithItsOwnMessage)
                                     "/mt2vitals.txt must hold 106 lines of four whole numbers."});
     qputenv("KERNWICK_APPDIR", savedAppDir);
 
-    // The glyph documents missing from the TeX trees are named at once.
+    // A glyph document missing from the TeX trees is taken from the
+    // program's own support tree; missing there too, it is named at once.
     ASSERT_TRUE(QFile::remove(texmf + "/tex/latex/kernwick/genzmtglyphs.tex"));
     ui.texts.clear();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    EXPECT_TRUE(window) << ui.texts.join('\n').toStdString();
+    if (window)
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString without = sandbox.root() + "/app-without";
+    ASSERT_EQ(MathTimeStandIn::makeAppFolderWithout(without, "genzmtglyphs.tex"), "");
+    qputenv("KERNWICK_APPDIR", without.toLocal8Bit());
+    ui.texts.clear();
     EXPECT_EQ(MathtimeWin(), nullptr);
+    qputenv("KERNWICK_APPDIR", savedAppDir);
     EXPECT_EQ(ui.texts, QStringList{"Unable to locate genzmtglyphs.tex in your TeX trees. "
                                     "Cannot continue."});
 }
@@ -184,6 +196,25 @@ TEST_F(MathtimeWinTest, OpensWith106LabelledRowsAndOnlyTwoButtonsEnabled)
     EXPECT_EQ(window->mt2gw[0], first.value(0).toInt());
     EXPECT_EQ(window->mt2ic[0], first.value(3).toInt());
     EXPECT_GT(window->mt2sub[105], 0);
+}
+
+// Under a larger system font the introduction is not cut: its text area
+// scrolls to its whole height.
+TEST_F(MathtimeWinTest, TheIntroductionScrollsWhenTheFontNeedsMoreRoom)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    QFont large = window->Label1->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    window->Label1->setFont(large);
+    QCoreApplication::sendPostedEvents();
+    const QWidget* viewport = window->Label1->parentWidget();
+    ASSERT_NE(viewport, window.data()) << "the text lies in a scrolling area";
+    const int needed = window->Label1->heightForWidth(window->Label1->width());
+    EXPECT_GT(needed, viewport->height()) << "the case needs more room than the place";
+    EXPECT_GE(window->Label1->height(), needed) << "the whole text, reached by scrolling";
+    EXPECT_TRUE(window->Label1->text().endsWith("much faster than numerical editing."));
 }
 
 TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
@@ -229,6 +260,29 @@ TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
               QStringList{"You may drop only a single folder, not a file. Please start over."});
     EXPECT_TRUE(window->masterfolder.isEmpty());
     EXPECT_TRUE(window->TextField2->text().isEmpty());
+}
+
+TEST_F(MathtimeWinTest, ANewMasterFolderLeavesInstallAsItWasAndInstallThenSaysThereIsNothing)
+{
+    installMathTime();
+    QPointer<class MathtimeWin> window = MathtimeWin();
+    ASSERT_TRUE(window);
+    window->Listbox2_DropObject({folder("first")});
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        window->PushButton7->setEnabled(enabled); // as the last build left it
+        window->tmpfolder = sandbox.documents() + "/tmp1234567";
+        ui.texts.clear();
+        ui.answerYes();
+        window->Listbox2_DropObject({folder("second")});
+        EXPECT_EQ(window->PushButton7->isEnabled(), enabled);
+        EXPECT_TRUE(window->tmpfolder.isEmpty());
+    }
+    window->PushButton7->setEnabled(true);
+    window->berryname = "ppl"; // kept, as the field's Berry name is not
+    ui.texts.clear();
+    window->PushButton7->click();
+    EXPECT_EQ(ui.texts, QStringList{"There is no work folder of a build to install from."});
 }
 
 TEST_F(MathtimeWinTest, TheMasterFolderIsRememberedOnCloseAndARemovedOneOpensSilently)

@@ -343,13 +343,13 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
          {},
          "No folder selected. Installation abandoned",
          {}},
+        // Said plainly, with the file looked for and the folder, before any copy.
         {"no regular font",
          [&] {
              ui.answerPath(fontFolder({{"MinionPro-Bold.otf", regular}}));
-             ui.onModal([](QDialog* dialog) { dialog->close(); }); // otfinfo's failure
          },
-         {},
-         "Error running otfinfo",
+         {"There is no MinionPro-Regular.otf in "},
+         "There is no MinionPro-Regular.otf in ",
          {}},
         {"fonts installed already, and No",
          [&] {

@@ -7,6 +7,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "installers/opentype/otfinstinstall.h"
+#include "platform/commandtext.h"
 #include "platform/paths.h"
 #include "tds/updmapoutput.h"
 #include "tests/core/sandboxtrees.h"
@@ -292,15 +293,31 @@ TEST_F(OtfinstInstallTest, AStyFileWithAnotherNameIsReportedAndOneDifferingInCas
                            "There are sty files with unexpected names:\nminion-x.sty"}));
 }
 
+// Records a terminal hand-over as one, and runs its commands as the sudo in
+// the terminal would, here with the test's own rights.
+class TerminalRuns : public RecordingPrivileged {
+public:
+    TerminalRuns() : RecordingPrivileged(true) {}
+    HandOverResult terminal(const QString& text) override
+    {
+        const HandOverResult result = RecordingPrivileged::run(Platform::withoutSudo(text));
+        calls.last() = {true, text};
+        return result;
+    }
+};
+
 TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesThePersonalFolder)
 {
-    RecordingPrivileged privileged(true);
+    TerminalRuns privileged;
     ASSERT_TRUE(install(input(1)));
     ASSERT_EQ(privileged.calls.size(), 2);
     EXPECT_EQ(privileged.calls[0].text, "cd '" + Module1::texmflocal +
-                                            "' && /usr/bin/unzip -o -qq '" + work + "/minion.zip'");
-    EXPECT_EQ(privileged.calls[1].text,
-              "'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'");
+                                            "' && /usr/bin/sudo /usr/bin/unzip -o -qq '" + work +
+                                            "/minion.zip'");
+    EXPECT_EQ(privileged.calls[1].text, "/usr/bin/sudo '" + Platform::texProgram("mktexlsr") +
+                                            "' '" + Module1::texmflocal + "'");
+    // Both in the terminal, though the preference "sudo" is 0.
+    EXPECT_TRUE(privileged.calls[0].terminal && privileged.calls[1].terminal);
     EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
     QFile lsR(Module1::texmflocal + "/ls-R");
     ASSERT_TRUE(lsR.open(QIODevice::ReadOnly));

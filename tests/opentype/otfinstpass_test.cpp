@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "installers/opentype/otfinstwindow.h"
+#include "installers/opentype/otftotfmpath.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/app/appreset.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -165,4 +167,80 @@ TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemoving
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm"));
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/tfm/lcdftools/minion/"
                                                        "T1-minion-regular.tfm"));
+}
+
+// An otftotfm path that names no program stops "Prepare" with one message
+// before anything is made; a script whose otftotfm has gone since names it in
+// one line, without Python's traceback, and "Run otfinst" ends "failed".
+TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
+{
+    const QString fonts = sandbox.root() + "/work/LatinModern";
+    QDir().mkpath(fonts);
+    ASSERT_TRUE(QFile::copy(kLatinModern, fonts + "/lmroman10-regular.otf"));
+    const QString missing = sandbox.root() + "/no/otftotfm";
+    BPrefs::setValue("otftotfm", missing);
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->Listbox1_DropObject({fonts});
+    w->TextField3->setText("zlm");
+    ui.texts.clear();
+    w->PushButton4->click();
+    EXPECT_EQ(ui.texts, QStringList{Otfinst::otftotfmProblem(missing)});
+    EXPECT_TRUE(ui.texts.value(0).contains(missing));
+    EXPECT_TRUE(w->srcfolder.isEmpty()) << "no script folder";
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
+
+    BPrefs::setValue("otftotfm", "");
+    ui.texts.clear();
+    w->PushButton4->click();
+    ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join("|").toStdString();
+    const QString script = w->srcfolder + "/otfinst0";
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(scriptFile.readAll());
+    scriptFile.close();
+    const QString line = "otftotfmpath = '" + Platform::texProgram("otftotfm") + "'";
+    ASSERT_TRUE(text.contains(line)) << text.toStdString();
+    ASSERT_TRUE(writeFile(
+        script, QString(text).replace(line, "otftotfmpath = '" + missing + "'").toUtf8()));
+    const Platform::ProcessResult run =
+        Platform::runProgram("python3", {script, fonts}, w->srcfolder, -1);
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList said = QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.last(), "otfinst: cannot run " + missing + ": No such file or directory");
+    EXPECT_FALSE(run.output.contains("Traceback")) << run.output.toStdString();
+
+    ui.texts.clear();
+    w->PushButton1->click();
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_EQ(w->StaticText9->text(), "Run otfinst failed.");
+}
+
+TEST(OtftotfmProblem, NamesWhyAPathCannotRun)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain");
+    ASSERT_TRUE(writeFile(plain, "not a program"));
+    const struct {
+        QString path;
+        const char* why; // "" for none
+    } cases[] = {
+        {Platform::texProgram("otftotfm"), ""},
+        {"otftotfm", "it is not an absolute path"},
+        {dir.filePath("none"), "there is no such file"},
+        {dir.path(), "it is not a file"},
+        {plain, "it is not executable"},
+    };
+    for (const auto& c : cases) {
+        const QString problem = Otfinst::otftotfmProblem(c.path);
+        if (*c.why == '\0')
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString(": ") + c.why + ".")) << problem.toStdString();
+    }
+    EXPECT_EQ(Otfinst::otftotfmProgram("  "), Platform::texProgram("otftotfm"));
+    EXPECT_EQ(Otfinst::otftotfmProgram(" /opt/otftotfm "), "/opt/otftotfm");
 }

@@ -582,8 +582,8 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
         EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());
         EXPECT_FALSE(w->PushButton3->isEnabled()) << "updmap waits for Install";
-        EXPECT_EQ(w->StaticText9->text(), c.message.isEmpty() ? "Ready to run 'Test' or 'Install'"
-                                                              : "Running otfinst script(s)");
+        EXPECT_EQ(w->StaticText9->text(),
+                  c.message.isEmpty() ? "Ready to run 'Test' or 'Install'" : "Run otfinst failed.");
     }
     const QStringList log = logLines();
     EXPECT_TRUE(log.contains("This should create .fd and .sty files in " + Module1::texmfhome +

@@ -1,14 +1,19 @@
 // The runners and the shell quoting they rely on.
+#include "platform/busywindow.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -170,4 +175,48 @@ TEST(RunProgram, NegativeTimeOutWaitsWithoutLimit)
     const auto result = Platform::runProgram("/bin/sh", {"-c", "sleep 0.2; echo late"}, {}, -1);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "late\n");
+}
+
+TEST(RunProgram, EnvironmentEntriesJoinTheProgramsOwn)
+{
+    const auto result = Platform::runProgram(
+        "/bin/sh", {"-c", "printf '%s|%s' \"$KW_ONE\" \"${HOME:+home}\""}, {},
+        Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Merged, {"KW_ONE=a=b:c"});
+    EXPECT_EQ(result.output, "a=b:c|home");
+}
+
+// Within a BusyRuns scope a run waits with the event loop running (a timer set
+// before it fires during it) under the busy window, which names the step and
+// the command; its time-out still ends it. Without a scope the run blocks as
+// before: the timer fires only afterwards.
+TEST(RunProgram, WithinABusyScopeTheEventLoopRunsUnderTheBusyWindow)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "in a scope" : "without a scope");
+        bool fired = false;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            fired = true;
+            if (auto* window =
+                    dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+                shown = window->text();
+        });
+        std::optional<Platform::BusyRuns> scope;
+        if (busy)
+            scope.emplace("Show test");
+        const auto result = Platform::runProgram("/bin/sh", {"-c", "sleep 0.2; echo done"});
+        EXPECT_EQ(result.output, "done\n");
+        EXPECT_EQ(fired, busy);
+        if (busy) {
+            EXPECT_TRUE(shown.startsWith("Show test\n")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains("sleep 0.2; echo done")) << shown.toStdString();
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fired);
+    }
+    const Platform::BusyRuns scope("Test");
+    const auto late = Platform::runShell("sleep 5", 300);
+    EXPECT_TRUE(late.timedOut);
+    EXPECT_NE(late.exitCode, 0);
 }

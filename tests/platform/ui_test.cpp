@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +60,26 @@ TEST(QtUi, MessageShowsItsTextAsPlainText)
     EXPECT_EQ(shown, "Item not found: /a/<b>.map");
 }
 
+// A program's report in columns: its text in the fixed font, as plain text.
+TEST(QtUi, AFixedMessageShowsItsTextInTheFixedFont)
+{
+    for (const bool fixed : {false, true}) {
+        bool fixedPitch = !fixed;
+        whenModalShows([&](QWidget* box) {
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), "Family:\tLatin <Modern>");
+            fixedPitch = QFontInfo(label->font()).fixedPitch();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        if (fixed)
+            Ui::fixedMessage("Family:\tLatin <Modern>");
+        else
+            Ui::message("Family:\tLatin <Modern>");
+        EXPECT_EQ(fixedPitch, fixed);
+    }
+}
+
 TEST(QtUi, FileDialogsGiveThePathOrNothing)
 {
     QTemporaryDir dir;
@@ -75,13 +96,44 @@ TEST(QtUi, FileDialogsGiveThePathOrNothing)
     EXPECT_EQ(Ui::chooseFolder("Choose", dir.path()), "");
 }
 
+TEST(QtUi, TheFolderChooserShowsItsTitlePromptAndButton)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString title, directory;
+    QStringList buttons, labels;
+    whenModalShows([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        directory = static_cast<QFileDialog*>(dialog)->directory().path();
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons << button->text();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            labels << label->text();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(Ui::chooseFolder("Select target folder for TDS", dir.path()), dir.path());
+    EXPECT_EQ(title, "Select Folder");
+    EXPECT_EQ(directory, dir.path());
+    EXPECT_TRUE(buttons.contains("Select")) << buttons.join('|').toStdString();
+    EXPECT_TRUE(labels.contains("Select target folder for TDS")) << labels.join('|').toStdString();
+
+    whenModalShows([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(Ui::chooseFolder("Select target folder for output", dir.path(),
+                               "Select Folder to save into"),
+              "");
+    EXPECT_EQ(title, "Select Folder to save into");
+}
+
 TEST(QtUi, AnInstalledBackendTakesOverUntilRemoved)
 {
     struct Counting : Ui::Backend {
         int messages = 0;
         void message(const QString&) override { ++messages; }
         bool question(const QString&, Ui::Answer) override { return false; }
-        QString chooseFolder(const QString&, const QString&) override { return {}; }
+        QString chooseFolder(const Ui::FolderChooser&) override { return {}; }
         QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
         QString saveFile(const QString&, const QString&) override { return {}; }
         int runModal(QDialog*) override { return 0; }

@@ -108,6 +108,10 @@ TEST(AlphabetBuild, AJobStartsOnlyWithItsFolderItsTfmAndNamesThatNameFilesSafely
     };
     for (const auto& c : cases)
         EXPECT_EQ(jobProblem(c.names), c.problem) << c.what;
+
+    // A build writes the settings first: through a link they would land elsewhere.
+    ASSERT_TRUE(QFile::link(tfm, master + "/settings"));
+    EXPECT_TRUE(jobProblem(good).contains(master + "/settings")) << jobProblem(good).toStdString();
 }
 
 TEST(AlphabetBuild, TheSpacingMethodsWidenTheLettersOnce)

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,30 @@ TEST(FdTreeWalk, FindsFdFilesInByteOrderAndSkipsOnlyWhatItCannotRead)
     ::chmod((latex + "/locked").toLocal8Bit().constData(), 0755);
     EXPECT_EQ(found, QStringList({latex + "/a/Z.fd", latex + "/a/t1a.FD", latex + "/a/t1link.fd",
                                   latex + "/b/t1b.fd", latex + "/c/deep/er/t1c.fd"}));
+}
+
+// The sub-folders are walked apart: their files still come in the byte order
+// of one walk among the top folder's own ("a-b.fd" and "a.fd" before "a/",
+// "a0.fd" after it), also when a folder's name is no UTF-8.
+TEST(FdTreeWalk, TopFilesAndSubFoldersKeepTheOrderOfOneWalk)
+{
+    DuplicateTrees trees;
+    trees.add(0, QStringList{"tex/latex/a/t1x.fd", "tex/latex/a/b/t1y.fd", "tex/latex/a.fd",
+                             "tex/latex/a-b.fd", "tex/latex/a0.fd", "tex/latex/b.fd",
+                             "tex/latex/B/t1z.fd", "tex/latex/ab/t1w.fd"});
+    const QString latex = trees.path(0) + "/tex/latex";
+    const QStringList expected{latex + "/B/t1z.fd",   latex + "/a-b.fd",   latex + "/a.fd",
+                               latex + "/a/b/t1y.fd", latex + "/a/t1x.fd", latex + "/a0.fd",
+                               latex + "/ab/t1w.fd",  latex + "/b.fd"};
+    EXPECT_EQ(FdTreeWalk::fdFiles(latex, Qt::CaseInsensitive), expected);
+
+    const QByteArray odd = QFile::encodeName(latex) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const int file = ::creat((odd + "/t1o.fd").constData(), 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    EXPECT_EQ(FdTreeWalk::fdFiles(latex, Qt::CaseInsensitive),
+              expected + QStringList{QFile::decodeName(odd + "/t1o.fd")});
 }
 
 class FdScanTest : public ::testing::Test {

@@ -60,6 +60,45 @@ TEST(ReadLsrFile, SplitsTheListIntoFolderSections)
     }
 }
 
+// Read in pieces, the sections of a list are those of the whole, whatever
+// the number of pieces and wherever the empty lines fall.
+TEST(SplitLsrBody, PiecesHoldTheWholeListsSectionsInOrder)
+{
+    const auto describeRaw = [](const std::vector<QByteArrayView>& pieces) {
+        QStringList parts;
+        for (const QByteArrayView piece : pieces) {
+            forEachLsrSection(piece, [&parts](const LsrRawSection& section) {
+                QStringList entries;
+                for (const QByteArrayView entry : section.entries)
+                    entries << QString::fromUtf8(entry);
+                parts << QString::fromUtf8(section.parent) + ": " + entries.join(", ");
+            });
+        }
+        return parts.join(" | ").toStdString();
+    };
+    QByteArray many = "% ls-R\n";
+    for (int i = 0; i < 40; ++i)
+        many += "./f" + QByteArray::number(i) + ":\na" + QByteArray::number(i) + ".tfm\nb.vf\n\n";
+    const QByteArray cases[] = {
+        many,
+        "% ls-R\n\n\n./tex:\n\n\n\n./fonts:\na.tfm\n\n\n./x:\ny\n\n./z:\n",
+        "% ls-R\r\n./:\r\na.sty\r\n\r\n./tex:\r\nb.sty\r\n\r\n./t2:\r\nc.sty\r\n",
+        "% ls-R\n./a:\nx\n\n./b:\ny",
+        "% ls-R\n",
+    };
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        const QByteArrayView body = lsrBody(text);
+        const std::string whole = describeRaw({body});
+        for (int parts = 1; parts <= 12; ++parts) {
+            const std::vector<QByteArrayView> pieces = splitLsrBody(body, parts);
+            EXPECT_LE(pieces.size(), std::size_t(parts));
+            EXPECT_EQ(describeRaw(pieces), whole) << parts << " parts";
+        }
+    }
+    EXPECT_EQ(splitLsrBody(lsrBody(many), 8).size(), 8u);
+}
+
 TEST(ReadLsrFile, MissingOrFolderListIsAnError)
 {
     QTemporaryDir folder;

@@ -6,6 +6,7 @@
 #include "mathfonts/mathtime/adjustmentlines.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/mathtimescales.h"
+#include "mathfonts/mathtime/packageinstall.h"
 #include "mathfonts/mathtime/packagerewrite.h"
 #include "tests/kit/testfiles.h"
 
@@ -272,6 +273,16 @@ TEST(PackageFile, CrlfSourceGivesLineFeedsAndAMissingMarkerIsNamed)
     }
     QStringList noRoom = markedPackage().mid(0, 11); // \SetSymbolFont is the last line
     EXPECT_EQ(rewritePackage(noRoom, "zpplmt", false, 1000).missingMarker, "\\SetSymbolFont");
+}
+
+TEST(PackageInstall, OnlyAWholeBerryNameOfThreeLettersOrDigitsIsInstalled)
+{
+    QTemporaryDir work; // present: only the name stops these
+    for (const char* berry : {"", "pp", "pplx", "p l", "pp}", "ppl\n", "ppl\r"}) {
+        const InstallOutcome outcome = installPackage(work.path(), berry, false);
+        EXPECT_FALSE(outcome.installed) << berry;
+        EXPECT_EQ(outcome.message, "The Berry name must be three letters or digits.") << berry;
+    }
 }
 
 } // namespace

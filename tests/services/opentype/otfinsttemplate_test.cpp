@@ -1,6 +1,7 @@
 // The otfinst template: cutting the script at its markers, reading its two
 // tables, and the blocks and copies written from them.
 #include "installers/opentype/otfinsttemplate.h"
+#include "installers/opentype/scriptpreparation.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/testfiles.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace Otfinst;
@@ -166,6 +168,33 @@ TEST(OtfinstTemplate, ACopyKeepsTheOtherPiecesAndReplacesTheBlocks)
               "'/tex/latex/x/'\n###endlocalfontsdirmarker\nMID4\n###berrynamemarker\nberryname "
               "= { 'X' : 'abc',\n          }\n###endberrynamemarker\nMID6\n###scaledmarker\n"
               "scaled = { 'X' : 1.0,\n       }\n###endscaledmarker\nTAIL\n");
+}
+
+TEST(OtfinstTemplate, EachScriptIsAnnouncedJustBeforeItIsWrittenAndMadeExecutableAfter)
+{
+    const std::optional<Template> tpl = parseTemplate(kTemplate, nullptr);
+    ASSERT_TRUE(tpl);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("docs/otfinst-abc-4711");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const CopyValues values{"otftotfm", "/tex/latex/x/", {{"X", "abc"}}, "", "X", "1.0"};
+    QStringList seen; // the scripts there when each is announced
+    QString error;
+    ASSERT_TRUE(writeScripts(
+        folder, *tpl, {"OT1", "T1", "LY1"}, values,
+        [&](qsizetype k) {
+            seen << QString::number(k) + ":" +
+                        QDir(folder).entryList(QDir::Files, QDir::Name).join(',');
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(seen, QStringList({"0:", "1:otfinst0", "2:otfinst0,otfinst1"}));
+    EXPECT_FALSE(QFileInfo(folder + "/otfinst2").isExecutable());
+    ASSERT_TRUE(makeScriptsExecutable(folder, 3, &error)) << error.toStdString();
+    for (const char* script : {"otfinst0", "otfinst1", "otfinst2"})
+        EXPECT_TRUE(QFileInfo(folder + "/" + script).isExecutable()) << script;
+    EXPECT_FALSE(makeScriptsExecutable(folder, 4, &error));
+    EXPECT_EQ(error, "Cannot make " + folder + "/otfinst3 executable");
 }
 
 TEST(OtfinstTemplate, TheShippedScriptReadsAndItsCopiesCompileWithAnyFamilyName)

@@ -109,6 +109,9 @@ TEST(XHeightScale, FormatsAndSubfamilies)
     EXPECT_EQ(formatFactor(1.0), "1.");
     EXPECT_EQ(formatFactor(2.5), "2.5");
     EXPECT_EQ(formatFactor(1.0004), "1.");
+    EXPECT_EQ(formatFactor(0.0006), ".001");
+    EXPECT_EQ(formatFactor(0.000431), ".000431") << "not rounded away to a bare point";
+    EXPECT_EQ(formatFactor(0.0000125), ".0000125");
     EXPECT_EQ(subfamilyOf("Subfamily: Bold Italic\nPreferred subfamily: 10 Regular\n"),
               "10 Regular");
     EXPECT_EQ(subfamilyOf("Subfamily: Regular"), "") << "no line feed after it";
