@@ -257,10 +257,12 @@ void afm2tfmWin::install()
     status.show({});
     Afm2tfmInstall installation({Module1::tmpfolder, TextField1->text(), TextField2->text(), tree},
                                 status.updmapHooks());
-    // A finished install has said so through its hooks.
+    // A finished install has said so through its hooks, and so has an
+    // install that stopped part way ("no map is enabled").
     if (!installation.run()) {
         PushButton3->setEnabled(false);
-        status.ended(u"Install"_s, false);
+        if (status.text().isEmpty())
+            status.ended(u"Install"_s, false);
     }
 }
 

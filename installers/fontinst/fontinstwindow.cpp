@@ -11,6 +11,7 @@
 #include "installers/fontinst/fontinstintake.h"
 #include "installers/fontinst/makestep.h"
 #include "mainwindow/escapeguard.h"
+#include "mainwindow/mainwindowface.h"
 #include "mainwindow/statusline.h"
 #include "platform/desktop.h"
 #include "platform/filedrop.h"

@@ -21,20 +21,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
 
 namespace {
 
-// Hands line to the terminal and waits for it; its status, after telling why
-// it did not run when it did not.
-int inTerminal(const QString& line)
+// Hands line to the terminal and waits for it; whether it ran and ended with
+// status 0. Otherwise the user is told why it did not run, or else what
+// failed says of its status.
+bool inTerminal(const QString& line, const std::function<QString(int)>& failed)
 {
     const HandOverResult result = Privileged::instance().terminal(line);
-    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty())
+    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty()) {
         Ui::message(failure);
-    return result.status;
+        return false;
+    }
+    if (result.status != 0)
+        Ui::message(failed(result.status));
+    return result.status == 0;
 }
 
 // The folders below TEXMFVAR's "fonts" that hold one folder per vendor.
@@ -374,17 +381,14 @@ bool OtfinstInstall::transfer()
     }
     // Both go to the terminal, whatever the preference "sudo" says: the user
     // sees the unzip into the local tree and its mktexlsr run.
-    if (const int status = inTerminal(Tds::unpackCommand(target, m_archive, true)); status != 0) {
-        Ui::message(unzipFailed.text(status));
+    if (!inTerminal(Tds::unpackCommand(target, m_archive, true),
+                    [&](int status) { return unzipFailed.text(status); }))
         return false;
-    }
     log(u"Running sudo mktexlsr"_s);
-    if (const int status = inTerminal(Tds::mktexlsrCommand(target)); status != 0) {
-        Ui::message(Tds::TreeInstall::mktexlsrFailure(
-            status, u": the file database of "_s + target + u" is not up to date."_s));
-        return false;
-    }
-    return true;
+    return inTerminal(Tds::mktexlsrCommand(target), [&](int status) {
+        return Tds::TreeInstall::mktexlsrFailure(status, u": the file database of "_s + target +
+                                                             u" is not up to date."_s);
+    });
 }
 
 void OtfinstInstall::emptyPersonalFdFolder()

@@ -617,7 +617,7 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
         EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended "
                                            "with status 1; the installation is incomplete:\n"))
             << ui.texts[0].toStdString();
-        EXPECT_EQ(Window1()->TextField2->text(), "Installation incomplete: no map is enabled.");
+        EXPECT_EQ(window->TextField4->text(), "Installation incomplete: no map is enabled.");
         EXPECT_FALSE(window->PushButton3->isEnabled());
     }
 }

@@ -482,7 +482,6 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended "
                                            "with status "))
             << ui.texts[0].toStdString();
-        EXPECT_EQ(Window1()->TextField2->text(), "Installation incomplete: no map is enabled.");
         EXPECT_EQ(window->StaticText5->text(), "Installation failed.");
         EXPECT_TRUE(window->PushButton2->isHidden());
     }

@@ -306,7 +306,7 @@ TEST_F(GlyphWindowMATest, CellsBeyondAnIntAreHeldAtItsLimitsWhenTheLetterIsLeft)
     for (int column = 1; column <= 4; ++column)
         window->Listbox1->setCell(0, column, huge[column - 1]);
     window->dirty = 0;
-    edit(0, [this](class glyphwindowMA* editor) {
+    edit(0, [](class glyphwindowMA* editor) {
         GlyphDrawing* canvas = editor->Canvas1;
         // The picture lies far left of the origin and the right guide far
         // right of the picture: the box is 10 pixels wide.
@@ -344,7 +344,7 @@ TEST_F(GlyphWindowMATest, DoneWritesTheLetterAndClosesBeforeTheBuild)
 {
     window->Listbox1->setCell(1, 4, "20");
     window->xx[4][1] = 20;
-    edit(1, [this](class glyphwindowMA* editor) {
+    edit(1, [](class glyphwindowMA* editor) {
         GlyphDrawing* canvas = editor->Canvas1;
         // The accent point stands 4 pixels right of the middle.
         const QPoint marker(220, 100);

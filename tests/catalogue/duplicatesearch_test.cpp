@@ -3,6 +3,7 @@
 // name, and a search that is stopped or cannot write its report.
 #include "catalogue/duplicatesearch.h"
 #include "tests/catalogue/duplicatetrees.h"
+#include "tests/kit/testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ namespace {
 // Where the golden reports lie, beside this source.
 QString fixture(const QString& name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-           QStringLiteral("/../fixtures/duplicates/") + name;
+    return fixturePath(QStringLiteral("duplicates/") + name);
 }
 
 std::string readText(const QString& path)

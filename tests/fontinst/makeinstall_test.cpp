@@ -517,42 +517,32 @@ private:
     int m_failing;
 };
 
+// The unzip, mktexlsr and the map's enabling go over as one chain: a status
+// of any of them that is not read would let the install say it finished.
 TEST_F(MakeInstallTest, AFailedMktexlsrOrMapEnablingIsReportedAndEndsTheInstall)
 {
     BPrefs::setValue("method", 1);
     const QString sys = shq(Platform::texProgram("updmap-sys"));
-    const struct {
-        int failing; // the hand-over that fails: 0 the unzip, 1 mktexlsr, 2 and 3 the enabling
-        const char* told;
-    } cases[] = {
-        {1, "mktexlsr ended with status 3: the family's map is not enabled."},
-        {2, nullptr},
-        {3, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.failing);
-        const QString work = stagedTree();
-        OneStepFails privileged(c.failing);
-        ui.texts.clear();
-        ui.answerYes(); // keeps no TDS folder
-        int refreshed = 0;
-        QStringList statuses;
-        FontinstInstall install(Tds::Tree::System, work, "Fam",
-                                {[&](const QString& text) { statuses << text; },
-                                 [](const QString&, const QStringList&) { return true; },
-                                 [&] { ++refreshed; }});
-        EXPECT_FALSE(install.run());
-        ASSERT_EQ(privileged.calls.size(), c.failing + 1) << "nothing runs after the failed step";
-        const QString failed = privileged.calls.last().text;
-        const QString told =
-            c.told ? QString(c.told) : "The command " + failed + " ended with status 3.";
-        EXPECT_EQ(ui.texts.value(ui.texts.size() - 1), told) << ui.texts.join('|').toStdString();
-        EXPECT_FALSE(statuses.contains("Installation finished"));
-        EXPECT_EQ(refreshed, 0);
-        if (c.failing == 3) {
-            EXPECT_TRUE(failed.endsWith(sys + " --enable 'Map=Fam.map'")) << failed.toStdString();
-        }
-    }
+    const QString work = stagedTree();
+    OneStepFails privileged(0);
+    ui.texts.clear();
+    ui.answerYes(); // keeps no TDS folder
+    int refreshed = 0;
+    QStringList statuses;
+    FontinstInstall install(Tds::Tree::System, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QString&, const QStringList&) { return true; },
+                             [&] { ++refreshed; }});
+    EXPECT_FALSE(install.run());
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString chain = privileged.calls[0].text;
+    EXPECT_TRUE(chain.contains(shq(Platform::texProgram("mktexlsr")))) << chain.toStdString();
+    EXPECT_TRUE(chain.endsWith(sys + " --enable 'Map=Fam.map'")) << chain.toStdString();
+    EXPECT_TRUE(ui.texts.value(ui.texts.size() - 1)
+                    .startsWith("The commands run with administrator rights ended with status 3"))
+        << ui.texts.join('|').toStdString();
+    EXPECT_FALSE(statuses.contains("Installation finished"));
+    EXPECT_EQ(refreshed, 0);
 }
 
 TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)

@@ -1,6 +1,8 @@
 #pragma once
 // What an outside program printed, recorded into tests/fixtures/<tool>/ (each
 // folder's README says how), for the parsers of its output.
+#include "tests/kit/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,9 +12,7 @@
 
 inline QString recordedOutput(const QString& tool, const QString& name)
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__))
-                   .dir()
-                   .filePath(QStringLiteral("../fixtures/") + tool + u'/' + name));
+    QFile file(fixturePath(tool + u'/' + name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return QString::fromUtf8(file.readAll());
 }

@@ -16,3 +16,8 @@ bool writeFile(const QString& path, const QByteArray& contents)
                   << file.errorString().toStdString();
     return false;
 }
+
+QString fixturePath(const QString& relative)
+{
+    return QStringLiteral(KERNWICK_TEST_FIXTURES "/") + relative;
+}

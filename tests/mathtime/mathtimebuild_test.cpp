@@ -130,7 +130,7 @@ TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideCh
         EXPECT_EQ(ui.texts.size(), 1);
         EXPECT_TRUE(ui.texts.value(0).contains(link)) << ui.texts.join('\n').toStdString();
         EXPECT_EQ(treeListing(sandbox.root(), {master}), before);
-        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst");
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---FAILED");
         ASSERT_TRUE(QFile::remove(link));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The trace logs recorded from real pdflatex runs (tests/fixtures/tracer).
+#include "tests/kit/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +9,7 @@
 
 inline QString traceFixture(const QString& name)
 {
-    const QDir folder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                      QStringLiteral("/../fixtures/tracer"));
-    QFile file(folder.filePath(name + QStringLiteral(".log")));
+    QFile file(fixturePath(QStringLiteral("tracer/") + name + QStringLiteral(".log")));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<missing fixture ") + name + u'>';
     return QString::fromUtf8(file.readAll());

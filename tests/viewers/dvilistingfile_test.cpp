@@ -1,5 +1,6 @@
 // The DVI listing file: its name beside the DVI file, its lines, and the
 // model that shows the same rows.
+#include "tests/kit/testfiles.h"
 #include "tests/viewers/dvibytes.h"
 #include "tests/viewers/listingbytes.h"
 #include "viewers/dvidecoder.h"
@@ -82,7 +83,7 @@ QByteArray linesOfCells(const DviListing& listing)
 // files that were saved from it before, byte for byte, filtered or not.
 TEST(DviListingFile, ARealDocumentIsSavedAsItAlwaysWas)
 {
-    const QDir fixtures(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../fixtures/dvi"));
+    const QDir fixtures(fixturePath("dvi"));
     QTemporaryDir dir;
     for (const auto& [fontChangesOnly, expected] :
          {std::pair{false, "page.sav"}, std::pair{true, "page-fonts.sav"}}) {
