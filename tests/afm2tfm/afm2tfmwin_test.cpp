@@ -18,6 +18,7 @@
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
@@ -453,6 +454,7 @@ TEST_F(Afm2tfmWinTest, PrepareStopsOnBadRows)
                                     "points, not \"12pt\"."});
     EXPECT_TRUE(Module1::tmpfolder.isEmpty());
     EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+    saveScreenshot(window, "failure-afm2tfm-prepare");
 
     ui.texts.clear();
     window->Listbox1->setCell(0, 2, "10");
@@ -516,6 +518,7 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     EXPECT_EQ(ui.texts, QStringList{"There are no .afm files to install in " + Module1::tmpfolder});
     EXPECT_FALSE(window->PushButton3->isEnabled());
     EXPECT_EQ(window->TextField4->text(), "Install failed.");
+    saveScreenshot(window, "failure-afm2tfm-install-nothing-prepared");
 }
 
 // "texlive" copies into TEXMFVAR; an installed map of the family's name stops
@@ -618,6 +621,7 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
                                            "with status 1; the installation is incomplete:\n"))
             << ui.texts[0].toStdString();
         EXPECT_EQ(window->TextField4->text(), "Installation incomplete: no map is enabled.");
+        saveScreenshot(window, "failure-afm2tfm-install-incomplete");
         EXPECT_FALSE(window->PushButton3->isEnabled());
     }
 }

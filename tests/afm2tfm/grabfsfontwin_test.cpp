@@ -19,6 +19,7 @@
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/fontsitestandin.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
@@ -359,6 +360,7 @@ TEST_F(GrabFSFontTest, AFamilyWithoutFontFilesStopsBeforeAnything)
         EXPECT_TRUE(privileged.calls.isEmpty());
         EXPECT_TRUE(Window1()->TextField2->text().isEmpty()); // updmap did not run
         EXPECT_EQ(window->StaticText5->text(), "Installation failed.");
+        saveScreenshot(window, "failure-fontsite-no-font-files-" + QString::number(target));
         EXPECT_TRUE(window->PushButton2->isHidden());
     }
 }
@@ -483,6 +485,7 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
                                            "with status "))
             << ui.texts[0].toStdString();
         EXPECT_EQ(window->StaticText5->text(), "Installation failed.");
+        saveScreenshot(window, "failure-fontsite-unpack");
         EXPECT_TRUE(window->PushButton2->isHidden());
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/screenshot.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -98,6 +99,7 @@ TEST_F(AlphabetJob, ABadPackageNameStopsTheBuildBeforeAnythingIsWritten)
     EXPECT_EQ(QDir(sandbox.documents()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               documents);
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
+    saveScreenshot(window, "failure-math-alphabet-process");
     EXPECT_FALSE(window->PushButton2->isEnabled());
     EXPECT_FALSE(window->PushButton3->isEnabled());
 

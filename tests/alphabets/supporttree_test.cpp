@@ -6,6 +6,7 @@
 #include "platform/busywindow.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/screenshot.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -139,6 +140,7 @@ TEST_F(SupportTree, AMissingSupportFileIsNamedInOneMessageAndTheStatusSaysFailed
     EXPECT_TRUE(ui.texts.value(0).contains(app + "/TDS"));
     EXPECT_TRUE(ui.modalTitles.isEmpty()) << "no TeX log window";
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
+    saveScreenshot(window, "failure-math-alphabet-missing-support-file");
     EXPECT_FALSE(window->PushButton2->isEnabled());
 }
 

@@ -9,47 +9,12 @@
 #include "platform/tabpanel.h"
 #include "tests/app/appreset.h"
 #include "tests/app/everywindow.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
-
-namespace {
-
-QString screenshotFolder()
-{
-    QString folder = qEnvironmentVariable("KERNWICK_SCREENSHOTS");
-    if (folder.isEmpty())
-        folder = QDir::current().absoluteFilePath("screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-void saveGrab(QWidget* widget, QString name)
-{
-    QApplication::processEvents();
-    const QPixmap picture = widget->grab();
-    ASSERT_FALSE(picture.isNull()) << name.toStdString();
-    name.replace(QRegularExpression("[^A-Za-z0-9.-]+"), "-");
-    const QString path = screenshotFolder() + "/" + name + ".png";
-    ASSERT_TRUE(picture.save(path)) << path.toStdString();
-    // A picture that is one flat colour shows nothing of the window.
-    const QImage image = picture.toImage();
-    const QRgb corner = image.pixel(0, 0);
-    bool varied = false;
-    for (int y = 0; y < image.height() && !varied; y += 7)
-        for (int x = 0; x < image.width() && !varied; x += 7)
-            varied = image.pixel(x, y) != corner;
-    EXPECT_TRUE(varied) << path.toStdString();
-}
-
-} // namespace
 
 TEST(Screenshots, EveryWindowAndTab)
 {
@@ -66,11 +31,12 @@ TEST(Screenshots, EveryWindowAndTab)
     const int selected = main->TabPanel1->value();
     for (int i = 0; i < tabs.size(); ++i) {
         main->TabPanel1->setValue(i);
-        saveGrab(main, QString("main-%1-%2").arg(i).arg(tabs[i]));
+        saveScreenshot(main, QString("main-%1-%2").arg(i).arg(tabs[i]));
     }
     main->TabPanel1->setValue(selected);
 
-    visitEveryWindow(ui, [](const QString& name, QWidget* window) { saveGrab(window, name); });
+    visitEveryWindow(ui,
+                     [](const QString& name, QWidget* window) { saveScreenshot(window, name); });
     ui.texts.clear(); // what the windows said on opening
     resetApplication();
 }

@@ -14,6 +14,7 @@
 #include "platform/windowlist.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -227,6 +228,10 @@ TEST_F(FontInstWindowTest, MakeIsEnabledOnlyWhenBothTexRunsSucceeded)
         EXPECT_EQ(window->PushButton4->isEnabled(), c.status == "...prep done...");
         EXPECT_EQ(window->TextField2->text(),
                   "Created " + window->tmpfname + " for fontinst" + c.status);
+        if (c.status != "...prep done...")
+            saveScreenshot(window, "failure-fontinst-process-" + QString::number(c.familyStatus) +
+                                       QString::number(c.mapStatus) +
+                                       (c.writesScript ? "" : "-noscript"));
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

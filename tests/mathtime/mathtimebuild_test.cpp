@@ -13,6 +13,7 @@
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -160,6 +161,7 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     EXPECT_EQ(ui.pendingAnswers(), 0) << "the failed command is reported";
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---FAILED");
     EXPECT_EQ(window->dirty, 1);
+    saveScreenshot(window, "failure-mathtime-process");
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();

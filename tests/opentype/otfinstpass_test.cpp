@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
@@ -190,6 +191,7 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     EXPECT_TRUE(w->srcfolder.isEmpty()) << "no script folder";
     EXPECT_FALSE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
+    saveScreenshot(w, "failure-otfinst-prepare");
 
     BPrefs::setValue("otftotfm", "");
     ui.texts.clear();
@@ -216,6 +218,7 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     w->PushButton1->click();
     EXPECT_EQ(ui.texts.size(), 1);
     EXPECT_EQ(w->StaticText9->text(), "Run otfinst failed.");
+    saveScreenshot(w, "failure-otfinst-run");
 }
 
 TEST(OtftotfmProblem, NamesWhyAPathCannotRun)

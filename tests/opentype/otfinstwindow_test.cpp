@@ -10,6 +10,7 @@
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -305,6 +306,7 @@ TEST_F(OtfinstWindowTest, ATrueTypeFlavoredFontIsRefusedAtTheDrop)
     EXPECT_FALSE(w->PushButton4->isEnabled());
     EXPECT_FALSE(w->CheckBox2->isChecked());
     EXPECT_EQ(w->StaticText9->text(), "Refused: not PostScript-flavored fonts");
+    saveScreenshot(w, "failure-otfinst-truetype-drop");
     EXPECT_EQ(desktop.raised, QList<const QWidget*>{w});
 
     // A PostScript-flavored family afterwards is taken.
