@@ -159,6 +159,7 @@ int main(int argc, char** argv)
     SilentUi ui;
     Ui::setBackend(&ui);
     RecordingPrivileged privileged(true);
+    RecordingDesktop desktop; // the window raises itself after a drop
     QStringList folders;
     for (const auto& family : kFamilies) {
         const QString folder = sandbox.root() + u"/fonts/"_s + QLatin1String(family.stem);
