@@ -164,14 +164,14 @@ int runSudo(const QString& cmd)
     return sudoHandOver(cmd).status;
 }
 
-HandOverResult sudoHandOver(const QString& cmd)
+HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
 {
     HandOverResult result;
     const QString stripped = stripSudo(cmd);
     // Commands that ask for no administrator rights (the personal
     // updmap-user) need no password.
     const bool asksForRights = stripped != cmd;
-    if (BPrefs::intValue(PrefKey::sudo.name) != 0) {
+    if (way == HandOverWay::Terminal || BPrefs::intValue(PrefKey::sudo.name) != 0) {
         Ui::message(asksForRights ? u"Commands are being sent to your terminal window. Your "
                                     "password may be required."_s
                                   : u"Commands are being sent to your terminal window."_s);
@@ -197,9 +197,9 @@ QString privilegedChainFailure(int status, const QStringList& lines)
            QString::number(status) + u"; the installation is incomplete:\n"_s + lines.join(u'\n');
 }
 
-bool runPrivilegedChain(const QStringList& lines)
+bool runPrivilegedChain(const QStringList& lines, HandOverWay way)
 {
-    const HandOverResult result = sudoHandOver(lines.join(u" && "_s));
+    const HandOverResult result = sudoHandOver(lines.join(u" && "_s), way);
     if (result.outcome != HandOver::Ran)
         return false; // told by the hand-over
     if (result.status != 0)

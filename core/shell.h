@@ -46,14 +46,17 @@ QString doshellkpsew(const QStringList& arguments);
 // (authentication dismissed or impossible, no terminal) are reported to the
 // user.
 int runSudo(const QString& cmd);
+// Where a hand-over goes: as the preference "sudo" says, or to the terminal
+// whatever it says (for a step whose commands the user is to see).
+enum class HandOverWay { ByPreference, Terminal };
 // runSudo with the whole outcome: whether the commands ran at all (when they
 // did not, the user has been told why) and their status.
-HandOverResult sudoHandOver(const QString& cmd);
+HandOverResult sudoHandOver(const QString& cmd, HandOverWay way = HandOverWay::ByPreference);
 // Hands the privileged lines of one step over at once, chained with "&&" so
 // that the first failure stops the rest and gives the status: the user is
 // asked for rights once. A failure is told here (why the hand-over did not
 // run, or the status with the lines). True when every line ended with 0.
-bool runPrivilegedChain(const QStringList& lines);
+bool runPrivilegedChain(const QStringList& lines, HandOverWay way = HandOverWay::ByPreference);
 // The message of a chain whose commands ran and ended with status.
 QString privilegedChainFailure(int status, const QStringList& lines);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.

@@ -28,21 +28,37 @@ bool TdsInstall::run()
     m_staged = Module1::searchtmp(m_work);
     const Tds::TreeInstall install(m_target, m_hooks);
     const QString stem = QFileInfo(m_work).fileName();
-    if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n')) ||
-        !install.transfer(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}},
+    const Tds::StatusMessage packFailed{u"Error zipping "_s + m_work + u". Errorcode="_s, {}};
+    if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n')))
+        return false;
+    if (m_target.privileged) {
+        if (!install.pack(m_work, stem, packFailed) || !installSystem(install, stem))
+            return false;
+        offerDeletion();
+        return true;
+    }
+    if (!install.transfer(m_work, stem, packFailed,
                           {{u"Error unzipping "_s + stem + u". Errorcode="_s, {}},
                            u"Aborting due to unzipping error"_s,
-                           {},
-                           true},
+                           {}},
                           true))
         return false;
     offerDeletion();
     m_hooks.status(u"Done"_s);
     // Only the system and the permanent personal tree have their maps enabled.
-    if (m_tree == Tds::Tree::System || m_tree == Tds::Tree::Personal)
-        install.enableMaps(m_staged.maps, m_staged.kinds,
-                           Module1::updmapArgumentMethod(m_tree == Tds::Tree::System ? 1 : 0));
+    if (m_tree == Tds::Tree::Personal)
+        install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(0));
     return true;
+}
+
+bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& stem) const
+{
+    // The unzip, mktexlsr and a system method's map enabling go over in one
+    // hand-over: the user is asked once. The work folder, which holds the
+    // archive, is offered for deletion after it.
+    m_hooks.status(u"Sending copy commands to shell"_s);
+    return install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(1),
+                              install.unpackLines(m_work + u'/' + stem + u".zip"_s));
 }
 
 bool TdsInstall::chooseTarget()

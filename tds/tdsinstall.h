@@ -26,6 +26,9 @@ private:
     // The tree to install into, with or without administrator rights; false
     // when the user cancelled the choice.
     bool chooseTarget();
+    // Into a target that needs administrator rights: the packed tree's unzip,
+    // mktexlsr and the map enabling in one hand-over; false when it failed.
+    bool installSystem(const Tds::TreeInstall& install, const QString& stem) const;
     void offerDeletion() const;
 
     Tds::Tree m_tree;

@@ -7,7 +7,6 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "platform/namequery.h"
-#include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
@@ -15,34 +14,16 @@
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
-#include "tds/treemovecommands.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
 
 namespace {
-
-// Hands line to the terminal and waits for it; whether it ran and ended with
-// status 0. Otherwise the user is told why it did not run, or else what
-// failed says of its status.
-bool inTerminal(const QString& line, const std::function<QString(int)>& failed)
-{
-    const HandOverResult result = Privileged::instance().terminal(line);
-    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty()) {
-        Ui::message(failure);
-        return false;
-    }
-    if (result.status != 0)
-        Ui::message(failed(result.status));
-    return result.status == 0;
-}
 
 // The folders below TEXMFVAR's "fonts" that hold one folder per vendor.
 const QStringList kVendorKinds = {u"enc/dvips"_s, u"tfm"_s, u"vf"_s, u"type1"_s, u"map/dvips"_s};
@@ -379,16 +360,12 @@ bool OtfinstInstall::transfer()
         Ui::message(noTree);
         return false;
     }
-    // Both go to the terminal, whatever the preference "sudo" says: the user
-    // sees the unzip into the local tree and its mktexlsr run.
-    if (!inTerminal(Tds::unpackCommand(target, m_archive, true),
-                    [&](int status) { return unzipFailed.text(status); }))
-        return false;
+    // The unzip into the local tree and its mktexlsr go to the terminal in one
+    // hand-over, whatever the preference "sudo" says: the user sees them and
+    // is asked once; a failed unzip stops mktexlsr.
     log(u"Running sudo mktexlsr"_s);
-    return inTerminal(Tds::mktexlsrCommand(target), [&](int status) {
-        return Tds::TreeInstall::mktexlsrFailure(status, u": the file database of "_s + target +
-                                                             u" is not up to date."_s);
-    });
+    return Module1::runPrivilegedChain(install.unpackLines(m_archive),
+                                       Module1::HandOverWay::Terminal);
 }
 
 void OtfinstInstall::emptyPersonalFdFolder()

@@ -9,6 +9,8 @@
 #include "installers/opentype/otfinstinstall.h"
 #include "platform/commandtext.h"
 #include "platform/paths.h"
+#include "tds/tdstransfer.h"
+#include "tds/treemovecommands.h"
 #include "tds/updmapoutput.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
@@ -310,14 +312,19 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
 {
     TerminalRuns privileged;
     ASSERT_TRUE(install(input(1)));
-    ASSERT_EQ(privileged.calls.size(), 2);
-    EXPECT_EQ(privileged.calls[0].text, "cd '" + Module1::texmflocal +
-                                            "' && /usr/bin/sudo /usr/bin/unzip -o -qq '" + work +
-                                            "/minion.zip'");
-    EXPECT_EQ(privileged.calls[1].text, "/usr/bin/sudo '" + Platform::texProgram("mktexlsr") +
-                                            "' '" + Module1::texmflocal + "'");
-    // Both in the terminal, though the preference "sudo" is 0.
-    EXPECT_TRUE(privileged.calls[0].terminal && privileged.calls[1].terminal);
+    // The unzip and mktexlsr in one hand-over, chained so that a failed unzip
+    // stops mktexlsr: the user is told once that they go to the terminal.
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text,
+              "cd '" + Module1::texmflocal + "' && /usr/bin/sudo /usr/bin/unzip -o -qq '" + work +
+                  "/minion.zip' && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
+                  Module1::texmflocal + "'");
+    EXPECT_EQ(ui.texts.count("Commands are being sent to your terminal window. Your password may "
+                             "be required."),
+              1)
+        << lines(ui.texts);
+    // In the terminal, though the preference "sudo" is 0.
+    EXPECT_TRUE(privileged.calls[0].terminal);
     EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
     QFile lsR(Module1::texmflocal + "/ls-R");
     ASSERT_TRUE(lsR.open(QIODevice::ReadOnly));
@@ -347,16 +354,33 @@ TEST_F(OtfinstInstallTest, ALinkInTheGatheredTreeIsNeverUnpackedAsRoot)
     EXPECT_EQ(treeListing(sandbox.root(), skipped), before);
 }
 
+// A hand-over that did not run, or whose unzip failed (the local tree is
+// gone), is told and keeps the personal folder; mktexlsr does not run after a
+// failed unzip.
 TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder)
 {
-    RecordingPrivileged privileged(true);
-    privileged.outcome = HandOver::Dismissed;
-    EXPECT_FALSE(install(input(2)));
-    EXPECT_EQ(privileged.calls.size(), 1) << "no mktexlsr after a failed unpack";
-    // Why the commands did not run, not an unzip error.
-    EXPECT_EQ(ui.texts.last(), Module1::handOverFailure(HandOver::Dismissed));
-    EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));
-    EXPECT_NE(statuses.last(), "Ready to run 'updmap'");
+    const QString local = Module1::texmflocal;
+    for (const bool ran : {false, true}) {
+        SCOPED_TRACE(ran);
+        TerminalRuns privileged;
+        if (!ran)
+            privileged.outcome = HandOver::Dismissed;
+        Module1::texmflocal = ran ? sandbox.root() + "/no/such/tree" : local;
+        ui.texts.clear();
+        EXPECT_FALSE(install(input(2)));
+        ASSERT_EQ(privileged.calls.size(), 1);
+        // Why the commands did not run, not an unzip error; or the status
+        // with the lines.
+        const QString told =
+            ran ? Module1::privilegedChainFailure(
+                      2, {Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true),
+                          Tds::mktexlsrCommand(Module1::texmflocal)})
+                : Module1::handOverFailure(HandOver::Dismissed);
+        EXPECT_EQ(ui.texts.last(), told);
+        EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/ls-R"));
+        EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));
+        EXPECT_NE(statuses.last(), "Ready to run 'updmap'");
+    }
 }
 
 // The trees and the Documents folder of a user whose folder names hold shell

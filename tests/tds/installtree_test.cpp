@@ -271,26 +271,36 @@ TEST_F(InstallTree, AnotherFileSystemGetsTheTreeByZipAndUnzip)
     EXPECT_TRUE(privileged.calls.isEmpty());
 }
 
-// The system tree: the unpack goes through the privileged hand-over with every
-// path quoted, then updmap(1) by preference "method". Nothing runs here: the
-// recorder only records.
-TEST_F(InstallTree, SystemInstallHandsTheUnpackOverAndEnablesBySystemMethod)
+// The system tree: the unzip, mktexlsr of the tree and updmap's commands by
+// preference "method" go over in one hand-over with every path quoted, chained
+// so that a failure stops the rest; the user is told once that the commands go
+// to the terminal, and the work folder is offered for deletion after them.
+// Nothing runs here: the recorder only records.
+TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
 {
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 1);
+    BPrefs::setValue("method", 1);
     stageTimes();
     ui.answerNo();
 
     install(0);
 
-    ASSERT_EQ(privileged.calls.size(), 2);
+    ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::texmflocal) +
-                                            " && /usr/bin/sudo /usr/bin/unzip -o -qq " +
-                                            shq(work + "/" + stem + ".zip"));
-    EXPECT_TRUE(privileged.calls[1].text.startsWith("/usr/bin/sudo " +
-                                                    shq(Platform::texProgram("mktexlsr"))));
-    EXPECT_EQ(ui.texts.value(1), kDelete);
+    const QStringList chain = privileged.calls[0].text.split(" && ");
+    ASSERT_GE(chain.size(), 5) << privileged.calls[0].text.toStdString();
+    EXPECT_EQ(chain[0], "cd " + shq(Module1::texmflocal));
+    EXPECT_EQ(chain[1], "/usr/bin/sudo /usr/bin/unzip -o -qq " + shq(work + "/" + stem + ".zip"));
+    EXPECT_EQ(chain[2], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                            shq(Module1::texmflocal));
+    const QString updmap = chain.mid(3).join(" && ");
+    EXPECT_TRUE(updmap.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys"))))
+        << updmap.toStdString();
+    EXPECT_TRUE(updmap.contains("--enable 'Map=kwutm.map'")) << updmap.toStdString();
+    EXPECT_EQ(ui.texts, QStringList({"Commands are being sent to your terminal window. Your "
+                                     "password may be required.",
+                                     kDelete}));
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
     expectReset();
 }
@@ -312,27 +322,30 @@ TEST_F(InstallTree, AFailedPrivilegedUnpackStopsTheInstallation)
 
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_EQ(ui.texts, QStringList{Module1::handOverFailure(outcome)});
-        EXPECT_EQ(window->TextField2->text(), "Aborting due to unzipping error");
+        EXPECT_EQ(window->TextField2->text(), "Installation incomplete: no map is enabled.");
         expectKept();
     }
 }
 
-// A privileged unpack that ran and failed is reported like an unprivileged
-// one: no map is enabled, no deletion offered, the drops and the work folder
-// stay.
+// A privileged chain that ran and failed (its unzip, here) stops there: the
+// status and the lines are told, no map is enabled, no deletion offered, the
+// drops and the work folder stay.
 TEST_F(InstallTree, AFailedPrivilegedUnzipStopsTheInstallation)
 {
     RecordingPrivileged privileged(true);
-    Module1::texmflocal = sandbox.root() + "/no/such/tree";
+    const QString gone = sandbox.root() + "/no/such/tree";
+    Module1::texmflocal = gone;
     stageTimes();
 
     install(0);
 
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_TRUE(ui.texts.contains("Error unzipping " + stem + ". Errorcode=2"))
-        << ui.texts.join("|").toStdString();
-    EXPECT_FALSE(ui.texts.contains(kDelete));
-    EXPECT_EQ(window->TextField2->text(), "Aborting due to unzipping error");
+    ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended with "
+                                       "status 2; the installation is incomplete:\ncd " +
+                                       shq(gone) + " && "))
+        << ui.texts[0].toStdString();
+    EXPECT_EQ(window->TextField2->text(), "Installation incomplete: no map is enabled.");
     expectKept();
 }
 
@@ -349,10 +362,12 @@ TEST_F(InstallTree, ANonFontTreeMayGoToTheDistributionTree)
     install(0);
 
     EXPECT_EQ(ui.texts.value(0), kNotFont);
-    ASSERT_EQ(privileged.calls.size(), 2);
-    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::texmfdist) +
-                                            " && /usr/bin/unzip -o -qq " +
-                                            shq(work + "/" + stem + ".zip"));
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(privileged.calls[0].text.startsWith(
+        "cd " + shq(Module1::texmfdist) + " && /usr/bin/unzip -o -qq " +
+        shq(work + "/" + stem + ".zip") + " && " + shq(Platform::texProgram("mktexlsr")) + " " +
+        shq(Module1::texmfdist) + " && "))
+        << privileged.calls[0].text.toStdString();
 }
 
 // The impermanent tree gets no map enabling; "Test installation" shows when
