@@ -143,16 +143,6 @@ QStringList TreeInstall::copyLines(const QString& folder) const
     return {copyToTargetCommand(folder, m_target.path, true), mktexlsrCommand(m_target.path)};
 }
 
-int TreeInstall::mktexlsr() const
-{
-    return Module1::runSudo(mktexlsrCommand(m_target.path));
-}
-
-QString TreeInstall::mktexlsrFailure(int status, const QString& tail)
-{
-    return u"mktexlsr ended with status "_s + QString::number(status) + tail;
-}
-
 bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
                              int method, const QStringList& first) const
 {

@@ -86,9 +86,6 @@ public:
     // user told so, before anything is copied.
     bool copy(const QString& folder) const;
 
-    // Rebuilds the ls-R of the target tree with administrator rights; the status.
-    int mktexlsr() const;
-
     // The privileged lines that unpack archive (an absolute path) in the
     // target, or copy the items at the top of folder into it, and then
     // rebuild its ls-R: for one hand-over with what follows them (see
@@ -96,8 +93,6 @@ public:
     // the copy would write through a link out of the target, which it says.
     QStringList unpackLines(const QString& archive) const;
     QStringList copyLines(const QString& folder) const;
-    // "mktexlsr ended with status N" followed by tail.
-    static QString mktexlsrFailure(int status, const QString& tail);
 
     // After an installation into the system tree: when TeX reads personal
     // master maps, which hide the system's, tells the user so and what to

@@ -52,10 +52,7 @@ bool MinionProInstall::run()
     if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
         return false;
     removeArchives();
-    if (!copyTree())
-        return false;
-    enableMap();
-    return true;
+    return installTree();
 }
 
 QString MinionProInstall::download(const QUrl& url, const QString& target)
@@ -306,33 +303,37 @@ void MinionProInstall::removeArchives()
     log(u"Removing zip file downloads"_s);
 }
 
-bool MinionProInstall::copyTree()
+bool MinionProInstall::installTree()
 {
-    m_system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
+    const bool system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
     const Tds::TreeInstall install(
-        Tds::installTarget(m_system ? Tds::Tree::System : Tds::Tree::Personal),
+        Tds::installTarget(system ? Tds::Tree::System : Tds::Tree::Personal),
         {m_hooks.status, {}, m_hooks.refresh});
     const QString& target = install.target().path;
     if (target.isEmpty())
         return fail(u"There is no TeX tree to install MinionPro into."_s);
-    if (!install.copy(m_tds))
-        return fail(u"The MinionPro files could not be copied into "_s + target +
-                    u"; MinionPro.map is not enabled."_s);
-    if (m_system) {
-        if (const int status = install.mktexlsr(); status != 0)
-            return fail(
-                Tds::TreeInstall::mktexlsrFailure(status, u": MinionPro.map is not enabled."_s));
-    }
-    log(u"Copied "_s + m_tds + u" into "_s + target);
-    return true;
-}
-
-void MinionProInstall::enableMap()
-{
     // updmap-sys, run as root, cannot see a personal tree.
-    const int method = BPrefs::intValue(PrefKey::method.name);
-    Module1::enableMaps({u"MinionPro.map"_s}, Module1::kPostScriptWithMap,
-                        Module1::updmapArgumentMethod(m_system && method > 0 ? 1 : 0), m_hooks);
+    const int method =
+        Module1::updmapArgumentMethod(system && BPrefs::intValue(PrefKey::method.name) > 0 ? 1 : 0);
+    const QStringList maps{u"MinionPro.map"_s};
+    const QString notCopied = u"The MinionPro files could not be copied into "_s + target +
+                              u"; MinionPro.map is not enabled."_s;
+    const QString copied = u"Copied "_s + m_tds + u" into "_s + target;
+    if (system) {
+        // The copy, mktexlsr and a system method's map enabling go over in one
+        // hand-over: the user is asked once, and told of its failure.
+        const QStringList copy = install.copyLines(m_tds);
+        if (copy.isEmpty())
+            return fail(notCopied);
+        const bool installed = install.enableMaps(maps, Module1::kPostScriptWithMap, method, copy);
+        log(installed ? copied : notCopied);
+        return installed;
+    }
+    if (!install.copy(m_tds))
+        return fail(notCopied);
+    log(copied);
+    install.enableMaps(maps, Module1::kPostScriptWithMap, method);
+    return true;
 }
 
 namespace Module1 {

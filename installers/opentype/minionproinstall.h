@@ -67,10 +67,10 @@ private:
     bool fetchMetrics();
     // The downloaded archives removed from the tree.
     void removeArchives();
-    // The tree copied into the local tree (with mktexlsr) or the personal one.
-    bool copyTree();
-    // "MinionPro.map" enabled through updmap.
-    void enableMap();
+    // The tree copied into the local tree (with mktexlsr) or the personal one,
+    // and "MinionPro.map" enabled through updmap; for the local tree in one
+    // hand-over.
+    bool installTree();
     // Writes a line to the run's log.
     void log(const QString& text);
     // Says text to the user and logs it; returns false.
@@ -83,7 +83,6 @@ private:
     QString m_fontFolder;
     QStringList m_fonts; // base names of the copied fonts
     bool m_scriptL = false;
-    bool m_system = false; // installed into TEXMFLOCAL
     QString m_encoding;
     QStringList m_fetched; // archive names in the TDS folder
 };

@@ -45,17 +45,11 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
     }
     if (!useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
-    const Tds::TreeInstall local(Tds::installTarget(Tds::Tree::System), {});
-    if (!local.copy(tds)) {
-        Ui::message(u"The alphabet could not be copied into "_s + Module1::texmflocal +
-                    u"; its file list was not renewed."_s);
-        return false;
-    }
-    if (local.mktexlsr() != 0) {
-        Ui::message(u"mktexlsr could not renew the file list of "_s + Module1::texmflocal + u'.');
-        return false;
-    }
-    return true;
+    // The copy and mktexlsr go over in one hand-over: the user is asked once,
+    // and a failed copy stops mktexlsr.
+    const QStringList lines =
+        Tds::TreeInstall(Tds::installTarget(Tds::Tree::System), {}).copyLines(tds);
+    return !lines.isEmpty() && Module1::runPrivilegedChain(lines);
 }
 
 } // namespace Alphabets

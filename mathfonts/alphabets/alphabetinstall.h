@@ -6,8 +6,8 @@
 
 namespace Alphabets {
 
-// Installs workFolder's "TDS": with useAdmin into TEXMFLOCAL through two
-// awaited hand-overs, of which a failed copy stops the second; otherwise
+// Installs workFolder's "TDS": with useAdmin into TEXMFLOCAL, the copy and
+// mktexlsr in one awaited hand-over that a failed copy stops; otherwise
 // copied into TEXMFHOME by the program, files of the same names replaced.
 // Each failure is told to the user; true when everything was installed.
 bool installAlphabet(const QString& workFolder, bool useAdmin);

@@ -41,7 +41,8 @@ void MathtimeWin::PushButton7_Action()
     const bool system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
     const MathTime::InstallOutcome outcome = MathTime::installPackage(tmpfolder, berryname, system);
     if (!outcome.installed) {
-        Ui::message(outcome.message);
+        if (!outcome.message.isEmpty())
+            Ui::message(outcome.message);
         return;
     }
     TextArea1->setPlainText(outcome.message);

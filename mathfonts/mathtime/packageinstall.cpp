@@ -107,13 +107,13 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         return failure(system ? u"TEXMFLOCAL is not known: the package was not installed."_s
                               : u"TEXMFHOME is not known: the package was not installed."_s);
     if (system) {
-        const Tds::TreeInstall local(Tds::installTarget(Tds::Tree::System), {});
-        if (!local.copy(tds))
-            return failure(u"The package could not be copied into "_s + tree + u'.');
-        // mktexlsr of the local tree alone: a bare one lists every tree anew.
-        if (local.mktexlsr() != 0)
-            return failure(u"The package was copied into "_s + tree +
-                           u", but mktexlsr failed there: TeX may not find it yet."_s);
+        // The copy and mktexlsr of the local tree alone go over in one
+        // hand-over: the user is asked once, and a failed copy stops mktexlsr.
+        // Their failure has been told.
+        const QStringList lines =
+            Tds::TreeInstall(Tds::installTarget(Tds::Tree::System), {}).copyLines(tds);
+        if (lines.isEmpty() || !Module1::runPrivilegedChain(lines))
+            return failure({});
     } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
         return failure(problem);
     }

@@ -27,7 +27,7 @@ bool typesetGlyphTest(const QString& work, const QString& berry);
 
 struct InstallOutcome {
     bool installed = false;
-    QString message; // for the user: the failure, or what was installed
+    QString message; // for the user: the failure ("" when told), or what was installed
 };
 
 // Installs the package built in work: system (the preference "useadmin" 1)

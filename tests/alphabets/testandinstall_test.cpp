@@ -123,6 +123,8 @@ TEST_F(TestAndInstall, APersonalInstallMergesTheTreeIntoTexmfhome)
     EXPECT_EQ(TexSandbox::kpsewhich({"eufx.tfm"}), texmf + "/fonts/tfm/amsfonts/euler/eufx.tfm");
 }
 
+// The copy and mktexlsr go over in one hand-over, chained so that a failed
+// copy stops mktexlsr; through the terminal the user is told once.
 TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
 {
     BPrefs::setValue(PrefKey::useadmin.name, 1);
@@ -133,20 +135,33 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
         RecordingPrivileged privileged(true);
         EXPECT_TRUE(Alphabets::installAlphabet(work, true));
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-        ASSERT_EQ(privileged.calls.size(), 2);
+        ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_EQ(privileged.calls[0].text,
-                  Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true)));
-        EXPECT_EQ(privileged.calls[1].text, Module1::stripSudo(Tds::mktexlsrCommand(local)));
+                  Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true) + " && " +
+                                     Tds::mktexlsrCommand(local)));
         EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
         EXPECT_TRUE(read(local + "/ls-R").contains("eufx.tfm"));
     }
-    // A copy that fails (the local tree is gone) stops before mktexlsr.
+    {
+        BPrefs::setValue("sudo", 1);
+        RecordingPrivileged privileged; // records only
+        EXPECT_TRUE(Alphabets::installAlphabet(work, true));
+        EXPECT_EQ(privileged.calls.size(), 1);
+        EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
+                                        "password may be required."});
+        BPrefs::setValue("sudo", 0);
+    }
+    // A copy that fails (the local tree is gone) stops before mktexlsr: the
+    // status and the lines are told.
     ASSERT_TRUE(QDir(local).removeRecursively());
+    ui.texts.clear();
     RecordingPrivileged privileged(true);
     EXPECT_FALSE(Alphabets::installAlphabet(work, true));
-    EXPECT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(ui.texts, QStringList{"The alphabet could not be copied into " + local +
-                                    "; its file list was not renewed."});
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(ui.texts, QStringList{Module1::privilegedChainFailure(
+                            1, {Tds::copyToTargetCommand(work + "/TDS", local, true),
+                                Tds::mktexlsrCommand(local)})});
+    EXPECT_FALSE(QFileInfo::exists(local + "/ls-R"));
 }
 
 TEST_F(TestAndInstall, WithoutATdsTreeNothingIsInstalled)

@@ -263,7 +263,7 @@ TEST_F(MinionProTest, APersonalInstallFetchesBaseFullAndOpticalsAndEnablesTheMap
 // An italic with a script l: the encoding archive is the mailing list's
 // attachment; a font that has a dotless j already needs no companion. With
 // useadmin 1 the tree is handed over for TEXMFLOCAL, then mktexlsr of that
-// tree, then updmap-sys's chain, in this order.
+// tree, then updmap-sys's chain, in this order and in one hand-over.
 TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFonts)
 {
     BPrefs::setValue("useadmin", 1);
@@ -286,16 +286,23 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
                      "fonts/type1/adobe/MinionPro/MinionPro-RegularLCDFJ.pfb"}));
     EXPECT_TRUE(log().contains("MinionPro-It.pfb has a dotless j already: no "
                                "MinionPro-ItLCDFJ.pfb is made."));
-    ASSERT_EQ(recorder.calls.size(), 3);
-    EXPECT_EQ(recorder.calls[0].text, "cd " + shq(work + "/TDS") +
-                                          " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
-                                          shq(Module1::texmflocal) + " -- *");
-    EXPECT_EQ(recorder.calls[1].text, "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
-                                          " " + shq(Module1::texmflocal));
-    EXPECT_TRUE(recorder.calls[2].text.contains("/usr/bin/sudo -H " +
-                                                shq(Platform::texProgram("updmap-sys")) +
-                                                " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
-        << recorder.calls[2].text.toStdString();
+    // One hand-over, chained so that a failure stops the rest: the user is
+    // told once that the commands go to the terminal.
+    ASSERT_EQ(recorder.calls.size(), 1);
+    const QString chain = recorder.calls[0].text;
+    const QString copyAndList =
+        "cd " + shq(work + "/TDS") + " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
+        shq(Module1::texmflocal) + " -- * && /usr/bin/sudo " +
+        shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal) + " && ";
+    EXPECT_TRUE(chain.startsWith(copyAndList)) << chain.toStdString();
+    EXPECT_TRUE(chain.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys")) +
+                               " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
+        << chain.toStdString();
+    EXPECT_FALSE(chain.contains('\t')) << chain.toStdString();
+    EXPECT_EQ(ui.texts.count("Commands are being sent to your terminal window. Your password may "
+                             "be required."),
+              1)
+        << ui.texts.join("|").toStdString();
     EXPECT_EQ(statuses, QStringList{"Install finished."});
 }
 

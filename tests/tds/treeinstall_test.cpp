@@ -45,5 +45,4 @@ TEST(TreeInstallTest, StatusMessagesPutTheNumberBetweenTheirParts)
         (Tds::StatusMessage{"Error unzipping a into /t. Errorcode=", "; no map is enabled."}.text(
             9)),
         "Error unzipping a into /t. Errorcode=9; no map is enabled.");
-    EXPECT_EQ(Tds::TreeInstall::mktexlsrFailure(3, ": x."), "mktexlsr ended with status 3: x.");
 }
