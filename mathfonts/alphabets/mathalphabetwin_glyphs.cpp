@@ -1,6 +1,7 @@
 // The letters of a math alphabet job measured and pictured.
 #include "mathfonts/alphabets/mathalphabetwin.h"
 
+#include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/glyphimages.h"
 #include "mathfonts/alphabets/lettermeasure.h"
 
@@ -22,9 +23,13 @@ Alphabets::LetterJob letterJob(const class MathAlphabetWin& window)
 
 bool MathAlphabetWin::MakeMetrics()
 {
+    const StatusLine status(TextArea1);
+    status.show(u"Running MakeMetrics"_s);
     Alphabets::Metrics metrics{gw, leftside, subpos, ic};
-    if (!Alphabets::measureLetters(letterJob(*this), metrics))
+    if (!Alphabets::measureLetters(letterJob(*this), metrics)) {
+        status.append(u"---FAILED"_s);
         return false;
+    }
     gw = metrics.gw;
     leftside = metrics.leftside;
     subpos = metrics.subpos;

@@ -135,7 +135,8 @@ public:
     void pressprocess();
     // The glyph pictures of the last build into the master folder's "imgs".
     bool Makeglyphs();
-    // The text glyphs' metrics of the last build into "metrics".
+    // The text glyphs' metrics of the last build into "metrics"; the status
+    // line says when it failed.
     bool MakeMetrics();
     // The master folder's "subs" into substitutions.
     void Readsubs();
@@ -166,6 +167,8 @@ private:
     // The files of the work folder whose names match.
     QStringList picturesMade(const QRegularExpression& names) const;
     void applyAdjustments();
+    // MakeMetrics' measurement; false after a failure was shown.
+    bool measureGlyphs();
 
     bool m_opened = false;
 };

@@ -142,6 +142,16 @@ bool MathtimeWin::Makeglyphs()
 
 bool MathtimeWin::MakeMetrics()
 {
+    const StatusLine status(TextArea1);
+    status.show(u"Running MakeMetrics"_s);
+    const bool made = measureGlyphs();
+    if (!made)
+        status.append(u"---FAILED"_s);
+    return made;
+}
+
+bool MathtimeWin::measureGlyphs()
+{
     if (!MathFonts::makeMasterSubfolder(masterfolder, u"tmp"_s))
         return false;
     static const QRegularExpression pictures(

@@ -5,6 +5,7 @@
 #include "mathfonts/alphabets/glyphwindowma.h"
 #include "mathfonts/alphabets/mathalph2window.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/screenshot.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -112,7 +113,7 @@ TEST_F(AlphabetEndToEnd, ANewJobIsMeasuredAndPicturedBetweenTwoBuildsThenBothEdi
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
     EXPECT_EQ(statuses,
               QStringList({"Running process fontinst", "Running process fontinst ---Finished",
-                           "Running Makeglyphs", "Running process fontinst",
+                           "Running MakeMetrics", "Running Makeglyphs", "Running process fontinst",
                            "Running process fontinst ---Finished"}));
     // The first build holds the plain letters, measured and pictured in its
     // folder; the second applies the spacing the metrics allow.
@@ -244,6 +245,24 @@ TEST_F(AlphabetEndToEnd, AJobWithMetricsButNoPicturesIsPicturedWithoutMeasuring)
     }
     EXPECT_EQ(read(master + "/metrics"), metrics);
     EXPECT_EQ(pictures().size(), 52);
+}
+
+// A measurement that fails inside "Process" (the master folder's "tmp" is a
+// file) is told, and the status line ends with the failure, not with the
+// measuring build's "---Finished"; nothing after it runs.
+TEST_F(AlphabetEndToEnd, AFailedMeasurementEndsTheStatusWithFailed)
+{
+    startJob("cmr10");
+    ASSERT_TRUE(writeFile(master + "/tmp", "a file"));
+    window->PushButton1->click();
+    EXPECT_EQ(ui.texts,
+              QStringList({"Unable to create folder named tmp in your master folder: " + master,
+                           "Error running makeMetrics"}));
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running MakeMetrics---FAILED");
+    saveScreenshot(window, "failure-alphabet-measurement");
+    EXPECT_TRUE(window->needMetrics);
+    EXPECT_TRUE(window->needglyphs);
+    EXPECT_EQ(newBuilds().size(), 1) << "the measuring build only";
 }
 
 TEST_F(AlphabetEndToEnd, ADoubleClickOnAnUnmeasuredJobRunsProcessBeforeTheEditor)

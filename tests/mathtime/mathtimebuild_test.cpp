@@ -6,6 +6,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "core/toolrun.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -166,6 +167,22 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
          {window->PushButton3, window->PushButton6, window->PushButton7})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zpplmt.sty"));
+}
+
+// A measurement that fails inside "Process" (the master folder's "tmp" is a
+// file) is told, and the status line ends with the failure, not with the
+// measuring build's "---Finished".
+TEST_F(MathtimeBuildTest, AFailedMeasurementEndsTheStatusWithFailed)
+{
+    ASSERT_TRUE(writeFile(master + "/tmp", "a file"));
+    window->pressprocess();
+    EXPECT_EQ(ui.texts,
+              QStringList({"Unable to create folder named tmp in your master folder: " + master,
+                           "Error running makeMetrics"}));
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running MakeMetrics---FAILED");
+    saveScreenshot(window, "failure-mathtime-measurement");
+    EXPECT_TRUE(window->needMetrics);
+    EXPECT_TRUE(window->needglyphs);
 }
 
 TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustments)
@@ -366,6 +383,8 @@ TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
     EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
 }
 
+// The copy and mktexlsr go over in one hand-over, chained so that a failed
+// copy stops mktexlsr: through the terminal the user is told once.
 TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
 {
     window->needMetrics = false;
@@ -377,26 +396,35 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
     {
         RecordingPrivileged privileged(true); // runs them in the sandbox
         window->PushButton7->click();
-        ASSERT_EQ(privileged.calls.size(), 2);
-        EXPECT_TRUE(
-            privileged.calls[0].text.contains("cp -RP --remove-destination -t '" + local + "'"))
-            << privileged.calls[0].text.toStdString();
-        EXPECT_TRUE(privileged.calls[1].text.endsWith("mktexlsr' '" + local + "'"))
-            << privileged.calls[1].text.toStdString();
+        ASSERT_EQ(privileged.calls.size(), 1);
+        const QStringList chain = privileged.calls[0].text.split(" && ");
+        ASSERT_EQ(chain.size(), 3) << privileged.calls[0].text.toStdString();
+        EXPECT_TRUE(chain[1].contains("cp -RP --remove-destination -t '" + local + "'"))
+            << chain[1].toStdString();
+        EXPECT_TRUE(chain[2].endsWith("mktexlsr' '" + local + "'")) << chain[2].toStdString();
     }
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(local + "/tex/latex/pctex/zpplmt/zpplmt.sty"));
     EXPECT_TRUE(readAll(local + "/ls-R").contains("zpplmtmit.vf"));
     EXPECT_TRUE(window->TextArea1->toPlainText().startsWith("Math font package zpplmt"));
+    {
+        BPrefs::setValue("sudo", 1);
+        RecordingPrivileged privileged; // records only
+        window->PushButton7->click();
+        EXPECT_EQ(privileged.calls.size(), 1);
+        EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
+                                        "password may be required."});
+        BPrefs::setValue("sudo", 0);
+    }
 
-    // A copy that fails is reported, and mktexlsr does not run.
+    // A hand-over that did not run is told once, and nothing is claimed.
     window->TextArea1->clear();
+    ui.texts.clear();
     RecordingPrivileged refusing(false);
     refusing.outcome = HandOver::Dismissed;
     window->PushButton7->click();
     EXPECT_EQ(refusing.calls.size(), 1);
-    ASSERT_FALSE(ui.texts.isEmpty());
-    EXPECT_EQ(ui.texts.last(), "The package could not be copied into " + local + ".");
+    EXPECT_EQ(ui.texts, QStringList{Module1::handOverFailure(HandOver::Dismissed)});
     EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty());
 }
 
