@@ -1,5 +1,7 @@
 #pragma once
-// The desktop services: revealing and opening files, raising a window.
+// The desktop services: revealing and opening files, raising a window, the
+// screen's space for windows.
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -16,6 +18,9 @@ public:
     virtual bool open(const QString& fileOrUrl) = 0;
     // Raises and activates the window.
     virtual void bringToFront(QWidget* window) = 0;
+    // The primary screen's space for windows (without panels), in pixels;
+    // empty when there is no screen.
+    virtual QRect screenArea() const { return {}; }
 
     // The services in use: the default ones unless a test installed others.
     static Desktop& instance();

@@ -2,15 +2,19 @@
 
 #include "platform/busywait.h"
 #include "platform/commandtext.h"
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <optional>
@@ -70,11 +74,18 @@ qint64 numberInFile(const QString& path)
 // Starts the wrapper in a terminal window; the terminal's process id, or 0.
 qint64 startTerminal(const QString& wrapper)
 {
-    const QStringList arguments{u"-e"_s, u"/bin/sh"_s, wrapper};
+    const QRect area = Desktop::instance().screenArea();
     for (const QString& terminal : {u"x-terminal-emulator"_s, u"xterm"_s}) {
+        const QString path = QStandardPaths::findExecutable(terminal);
+        if (path.isEmpty())
+            continue;
+        // x-terminal-emulator is a link to the terminal the system chose.
+        const QString program = QFileInfo(path).canonicalFilePath();
         qint64 pid = 0;
         // Detached: the window stays open for the user after the commands ended.
-        if (QProcess::startDetached(terminal, arguments, QString(), &pid))
+        if (QProcess::startDetached(path,
+                                    terminalArguments(QFileInfo(program).fileName(), wrapper, area),
+                                    QString(), &pid))
             return pid;
     }
     return 0;
@@ -216,6 +227,23 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
            "kw_status=$?\n"
            "echo \"$kw_status\" > %2\n"
            "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath));
+}
+
+QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
+{
+    const QStringList command{u"-e"_s, u"/bin/sh"_s, wrapper};
+    // xterm and the scripts that start it with their own settings.
+    static const QStringList xtermFamily{u"xterm"_s, u"lxterm"_s, u"uxterm"_s, u"koi8rxterm"_s};
+    if (!xtermFamily.contains(program) || area.isEmpty())
+        return command;
+    // The usual 80 by 24 characters, fewer on a small screen, with room for
+    // a large font (10 by 20 pixels a character) and the window's frame.
+    constexpr int kMargin = 40;
+    const int columns = std::clamp((area.width() - 2 * kMargin) / 10, 20, 80);
+    const int rows = std::clamp((area.height() - 2 * kMargin) / 20, 5, 24);
+    const QString geometry =
+        u"%1x%2+%3+%4"_s.arg(columns).arg(rows).arg(area.x() + kMargin).arg(area.y() + kMargin);
+    return QStringList{u"-geometry"_s, geometry} + command;
 }
 
 QString refusedMarker(const QString& markerPath)

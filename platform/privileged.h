@@ -4,7 +4,9 @@
 // on under the busy state (see busywait.h), which names the commands. The text may hold several
 // command lines separated by tab characters; they run one after another in order.
 // "~" is expanded to the user's absolute home before the hand-over.
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 // How a hand-over ended.
 enum class HandOver {
@@ -57,6 +59,13 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath);
 // is made and the status is 126.
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                         const QString& startedPath, const QString& rightsCheck = {});
+// The arguments that start a terminal window running the wrapper script.
+// program is the terminal's file name, x-terminal-emulator's link followed;
+// a terminal of the xterm family is given a size and a place that keep it
+// wholly inside area (the primary screen's space for windows, in pixels; an
+// empty one gives none). Other terminals are given no option but "-e", which
+// every one knows, so that none is refused.
+QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area);
 // The file whose presence says that the rights check refused the commands.
 QString refusedMarker(const QString& markerPath);
 // The rights check of a terminal hand-over of commandText: sudo asks for the

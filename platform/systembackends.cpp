@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 
@@ -145,6 +146,12 @@ public:
         window->show();
         window->raise();
         window->activateWindow();
+    }
+
+    QRect screenArea() const override
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
     }
 };
 

@@ -66,6 +66,49 @@ struct TerminalRun {
 
 } // namespace
 
+// A terminal of the xterm family opens at a set place and size that lie wholly
+// on the screen's space for windows (a large font's 10 by 20 pixels a
+// character assumed); any other terminal, or no known screen, gets "-e" alone.
+TEST(TerminalArguments, OnlyTheXtermFamilyIsPlacedAndItFitsTheScreen)
+{
+    const QStringList command{"-e", "/bin/sh", "/tmp/w.sh"};
+    const QRect desktop(0, 0, 1920, 1080);
+    const struct {
+        const char* program;
+        QRect area;
+        QString geometry; // "" for none
+    } cases[] = {
+        {"xterm", desktop, "80x24+40+40"},
+        {"lxterm", desktop, "80x24+40+40"}, // Debian's x-terminal-emulator with xterm alone
+        {"uxterm", desktop, "80x24+40+40"},
+        {"koi8rxterm", desktop, "80x24+40+40"},
+        // A panel on the left and at the top, and a second screen's offset.
+        {"xterm", QRect(1970, 32, 1870, 1048), "80x24+2010+72"},
+        // A small screen: fewer rows and columns, still inside.
+        {"xterm", QRect(0, 0, 640, 400), "56x16+40+40"},
+        {"xterm", QRect(), ""},
+        {"gnome-terminal.wrapper", desktop, ""},
+        {"konsole", desktop, ""},
+        {"x-terminal-emulator", desktop, ""}, // a link that could not be followed
+        {"xterm-like", desktop, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const QStringList arguments = Platform::terminalArguments(c.program, "/tmp/w.sh", c.area);
+        if (c.geometry.isEmpty()) {
+            EXPECT_EQ(arguments, command);
+            continue;
+        }
+        EXPECT_EQ(arguments, QStringList({"-geometry", c.geometry}) + command);
+        // The window's far corner at 10 by 20 pixels a character.
+        const int columns = c.geometry.section('x', 0, 0).toInt();
+        const int rows = c.geometry.section('x', 1).section('+', 0, 0).toInt();
+        const int left = c.geometry.section('+', 1, 1).toInt();
+        const int top = c.geometry.section('+', 2, 2).toInt();
+        EXPECT_TRUE(c.area.contains(QRect(left, top, columns * 10, rows * 20)));
+    }
+}
+
 // A window whose commands succeeded has nothing to show: it closes without
 // waiting for Return.
 TEST(TerminalWrapper, ASuccessEndsWithoutAskingForReturn)
