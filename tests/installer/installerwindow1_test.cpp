@@ -1,12 +1,18 @@
-// The installer window: what it says and that opening it touches nothing.
+// The installer window: what it says, that opening it touches nothing, and
+// what a failed run leaves the user reading.
 #include "installer/installerwindow1.h"
+#include "tests/kit/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -31,4 +37,42 @@ TEST(InstallerWindowTest, ShowsItsTextAndButtonsAndTouchesNothing)
                               "KWKInstall.txt"_s));
     EXPECT_EQ(text.count(u"\n\n"_s), 3);
     EXPECT_TRUE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A run that ends part-way (here the application folder cannot be made: its
+// prefix is a file) tells its failure, and the last message box the user
+// reads says that the installation is incomplete. That box is pictured.
+TEST(InstallerWindowTest, AFailedRunEndsWithTheMessageThatItIsIncomplete)
+{
+    QTemporaryDir root;
+    Module1::InstallSetup setup;
+    setup.home = root.filePath(u"home"_s);
+    setup.prefix = root.filePath(u"prefix"_s);
+    setup.installerFolder = root.filePath(u"installer"_s);
+    QFile file(setup.prefix);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    InstallerWindow1 window(setup);
+    window.show();
+
+    // Each notice is a modal box: read it, picture the last, and dismiss it.
+    QStringList shown;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << box->text();
+        if (box->text().startsWith(u"The installation is incomplete"_s))
+            saveScreenshot(box, u"failure-installer-incomplete"_s);
+        box->accept();
+    });
+    reader.start(10);
+    window.PushButton1->click();
+    reader.stop();
+
+    ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'|'));
+    EXPECT_TRUE(shown[0].startsWith(u"Error creating "_s + setup.prefix + u"/share/kernwick: "_s))
+        << qPrintable(shown[0]);
+    EXPECT_EQ(shown[1], u"The installation is incomplete: a step failed (see above)."_s);
 }
