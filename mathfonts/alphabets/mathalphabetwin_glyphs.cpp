@@ -40,17 +40,15 @@ bool MathAlphabetWin::MakeMetrics()
 bool MathAlphabetWin::Makeglyphs()
 {
     mf = masterfolder.isEmpty() ? QString() : QDir(masterfolder).filePath(u"imgs"_s);
-    TextArea1->setPlainText(u"Running Makeglyphs"_s);
+    const StatusLine status(TextArea1);
+    status.show(u"Running Makeglyphs"_s);
     repaint();
-    switch (Alphabets::makeGlyphImages(letterJob(*this), mf)) {
-    case Alphabets::GlyphImages::Made:
-        needglyphs = false;
-        return true;
-    case Alphabets::GlyphImages::Failed:
-        TextArea1->setPlainText(TextArea1->toPlainText() + u"---FAILED"_s);
+    // A step that could not start has told why; the status line still ends
+    // with the outcome, as for a run that failed.
+    if (Alphabets::makeGlyphImages(letterJob(*this), mf) != Alphabets::GlyphImages::Made) {
+        status.append(u"---FAILED"_s);
         return false;
-    case Alphabets::GlyphImages::NotStarted:
-        break;
     }
-    return false;
+    needglyphs = false;
+    return true;
 }

@@ -321,7 +321,7 @@ TEST_F(LetterPictures, NothingRunsWithoutAWorkFolderOrWithNamesUnfitForTheDocume
             ui.texts.clear();
             EXPECT_FALSE(window->Makeglyphs());
             EXPECT_EQ(ui.texts, QStringList{c.message});
-            EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs");
+            EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs---FAILED");
         }
     }
     EXPECT_FALSE(QFileInfo::exists(work + "/glt.tex"));
