@@ -22,17 +22,34 @@ constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 class Copier {
 public:
-    explicit Copier(TreeCopy& result) : m_result(result) {}
+    Copier(TreeCopy& result, const QString& source, const struct stat& target)
+        : m_result(result), m_source(source), m_target(target)
+    {}
 
+    // Copies the items of the source folder from (opened by the caller, or
+    // -1 with the reason in errno) into the target folder to.
+    bool copyTop(int from, int to)
+    {
+        struct stat status;
+        if (from < 0 || ::fstat(from, &status) != 0)
+            return closeAndFail(from);
+        if (isTarget(status)) {
+            errno = EINVAL;
+            return closeAndFail(from);
+        }
+        return copyContents(from, to);
+    }
+
+    std::vector<QByteArray>& notCopied() { return m_notCopied; }
+
+private:
     // Copies the items of the open folder from (taken over and closed) into
     // the open folder to (left open).
     bool copyContents(int from, int to)
     {
         DIR* folder = ::fdopendir(from);
-        if (!folder) {
-            ::close(from);
-            return fail();
-        }
+        if (!folder)
+            return closeAndFail(from);
         const std::size_t length = m_relative.size();
         bool ok = true;
         while (ok) {
@@ -55,9 +72,13 @@ public:
         return ok;
     }
 
-    std::vector<QByteArray>& notCopied() { return m_notCopied; }
+    // Whether status is the target's: a source holding the target would be
+    // copied into itself without end.
+    bool isTarget(const struct stat& status) const
+    {
+        return status.st_dev == m_target.st_dev && status.st_ino == m_target.st_ino;
+    }
 
-private:
     bool copyEntry(int from, int to, const char* name, unsigned char type)
     {
         if (type == DT_UNKNOWN) {
@@ -80,6 +101,10 @@ private:
         struct stat status;
         if (source < 0 || ::fstat(source, &status) != 0)
             return closeAndFail(source);
+        if (isTarget(status)) {
+            errno = EINVAL;
+            return closeAndFail(source);
+        }
         // The owner may write into the copy until it is filled.
         const mode_t mode = status.st_mode & 0777;
         if (::mkdirat(to, name, mode | S_IRWXU) != 0)
@@ -170,18 +195,23 @@ private:
         return fail();
     }
 
-    // Keeps the first failure, at the current path; always false.
+    // Keeps the first failure, at the current path (the source's own for
+    // the source); always false.
     bool fail()
     {
         if (m_result.errorCode == 0) {
             m_result.errorCode = errno;
-            m_result.error = QFile::decodeName(QByteArray::fromStdString(m_relative)) + u": "_s +
-                             QString::fromLocal8Bit(std::strerror(errno));
+            const QString path = m_relative.empty()
+                                     ? m_source
+                                     : QFile::decodeName(QByteArray::fromStdString(m_relative));
+            m_result.error = path + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
         }
         return false;
     }
 
     TreeCopy& m_result;
+    const QString& m_source;
+    const struct stat& m_target;
     std::string m_relative; // the current path below the source
     std::vector<QByteArray> m_notCopied;
 };
@@ -191,23 +221,18 @@ private:
 TreeCopy copyTreeContents(const QString& folder, const QString& target)
 {
     TreeCopy result;
-    Copier copier(result);
-    const auto failed = [&result](const QString& path) {
-        result.errorCode = errno;
-        result.error = path + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
-        return result;
-    };
-    const int from =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (from < 0)
-        return failed(folder);
     const int to = ::open(QFile::encodeName(target).constData(), kOpenFolder);
-    if (to < 0) {
-        const TreeCopy refused = failed(target);
-        ::close(from);
-        return refused;
+    struct stat targetStatus;
+    if (to < 0 || ::fstat(to, &targetStatus) != 0) {
+        result.errorCode = errno;
+        result.error = target + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+        if (to >= 0)
+            ::close(to);
+        return result;
     }
-    result.copied = copier.copyContents(from, to);
+    Copier copier(result, folder, targetStatus);
+    result.copied = copier.copyTop(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), to);
     ::close(to);
     std::vector<QByteArray>& notCopied = copier.notCopied();
     std::sort(notCopied.begin(), notCopied.end());

@@ -9,7 +9,8 @@ namespace Platform {
 
 struct TreeCopy {
     bool copied = false;   // every folder and ordinary file below the source was copied
-    QString error;         // otherwise the first failure: the path below the source and why
+    QString error;         // else the first failure: the path below the source (or the
+                           // source's or target's own) and why
     int errorCode = 0;     // and the system's error number for it
     QStringList notCopied; // links and special files, as paths below the source, in byte order
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(TreeCopyTest, LinksAndSpecialFilesAreListedInByteOrderAndNotCopied)
     EXPECT_EQ(items(outside), QStringList{"secret"});
 }
 
-TEST_F(TreeCopyTest, ANameTheTargetHoldsOrAMissingFolderFails)
+TEST_F(TreeCopyTest, ANameTheTargetHoldsAMissingFolderOrATargetInsideTheSourceFails)
 {
     write(source + "/fonts/tfm/a.tfm", "a");
     write(target + "/fonts/tfm/a.tfm", "kept");
@@ -146,4 +147,18 @@ TEST_F(TreeCopyTest, ANameTheTargetHoldsOrAMissingFolderFails)
     EXPECT_FALSE(copy.copied);
     EXPECT_EQ(copy.errorCode, ENOENT);
     EXPECT_TRUE(copy.error.startsWith(root.filePath("missing"))) << copy.error.toStdString();
+
+    // A source that holds the target (a home folder dropped whole) is not
+    // copied into itself without end, and neither is the target itself.
+    write(source + "/fonts/b.tfm", "b");
+    const QString inside = source + "/Documents/tmp1234567";
+    ASSERT_TRUE(QDir().mkpath(inside));
+    copy = Platform::copyTreeContents(source, inside);
+    EXPECT_FALSE(copy.copied);
+    EXPECT_EQ(copy.errorCode, EINVAL);
+    EXPECT_FALSE(QFileInfo::exists(inside + "/Documents/tmp1234567/Documents"));
+    copy = Platform::copyTreeContents(inside, inside);
+    EXPECT_FALSE(copy.copied);
+    EXPECT_EQ(copy.errorCode, EINVAL);
+    EXPECT_EQ(copy.error, inside + ": " + QString::fromLocal8Bit(std::strerror(EINVAL)));
 }
