@@ -4,7 +4,7 @@
 #include "core/module1.h"
 #include "core/namesearch.h"
 #include "core/shell.h"
-#include "platform/process.h"
+#include "platform/treecopy.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/stagedtree.h"
@@ -36,6 +36,7 @@ bool MakeTds::run()
 {
     m_notFontTDS = false;
     m_maps.clear();
+    m_unsafeEntry.clear();
     if (!makeWorkFolder())
         return false;
     switch (stageTds()) {
@@ -90,13 +91,14 @@ MakeTds::Staged MakeTds::stageTds()
 
 bool MakeTds::copyTdsFolder(const QString& folder)
 {
-    // One run for the whole folder: one process instead of one per item.
-    const Tds::ProgramCall copy = Tds::copyContentsCall(folder, m_workFolder);
-    const int status = Platform::runProgram(copy.program, copy.arguments).exitCode;
-    if (status == 0)
-        return true;
-    Ui::message(u"Error copying folder contents: "_s + QString::number(status));
-    return false;
+    // One pass copies the tree and finds its links and special files.
+    const Platform::TreeCopy copy = Platform::copyTreeContents(folder, m_workFolder);
+    if (!copy.copied) {
+        Ui::message(u"Error copying folder contents: "_s + QString::number(copy.errorCode));
+        return false;
+    }
+    m_unsafeEntry = copy.notCopied.isEmpty() ? QString() : copy.notCopied.first();
+    return true;
 }
 
 bool MakeTds::unpack(const QString& archive)
@@ -129,15 +131,16 @@ bool MakeTds::unpack(const QString& archive)
             QString::number(result.status) + u": "_s + archive + u": "_s + result.message);
         return false;
     }
+    // The listing was checked; what was unpacked is looked at all the same.
+    m_unsafeEntry = Tds::firstUnsafeEntry(m_workFolder);
     return true;
 }
 
 bool MakeTds::acceptTree()
 {
-    const QString unsafe = Tds::firstUnsafeEntry(m_workFolder);
-    if (unsafe.isEmpty())
+    if (m_unsafeEntry.isEmpty())
         return true;
-    refuse(unsafeEntryText(unsafe));
+    refuse(unsafeEntryText(m_unsafeEntry));
     return false;
 }
 

@@ -36,13 +36,15 @@ private:
     // NotTds when the drop is to be sorted as loose files.
     enum class Staged { Done, Failed, NotTds };
     Staged stageTds();
+    // Copies the folder's contents into the work folder; its links and
+    // special files are not copied but noted.
     bool copyTdsFolder(const QString& folder);
     // Unpacks into the work folder; a member that would leave it, a size
     // beyond the free space or kMostUnpacked, or the program's failure is
-    // refused.
+    // refused. Notes a link or special file found in the unpacked tree.
     bool unpack(const QString& archive);
-    // Refuses a tree holding a link or a special file: says which and
-    // removes the work folder.
+    // Refuses a tree with a link or a special file noted: says which (the
+    // first in byte order) and removes the work folder.
     bool acceptTree();
     // Removes the work folder (Module1::tmpfolder no longer names it) and
     // tells why.
@@ -59,6 +61,7 @@ private:
     Check m_check;
     QString m_workFolder;
     QString m_name;
-    QStringList m_maps; // the tree's map files: listed names, or paths found
+    QStringList m_maps;    // the tree's map files: listed names, or paths found
+    QString m_unsafeEntry; // a link or special file of the staged tree, below it
     bool m_notFontTDS = false;
 };

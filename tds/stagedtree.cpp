@@ -1,7 +1,7 @@
 #include "tds/stagedtree.h"
 
 #include "core/texenv.h"
-#include "platform/process.h"
+#include "platform/treeremoval.h"
 #include "platform/treewalk.h"
 #include "tds/updmapoutput.h"
 
@@ -56,9 +56,7 @@ bool removeWorkFolder(const QString& workFolder, const QString& parent)
     const QString resolved = checkedWorkFolder(workFolder, parent);
     if (resolved.isEmpty())
         return false;
-    // rm removes links inside as links and is much quicker on a big tree.
-    return Platform::runProgram(u"rm"_s, {u"-rf"_s, u"--"_s, resolved}).exitCode == 0 &&
-           !QFileInfo::exists(resolved);
+    return Platform::removeTree(resolved);
 }
 
 void removeUpdmapOutput(const QString& workFolder)

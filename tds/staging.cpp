@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace Module1 {
@@ -32,23 +30,6 @@ void collectFiles(const QString& folder, QSet<QString>& walking)
             listFile(item.filePath());
     }
     walking.remove(canonical);
-}
-
-// The lines "ls -R" prints in folder: each folder's names, and a heading
-// "./path:" before every sub-folder's.
-QStringList listingLines(const QString& folder)
-{
-    QStringList lines;
-    QString error;
-    listTreeAsLsr(
-        folder,
-        [&lines](const LsrSection& section) {
-            if (section.parent != "/"_L1)
-                lines << u'.' + section.parent + u':';
-            lines << section.entries;
-        },
-        &error);
-    return lines;
 }
 
 } // namespace
@@ -125,18 +106,29 @@ bool dryruncopy(const QString& source, const QString& target)
 
 StagedContents searchtmp(const QString& folder)
 {
-    const QStringList lines = listingLines(folder);
-    const auto holds = [&lines](const char* text) {
-        return std::any_of(lines.begin(), lines.end(), [text](const QString& line) {
-            return line.contains(QLatin1String(text));
-        });
-    };
+    // The lines "ls -R" prints in folder (each folder's names, and a heading
+    // "./path:" before every sub-folder's), looked at as bytes: only those
+    // naming a map file become text.
     StagedContents staged;
-    staged.kinds = {holds(".pf"), holds(".map"), holds(".mf"), holds(".ttf")};
-    for (const QString& line : lines) {
-        if (line.contains(".map"_L1))
-            staged.maps << line;
-    }
+    const auto look = [&staged](QByteArrayView line) {
+        staged.kinds.hasPS = staged.kinds.hasPS || line.contains(".pf");
+        staged.kinds.hasMF = staged.kinds.hasMF || line.contains(".mf");
+        staged.kinds.hasTTF = staged.kinds.hasTTF || line.contains(".ttf");
+        if (line.contains(".map")) {
+            staged.kinds.hasMap = true;
+            staged.maps << QString::fromUtf8(line);
+        }
+    };
+    QString error;
+    listTreeAsLsr(
+        folder,
+        [&look](const LsrRawSection& section) {
+            if (section.parent != "/")
+                look(QByteArray('.' + section.parent.toByteArray() + ':'));
+            for (const QByteArrayView entry : section.entries)
+                look(entry);
+        },
+        &error);
     return staged;
 }
 

@@ -107,12 +107,6 @@ ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& 
     return {u"tar"_s, {u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s}};
 }
 
-ProgramCall copyContentsCall(const QString& folder, const QString& workFolder)
-{
-    // "folder/." names the folder's contents, whatever their names.
-    return {u"cp"_s, {u"-R"_s, u"--"_s, folder + u"/."_s, workFolder}};
-}
-
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
 {
     // zipinfo's listing: one line per member, then the totals.

@@ -1,6 +1,6 @@
 #pragma once
 // Bringing a dropped TDS into a work folder: the archive's kind by its name,
-// the argument lists of the listing, unpacking and copying programs, and the
+// the argument lists of the listing and unpacking programs, and the
 // check that no archive member would land outside the folder.
 #include <QString>
 #include <QStringList>
@@ -21,9 +21,6 @@ struct ProgramCall {
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive);
 // Unpacks archive into workFolder.
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder);
-// Copies everything a dropped TDS folder holds, hidden items and folders with
-// all they hold, into workFolder in one run (links are copied as links).
-ProgramCall copyContentsCall(const QString& folder, const QString& workFolder);
 
 // Lists archive's members with their kinds and the sizes they state, in a
 // form unpackedSize and firstLinkMember read.

@@ -19,7 +19,6 @@ TEST(TdsArchive, ArgumentListsAreExact)
         {listMembersCall(ArchiveKind::Tgz, a), "tar", {"-tf", a}},
         {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}},
         {unpackCall(ArchiveKind::Tgz, a, w), "tar", {"-xf", a, "-C", w, "--no-same-owner"}},
-        {copyContentsCall("/x/-fonts", w), "cp", {"-R", "--", "/x/-fonts/.", w}},
         {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Z", a}},
         {sizeListingCall(ArchiveKind::Tgz, a), "tar", {"-tvf", a}},
         {contentsCall(ArchiveKind::Zip, a), "unzip", {"-p", a}},
