@@ -38,10 +38,8 @@ int packTree(const QString& folder, const QString& stem)
     return Module1::shellRun(packCommand(folder, stem), true).errorCode;
 }
 
-int unpackTree(const QString& target, const QString& archive, bool privileged)
+int unpackTree(const QString& target, const QString& archive)
 {
-    if (privileged)
-        return Module1::runSudo(unpackCommand(target, archive, true));
     return Module1::shellRun(unpackCommand(target, archive, false), false).errorCode;
 }
 

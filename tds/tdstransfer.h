@@ -24,9 +24,9 @@ QString unpackCommand(const QString& target, const QString& archive, bool privil
 // Packs folder into folder/stem.zip through the shared runner, which shows a
 // failure itself; the exit status, 1 for a stem that is not plain.
 int packTree(const QString& folder, const QString& stem);
-// Unpacks archive in target and waits for it: privileged through the
-// privileged hand-over, else silently through the shared runner. The exit
-// status.
-int unpackTree(const QString& target, const QString& archive, bool privileged);
+// Unpacks archive in target, which needs no administrator rights, silently
+// through the shared runner; the exit status. (A privileged target takes
+// unpackCommand into one hand-over with the lines that follow it.)
+int unpackTree(const QString& target, const QString& archive);
 
 } // namespace Tds

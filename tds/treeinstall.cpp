@@ -77,27 +77,17 @@ bool TreeInstall::pack(const QString& folder, const QString& stem,
 
 bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
 {
+    Q_ASSERT(!m_target.privileged);
     if (!texts.noTree.isEmpty() &&
-        (m_target.path.isEmpty() || (texts.makeTree && !m_target.privileged &&
-                                     !Module1::makeFolders({m_target.path}, true)))) {
+        (m_target.path.isEmpty() ||
+         (texts.makeTree && !Module1::makeFolders({m_target.path}, true)))) {
         Ui::message(texts.noTree);
         return false;
     }
-    const bool announce = texts.announce && m_target.privileged;
-    if (announce)
-        m_hooks.status(u"Sending copy commands to shell"_s);
-    // Both hand-overs return when unzip has ended, with its status.
-    const HandOverResult run =
-        m_target.privileged
-            ? Module1::sudoHandOver(unpackCommand(m_target.path, archive, true))
-            : HandOverResult{unpackTree(m_target.path, archive, false), HandOver::Ran};
-    if (announce)
-        m_hooks.status({});
-    if (run.status == 0)
+    const int status = unpackTree(m_target.path, archive);
+    if (status == 0)
         return true;
-    // A hand-over that did not run has said why; unzip did not fail.
-    if (run.outcome == HandOver::Ran)
-        Ui::message(texts.failed.text(run.status));
+    Ui::message(texts.failed.text(status));
     if (!texts.failedStatus.isEmpty())
         m_hooks.status(texts.failedStatus);
     return false;
@@ -109,7 +99,7 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
 {
     // Within one file system the user's own rights move the staged items:
     // nothing is copied twice, and no archive is made.
-    if (mayMove && !m_target.privileged && moveStagedTree(folder, stem, m_target.path))
+    if (mayMove && moveStagedTree(folder, stem, m_target.path))
         return true;
     return pack(folder, stem, packFailed) && unpack(folder + u'/' + stem + u".zip"_s, texts);
 }
@@ -122,8 +112,7 @@ bool TreeInstall::copy(const QString& folder) const
         Ui::message(refused);
         return false;
     }
-    if (m_target.privileged)
-        return Module1::runSudo(copyToTargetCommand(folder, m_target.path, true)) == 0;
+    Q_ASSERT(!m_target.privileged);
     if (!Module1::makeFolders({m_target.path}, true))
         return false;
     return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();

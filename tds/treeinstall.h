@@ -66,20 +66,21 @@ public:
         StatusMessage failed;
         QString failedStatus;  // the status line after a failure; "" leaves it
         QString noTree;        // told when there is no target folder; "" looks for none
-        bool announce = false; // says on the status line that the commands go to the shell
         bool makeTree = false; // makes a missing personal target folder
     };
-    // Unpacks archive (an absolute path) in the target, with administrator
-    // rights for a privileged one, and waits for it.
+    // Unpacks archive (an absolute path) in the target, which needs no
+    // administrator rights, and waits for it. (A privileged target takes
+    // unpackLines into one hand-over with what follows them.)
     bool unpack(const QString& archive, const UnpackTexts& texts) const;
 
-    // Moves the items staged in folder into the target when it needs no
-    // administrator rights and lies in the same file system (mayMove); else
-    // packs them into folder/stem.zip and unpacks that.
+    // Moves the items staged in folder into a target that needs no
+    // administrator rights when it lies in the same file system (mayMove);
+    // else packs them into folder/stem.zip and unpacks that.
     bool transfer(const QString& folder, const QString& stem, const StatusMessage& packFailed,
                   const UnpackTexts& texts, bool mayMove) const;
 
-    // Copies every item at the top of folder into the target, merged over
+    // Copies every item at the top of folder into the target, which needs no
+    // administrator rights (a privileged one takes copyLines), merged over
     // what is there (a personal target is made when missing). False when
     // there is no target or the copy failed; the caller tells why. A copy
     // that would write through a link out of the target is refused, and the

@@ -239,6 +239,5 @@ bool FontSiteInstall::unpack(const Tds::TreeInstall& install, const QString& arc
                                      u"; no map is enabled."_s},
                                     {},
                                     u"There is no TeX tree to install into; no map is enabled."_s,
-                                    false,
                                     true});
 }

@@ -47,8 +47,7 @@ bool FontinstInstall::run()
         if (!install.transfer(m_tds, u"TDS"_s, packFailed(),
                               {{u"Error unzipping TDS. Errorcode="_s, {}},
                                u"Aborting due to unzipping error"_s,
-                               {},
-                               true},
+                               {}},
                               false))
             return false;
         if (m_tree == Tds::Tree::Personal && !enableMap())

@@ -155,8 +155,7 @@ Figures measure(const TexSandbox& sandbox, int files, int runs, bool fullTarget 
             fail("packing failed");
         times[Pack] = elapsedMs(timer);
         if (!moved &&
-            Tds::unpackTree(target, work + QLatin1Char('/') + stem + QStringLiteral(".zip"),
-                            false) != 0)
+            Tds::unpackTree(target, work + QLatin1Char('/') + stem + QStringLiteral(".zip")) != 0)
             fail("unpacking failed");
         times[Unpack] = elapsedMs(timer);
         if (!Tds::removeWorkFolder(work, documents))

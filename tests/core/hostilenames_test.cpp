@@ -545,12 +545,12 @@ const Builder kBuilders[] = {
          ASSERT_EQ(Tds::packTree(item, "tmp1234567"), 0);
          const QString archive = item + "/tmp1234567.zip";
          QDir().mkpath(item + ".t1");
-         EXPECT_EQ(Tds::unpackTree(item + ".t1", archive, false), 0);
+         EXPECT_EQ(Tds::unpackTree(item + ".t1", archive), 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t1/fonts/a.tfm"));
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          QDir().mkpath(item + ".t2");
-         EXPECT_EQ(Tds::unpackTree(item + ".t2", archive, true), 0);
+         EXPECT_EQ(runSudo(Tds::unpackCommand(item + ".t2", archive, true)), 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
      }},
     {"the FontSite test runs",

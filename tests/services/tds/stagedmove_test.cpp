@@ -111,7 +111,7 @@ TEST(StagedMove, GivesTheTreeTheZipTransferGives)
     ASSERT_TRUE(Tds::moveStagedTree(moved, kStem, base + "/target-moved"));
     ASSERT_EQ(Tds::packTree(zipped, kStem), 0);
     ASSERT_EQ(Tds::unpackTree(base + "/target-zipped",
-                              zipped + "/" + QString::fromLatin1(kStem) + ".zip", false),
+                              zipped + "/" + QString::fromLatin1(kStem) + ".zip"),
               0);
 
     const QStringList installed = describe(base + "/target-moved");
