@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -40,7 +41,7 @@ void setBusyState(BusyState* state)
     busyState = state;
 }
 
-void waitUntil(const QString& what, const std::function<bool()>& finished)
+void waitUntil(const QString& what, const std::function<bool()>& finished, QProcess* process)
 {
     if (finished())
         return;
@@ -51,11 +52,14 @@ void waitUntil(const QString& what, const std::function<bool()>& finished)
     }
     const BusyScope busy(what);
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const auto check = [&] {
         if (finished())
             loop.quit();
-    });
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, check);
+    if (process)
+        QObject::connect(process, &QProcess::finished, &loop, check);
     poll.start(kPollMs);
     loop.exec();
 }

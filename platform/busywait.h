@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace Platform {
 
 // What the user sees while the program waits.
@@ -24,6 +26,9 @@ void setBusyState(BusyState* state);
 
 // Returns once finished() is true, checking it at short intervals; the event
 // loop runs in between (without an application object it sleeps instead).
-void waitUntil(const QString& what, const std::function<bool()>& finished);
+// With a process, finished() is also checked the moment it ends, so that a
+// run is not held back until the next check.
+void waitUntil(const QString& what, const std::function<bool()>& finished,
+               QProcess* process = nullptr);
 
 } // namespace Platform

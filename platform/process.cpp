@@ -71,10 +71,13 @@ FinishWait withTimeout(int timeoutMs, const std::function<QString()>& command)
         QElapsedTimer clock;
         clock.start();
         bool late = false;
-        waitUntil(what, [&] {
-            late = !hasEnded(process) && timeoutMs >= 0 && clock.elapsed() > timeoutMs;
-            return late || process.state() == QProcess::NotRunning;
-        });
+        waitUntil(
+            what,
+            [&] {
+                late = !hasEnded(process) && timeoutMs >= 0 && clock.elapsed() > timeoutMs;
+                return late || process.state() == QProcess::NotRunning;
+            },
+            &process);
         return !late;
     };
 }
@@ -209,7 +212,8 @@ ProcessResult runProgramWaiting(const QString& what, const QString& program,
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     return run(process, [&what](QProcess& started) {
-        waitUntil(what, [&started] { return hasEnded(started); });
+        waitUntil(
+            what, [&started] { return hasEnded(started); }, &started);
         return true;
     });
 }
