@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 
 namespace FdTable {
@@ -45,9 +47,17 @@ void RowFeed::add(const QList<FdTreeWalk::FdFile>& files)
     rows.reserve(std::size_t(files.size()));
     for (const FdTreeWalk::FdFile& file : files) {
         const FdRow row = rowOf(file.path);
-        rows.push_back({file.number,
-                        {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(),
-                         row.path.toUtf8(), row.remarks.toUtf8()}});
+        const std::array<QByteArray, 5> columns{row.berry.toUtf8(), row.parent.toUtf8(),
+                                                row.enc.toUtf8(), row.path.toUtf8(),
+                                                row.remarks.toUtf8()};
+        Row& added = rows.emplace_back(Row{file.number, {}, {}});
+        added.texts.reserve(std::accumulate(
+            columns.begin(), columns.end(), qsizetype(0),
+            [](qsizetype sum, const QByteArray& column) { return sum + column.size(); }));
+        for (std::size_t column = 0; column < columns.size(); ++column) {
+            added.texts += columns[column];
+            added.ends[column] = int(added.texts.size());
+        }
     }
     m_thread->add(std::move(rows));
 }
@@ -89,12 +99,15 @@ bool RowFeed::insertBlock(const Row* rows, int count)
     int status = SQLITE_OK;
     int column = 0;
     for (const Row* row = rows; row != rows + count && status == SQLITE_OK; ++row) {
-        for (const QByteArray& text : row->texts) {
+        // Never NULL, empty texts included: the columns are NOT NULL.
+        const char* texts = row->texts.isNull() ? "" : row->texts.constData();
+        int start = 0;
+        for (const int end : row->ends) {
             if (status != SQLITE_OK)
                 break;
-            // An empty text, never NULL: the columns are NOT NULL.
-            status = sqlite3_bind_text(statement, ++column, text.isNull() ? "" : text.constData(),
-                                       int(text.size()), SQLITE_STATIC);
+            status =
+                sqlite3_bind_text(statement, ++column, texts + start, end - start, SQLITE_STATIC);
+            start = end;
         }
     }
     if (status == SQLITE_OK)

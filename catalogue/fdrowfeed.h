@@ -41,9 +41,11 @@ public:
 private:
     struct Row {
         qint64 number; // the file's in the walk
-        // The columns in the order of the statement, in the database's own
-        // encoding, so that it converts nothing.
-        std::array<QByteArray, 5> texts;
+        // The columns in the order of the statement, one after the other, in
+        // the database's own encoding, so that it converts nothing; one block
+        // of memory, which the feed's thread frees at once.
+        QByteArray texts;
+        std::array<int, 5> ends;
     };
     static constexpr int kBlock = 64; // rows per statement
 
