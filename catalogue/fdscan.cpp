@@ -1,6 +1,5 @@
 #include "catalogue/fdscan.h"
 
-#include "catalogue/batchthread.h"
 #include "catalogue/fdtreewalk.h"
 #include "platform/treewalk.h"
 
@@ -9,6 +8,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <queue>
 #include <utility>
 #include <vector>
 
@@ -58,27 +61,34 @@ bool scannedBefore(const Copy& a, const Copy& b)
 // The copies of every name as the walk finds them, in any order, and the
 // catalogue's entry of each name as the scan in its order would make it: the
 // key spelled as the first copy, the path of the last copy from a tree whose
-// later copies win (of the first copy when there is none).
+// later copies win (of the first copy when there is none). The names are
+// spread over shards by their hash, so that the walk's threads add copies side
+// by side.
 class NameTable {
 public:
     explicit NameTable(const QList<FdTree>& trees) : m_trees(trees) {}
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
 
+    // From any thread, several at once.
     void add(Copy&& copy)
     {
-        QList<Copy>& copies = m_copies[copy.folded];
+        Shard& shard = m_shards[qHash(copy.folded) % m_shards.size()];
+        std::lock_guard lock(shard.mutex);
+        QList<Copy>& copies = shard.copies[copy.folded];
         if (copies.isEmpty()) {
-            m_dict.insert(copy.name, copy.file.path);
+            shard.dict.insert(copy.name, copy.file.path);
             copies.append(std::move(copy));
             return;
         }
         if (copies.size() == 1)
-            m_repeated << copy.folded;
+            shard.repeated << copy.folded;
         const QString key = copies.first().name;
         copies.insert(std::upper_bound(copies.begin(), copies.end(), copy, scannedBefore),
                       std::move(copy));
         if (copies.first().name != key)
-            m_dict.remove(key);
-        m_dict.insert(copies.first().name, kept(copies).file.path);
+            shard.dict.remove(key);
+        shard.dict.insert(copies.first().name, kept(copies).file.path);
     }
 
     // The catalogue, and the report of the names found again in the order of
@@ -92,18 +102,20 @@ public:
         };
         std::vector<Again> found;
         FdScan scan;
-        for (const QString& folded : m_repeated) {
-            const QList<Copy>& copies = *m_copies.constFind(folded);
-            const Copy* recorded = &copies.first();
-            for (const Copy& copy : copies) {
-                if (&copy == &copies.first())
-                    continue;
-                found.push_back({&copy, recorded->file.path});
-                if (m_trees[copy.tree].laterWins) {
-                    scan.superseded << recorded->file.number;
-                    recorded = &copy;
-                } else {
-                    scan.superseded << copy.file.number;
+        for (const Shard& shard : m_shards) {
+            for (const QString& folded : shard.repeated) {
+                const QList<Copy>& copies = *shard.copies.constFind(folded);
+                const Copy* recorded = &copies.first();
+                for (const Copy& copy : copies) {
+                    if (&copy == &copies.first())
+                        continue;
+                    found.push_back({&copy, recorded->file.path});
+                    if (m_trees[copy.tree].laterWins) {
+                        scan.superseded << recorded->file.number;
+                        recorded = &copy;
+                    } else {
+                        scan.superseded << copy.file.number;
+                    }
                 }
             }
         }
@@ -115,11 +127,18 @@ public:
                         << u"  0: "_s + again.recorded + dated(again.recorded)
                         << u"  1: "_s + path + dated(path);
         }
-        scan.dict = m_dict;
+        scan.dict = mergedDict();
         return scan;
     }
 
 private:
+    struct Shard {
+        std::mutex mutex;
+        QHash<QString, QList<Copy>> copies; // by the name in lower case
+        QStringList repeated;               // the names with more than one copy
+        QMap<QString, QString> dict;
+    };
+
     const Copy& kept(const QList<Copy>& copies) const
     {
         const Copy* kept = &copies.first();
@@ -130,10 +149,33 @@ private:
         return *kept;
     }
 
+    // The shards' entries in one dictionary, taken in the order of their keys
+    // so that each goes in at the end.
+    QMap<QString, QString> mergedDict() const
+    {
+        using Range = std::pair<QMap<QString, QString>::const_iterator,
+                                QMap<QString, QString>::const_iterator>;
+        const auto later = [](const Range& a, const Range& b) {
+            return b.first.key() < a.first.key();
+        };
+        std::priority_queue<Range, std::vector<Range>, decltype(later)> next(later);
+        for (const Shard& shard : m_shards) {
+            if (!shard.dict.isEmpty())
+                next.push({shard.dict.cbegin(), shard.dict.cend()});
+        }
+        std::map<QString, QString> merged;
+        while (!next.empty()) {
+            Range range = next.top();
+            next.pop();
+            merged.emplace_hint(merged.end(), range.first.key(), range.first.value());
+            if (++range.first != range.second)
+                next.push(range);
+        }
+        return QMap<QString, QString>(std::move(merged));
+    }
+
     const QList<FdTree>& m_trees;
-    QHash<QString, QList<Copy>> m_copies; // by the name in lower case
-    QStringList m_repeated;               // the names with more than one copy
-    QMap<QString, QString> m_dict;
+    std::array<Shard, 16> m_shards;
 };
 
 } // namespace
@@ -145,24 +187,15 @@ FdScan FdScan::run(const QList<FdTree>& trees, const FdTreeWalk::FolderFiles& fo
         roots.append(
             {tree.path.isEmpty() ? QString() : tree.path + u"/tex/latex"_s, tree.extensionCase});
     NameTable names(trees);
-    BatchThread<Copy> sorting([&names](std::vector<Copy>& copies, bool) {
-        for (Copy& copy : copies)
-            names.add(std::move(copy));
-        copies.clear();
-    });
     FdTreeWalk::walk(roots, [&](qsizetype root, const QList<FdTreeWalk::FdFile>& files) {
         if (found)
             found(root, files);
-        std::vector<Copy> copies;
-        copies.reserve(std::size_t(files.size()));
         for (const FdTreeWalk::FdFile& file : files) {
             QString name = file.path.mid(file.path.lastIndexOf(u'/') + 1);
             QString folded = name.toLower();
-            copies.push_back({root, file, std::move(name), std::move(folded)});
+            names.add({root, file, std::move(name), std::move(folded)});
         }
-        sorting.add(std::move(copies));
     });
-    sorting.finish();
     return names.result();
 }
 

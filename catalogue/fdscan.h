@@ -36,7 +36,7 @@ struct FdScan {
     // Scans the tex/latex folder of each tree, its files in byte order. found,
     // when set, is handed every file as the walk finds it (see
     // FdTreeWalk::walk), before any is sorted out; the names are sorted out
-    // meanwhile, on a thread of their own.
+    // meanwhile, on the walk's threads.
     static FdScan run(const QList<FdTree>& trees, const FdTreeWalk::FolderFiles& found = {});
 
     // The report with the advice that closes it, one line each.
