@@ -1,13 +1,18 @@
 #include "catalogue/fdscan.h"
 
 #include "catalogue/fdtreewalk.h"
+#include "platform/treewalk.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 
-#include <functional>
-#include <future>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <queue>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,62 +43,160 @@ QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
 
 namespace {
 
-// The .fd files of a tree with their names, and the names in lower case by
-// which they are compared.
-struct TreeFiles {
-    QStringList paths;
-    QStringList names;
-    QStringList folded;
+// A copy of an .fd file name: the file, the tree it was found in, and its
+// name as spelled and in lower case, by which copies compare.
+struct Copy {
+    qsizetype tree;
+    FdTreeWalk::FdFile file;
+    QString name;
+    QString folded;
 };
 
-TreeFiles walk(const FdTree& tree)
+// The order of the scan: tree by tree, each tree's files in byte order.
+bool scannedBefore(const Copy& a, const Copy& b)
 {
-    TreeFiles files;
-    if (tree.path.isEmpty())
-        return files;
-    files.paths = FdTreeWalk::fdFiles(tree.path + u"/tex/latex"_s, tree.extensionCase);
-    files.names.reserve(files.paths.size());
-    files.folded.reserve(files.paths.size());
-    for (const QString& path : std::as_const(files.paths)) {
-        files.names << path.mid(path.lastIndexOf(u'/') + 1);
-        files.folded << files.names.constLast().toLower();
-    }
-    return files;
+    return a.tree != b.tree ? a.tree < b.tree : Platform::byteOrder(a.file.bytes, b.file.bytes);
 }
+
+// The copies of every name as the walk finds them, in any order, and the
+// catalogue's entry of each name as the scan in its order would make it: the
+// key spelled as the first copy, the path of the last copy from a tree whose
+// later copies win (of the first copy when there is none). The names are
+// spread over shards by their hash, so that the walk's threads add copies side
+// by side.
+class NameTable {
+public:
+    explicit NameTable(const QList<FdTree>& trees) : m_trees(trees) {}
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
+    // From any thread, several at once.
+    void add(Copy&& copy)
+    {
+        Shard& shard = m_shards[qHash(copy.folded) % m_shards.size()];
+        std::lock_guard lock(shard.mutex);
+        QList<Copy>& copies = shard.copies[copy.folded];
+        if (copies.isEmpty()) {
+            shard.dict.insert(copy.name, copy.file.path);
+            copies.append(std::move(copy));
+            return;
+        }
+        if (copies.size() == 1)
+            shard.repeated << copy.folded;
+        const QString key = copies.first().name;
+        copies.insert(std::upper_bound(copies.begin(), copies.end(), copy, scannedBefore),
+                      std::move(copy));
+        if (copies.first().name != key)
+            shard.dict.remove(key);
+        shard.dict.insert(copies.first().name, kept(copies).file.path);
+    }
+
+    // The catalogue, and the report of the names found again in the order of
+    // the scan.
+    FdScan result() const
+    {
+        // A copy found again, and the path recorded for its name before it.
+        struct Again {
+            const Copy* copy;
+            QString recorded;
+        };
+        std::vector<Again> found;
+        FdScan scan;
+        for (const Shard& shard : m_shards) {
+            for (const QString& folded : shard.repeated) {
+                const QList<Copy>& copies = *shard.copies.constFind(folded);
+                const Copy* recorded = &copies.first();
+                for (const Copy& copy : copies) {
+                    if (&copy == &copies.first())
+                        continue;
+                    found.push_back({&copy, recorded->file.path});
+                    if (m_trees[copy.tree].laterWins) {
+                        scan.superseded << recorded->file.number;
+                        recorded = &copy;
+                    } else {
+                        scan.superseded << copy.file.number;
+                    }
+                }
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Again& a, const Again& b) { return scannedBefore(*a.copy, *b.copy); });
+        for (const Again& again : found) {
+            const QString& path = again.copy->file.path;
+            scan.report << u"Duplicate "_s + again.copy->name + m_trees[again.copy->tree].phrase
+                        << u"  0: "_s + again.recorded + dated(again.recorded)
+                        << u"  1: "_s + path + dated(path);
+        }
+        scan.dict = mergedDict();
+        return scan;
+    }
+
+private:
+    struct Shard {
+        std::mutex mutex;
+        QHash<QString, QList<Copy>> copies; // by the name in lower case
+        QStringList repeated;               // the names with more than one copy
+        QMap<QString, QString> dict;
+    };
+
+    const Copy& kept(const QList<Copy>& copies) const
+    {
+        const Copy* kept = &copies.first();
+        for (const Copy& copy : copies) {
+            if (m_trees[copy.tree].laterWins)
+                kept = &copy;
+        }
+        return *kept;
+    }
+
+    // The shards' entries in one dictionary, taken in the order of their keys
+    // so that each goes in at the end.
+    QMap<QString, QString> mergedDict() const
+    {
+        using Range = std::pair<QMap<QString, QString>::const_iterator,
+                                QMap<QString, QString>::const_iterator>;
+        const auto later = [](const Range& a, const Range& b) {
+            return b.first.key() < a.first.key();
+        };
+        std::priority_queue<Range, std::vector<Range>, decltype(later)> next(later);
+        for (const Shard& shard : m_shards) {
+            if (!shard.dict.isEmpty())
+                next.push({shard.dict.cbegin(), shard.dict.cend()});
+        }
+        std::map<QString, QString> merged;
+        while (!next.empty()) {
+            Range range = next.top();
+            next.pop();
+            merged.emplace_hint(merged.end(), range.first.key(), range.first.value());
+            if (++range.first != range.second)
+                next.push(range);
+        }
+        return QMap<QString, QString>(std::move(merged));
+    }
+
+    const QList<FdTree>& m_trees;
+    std::array<Shard, 16> m_shards;
+};
 
 } // namespace
 
-FdScan FdScan::run(const QList<FdTree>& trees)
+FdScan FdScan::run(const QList<FdTree>& trees, const FdTreeWalk::FolderFiles& found)
 {
-    // The trees are walked side by side (the walks share nothing), their
-    // names taken apart there too, then taken in their order.
-    std::vector<std::future<TreeFiles>> walks;
+    QList<FdTreeWalk::Root> roots;
     for (const FdTree& tree : trees)
-        walks.push_back(std::async(std::launch::async, walk, std::cref(tree)));
-    FdScan scan;
-    QHash<QString, QString> keyOf; // lower-case name to its key in dict
-    for (qsizetype t = 0; t < trees.size(); ++t) {
-        const FdTree& tree = trees[t];
-        const TreeFiles files = walks[std::size_t(t)].get();
-        keyOf.reserve(keyOf.size() + files.paths.size());
-        for (qsizetype i = 0; i < files.paths.size(); ++i) {
-            const QString& path = files.paths[i];
-            const QString& name = files.names[i];
-            const auto known = keyOf.constFind(files.folded[i]);
-            if (known == keyOf.constEnd()) {
-                keyOf.insert(files.folded[i], name);
-                scan.dict.insert(name, path);
-                continue;
-            }
-            QString& recorded = scan.dict[*known];
-            scan.report << u"Duplicate "_s + name + tree.phrase
-                        << u"  0: "_s + recorded + dated(recorded)
-                        << u"  1: "_s + path + dated(path);
-            if (tree.laterWins)
-                recorded = path;
+        roots.append(
+            {tree.path.isEmpty() ? QString() : tree.path + u"/tex/latex"_s, tree.extensionCase});
+    NameTable names(trees);
+    FdTreeWalk::walk(roots, [&](qsizetype root, const QList<FdTreeWalk::FdFile>& files) {
+        if (found)
+            found(root, files);
+        for (const FdTreeWalk::FdFile& file : files) {
+            QString name = file.path.mid(file.path.lastIndexOf(u'/') + 1);
+            QString folded = name.toLower();
+            names.add({root, file, std::move(name), std::move(folded)});
         }
-    }
-    return scan;
+    });
+    return names.result();
 }
 
 QStringList FdScan::reportWithAdvice() const

@@ -1,9 +1,14 @@
 #include "catalogue/fdsearch.h"
 
+#include "catalogue/fdrowfeed.h"
 #include "catalogue/fdscan.h"
 #include "catalogue/fdtable.h"
 #include "core/module1.h"
 #include "platform/ui.h"
+
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace Module1 {
 
@@ -21,19 +26,28 @@ QSqlDatabase newCatalogueDatabase()
 
 QStringList fdsearch()
 {
-    const FdScan scan = FdScan::run(FdScan::trees(texmfdist, texmflocal, texmfhome, texmfvar));
-    fdDict = scan.dict;
-
+    // The last run's dictionary is let go while the trees are walked.
+    std::thread release([last = std::exchange(fdDict, std::nullopt)]() mutable { last.reset(); });
     mdb = newCatalogueDatabase();
-    if (mdb.isOpen()) {
-        QString error;
-        if (!FdTable::create(mdb, &error)) {
-            Ui::message(error);
-            return {};
-        }
-        if (!FdTable::insert(mdb, scan.dict.values(), &error))
-            Ui::message(error);
+    QString error;
+    const bool tableMade = !mdb.isOpen() || FdTable::create(mdb, &error);
+    // The rows go into the table while the trees are still being walked.
+    std::optional<FdTable::RowFeed> feed;
+    if (mdb.isOpen() && tableMade)
+        feed.emplace(mdb);
+    const FdScan scan = FdScan::run(FdScan::trees(texmfdist, texmflocal, texmfhome, texmfvar),
+                                    [&feed](qsizetype, const QList<FdTreeWalk::FdFile>& files) {
+                                        if (feed)
+                                            feed->add(files);
+                                    });
+    fdDict = scan.dict;
+    release.join();
+    if (!tableMade) {
+        Ui::message(error);
+        return {};
     }
+    if (feed && !feed->finish(scan.superseded, &error))
+        Ui::message(error);
     return scan.report.isEmpty() ? QStringList() : scan.reportWithAdvice();
 }
 

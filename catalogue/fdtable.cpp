@@ -1,20 +1,11 @@
 #include "catalogue/fdtable.h"
 
 #include "catalogue/fdencoding.h"
+#include "catalogue/fdrowfeed.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <array>
-#include <future>
-#include <span>
-#include <thread>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,131 +29,6 @@ void setError(QString* error, const QSqlError& sqlError)
     if (error)
         *error = sqlError.text();
 }
-
-// The insertion of rows through the connection's own SQLite handle, a block
-// of rows per prepared statement, their texts bound in place. The rows are
-// many, and the generic binding of the query classes and a statement per row
-// cost more than the database's own work.
-class RowInserter {
-public:
-    static constexpr int kBlock = 64; // rows per statement
-
-    RowInserter(const QSqlDatabase& db, QString* failure) : m_failure(failure)
-    {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_db = *static_cast<sqlite3* const*>(handle.constData());
-        if (!m_db)
-            *failure = u"The catalogue database is no SQLite database."_s;
-    }
-    ~RowInserter()
-    {
-        sqlite3_finalize(m_block);
-        sqlite3_finalize(m_rest);
-    }
-    RowInserter(const RowInserter&) = delete;
-    RowInserter& operator=(const RowInserter&) = delete;
-
-    // Inserts the rows of paths; false with the database's message in the
-    // failure text.
-    bool insert(const QList<QString>& paths)
-    {
-        if (!m_db)
-            return false;
-        const std::vector<RowTexts> rows = rowTexts(paths);
-        for (std::size_t first = 0; first < rows.size(); first += kBlock) {
-            const std::size_t count = std::min<std::size_t>(kBlock, rows.size() - first);
-            if (!insertBlock(std::span(rows.data() + first, count)))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    // A row's columns in the order of the statement, in the database's own
-    // encoding, so that it converts nothing.
-    using RowTexts = std::array<QByteArray, 5>;
-
-    static RowTexts textsOf(const QString& path)
-    {
-        const FdRow row = rowOf(path);
-        return {row.berry.toUtf8(), row.parent.toUtf8(), row.enc.toUtf8(), row.path.toUtf8(),
-                row.remarks.toUtf8()};
-    }
-
-    // The rows' texts, made in slices side by side: they cost more than the
-    // database's own work, which takes them one at a time.
-    static std::vector<RowTexts> rowTexts(const QList<QString>& paths)
-    {
-        constexpr qsizetype kSmallestSlice = 256;
-        const qsizetype threads = std::max<qsizetype>(1, std::thread::hardware_concurrency());
-        const qsizetype slice = std::max(kSmallestSlice, (paths.size() + threads - 1) / threads);
-        std::vector<RowTexts> rows(std::size_t(paths.size()));
-        const auto make = [&paths, &rows](qsizetype first, qsizetype end) {
-            for (qsizetype i = first; i < end; ++i)
-                rows[std::size_t(i)] = textsOf(paths[i]);
-        };
-        std::vector<std::future<void>> slices;
-        for (qsizetype first = slice; first < paths.size(); first += slice)
-            slices.push_back(
-                std::async(std::launch::async, make, first, std::min(paths.size(), first + slice)));
-        make(0, std::min(paths.size(), slice));
-        for (std::future<void>& done : slices)
-            done.get();
-        return rows;
-    }
-
-    bool insertBlock(std::span<const RowTexts> rows)
-    {
-        sqlite3_stmt* statement = prepared(int(rows.size()));
-        if (!statement)
-            return fail();
-        int status = SQLITE_OK;
-        int column = 0;
-        for (const RowTexts& texts : rows) {
-            for (const QByteArray& text : texts) {
-                if (status != SQLITE_OK)
-                    break;
-                // An empty text, never NULL: the columns are NOT NULL.
-                status =
-                    sqlite3_bind_text(statement, ++column, text.isNull() ? "" : text.constData(),
-                                      int(text.size()), SQLITE_STATIC);
-            }
-        }
-        if (status == SQLITE_OK)
-            status = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        return status == SQLITE_DONE || fail();
-    }
-
-    // The statement for rows rows: the block's, or the one of the last, short block.
-    sqlite3_stmt* prepared(int rows)
-    {
-        sqlite3_stmt*& statement = rows == kBlock ? m_block : m_rest;
-        if (!statement) {
-            QByteArray text = "INSERT INTO fdfiles (Berry, Parent, Enc, Path, Remarks) VALUES ";
-            for (int row = 0; row < rows; ++row)
-                text += row == 0 ? "(?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?)";
-            if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) !=
-                SQLITE_OK) {
-                sqlite3_finalize(statement);
-                statement = nullptr;
-            }
-        }
-        return statement;
-    }
-
-    bool fail()
-    {
-        *m_failure = QString::fromUtf8(sqlite3_errmsg(m_db));
-        return false;
-    }
-
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_block = nullptr;
-    sqlite3_stmt* m_rest = nullptr; // prepared once: only the last block is short
-    QString* m_failure;
-};
 
 } // namespace
 
@@ -205,18 +71,13 @@ bool create(QSqlDatabase& db, QString* error)
 
 bool insert(QSqlDatabase& db, const QList<QString>& paths, QString* error)
 {
-    if (!db.transaction()) {
-        setError(error, db.lastError());
-        return false;
-    }
-    QString failure;
-    RowInserter(db, &failure).insert(paths);
-    if (failure.isEmpty() && db.commit())
-        return true;
-    if (error)
-        *error = failure.isEmpty() ? db.lastError().text() : failure;
-    db.rollback();
-    return false;
+    QList<FdTreeWalk::FdFile> files;
+    files.reserve(paths.size());
+    for (const QString& path : paths)
+        files.append({files.size(), QByteArray(), path});
+    RowFeed feed(db);
+    feed.add(files);
+    return feed.finish({}, error);
 }
 
 int count(const QSqlDatabase& db)

@@ -10,7 +10,6 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <string>
-#include <string_view>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -46,40 +45,23 @@ public:
     // Appends what is taken below folder (a path of bytes, restored on return).
     void walk(std::string& folder)
     {
-        DIR* directory = ::opendir(folder.c_str());
-        if (!directory) {
-            const int error = errno;
-            // A folder that vanished or is no folder is no failure.
-            if (error != ENOENT && error != ENOTDIR)
-                m_result.unreadable << QFile::decodeName(QByteArray::fromStdString(folder)) +
-                                           u": "_s + QString::fromLocal8Bit(std::strerror(error));
-            return;
-        }
-        const std::size_t length = folder.size();
-        while (const dirent* entry = ::readdir(directory)) {
-            if (m_walk.deadline.hasExpired()) {
-                m_result.cutShort = true;
-                break;
-            }
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            folder.append(1, '/').append(name);
-            const unsigned char type = entryType(folder, entry);
-            const WalkEntry item{QByteArrayView(folder.data(), qsizetype(folder.size())),
-                                 QByteArrayView(name, qsizetype(std::strlen(name))),
-                                 isFolder(folder, type), type == DT_LNK,
-                                 type != DT_REG && type != DT_DIR && type != DT_LNK &&
-                                     type != DT_UNKNOWN};
-            if (m_walk.wanted ? m_walk.wanted(item) : !item.isFolder)
-                m_found.append(QByteArray(folder.data(), qsizetype(folder.size())));
-            if (item.isFolder && !item.isLink && (!m_walk.enter || m_walk.enter(item)))
-                walk(folder);
-            folder.resize(length);
-            if (m_result.cutShort)
-                break;
-        }
-        ::closedir(directory);
+        QString error;
+        const bool read = readFolder(
+            folder,
+            [this, &folder](const WalkEntry& item) {
+                if (m_walk.deadline.hasExpired()) {
+                    m_result.cutShort = true;
+                    return false;
+                }
+                if (m_walk.wanted ? m_walk.wanted(item) : !item.isFolder)
+                    m_found.append(item.path.toByteArray());
+                if (item.isFolder && !item.isLink && (!m_walk.enter || m_walk.enter(item)))
+                    walk(folder);
+                return !m_result.cutShort;
+            },
+            &error);
+        if (!read)
+            m_result.unreadable << error;
     }
 
     QByteArrayList& found() { return m_found; }
@@ -92,6 +74,41 @@ private:
 
 } // namespace
 
+bool readFolder(std::string& folder, const std::function<bool(const WalkEntry&)>& each,
+                QString* error)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory) {
+        const int reason = errno;
+        // A folder that vanished or is no folder is no failure.
+        if (reason == ENOENT || reason == ENOTDIR)
+            return true;
+        if (error)
+            *error = QFile::decodeName(QByteArray::fromStdString(folder)) + u": "_s +
+                     QString::fromLocal8Bit(std::strerror(reason));
+        return false;
+    }
+    const std::size_t length = folder.size();
+    while (const dirent* entry = ::readdir(directory)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        folder.append(1, '/').append(name);
+        const unsigned char type = entryType(folder, entry);
+        const WalkEntry item{QByteArrayView(folder.data(), qsizetype(folder.size())),
+                             QByteArrayView(name, qsizetype(std::strlen(name))),
+                             isFolder(folder, type), type == DT_LNK,
+                             type != DT_REG && type != DT_DIR && type != DT_LNK &&
+                                 type != DT_UNKNOWN};
+        const bool more = each(item);
+        folder.resize(length);
+        if (!more)
+            break;
+    }
+    ::closedir(directory);
+    return true;
+}
+
 WalkResult walkTrees(const QStringList& folders, const TreeWalk& walk)
 {
     WalkResult result;
@@ -99,19 +116,20 @@ WalkResult walkTrees(const QStringList& folders, const TreeWalk& walk)
     for (const QString& folder : folders) {
         if (folder.isEmpty() || result.cutShort)
             continue;
-        std::string path =
-            QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+        std::string path = walkPath(folder);
         walker.walk(path);
     }
     QByteArrayList& found = walker.found();
-    std::sort(found.begin(), found.end(), [](const QByteArray& a, const QByteArray& b) {
-        return std::string_view(a.constData(), std::size_t(a.size())) <
-               std::string_view(b.constData(), std::size_t(b.size()));
-    });
+    std::sort(found.begin(), found.end(), byteOrder);
     result.paths.reserve(found.size());
     for (const QByteArray& path : std::as_const(found))
         result.paths << QFile::decodeName(path);
     return result;
+}
+
+std::string walkPath(const QString& folder)
+{
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
 }
 
 bool nameMatches(const QByteArray& pattern, const WalkEntry& entry)

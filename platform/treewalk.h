@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -41,6 +43,24 @@ struct WalkResult {
 // relative ones are taken from the current folder; missing or empty ones
 // give nothing and are no failure.
 WalkResult walkTrees(const QStringList& folders, const TreeWalk& walk = {});
+
+// The bytes of folder's absolute path, cleaned, as the walks read it.
+std::string walkPath(const QString& folder);
+// Whether path a comes before path b in the walks' order, that of their bytes.
+inline bool byteOrder(const QByteArray& a, const QByteArray& b)
+{
+    return std::string_view(a.constData(), std::size_t(a.size())) <
+           std::string_view(b.constData(), std::size_t(b.size()));
+}
+
+// Reads the entries of one folder, not those below it, and hands each to each
+// (the path and name views are valid during the call only) until it returns
+// false. folder is the folder's path in bytes; it is lengthened by each
+// entry's name during the call and restored. A folder that vanished or is no
+// folder gives no entries and is no failure; any other folder that cannot be
+// read gives false and the reason in error.
+bool readFolder(std::string& folder, const std::function<bool(const WalkEntry&)>& each,
+                QString* error);
 
 // Whether name matches pattern as find's -iname compares them ("*", "?" and
 // "[...]" are wild cards; case ignored).

@@ -36,4 +36,24 @@ QString makeWorkFolder(const QString& parent, unsigned mode)
     return {};
 }
 
+bool writeWorkFile(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool copyWorkFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    struct stat status;
+    const QByteArray bytes = source.readAll();
+    // The mode bits themselves: Qt's permissions count what the user may do.
+    return source.error() == QFileDevice::NoError && ::fstat(source.handle(), &status) == 0 &&
+           writeWorkFile(to, bytes) &&
+           ::chmod(QFile::encodeName(to).constData(), status.st_mode & 07777) == 0;
+}
+
 } // namespace Platform

@@ -44,13 +44,6 @@ std::optional<QString> runAfm2tfm(const QStringList& arguments, const QString& w
     return QString::fromUtf8(run.output);
 }
 
-// Copies a file, replacing one of the same name.
-bool copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
 } // namespace
 
 Afm2tfmPrepare::Afm2tfmPrepare(Input input) : m_in(std::move(input)) {}
@@ -132,11 +125,11 @@ bool Afm2tfmPrepare::copyFonts()
         const bool needed = afm >= 0 && !m_in.instpfb.value(afm);
         bool copied = true;
         if (kind == "afm"_L1) {
-            copied = copyFile(source, work + u'/' + name);
+            copied = Platform::copyWorkFile(source, work + u'/' + name);
         } else if (kind == "pfb"_L1 && needed) {
-            copied = copyFile(source, work + u'/' + type1 + name);
+            copied = Platform::copyWorkFile(source, work + u'/' + type1 + name);
         } else if (kind == "pfa"_L1 && needed) {
-            copied = copyFile(source, work + u'/' + name) &&
+            copied = Platform::copyWorkFile(source, work + u'/' + name) &&
                      Module1::toolRun(Platform::texProgram(u"t1binary"_s),
                                       {source, type1 + name.chopped(1) + u'b'}, work, true)
                          .ok();
@@ -199,7 +192,7 @@ void Afm2tfmPrepare::makeMetric(const QString& metric)
     }
     const QString pl = withoutVirtualEntries(QString::fromLatin1(file.readAll()));
     file.close();
-    if (!Platform::writeFileAtomically(work + u'/' + metric + u".pl"_s, pl.toLatin1()) ||
+    if (!Platform::writeWorkFile(work + u'/' + metric + u".pl"_s, pl.toLatin1()) ||
         !QFile::remove(vpl)) {
         Ui::message(u"Error copying files to "_s + work);
         return;
@@ -207,7 +200,8 @@ void Afm2tfmPrepare::makeMetric(const QString& metric)
     const QString tfm = metric + u".tfm"_s;
     if (Module1::toolRun(Platform::texProgram(u"pltotf"_s), {metric + u".pl"_s, tfm}, work, true)
             .ok() &&
-        !copyFile(work + u'/' + tfm, work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
+        !Platform::copyWorkFile(work + u'/' + tfm,
+                                work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
         Ui::message(u"Error copying files to "_s + work);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
-#include "platform/atomicfile.h"
+#include "platform/workfolder.h"
 
 #include <array>
 
@@ -64,7 +64,7 @@ bool patchDesignSizeFile(const QString& file, const QString& size)
     QString text;
     for (const QString& line : std::as_const(lines))
         text += line + u'\n';
-    return Platform::writeFileAtomically(file, text.toLatin1());
+    return Platform::writeWorkFile(file, text.toLatin1());
 }
 
 QString withoutVirtualEntries(const QString& vpl)

@@ -9,7 +9,7 @@ namespace Afm2tfm {
 // The lines with the first "(DESIGNSIZE" line (any case) replaced by
 // "(DESIGNSIZE R " + size + ")"; false when there is none.
 bool patchDesignSize(QStringList& lines, const QString& size);
-// Patches the file as patchDesignSize does, each line written with a line
+// Patches the work file as patchDesignSize does, each line written with a line
 // feed; a file without such a line stays as it is. False when the file could
 // not be read or written.
 bool patchDesignSizeFile(const QString& file, const QString& size);

@@ -63,3 +63,25 @@ TEST(WorkFolder, GivesNothingWithoutAWritableParent)
     // A folder in which no one, root included, can make a folder.
     EXPECT_EQ(Platform::makeWorkFolder("/proc"), "");
 }
+
+TEST(WorkFolder, WorkFilesReplaceTheirNamesakeAndCopiesKeepThePermissions)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString source = parent.filePath("source.pfb");
+    const QString target = parent.filePath("target.pfb");
+    ASSERT_TRUE(Platform::writeWorkFile(source, "new text"));
+    ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup));
+    // A longer file of the name, read-only, is replaced whole.
+    ASSERT_TRUE(Platform::writeWorkFile(target, "an older and longer text"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner));
+
+    EXPECT_TRUE(Platform::copyWorkFile(source, target));
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "new text");
+    EXPECT_EQ(QFile::permissions(target), QFile::permissions(source));
+
+    EXPECT_FALSE(Platform::copyWorkFile(parent.filePath("missing.pfb"), target));
+    EXPECT_FALSE(Platform::writeWorkFile(parent.filePath("no-folder/file.pl"), "text"));
+}

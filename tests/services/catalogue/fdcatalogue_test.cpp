@@ -2,6 +2,7 @@
 // a tree, the scan of the four trees with its precedence and duplicate
 // report, and the table fdfiles with the browser's queries.
 #include "catalogue/fdencoding.h"
+#include "catalogue/fdrowfeed.h"
 #include "catalogue/fdscan.h"
 #include "catalogue/fdtable.h"
 #include "catalogue/fdtreewalk.h"
@@ -209,6 +210,71 @@ TEST_F(FdScanTest, WithinTheLocalTreeTheLastCopyWinsAndMissingBranchesAddNothing
 
     // Unset trees and trees without .fd files give an empty catalogue.
     EXPECT_TRUE(FdScan::run(FdScan::trees({}, {}, {}, trees.path(3))).dict.isEmpty());
+}
+
+// The walk's threads find the copies of a name in any order: the catalogue is
+// the one of the scan's order all the same (each tree in turn, its files in
+// byte order), and a run's table holds the rows of the copies kept only.
+TEST_F(FdScanTest, CopiesInManyFoldersAreSortedOutInTheOrderOfTheScan)
+{
+    const QString phraseDist = " noted in texmfdist";
+    const QString phraseLocal = " noted while scanning texmflocal";
+    const QString date = "  (dated 2021-03-04)";
+    QStringList expected;
+    const auto again = [&](const QString& name, const QString& phrase, const QString& recorded,
+                           const QString& path) {
+        expected << "Duplicate " + name + phrase << "  0: " + recorded + date
+                 << "  1: " + path + date;
+    };
+    QMap<QString, QString> dict;
+    QString firstDup;
+    QString firstOnly;
+    for (int i = 0; i < 12; ++i) {
+        const QString folder = QString("tex/latex/p%1/").arg(i, 2, 10, QChar('0'));
+        const QString dup = add(0, folder + (i == 0 ? "T1Dup.fd" : "t1dup.fd"));
+        const QString only = add(0, folder + "ot1only.fd");
+        dict.insert(QString("t1u%1.fd").arg(i), add(0, folder + QString("t1u%1.fd").arg(i)));
+        if (i == 0) {
+            firstDup = dup;
+            firstOnly = only;
+            continue;
+        }
+        again("ot1only.fd", phraseDist, firstOnly, only);
+        again("t1dup.fd", phraseDist, firstDup, dup);
+    }
+    QString recorded = firstDup;
+    for (int i = 0; i < 12; ++i) {
+        const QString dup = add(1, QString("tex/latex/q%1/t1dup.fd").arg(i, 2, 10, QChar('0')));
+        again("t1dup.fd", phraseLocal, recorded, dup);
+        recorded = dup;
+    }
+    dict.insert("T1Dup.fd", recorded);
+    dict.insert("ot1only.fd", firstOnly);
+
+    QSqlDatabase db = FdTable::openDatabase("fdscanorder");
+    QString error;
+    ASSERT_TRUE(FdTable::create(db, &error)) << error.toStdString();
+    QList<FdRow> rows;
+    {
+        FdTable::RowFeed feed(db);
+        const FdScan result = FdScan::run(
+            FdScan::trees(trees.path(0), trees.path(1), trees.path(2), trees.path(3)),
+            [&feed](qsizetype, const QList<FdTreeWalk::FdFile>& files) { feed.add(files); });
+        EXPECT_EQ(result.dict, dict);
+        EXPECT_EQ(result.report, expected);
+        EXPECT_EQ(result.superseded.size(), 11 + 11 + 12);
+        ASSERT_TRUE(feed.finish(result.superseded, &error)) << error.toStdString();
+        rows = FdTable::select(db, QString());
+    }
+    QStringList paths;
+    for (const FdRow& row : rows)
+        paths << row.path;
+    paths.sort();
+    QStringList kept = dict.values();
+    kept.sort();
+    EXPECT_EQ(paths, kept);
+    db = QSqlDatabase();
+    FdTable::closeDatabase("fdscanorder");
 }
 
 class FdTableTest : public ::testing::Test {
