@@ -94,7 +94,8 @@ bool MakeTds::copyTdsFolder(const QString& folder)
     // One pass copies the tree and finds its links and special files.
     const Platform::TreeCopy copy = Platform::copyTreeContents(folder, m_workFolder);
     if (!copy.copied) {
-        Ui::message(u"Error copying folder contents: "_s + QString::number(copy.errorCode));
+        Ui::message(u"Error copying folder contents: "_s + QString::number(copy.errorCode) +
+                    u"\n"_s + copy.error);
         return false;
     }
     m_unsafeEntry = copy.notCopied.isEmpty() ? QString() : copy.notCopied.first();
