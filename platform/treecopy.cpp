@@ -31,13 +31,7 @@ public:
     bool copyTop(int from, int to)
     {
         struct stat status;
-        if (from < 0 || ::fstat(from, &status) != 0)
-            return closeAndFail(from);
-        if (isTarget(status)) {
-            errno = EINVAL;
-            return closeAndFail(from);
-        }
-        return copyContents(from, to);
+        return openedSource(from, status) && copyContents(from, to);
     }
 
     std::vector<QByteArray>& notCopied() { return m_notCopied; }
@@ -72,6 +66,19 @@ private:
         return ok;
     }
 
+    // Reads the status of a source folder as opened (-1 with the reason in
+    // errno) and refuses the target itself; on failure the folder is closed.
+    bool openedSource(int folder, struct stat& status)
+    {
+        if (folder < 0 || ::fstat(folder, &status) != 0)
+            return closeAndFail(folder);
+        if (isTarget(status)) {
+            errno = EINVAL;
+            return closeAndFail(folder);
+        }
+        return true;
+    }
+
     // Whether status is the target's: a source holding the target would be
     // copied into itself without end.
     bool isTarget(const struct stat& status) const
@@ -99,12 +106,8 @@ private:
     {
         const int source = ::openat(from, name, kOpenFolder);
         struct stat status;
-        if (source < 0 || ::fstat(source, &status) != 0)
-            return closeAndFail(source);
-        if (isTarget(status)) {
-            errno = EINVAL;
-            return closeAndFail(source);
-        }
+        if (!openedSource(source, status))
+            return false;
         // The owner may write into the copy until it is filled.
         const mode_t mode = status.st_mode & 0777;
         if (::mkdirat(to, name, mode | S_IRWXU) != 0)
