@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # otfinst: makes a LaTeX font family from a folder of PostScript-flavoured
 # OpenType fonts. otftotfm writes the metrics, virtual fonts, Type 1 fonts,
 # encodings and the vendor's map file below TEXMFVAR; this script writes the
@@ -6,6 +6,11 @@
 # TEXMFHOME. It never runs updmap: the map file is enabled later.
 #
 # Usage: otfinst FONTFOLDER
+#
+# It runs with the system's own Python, as Debian's scripts do, not with the
+# first python3 on PATH: that may be a version manager's shim, which costs
+# half a second at every start, or an interpreter the script was never tried
+# with.
 #
 # Kernwick writes one copy of this script per encoding and replaces the four
 # blocks between the marker lines below; keep the markers, each alone at the

@@ -203,7 +203,7 @@ TEST(OtfinstTemplate, TheShippedScriptReadsAndItsCopiesCompileWithAnyFamilyName)
     const std::optional<Template> tpl = parseTemplate(shippedTemplate(), &error);
     ASSERT_TRUE(tpl) << error.toStdString();
     EXPECT_EQ(tpl->berryTable.at(findRow(tpl->berryTable, "minion pro")).value, "pmn");
-    EXPECT_TRUE(tpl->pieces.at(0).startsWith("#!/usr/bin/env python3\n"));
+    EXPECT_TRUE(tpl->pieces.at(0).startsWith("#!/usr/bin/python3\n"));
 
     QTemporaryDir dir;
     QList<TableRow> rows = tpl->berryTable;
