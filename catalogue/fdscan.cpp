@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,10 @@ bool scannedBefore(const Copy& a, const Copy& b)
     return a.tree != b.tree ? a.tree < b.tree : Platform::byteOrder(a.file.bytes, b.file.bytes);
 }
 
+// The copies of one name in the order of the scan. Most names have one,
+// kept in place: a name costs no memory of its own until it is found again.
+using Copies = QVarLengthArray<Copy, 1>;
+
 // The copies of every name as the walk finds them, in any order, and the
 // catalogue's entry of each name as the scan in its order would make it: the
 // key spelled as the first copy, the path of the last copy from a tree whose
@@ -75,9 +80,9 @@ public:
     {
         Shard& shard = m_shards[qHash(copy.folded) % m_shards.size()];
         std::lock_guard lock(shard.mutex);
-        QList<Copy>& copies = shard.copies[copy.folded];
+        Copies& copies = shard.copies[copy.folded];
         if (copies.isEmpty()) {
-            shard.dict.insert(copy.name, copy.file.path);
+            shard.dict.insert_or_assign(copy.name, copy.file.path);
             copies.append(std::move(copy));
             return;
         }
@@ -87,13 +92,13 @@ public:
         copies.insert(std::upper_bound(copies.begin(), copies.end(), copy, scannedBefore),
                       std::move(copy));
         if (copies.first().name != key)
-            shard.dict.remove(key);
-        shard.dict.insert(copies.first().name, kept(copies).file.path);
+            shard.dict.erase(key);
+        shard.dict.insert_or_assign(copies.first().name, kept(copies).file.path);
     }
 
     // The catalogue, and the report of the names found again in the order of
-    // the scan.
-    FdScan result() const
+    // the scan. Once: the catalogue's entries are moved out of the table.
+    FdScan result()
     {
         // A copy found again, and the path recorded for its name before it.
         struct Again {
@@ -104,7 +109,7 @@ public:
         FdScan scan;
         for (const Shard& shard : m_shards) {
             for (const QString& folded : shard.repeated) {
-                const QList<Copy>& copies = *shard.copies.constFind(folded);
+                const Copies& copies = *shard.copies.constFind(folded);
                 const Copy* recorded = &copies.first();
                 for (const Copy& copy : copies) {
                     if (&copy == &copies.first())
@@ -134,12 +139,12 @@ public:
 private:
     struct Shard {
         std::mutex mutex;
-        QHash<QString, QList<Copy>> copies; // by the name in lower case
-        QStringList repeated;               // the names with more than one copy
-        QMap<QString, QString> dict;
+        QHash<QString, Copies> copies; // by the name in lower case
+        QStringList repeated;          // the names with more than one copy
+        std::map<QString, QString> dict;
     };
 
-    const Copy& kept(const QList<Copy>& copies) const
+    const Copy& kept(const Copies& copies) const
     {
         const Copy* kept = &copies.first();
         for (const Copy& copy : copies) {
@@ -149,33 +154,36 @@ private:
         return *kept;
     }
 
-    // The shards' entries in one dictionary, taken in the order of their keys
-    // so that each goes in at the end.
-    QMap<QString, QString> mergedDict() const
+    // The shards' entries moved into one dictionary, taken in the order of
+    // their keys so that each goes in at the end: nothing is copied or freed.
+    QMap<QString, QString> mergedDict()
     {
-        using Range = std::pair<QMap<QString, QString>::const_iterator,
-                                QMap<QString, QString>::const_iterator>;
+        struct Range {
+            std::map<QString, QString>* dict;
+            std::map<QString, QString>::iterator next;
+        };
         const auto later = [](const Range& a, const Range& b) {
-            return b.first.key() < a.first.key();
+            return b.next->first < a.next->first;
         };
         std::priority_queue<Range, std::vector<Range>, decltype(later)> next(later);
-        for (const Shard& shard : m_shards) {
-            if (!shard.dict.isEmpty())
-                next.push({shard.dict.cbegin(), shard.dict.cend()});
+        for (Shard& shard : m_shards) {
+            if (!shard.dict.empty())
+                next.push({&shard.dict, shard.dict.begin()});
         }
         std::map<QString, QString> merged;
         while (!next.empty()) {
             Range range = next.top();
             next.pop();
-            merged.emplace_hint(merged.end(), range.first.key(), range.first.value());
-            if (++range.first != range.second)
+            merged.insert(merged.end(), range.dict->extract(range.next++));
+            if (range.next != range.dict->end())
                 next.push(range);
         }
         return QMap<QString, QString>(std::move(merged));
     }
 
     const QList<FdTree>& m_trees;
-    std::array<Shard, 16> m_shards;
+    // Enough that the walk's threads seldom wait for each other's shard.
+    std::array<Shard, 64> m_shards;
 };
 
 } // namespace
