@@ -7,8 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,9 @@ namespace {
 // The paths handed to one grep run, in bytes: far below the system's limit
 // on the size of a command's arguments.
 constexpr qsizetype kMaxPathBytesPerRun = 128 * 1024;
+
+// The fewest files that one thread of the in-program search reads.
+constexpr qsizetype kFilesPerPiece = 32;
 
 // The files in runs of at most kMaxPathBytesPerRun bytes of paths.
 QList<QStringList> inRuns(const QStringList& files)
@@ -129,6 +135,38 @@ bool grepRuns(const QStringList& options, const QStringList& files, const QDeadl
     return false;
 }
 
+// The hits of each file that is searched here, each file's own lines; none
+// for a file that grep is to read. The files are read side by side in
+// contiguous pieces, one for each processor, of at least kFilesPerPiece files:
+// a thread costs more than reading a few small files.
+std::vector<std::optional<QByteArray>>
+hitsReadHere(const QStringList& files, const QByteArray& text, bool ignoreCase, bool withFileNames)
+{
+    std::vector<std::optional<QByteArray>> hits(std::size_t(files.size()));
+    const auto search = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const QString& file = files.at(i);
+            const std::optional<QByteArray> content = plainContent(file);
+            if (!content)
+                continue;
+            const QByteArray prefix = withFileNames ? QFile::encodeName(file) + ':' : QByteArray();
+            QByteArray& lines = hits[std::size_t(i)].emplace();
+            appendHits(*content, text, ignoreCase, prefix, lines);
+        }
+    };
+    const qsizetype pieces =
+        std::clamp(files.size() / kFilesPerPiece, qsizetype(1),
+                   qsizetype(std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::future<void>> others;
+    for (qsizetype piece = 1; piece < pieces; ++piece)
+        others.push_back(std::async(std::launch::async, search, files.size() * piece / pieces,
+                                    files.size() * (piece + 1) / pieces));
+    search(0, files.size() / pieces);
+    for (std::future<void>& other : others)
+        other.get();
+    return hits;
+}
+
 } // namespace
 
 MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeoutMs)
@@ -171,25 +209,25 @@ MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& fi
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
     const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
-    const bool searchHere = isPlainText(text);
-    const QByteArray plain = text.toLatin1();
     const QDeadlineTimer deadline(timeoutMs);
+    const std::vector<std::optional<QByteArray>> readHere =
+        isPlainText(text) ? hitsReadHere(files, text.toLatin1(), ignoreCase, withFileNames)
+                          : std::vector<std::optional<QByteArray>>(std::size_t(files.size()));
     QByteArray output;
     // The files grep reads, in runs between those read here, so that the hits
     // keep the order of the files.
     QStringList forGrep;
-    for (const QString& file : files) {
-        const std::optional<QByteArray> content = searchHere ? plainContent(file) : std::nullopt;
-        if (!content) {
-            forGrep << file;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<QByteArray>& fileHits = readHere[std::size_t(i)];
+        if (!fileHits) {
+            forGrep << files.at(i);
             continue;
         }
         hits.cutShort = grepRuns(options, forGrep, deadline, output);
         forGrep.clear();
         if (hits.cutShort)
             break;
-        const QByteArray prefix = withFileNames ? QFile::encodeName(file) + ':' : QByteArray();
-        appendHits(*content, plain, ignoreCase, prefix, output);
+        output += *fileHits;
     }
     if (!hits.cutShort)
         hits.cutShort = grepRuns(options, forGrep, deadline, output);

@@ -140,6 +140,27 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
     }
 }
 
+// Many files are read side by side in pieces: every file's hits, in the
+// order of the files, whichever piece and whoever read them.
+TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
+{
+    QStringList files;
+    for (int i = 0; i < 200; ++i) {
+        files << path(QStringLiteral("m%1.map").arg(i));
+        // Every seventh file is not plain ASCII, so grep reads it between the others.
+        writeFile(files.last(), QByteArray("ptmr ") + QByteArray::number(i) +
+                                    (i % 7 == 3 ? "\n% caf\xe9 ptmr\n" : "\nother\n"));
+    }
+    const Platform::ProcessResult grep =
+        Platform::runProgram("grep", mapGrepArguments("ptmr", false, true) + files, QString(),
+                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+    const QString lines = grepMapFiles("ptmr", false, files, HitFile::Always).lines;
+    EXPECT_EQ(lines, QString::fromLocal8Bit(grep.output).trimmed());
+    const QStringList hitLines = lines.split(u'\n');
+    for (int i = 0; i < 200; i += 7)
+        EXPECT_TRUE(hitLines.contains(files.at(i) + QStringLiteral(":ptmr %1").arg(i))) << i;
+}
+
 TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
 {
     const QString one = path("one.map");
