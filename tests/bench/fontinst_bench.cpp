@@ -9,7 +9,7 @@
 // l r m b, upright and italic) staged and given their drivers by the
 // program's own routines, with the two TeX runs handed to the recording
 // runner, which runs them; against the two bare tex runs on the same files.
-// The two ways alternate; the figures are medians.
+// The two ways alternate; the figures are medians, and the fastest runs.
 #include "core/fontdatabase.h"
 #include "core/joblog.h"
 #include "core/module1.h"
@@ -35,6 +35,7 @@
 
 namespace {
 
+using BenchKit::fastest;
 using BenchKit::median;
 using BenchKit::SilentUi;
 
@@ -42,13 +43,6 @@ void fail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
-}
-
-void printLoad()
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    const QByteArray text = load.open(QIODevice::ReadOnly) ? load.readLine().trimmed() : "?";
-    std::printf("load average %s\n", text.constData());
 }
 
 // Palladio and Times name two families: their warning is expected, nothing else.
@@ -186,8 +180,10 @@ void measureProcess(const TexSandbox& sandbox, int runs)
             peers.push_back(bare);
         }
     }
-    std::printf("Process on eight fonts: %.1f ms, two bare tex runs %.1f ms, ratio %.2f\n",
-                median(processes), median(peers), median(processes) / median(peers));
+    std::printf("Process on eight fonts: %.1f ms, two bare tex runs %.1f ms, ratio %.2f; "
+                "fastest runs %.1f ms and %.1f ms, ratio %.2f\n",
+                median(processes), median(peers), median(processes) / median(peers),
+                fastest(processes), fastest(peers), fastest(processes) / fastest(peers));
 }
 
 } // namespace
@@ -196,8 +192,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    printLoad();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    BenchKit::printLoad();
 
     TexSandbox sandbox(false);
     BenchUi ui;

@@ -7,7 +7,8 @@
 // run it by hand on an otherwise idle machine:
 //   build/bench_otfinst [runs]
 // The two alternate; each begins with an empty TEXMFVAR fonts folder and fd/sty
-// folders. Prints the load average first and the medians, with the ratio last.
+// folders. Prints the load average first, then the medians and the fastest
+// runs, each with their ratio.
 #include "core/bprefs.h"
 #include "core/joblog.h"
 #include "core/module1.h"
@@ -36,6 +37,7 @@
 
 namespace {
 
+using BenchKit::fastest;
 using BenchKit::median;
 using BenchKit::SilentUi;
 using namespace Qt::StringLiterals;
@@ -151,7 +153,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     BenchKit::printLoad();
 
     TexSandbox sandbox(false);
@@ -207,7 +209,9 @@ int main(int argc, char** argv)
     const double p = median(program);
     const double s = median(peer);
     std::printf("otfinst: Prepare and Run otfinst of 8 fonts x TS1, T1 %.0f ms, the same %lld "
-                "otftotfm calls run directly %.0f ms (medians of %d runs), ratio %.2f\n",
-                p, static_cast<long long>(calls.size()), s, runs, p / s);
+                "otftotfm calls run directly %.0f ms (medians of %d runs), ratio %.2f; fastest "
+                "runs %.0f ms and %.0f ms, ratio %.2f\n",
+                p, static_cast<long long>(calls.size()), s, runs, p / s, fastest(program),
+                fastest(peer), fastest(program) / fastest(peer));
     return 0;
 }
