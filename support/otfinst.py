@@ -88,31 +88,55 @@ def tool(name):
     return shutil.which(name) or name
 
 
+def run_all(commands):
+    """Runs the commands side by side; their outputs, in the order of the commands."""
+    processes = []
+    for arguments in commands:
+        try:
+            processes.append(subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
+                                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                              text=True))
+        except OSError as error:
+            # A missing or unusable program: one plain line, no traceback.
+            fail('cannot run %s: %s' % (arguments[0], error.strerror or error))
+    outputs = []
+    for arguments, process in zip(commands, processes):
+        stdout, stderr = process.communicate()
+        if process.returncode != 0:
+            fail('%s failed (%d):\n%s%s' % (' '.join(arguments), process.returncode,
+                                            stdout, stderr))
+        outputs.append(stdout)
+    return outputs
+
+
 def run(arguments):
-    try:
-        result = subprocess.run(arguments, stdin=subprocess.DEVNULL, capture_output=True,
-                                text=True)
-    except OSError as error:
-        # A missing or unusable program: one plain line, no traceback.
-        fail('cannot run %s: %s' % (arguments[0], error.strerror or error))
-    if result.returncode != 0:
-        fail('%s failed (%d):\n%s%s' % (' '.join(arguments), result.returncode,
-                                        result.stdout, result.stderr))
-    return result.stdout
+    return run_all([arguments])[0]
 
 
-def font_info(path):
+def font_info(output):
     """otfinfo's name lines of a font, keyed in lower case."""
     info = {}
-    for line in run([tool('otfinfo'), '--info', path]).splitlines():
+    for line in output.splitlines():
         key, colon, value = line.partition(':')
         if colon:
             info[key.strip().lower()] = value.strip()
     return info
 
 
-def font_features(path):
-    return {line.split('\t')[0] for line in run([tool('otfinfo'), '--features', path]).splitlines()}
+def font_features(output):
+    """The tags of otfinfo's feature lines."""
+    return {line.split('\t')[0] for line in output.splitlines()}
+
+
+def read_fonts(folder, fonts):
+    """The names and the features of each font, by file name: otfinfo is asked
+    of all the fonts at once."""
+    otfinfo = tool('otfinfo')
+    outputs = run_all([[otfinfo, option, os.path.join(folder, font)]
+                       for option in ('--info', '--features') for font in fonts])
+    infos = {font: font_info(output) for font, output in zip(fonts, outputs)}
+    features = {font: font_features(output) for font, output in zip(fonts, outputs[len(fonts):])}
+    return infos, features
 
 
 def series_and_shape(subfamily):
@@ -194,7 +218,7 @@ def main():
     fonts = sorted(f for f in os.listdir(folder) if f.lower().endswith('.otf'))
     if not fonts:
         fail('no .otf files in ' + folder)
-    infos = {f: font_info(os.path.join(folder, f)) for f in fonts}
+    infos, features_of = read_fonts(folder, fonts)
 
     # The family being installed: the one entry of the scale table that the
     # installer writes, else the family the fonts name.
@@ -213,8 +237,9 @@ def main():
         if not plain(name):
             fail("'%s' cannot name a folder" % name)
 
-    home = run([tool('kpsewhich'), '-var-value', 'TEXMFHOME']).strip()
-    var = run([tool('kpsewhich'), '-var-value', 'TEXMFVAR']).strip()
+    kpsewhich = tool('kpsewhich')
+    home, var = (output.strip() for output in run_all(
+        [[kpsewhich, '-var-value', name] for name in ('TEXMFHOME', 'TEXMFVAR')]))
     if not home or not var:
         fail('kpsewhich names no TEXMFHOME or TEXMFVAR')
     # otftotfm writes below TEXMFVAR only when that folder exists.
@@ -230,7 +255,7 @@ def main():
         info = infos[font]
         series, shape = series_and_shape(info.get('preferred subfamily', info.get('subfamily', '')))
         face = face_name(series, shape)
-        features = font_features(path)
+        features = features_of[font]
         for figures, feature in figure_styles:
             if figures and (encoding == 'TS1' or feature not in features):
                 continue
