@@ -48,9 +48,9 @@ template <typename T> T median(std::vector<T> values)
 }
 
 // The fastest of the timed runs. The machine's other work only ever adds
-// time: the processors of this kind of machine have spells in which the same
-// TeX run takes half as long again, and a few such runs move a median. The
-// fastest runs of the two sides show their costs without those spells.
+// time: on a virtual machine the processors have spells in which the same TeX
+// run takes half as long again, and a few such runs move a median. The fastest
+// runs of the two sides show their costs without those spells.
 template <typename T> T fastest(const std::vector<T>& values)
 {
     return *std::min_element(values.begin(), values.end());
