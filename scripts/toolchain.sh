@@ -3,7 +3,10 @@
 # make the build fast where the tools are installed (scripts/install-deps
 # installs them):
 # - ccache, with paths hashed relative to the checkout, so that another clone
-#   of the project reuses the cache;
+#   of the project reuses the cache, and with the sloppiness that lets it cache
+#   the files compiled with a precompiled header (for this build only, not the
+#   user's ccache configuration); clang leaves the header's time stamp out, so
+#   that a rebuilt header that has not changed still matches;
 # - clang, whose precompiled headers load in a fraction of the time GCC's take,
 #   and lld, which links the test programs many times faster than ld;
 # - Ninja, which schedules the whole build at once and checks it quickly.
@@ -13,10 +16,11 @@ toolchain=()
 if command -v ccache >/dev/null; then
   toolchain+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   if command -v clang++ >/dev/null; then
-    toolchain+=(-DCMAKE_CXX_COMPILER=clang++)
+    toolchain+=(-DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=-Xclang -fno-pch-timestamp")
   fi
   if command -v ninja >/dev/null; then
     toolchain+=(-G Ninja)
