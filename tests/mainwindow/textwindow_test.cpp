@@ -146,9 +146,6 @@ TEST_F(TextWindowTest, OverwriteQuestionCannotBeEditedAndReturnCancels)
 {
     const QStringList files{"/tree/fonts/afm/a.afm", "/tree/fonts/tfm/a.tfm"};
     const QString shown = files.join('\n');
-    const auto focusOf = [](class TextWindow* w) {
-        return w->focusWidget() ? w->focusWidget() : w->TextArea1;
-    };
     const struct {
         const char* keys;
         std::function<void(class TextWindow*)> press;
@@ -158,9 +155,10 @@ TEST_F(TextWindowTest, OverwriteQuestionCannotBeEditedAndReturnCancels)
          false},
         {"Enter", [](class TextWindow* w) { QTest::keyClick(w->TextArea1, Qt::Key_Enter); }, false},
         {"Tab, Return",
-         [&focusOf](class TextWindow* w) {
+         [](class TextWindow* w) {
              QTest::keyClick(w->TextArea1, Qt::Key_Tab);
-             QTest::keyClick(focusOf(w), Qt::Key_Return);
+             ASSERT_EQ(w->focusWidget(), w->PushButton1);
+             QTest::keyClick(w->PushButton1, Qt::Key_Return);
          },
          false},
         {"Space on OK", [](class TextWindow* w) { QTest::keyClick(w->PushButton1, Qt::Key_Space); },
