@@ -91,7 +91,7 @@ void TextWindow::Event_Activate()
     if (saveable == 0)
         hideButtons();
     else if (saveable == 2)
-        PushButton1->setText(u"OK"_s);
+        setConfirmMode();
     if (AllowActiveLine)
         setWindowTitle(u"Triple-click a line to select it, then right-click for menu"_s);
 }
@@ -133,6 +133,13 @@ void TextWindow::setConfirmMode()
     PushButton1->setText(u"OK"_s);
     PushButton1->show();
     PushButton2->show();
+    // The text is only shown, and Return anywhere answers "Cancel": only a
+    // click (or Space) on "OK" confirms.
+    TextArea1->setReadOnly(true);
+    PushButton1->setDefault(false);
+    PushButton1->setAutoDefault(false);
+    PushButton2->setAutoDefault(true);
+    PushButton2->setDefault(true);
 }
 
 void TextWindow::showNonModal()

@@ -16,7 +16,7 @@ public:
 
     bool activated = false;
     // 0 viewer (no buttons); 1 "Save" writes the text to f; 2 confirmation:
-    // "OK" sets Window1.TextWindowReturn to 2, "Cancel" to 0.
+    // "OK" sets Window1.TextWindowReturn to 2, "Cancel" (the default) to 0.
     int saveable = 0;
     // A selected line that begins with "/" gets the path-line menu.
     bool AllowActiveLine = false;
@@ -35,7 +35,8 @@ public:
     // Shows the window without blocking and brings it to the front.
     void showNonModal();
     // Puts the window in confirmation mode (saveable 2) with "OK" and "Cancel"
-    // shown, also when it is already open in another mode.
+    // shown, also when it is already open in another mode: the text read-only,
+    // "Cancel" the default button.
     void setConfirmMode();
 
 protected:

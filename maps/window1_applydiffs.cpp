@@ -29,14 +29,20 @@ QString oldLocalConfig(const QString& folder)
                                                          : folder + u"/updmap-local.cfg"_s);
 }
 
-// Records the entries in TEXMFLOCAL/web2c/updmap.cfg (the file updmap reads
-// for the local tree) through a work copy and the privileged copy. After a
-// failure the program removes the work copy itself.
+// The file updmap reads for the local tree: TEXMFLOCAL/web2c/updmap.cfg.
+QString localConfigFile()
+{
+    return Module1::texmflocal + u"/web2c/updmap.cfg"_s;
+}
+
+// Records the entries in the local tree's updmap.cfg through a work copy and
+// the privileged copy. After a failure the program removes the work copy
+// itself.
 void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
                      const QList<MapDiffs::MapEntry>& enable)
 {
-    const QString folder = Module1::texmflocal + u"/web2c"_s;
-    const QString target = folder + u"/updmap.cfg"_s;
+    const QString target = localConfigFile();
+    const QString folder = QFileInfo(target).path();
     const QByteArray bytes = MapDiffs::localUpdmapCfg(oldLocalConfig(folder), disable, enable);
     const QString work = Platform::documentsFolder() + u"/tmpupdmap-"_s +
                          QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
@@ -68,7 +74,8 @@ void Window1::PushButton9_Action()
     const QList<MapDiffs::MapEntry> enable =
         checkedMapEntries(MapDiffs::areaLines(TextArea4->toPlainText()));
     const bool any = !disable.isEmpty() || !enable.isEmpty();
-    if (Module1::isadmin && any && Ui::question(u"Save this data to updmap-local.cfg?"_s))
+    if (Module1::isadmin && any &&
+        Ui::question(u"Save this data to "_s + localConfigFile() + u"?"_s))
         saveLocalConfig(disable, enable);
     if (!Ui::question(u"Apply these to modify the active updmap.cfg?"_s))
         return;

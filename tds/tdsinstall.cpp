@@ -1,12 +1,28 @@
 #include "tds/tdsinstall.h"
 
 #include "core/module1.h"
+#include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "tds/stagedtree.h"
 
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether anything but empty folders lies below folder: what a move into the
+// target leaves behind (hidden top-level items, an archive) or a packed tree.
+// A folder that cannot be read may hold something.
+bool holdsAnything(const QString& folder)
+{
+    Platform::TreeWalk walk;
+    walk.wanted = [](const Platform::WalkEntry& entry) { return !entry.isFolder || entry.isLink; };
+    const Platform::WalkResult found = Platform::walkTrees({folder}, walk);
+    return !found.paths.isEmpty() || !found.unreadable.isEmpty();
+}
+
+} // namespace
 
 TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks)
     : m_tree(tree), m_notFontTDS(notFontTDS), m_documents(std::move(documents)),
@@ -64,15 +80,25 @@ bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& s
 bool TdsInstall::chooseTarget()
 {
     m_target = Tds::chosenTarget(m_tree, m_documents);
-    if (m_tree == Tds::Tree::System && m_notFontTDS &&
-        Ui::question(u"Your TDS does not seem to be font-related. Install in TEXMFDIST rather "
-                     "than TEXMFLOCAL?"_s))
-        m_target.path = Module1::texmfdist;
+    // The distribution's trees belong to the system's TeX Live packages: a
+    // tree without fonts goes to the local tree like any other.
+    if (m_tree == Tds::Tree::System && m_notFontTDS)
+        Ui::message(u"Your TDS does not seem to be font-related. It will be installed in "
+                    "TEXMFLOCAL ("_s +
+                    m_target.path +
+                    u"), not in the distribution's tree, which the system's TeX Live packages "
+                    "own."_s);
     return !m_target.path.isEmpty() || m_tree != Tds::Tree::Other;
 }
 
 void TdsInstall::offerDeletion() const
 {
+    // A tree moved into the target leaves only empty folders: there is nothing
+    // to keep, and the work folder goes without a question.
+    if (!holdsAnything(m_work)) {
+        Tds::removeWorkFolder(m_work, m_documents);
+        return;
+    }
     if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
     if (!Tds::removeWorkFolder(m_work, m_documents))

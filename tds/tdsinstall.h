@@ -2,8 +2,9 @@
 // "Install" on the Install tab: the tree staged in Module1::tmpfolder is
 // checked against the tree of the chosen location, moved there (packed and
 // unpacked when that cannot be: another file system, administrator rights),
-// the work folder is offered for deletion, and the maps are enabled after an
-// installation into the system or the permanent personal tree.
+// the work folder is offered for deletion when anything is left in it (else
+// it is removed), and the maps are enabled after an installation into the
+// system or the permanent personal tree.
 #include "tds/staging.h"
 #include "tds/treeinstall.h"
 
@@ -29,6 +30,8 @@ private:
     // Into a target that needs administrator rights: the packed tree's unzip,
     // mktexlsr and the map enabling in one hand-over; false when it failed.
     bool installSystem(const Tds::TreeInstall& install, const QString& stem) const;
+    // Asks whether to delete the work folder when it still holds anything;
+    // removes it when it holds nothing but empty folders.
     void offerDeletion() const;
 
     Tds::Tree m_tree;

@@ -3,6 +3,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/pathline.h"
+#include "mainwindow/mainwindowface.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
@@ -135,6 +136,57 @@ TEST_F(TextWindowTest, ConfirmationLeavesItsAnswerInTheMainWindow)
         EXPECT_FALSE(next->activated);
         EXPECT_TRUE(next->TextArea1->toPlainText().isEmpty());
         next->close();
+    }
+}
+
+// The list of files a step would overwrite is only shown, and the keys a
+// reader presses in it never confirm: Return cancels wherever the focus is,
+// also after Tab has moved it to "OK"; only a click or Space on "OK" does.
+TEST_F(TextWindowTest, OverwriteQuestionCannotBeEditedAndReturnCancels)
+{
+    const QStringList files{"/tree/fonts/afm/a.afm", "/tree/fonts/tfm/a.tfm"};
+    const QString shown = files.join('\n');
+    const struct {
+        const char* keys;
+        std::function<void(class TextWindow*)> press;
+        bool confirmed;
+    } cases[] = {
+        {"Return", [](class TextWindow* w) { QTest::keyClick(w->TextArea1, Qt::Key_Return); },
+         false},
+        {"Enter", [](class TextWindow* w) { QTest::keyClick(w->TextArea1, Qt::Key_Enter); }, false},
+        {"Tab, Return",
+         [](class TextWindow* w) {
+             QTest::keyClick(w->TextArea1, Qt::Key_Tab);
+             ASSERT_EQ(w->focusWidget(), w->PushButton1);
+             QTest::keyClick(w->PushButton1, Qt::Key_Return);
+         },
+         false},
+        {"Space on OK", [](class TextWindow* w) { QTest::keyClick(w->PushButton1, Qt::Key_Space); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        QString afterTyping;
+        bool stillOpen = false;
+        ui.onModal([&](QDialog* dialog) {
+            auto* w = dynamic_cast<class TextWindow*>(dialog);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->TextArea1->isReadOnly());
+            EXPECT_TRUE(w->PushButton2->isDefault());
+            EXPECT_FALSE(w->PushButton1->isDefault());
+            QTest::keyClicks(w->TextArea1, "x y");
+            QTest::keyClick(w->TextArea1, Qt::Key_Backspace);
+            afterTyping = w->TextArea1->toPlainText();
+            c.press(w);
+            stillOpen = w->isVisible();
+            if (stillOpen)
+                w->close();
+        });
+
+        EXPECT_EQ(MainWindow::confirm("The following files will be overwritten", files),
+                  c.confirmed);
+        EXPECT_EQ(afterTyping, shown);
+        EXPECT_FALSE(stillOpen);
     }
 }
 

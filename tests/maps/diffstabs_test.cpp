@@ -32,7 +32,6 @@ namespace {
 const QString kSent = "Commands are being sent to your terminal window. Your password may be "
                       "required.";
 const QString kApply = "Apply these to modify the active updmap.cfg?";
-const QString kRecord = "Save this data to updmap-local.cfg?";
 
 class DiffTabs : public ::testing::Test {
 protected:
@@ -106,6 +105,12 @@ protected:
     QString home(const QString& name) const { return sandbox.home() + "/" + name; }
 
     QStringList texts() const { return ui.texts; }
+
+    // The question before the entries are recorded names the file they go to.
+    QString recordQuestion() const
+    {
+        return "Save this data to " + sandbox.texmflocal() + "/web2c/updmap.cfg?";
+    }
 
     TexSandbox sandbox;
     ScriptedUi ui;
@@ -278,7 +283,7 @@ TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
     ui.answerNo();
     ui.answerYes();
     window->PushButton9->click();
-    EXPECT_EQ(texts(), QStringList({refusedName, refusedEmpty, kRecord, kApply, kSent}));
+    EXPECT_EQ(texts(), QStringList({refusedName, refusedEmpty, recordQuestion(), kApply, kSent}));
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].text, chain);
 
@@ -323,7 +328,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     ui.answerNo(); // the chain would rebuild the machine's ls-R files
     window->PushButton9->click();
 
-    EXPECT_EQ(texts(), QStringList({kRecord, kApply}));
+    EXPECT_EQ(texts(), QStringList({recordQuestion(), kApply}));
     EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
               "LW35 URWkb\npdftexDownloadBase14 true\n#! Map lm.map\nMap kwy.map\n");
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap-local.cfg"));

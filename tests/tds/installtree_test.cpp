@@ -32,8 +32,12 @@
 namespace {
 
 const QString kDelete = "Delete temporary TDS folder?";
-const QString kNotFont =
-    "Your TDS does not seem to be font-related. Install in TEXMFDIST rather than TEXMFLOCAL?";
+QString notFontMessage(const QString& texmflocal)
+{
+    return "Your TDS does not seem to be font-related. It will be installed in TEXMFLOCAL (" +
+           texmflocal +
+           "), not in the distribution's tree, which the system's TeX Live packages own.";
+}
 const QByteArray kMapLine = "kwutmr8r NimbusRomNo9L-Regu \"TeXBase1Encoding ReEncodeFont\" "
                             "<8r.enc <utmr8a.pfb\n";
 
@@ -62,6 +66,7 @@ protected:
         for (const char* name : {"utmr8a.pfb", "utmr8a.afm", "utmr8r.tfm"}) {
             const QString copy = sandbox.root() + "/drops/" + name;
             QDir().mkpath(QFileInfo(copy).path());
+            QFile::remove(copy); // staged again by a later case
             ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({name}), copy)) << name;
             drops << copy;
         }
@@ -126,14 +131,14 @@ protected:
 
 // The whole road for the permanent personal tree: the fonts land in TEXMFHOME,
 // kpsewhich finds them there, updmap(0) enables the map through updmap-user
-// (its font reaches the active pdftex.map) and the work folder goes on Yes.
+// (its font reaches the active pdftex.map). The staged tree was moved, so the
+// work folder holds nothing to keep: it goes without a question.
 TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
 {
     RecordingPrivileged privileged(true);
     const QString sibling = Platform::documentsFolder() + "/tmp7654321";
     QDir().mkpath(sibling);
     stageTimes();
-    ui.answerYes(); // delete the work folder
 
     install(1);
 
@@ -149,7 +154,8 @@ TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
     QFile pdftex(TexSandbox::kpsewhich({"pdftex.map"}));
     ASSERT_TRUE(pdftex.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdftex.readAll().contains("kwutmr8r NimbusRomNo9L-Regu"));
-    EXPECT_TRUE(ui.texts.contains(kDelete));
+    EXPECT_FALSE(ui.texts.contains(kDelete));
+    EXPECT_TRUE(ui.riskyQuestions.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_TRUE(QFileInfo(sibling).isDir()); // exactly the work folder went
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
@@ -233,6 +239,51 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
     install(-1);
     EXPECT_EQ(window->TextField2->text(), "Done");
     EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// A tree moved into a chosen folder leaves the work folder with nothing but
+// empty folders (those merged into the target's), or with what was never
+// installed (hidden top-level files): the deletion is offered only then.
+TEST_F(InstallTree, TheWorkFolderIsOfferedForDeletionOnlyWhenSomethingIsLeft)
+{
+    RecordingPrivileged privileged(true);
+    const struct {
+        const char* what;
+        const char* inTarget; // "" for an empty target
+        const char* left;     // a file left in the work folder, or ""
+    } cases[] = {
+        {"moved whole", "", ""},
+        {"merged into the target's folders", "fonts/afm/urw/other.afm", ""},
+        {"a hidden file left", "", ".notes"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.texts.clear();
+        ui.riskyQuestions.clear();
+        stageTimes();
+        const QString target = sandbox.root() + "/chosen" + QString::number(n++);
+        QDir().mkpath(target);
+        if (*c.inTarget)
+            sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(target) + "/" + c.inTarget,
+                              "x");
+        ui.answerPath(target);
+        const bool left = *c.left;
+        if (left) {
+            QFile(work + "/" + c.left).open(QIODevice::WriteOnly);
+            ui.answerNo(); // keep it
+        }
+
+        install(-1);
+
+        EXPECT_TRUE(QFileInfo::exists(target + "/fonts/type1/urw/kwtimes/utmr8a.pfb"));
+        EXPECT_EQ(window->TextField2->text(), "Done");
+        EXPECT_EQ(ui.riskyQuestions, left ? QStringList{kDelete} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(work), left);
+        if (left)
+            EXPECT_EQ(filesBelow(work), QStringList{c.left});
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+    }
 }
 
 // Into another file system the staged tree goes by zip and unzip: the work
@@ -349,36 +400,43 @@ TEST_F(InstallTree, AFailedPrivilegedUnzipStopsTheInstallation)
     expectKept();
 }
 
-// A tree without font material goes to TEXMFDIST on Yes, still privileged, and
-// the maps are still enabled by the system method.
-TEST_F(InstallTree, ANonFontTreeMayGoToTheDistributionTree)
+// A tree without font material goes to the local tree like any other, never
+// into the distribution's: the user is told so instead of being asked, and
+// its maps are still enabled by the system method.
+TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
 {
     RecordingPrivileged privileged;
     stage({sandbox.writeFile("drops/README.kw", "x")});
     ASSERT_TRUE(window->NotFontTDS);
-    ui.answerYes(); // TEXMFDIST
-    ui.answerNo();  // keep the work folder
+    ui.answerNo(); // keep the work folder
 
     install(0);
 
-    EXPECT_EQ(ui.texts.value(0), kNotFont);
+    EXPECT_EQ(ui.texts, QStringList({notFontMessage(sandbox.texmflocal()), kDelete}));
+    EXPECT_EQ(ui.riskyQuestions, QStringList{kDelete});
+    EXPECT_EQ(ui.pendingAnswers(), 0);
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_TRUE(privileged.calls[0].text.startsWith(
-        "cd " + shq(Module1::texmfdist) + " && /usr/bin/unzip -o -qq " +
-        shq(work + "/" + stem + ".zip") + " && " + shq(Platform::texProgram("mktexlsr")) + " " +
-        shq(Module1::texmfdist) + " && "))
-        << privileged.calls[0].text.toStdString();
+    const QString text = privileged.calls[0].text;
+    EXPECT_TRUE(text.startsWith("cd " + shq(Module1::texmflocal) + " && /usr/bin/unzip -o -qq " +
+                                shq(work + "/" + stem + ".zip") + " && " +
+                                shq(Platform::texProgram("mktexlsr")) + " " +
+                                shq(Module1::texmflocal) + " && "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(Module1::texmfdist)) << text.toStdString();
+    EXPECT_EQ(window->TextField2->text(), "Install finished.");
 }
 
 // The impermanent tree gets no map enabling; "Test installation" shows when
-// the tree brought maps.
+// the tree brought maps. The moved tree leaves nothing to ask about.
 TEST_F(InstallTree, TheImpermanentTreeEnablesNothingAndOffersTheTest)
 {
     RecordingPrivileged privileged(true);
     stageTimes();
-    ui.answerYes();
 
     install(3);
+
+    EXPECT_TRUE(ui.riskyQuestions.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work));
 
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfvar + "/fonts/map/dvips/urw/kwtimes/kwutm.map"));
     EXPECT_TRUE(privileged.calls.isEmpty());
@@ -387,7 +445,8 @@ TEST_F(InstallTree, TheImpermanentTreeEnablesNothingAndOffersTheTest)
 }
 
 // Only a folder "tmp" + seven digits directly in Documents is deleted; any
-// other work folder is kept and named.
+// other work folder is kept and named. A hidden top-level file, which is
+// never installed, stays behind, so the deletion is offered.
 TEST_F(InstallTree, OnlyAWorkFolderInDocumentsIsDeleted)
 {
     const QString documents = Platform::documentsFolder();
@@ -399,6 +458,7 @@ TEST_F(InstallTree, OnlyAWorkFolderInDocumentsIsDeleted)
         ui.texts.clear();
         QDir().mkpath(folder + "/doc/kw");
         QFile(folder + "/doc/kw/readme").open(QIODevice::WriteOnly);
+        QFile(folder + "/.kept").open(QIODevice::WriteOnly);
         Module1::tmpfolder = folder;
         const QString target = sandbox.root() + "/other" + QString::number(n++);
         QDir().mkpath(target);
