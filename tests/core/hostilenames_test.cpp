@@ -767,14 +767,20 @@ const Builder kBuilders[] = {
              EXPECT_EQ(line->psName, psName);
              EXPECT_EQ(line->fontFile, "f.pfb");
          }
-         const QString mapLine = "f " + name + " <f.pfb";
-         const std::optional<QString> refused = refusedPostScriptName(mapLine);
-         const auto parsed = PdftexMapLine::parse(mapLine);
-         ASSERT_TRUE(parsed);
-         if (refused)
+         // A map text is read line by line: a line feed in the name starts
+         // another line.
+         const QString mapText = "f " + name + " <f.pfb";
+         if (const std::optional<QString> refused = refusedPostScriptName(mapText)) {
              EXPECT_FALSE(Platform::isPostScriptName(*refused));
-         else
-             EXPECT_TRUE(parsed->psName.isEmpty() || Platform::isPostScriptName(parsed->psName));
+             EXPECT_TRUE(name.contains(*refused));
+         } else {
+             for (const QString& line : mapText.split('\n')) {
+                 const auto parsed = PdftexMapLine::parse(line);
+                 ASSERT_TRUE(parsed);
+                 EXPECT_TRUE(parsed->psName.isEmpty() ||
+                             Platform::isPostScriptName(parsed->psName));
+             }
+         }
          QFile::remove(folder + "/f.afm");
          QFile::remove(folder + "/f.tfm");
      }},
