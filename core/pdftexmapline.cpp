@@ -1,5 +1,7 @@
 #include "core/pdftexmapline.h"
 
+#include "platform/texname.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -66,4 +68,14 @@ std::optional<PdftexMapLine> PdftexMapLine::parse(const QString& text)
         }
     }
     return entry;
+}
+
+std::optional<QString> refusedPostScriptName(const QString& mapText)
+{
+    for (const QString& line : mapText.split(u'\n')) {
+        const std::optional<PdftexMapLine> entry = PdftexMapLine::parse(line);
+        if (entry && !entry->psName.isEmpty() && !Platform::isPostScriptName(entry->psName))
+            return entry->psName;
+    }
+    return std::nullopt;
 }

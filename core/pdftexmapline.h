@@ -21,3 +21,7 @@ struct PdftexMapLine {
     // that starts with "%", "#", ";" or "*").
     static std::optional<PdftexMapLine> parse(const QString& line);
 };
+
+// The first PostScript name among the lines of a map text that
+// Platform::isPostScriptName refuses; nullopt when every line's passes.
+std::optional<QString> refusedPostScriptName(const QString& mapText);

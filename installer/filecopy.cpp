@@ -167,37 +167,45 @@ int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
     return 0;
 }
 
-int copyTreeOver(const QString& sourceFolder, const QString& targetFolder)
+TreeCopyFailure copyTreeOver(const QString& sourceFolder, const QString& targetFolder)
 {
     const fs::path source = nativePath(sourceFolder);
     const fs::path target = nativePath(targetFolder);
+    const auto failure = [](int code, const fs::path& path) {
+        return TreeCopyFailure{code, QFile::decodeName(path.c_str()), false};
+    };
     std::error_code error;
     if (!fs::is_directory(source, error))
-        return error ? error.value() : ENOENT;
+        return failure(error ? error.value() : ENOENT, source);
     fs::recursive_directory_iterator entries(source, error);
     if (error)
-        return error.value();
+        return failure(error.value(), source);
     for (auto entry = fs::begin(entries); entry != fs::end(entries); entry.increment(error)) {
         if (error)
-            return error.value();
+            return failure(error.value(), source);
         // By the names alone: fs::relative would resolve a link to where it leads.
         const fs::path copy = target / entry->path().lexically_relative(source);
         // A link is copied as a link: what it leads to is neither read nor written.
         if (entry->is_symlink(error)) {
             if (const int code = copyLink(entry->path(), copy))
-                return code;
+                return failure(code, copy);
         } else if (entry->is_directory(error)) {
+            // A link there, left by an earlier tree or made by the user, would
+            // take the folder's files to where it leads.
+            std::error_code missing; // a missing folder is made below
+            if (fs::is_symlink(fs::symlink_status(copy, missing)))
+                return {EEXIST, QFile::decodeName(copy.c_str()), true};
             fs::create_directory(copy, error);
             if (error)
-                return error.value();
+                return failure(error.value(), copy);
             if (!fs::is_directory(copy, error))
-                return ENOTDIR;
+                return failure(ENOTDIR, copy);
         } else if (entry->is_regular_file(error)) {
             if (const int code = copyNative(entry->path(), copy))
-                return code;
+                return failure(code, copy);
         }
     }
-    return error.value();
+    return error ? failure(error.value(), source) : TreeCopyFailure{};
 }
 
 int removeTree(const QString& path)

@@ -20,10 +20,20 @@ int copyFileReplacing(const QString& source, const QString& target);
 // files of the same name.
 int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder);
 
+// Where a tree copy stopped: the system's error number and the path it
+// failed on; code 0 when the copy is complete.
+struct TreeCopyFailure {
+    int code = 0;
+    QString path;
+    // The target holds a link where the source has a folder: the copy stops
+    // there rather than write where the link leads.
+    bool linkInTheWay = false;
+};
+
 // Copies a folder's contents over another folder: files of the same path are
 // replaced, other files stay. Links are copied as links, replacing a file or
 // link of the same path.
-int copyTreeOver(const QString& sourceFolder, const QString& targetFolder);
+TreeCopyFailure copyTreeOver(const QString& sourceFolder, const QString& targetFolder);
 
 // Removes a folder with everything in it; a missing folder is no error.
 int removeTree(const QString& path);

@@ -37,7 +37,8 @@ namespace {
 
 const QString kProgramName = u"kernwick"_s;
 const QString kIconName = u"kernwick.svg"_s;
-const QString kIncomplete = u"The installation is incomplete: a step failed (see above)."_s;
+const QString kIncomplete = u"The installation is incomplete: a step failed."_s;
+const QString kLogShows = u"The log file will show what was installed."_s;
 
 // The characters a shell reads specially are escaped with a backslash.
 QString shellPath(const QString& path)
@@ -73,15 +74,15 @@ public:
             copyTds(inApp(u"TDS"_s), shown(inApp(u"TDS"_s)));
             closeLog();
             // After a failed step the last word must not be "finished".
-            m_notices.show(m_failed ? kIncomplete + u" The log file will show what was installed."_s
-                                    : u"Installation finished! The log file will show what "
-                                      "was installed."_s);
+            m_notices.show(m_failures.isEmpty() ? u"Installation finished! "_s + kLogShows
+                                                : incomplete() + u'\n' + kLogShows);
             m_notices.openLog(inApp(u"KWKInstall.txt"_s));
         } catch (const InstallerEnded&) {
-            m_notices.show(kIncomplete);
+            m_notices.show(incomplete());
             return InstallOutcome::Ended;
         }
-        return m_failed ? InstallOutcome::FinishedWithFailures : InstallOutcome::Finished;
+        return m_failures.isEmpty() ? InstallOutcome::Finished
+                                    : InstallOutcome::FinishedWithFailures;
     }
 
 private:
@@ -108,13 +109,37 @@ private:
         throw InstallerEnded{};
     }
 
+    // A line of the log, written to the file and handed to the notices.
     void log(const QString& line)
     {
+        if (record(line))
+            m_notices.logged(line);
+    }
+
+    // A failed step: recorded in the log file, and told once, with every
+    // other failure, in the run's last message (a message box the user
+    // closed cannot be pointed back to, and a terminal would get the line
+    // twice, as a log line and as a message).
+    void fail(const QString& text)
+    {
+        m_failures << text;
+        record(text);
+    }
+
+    // The last message of a run that failed: what failed, each in a line.
+    QString incomplete() const
+    {
+        return m_failures.isEmpty() ? kIncomplete : kIncomplete + u'\n' + m_failures.join(u'\n');
+    }
+
+    // Writes a line to the log file while it is open; whether it did.
+    bool record(const QString& line)
+    {
         if (!m_log.isOpen())
-            return;
+            return false;
         m_log.write((line + u'\n').toUtf8());
         m_log.flush();
-        m_notices.logged(line);
+        return true;
     }
 
     void closeLog() { m_log.close(); }
@@ -123,8 +148,7 @@ private:
     void makeApplicationFolder()
     {
         if (const int code = makeFolder(m_appFolder)) {
-            m_notices.show(u"Error creating "_s + shown(m_appFolder) + u": "_s +
-                           numberedErrorText(code));
+            fail(u"Error creating "_s + shown(m_appFolder) + u": "_s + numberedErrorText(code));
             throw InstallerEnded{};
         }
         makeFolder(inApp(u"TDS"_s));
@@ -135,8 +159,8 @@ private:
     {
         m_log.setFileName(inApp(u"KWKInstall.txt"_s));
         if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            m_notices.show(u"Cannot open the installer log "_s + shown(m_log.fileName()) + u": "_s +
-                           m_log.errorString());
+            fail(u"Cannot open the installer log "_s + shown(m_log.fileName()) + u": "_s +
+                 m_log.errorString());
             throw InstallerEnded{};
         }
         log(QString());
@@ -148,18 +172,12 @@ private:
     void checkTexLive()
     {
         if (!texLiveOnPath()) {
-            const QString text =
-                u"You must install a recent version of TeX Live before proceeding"_s;
-            log(text);
-            closeLog();
-            m_notices.show(text);
-            throw InstallerEnded{};
+            fail(u"You must install a recent version of TeX Live before proceeding"_s);
+            end();
         }
         const int year = texLiveYear(m_notices);
         if (year < 2010) {
-            const QString text = u"TeX Live 2010 or later must be installed before proceeding"_s;
-            m_notices.show(text);
-            log(text);
+            fail(u"TeX Live 2010 or later must be installed before proceeding"_s);
             end();
         }
         log(u"Most recent TeXLive year appears to be "_s + QString::number(year));
@@ -169,20 +187,12 @@ private:
         for (const auto& [name, path] :
              {std::pair{u"HOME"_s, m_setup.home}, std::pair{u"TEXMFHOME"_s, m_texmfhome}}) {
             if (path.contains(u'\n')) {
-                const QString text = name +
-                                     u" holds a line feed, and nothing is installed "
-                                     "there: "_s +
-                                     path;
-                m_notices.show(text);
-                log(text);
+                fail(name + u" holds a line feed, and nothing is installed there: "_s + path);
                 end();
             }
         }
         if (m_texmfhome.isEmpty()) {
-            const QString text =
-                u"kpsewhich names no TEXMFHOME: the personal tree cannot be made"_s;
-            m_notices.show(text);
-            log(text);
+            fail(u"kpsewhich names no TEXMFHOME: the personal tree cannot be made"_s);
             end();
         }
     }
@@ -194,8 +204,8 @@ private:
         const int code = makeFolder(path);
         log(u"Trying to create "_s + logged);
         if (code != 0) {
-            m_notices.show(failure + numberedErrorText(code));
             log(u"Failed"_s);
+            fail(failure + numberedErrorText(code));
             end();
         }
     }
@@ -224,19 +234,17 @@ private:
     {
         const QString images = inApp(u"img"_s);
         if (const int code = removeTree(images))
-            log(u"Error deleting "_s + shown(images) + u" :"_s + errorText(code));
+            fail(u"Error deleting "_s + shown(images) + u" :"_s + errorText(code));
         if (const int code = makeFolder(images))
-            log(u"Error creating "_s + shown(images) + u" :"_s + errorText(code));
+            fail(u"Error creating "_s + shown(images) + u" :"_s + errorText(code));
         if (const int code = copyTopLevelFiles(fromInstaller(u"img"_s), images))
-            log(u"Error copyng img folder to "_s + shown(images) + u" :"_s + errorText(code));
+            fail(u"Error copyng img folder to "_s + shown(images) + u" :"_s + errorText(code));
     }
 
     void copyFailed(const QString& name, const QString& folder, int code)
     {
-        const QString text = u"Error copying "_s + name + u" to "_s + shown(folder) +
-                             u": errorcode="_s + numberedErrorText(code);
-        m_notices.show(text);
-        log(text);
+        fail(u"Error copying "_s + name + u" to "_s + shown(folder) + u": errorcode="_s +
+             numberedErrorText(code));
     }
 
     // The support files: one missing beside the installer ends the run; the
@@ -263,7 +271,6 @@ private:
             code = copyFileReplacing(fromInstaller(kProgramName), program);
         if (code != 0) {
             copyFailed(kProgramName, bin, code);
-            m_failed = true;
             return;
         }
         if (replacing)
@@ -278,7 +285,6 @@ private:
             code = copyFileReplacing(fromInstaller(kIconName), icon);
         if (code != 0) {
             copyFailed(kIconName, iconFolder, code);
-            m_failed = true;
             return;
         }
         const QString entryFolder = QDir(m_setup.prefix).filePath(u"share/applications"_s);
@@ -287,7 +293,6 @@ private:
             code = writeDesktopEntry(QDir(entryFolder).filePath(kDesktopEntryName), program, icon);
         if (code != 0) {
             copyFailed(kDesktopEntryName, entryFolder, code);
-            m_failed = true;
             return;
         }
         log(u"Copied "_s + kDesktopEntryName + u" to "_s + shown(entryFolder) + u"/"_s);
@@ -297,11 +302,14 @@ private:
     // application's TDS folder), named in texts as named.
     void copyTds(const QString& target, const QString& named)
     {
-        if (copyTreeOver(fromInstaller(u"TDS"_s), target) != 0) {
-            const QString text = u"Error copying TDS folder to "_s + named;
-            m_notices.show(text);
-            log(text);
-            m_failed = true;
+        const TreeCopyFailure failure = copyTreeOver(fromInstaller(u"TDS"_s), target);
+        if (failure.code != 0) {
+            fail(u"Error copying TDS folder to "_s + named + u": "_s + shown(failure.path) +
+                 u": "_s +
+                 (failure.linkInTheWay
+                      ? u"a link is there where the TDS folder has a folder, and nothing is "
+                        "written through it: remove the link and install again"_s
+                      : numberedErrorText(failure.code)));
             return;
         }
         log(u"Copied TDS folder to "_s + named);
@@ -312,7 +320,7 @@ private:
     const QString m_appFolder;
     QString m_texmfhome;
     QFile m_log;
-    bool m_failed = false;
+    QStringList m_failures; // the failed steps' texts, in order
 };
 
 } // namespace

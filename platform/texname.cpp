@@ -29,6 +29,21 @@ bool isTeXFileName(const QString& name)
                        [](QChar c) { return isAsciiLetterOrDigit(c) || u"._+-"_s.contains(c); });
 }
 
+bool isPostScriptName(const QString& name)
+{
+    return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c > u' ' && c < QChar(0x7f) && !u"()<>[]{}/%\""_s.contains(c);
+    });
+}
+
+QString postScriptNameRefusal(const QString& name, const QString& source)
+{
+    return u"The PostScript name \""_s + name + u"\" in "_s + source +
+           u" cannot stand in a font map: a PostScript name holds printable ASCII characters "
+           "only, without blanks and without ( ) < > [ ] { } / % or \". The font is not "
+           "installed."_s;
+}
+
 QString texEscaped(const QString& text)
 {
     QString escaped;

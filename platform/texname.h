@@ -16,6 +16,16 @@ bool isTeXName(const QString& name);
 // one, not beginning with "." or "-".
 bool isTeXFileName(const QString& name);
 
+// Whether name may stand in a font map as a font's PostScript name, which
+// dvips copies into its output as a literal name: printable ASCII, at least
+// one character, without blanks and without the characters that end a name
+// there or start another field in the map line: ( ) < > [ ] { } / % and ".
+bool isPostScriptName(const QString& name);
+
+// What the user is told about a PostScript name that isPostScriptName
+// refuses, found in source (a font or map file named for the user).
+QString postScriptNameRefusal(const QString& name, const QString& source);
+
 // The text as TeX typesets it: the characters TeX reads as commands escaped.
 QString texEscaped(const QString& text);
 

@@ -154,6 +154,12 @@ bool Afm2tfmPrepare::convert(int font)
         return false;
     }
     const QString output = answer->trimmed();
+    // dvips copies the name into its output, where a delimiter in it would
+    // end the name and run the rest as PostScript.
+    if (const QString name = postScriptName(output); !Platform::isPostScriptName(name)) {
+        Ui::message(Platform::postScriptNameRefusal(name, row.afm + u".afm"_s));
+        return false;
+    }
     const QString& size = m_sizes.at(font);
     if (!size.isEmpty()) {
         if (makesRawFont(row, m_in.encoding))

@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 #include "tds/tdslayout.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,11 @@ namespace Afm2tfm {
 QString mapLine(const QString& afm2tfmOutput, const QString& afm)
 {
     return afm2tfmOutput.trimmed() + u" <"_s + afm + u".pfb"_s;
+}
+
+QString postScriptName(const QString& afm2tfmOutput)
+{
+    return afm2tfmOutput.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).value(1);
 }
 
 QString mapFileName(const QString& family)

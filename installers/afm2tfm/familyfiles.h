@@ -11,6 +11,9 @@ namespace Afm2tfm {
 
 // The map line of a font: afm2tfm's entry and " <" + the AFM base name + ".pfb".
 QString mapLine(const QString& afm2tfmOutput, const QString& afm);
+// The PostScript name in afm2tfm's entry: its second word, the AFM's FontName
+// as afm2tfm read it.
+QString postScriptName(const QString& afm2tfmOutput);
 // The family's map file name: the family name with every blank removed, ".map".
 QString mapFileName(const QString& family);
 // The fd file name: the encoding prefix, the Berry prefix and ".fd".

@@ -3,8 +3,10 @@
 #include "core/joblog.h"
 #include "core/maintenance.h"
 #include "core/module1.h"
+#include "core/pdftexmapline.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/texname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/tdslayout.h"
@@ -219,6 +221,11 @@ bool FontSiteInstall::writeMap() const
     if (lines.isEmpty()) {
         Ui::message(u"fs500tex.map has no lines for the family "_s + m_in.family.name +
                     u": nothing was installed and no map is enabled."_s);
+        return false;
+    }
+    // dvips copies each PostScript name into its output as a literal name.
+    if (const std::optional<QString> name = refusedPostScriptName(lines.join(u'\n'))) {
+        Ui::message(Platform::postScriptNameRefusal(*name, u"fs500tex.map"_s));
         return false;
     }
     QByteArray text;

@@ -2,7 +2,9 @@
 
 #include "catalogue/treesearch.h"
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/module1.h"
+#include "core/pdftexmapline.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
@@ -12,6 +14,8 @@
 #include "platform/busywait.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
+#include "platform/texname.h"
+#include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/tdsarchive.h"
@@ -52,7 +56,7 @@ bool MinionProInstall::run()
     if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
         return false;
     removeArchives();
-    return installTree();
+    return checkMapLines() && installTree();
 }
 
 QString MinionProInstall::download(const QUrl& url, const QString& target)
@@ -301,6 +305,20 @@ void MinionProInstall::removeArchives()
     for (const QString& archive : std::as_const(m_fetched))
         QFile::remove(m_tds + u'/' + archive);
     log(u"Removing zip file downloads"_s);
+}
+
+bool MinionProInstall::checkMapLines()
+{
+    const Platform::WalkResult maps =
+        Platform::walkTrees({m_tds}, {.wanted = [](const Platform::WalkEntry& entry) {
+                                return !entry.isFolder && entry.name.endsWith(".map");
+                            }});
+    for (const QString& map : maps.paths) {
+        const QString text = Module1::readLines(map).join(u'\n');
+        if (const std::optional<QString> name = refusedPostScriptName(text))
+            return fail(Platform::postScriptNameRefusal(*name, map));
+    }
+    return true;
 }
 
 bool MinionProInstall::installTree()

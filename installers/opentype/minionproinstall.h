@@ -67,6 +67,9 @@ private:
     bool fetchMetrics();
     // The downloaded archives removed from the tree.
     void removeArchives();
+    // False, after telling the user, when a map of the tree names a font by a
+    // PostScript name that dvips could not copy into its output as one name.
+    bool checkMapLines();
     // The tree copied into the local tree (with mktexlsr) or the personal one,
     // and "MinionPro.map" enabled through updmap; for the local tree in one
     // hand-over.

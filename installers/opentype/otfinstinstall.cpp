@@ -2,6 +2,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "core/pdftexmapline.h"
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "installers/opentype/fontintake.h"
@@ -9,6 +10,7 @@
 #include "platform/namequery.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/texname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/stagedtree.h"
@@ -319,6 +321,15 @@ bool OtfinstInstall::copyMap()
         return true;
     const QString source = m_fonts + u"/map/dvips/"_s + m_vendor;
     const QFileInfoList maps = QDir(source).entryInfoList({u"*.map"_s}, QDir::Files);
+    // dvips copies each PostScript name of the map into its output as a
+    // literal name; otftotfm took them from the fonts.
+    if (maps.size() == 1) {
+        const QString text = Module1::readLines(maps.first().filePath()).join(u'\n');
+        if (const std::optional<QString> name = refusedPostScriptName(text)) {
+            Ui::message(Platform::postScriptNameRefusal(*name, maps.first().filePath()));
+            return false;
+        }
+    }
     // One map only: it becomes the family's, whatever its own name.
     if (maps.size() != 1 ||
         !QFile::copy(maps.first().filePath(), m_work + u"/fonts/map/dvips/"_s + m_vendor + u'/' +

@@ -1,5 +1,7 @@
 #include "installers/opentype/otfinsttemplate.h"
 
+#include "platform/plainname.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -74,18 +76,15 @@ int findRow(const QList<TableRow>& table, const QString& family)
     return -1;
 }
 
-QString pyEscape(const QString& text)
+std::optional<QString> pyEscape(const QString& text)
 {
+    if (Platform::hasControlCharacter(text))
+        return std::nullopt;
     QString escaped;
     for (const QChar c : text) {
         if (c == u'\\' || c == u'\'')
-            escaped += u'\\' + QString(c);
-        else if (c == u'\n')
-            escaped += u"\\n"_s;
-        else if (c == u'\r')
-            escaped += u"\\r"_s;
-        else
-            escaped += c;
+            escaped += u'\\';
+        escaped += c;
     }
     return escaped;
 }
@@ -97,43 +96,65 @@ QString scaleLiteral(const QString& factor)
     return decimal.match(factor).hasMatch() ? factor : u"1.0"_s;
 }
 
-QString encodingBlock(const QString& encoding, const QString& otftotfmPath)
+std::optional<QString> encodingBlock(const QString& encoding, const QString& otftotfmPath)
 {
-    return markers().at(0) + u"\nencoding = '"_s + pyEscape(encoding) + u"'\notftotfmpath = '"_s +
-           pyEscape(otftotfmPath) + u"'\n"_s + markers().at(1);
+    const std::optional<QString> name = pyEscape(encoding);
+    const std::optional<QString> path = pyEscape(otftotfmPath);
+    if (!name || !path)
+        return std::nullopt;
+    return markers().at(0) + u"\nencoding = '"_s + *name + u"'\notftotfmpath = '"_s + *path +
+           u"'\n"_s + markers().at(1);
 }
 
-QString folderBlock(const QString& folder)
+std::optional<QString> folderBlock(const QString& folder)
 {
-    return markers().at(2) + u"\nlocalfontsdir = '"_s + pyEscape(folder) + u"'\n"_s +
-           markers().at(3);
+    const std::optional<QString> value = pyEscape(folder);
+    if (!value)
+        return std::nullopt;
+    return markers().at(2) + u"\nlocalfontsdir = '"_s + *value + u"'\n"_s + markers().at(3);
 }
 
-QString berryBlock(const QList<TableRow>& rows, const QString& vendor)
+std::optional<QString> berryBlock(const QList<TableRow>& rows, const QString& vendor)
 {
     QString block = markers().at(4) + u"\nberryname = { "_s;
     const QString separator = u",\n"_s + QString(10, u' ');
-    for (const TableRow& row : rows)
-        block +=
-            u'\'' + pyEscape(row.family) + u"' : '"_s + pyEscape(row.value) + u'\'' + separator;
+    for (const TableRow& row : rows) {
+        const std::optional<QString> family = pyEscape(row.family);
+        const std::optional<QString> value = pyEscape(row.value);
+        if (!family || !value)
+            return std::nullopt;
+        block += u'\'' + *family + u"' : '"_s + *value + u'\'' + separator;
+    }
     block += u"}\n"_s;
-    if (!vendor.isEmpty())
-        block += u"thevendor = '"_s + pyEscape(vendor) + u"'\n"_s;
+    if (!vendor.isEmpty()) {
+        const std::optional<QString> value = pyEscape(vendor);
+        if (!value)
+            return std::nullopt;
+        block += u"thevendor = '"_s + *value + u"'\n"_s;
+    }
     return block + markers().at(5);
 }
 
-QString scaleBlock(const QString& family, const QString& factor)
+std::optional<QString> scaleBlock(const QString& family, const QString& factor)
 {
-    return markers().at(6) + u"\nscaled = { '"_s + pyEscape(family) + u"' : "_s +
-           scaleLiteral(factor) + u",\n"_s + QString(7, u' ') + u"}\n"_s + markers().at(7);
+    const std::optional<QString> name = pyEscape(family);
+    if (!name)
+        return std::nullopt;
+    return markers().at(6) + u"\nscaled = { '"_s + *name + u"' : "_s + scaleLiteral(factor) +
+           u",\n"_s + QString(7, u' ') + u"}\n"_s + markers().at(7);
 }
 
-QString composeCopy(const Template& tpl, const QString& encoding, const CopyValues& values)
+std::optional<QString> composeCopy(const Template& tpl, const QString& encoding,
+                                   const CopyValues& values)
 {
-    return tpl.pieces.at(0) + encodingBlock(encoding, values.otftotfmPath) + tpl.pieces.at(2) +
-           folderBlock(values.folder) + tpl.pieces.at(4) +
-           berryBlock(values.berryRows, values.vendor) + tpl.pieces.at(6) +
-           scaleBlock(values.family, values.factor) + tpl.pieces.at(8);
+    const std::optional<QString> encodingPart = encodingBlock(encoding, values.otftotfmPath);
+    const std::optional<QString> folderPart = folderBlock(values.folder);
+    const std::optional<QString> berryPart = berryBlock(values.berryRows, values.vendor);
+    const std::optional<QString> scalePart = scaleBlock(values.family, values.factor);
+    if (!encodingPart || !folderPart || !berryPart || !scalePart)
+        return std::nullopt;
+    return tpl.pieces.at(0) + *encodingPart + tpl.pieces.at(2) + *folderPart + tpl.pieces.at(4) +
+           *berryPart + tpl.pieces.at(6) + *scalePart + tpl.pieces.at(8);
 }
 
 } // namespace Otfinst

@@ -37,20 +37,23 @@ QList<TableRow> readTable(const QString& piece, bool stripValue);
 // The first row whose family equals family without regard to case; -1 for none.
 int findRow(const QList<TableRow>& table, const QString& family);
 
-// A text as the inside of a Python string in apostrophes: backslash,
-// apostrophe, line feed and carriage return escaped, so any value compiles.
-QString pyEscape(const QString& text);
+// A text as the inside of a Python string in apostrophes: backslash and
+// apostrophe escaped, so that the value stays one string. Nothing for a text
+// that holds a control character (Python refuses a NUL in its source, and a
+// line feed would end the line), which no copy may hold.
+std::optional<QString> pyEscape(const QString& text);
 
 // A scale factor as it may stand in Python: a decimal number (digits with at
 // most one point), else "1.0".
 QString scaleLiteral(const QString& factor);
 
 // The blocks that replace the editable pieces, markers included; every line
-// inside ends with a line feed, the closing marker with none.
-QString encodingBlock(const QString& encoding, const QString& otftotfmPath);
-QString folderBlock(const QString& folder);
-QString berryBlock(const QList<TableRow>& rows, const QString& vendor);
-QString scaleBlock(const QString& family, const QString& factor);
+// inside ends with a line feed, the closing marker with none. Nothing when a
+// value pyEscape refuses stands in one.
+std::optional<QString> encodingBlock(const QString& encoding, const QString& otftotfmPath);
+std::optional<QString> folderBlock(const QString& folder);
+std::optional<QString> berryBlock(const QList<TableRow>& rows, const QString& vendor);
+std::optional<QString> scaleBlock(const QString& family, const QString& factor);
 
 // What every copy shares: the values that are the same for each encoding.
 struct CopyValues {
@@ -62,7 +65,8 @@ struct CopyValues {
     QString factor;
 };
 
-// The whole copy for one encoding.
-QString composeCopy(const Template& tpl, const QString& encoding, const CopyValues& values);
+// The whole copy for one encoding; nothing when a block is refused.
+std::optional<QString> composeCopy(const Template& tpl, const QString& encoding,
+                                   const CopyValues& values);
 
 } // namespace Otfinst

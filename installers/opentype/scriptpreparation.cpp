@@ -92,8 +92,15 @@ bool writeScripts(const QString& folder, const Template& tpl, const QStringList&
 {
     for (qsizetype k = 0; k < encodings.size(); ++k) {
         beforeEach(k);
-        if (!Platform::writeFileAtomically(
-                scriptPath(folder, k), composeCopy(tpl, encodings.at(k), values).toUtf8(), error))
+        const std::optional<QString> copy = composeCopy(tpl, encodings.at(k), values);
+        if (!copy) {
+            if (error)
+                *error = scriptPath(folder, k) +
+                         u" would hold a control character of a value (a NUL, a line feed, a "
+                         "tab...): it is not written"_s;
+            return false;
+        }
+        if (!Platform::writeFileAtomically(scriptPath(folder, k), copy->toUtf8(), error))
             return false;
     }
     return true;

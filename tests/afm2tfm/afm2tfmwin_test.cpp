@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -468,6 +469,39 @@ TEST_F(Afm2tfmWinTest, PrepareStopsOnBadRows)
     EXPECT_FALSE(window->PushButton3->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/x"));
     EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/URWPalladioL.map"));
+}
+
+// afm2tfm copies the AFM's FontName into the map line, and dvips copies it
+// into its PostScript: a name holding a delimiter stops Prepare before the
+// map is written.
+TEST_F(Afm2tfmWinTest, AFontNameThatIsNoPostScriptNameStopsPrepare)
+{
+    int n = 0;
+    for (const char* name :
+         {"Evil\"{}loop", "Evil<evil.pfb", "(Evil)", "Evil%x", "Evil/other", "\"Evil", "Evil[1]"}) {
+        SCOPED_TRACE(name);
+        resetApplication();
+        startProgram(ui);
+        ui.texts.clear();
+        const QString folder =
+            fontFolder("ps" + QString::number(n++), {"zplr8a.afm", "zplr8a.pfb"});
+        const QString afm = folder + "/zplr8a.afm";
+        QString text = contents(afm);
+        text.replace(QRegularExpression("\nFontName [^\n]*"), QString("\nFontName ") + name);
+        ASSERT_TRUE(writeFile(afm, text.toLatin1()));
+        class afm2tfmWin* window = dropped(folder);
+        window->TextField1->setText("urw");
+        window->PushButton2->click();
+        EXPECT_EQ(ui.texts, QStringList{"The PostScript name \"" + QString(name) +
+                                        "\" in zplr8a.afm cannot stand in a font map: a "
+                                        "PostScript name holds printable ASCII characters only, "
+                                        "without blanks and without ( ) < > [ ] { } / % or \". "
+                                        "The font is not installed."});
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        EXPECT_TRUE(window->maplines.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/URWPalladioL.map"));
+        EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+    }
 }
 
 // "Personal" with method 0: the tree lands in TEXMFHOME under the supplier

@@ -439,6 +439,28 @@ TEST_F(GrabFSFontTest, RefusedNamesAndAMissingMap)
     EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
 }
 
+// A family line of fs500tex.map whose PostScript name holds a delimiter
+// installs nothing and enables no map; the other lines stay as they were.
+TEST_F(GrabFSFontTest, AMapLineWhosePostScriptNameIsNoNameInstallsNothing)
+{
+    const QString map = layout.support + "/dvips/config/fs500tex.map";
+    QString text = contents(map);
+    text.replace("5dsri8r URWPalladioL-Ital ", "5dsri8r Evil\"{}loop ");
+    ASSERT_TRUE(writeFile(map, text.toUtf8()));
+    class GrabFSFont* window = chosen("Deanna Script", 1);
+    ASSERT_NE(window, nullptr);
+    ui.texts.clear();
+    window->PushButton1->click();
+    EXPECT_EQ(ui.texts, QStringList{"The PostScript name \"Evil\"{}loop\" in fs500tex.map cannot "
+                                    "stand in a font map: a PostScript name holds printable "
+                                    "ASCII characters only, without blanks and without ( ) < > [ "
+                                    "] { } / % or \". The font is not installed."});
+    EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
+    const QByteArray listed =
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
+    EXPECT_FALSE(listed.contains("deanna.map")) << listed.toStdString();
+}
+
 // texmf-local: the unpacking, mktexlsr and updmap's chain handed over at once,
 // in that order; an unpacking that fails stops the chain and enables nothing.
 TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)

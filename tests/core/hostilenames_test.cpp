@@ -8,6 +8,7 @@
 #include "core/maintenance.h"
 #include "core/module1.h"
 #include "core/pathline.h"
+#include "core/pdftexmapline.h"
 #include "core/scancommands.h"
 #include "core/shell.h"
 #include "core/tfmworkfiles.h"
@@ -16,6 +17,7 @@
 #include "fontnames/processfnt.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/afm2tfm/afm2tfmfont.h"
+#include "installers/afm2tfm/familyfiles.h"
 #include "installers/afm2tfm/fontsitetest.h"
 #include "installers/fontinst/fontinstdrivers.h"
 #include "installers/fontinst/fontinstinstall.h"
@@ -743,6 +745,44 @@ const Builder kBuilders[] = {
              << text.toStdString();
          QFile::remove(args);
          QDir(folder + "/bin").removeRecursively();
+     }},
+    {"the PostScript names of map lines",
+     [](const QString& folder, const QString& item) {
+         // The name as an AFM's FontName, read by the real afm2tfm into its
+         // map entry, and as the name field of a map file's line: it stands
+         // there as one name that dvips copies whole, or it is refused.
+         const QString name = QFileInfo(item).fileName();
+         writeFile(folder + "/f.afm", "StartFontMetrics 2.0\nFontName " + name.toUtf8() +
+                                          "\nFontBBox 0 0 500 700\nStartCharMetrics 1\n"
+                                          "C 65 ; WX 500 ; N A ; B 0 0 500 700 ;\n"
+                                          "EndCharMetrics\nEndFontMetrics\n");
+         const Platform::ProcessResult run =
+             Platform::runProgram(Platform::texProgram("afm2tfm"), {"f.afm"}, folder);
+         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+         const QString output = QString::fromUtf8(run.output);
+         const QString psName = Afm2tfm::postScriptName(output);
+         if (Platform::isPostScriptName(psName)) {
+             const auto line = PdftexMapLine::parse(Afm2tfm::mapLine(output, "f"));
+             ASSERT_TRUE(line);
+             EXPECT_EQ(line->psName, psName);
+             EXPECT_EQ(line->fontFile, "f.pfb");
+         }
+         // A map text is read line by line: a line feed in the name starts
+         // another line.
+         const QString mapText = "f " + name + " <f.pfb";
+         if (const std::optional<QString> refused = refusedPostScriptName(mapText)) {
+             EXPECT_FALSE(Platform::isPostScriptName(*refused));
+             EXPECT_TRUE(name.contains(*refused));
+         } else {
+             for (const QString& line : mapText.split('\n')) {
+                 const auto parsed = PdftexMapLine::parse(line);
+                 ASSERT_TRUE(parsed);
+                 EXPECT_TRUE(parsed->psName.isEmpty() ||
+                             Platform::isPostScriptName(parsed->psName));
+             }
+         }
+         QFile::remove(folder + "/f.afm");
+         QFile::remove(folder + "/f.tfm");
      }},
     {"listing the local tree after an afm2tfm installation",
      [](const QString&, const QString& item) {

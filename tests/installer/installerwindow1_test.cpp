@@ -40,8 +40,8 @@ TEST(InstallerWindowTest, ShowsItsTextAndButtonsAndTouchesNothing)
 }
 
 // A run that ends part-way (here the application folder cannot be made: its
-// prefix is a file) tells its failure, and the last message box the user
-// reads says that the installation is incomplete. That box is pictured.
+// prefix is a file) ends with one message box that says the installation is
+// incomplete and what failed. That box is pictured.
 TEST(InstallerWindowTest, AFailedRunEndsWithTheMessageThatItIsIncomplete)
 {
     QTemporaryDir root;
@@ -71,8 +71,8 @@ TEST(InstallerWindowTest, AFailedRunEndsWithTheMessageThatItIsIncomplete)
     window.PushButton1->click();
     reader.stop();
 
-    ASSERT_EQ(shown.size(), 2) << qPrintable(shown.join(u'|'));
-    EXPECT_TRUE(shown[0].startsWith(u"Error creating "_s + setup.prefix + u"/share/kernwick: "_s))
-        << qPrintable(shown[0]);
-    EXPECT_EQ(shown[1], u"The installation is incomplete: a step failed (see above)."_s);
+    // One box, which itself says what failed: none before it to point back to.
+    ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(u'|'));
+    EXPECT_EQ(shown[0], u"The installation is incomplete: a step failed.\nError creating "_s +
+                            setup.prefix + u"/share/kernwick: 20 (Not a directory)"_s);
 }

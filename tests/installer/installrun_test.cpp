@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -267,35 +268,58 @@ TEST_F(InstallRunTest, MissingTdsCopiesNothingFromElsewhere)
     const Result result = run();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(u"Error copying TDS folder to TEXMFHOME"_s));
-    EXPECT_TRUE(log().contains(u"\nError copying TDS folder to TEXMFHOME\n"_s));
+    EXPECT_TRUE(log().contains(u"\nError copying TDS folder to TEXMFHOME: "_s +
+                               QDir(installer).filePath(u"TDS"_s) +
+                               u": 2 (No such file or directory)\n"_s))
+        << qPrintable(log());
     EXPECT_EQ(filesBelow(texmfhome), QStringList());
     // The rest of the run is done.
     EXPECT_TRUE(log().contains(u"\nCopied kernwick to "_s));
 }
 
 // Whether a failed step ends the run or lets it go on, the last thing the
-// user reads says that the installation is incomplete, never "finished".
-TEST_F(InstallRunTest, AfterAFailedStepTheLastLineSaysIncomplete)
+// user reads says that the installation is incomplete, never "finished", and
+// names what failed: the failure is told once (not as a log line on standard
+// output and again as a message) and the log file keeps it.
+TEST_F(InstallRunTest, AfterAFailedStepTheLastMessageSaysIncompleteAndWhatFailed)
 {
     const struct {
         const char* name;
         const char* removed; // from the installer folder
+        QString failure;
+        bool goesOn;
     } cases[] = {
-        {"the run goes on", "TDS"},
-        {"the run ends", "Exceptions.txt"},
+        {"the tree is missing", "TDS",
+         u"Error copying TDS folder to TEXMFHOME: "_s + QDir(installer).filePath(u"TDS"_s) +
+             u": 2 (No such file or directory)"_s,
+         true},
+        {"the pictures are missing", "img",
+         u"Error copyng img folder to "_s + QDir(appFolder).filePath(u"img"_s) +
+             u" :No such file or directory"_s,
+         true},
+        {"a support file is missing", "Exceptions.txt",
+         u"Error copying Exceptions.txt to "_s + appFolder +
+             u": errorcode=2 (No such file or directory)"_s,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString removed = QDir(installer).filePath(QString::fromLatin1(c.removed));
-        ASSERT_TRUE(QFileInfo(removed).isDir() ? QDir(removed).removeRecursively()
-                                               : QFile::remove(removed));
+        const QString away = m_root.filePath(u"away"_s);
+        ASSERT_TRUE(QDir().rename(removed, away));
+        QDir(prefix).removeRecursively();
         const Result result = run();
+        ASSERT_TRUE(QDir().rename(away, removed));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_FALSE(result.err.contains(u"Installation finished"_s)) << qPrintable(result.err);
-        const QStringList lines = result.err.trimmed().split(u'\n');
-        EXPECT_TRUE(lines.last().startsWith(
-            u"The installation is incomplete: a step failed (see above)."_s))
-            << qPrintable(result.err);
+        EXPECT_FALSE(result.out.contains(c.failure)) << qPrintable(result.out);
+        EXPECT_EQ(result.err.count(c.failure), 1) << qPrintable(result.err);
+        const QString last = result.err.mid(
+            result.err.indexOf(u"The installation is incomplete: a step failed.\n"_s));
+        EXPECT_TRUE(last.startsWith(u"The installation is incomplete"_s)) << qPrintable(result.err);
+        EXPECT_TRUE(last.contains(u'\n' + c.failure + u'\n')) << qPrintable(result.err);
+        EXPECT_EQ(last.endsWith(u"\nThe log file will show what was installed.\n"_s), c.goesOn);
+        EXPECT_TRUE(log().contains(u'\n' + c.failure + u'\n')) << qPrintable(log());
     }
 }
 
@@ -352,6 +376,48 @@ TEST_F(InstallRunTest, LinksInTheTdsAreCopiedAsLinks)
         EXPECT_TRUE(QFileInfo(QDir(tree).filePath(u"tex/latex/kernwick/home"_s)).isSymLink());
     }
     EXPECT_EQ(everythingBelow(m_root.path(), skipped), before);
+}
+
+// Where the TDS folder has a folder and TEXMFHOME holds a link of that name
+// (an earlier tree's, or the user's), nothing is written through the link;
+// where it holds a file, the folder cannot be made. Either failure names the
+// path and the reason, and nothing outside the two trees changes.
+TEST_F(InstallRunTest, ACopyThatCannotMakeAFolderNamesItAndWritesNothingThroughALink)
+{
+    const QString tds = QDir(installer).filePath(u"TDS/tex/latex/kernwick/sub"_s);
+    writeText(tds + u"/kwk.sty"_s, "ours");
+    const QString outside = QDir(home).filePath(u"elsewhere"_s);
+    writeText(outside + u"/kept.sty"_s, "theirs");
+    const QString there = QDir(texmfhome).filePath(u"tex/latex/kernwick/sub"_s);
+    const struct {
+        const char* name;
+        std::function<bool()> arrange;
+        QString reason;
+    } cases[] = {
+        {"a link to a folder outside", [&] { return QFile::link(outside, there); },
+         u"a link is there where the TDS folder has a folder, and nothing is written through "
+         "it: remove the link and install again"_s},
+        {"a file", [&] { return QFile(there).open(QIODevice::WriteOnly); }, u"17 (File exists)"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(texmfhome).removeRecursively();
+        QDir().mkpath(QFileInfo(there).path());
+        ASSERT_TRUE(c.arrange());
+        const QStringList skipped{texmfhome, prefix};
+        const QStringList before = everythingBelow(m_root.path(), skipped);
+        const Result result = run();
+        EXPECT_EQ(result.exitCode, 1);
+        const QString failure =
+            u"Error copying TDS folder to TEXMFHOME: ~/texmf/tex/latex/kernwick/sub: "_s + c.reason;
+        EXPECT_EQ(result.err.count(failure), 1) << qPrintable(result.err);
+        EXPECT_TRUE(log().contains(u'\n' + failure + u'\n')) << qPrintable(log());
+        EXPECT_EQ(everythingBelow(m_root.path(), skipped), before);
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{u"kept.sty"_s});
+        // The application's copy of the tree has no such entry and is whole.
+        EXPECT_EQ(contents(QDir(appFolder).filePath(u"TDS/tex/latex/kernwick/sub/kwk.sty"_s)),
+                  "ours");
+    }
 }
 
 // A HOME or TEXMFHOME whose name holds a line feed is read back as two lines,

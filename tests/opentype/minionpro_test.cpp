@@ -345,6 +345,19 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
          "The archive metrics-base.zip holds a member that would be written outside the TDS "
          "folder: ../x. Nothing of it was unpacked.",
          {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
+        // dvips would copy the name into its output as a literal name.
+        {"a map line whose PostScript name is no name",
+         [&] {
+             serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/a.enc", "%"}});
+             serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+                      {{"fonts/map/dvips/MinionPro/MinionPro.map",
+                        "MinionPro-Regular-osf MinionPro-Regular <MinionPro-Regular.pfb\n"
+                        "MinionPro-It-osf Evil\"{}loop <MinionPro-It.pfb\n"}});
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {kMetricsMessage, "The PostScript name \"Evil\"{}loop\" in "},
+         "The PostScript name \"Evil\"{}loop\" in ",
+         {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
         {"a cancelled dialog",
          [&] { ui.answerPath(""); },
          {},

@@ -221,6 +221,17 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
              writeFile(maps + "/lcdftools/minion.map");
          },
          "Problem copying minion.map to temporary folder"},
+        {"a map line whose PostScript name is no name",
+         [&](OtfinstInstall::Input& in) {
+             in.vendor = "lcdftools";
+             writeFile(maps + "/lcdftools/lcdftools.map",
+                       "T1-minion-regular--base Evil<evil.pfb \"a_x7q2ab ReEncodeFont\" "
+                       "<[a_x7q2ab.enc <MinionPro-Regular.pfb\n");
+         },
+         "The PostScript name \"Evil<evil.pfb\" in " + maps +
+             "/lcdftools/lcdftools.map cannot stand in a font map: a PostScript name holds "
+             "printable ASCII characters only, without blanks and without ( ) < > [ ] { } / % "
+             "or \". The font is not installed."},
         {"a vendor that cannot name a folder",
          [&](OtfinstInstall::Input& in) { in.vendor = "../x"; },
          "The name '../x' cannot name a folder: use letters, digits, '.', '_' and '-' only.", true},

@@ -36,6 +36,35 @@ TEST(TexName, NamesAndFileNames)
     }
 }
 
+TEST(TexName, OnlyAPostScriptNameStandsInAMapLine)
+{
+    const struct {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {"URWPalladioL-Roma", true},
+        {"MinionPro-It", true},
+        {"Times_New-Roman.1+2", true},
+        {"it's;$`*~&|=\\", true},
+        {"", false},
+        {"Evil\"{}loop", false},
+        {"Evil<evil.pfb", false},
+        {"(Evil)", false},
+        {"Evil%x", false},
+        {"Evil/other", false},
+        {"Evil[0]", false},
+        {"Evil>", false},
+        {"Two words", false},
+        {"Tab\tbed", false},
+        {"Line\nfeed", false},
+        {QString("Nul") + QChar(0), false},
+        {QString("Del") + QChar(0x7f), false},
+        {"Caf\u00e9", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::isPostScriptName(c.name), c.accepted) << c.name.toStdString();
+}
+
 TEST(TexName, TextIsSetAsText)
 {
     EXPECT_EQ(Platform::texEscaped("Deanna Script & Swash"), "Deanna Script \\& Swash");

@@ -58,7 +58,7 @@ protected:
     Platform::ProcessResult run(int n, const QString& encoding, const CopyValues& with)
     {
         const QString script = scripts() + "/otfinst" + QString::number(n);
-        writeFile(script, composeCopy(tpl, encoding, with).toUtf8());
+        writeFile(script, composeCopy(tpl, encoding, with).value().toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return Platform::runProgram(script, {fonts()}, scripts(), kScriptTimeoutMs);
     }

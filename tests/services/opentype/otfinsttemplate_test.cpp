@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Otfinst;
 
 namespace {
@@ -143,7 +145,7 @@ TEST(OtfinstTemplate, BlocksAreWrittenByteForByte)
 
 TEST(OtfinstTemplate, ValuesCannotBreakOutOfTheirLiterals)
 {
-    EXPECT_EQ(pyEscape("O'Brien \\ a\nb\rc"), "O\\'Brien \\\\ a\\nb\\rc");
+    EXPECT_EQ(pyEscape("O'Brien \\ it's"), "O\\'Brien \\\\ it\\'s");
     struct Case {
         const char* typed;
         const char* written;
@@ -154,6 +156,47 @@ TEST(OtfinstTemplate, ValuesCannotBreakOutOfTheirLiterals)
     for (const Case& c : factors) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(scaleLiteral(c.typed), c.written);
+    }
+}
+
+// A control character cannot be written into a copy: whichever value holds
+// it, the escape refuses it, the copy is not made and no script is written.
+TEST(OtfinstTemplate, AControlCharacterInAnyValueWritesNoScript)
+{
+    for (const QString text : {QString("a") + QChar(0) + "b", QString("a\nb"), QString("a\rb"),
+                               QString("a\tb"), QString("a") + QChar(0x7f)})
+        EXPECT_EQ(pyEscape(text), std::nullopt) << text.toStdString();
+
+    const std::optional<Template> tpl = parseTemplate(kTemplate, nullptr);
+    ASSERT_TRUE(tpl);
+    const CopyValues plain{"otftotfm", "/tex/latex/x/", {{"X", "abc"}}, "v", "X", "1.0"};
+    ASSERT_TRUE(composeCopy(*tpl, "T1", plain));
+    const QString nul = QString("x") + QChar(0);
+    EXPECT_EQ(composeCopy(*tpl, nul, plain), std::nullopt) << "the encoding";
+    const std::function<void(CopyValues&)> poisons[] = {
+        [&](CopyValues& v) { v.otftotfmPath = nul; },
+        [&](CopyValues& v) { v.folder = nul; },
+        [&](CopyValues& v) {
+            v.berryRows << TableRow{nul, "abc"};
+        },
+        [&](CopyValues& v) {
+            v.berryRows << TableRow{"Y", nul};
+        },
+        [&](CopyValues& v) { v.vendor = nul; },
+        [&](CopyValues& v) { v.family = nul; },
+    };
+    QTemporaryDir dir;
+    for (std::size_t i = 0; i < std::size(poisons); ++i) {
+        SCOPED_TRACE(i);
+        CopyValues values = plain;
+        poisons[i](values);
+        EXPECT_EQ(composeCopy(*tpl, "T1", values), std::nullopt);
+        QString error;
+        EXPECT_FALSE(writeScripts(
+            dir.path(), *tpl, {"T1"}, values, [](qsizetype) {}, &error));
+        EXPECT_EQ(error, dir.path() + "/otfinst0 would hold a control character of a value (a "
+                                      "NUL, a line feed, a tab...): it is not written");
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
     }
 }
 
@@ -207,11 +250,11 @@ TEST(OtfinstTemplate, TheShippedScriptReadsAndItsCopiesCompileWithAnyFamilyName)
 
     QTemporaryDir dir;
     QList<TableRow> rows = tpl->berryTable;
-    rows << TableRow{"O'Neil \\ Sans\n", "one"};
+    rows << TableRow{"O'Neil \\ Sans", "one"};
     const CopyValues values{
         "/usr/bin/otftotfm", "/tex/latex/o'neil/", rows, "it's", "O'Neil", "1)+("};
     const QString copy = dir.filePath("sub/otfinst0");
-    ASSERT_TRUE(writeFile(copy, composeCopy(*tpl, "T1", values).toUtf8()));
+    ASSERT_TRUE(writeFile(copy, composeCopy(*tpl, "T1", values).value().toUtf8()));
     const Platform::ProcessResult run =
         Platform::runProgram("/usr/bin/python3", {"-m", "py_compile", copy});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
