@@ -56,10 +56,11 @@ DuplicateCatalogue::DuplicateCatalogue(const QStringList& types)
     std::sort(m_shortTypes.begin(), m_shortTypes.end());
 }
 
-void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly)
+void DuplicateCatalogue::beginTree(int tree, bool knownNamesOnly, int root)
 {
     Q_ASSERT(tree >= 0 && tree < kTreeCount);
     m_tree = tree;
+    m_root = root;
     m_branch = Branch();
     m_branchKey.clear();
     m_knownNamesOnly = knownNamesOnly;
@@ -139,7 +140,7 @@ bool DuplicateCatalogue::mayBeKnown(QByteArrayView entry) const
 void DuplicateCatalogue::append(Chain& chain, const QString& entry, const QString& parent)
 {
     const int index = int(m_rows.size());
-    m_rows.push_back(Row{entry, parent, m_tree, m_branch.name});
+    m_rows.push_back(Row{entry, parent, m_tree, m_branch.name, m_root});
     m_next.push_back(-1);
     m_byTree[std::size_t(m_tree)].push_back(index);
     if (chain.first < 0)

@@ -24,6 +24,7 @@ public:
         QString parent; // the folder below the tree, such as /fonts/tfm/public/cm; "/" at the top
         int tree = 0;
         QString branch; // the first folder below the tree (fonts); empty at the top
+        int root = 0;   // which of the tree's folders holds it: the distribution has several
     };
 
     // The extensions that make a name meaningful to TeX, in their usual order.
@@ -34,11 +35,12 @@ public:
     // types: the catalogued extensions, compared without regard to case.
     explicit DuplicateCatalogue(const QStringList& types);
 
-    // The sections that follow belong to tree; its current branch starts
-    // empty. With knownNamesOnly, an entry becomes a row only when a row of
-    // that name is catalogued already: a tree that is only ever compared with
-    // (the distribution), catalogued after the others, need keep no more.
-    void beginTree(int tree, bool knownNamesOnly = false);
+    // The sections that follow belong to tree, in its folder of index root;
+    // its current branch starts empty. With knownNamesOnly, an entry becomes a
+    // row only when a row of that name is catalogued already: a tree that is
+    // only ever compared with (the distribution), catalogued after the others,
+    // need keep no more.
+    void beginTree(int tree, bool knownNamesOnly = false, int root = 0);
     // Catalogues the entries of one folder section of the current tree (as
     // bytes, from an ls-R file or a walk): those with exactly one "." whose
     // extension is a catalogued type, unless the section lies in an excluded
@@ -81,6 +83,7 @@ private:
     std::vector<std::uint64_t> m_shortTypes; // those of m_types short and in ASCII, packed
     std::vector<char16_t> m_wide;            // a name looked up in m_byName, its buffer reused
     int m_tree = 0;
+    int m_root = 0;
     QHash<QByteArray, Branch> m_branches; // by the branch's name as the list gives it
     QByteArray m_branchKey;               // the current branch's name as the list gives it
     Branch m_branch;                      // the current one; none at the start of a tree

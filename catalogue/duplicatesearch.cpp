@@ -51,22 +51,31 @@ DuplicateSearch::Outcome DuplicateSearch::run()
 {
     Outcome outcome;
     m_observer.statusChanged(u"Creating texmf database..."_s);
-    // The trees are read side by side, the ls-R files and the walks of the
+    // The folders are read side by side, the ls-R files and the walks of the
     // folders, and catalogued in turn. The distribution goes last: it keeps
     // only the names the others hold.
-    std::array<std::future<TreeList>, DuplicateCatalogue::kTreeCount> lists;
-    for (int tree = 0; tree < DuplicateCatalogue::kTreeCount; ++tree)
-        lists[std::size_t(tree)] = std::async(
-            std::launch::async, [this, tree] { return stopped() ? TreeList() : listTree(tree); });
-    std::array<QString, DuplicateCatalogue::kTreeCount> errors;
+    std::vector<Folder> folders;
     for (const int tree : {1, 2, 3, 0}) {
-        const TreeList list = lists[std::size_t(tree)].get();
-        if (!stopped())
-            errors[std::size_t(tree)] = catalogueTree(tree, list);
+        for (int root = 0; root < int(foldersOf(tree).size()); ++root)
+            folders.push_back({tree, root});
     }
+    std::vector<std::future<TreeList>> lists;
+    for (const Folder& folder : folders)
+        lists.push_back(std::async(std::launch::async, [this, folder] {
+            return stopped() ? TreeList() : listTree(folder.tree, folderPath(folder));
+        }));
+    std::vector<QString> errors(folders.size());
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const TreeList list = lists[i].get();
+        if (!stopped())
+            errors[i] = catalogueTree(folders[i], list);
+    }
+    // The notes go by tree index, as the trees are searched.
     for (int tree = 0; tree < DuplicateCatalogue::kTreeCount; ++tree) {
-        if (!errors[std::size_t(tree)].isEmpty())
-            noteUnsearched(tree, errors[std::size_t(tree)]);
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            if (folders[i].tree == tree && !errors[i].isEmpty())
+                noteUnsearched(folders[i], errors[i]);
+        }
     }
     outcome.unsearched = m_unsearched;
     if (stopped()) {
@@ -101,14 +110,26 @@ DuplicateSearch::Outcome DuplicateSearch::run()
     return outcome;
 }
 
-// The distribution tree is always catalogued; the others when their folder
-// exists. The distribution and local trees are read from their ls-R files,
+// The folders of tree; an unknown one when the settings give none, so that
+// the distribution without a place is said to be unsearched.
+QStringList DuplicateSearch::foldersOf(int tree) const
+{
+    const QStringList& folders = m_settings.trees.at(std::size_t(tree));
+    return folders.isEmpty() ? QStringList{QString()} : folders;
+}
+
+QString DuplicateSearch::folderPath(const Folder& folder) const
+{
+    return foldersOf(folder.tree).at(folder.root);
+}
+
+// The distribution's folders are always catalogued; the others when they
+// exist. The distribution and local trees are read from their ls-R files,
 // the personal and variable trees from their folders. It runs on a thread
 // of its own and reads only the settings.
-DuplicateSearch::TreeList DuplicateSearch::listTree(int tree) const
+DuplicateSearch::TreeList DuplicateSearch::listTree(int tree, const QString& path) const
 {
     TreeList list;
-    const QString& path = m_settings.trees.at(std::size_t(tree));
     if (tree > 0 && !QFileInfo(path).isDir()) {
         list.absent = true;
         return list;
@@ -130,13 +151,14 @@ DuplicateSearch::TreeList DuplicateSearch::listTree(int tree) const
     return list;
 }
 
-// Catalogues what the tree lists. Returns why the tree could not be read,
-// or nothing.
-QString DuplicateSearch::catalogueTree(int tree, const TreeList& list)
+// Catalogues what the folder lists. Returns why it could not be read, or
+// nothing.
+QString DuplicateSearch::catalogueTree(const Folder& folder, const TreeList& list)
 {
     if (list.absent)
         return {};
-    m_catalogue.beginTree(tree, tree == 0);
+    const int tree = folder.tree;
+    m_catalogue.beginTree(tree, tree == 0, folder.root);
     if (!list.read)
         return list.error;
     const LsrRawSink add = [this](const LsrRawSection& section) {
@@ -197,11 +219,14 @@ void DuplicateSearch::catalogueKnownNames(QByteArrayView body)
         add(piece.get());
 }
 
-// Names a tree that could not be read in the progress text and the report.
-void DuplicateSearch::noteUnsearched(int tree, const QString& error)
+// Names a folder that could not be read in the progress text and the
+// report: by its tree's variable, or by its path when the tree has several.
+void DuplicateSearch::noteUnsearched(const Folder& folder, const QString& error)
 {
-    const QString note = u"%1 was not searched: %2"_s.arg(treeName(tree), error);
-    m_unsearched << treeName(tree);
+    const QString name =
+        foldersOf(folder.tree).size() > 1 ? folderPath(folder) : treeName(folder.tree);
+    const QString note = u"%1 was not searched: %2"_s.arg(name, error);
+    m_unsearched << name;
     m_report.addNote(note);
     m_running += note + u'\n';
     showText(m_running);
@@ -209,7 +234,7 @@ void DuplicateSearch::noteUnsearched(int tree, const QString& error)
 
 void DuplicateSearch::searchTree(int tree)
 {
-    const QString& path = m_settings.trees.at(std::size_t(tree));
+    const QString path = foldersOf(tree).constFirst();
     m_observer.statusChanged(u"Searching for duplicates of items in %1..."_s.arg(path));
     const std::vector<int>& rows = m_catalogue.rowsOfTree(tree);
     if (rows.empty())
@@ -230,8 +255,7 @@ void DuplicateSearch::searchTree(int tree)
             QStringList group{path + row.parent + u'/' + row.name};
             for (const int index : copies) {
                 const DuplicateCatalogue::Row& copy = m_catalogue.rows()[std::size_t(index)];
-                group << m_settings.trees.at(std::size_t(copy.tree)) + copy.parent + u'/' +
-                             row.name;
+                group << folderPath({copy.tree, copy.root}) + copy.parent + u'/' + row.name;
             }
             m_report.addGroup(group);
         }

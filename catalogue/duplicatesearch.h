@@ -1,10 +1,10 @@
 #pragma once
 // The search of the duplicates window, without the window: catalogues the
-// distribution and local trees from their ls-R files and the personal and
-// variable trees from their folders (writing nothing into any tree), then
-// looks for the files of the variable, personal and local trees, in this
-// order, that a tree of lower index holds in the same branch, and writes the
-// report. It may run on a worker thread; it tells an observer how far it has
+// distribution's trees and the local tree from their ls-R files and the
+// personal and variable trees from their folders (writing nothing into any
+// tree), then looks for the files of the variable, personal and local trees,
+// in this order, that a tree of lower index holds in the same branch, and
+// writes the report. It may run on a worker thread; it tells an observer how far it has
 // come and stops early when asked to.
 #include "catalogue/duplicatecatalogue.h"
 #include "catalogue/duplicatereport.h"
@@ -18,8 +18,10 @@
 class DuplicateSearch {
 public:
     struct Settings {
-        // By tree index: TEXMFDIST, TEXMFLOCAL, TEXMFHOME, TEXMFVAR.
-        std::array<QString, DuplicateCatalogue::kTreeCount> trees;
+        // By tree index, the folders of each tree: the distribution's trees
+        // in search order (TEXMFDIST and the others of the search path), then
+        // TEXMFLOCAL, TEXMFHOME and TEXMFVAR, one each.
+        std::array<QStringList, DuplicateCatalogue::kTreeCount> trees;
         QStringList types;    // the catalogued extensions
         QString reportFolder; // where the report goes (the Documents folder)
         std::function<int()> drawNumber = &DuplicateReport::drawNumber;
@@ -38,9 +40,11 @@ public:
     struct Outcome {
         End end = End::Finished;
         QString reportPath;
-        QString error;          // why it failed
-        int groups = 0;         // duplicate groups reported
-        QStringList unsearched; // the variable names of the trees that could not be read
+        QString error;  // why it failed
+        int groups = 0; // duplicate groups reported
+        // The trees that could not be read, by their variable names; a folder
+        // of the distribution's by its path when the distribution has several.
+        QStringList unsearched;
     };
 
     DuplicateSearch(Settings settings, Observer& observer, const std::atomic_bool& stop);
@@ -51,11 +55,18 @@ public:
 
 private:
     struct TreeList;
+    // One folder of a tree: index root among the tree's folders.
+    struct Folder {
+        int tree = 0;
+        int root = 0;
+    };
 
-    TreeList listTree(int tree) const;
-    QString catalogueTree(int tree, const TreeList& list);
+    QStringList foldersOf(int tree) const;
+    QString folderPath(const Folder& folder) const;
+    TreeList listTree(int tree, const QString& path) const;
+    QString catalogueTree(const Folder& folder, const TreeList& list);
     void catalogueKnownNames(QByteArrayView body);
-    void noteUnsearched(int tree, const QString& error);
+    void noteUnsearched(const Folder& folder, const QString& error);
     void searchTree(int tree);
     void showEnd();
     void showText(const QString& text);

@@ -1,6 +1,7 @@
 #include "catalogue/duplicateswindow.h"
 
 #include "core/module1.h"
+#include "core/texenv.h"
 #include "mainwindow/textwindow.h"
 #include "platform/elidedlabel.h"
 #include "platform/geometry.h"
@@ -157,8 +158,10 @@ void DuplicatesWindow::init()
     TextField1->setText(u"Creating texmf database..."_s);
 
     DuplicateSearch::Settings settings;
-    settings.trees = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome,
-                      Module1::texmfvar};
+    settings.trees = {Module1::distributionTrees(),
+                      {Module1::texmflocal},
+                      {Module1::texmfhome},
+                      {Module1::texmfvar}};
     settings.types = types;
     settings.reportFolder = Platform::documentsFolder();
     m_stop = false;

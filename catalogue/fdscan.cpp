@@ -30,16 +30,19 @@ QString dated(const QString& path)
 
 } // namespace
 
-QList<FdTree> FdScan::trees(const QString& texmfdist, const QString& texmflocal,
+QList<FdTree> FdScan::trees(const QStringList& distribution, const QString& texmflocal,
                             const QString& texmfhome, const QString& texmfvar)
 {
-    return {
-        {texmfdist, u" noted in texmfdist"_s, Qt::CaseInsensitive, false},
+    QList<FdTree> trees;
+    for (const QString& tree : distribution)
+        trees.append({tree, u" noted in texmfdist"_s, Qt::CaseInsensitive, false});
+    trees.append({
         {texmflocal, u" noted while scanning texmflocal"_s, Qt::CaseInsensitive, true},
         {texmfhome, u" noted while scanning texmfhome"_s, Qt::CaseInsensitive, true},
         // Here only names that end in ".fd" exactly; above, any case of it.
         {texmfvar, u" noted while scanning texmfvar"_s, Qt::CaseSensitive, true},
-    };
+    });
+    return trees;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The scan of the tex/latex branches of the distribution, local, personal and
-// variable trees for .fd files: one path per file name, and the report of the
-// names found more than once.
+// The scan of the tex/latex branches of the distribution's, local, personal
+// and variable trees for .fd files: one path per file name, and the report of
+// the names found more than once.
 #include "catalogue/fdtreewalk.h"
 
 #include <QList>
@@ -28,10 +28,11 @@ struct FdScan {
     // one kept.
     QList<qint64> superseded;
 
-    // The four trees in the order of the scan: the distribution tree (the
-    // first copy of a name stays), then the local, personal and variable
-    // trees (the last copy wins, and so each tree over the ones before it).
-    static QList<FdTree> trees(const QString& texmfdist, const QString& texmflocal,
+    // The trees in the order of the scan: the distribution's trees in search
+    // order (the first copy of a name stays, as TeX finds it first), then the
+    // local, personal and variable trees (the last copy wins, and so each
+    // tree over the ones before it).
+    static QList<FdTree> trees(const QStringList& distribution, const QString& texmflocal,
                                const QString& texmfhome, const QString& texmfvar);
     // Scans the tex/latex folder of each tree, its files in byte order. found,
     // when set, is handed every file as the walk finds it (see

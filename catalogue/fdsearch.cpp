@@ -4,6 +4,7 @@
 #include "catalogue/fdscan.h"
 #include "catalogue/fdtable.h"
 #include "core/module1.h"
+#include "core/texenv.h"
 #include "platform/ui.h"
 
 #include <optional>
@@ -35,11 +36,12 @@ QStringList fdsearch()
     std::optional<FdTable::RowFeed> feed;
     if (mdb.isOpen() && tableMade)
         feed.emplace(mdb);
-    const FdScan scan = FdScan::run(FdScan::trees(texmfdist, texmflocal, texmfhome, texmfvar),
-                                    [&feed](qsizetype, const QList<FdTreeWalk::FdFile>& files) {
-                                        if (feed)
-                                            feed->add(files);
-                                    });
+    const FdScan scan =
+        FdScan::run(FdScan::trees(distributionTrees(), texmflocal, texmfhome, texmfvar),
+                    [&feed](qsizetype, const QList<FdTreeWalk::FdFile>& files) {
+                        if (feed)
+                            feed->add(files);
+                    });
     fdDict = scan.dict;
     release.join();
     if (!tableMade) {

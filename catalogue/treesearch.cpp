@@ -16,16 +16,6 @@ QString nameQuery(const QStringList& folders, const QString& pattern)
     return findByName(folders, pattern).join(u'\n');
 }
 
-// The trees the distribution installed, in search order: TEXMFDIST and on
-// Debian its own tree (TEXMFDEBIAN) before it.
-QStringList distributionFolders()
-{
-    QStringList trees = distributionTrees();
-    if (!trees.contains(texmfdist))
-        trees << texmfdist;
-    return trees;
-}
-
 } // namespace
 
 QString kpsewhichx(const QString& pattern)
@@ -38,7 +28,7 @@ QString kpsewhichx(const QString& pattern)
     QString result = nameQuery(personal + QStringList{texmfhome, texmfsysvar}, pattern);
     if (!result.isEmpty())
         result += lineFeed;
-    result += nameQuery(QStringList{texmfsysconfig, texmflocal} + distributionFolders(), pattern);
+    result += nameQuery(QStringList{texmfsysconfig, texmflocal} + distributionTrees(), pattern);
     // The two steps cover every system tree: a walk of them all could only
     // find the same whole names again.
     if (!result.isEmpty() && !result.endsWith(lineFeed))

@@ -128,6 +128,24 @@ QString kpsewhichTreeFile(const QString& fileName)
     });
 }
 
+QStringList kpsewhichTreeFiles(const QString& fileName)
+{
+    const QTemporaryDir neutral;
+    if (!neutral.isValid())
+        return {};
+    const Platform::ProcessResult run = kpsewhichRun(kpsewhichFileArguments(fileName, true),
+                                                     Platform::ErrorChannel::Apart, neutral.path());
+    QByteArray output = run.output;
+    // A run cut short may end inside a path: that piece is no answer.
+    output.truncate(output.lastIndexOf('\n') + 1);
+    QStringList paths;
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.isEmpty())
+            paths << QString::fromLocal8Bit(line);
+    }
+    return paths;
+}
+
 QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames)
 {
     return pathsOf(fileNames, lookupRun);

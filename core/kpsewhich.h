@@ -35,6 +35,11 @@ QString kpsewhichFile(const QString& fileName);
 // "" as well when no such folder can be made (mirrored as a failed run).
 QString kpsewhichTreeFile(const QString& fileName);
 
+// Every file of that name that kpsewhich finds in the TeX trees (-all), in
+// search order, asked from an empty folder of its own as above; none when it
+// finds none or fails.
+QStringList kpsewhichTreeFiles(const QString& fileName);
+
 // The paths kpsewhich finds first for many file names, in one run, as TeX
 // looks its files up from the trees' ls-R read once: each name found maps to
 // its path as kpsewhich prints it; a name not found is missing. kpsewhich

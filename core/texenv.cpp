@@ -97,11 +97,22 @@ bool inSystemVarTree(const QString& path)
 QStringList distributionTrees()
 {
     QStringList trees;
+    QStringList resolved; // each tree's canonical path, by which trees compare
+    const auto add = [&trees, &resolved](const QString& tree) {
+        const QString canonical = QFileInfo(tree).canonicalFilePath();
+        const QString key = canonical.isEmpty() ? QDir::cleanPath(tree) : canonical;
+        if (resolved.contains(key))
+            return;
+        resolved << key;
+        trees << tree;
+    };
     for (const QString& tree : std::as_const(texmf)) {
         if (!inPersonalTree(tree) && !pathIsUnder(tree, texmflocal) &&
             !pathIsUnder(tree, texmfsysconfig) && !pathIsUnder(tree, texmfsysvar))
-            trees << tree;
+            add(tree);
     }
+    if (!texmfdist.isEmpty())
+        add(texmfdist);
     return trees;
 }
 

@@ -36,9 +36,12 @@ bool inImpermanentTree(const QString& path);
 // A path in the system variable tree TEXMFSYSVAR.
 bool inSystemVarTree(const QString& path);
 
-// The trees of the search path that the distribution installed: those that are
-// neither personal nor TEXMFLOCAL, TEXMFSYSCONFIG or TEXMFSYSVAR (on Debian
-// TEXMFDIST and the packages' own tree), in search order.
+// The trees that the distribution installed: those of the search path that
+// are neither personal nor TEXMFLOCAL, TEXMFSYSCONFIG or TEXMFSYSVAR (on
+// Debian TEXMFDIST and the packages' own tree, where TEXMFMAIN may point), in
+// search order, then TEXMFDIST should the search path lack it. Each tree comes
+// once, however many names lead to it: trees compare by their paths with
+// links resolved. Every walk of the distribution walks these.
 QStringList distributionTrees();
 
 // The kpsewhich program, quoted for shell text.

@@ -1,9 +1,12 @@
 #include "removal/familyremoval.h"
 
 #include "core/bprefs.h"
+#include "core/kpsewhich.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "core/texenv.h"
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -15,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +113,26 @@ QString runSteps(const QList<Step>& steps)
     return handOver();
 }
 
+// Whether kpsewhich finds a map file of that name that the removal leaves:
+// one outside the removed paths.
+bool mapFoundElsewhere(const QString& mapName, const QStringList& removed)
+{
+    QStringList gone;
+    for (const QString& path : removed) {
+        if (const QString resolved = QFileInfo(path).canonicalFilePath(); !resolved.isEmpty())
+            gone << resolved;
+    }
+    for (const QString& found : Module1::kpsewhichTreeFiles(mapName)) {
+        // An ls-R may still list a file that is gone.
+        const QString file = QFileInfo(found).canonicalFilePath();
+        if (!file.isEmpty() && std::none_of(gone.begin(), gone.end(), [&file](const QString& path) {
+                return Module1::pathIsUnder(file, path);
+            }))
+            return true;
+    }
+    return false;
+}
+
 bool present(const QString& path)
 {
     const QFileInfo info(path);
@@ -173,9 +198,11 @@ QString removeFamily(const Request& request)
     }
     // updmap-sys must list the maps before anything changes: a map left
     // enabled would name fonts that are gone.
+    SystemState before;
     if (!request.mapName.isEmpty()) {
-        if (const QString failure = systemState(request.mapName).failure; !failure.isEmpty()) {
-            Ui::message(failure + u" Nothing was removed."_s);
+        before = systemState(request.mapName);
+        if (!before.failure.isEmpty()) {
+            Ui::message(before.failure + u" Nothing was removed."_s);
             return {};
         }
     }
@@ -198,7 +225,15 @@ QString removeFamily(const Request& request)
     input.tree = Module1::texmflocal;
     for (const FoundEntry& entry : resolution.found)
         input.paths << entry.path;
-    if (!request.mapName.isEmpty()) {
+    if (!request.mapName.isEmpty() &&
+        mapFoundElsewhere(request.mapName, input.paths + QStringList{input.mapPath})) {
+        // Another tree has a map file of that name, which TeX reads once this
+        // copy is gone: the configuration stays as it is, and the maps made
+        // from the removed copy are made again from the other.
+        input.regenerateAfterRemoval = true;
+        input.regenerate = request.system && before.enabled;
+        input.refreshUserMaps = !request.system && !Module1::personalMasterMaps().isEmpty();
+    } else if (!request.mapName.isEmpty()) {
         QString error;
         const QString config = Module1::texmfconfig + u"/web2c/updmap.cfg"_s;
         const int removed = editPersonalConfig(config, request.mapName, &error);
@@ -216,6 +251,10 @@ QString removeFamily(const Request& request)
         input.disableInSystem = system.enabled && (request.system || Module1::isadmin);
         input.disableForUser = system.enabled && !input.disableInSystem;
         input.regenerate = removed > 0 || input.disableInSystem;
+        // The user's own maps, which hide the system's, name the map too
+        // unless the disabling above made them again.
+        input.refreshUserMaps = !request.system && input.regenerate && !input.disableForUser &&
+                                !Module1::personalMasterMaps().isEmpty();
     }
     const QString failure = runSteps(removalSteps(input));
 

@@ -21,7 +21,11 @@ struct Request {
     QString mapPath;
 };
 
-// Runs the removal. Nothing is deleted when a name is not plain, something
+// Runs the removal. The map is disabled only when TeX would find no map file
+// of its name afterwards; when another tree has one, its lines stay and the
+// maps are made again from that copy. A personal removal also regenerates the
+// user's own maps, when there are any, wherever the method regenerates only
+// the system's. Nothing is deleted when a name is not plain, something
 // leads out of its tree, updmap-sys cannot list the maps (whether the system
 // enables the map is unknown), the save copy is incomplete or the personal
 // configuration cannot be rewritten: the user is told why and "" returned.

@@ -249,7 +249,7 @@ double measure(const char* label, int runs, const Generator& generator, int expe
     QTemporaryDir documents;
     DuplicateSearch::Settings settings;
     for (int tree = 0; tree < 4; ++tree)
-        settings.trees[std::size_t(tree)] = generator.treePath(tree);
+        settings.trees[std::size_t(tree)] = {generator.treePath(tree)};
     settings.types = DuplicateCatalogue::defaultTypes();
     settings.reportFolder = documents.path();
     SilentObserver observer;

@@ -6,13 +6,16 @@
 #include "catalogue/catalogfdwindow.h"
 #include "catalogue/fdsearch.h"
 #include "catalogue/fdtable.h"
+#include "core/init.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "platform/listbox.h"
 #include "tests/app/appreset.h"
 #include "tests/catalogue/duplicatetrees.h"
+#include "tests/core/sandboxtrees.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@ protected:
     void SetUp() override
     {
         saved = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome, Module1::texmfvar};
+        savedTexmf = Module1::texmf;
         Module1::texmfdist = trees.path(0);
         Module1::texmflocal = trees.path(1);
         Module1::texmfhome = trees.path(2);
@@ -47,6 +51,7 @@ protected:
         Module1::texmflocal = saved[1];
         Module1::texmfhome = saved[2];
         Module1::texmfvar = saved[3];
+        Module1::texmf = savedTexmf;
     }
     static void forgetCatalogue()
     {
@@ -83,7 +88,14 @@ protected:
     RecordingDesktop desktop;
     DuplicateTrees trees;
     std::array<QString, 4> saved;
+    QStringList savedTexmf;
 };
+
+// The report's first lines: those of the duplicates, before the advice.
+QString reportHead(const QString& report, int lines)
+{
+    return report.split('\n').mid(0, lines).join('\n');
+}
 
 TEST_F(CatalogfdTest, DuplicatesAreReportedModallyOnceThenTheBrowserShowsTheWinners)
 {
@@ -133,6 +145,74 @@ TEST_F(CatalogfdTest, DuplicatesAreReportedModallyOnceThenTheBrowserShowsTheWinn
     EXPECT_EQ(again->TextField2->text(), "2");
     EXPECT_EQ(again->Listbox1->rowCount(), 2);
     EXPECT_EQ(ui.modalTitles.size(), 1);
+}
+
+// Every tree of the distribution is scanned, in search order, and a tree that
+// the search path names twice (once through a link) only once.
+TEST_F(CatalogfdTest, EveryTreeOfTheDistributionIsCataloguedOnce)
+{
+    const QString main = trees.root() + "/main";
+    const QString shipped = main + "/tex/latex/lm/t1lmr.fd";
+    const QString sans = main + "/tex/latex/lm/t1lmss.fd";
+    ASSERT_TRUE(writeFile(shipped));
+    ASSERT_TRUE(writeFile(sans));
+    const QString link = trees.root() + "/main-link";
+    ASSERT_TRUE(QFile::link(main, link));
+    const QString times = add(0, "tex/latex/psnfss/t1ptm.fd");
+    const QString personal = add(2, "tex/latex/mine/t1lmr.fd");
+    for (const QString& path : {shipped, personal}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2022, 2, 3), QTime(9, 0)),
+                                     QFileDevice::FileModificationTime));
+    }
+    Module1::texmf = {trees.path(3), trees.path(2), trees.path(1), main, trees.path(0), link};
+    QString report;
+    ui.onModal([&report](QDialog* dialog) {
+        report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
+        dialog->close();
+    });
+
+    class CatalogfdWindow* window = openCatalogue();
+    EXPECT_EQ(reportHead(report, 4), "Duplicate t1lmr.fd noted while scanning texmfhome\n"
+                                     "  0: " +
+                                         shipped +
+                                         "  (dated 2022-02-03)\n"
+                                         "  1: " +
+                                         personal +
+                                         "  (dated 2022-02-03)\n"
+                                         "You need take no action unless you are having "
+                                         "problems with font behavior.");
+    EXPECT_EQ(column(window->Listbox1, 3), QStringList({personal, sans, times}));
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+}
+
+// On Debian, Latin Modern lies in the packages' own tree beside TEXMFDIST:
+// it is catalogued, and a personal copy that hides it is reported.
+TEST(CatalogfdInstalled, LatinModernIsCataloguedAndAPersonalCopyReported)
+{
+    TexSandbox sandbox{false};
+    ScriptedUi ui;
+    const SandboxTrees sandboxTrees;
+    const QStringList savedTexmf = Module1::texmf;
+    Module1::texmf = Module1::texmfTrees(TexSandbox::kpsewhich({"-var-value=TEXMF"}));
+    const QString shipped = TexSandbox::kpsewhich({"t1lmr.fd"});
+    const QString sans = TexSandbox::kpsewhich({"t1lmss.fd"});
+    ASSERT_FALSE(shipped.isEmpty());
+    ASSERT_FALSE(shipped.startsWith(Module1::texmfdist + "/")) << shipped.toStdString();
+    const QString personal = Module1::texmfhome + "/tex/latex/mine/t1lmr.fd";
+    ASSERT_TRUE(writeFile(personal));
+    ASSERT_EQ(TexSandbox::kpsewhich({"t1lmr.fd"}), personal);
+
+    const QStringList report = Module1::fdsearch();
+    const qsizetype at = report.indexOf("Duplicate t1lmr.fd noted while scanning texmfhome");
+    ASSERT_GE(at, 0) << report.join('\n').toStdString();
+    EXPECT_TRUE(report.value(at + 1).startsWith("  0: " + shipped + "  (dated "));
+    EXPECT_TRUE(report.value(at + 2).startsWith("  1: " + personal + "  (dated "));
+    ASSERT_TRUE(Module1::fdDict);
+    EXPECT_EQ(Module1::fdDict->value("t1lmss.fd"), sans);
+    EXPECT_EQ(Module1::fdDict->value("t1lmr.fd"), personal);
+    Module1::texmf = savedTexmf;
 }
 
 TEST_F(CatalogfdTest, AnEmptyCatalogueShowsNothingAndIsBuiltAgainNextTime)

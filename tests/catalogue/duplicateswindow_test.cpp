@@ -10,6 +10,7 @@
 #include "tests/app/appreset.h"
 #include "tests/catalogue/duplicatetrees.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,7 @@ protected:
     void SetUp() override
     {
         saved = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome, Module1::texmfvar};
+        savedTexmf = Module1::texmf;
         Module1::texmfdist = trees.path(0);
         Module1::texmflocal = trees.path(1);
         Module1::texmfhome = trees.path(2);
@@ -94,12 +96,14 @@ protected:
         Module1::texmflocal = saved[1];
         Module1::texmfhome = saved[2];
         Module1::texmfvar = saved[3];
+        Module1::texmf = savedTexmf;
     }
 
     TexSandbox sandbox{false}; // a HOME with its own Documents folder
     ScriptedUi ui;
     DuplicateTrees trees;
     std::array<QString, 4> saved;
+    QStringList savedTexmf;
 };
 
 TEST_F(DuplicatesWindowTest, CleanTreesGiveAHeadingOnlyReportAndLeaveEveryLsrAsItWas)
@@ -181,6 +185,41 @@ TEST_F(DuplicatesWindowTest, ClosingDuringASearchStopsItAndWritesNoReport)
 
     EXPECT_EQ(reportsIn(sandbox.documents()), QStringList{});
     EXPECT_TRUE(ui.texts.isEmpty());
+}
+
+// The distribution is every tree of the search path that is not personal,
+// local or variable: a personal file that shadows one in its second tree (as
+// Debian's own tree holds Latin Modern beside TEXMFDIST) is a duplicate, and a
+// link to a tree does not make its files copies of themselves.
+TEST_F(DuplicatesWindowTest, EveryTreeOfTheDistributionIsComparedOnce)
+{
+    const QString main = trees.root() + "/main";
+    const QString shipped = main + "/tex/latex/lm/t1lmr.fd";
+    ASSERT_TRUE(writeFile(shipped));
+    ASSERT_TRUE(writeFile(main + "/fonts/map/dvips/lm/lm.map"));
+    DuplicateTrees::indexFolder(main);
+    const QString link = trees.root() + "/main-link";
+    ASSERT_TRUE(QFile::link(main, link));
+    trees.add(0, QStringList{"tex/latex/base/article.cls"});
+    trees.add(1, QStringList{"fonts/map/dvips/lm/lm.map"});
+    trees.add(2, QStringList{"tex/latex/mine/t1lmr.fd"});
+    trees.index(0);
+    trees.index(1);
+    Module1::texmf = {trees.path(3), trees.path(2), trees.path(1), main, trees.path(0), link};
+
+    class DuplicatesWindow* window = DuplicatesWindow();
+    window->show();
+    window->PushButton2->click();
+    ASSERT_TRUE(finishSearch(window));
+
+    EXPECT_EQ(window->TextField1->text(), "Finished checking for all duplicates. See the report.");
+    QFile report(window->dupsfile);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(report.readAll()),
+              kHeadingOnly + trees.path(2) + "/tex/latex/mine/t1lmr.fd\n" + shipped + "\n\n" +
+                  trees.path(1) + "/fonts/map/dvips/lm/lm.map\n" + main +
+                  "/fonts/map/dvips/lm/lm.map\n\n");
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join(" | ").toStdString();
 }
 
 TEST(DuplicatesWindowMenu, FindAllDuplicatesShowsTheOneWindow)

@@ -35,9 +35,10 @@ public:
         return m_dir.path() + QLatin1Char('/') +
                QString::fromLatin1(kFolders.at(std::size_t(tree)));
     }
-    std::array<QString, DuplicateCatalogue::kTreeCount> paths() const
+    // The search's folders of each tree: one each.
+    std::array<QStringList, DuplicateCatalogue::kTreeCount> paths() const
     {
-        return {path(0), path(1), path(2), path(3)};
+        return {QStringList{path(0)}, {path(1)}, {path(2)}, {path(3)}};
     }
 
     // Makes the file at relativePath in tree (a folder when it ends in "/").
@@ -59,12 +60,14 @@ public:
     }
 
     // Writes the tree's ls-R from what the tree holds now.
-    void index(int tree) const
+    void index(int tree) const { indexFolder(path(tree)); }
+    // The same for a tree in any folder.
+    static void indexFolder(const QString& folder)
     {
         const Platform::ProcessResult listing =
-            Platform::runShell("cd " + shq(path(tree)) + " && LC_ALL=C ls -R");
+            Platform::runShell("cd " + shq(folder) + " && LC_ALL=C ls -R");
         ASSERT_EQ(listing.exitCode, 0) << listing.output.constData();
-        QFile lsr(path(tree) + QStringLiteral("/ls-R"));
+        QFile lsr(folder + QStringLiteral("/ls-R"));
         ASSERT_TRUE(lsr.open(QIODevice::WriteOnly));
         lsr.write("% ls-R -- filename database for kpathsea; do not change this line.\n./:\n" +
                   listing.output);

@@ -174,6 +174,92 @@ TEST_F(FamilyRemoval, PersonalFamiliesWithTheirMaps)
     EXPECT_EQ(readText(systemConfig).toUtf8(), systemLines);
 }
 
+// A family that TeX Live ships too, copied into the personal tree and its map
+// enabled there: removing the copy leaves the configuration alone, so that
+// TeX takes TeX Live's map and fonts, and a document that uses it is typeset.
+TEST_F(FamilyRemoval, PersonalCopyOfAShippedFamilyLeavesTheShippedOneInUse)
+{
+    const QString dist = TexSandbox::kpsewhich({"-var-value=TEXMFDIST"});
+    const struct {
+        const char* file;
+        const char* folder;
+    } shipped[] = {
+        {"marvosym.sty", "tex/latex/marvosym"},
+        {"umvs.fd", "tex/latex/marvosym"},
+        {"umvs.tfm", "fonts/tfm/public/marvosym"},
+        {"marvosym.pfb", "fonts/type1/public/marvosym"},
+        {"marvosym.afm", "fonts/afm/public/marvosym"},
+        {"marvosym.map", "fonts/map/dvips/marvosym"},
+    };
+    for (const auto& item : shipped) {
+        const QString source = TexSandbox::kpsewhich({item.file});
+        ASSERT_TRUE(source.startsWith(dist + "/")) << source.toStdString();
+        UrwFamily::copy(source, home() + "/" + item.folder + "/" + item.file);
+    }
+    run("updmap-user", {"--enable", "Map=marvosym.map"});
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg";
+    const QString configBefore = readText(config);
+    ASSERT_TRUE(configBefore.contains("Map marvosym.map"));
+    const QString shippedMap = dist + "/fonts/map/dvips/marvosym/marvosym.map";
+    ASSERT_NE(TexSandbox::kpsewhich({"marvosym.map"}), shippedMap);
+
+    RecordingPrivileged privileged;
+    class UninstallFontWin* w = open(false, false, 0);
+    w->CheckBox1->setChecked(false);
+    choose(w->PopupMenu1, "public");
+    choose(w->PopupMenu2, "marvosym"); // one map file: the removal runs at once
+
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    EXPECT_EQ(w->TextArea1->toPlainText(), kComplete);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    for (const char* gone :
+         {"tex/latex/marvosym", "fonts/tfm/public/marvosym", "fonts/type1/public/marvosym",
+          "fonts/map/dvips/marvosym/marvosym.map"})
+        EXPECT_FALSE(QFileInfo::exists(home() + "/" + gone)) << gone;
+    EXPECT_EQ(readText(config), configBefore);
+    EXPECT_EQ(TexSandbox::kpsewhich({"marvosym.map"}), shippedMap);
+    const QString userMaps = run("updmap-user", {"--listmaps"});
+    EXPECT_TRUE(userMaps.contains("Map\tmarvosym.map\tenabled")) << userMaps.toStdString();
+
+    const QString folder = sandbox.root() + "/doc";
+    ASSERT_TRUE(writeFile(folder + "/symbols.tex", "\\documentclass{article}\n"
+                                                   "\\usepackage{marvosym}\n"
+                                                   "\\begin{document}\\Smiley\\end{document}\n"));
+    const Platform::ProcessResult tex = Platform::runProgram(
+        Platform::texProgram("pdflatex"),
+        {"-interaction=nonstopmode", "-halt-on-error", "symbols.tex"}, folder, 120000);
+    EXPECT_EQ(tex.exitCode, 0) << tex.output.toStdString();
+    EXPECT_TRUE(readText(folder + "/symbols.log").contains("marvosym.pfb"))
+        << readText(folder + "/symbols.log").toStdString();
+}
+
+// With the method set to updmap-sys, a personal removal regenerates the
+// system's maps and also the user's own, which TeX reads before them.
+TEST_F(FamilyRemoval, PersonalRemovalUnderTheSystemMethodRegeneratesTheUsersMaps)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    pal.install();
+    pal.installMap();
+    run("updmap-user", {"--enable", "Map=kwpal.map"});
+    const QString pdftexMap = TexSandbox::kpsewhich({"pdftex.map"});
+    ASSERT_TRUE(pdftexMap.startsWith(TexSandbox::kpsewhich({"-var-value=TEXMFVAR"}) + "/"))
+        << pdftexMap.toStdString();
+    ASSERT_TRUE(readText(pdftexMap).contains("kwplr8r"));
+
+    RecordingPrivileged privileged(true);
+    class UninstallFontWin* w = open(false, false, 1);
+    w->CheckBox1->setChecked(false);
+    choose(w->PopupMenu1, "kwurw");
+    choose(w->PopupMenu2, "kwpal");
+
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    EXPECT_EQ(w->TextArea1->toPlainText(), kComplete);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].text, "'" + Platform::texProgram("updmap-sys") + "'");
+    EXPECT_EQ(TexSandbox::kpsewhich({"pdftex.map"}), pdftexMap);
+    EXPECT_FALSE(readText(pdftexMap).contains("kwplr8r"));
+}
+
 // An administrator removes a system family, choosing one of its two map
 // files: one hand-over disables and regenerates, deletes and rebuilds ls-R.
 TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)

@@ -149,7 +149,7 @@ protected:
     FdScan scan() const
     {
         return FdScan::run(
-            FdScan::trees(trees.path(0), trees.path(1), trees.path(2), trees.path(3)));
+            FdScan::trees({trees.path(0)}, trees.path(1), trees.path(2), trees.path(3)));
     }
     // Adds the file and dates it.
     QString add(int tree, const QString& relativePath, QDate date = QDate(2021, 3, 4)) const
@@ -258,7 +258,7 @@ TEST_F(FdScanTest, CopiesInManyFoldersAreSortedOutInTheOrderOfTheScan)
     {
         FdTable::RowFeed feed(db);
         const FdScan result = FdScan::run(
-            FdScan::trees(trees.path(0), trees.path(1), trees.path(2), trees.path(3)),
+            FdScan::trees({trees.path(0)}, trees.path(1), trees.path(2), trees.path(3)),
             [&feed](qsizetype, const QList<FdTreeWalk::FdFile>& files) { feed.add(files); });
         EXPECT_EQ(result.dict, dict);
         EXPECT_EQ(result.report, expected);
@@ -405,7 +405,7 @@ TEST(FdCatalogueInstalled, DistributionTreeGivesOneRowPerNameWithPsnfssSplit)
 {
     const QString dist = TexSandbox::kpsewhich({"-var-value=TEXMFDIST"});
     ASSERT_FALSE(dist.isEmpty());
-    const FdScan result = FdScan::run(FdScan::trees(dist, {}, {}, {}));
+    const FdScan result = FdScan::run(FdScan::trees({dist}, {}, {}, {}));
     ASSERT_GT(result.dict.size(), 100);
     ASSERT_TRUE(result.dict.contains("t1ptm.fd"));
     const FdRow row = FdTable::rowOf(result.dict.value("t1ptm.fd"));
