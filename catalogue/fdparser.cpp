@@ -16,15 +16,25 @@ bool sameCode(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The font names of the declarations for shape in one of the series, in order.
-QStringList fontsOf(const QList<FdShapeDeclaration>& declarations, const QStringList& series,
-                    const QString& shape)
+// The declarations for shape in one of the series that load a font, in order.
+QList<FdShapeDeclaration> loadingFonts(const QList<FdShapeDeclaration>& declarations,
+                                       const QStringList& series, const QString& shape)
+{
+    QList<FdShapeDeclaration> loading;
+    for (const FdShapeDeclaration& declaration : declarations) {
+        if (sameCode(declaration.shape, shape) &&
+            series.contains(declaration.series, Qt::CaseInsensitive) &&
+            !declaration.declaredFont().isEmpty())
+            loading << declaration;
+    }
+    return loading;
+}
+
+// The known font names of the declarations, in order.
+QStringList fontNames(const QList<FdShapeDeclaration>& declarations)
 {
     QStringList fonts;
     for (const FdShapeDeclaration& declaration : declarations) {
-        if (!sameCode(declaration.shape, shape) ||
-            !series.contains(declaration.series, Qt::CaseInsensitive))
-            continue;
         if (const QString font = declaration.fontName(); !font.isEmpty())
             fonts << font;
     }
@@ -66,16 +76,97 @@ QList<qsizetype> declarationStarts(const QString& text)
     return starts;
 }
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A letter of a control word's name; "@" is one in an .fd file, which LaTeX
+// reads as it reads a package.
+bool isCommandLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'@';
+}
+
+// Where the control sequence at text[at] (a backslash) ends: after the
+// letters of a control word, or after the one character of a control symbol.
+qsizetype controlSequenceEnd(const QString& text, qsizetype at)
+{
+    qsizetype end = at + 1;
+    while (end < text.size() && isCommandLetter(text.at(end)))
+        ++end;
+    return end == at + 1 ? qMin(end + 1, text.size()) : end;
+}
+
+qsizetype blanksEnd(const QString& text, qsizetype at)
+{
+    while (at < text.size() && isBlank(text.at(at)))
+        ++at;
+    return at;
+}
+
+// The last word of text as TeX reads it: the blanks after a control word
+// belong to no word (\Hv@@scale phvr8t is one word), any other blank ends one.
+QString lastTexWord(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == u'\\') {
+            const bool controlWord = at + 1 < text.size() && isCommandLetter(text.at(at + 1));
+            const qsizetype end = controlSequenceEnd(text, at);
+            at = controlWord ? blanksEnd(text, end) : end;
+        } else if (isBlank(c)) {
+            at = blanksEnd(text, at);
+            if (at < text.size())
+                start = at;
+        } else {
+            ++at;
+        }
+    }
+    return text.mid(start).trimmed();
+}
+
+// The word without the control words that stand, each followed by a blank,
+// before its first other character: a size function's macros
+// ("\XCharter@@scale XCharter..."), which give a scale, not the name.
+QString withoutLeadingMacros(const QString& word)
+{
+    qsizetype at = 0;
+    while (at + 1 < word.size() && word.at(at) == u'\\' && isCommandLetter(word.at(at + 1))) {
+        const qsizetype end = controlSequenceEnd(word, at);
+        if (end >= word.size() || !isBlank(word.at(end)))
+            break;
+        at = blanksEnd(word, end);
+    }
+    return word.mid(at);
+}
+
 } // namespace
 
-QString FdShapeDeclaration::fontName() const
+QString FdShapeDeclaration::declaredFont() const
 {
-    QString name = sizeField.trimmed().section(u' ', -1);
+    QString name = lastTexWord(sizeField);
+    // Sizes without a font after them ("<->").
+    if (name.endsWith(u'>'))
+        return {};
     // A size function ("s*", "sfixed*", "s*[0.83]") may stand before the
     // name without a blank.
     name = name.mid(name.lastIndexOf(u'*') + 1);
     name = name.mid(name.lastIndexOf(u']') + 1);
+    name = withoutLeadingMacros(name);
     return name.contains(u'/') ? QString() : name;
+}
+
+bool FdShapeDeclaration::fontNameUnknown() const
+{
+    return declaredFont().contains(u'\\');
+}
+
+QString FdShapeDeclaration::fontName() const
+{
+    return fontNameUnknown() ? QString() : declaredFont();
 }
 
 namespace Module1 {
@@ -113,17 +204,24 @@ QList<FdShapeDeclaration> readFdDeclarations(const QString& fdFile)
     return fdShapeDeclarations(QString::fromLatin1(file.readAll()));
 }
 
-QStringList parsefd(const QString& fdFile, const QString& weight, const QString& shape)
+QList<FdShapeDeclaration> fontDeclarations(const QString& fdFile, const QString& weight,
+                                           const QString& shape)
 {
     const bool medium = sameCode(weight, u"m"_s);
     if (!medium && !sameCode(weight, u"b"_s))
         return {};
-    return fontsOf(readFdDeclarations(fdFile), medium ? kMediumSeries : kBoldSeries, shape);
+    return loadingFonts(readFdDeclarations(fdFile), medium ? kMediumSeries : kBoldSeries, shape);
+}
+
+QStringList parsefd(const QString& fdFile, const QString& weight, const QString& shape)
+{
+    return fontNames(fontDeclarations(fdFile, weight, shape));
 }
 
 QString parsefdFormn(const QString& fdFile)
 {
-    const QStringList fonts = fontsOf(readFdDeclarations(fdFile), kMediumSeries, u"n"_s);
+    const QStringList fonts =
+        fontNames(loadingFonts(readFdDeclarations(fdFile), kMediumSeries, u"n"_s));
     return fonts.isEmpty() ? QString() : fonts.first();
 }
 

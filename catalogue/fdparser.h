@@ -13,10 +13,17 @@ struct FdShapeDeclaration {
     QString shape;
     QString sizeField; // the size specifications and the font they load
 
-    // The font the declaration loads: the last word of the size field after
-    // any size function written before it ("sfixed*cmex10", "s*[0.83]copto");
-    // "" when that is empty or a substitution to another shape (a path with
-    // "/").
+    // The font the declaration loads as the file writes it: the last word of
+    // the size field, read as TeX reads it, after any size function written
+    // before it ("sfixed*cmex10", "s*[0.83]copto", "\Hv@@scale phvr8t"); ""
+    // when there is none (only sizes) or a substitution to another shape (a
+    // path with "/"). Package macros may build it:
+    // "t1-zi4\zifour@narrow r-\zifour@opt".
+    QString declaredFont() const;
+    // The declared font is built from macros, which only LaTeX can expand:
+    // its name, and so its files, are unknown.
+    bool fontNameUnknown() const;
+    // The declared font when its name is known, else "".
     QString fontName() const;
 };
 
@@ -31,12 +38,15 @@ QList<FdShapeDeclaration> fdShapeDeclarations(const QString& fdText);
 // The declarations of an .fd file; none when it cannot be read.
 QList<FdShapeDeclaration> readFdDeclarations(const QString& fdFile);
 
-// The fonts declared for shape in the medium series (weight "m": m, k, r, l)
-// or the bold series (weight "b": b, sb, bx), in file order; empty for any
-// other weight.
+// The declarations for shape in the medium series (weight "m": m, k, r, l)
+// or the bold series (weight "b": b, sb, bx) that load a font, known by name
+// or not, in file order; none for any other weight.
+QList<FdShapeDeclaration> fontDeclarations(const QString& fdFile, const QString& weight,
+                                           const QString& shape);
+// The known names of the fonts of fontDeclarations, in file order.
 QStringList parsefd(const QString& fdFile, const QString& weight, const QString& shape);
 // The font of the first declaration for the upright shape "n" in a medium
-// series that names one; "".
+// series that names one by a known name; "".
 QString parsefdFormn(const QString& fdFile);
 
 } // namespace Module1

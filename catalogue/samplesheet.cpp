@@ -163,7 +163,9 @@ QStringList SampleSheet::shapeLines(const QList<FdShapeDeclaration>& declaration
     const QString family = m_berry + figureSuffix();
     QStringList lines;
     for (const FdShapeDeclaration& declaration : declarations) {
-        if (declaration.fontName().isEmpty())
+        // LaTeX loads the shape by its series and shape, whatever macros
+        // build its font's name.
+        if (declaration.declaredFont().isEmpty())
             continue;
         const QString& series = declaration.series;
         const QString& shape = declaration.shape;

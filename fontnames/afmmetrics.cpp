@@ -97,17 +97,37 @@ void readAFM(const QString& afmFile, int& xHeight, int& capHeight)
         afmHeights(QString::fromLatin1(file.readAll()), xHeight, capHeight);
 }
 
-int afmBoxTopOfCode(const QString& afmText, int code)
+namespace {
+
+// The box top of the one glyph that matches; -1 when none or several do, or
+// its line has no box.
+template <typename Matches> int boxTopOfOnly(const QString& afmText, Matches matches)
 {
     std::optional<AfmCharMetric> found;
     for (const AfmCharMetric& metric : afmCharMetrics(afmText)) {
-        if (metric.code != code)
+        if (!matches(metric))
             continue;
         if (found)
-            return -1; // two glyphs claim the code: which one is meant is unknown
+            return -1; // two glyphs match: which one is meant is unknown
         found = metric;
     }
     return found && found->top ? *found->top : -1;
+}
+
+} // namespace
+
+int afmBoxTopOfCode(const QString& afmText, int code)
+{
+    return boxTopOfOnly(afmText,
+                        [code](const AfmCharMetric& metric) { return metric.code == code; });
+}
+
+int afmBoxTopOfGlyph(const QString& afmText, const QString& glyphName)
+{
+    if (glyphName.isEmpty())
+        return -1;
+    return boxTopOfOnly(
+        afmText, [&glyphName](const AfmCharMetric& metric) { return metric.name == glyphName; });
 }
 
 } // namespace Module1

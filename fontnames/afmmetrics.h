@@ -27,6 +27,10 @@ void readAFM(const QString& afmFile, int& xHeight, int& capHeight);
 // or more than one has it, or its line has no bounding box.
 int afmBoxTopOfCode(const QString& afmText, int code);
 
+// The box top of the one glyph with that name; -1 when no glyph or more than
+// one has it, or its line has no bounding box.
+int afmBoxTopOfGlyph(const QString& afmText, const QString& glyphName);
+
 // The leading decimal number of a text, its fraction dropped and held within
 // the range of int; 0 for none.
 int leadingInteger(const QString& text);

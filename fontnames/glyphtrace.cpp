@@ -4,6 +4,7 @@
 #include "core/toolrun.h"
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
+#include "fontnames/encodingvector.h"
 #include "fontnames/fonttools.h"
 #include "fontnames/vplfonts.h"
 #include "maps/mapsearch.h"
@@ -56,27 +57,43 @@ int traceVirtualFont(const QString& vf, const QString& tfm, const QString& chara
     return -1; // no MAPFONT block of that number
 }
 
-} // namespace
-
-QString mapLineFontFile(const QString& mapLine)
+// The vector of an encoding file found in the TeX trees; nullopt when it is
+// not found or holds none.
+std::optional<QStringList> encodingVectorFile(const QString& encodingFile)
 {
-    const std::optional<PdftexMapLine> line = PdftexMapLine::parse(mapLine);
-    return line ? line->fontFile : QString();
+    const QString path = texFilePath(encodingFile);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return encodingVector(file.readAll());
 }
 
-int getdimen(const QString& fontFile, const QString& character, const QString& folder)
+} // namespace
+
+int getdimen(const QString& fontFile, const QString& character, const QString& folder,
+             const QString& encodingFile)
 {
     if (character.isEmpty() || afmTool(fontFile).isEmpty())
         return -1;
+    const int code = character.at(0).unicode();
+    // The glyph of the slot in the map line's encoding, which may be another
+    // than the font's own ("x.sc" in the slot of x for small capitals).
+    QString glyph;
+    if (!encodingFile.isEmpty()) {
+        const std::optional<QStringList> vector = encodingVectorFile(encodingFile);
+        if (!vector || code >= vector->size())
+            return -1;
+        glyph = vector->at(code);
+    }
     const QString path = texFilePath(fontFile);
     if (path.isEmpty())
         return -1;
     const QString afm = makeAfmText(path, fontFile, folder);
     if (afm.isEmpty())
         return -1;
-    // The glyph is found by its code in the font's own encoding; the encoding
-    // of the map line is not applied.
-    return afmBoxTopOfCode(readText(afm), character.at(0).unicode());
+    const QString afmText = readText(afm);
+    return encodingFile.isEmpty() ? afmBoxTopOfCode(afmText, code)
+                                  : afmBoxTopOfGlyph(afmText, glyph);
 }
 
 int tracetfm(const QString& fontName, const QString& character, double& factor,
@@ -107,8 +124,10 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
     const QStringList mapLines = searchpdftexmap(fontName);
     if (mapLines.isEmpty())
         return -1; // a METAFONT font, or one pdfTeX does not map
-    const QString outline = mapLineFontFile(mapLines.first());
-    return outline.isEmpty() ? -1 : getdimen(outline, character, folder);
+    const std::optional<PdftexMapLine> line = PdftexMapLine::parse(mapLines.first());
+    if (!line || line->fontFile.isEmpty())
+        return -1;
+    return getdimen(line->fontFile, character, folder, line->encodingFiles.value(0));
 }
 
 int traceht(const QString& character, const QString& fontName)

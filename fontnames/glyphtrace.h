@@ -18,16 +18,16 @@ inline constexpr int kMaxVirtualFontLevels = 32;
 int traceht(const QString& character, const QString& fontName);
 // One step of the trace in folder: a virtual font leads to the font that sets
 // the character (factor is multiplied by its FONTAT), a real font to the
-// outline font of its pdftex.map line. The unscaled height, or -1. A virtual
+// outline font of its pdftex.map line, in the encoding the line gives it.
+// The unscaled height, or -1. A virtual
 // font met again on the way fails the trace.
 int tracetfm(const QString& fontName, const QString& character, double& factor,
              const QString& folder, const QStringList& path = {});
 // The box top of the character's glyph in the outline font file named by a
-// map line, measured in folder; -1 when it cannot be measured.
-int getdimen(const QString& fontFile, const QString& character, const QString& folder);
-
-// The outline font file of a map line: the first name after a "<" (or "<<",
-// "<[") that is not an encoding; "" for none.
-QString mapLineFontFile(const QString& mapLine);
+// map line, measured in folder; -1 when it cannot be measured. When the line
+// re-encodes the font with encodingFile, the glyph is the one that file puts
+// in the character's slot; otherwise the one of the font's own encoding.
+int getdimen(const QString& fontFile, const QString& character, const QString& folder,
+             const QString& encodingFile = {});
 
 } // namespace Module1

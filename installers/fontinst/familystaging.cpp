@@ -47,15 +47,29 @@ bool FamilyStaging::run()
     const QStringList missing = completeMetrics();
     dropUnmatchedAfm();
     dropUnmatchedTfm();
-    // fontinst makes no metric of a font without one: the drivers would run
-    // and Make would build a tree without the font, or without any.
-    if (!missing.isEmpty()) {
+    // fontinst makes no metric of a font without one: such a font is left out
+    // of the family, and a family none of whose fonts has one is not built.
+    if (m_leftOut.size() == m_files.blist.size()) {
         Ui::message(missing.join(u'\n') +
-                    u"\nProcess stopped: every font of the family needs its AFM or TFM file. "
+                    u"\nProcess stopped: no font of the family has its AFM or TFM file. "
                     "Add the missing files to the list and press Process again."_s);
         return false;
     }
+    if (!missing.isEmpty())
+        Ui::message(missing.join(u'\n') +
+                    u"\nThese fonts are left out; the rest of the family is built. To build "
+                    "them too, add their AFM or TFM files to the list and press Process again."_s);
     return copyFonts() && copyAndReadAfm();
+}
+
+QStringList FamilyStaging::berryNamesBuilt() const
+{
+    QStringList names;
+    for (qsizetype i = 0; i < m_files.bblist.size(); ++i) {
+        if (!m_leftOut.contains(i))
+            names << m_files.bblist.at(i);
+    }
+    return names;
 }
 
 bool FamilyStaging::makeWorkFolder()
@@ -113,10 +127,11 @@ bool FamilyStaging::nameAfmFiles()
 }
 
 // A font without an AFM or TFM file of its name gets the one the TeX trees
-// hold; a metric found joins all of its lists, so they stay parallel. Returns
-// a line for each font that has none.
+// hold; a metric found joins all of its lists, so they stay parallel. A font
+// that has none is left out; returns a line for each.
 QStringList FamilyStaging::completeMetrics()
 {
+    m_leftOut.clear();
     QStringList missing;
     for (qsizetype i = 0; i < m_files.blist.size(); ++i) {
         const QString& berry = m_files.bblist.at(i);
@@ -139,6 +154,7 @@ QStringList FamilyStaging::completeMetrics()
             if (dropped.compare(berry, Qt::CaseInsensitive) != 0)
                 text += u", "_s + dropped;
             missing << text;
+            m_leftOut.insert(i);
         }
     }
     return missing;
@@ -189,6 +205,8 @@ bool FamilyStaging::copyIn(const QString& source, const QString& name)
 bool FamilyStaging::copyFonts()
 {
     for (qsizetype i = 0; i < m_files.bitem.size(); ++i) {
+        if (m_leftOut.contains(i))
+            continue;
         const QString name =
             (m_files.bblist.at(i) + (m_files.bIspfa.at(i) ? u".pfa"_s : u".pfb"_s)).toLower();
         if (!copyIn(m_files.bitem.at(i), name))

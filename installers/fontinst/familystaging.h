@@ -3,13 +3,14 @@
 // with the job log, Berry names for the dropped fonts and AFM files, missing
 // metrics looked up in the TeX trees, metrics of no dropped font left out,
 // lower-case Berry-named copies of the fonts and AFM files (a font with no
-// metric at all stops the staging before them), and the AFM
-// headers checked to make one family with one prefix. Each stop is shown to
-// the user where it happens.
+// metric at all is left out of the family and named; when no font has one,
+// the staging stops before the copies), and the AFM headers checked to make
+// one family with one prefix. Each stop is shown to the user where it happens.
 #include "installers/fontinst/fontinstfiles.h"
 #include "installers/fontinst/fontinstintake.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -26,6 +27,9 @@ public:
     const std::optional<FontinstIntake::Proposal>& names() const { return m_names; }
     // The family name of the first AFM file, blanks kept.
     const QString& familyFull() const { return m_familyFull; }
+    // The Berry names of the fonts that have a metric, in list order: the
+    // fonts of the family that fontinst builds.
+    QStringList berryNamesBuilt() const;
 
 private:
     bool makeWorkFolder();
@@ -46,6 +50,7 @@ private:
     FontinstFiles& m_files;
     QString m_workFolder;
     QHash<QString, QString> m_nameMap; // lower-case dropped name to Berry name
+    QSet<qsizetype> m_leftOut;         // the indices of the fonts without a metric
     std::optional<FontinstIntake::Proposal> m_names;
     QString m_familyFull;
 };

@@ -249,8 +249,8 @@ bool FontInstWindow::process()
     if (!staged)
         return false;
 
-    const DriverStep::Outcome outcome =
-        DriverStep::run(workFolder, TextField3->text(), CheckBox2->isChecked(), files.bblist);
+    const DriverStep::Outcome outcome = DriverStep::run(
+        workFolder, TextField3->text(), CheckBox2->isChecked(), staging.berryNamesBuilt());
     berryname = outcome.prefix;
     if (!outcome.written)
         return false;

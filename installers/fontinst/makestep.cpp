@@ -213,6 +213,9 @@ bool MakeStep::convertPfa()
         if (!m_files.bIspfa.at(i))
             continue;
         const QString pfa = m_files.bblist.at(i).toLower() + u".pfa"_s;
+        // A font that Process left out for want of a metric was not staged.
+        if (!QFileInfo::exists(m_input.workFolder + u'/' + pfa))
+            continue;
         if (!Module1::toolRun(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
                               m_input.workFolder, true)
                  .ok())

@@ -500,6 +500,8 @@ void MathtimeWin::gettfms()
         addTfmRow(font);
     if (const QString missing = MathTime::missingShapesMessage(fonts); !missing.isEmpty())
         Ui::message(missing);
+    if (const QString unknown = MathTime::unknownNamesMessage(fonts); !unknown.isEmpty())
+        Ui::message(unknown);
     if (fonts.several) {
         Ui::message(u"More than one possible match was found for some entries.\n"
                     "You may edit the tfm name(s) as necessary."_s);

@@ -32,9 +32,12 @@ int slotOfSuffix(const QString& suffix)
 struct Shape {
     QString series;
     QString shape;
+    QString shown; // how the messages name it
 };
 
-const std::array<Shape, 3> kShapes = {{{u"m"_s, u"it"_s}, {u"m"_s, u"n"_s}, {u"b"_s, u"n"_s}}};
+const std::array<Shape, 3> kShapes = {{{u"m"_s, u"it"_s, u"m/i"_s},
+                                       {u"m"_s, u"n"_s, u"m/n"_s},
+                                       {u"b"_s, u"n"_s, u"b/n, sb/n or bx/n"_s}}};
 
 } // namespace
 
@@ -72,7 +75,17 @@ TextFonts readTextFonts(const FdSlots& fdFiles)
         for (std::size_t i = 0; i < kShapes.size(); ++i) {
             if (fonts.found(int(i)))
                 continue;
-            const QStringList names = Module1::parsefd(fd, kShapes[i].series, kShapes[i].shape);
+            const QList<FdShapeDeclaration> declarations =
+                Module1::fontDeclarations(fd, kShapes[i].series, kShapes[i].shape);
+            QStringList names;
+            for (const FdShapeDeclaration& declaration : declarations) {
+                if (declaration.fontNameUnknown()) {
+                    if (!fonts.unknown[i])
+                        fonts.unknown[i] = UnknownFont{declaration.declaredFont(), fd};
+                } else {
+                    names << declaration.fontName();
+                }
+            }
             if (names.isEmpty())
                 continue;
             fonts.names[i] = names.first();
@@ -86,13 +99,28 @@ TextFonts readTextFonts(const FdSlots& fdFiles)
 
 QString missingShapesMessage(const TextFonts& fonts)
 {
-    static const std::array<QString, 3> kMissing = {u"m/i "_s, u"m/n "_s, u"b/n, sb/n or bx/n "_s};
     QString missing;
-    for (int i = 0; i < 3; ++i) {
-        if (!fonts.found(i))
-            missing += kMissing[std::size_t(i)];
+    for (std::size_t i = 0; i < kShapes.size(); ++i) {
+        if (!fonts.found(int(i)) && !fonts.unknown[i])
+            missing += kShapes[i].shown + u' ';
     }
     return missing.isEmpty() ? QString() : u"No fd entry found for "_s + missing;
+}
+
+QString unknownNamesMessage(const TextFonts& fonts)
+{
+    QStringList lines;
+    for (std::size_t i = 0; i < kShapes.size(); ++i) {
+        if (fonts.found(int(i)) || !fonts.unknown[i])
+            continue;
+        const UnknownFont& font = *fonts.unknown[i];
+        lines << u"The font of "_s + kShapes[i].shown + u" in "_s +
+                     QFileInfo(font.fdFile).fileName() + u" is built from package macros ("_s +
+                     font.declared + u"), so its tfm name is unknown."_s;
+    }
+    if (lines.isEmpty())
+        return {};
+    return lines.join(u'\n') + u"\nYou may type the tfm name(s) in the list."_s;
 }
 
 } // namespace MathTime

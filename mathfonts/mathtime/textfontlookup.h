@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace MathTime {
 
@@ -18,17 +19,31 @@ using FdSlots = std::array<QString, 3>;
 // are used only when no file of an earlier one filled any slot.
 FdSlots pickFdFiles(const QString& searchResult);
 
+// A font that an .fd file declares for a shape through package macros: its
+// name is unknown.
+struct UnknownFont {
+    QString declared; // as the file writes it
+    QString fdFile;
+};
+
 struct TextFonts {
     std::array<QString, 3> names; // italic, roman, bold roman; "" when not found
     bool several = false;         // a shape is declared more than once
+    // The first font declared for a shape by macros, if any; it tells why a
+    // shape was not found.
+    std::array<std::optional<UnknownFont>, 3> unknown;
     bool found(int i) const { return !names[i].isEmpty(); }
 };
 
-// Each font from the first file, in slot order, that declares it: medium
-// italic, medium upright, bold upright (Module1::parsefd's series).
+// Each font from the first file, in slot order, that declares it by a known
+// name: medium italic, medium upright, bold upright (Module1::parsefd's
+// series).
 TextFonts readTextFonts(const FdSlots& fdFiles);
 
-// The message naming the shapes not found; "" when all were.
+// The message naming the shapes that no file declares; "" when none.
 QString missingShapesMessage(const TextFonts& fonts);
+// The message naming the shapes that the files declare only through macros,
+// whose names the user must give; "" when none.
+QString unknownNamesMessage(const TextFonts& fonts);
 
 } // namespace MathTime

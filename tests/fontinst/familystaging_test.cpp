@@ -106,27 +106,46 @@ TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
               QStringList({"uplr8a.afm", "pplr8t.pfb", "uplr8a.pfb", "pplr8t.tfm"}));
 }
 
-// A font for which neither the drop nor the trees hold a metric would leave
-// fontinst nothing to make of it: Process stops with one message naming every
-// such font (the dropped name too where it differs), before anything is
-// copied and before the drivers run.
-TEST_F(FamilyStagingTest, AFontWithoutAnyMetricStopsProcessBeforeAnyCopy)
+// A font for which neither the drop nor the trees hold a metric gives
+// fontinst nothing to make of it. When no font has one, Process stops with
+// one message naming every font (the dropped name too where it differs),
+// before anything is copied and before the drivers run; when some have one,
+// the message names the others, which are left out, and the rest is staged.
+TEST_F(FamilyStagingTest, FontsWithoutAnyMetricAreLeftOutOrStopProcess)
 {
-    const QString stop = "\nProcess stopped: every font of the family needs its AFM or TFM "
-                         "file. Add the missing files to the list and press Process again.";
+    const QString stop = "\nProcess stopped: no font of the family has its AFM or TFM file. "
+                         "Add the missing files to the list and press Process again.";
+    const QString leftOut = "\nThese fonts are left out; the rest of the family is built. To "
+                            "build them too, add their AFM or TFM files to the list and press "
+                            "Process again.";
     const struct {
         const char* name;
         QStringList fonts; // written into the dropped folder; "uplr8a" is a real font
         QString message;
+        QStringList copies; // those of the fonts; none when Process stops
+        QStringList built;
     } cases[] = {
         {"beside a font with its metric",
          {"uplr8a", "zplr8a"},
-         "No afm or tfm files found for: zplr8a" + stop},
+         "No afm or tfm files found for: zplr8a" + leftOut,
+         {"uplr8a.afm", "uplr8a.pfb"},
+         {"uplr8a"}},
+        {"two beside a font with its metric",
+         {"zplb8a", "uplr8a", "zplr8a"},
+         "No afm or tfm files found for: zplb8a\nNo afm or tfm files found for: zplr8a" + leftOut,
+         {"uplr8a.afm", "uplr8a.pfb"},
+         {"uplr8a"}},
         // The database knows "swz721l" as bhvl8a, which no tree holds.
-        {"a database name", {"swz721l"}, "No afm or tfm files found for: bhvl8a, swz721l" + stop},
+        {"a database name",
+         {"swz721l"},
+         "No afm or tfm files found for: bhvl8a, swz721l" + stop,
+         {},
+         {}},
         {"two of them",
          {"zplr8a", "zplb8a"},
-         "No afm or tfm files found for: zplb8a\nNo afm or tfm files found for: zplr8a" + stop},
+         "No afm or tfm files found for: zplb8a\nNo afm or tfm files found for: zplr8a" + stop,
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +158,17 @@ TEST_F(FamilyStagingTest, AFontWithoutAnyMetricStopsProcessBeforeAnyCopy)
             else
                 writeFile(dropPath(folder + font + ".pfb"));
         }
-        EXPECT_FALSE(stage({dropPath(folder)}));
+        FontinstIntake::takeDrop(files, {dropPath(folder)});
+        FamilyStaging staging(files);
+        EXPECT_EQ(staging.run(), !c.copies.isEmpty());
+        workFolder = staging.workFolder();
         EXPECT_EQ(ui.texts, QStringList({c.message}));
-        EXPECT_EQ(copies(), QStringList({"logfile.txt"}));
-        EXPECT_FALSE(names);
+        EXPECT_EQ(copies(), QStringList({"logfile.txt"}) + c.copies);
+        EXPECT_EQ(staging.names().has_value(), !c.copies.isEmpty());
+        EXPECT_EQ(staging.berryNamesBuilt(), c.built);
+        // The lists keep every font, so that a later drop of its metric and a
+        // second Process build it.
+        EXPECT_EQ(files.blist.size(), c.fonts.size());
         Module1::endjoblog();
     }
 }

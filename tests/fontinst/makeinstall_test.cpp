@@ -17,6 +17,7 @@
 #include "platform/windowlist.h"
 #include "tests/app/appreset.h"
 #include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
 
@@ -132,6 +133,41 @@ TEST_F(MakeInstallTest, MakeBuildsTheTreeAndASecondMakeChangesNothing)
     EXPECT_EQ(contents(work), before);
 }
 
+// A font that has no metric anywhere is named and left out; the others are
+// built. Its name would otherwise also make the drivers ask for the expert
+// and small-caps sets.
+TEST_F(MakeInstallTest, AFontWithoutAMetricIsLeftOutAndTheRestIsBuilt)
+{
+    RecordingPrivileged privileged(true);
+    const QString drop = copyFamily("part", {"uplr8a", "uplb8a"}, "zpl");
+    writeFile(drop + "/zplrc8a.pfb", "%!PS-AdobeFont-1.0: stand-in\n");
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->Listbox1_DropObject({drop});
+    ASSERT_TRUE(window->process()) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(ui.texts, QStringList({"No afm or tfm files found for: zplrc8a\nThese fonts are left "
+                                     "out; the rest of the family is built. To build them too, "
+                                     "add their AFM or TFM files to the list and press Process "
+                                     "again."}));
+    const QString work = window->workFolder;
+    QFile driver(work + "/zpl-drv.tex");
+    ASSERT_TRUE(driver.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(driver.readAll().contains("\\latinfamily{zpl}{}\n"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/zplrc8a.pfb"));
+
+    window->TextField1[0]->setText("urw");
+    ui.texts.clear();
+    ASSERT_TRUE(window->Make()) << ui.texts.join('|').toStdString();
+    const QString fonts = work + "/TDS/fonts/";
+    const QString suffix = "/urw/URWPalladioL/";
+    for (const char* file : {"type1%1zplr8a.pfb", "type1%1zplb8a.pfb", "tfm%1zplr8t.tfm",
+                             "tfm%1zplb8t.tfm", "vf%1zplr8t.vf"})
+        EXPECT_TRUE(QFileInfo::exists(fonts + QString(file).arg(suffix))) << file;
+    EXPECT_EQ(QDir(fonts + "type1" + suffix).entryList(QDir::Files),
+              QStringList({"zplb8a.pfb", "zplr8a.pfb"}));
+    EXPECT_TRUE(window->PushButton2->isEnabled());
+}
+
 TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
 {
     struct Case {
@@ -229,6 +265,42 @@ TEST_F(MakeInstallTest, MakeRunsPlainPltotfLinesOnlyAndStopsAtAFailedVptovf)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A property list that pltotf cannot turn into a TFM stops Make at that file,
+// although another font's metrics were made: the family would otherwise be
+// packed without it.
+TEST_F(MakeInstallTest, AFailedPltotfStopsMakeAndNamesTheFile)
+{
+    const QString work = sandbox.documents() + "/tmp5000000";
+    writeFile(work + "/pltotf-script.tex", "pltotf zplr8r.pl zplr8r.tfm\n");
+    writeFile(work + "/zplr8r.pl", "(FAMILY T)\n(DESIGNSIZE R 10.0)\n");
+    // vptovf still works: zplr8t.tfm is made.
+    writeFile(work + "/zplr8t.vpl", "(DESIGNSIZE R 10.0)\n(MAPFONT D 0 (FONTNAME zplr8r))\n"
+                                    "(CHARACTER C A (CHARWD R 1.0) (MAP (SETCHAR C A)))\n");
+    writeFile(work + "/zplmap.tex", "zplr8r X <zplr8a.pfb\n");
+    const FailingTexProgram pltotf(sandbox.root() + "/bin/texbin", "pltotf");
+    class FontInstWindow* window = FontInstWindow();
+    window->show();
+    window->workFolder = work;
+    window->TextField3->setText("zpl");
+    window->TextField1[0]->setText("urw");
+    window->TextField1[1]->setText("Fam");
+    QString report;
+    ui.onModal([&report](QDialog* dialog) {
+        report = dialog->findChild<QPlainTextEdit*>()->toPlainText();
+        dialog->reject();
+    });
+
+    EXPECT_FALSE(window->Make());
+    EXPECT_TRUE(report.contains("'zplr8r.pl' 'zplr8r.tfm'")) << report.toStdString();
+    EXPECT_TRUE(report.contains(FailingTexProgram::kMessage)) << report.toStdString();
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+    EXPECT_FALSE(window->PushButton2->isEnabled());
+    EXPECT_FALSE(window->TextField2->text().contains("done"))
+        << window->TextField2->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/Fam.map"));
 }
 
 // fontinst's runs can end well and leave no metric at all (a font without its

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <memory>
 
 using namespace Module1;
@@ -128,6 +129,70 @@ TEST_F(GlyphTraceTest, ASmallCapitalIsTheGlyphItSetsAtItsFontsScale)
     };
     for (const auto& [font, c, height] : cases)
         EXPECT_EQ(traceht(c, font), height) << font << " " << c;
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+}
+
+// A font that its map line re-encodes, as the small capitals of otftotfm's
+// fonts are (slot 120 holds "x.sc"): the glyph measured is the one the map
+// line's encoding puts in the slot, as in the TFM that afm2tfm makes for that
+// encoding. Here slot 120 holds X and slot 88 x.
+TEST_F(GlyphTraceTest, AFontReencodedByItsMapLineIsMeasuredInThatEncoding)
+{
+    ScriptedUi ui;
+    QStringList vector(256, ".notdef");
+    vector[66] = "B";
+    vector[88] = "x";
+    vector[120] = "X";
+    QByteArray enc = "% slot 120 holds a glyph of another height\n/KwscEncoding [\n";
+    for (int slot = 0; slot < 256; slot += 8)
+        enc += "/" + vector.mid(slot, 8).join(" /").toLatin1() + "\n";
+    enc += "] def\n";
+    s_sandbox->writeFile("home/texmf/fonts/enc/dvips/test/kwsc.enc", enc);
+    const QString work = s_sandbox->writeFile("afm2tfm/kwsc.enc", enc).section('/', 0, -2);
+    ASSERT_TRUE(QFile::copy(TexSandbox::kpsewhich({"uhvr8a.afm"}), work + "/uhvr8a.afm"));
+    const Platform::ProcessResult made =
+        Platform::runProgram("afm2tfm", {"uhvr8a.afm", "-p", "kwsc.enc", "kwscx.tfm"}, work);
+    ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+    const QString tfms = s_sandbox->home() + "/texmf/fonts/tfm/test/";
+    QDir().mkpath(tfms);
+    ASSERT_TRUE(QFile::copy(work + "/kwscx.tfm", tfms + "kwscx.tfm"));
+    // afm2tfm prints the map line, "... <kwsc.enc", without the font file.
+    QString mapLine;
+    for (const QString& line : QString::fromLatin1(made.output).split('\n'))
+        if (line.startsWith("kwscx "))
+            mapLine = line + " <uhvr8a.pfb\n";
+    ASSERT_TRUE(mapLine.contains("<kwsc.enc")) << made.output.toStdString();
+    QFile pdftexMap(Module1::psfonts + "pdftex/updmap/pdftex.map");
+    ASSERT_TRUE(pdftexMap.open(QIODevice::Append));
+    pdftexMap.write(mapLine.toLatin1());
+    pdftexMap.close();
+
+    // The TFM's heights, in thousandths of the design size.
+    const Platform::ProcessResult pl = Platform::runProgram("tftopl", {tfms + "kwscx.tfm"});
+    const auto charht = [&pl](const char* character) {
+        const QString text = QString::fromLatin1(pl.output);
+        const qsizetype entry = text.indexOf(QString("(CHARACTER C ") + character + "\n");
+        const qsizetype height = text.indexOf("(CHARHT R ", entry);
+        return entry < 0 || height < 0
+                   ? -1
+                   : int(std::lround(text.mid(height + 10).section(')', 0, 0).toDouble() * 1000));
+    };
+    ASSERT_EQ(charht("x"), 729) << "slot 120 holds the X of Nimbus Sans";
+    EXPECT_EQ(traceht("x", "kwscx"), charht("x"));
+    EXPECT_EQ(traceht("B", "kwscx"), charht("B"));
+    EXPECT_EQ(traceht("X", "kwscx"), 524) << "the x of slot 88";
+
+    // Without the encoding file, or with a slot it leaves empty, there is no
+    // glyph to measure. TrueType fonts are re-encoded by glyph names too.
+    const QString folder = s_sandbox->root() + "/measure";
+    QDir().mkpath(folder);
+    EXPECT_EQ(getdimen("uhvr8a.pfb", "x", folder, "kwnone.enc"), -1);
+    EXPECT_EQ(getdimen("uhvr8a.pfb", "a", folder, "kwsc.enc"), -1);
+    s_sandbox->writeFile("home/texmf/fonts/truetype/test/kwsansenc.ttf", [] {
+        QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
+    }());
+    EXPECT_EQ(getdimen("kwsansenc.ttf", "x", folder, "kwsc.enc"), 729);
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
 }
 

@@ -408,6 +408,11 @@ TEST_F(MathtimeWinTest, TheBerryNameFindsTheFamilysFontDefinitionFiles)
                           "\\DeclareFontShape{T1}{qqqx}{b}{n}{<-> qqqb8t}{}\n"));
     ASSERT_TRUE(writeFile(texmf + "/tex/latex/qqs/ts1qqs.fd",
                           "\\DeclareFontShape{TS1}{qqs}{m}{n}{<-> qqsr8c}{}\n"));
+    // A family whose upright name package macros build.
+    ASSERT_TRUE(writeFile(texmf + "/tex/latex/qqm/t1qqm.fd",
+                          "\\DeclareFontShape{T1}{qqm}{m}{it}{<-> qqmri8t}{}\n"
+                          "\\DeclareFontShape{T1}{qqm}{m}{n}{<-> \\qqm@s qqm\\qqm@fig-r-t1}{}\n"
+                          "\\DeclareFontShape{T1}{qqm}{b}{n}{<-> qqmb8t}{}\n"));
     QPointer<class MathtimeWin> window = MathtimeWin();
     ASSERT_TRUE(window);
     const struct {
@@ -417,6 +422,10 @@ TEST_F(MathtimeWinTest, TheBerryNameFindsTheFamilysFontDefinitionFiles)
     } cases[] = {
         {" ppl ", {"pplri9e", "pplr9e", "pplb9e"}, {}},
         {"qqq", {"qqqri8t", "qqqr8t", "qqqb8t"}, {}},
+        {"qqm",
+         {"qqmri8t", "", "qqmb8t"},
+         {"The font of m/n in t1qqm.fd is built from package macros (qqm\\qqm@fig-r-t1), so its "
+          "tfm name is unknown.\nYou may type the tfm name(s) in the list."}},
         {"pp", {"old"}, {"The Berry name must have exactly 3 characters."}},
         {"pplx", {"old"}, {"The Berry name must have exactly 3 characters."}},
         {"q/q", {"old"}, {"The Berry name may hold only letters and digits."}},

@@ -146,10 +146,11 @@ TEST_F(FdParser, ReadsDeclarationsAsLaTeXDoes)
          "n",
          {"rust17"}},
         {"an escaped percent is no comment",
-         "\\DeclareFontShape{T1}{x}{m}{n}{<-> a\\%b}{}\n",
+         "\\DeclareFontShape{T1}{x}{m}{n}{<-> a8t}{\\%}\\DeclareFontShape{T1}{x}{m}{n}{<-> "
+         "b8t}{}\n",
          "m",
          "n",
-         {"a\\%b"}},
+         {"a8t", "b8t"}},
         {"a longer command name (allrunes)",
          "\\DeclareFontShapeWithSizes{LRA}{x}{m}{n}{<-> wrong}{}\n"
          "\\DeclareFontShape{LRA}{x}{m}{n}{<-> right}{}\n",
@@ -176,6 +177,55 @@ TEST_F(FdParser, ReadsDeclarationsAsLaTeXDoes)
     EXPECT_TRUE(allrunes.isEmpty());
 }
 
+// Names that package macros build (xcharter, inconsolata, newtx...) are
+// unknown: only LaTeX can expand them. A blank after a control word is no
+// word's end, as TeX skips it, and the macros of a size function before the
+// name give a scale, not the name.
+TEST_F(FdParser, FontNamesBuiltFromMacrosAreUnknown)
+{
+    const struct {
+        const char* sizeField;
+        const char* declared;
+        bool unknown;
+    } cases[] = {
+        {"<-> \\Hv@@scale phvr8t", "phvr8t", false},
+        {"<-> \\Hv@@scale\n    phvr8t\n", "phvr8t", false},
+        {"<-> s*[\\Hv@scale] phvr8t", "phvr8t", false},
+        {"<-> \\XCharter@@scale XCharter\\XCharter@@altone-Roman-osf-sc-ly1",
+         "XCharter\\XCharter@@altone-Roman-osf-sc-ly1", true},
+        // Not the fragment after the last blank: TeX skips that blank.
+        {"<-> \\zifour@scale t1-zi4\\zifour@narrow r-\\zifour@opt",
+         "t1-zi4\\zifour@narrow r-\\zifour@opt", true},
+        {"<-> t1-zi4\\zifour@narrow r-\\zifour@opt", "t1-zi4\\zifour@narrow r-\\zifour@opt", true},
+        {"<-> \\ntx@fontname", "\\ntx@fontname", true},
+        {"<-> s*[0.9]\\ntx@fontname", "\\ntx@fontname", true},
+        {"<5> five <6> \\six@scale \\six@name", "\\six@name", true},
+        // A control symbol keeps the blank after it as a word's end.
+        {"<-> \\, cmr10", "cmr10", false},
+        {"<-> ssub * \\zifour@enc/zi4/m/n", "", false},
+        {"<-> ", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizeField);
+        const QString fd = write("\\DeclareFontShape{T1}{x}{m}{n}{" + QByteArray(c.sizeField) +
+                                 "}{}\n\\DeclareFontShape{T1}{x}{m}{n}{<-> plain8t}{}\n");
+        const QList<FdShapeDeclaration> declarations = Module1::readFdDeclarations(fd);
+        ASSERT_EQ(declarations.size(), 2);
+        const FdShapeDeclaration& d = declarations.first();
+        EXPECT_EQ(d.declaredFont().toStdString(), c.declared);
+        EXPECT_EQ(d.fontNameUnknown(), c.unknown);
+        EXPECT_EQ(d.fontName().toStdString(), c.unknown ? "" : c.declared);
+        // An unknown name is never handed on as a font: the next one is.
+        const QStringList known = QString(c.declared).isEmpty() || c.unknown
+                                      ? QStringList{"plain8t"}
+                                      : QStringList{c.declared, "plain8t"};
+        EXPECT_EQ(Module1::parsefd(fd, "m", "n"), known);
+        EXPECT_EQ(Module1::parsefdFormn(fd), known.first());
+        EXPECT_EQ(Module1::fontDeclarations(fd, "m", "n").size(),
+                  QString(c.declared).isEmpty() ? 1 : 2);
+    }
+}
+
 // Every .fd file of the installed TeX Live: no upright medium font name holds
 // a comment sign or a blank, and no declaration's fields keep a blank.
 TEST_F(FdParser, EveryInstalledFdFileGivesPlainNames)
@@ -199,7 +249,7 @@ TEST_F(FdParser, EveryInstalledFdFileGivesPlainNames)
                 << fd.toStdString() << ": " << name.toStdString();
             for (const FdShapeDeclaration& d : Module1::readFdDeclarations(fd)) {
                 const QString fields = d.encoding + d.family + d.series + d.shape + d.fontName();
-                EXPECT_FALSE(fields.contains('%') || fields.contains(' '))
+                EXPECT_FALSE(fields.contains('%') || fields.contains(' ') || fields.contains('\\'))
                     << fd.toStdString() << ": " << d.series.toStdString() << "/"
                     << d.shape.toStdString() << " " << d.fontName().toStdString();
             }

@@ -1,8 +1,10 @@
 // What the x-height measurement reads: the heights in AFM text, the tool that
 // makes AFM text, the fonts a VPL maps to and which one sets a character,
 // the font file of a pdftex.map line, and the text of the x-height field.
+#include "core/pdftexmapline.h"
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
+#include "fontnames/encodingvector.h"
 #include "fontnames/fontentry.h"
 #include "fontnames/glyphtrace.h"
 #include "fontnames/vplfonts.h"
@@ -59,6 +61,42 @@ TEST(AfmHeights, BoxTopOfOneCode)
     EXPECT_EQ(afmBoxTopOfCode(text, 88), -1); // no box
     EXPECT_EQ(afmBoxTopOfCode(text, 65), -1); // two glyphs claim the code
     EXPECT_EQ(afmBoxTopOfCode("", 120), -1);
+}
+
+TEST(AfmHeights, BoxTopOfOneGlyphName)
+{
+    const QString text =
+        QString(kB) + kx + "C -1 ; WX 1 ; N x.sc ; B 1 0 2 559 ;\n" +
+        "C 88 ; WX 1 ; N X ;\nC -1 ; N A ; B 1 2 3 4 ;\nC 65 ; N A ; B 1 2 3 5 ;\n";
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "x.sc"), 559); // unencoded
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "x"), 450);
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "x.s"), -1); // no prefix
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "X"), -1);   // no box
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "A"), -1);   // two glyphs of the name
+    EXPECT_EQ(afmBoxTopOfGlyph(text, ""), -1);
+}
+
+// The vector of an encoding file as pdfTeX reads it: the names between the
+// brackets in slot order, comments skipped, names written without blanks
+// between them.
+TEST(EncodingVector, GlyphNamesInSlotOrder)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        std::optional<QStringList> glyphs;
+    } cases[] = {
+        {"the usual form", "% comment [ /no ]\n/Enc [ % slots 0-2\n/.notdef /x.sc\r\n/B\n] def\n",
+         QStringList{".notdef", "x.sc", "B"}},
+        {"names without blanks", "/Enc[/a/b.sc/c]def", QStringList{"a", "b.sc", "c"}},
+        {"an empty vector", "/Enc [ ] def", QStringList{}},
+        {"no bracket", "/Enc /a /b def", std::nullopt},
+        {"no closing bracket", "/Enc [ /a /b", std::nullopt},
+        {"the brackets in a comment only", "% [ /a ]\n/Enc /a", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encodingVector(c.text), c.glyphs) << c.what;
 }
 
 TEST(AfmHeights, LeadingNumbers)
@@ -194,22 +232,26 @@ TEST(VplFonts, TheGlyphAnEntrySetsFirst)
         EXPECT_FALSE(vplFirstSetChar(none)) << none;
 }
 
-TEST(MapLine, TheOutlineFontFile)
+// The outline font file and the encoding that tracing takes from a map line.
+TEST(MapLine, TheOutlineFontFileAndItsEncoding)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
         {"ptmr8r NimbusRomNo9L-Regu \" TeXBase1Encoding ReEncodeFont \" <8r.enc <utmr8a.pfb",
-         "utmr8a.pfb"},
-        {"cmr10 CMR10 <cmr10.pfb", "cmr10.pfb"},
-        {"x X <<x.ttf", "x.ttf"},
-        {"x X <[T1.ENC <[x.pfb", "x.pfb"},
-        {"x X < x.pfa", "x.pfa"},
-        {"x X \"0.167 SlantFont\" <x.pfb <y.pfb", "x.pfb"},
-        {"x X <only.enc", ""},
-        {"ptmr8r Times-Roman", ""},
-        {"", ""},
+         "utmr8a.pfb", "8r.enc"},
+        {"cmr10 CMR10 <cmr10.pfb", "cmr10.pfb", ""},
+        {"x X <<x.ttf", "x.ttf", ""},
+        {"x X <[T1.ENC <[x.pfb", "x.pfb", "T1.ENC"},
+        {"x X < x.pfa", "x.pfa", ""},
+        {"x X \"0.167 SlantFont\" <x.pfb <y.pfb", "x.pfb", ""},
+        {"x X <only.enc", "", "only.enc"},
+        {"ptmr8r Times-Roman", "", ""},
+        {"", "", ""},
     };
-    for (const auto& [line, file] : cases)
-        EXPECT_EQ(mapLineFontFile(line), file) << line;
+    for (const auto& [line, file, encoding] : cases) {
+        const std::optional<PdftexMapLine> parsed = PdftexMapLine::parse(line);
+        EXPECT_EQ(parsed ? parsed->fontFile : QString(), file) << line;
+        EXPECT_EQ(parsed ? parsed->encodingFiles.value(0) : QString(), encoding) << line;
+    }
 }
 
 TEST(FontEntry, WhatTheFieldNames)

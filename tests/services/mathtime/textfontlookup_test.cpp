@@ -66,4 +66,26 @@ TEST_F(TextFontFiles, MissingAndRepeatedShapesAreReported)
     EXPECT_EQ(missingShapesMessage(fonts), "No fd entry found for m/i b/n, sb/n or bx/n ");
 }
 
+// A shape whose only declarations build the font's name from macros is
+// neither found nor missing: the user is told its name is unknown and which
+// file declares it. A later file that names the font plainly is used.
+TEST_F(TextFontFiles, FontNamesBuiltFromMacrosAreUnknownNotMissing)
+{
+    const QString x =
+        fd("t1qqqx.fd", "\\DeclareFontShape{T1}{qqqx}{m}{it}{<-> \\qqq@scale qqq\\qqq@fig-it}{}\n"
+                        "\\DeclareFontShape{T1}{qqqx}{m}{n}{<-> \\qqq@scale qqq\\qqq@fig-r}{}\n");
+    const QString plain = fd("t1qqq.fd", "\\DeclareFontShape{T1}{qqq}{m}{n}{<-> qqqr}{}\n"
+                                         "\\DeclareFontShape{T1}{qqq}{b}{n}{<-> \\qqq@b}{}\n");
+    const TextFonts fonts = readTextFonts({x, plain, ""});
+    EXPECT_EQ(fonts.names, (std::array<QString, 3>{"", "qqqr", ""}));
+    EXPECT_FALSE(fonts.several);
+    EXPECT_EQ(missingShapesMessage(fonts), QString());
+    EXPECT_EQ(unknownNamesMessage(fonts).toStdString(),
+              "The font of m/i in t1qqqx.fd is built from package macros (qqq\\qqq@fig-it), so "
+              "its tfm name is unknown.\n"
+              "The font of b/n, sb/n or bx/n in t1qqq.fd is built from package macros "
+              "(\\qqq@b), so its tfm name is unknown.\n"
+              "You may type the tfm name(s) in the list.");
+}
+
 } // namespace
