@@ -4,8 +4,11 @@
 #include "core/scancommands.h"
 #include "platform/paths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <functional>
 
@@ -14,17 +17,6 @@ using namespace Qt::StringLiterals;
 namespace Module1 {
 
 namespace {
-
-// Whether the file at path answers a lookup of name: the same name, in any
-// case (kpathsea may fold case), or the name with a suffix kpsewhich added.
-bool answers(const QString& path, const QString& name)
-{
-    const QStringView found = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
-    const QStringView asked = QStringView(name).mid(name.lastIndexOf(u'/') + 1);
-    return found.compare(asked, Qt::CaseInsensitive) == 0 ||
-           (found.size() > asked.size() && found.at(asked.size()) == u'.' &&
-            found.startsWith(asked, Qt::CaseInsensitive));
-}
 
 using Runner = std::function<Platform::ProcessResult(const QStringList&)>;
 
@@ -40,14 +32,21 @@ QString pathOf(const QString& fileName, const Runner& runner)
     return path;
 }
 
-// The paths of many files, the runs made by runner.
+// The paths of many files, the runs made by runner. kpsewhich answers the
+// names in order and prints nothing for a name it does not find, and the file
+// it finds may bear another name than the one asked (an alias from
+// texfonts.map, another case, a folder part left out). So a file of our own,
+// which kpsewhich always finds as it is named, is asked after every name: the
+// line before each of its marks, if any, is the answer to that name.
 QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runner)
 {
     QHash<QString, QString> found;
+    QTemporaryFile mark;
+    const bool marked = mark.open();
     QStringList batch;
     QSet<QString> asked;
     for (const QString& name : fileNames) {
-        if (name.contains(u'\n')) {
+        if (!marked || name.contains(u'\n')) {
             if (const QString path = pathOf(name, runner); !path.isEmpty())
                 found.insert(name, path);
         } else if (!name.isEmpty() && !asked.contains(name)) {
@@ -57,19 +56,28 @@ QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runn
     }
     if (batch.isEmpty())
         return found;
-    // Not finding a name makes kpsewhich end with 1: the others still count.
-    const Platform::ProcessResult run = runner(QStringList{u"--"_s} + batch);
-    QByteArray output = run.output;
-    // A run cut short may end inside a path: that piece is no answer.
-    output.truncate(output.lastIndexOf('\n') + 1);
-    qsizetype next = 0;
-    for (const QByteArray& line : output.split('\n')) {
-        const QString path = QString::fromLocal8Bit(line);
-        while (!path.isEmpty() && next < batch.size() && !answers(path, batch.at(next)))
-            ++next;
-        if (path.isEmpty() || next == batch.size())
+    const QString markPath = QFileInfo(mark.fileName()).absoluteFilePath();
+    QStringList arguments{u"--"_s};
+    arguments.reserve(2 * batch.size() + 1);
+    for (const QString& name : std::as_const(batch))
+        arguments << name << markPath;
+    // Not finding a name makes kpsewhich end with the number of names not
+    // found: the others still count.
+    const Platform::ProcessResult run = runner(arguments);
+    const QByteArray closing = QFile::encodeName(markPath) + '\n';
+    const QByteArray answerEnd = '\n' + closing;
+    QByteArrayView rest = run.output;
+    for (const QString& name : std::as_const(batch)) {
+        if (rest.startsWith(closing)) {
+            rest = rest.sliced(closing.size());
             continue;
-        found.insert(batch.at(next++), path);
+        }
+        // A run cut short ends before some name's mark: those names go unanswered.
+        const qsizetype end = rest.indexOf(answerEnd);
+        if (end < 0)
+            break;
+        found.insert(name, QString::fromLocal8Bit(rest.first(end)));
+        rest = rest.sliced(end + answerEnd.size());
     }
     return found;
 }

@@ -42,10 +42,9 @@ QStringList kpsewhichTreeFiles(const QString& fileName);
 
 // The paths kpsewhich finds first for many file names, in one run, as TeX
 // looks its files up from the trees' ls-R read once: each name found maps to
-// its path as kpsewhich prints it; a name not found is missing. kpsewhich
-// answers the names in order and skips those it does not find, so a path
-// belongs to the next name that its file name answers. A name holding a line
-// feed is asked alone.
+// its path as kpsewhich prints it, also when that file bears another name (an
+// alias from texfonts.map, another case); a name not found is missing. A name
+// holding a line feed is asked alone.
 QHash<QString, QString> kpsewhichPaths(const QStringList& fileNames);
 // kpsewhichPaths, the last run mirrored in Module1::sh.
 QHash<QString, QString> kpsewhichFiles(const QStringList& fileNames);

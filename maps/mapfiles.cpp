@@ -26,6 +26,10 @@ constexpr qsizetype kMaxPathBytesPerRun = 128 * 1024;
 // The fewest files that one thread of the in-program search reads.
 constexpr qsizetype kFilesPerPiece = 32;
 
+// The most files whose hits the in-program search holds before they join the
+// output.
+constexpr qsizetype kFilesPerRound = 1024;
+
 // The files in runs of at most kMaxPathBytesPerRun bytes of paths.
 QList<QStringList> inRuns(const QStringList& files)
 {
@@ -135,36 +139,58 @@ bool grepRuns(const QStringList& options, const QStringList& files, const QDeadl
     return false;
 }
 
-// The hits of each file that is searched here, each file's own lines; none
-// for a file that grep is to read. The files are read side by side in
-// contiguous pieces, one for each processor, of at least kFilesPerPiece files:
-// a thread costs more than reading a few small files.
-std::vector<std::optional<QByteArray>>
-hitsReadHere(const QStringList& files, const QByteArray& text, bool ignoreCase, bool withFileNames)
+// What the search here made of some files: each file's own hit lines, or none
+// for a file that grep is to read; searched files from the first on, fewer
+// than all when a piece of them was left unread (the deadline stopped it).
+struct ReadHere {
+    std::vector<std::optional<QByteArray>> hits;
+    qsizetype searched = 0;
+};
+
+// Searches files here until deadline. The files are read side by side in
+// contiguous pieces, one for each processor, of at least kFilesPerPiece
+// files: a thread costs more than reading a few small files.
+ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ignoreCase,
+                      bool withFileNames, const QDeadlineTimer& deadline)
 {
-    std::vector<std::optional<QByteArray>> hits(std::size_t(files.size()));
-    const auto search = [&](qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i) {
+    ReadHere read;
+    read.hits.resize(std::size_t(files.size()));
+    const qsizetype pieces =
+        std::clamp(files.size() / kFilesPerPiece, qsizetype(1),
+                   qsizetype(std::max(1u, std::thread::hardware_concurrency())));
+    const auto pieceStart = [&](qsizetype piece) { return files.size() * piece / pieces; };
+    // Where the search of each piece stopped; a piece not searched stops at
+    // its start.
+    std::vector<qsizetype> stops;
+    for (qsizetype piece = 0; piece < pieces; ++piece)
+        stops.push_back(pieceStart(piece));
+    const auto search = [&](qsizetype piece) {
+        qsizetype& i = stops[std::size_t(piece)];
+        for (const qsizetype end = pieceStart(piece + 1); i < end && !deadline.hasExpired(); ++i) {
             const QString& file = files.at(i);
             const std::optional<QByteArray> content = plainContent(file);
             if (!content)
                 continue;
             const QByteArray prefix = withFileNames ? QFile::encodeName(file) + ':' : QByteArray();
-            QByteArray& lines = hits[std::size_t(i)].emplace();
+            QByteArray& lines = read.hits[std::size_t(i)].emplace();
             appendHits(*content, text, ignoreCase, prefix, lines);
         }
     };
-    const qsizetype pieces =
-        std::clamp(files.size() / kFilesPerPiece, qsizetype(1),
-                   qsizetype(std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::future<void>> others;
     for (qsizetype piece = 1; piece < pieces; ++piece)
-        others.push_back(std::async(std::launch::async, search, files.size() * piece / pieces,
-                                    files.size() * (piece + 1) / pieces));
-    search(0, files.size() / pieces);
+        others.push_back(std::async(std::launch::async, search, piece));
+    search(0);
     for (std::future<void>& other : others)
         other.get();
-    return hits;
+    // The files searched: those before the first piece that stopped short.
+    read.searched = files.size();
+    for (qsizetype piece = 0; piece < pieces; ++piece) {
+        if (stops[std::size_t(piece)] < pieceStart(piece + 1)) {
+            read.searched = stops[std::size_t(piece)];
+            break;
+        }
+    }
+    return read;
 }
 
 } // namespace
@@ -210,24 +236,35 @@ MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& fi
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
     const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
     const QDeadlineTimer deadline(timeoutMs);
-    const std::vector<std::optional<QByteArray>> readHere =
-        isPlainText(text) ? hitsReadHere(files, text.toLatin1(), ignoreCase, withFileNames)
-                          : std::vector<std::optional<QByteArray>>(std::size_t(files.size()));
+    const bool plain = isPlainText(text);
     QByteArray output;
     // The files grep reads, in runs between those read here, so that the hits
     // keep the order of the files.
     QStringList forGrep;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const std::optional<QByteArray>& fileHits = readHere[std::size_t(i)];
-        if (!fileHits) {
-            forGrep << files.at(i);
-            continue;
+    // The files go in rounds, each read here side by side and its hits taken
+    // over before the next round is read: a text found in most lines keeps
+    // one round's hits apart from the output, not all of them.
+    for (qsizetype from = 0; from < files.size() && !hits.cutShort; from += kFilesPerRound) {
+        const QStringList round = files.mid(from, kFilesPerRound);
+        ReadHere here =
+            plain ? hitsReadHere(round, text.toLatin1(), ignoreCase, withFileNames, deadline)
+                  : ReadHere{std::vector<std::optional<QByteArray>>(std::size_t(round.size())),
+                             round.size()};
+        for (qsizetype i = 0; i < here.searched && !hits.cutShort; ++i) {
+            std::optional<QByteArray>& fileHits = here.hits[std::size_t(i)];
+            if (!fileHits) {
+                forGrep << round.at(i);
+                continue;
+            }
+            hits.cutShort = grepRuns(options, forGrep, deadline, output);
+            forGrep.clear();
+            if (!hits.cutShort)
+                output += *fileHits;
+            fileHits.reset();
         }
-        hits.cutShort = grepRuns(options, forGrep, deadline, output);
-        forGrep.clear();
-        if (hits.cutShort)
-            break;
-        output += *fileHits;
+        // Time ran out before every file of the round was read: the hits end
+        // with the files before the first one left unread.
+        hits.cutShort = hits.cutShort || here.searched < round.size();
     }
     if (!hits.cutShort)
         hits.cutShort = grepRuns(options, forGrep, deadline, output);

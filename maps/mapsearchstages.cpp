@@ -55,10 +55,24 @@ QString treeSection(const QString& hits)
 {
     if (hits.isEmpty())
         return {};
-    QString text = hits;
-    text.replace(u':', u":"_s + kLineEnd + kIndent);
-    text.replace(u'\n', kLineEnd);
-    return kLineEnd + text + kLineEnd;
+    // Built in one pass: replacing in place moves the rest of the text again
+    // and again, which makes a text found in most lines slow.
+    const QString afterColon = u":"_s + kLineEnd + kIndent;
+    QString text;
+    text.reserve(hits.size() + hits.count(u':') * (afterColon.size() - 1) + 2);
+    text += kLineEnd;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        const QChar c = hits.at(i);
+        if (c != u':' && c != u'\n')
+            continue;
+        text += QStringView(hits).sliced(from, i - from);
+        text += c == u':' ? QStringView(afterColon) : QStringView(&kLineEnd, 1);
+        from = i + 1;
+    }
+    text += QStringView(hits).sliced(from);
+    text += kLineEnd;
+    return text;
 }
 
 MapSearchStages::MapSearchStages(MapSearchPlaces places, QString text, bool ignoreCase,

@@ -8,7 +8,9 @@
 //
 // The second data set puts a generated full-size distribution in place of
 // the installed distribution trees: 1,600 map files of 40 lines or so in its
-// dvips map folder, one in twenty naming a Times font.
+// dvips map folder, one in twenty naming a Times font. Without a text given,
+// both are searched for a font name found in few lines ("ptmr") and for a
+// text found in most lines ("pfb"), whose hits outweigh the reading.
 #include "core/init.h"
 #include "core/mapscan.h"
 #include "core/module1.h"
@@ -28,6 +30,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -147,6 +151,27 @@ double measure(const char* label, int runs, const QString& text)
     return a / b;
 }
 
+// The most memory the program has held so far, in megabytes.
+long peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Each text measured over the places of the search as they stand; the
+// ratios with their labels.
+QStringList measureTexts(const char* label, int runs, const QStringList& texts)
+{
+    QStringList ratios;
+    for (const QString& text : texts) {
+        const double ratio = measure(label, runs, text);
+        std::printf("peak memory so far %ld MB\n", peakMegabytes());
+        ratios << QStringLiteral("%1 \"%2\" %3").arg(label, text).arg(ratio, 0, 'f', 2);
+    }
+    return ratios;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,10 +179,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-    const QString text = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("ptmr");
+    const QStringList texts = argc > 2 ? QStringList{QString::fromLocal8Bit(argv[2])}
+                                       : QStringList{QStringLiteral("ptmr"), QStringLiteral("pfb")};
 
     readInstallation();
-    const double installed = measure("installed trees", runs, text);
+    QStringList ratios = measureTexts("installed trees", runs, texts);
 
     // The full-size distribution in place of the installed ones: only its
     // map folders are searched, and only they are written.
@@ -172,9 +198,9 @@ int main(int argc, char** argv)
             fillMaps(full.path(), tree.paths[g]);
     }
     Module1::texmf = {full.path()};
-    const double fullSize = measure(
-        qPrintable(QStringLiteral("generated full-size distribution (%1 files)").arg(tree.files)),
-        runs, text);
-    std::printf("mapsearch ratios: installed %.2f, full size %.2f\n", installed, fullSize);
+    std::printf("generated full-size distribution: %lld files\n",
+                static_cast<long long>(tree.files));
+    ratios << measureTexts("full size", runs, texts);
+    std::printf("mapsearch ratios: %s\n", qPrintable(ratios.join(QStringLiteral(", "))));
     return 0;
 }

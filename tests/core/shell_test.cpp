@@ -193,21 +193,40 @@ TEST(KpsewhichFile, ThePathAsPrintedAndTheRunMirrored)
 
 // One run answers many names: each path goes to the name it answers, also
 // past names that are not found, repeated, in another case or given without
-// their suffix; a name kpsewhich would take for an option is only a name.
+// their suffix; a name kpsewhich would take for an option is only a name. An
+// alias from texfonts.map is answered with the file of the other name, and
+// a name not found in another case or with a folder part takes nothing from
+// the name after it.
 TEST(KpsewhichFiles, EachNameGetsThePathThatOneRunByItselfGives)
 {
     TexSandbox sandbox(false);
-    const QStringList names{"no-such-kernwick.tfm", "cmr10.tfm",  "-all",          "cmr10.tfm",
-                            "CMMI10.TFM",           "ptmr8r.tfm", "gone-x.vf",     "ptmr8t.vf",
-                            "article.cls",          "plain",      "line\nfeed.tfm"};
+    const QStringList names{"no-such-kernwick.tfm",
+                            "cmr10.tfm",
+                            "-all",
+                            "cmr10.tfm",
+                            "CMMI10.TFM",
+                            "circle10.tfm",
+                            "ptmr8r.tfm",
+                            "gone-x.vf",
+                            "ptmr8t.vf",
+                            "CMR12.tfm",
+                            "cmr12.tfm",
+                            "nowhere/cmbx10.tfm",
+                            "cmbx10.tfm",
+                            "article.cls",
+                            "plain",
+                            "line\nfeed.tfm"};
     QHash<QString, QString> expected;
     for (const QString& name : names) {
         if (const QString path = kpsewhichFile(name); !path.isEmpty())
             expected.insert(name, path);
     }
-    // Four names found, "plain" as plain.tex; the other case only where
+    // The alias's answer is the file of the other name.
+    ASSERT_TRUE(expected.value("circle10.tfm").endsWith("/lcircle10.tfm"))
+        << expected.value("circle10.tfm").toStdString();
+    // Eight names found, "plain" as plain.tex; the other case only where
     // kpathsea folds case.
-    ASSERT_GE(expected.size(), 5);
+    ASSERT_GE(expected.size(), 8);
     EXPECT_EQ(kpsewhichFiles(names), expected);
     EXPECT_TRUE(kpsewhichFiles({}).isEmpty());
 }

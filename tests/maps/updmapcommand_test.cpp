@@ -241,6 +241,40 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
     EXPECT_FALSE(privileged.calls[0].text.contains("bad name"));
 }
 
+// A map's re-enabling runs for real in the terminal: a map that updmap finds
+// is enabled and the run is done; one it cannot find makes updmap fail, and
+// that is told, never counted as done.
+TEST_F(UpdmapRun, AFailedReenablingIsToldAndNotDone)
+{
+    const QString home = TexSandbox::kpsewhich({"-var-value=TEXMFHOME"});
+    QDir().mkpath(home + "/fonts/map/dvips/kwtest");
+    QFile map(home + "/fonts/map/dvips/kwtest/kwtest.map");
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write("kwtestr8r KernwickTest-Regular <kwtest.pfb\n");
+    map.close();
+    startProgram(ui);
+    const struct {
+        const char* map;
+        bool done;
+    } cases[] = {{"kwtest.map", true}, {"kwnowhere.map", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        RecordingPrivileged privileged(true);
+        ui.texts.clear();
+        const MapReenabling reenabling = planMapReenabling(0, c.map, Platform::texbin());
+        EXPECT_EQ(runMapReenabling(reenabling), c.done);
+        ASSERT_EQ(privileged.calls.size(), 1);
+        EXPECT_TRUE(privileged.calls[0].terminal);
+        const QString command = reenabling.commands.join(" && ");
+        EXPECT_EQ(ui.texts, c.done
+                                ? QStringList()
+                                : QStringList{"The command " + command + " ended with status 1."});
+    }
+    QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().contains("Map kwtest.map"));
+}
+
 TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
 {
     startProgram(ui);

@@ -66,6 +66,25 @@ TEST(CrashNote, ACrashIsToldOnceWithItsLogs)
     }
 }
 
+// Crash after crash, each start keeps the last run's note for the report, in
+// place of the one kept before.
+TEST(CrashNote, EachStartAfterACrashKeepsThatRunsNote)
+{
+    QTemporaryDir dir;
+    const QString note = dir.filePath("config/Kernwick crash note.txt");
+    QDir().mkpath(dir.filePath("config"));
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const QString jobLog = QStringLiteral("/home/ann/Documents/job%1/logfile.txt").arg(run);
+        ASSERT_EQ(crashedRun(note, jobLog, SIGSEGV), SIGSEGV);
+        EXPECT_TRUE(Module1::previousRunEnding(note).contains(jobLog));
+        EXPECT_FALSE(QFile::exists(note));
+        QFile kept(note + ".old");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().contains("job log: " + jobLog.toUtf8()));
+    }
+}
+
 TEST(CrashNote, ANormalEndLeavesNothingToTell)
 {
     QTemporaryDir dir;

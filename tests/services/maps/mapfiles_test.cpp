@@ -141,23 +141,29 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
 }
 
 // Many files are read side by side in pieces: every file's hits, in the
-// order of the files, whichever piece and whoever read them.
+// order of the files, whichever piece and whoever read them; a piece left
+// unread would show as a search cut short.
 TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
 {
+    // More files than the program holds the hits of at once (1,024).
+    const int count = 1100;
     QStringList files;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
         files << path(QStringLiteral("m%1.map").arg(i));
-        // Every seventh file is not plain ASCII, so grep reads it between the others.
+        // Every seventh file is not plain ASCII, so grep reads it between the
+        // others; so does the last one before the program holds the next hits.
         writeFile(files.last(), QByteArray("ptmr ") + QByteArray::number(i) +
-                                    (i % 7 == 3 ? "\n% caf\xe9 ptmr\n" : "\nother\n"));
+                                    (i % 7 == 3 || i == 1023 ? "\n% caf\xe9 ptmr\n" : "\nother\n"));
     }
     const Platform::ProcessResult grep =
         Platform::runProgram("grep", mapGrepArguments("ptmr", false, true) + files, QString(),
                              Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    const QString lines = grepMapFiles("ptmr", false, files, HitFile::Always).lines;
+    const MapHits hits = grepMapFiles("ptmr", false, files, HitFile::Always);
+    EXPECT_FALSE(hits.cutShort);
+    const QString& lines = hits.lines;
     EXPECT_EQ(lines, QString::fromLocal8Bit(grep.output).trimmed());
     const QStringList hitLines = lines.split(u'\n');
-    for (int i = 0; i < 200; i += 7)
+    for (int i = 0; i < count; i += 7)
         EXPECT_TRUE(hitLines.contains(files.at(i) + QStringLiteral(":ptmr %1").arg(i))) << i;
 }
 
@@ -186,6 +192,24 @@ TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
         grepMapFiles("ptmr", false, {folder, path("gone.map"), map}, HitFile::Always);
     EXPECT_EQ(hits.lines, map + ":ptmr hit");
     EXPECT_FALSE(hits.cutShort);
+}
+
+// A deadline that has passed stops the search whoever reads the files: a
+// plain text read here and an expression read by grep alike are cut short,
+// and nothing is claimed.
+TEST_F(MapFilesTest, NoTimeLeftCutsTheSearchShortWhoeverReads)
+{
+    QStringList files;
+    for (int i = 0; i < 100; ++i) {
+        files << path(QStringLiteral("m%1.map").arg(i));
+        writeFile(files.last(), QByteArray("ptmr ") + QByteArray::number(i) + '\n');
+    }
+    for (const char* text : {"ptmr", "p.mr"}) {
+        SCOPED_TRACE(text);
+        const MapHits hits = grepMapFiles(text, false, files, HitFile::Always, 0);
+        EXPECT_TRUE(hits.cutShort);
+        EXPECT_EQ(hits.lines, "");
+    }
 }
 
 TEST_F(MapFilesTest, AGrepThatRunsOutOfTimeSaysSo)

@@ -73,6 +73,7 @@ TEST(MapSearchReport, TreeSectionBreaksAtColonsAndLineEnds)
         {"/d/a.map:ptmr8r Times", "\r/d/a.map:\r  ptmr8r Times\r"},
         {"/d/a.map:x\n/d/b.map:y", "\r/d/a.map:\r  x\r/d/b.map:\r  y\r"},
         {"/d/a.map:x: y", "\r/d/a.map:\r  x:\r   y\r"},
+        {"a::\n\nb", "\ra:\r  :\r  \r\rb\r"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(treeSection(c.hits), c.section) << c.hits;
