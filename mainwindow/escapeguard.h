@@ -13,4 +13,8 @@ namespace Module1 {
 // Escape closes it as before. The close box is left as it is.
 void guardEscape(QDialog* window, std::function<bool()> holdsJob);
 
+// While running says a job of the window runs, Escape does nothing (the job
+// would lose its window under it); otherwise Escape closes it as before.
+void holdEscapeWhileRunning(QDialog* window, std::function<bool()> running);
+
 } // namespace Module1

@@ -20,11 +20,10 @@ void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& st
             }
             needMetrics = false;
         }
+        // The pictures' step says itself why it failed.
         if (needGlyphs) {
-            if (!steps.makeGlyphs()) {
-                Ui::message(u"Error running makeGlyphs"_s);
+            if (!steps.makeGlyphs())
                 return;
-            }
             needGlyphs = false;
         }
     }

@@ -16,7 +16,8 @@ struct ProcessSteps {
 
 // Builds; while the job lacks metrics or pictures, a measuring build, the
 // missing metrics and pictures come first, each clearing its flag when made.
-// A failed step is reported (the build reports its own) and ends the run.
+// A failed step ends the run and is reported once: the build and the
+// pictures' step report their own failures, the chain a failed measurement.
 void runProcessChain(bool& needMetrics, bool& needGlyphs, const ProcessSteps& steps);
 
 } // namespace MathFonts

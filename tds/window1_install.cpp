@@ -46,6 +46,8 @@ void Window1::Listbox7_DropObject(const QStringList& paths)
         Listbox7->addRow(path);
     }
     PushButton8->setEnabled(true);
+    // A tree made before holds none of the new items, and "Install" empties the list.
+    PushButton7->setEnabled(false);
     Module1::kernwickToFront();
     TextField2->clear();
     update();

@@ -241,8 +241,8 @@ void afm2tfmWin::prepare()
     const Afm2tfmPrepare::Result result = Afm2tfmPrepare(input).run();
     tmpfname = QFileInfo(result.work).fileName();
     maplines = result.maplines;
-    if (result.complete)
-        PushButton3->setEnabled(true);
+    // Install takes the work folder of this Prepare only: an incomplete one is never installed.
+    PushButton3->setEnabled(result.complete);
     StatusLine(TextField4).ended(u"Prepare"_s, result.complete);
 }
 

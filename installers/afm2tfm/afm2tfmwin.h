@@ -71,7 +71,7 @@ public:
 private:
     void CreateControls();
     void Listbox1_Open();
-    // Forgets the folder and empties the list.
+    // Forgets the folder, empties the list and takes back the steps.
     void reset();
     // Steps of the intake after the folder was taken; false when it refused.
     bool listFonts();

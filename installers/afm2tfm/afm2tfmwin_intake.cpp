@@ -34,6 +34,8 @@ void afm2tfmWin::reset()
 {
     fontfolder.clear();
     Listbox1->deleteAllRows();
+    for (QPushButton* step : {PushButton2, PushButton3})
+        step->setEnabled(false);
 }
 
 bool afm2tfmWin::ImportPieces()

@@ -4,6 +4,7 @@
 #include "installers/afm2tfm/fontsiteinstall.h"
 #include "installers/afm2tfm/fontsitesetup.h"
 #include "installers/afm2tfm/fontsitetest.h"
+#include "mainwindow/escapeguard.h"
 #include "mainwindow/statusline.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include <memory>
@@ -45,6 +47,7 @@ GrabFSFont::GrabFSFont()
     Platform::setUpWindow(
         this, {.title = u"Grab Font Family from Fontsite 500 CD"_s, .size = {600, 400}});
     CreateControls();
+    Module1::holdEscapeWhileRunning(this, [this] { return m_running; });
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
     m_opened = Event_Open();
@@ -174,6 +177,7 @@ void GrabFSFont::go()
     if (!started || row < 0)
         return;
     hideOutcome();
+    const QScopedValueRollback running(m_running, true);
     // The copies and TeX runs take seconds: the windows paint on meanwhile.
     const Platform::BusyRuns busy(u"Go"_s);
     // Only the members shown can be checked.
@@ -205,8 +209,10 @@ void GrabFSFont::go()
     case FontSiteInstall::Outcome::NoMap:
         close();
         break;
-    case FontSiteInstall::Outcome::Refused:
     case FontSiteInstall::Outcome::Declined:
+        showOutcome(u"Nothing installed: the files in texmf-var were kept."_s);
+        break;
+    case FontSiteInstall::Outcome::Refused:
         break;
     }
 }
@@ -221,6 +227,7 @@ void GrabFSFont::processtest()
 {
     // The typesetting takes seconds: the windows paint on meanwhile and take
     // no clicks, so "Show test" and the outcome stay.
+    const QScopedValueRollback running(m_running, true);
     const Platform::BusyRuns busy(u"Show test"_s);
     const bool shown = FontSite::showTest(tmpfolder, fontshort);
     showOutcome(StatusLine::endText(u"Show test"_s, shown));

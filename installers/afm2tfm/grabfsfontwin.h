@@ -65,6 +65,7 @@ private:
     void showOutcome(const QString& text);
 
     bool m_opened = false;
+    bool m_running = false; // "Go" or "Show test" runs
 };
 
 // The open FontSite window, or a new one, shown; nullptr when a new one

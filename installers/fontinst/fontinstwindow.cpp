@@ -126,8 +126,7 @@ void FontInstWindow::CreateStepControls()
     PushButton1 = button(u"Explain"_s, 649, 444);
     PushButton5 = button(u"Test"_s, 551, 444);
     PushButton3->setEnabled(false);
-    PushButton4->setEnabled(false);
-    PushButton2->setEnabled(false);
+    disarmLaterSteps();
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
@@ -171,9 +170,8 @@ void FontInstWindow::initwin()
     RadioButton2[Other]->setChecked(true);
     // As in the main window's Install tab: only a user with rights may pick System.
     MainWindow::offerSystemTree(RadioButton2[System], true, Module1::texmflocal);
-    PushButton2->setEnabled(false);
     PushButton3->setEnabled(false);
-    PushButton4->setEnabled(false);
+    disarmLaterSteps();
     const int method = BPrefs::intValue(QString::fromLatin1(PrefKey::method.name));
     if (method == 1 || method == 2)
         RadioButton2[Personal]->setEnabled(false);
@@ -212,6 +210,7 @@ void FontInstWindow::Listbox1_DropObject(const QStringList& items)
     if (items.isEmpty())
         return;
     FontinstIntake::takeDrop(files, items);
+    disarmLaterSteps();
     PushButton3->setEnabled(true);
     Listbox1->deleteAllRows();
     for (const QString& row : FontinstIntake::rows(files))
@@ -220,6 +219,12 @@ void FontInstWindow::Listbox1_DropObject(const QStringList& items)
         showNames(proposal->prefix, proposal->supplier, proposal->family);
     // The window that took the drop stays where the user works.
     Desktop::instance().bringToFront(this);
+}
+
+void FontInstWindow::disarmLaterSteps()
+{
+    PushButton4->setEnabled(false);
+    PushButton2->setEnabled(false);
 }
 
 void FontInstWindow::showNames(const QString& prefix, const QString& supplier,
@@ -232,6 +237,7 @@ void FontInstWindow::showNames(const QString& prefix, const QString& supplier,
 
 bool FontInstWindow::process()
 {
+    disarmLaterSteps();
     const bool logOpen = bool(Module1::logtos);
     FamilyStaging staging(files);
     const bool staged = staging.run();

@@ -76,6 +76,9 @@ public:
 private:
     void CreateControls();
     void CreateStepControls();
+    // "Make" and "Install" act on what Process made of the list: a new drop,
+    // or a Process that has not succeeded, takes them back.
+    void disarmLaterSteps();
     // Shows the names the intake or Process proposed.
     void showNames(const QString& prefix, const QString& supplier, const QString& familyField);
 

@@ -93,6 +93,10 @@ public:
 
 private:
     void CreateControls();
+    // A drop starts a new job: the last job's steps would act on the new folder.
+    void disarmSteps();
+    // Back to a fresh window after a refused drop: no job, only the drop target.
+    void startOver();
     // Steps of the drop; each false when the drop ends there.
     void listFonts();
     bool removeLeftovers();
@@ -108,6 +112,8 @@ private:
     // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
     bool prepare();
     bool runScripts();
+    // The last lines of script number k's errors, for the message of its failure.
+    QString scriptEnd(int k) const;
     void moveLogTo(const QString& folder);
     QString scaleText();
     // The vendor folder the script will write to.

@@ -31,10 +31,13 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
     StaticText10->clear();
     // The window that took the drop stays where the user works.
     Desktop::instance().bringToFront(this);
+    disarmSteps();
+    fontfolder.clear();
     for (int i = 0; i < paths.size(); ++i) {
         if (i == 1) {
             Ui::message(u"You are permitted to drop only a single folder"_s);
-            return;
+            fontfolder.clear();
+            break;
         }
         fontfolder = paths.at(i);
         if (QFileInfo(fontfolder).isDir()) {
@@ -45,8 +48,10 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
             fontfolder.clear();
         }
     }
-    if (fontfolder.isEmpty())
+    if (fontfolder.isEmpty()) {
+        startOver();
         return;
+    }
 
     Module1::makelogfile(docf);
     log(u"%%%%%% new program run %%%"_s);
@@ -66,6 +71,33 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
     checkVendorMap();
     PushButton4->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Prepare'"_s);
+}
+
+void otfinstWindow::disarmSteps()
+{
+    for (QPushButton* step : {PushButton4, PushButton1, PushButton2, PushButton3, PushButton6})
+        step->setEnabled(false);
+    srcfolder.clear();
+    encbnd = 0;
+    installed = false;
+    installVendor.clear();
+    StaticText9->clear();
+}
+
+void otfinstWindow::startOver()
+{
+    disarmSteps();
+    fontfolder.clear();
+    fontfilename.clear();
+    Listbox1->deleteAllRows();
+    fontfamily.clear();
+    shortname.clear();
+    vendor.clear();
+    vendorId.clear();
+    for (QLineEdit* field : {TextField1, TextField2, TextField3, TextField4, TextField5})
+        field->clear();
+    isPS = false;
+    CheckBox2->setChecked(false);
 }
 
 void otfinstWindow::listFonts()
@@ -145,6 +177,10 @@ bool otfinstWindow::parsepy()
 
 void otfinstWindow::readFontNames()
 {
+    // This family's own names: a name the font lacks is not the last family's.
+    fontfamily.clear();
+    vendor.clear();
+    vendorId.clear();
     const QString info =
         OtfinstWindowParts::otfinfo(fontfolder, {u"--info"_s}, fontfilename.first(), true);
     if (!info.isEmpty()) {
@@ -192,7 +228,7 @@ bool otfinstWindow::readFlavour()
         u" is not PostScript flavored (it has no CFF table): pdfTeX cannot use the fonts "
         "otfinst would make of it. Drop a folder of PostScript-flavored OpenType fonts."_s);
     Ui::message(Module1::logs);
-    PushButton4->setEnabled(false);
+    startOver();
     StaticText9->setText(u"Refused: not PostScript-flavored fonts"_s);
     return false;
 }

@@ -129,10 +129,14 @@ bool otfinstWindow::runScripts()
         const HandOverResult run =
             Privileged::instance().terminal(Otfinst::scriptCommand(srcfolder, k, fontfolder));
         const QString failure = Module1::handOverFailure(run.outcome);
-        if (!failure.isEmpty() || run.status != 0) {
+        if (!failure.isEmpty()) {
             Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
-                        (failure.isEmpty() ? u" ended with status %1."_s.arg(run.status)
-                                           : u" did not run: "_s + failure));
+                        u" did not run: "_s + failure);
+            return false;
+        }
+        if (run.status != 0) {
+            Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        u" ended with status %1."_s.arg(run.status) + scriptEnd(k));
             return false;
         }
     }
@@ -150,6 +154,15 @@ bool otfinstWindow::runScripts()
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);
     repaint();
     return true;
+}
+
+QString otfinstWindow::scriptEnd(int k) const
+{
+    QFile file(QDir(srcfolder).filePath(Otfinst::scriptErrors(k)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString end = Otfinst::lastLines(file.readAll(), 12);
+    return end.isEmpty() ? QString() : u"\n\nThe end of its error output:\n"_s + end;
 }
 
 void otfinstWindow::PushButton6_Action()

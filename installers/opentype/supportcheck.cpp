@@ -2,14 +2,30 @@
 
 #include "platform/shq.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Otfinst {
 
 QString scriptCommand(const QString& scriptFolder, int k, const QString& fontFolder)
 {
+    // The terminal shows the errors of a failed run as well, after its output.
+    const QString errors = scriptErrors(k);
     return u"cd "_s + shq(scriptFolder) + u" && ./otfinst"_s + QString::number(k) + u' ' +
-           shq(fontFolder);
+           shq(fontFolder) + u" 2>"_s + errors + u" || { cat "_s + errors + u"; false; }"_s;
+}
+
+QString scriptErrors(int k)
+{
+    return u"otfinst"_s + QString::number(k) + u".errors"_s;
+}
+
+QString lastLines(const QByteArray& output, int count)
+{
+    QStringList lines = QString::fromUtf8(output).split(u'\n');
+    lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(u'\n');
 }
 
 QString variantSuffix(const QString& fdBase)

@@ -106,6 +106,8 @@ public:
     bool build(bool measuring);
     // The build itself; false when it stopped.
     bool runBuild(bool measuring);
+    // "Test" and "Install" off until a build of the whole job has finished.
+    void disarmTestAndInstall();
     // The build an editor asks for after writing the glyph list: while the
     // job lacks its metrics, "Process", which measures them and then builds
     // with the adjustments; otherwise one build.

@@ -1,7 +1,6 @@
 // The glyph adjustment editor opened from the glyph list.
 #include "mathfonts/alphabets/glyphwindowma.h"
 #include "mathfonts/alphabets/mathalphabetwin.h"
-
 #include "platform/ui.h"
 
 #include <QPlainTextEdit>
@@ -25,13 +24,9 @@ void MathAlphabetWin::Listbox1_DoubleClick()
     // The editor opens whether or not that build succeeded.
     if (mrow < 0)
         return;
-    // Metrics still missing: "Process" has said why.
-    if (needMetrics)
+    // Metrics or pictures still missing: "Process" ran and has said why.
+    if (needMetrics || needglyphs)
         return;
-    if (needglyphs) {
-        Ui::message(u"Error making glyph images"_s);
-        return;
-    }
     glyphwin();
 }
 

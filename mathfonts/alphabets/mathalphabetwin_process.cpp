@@ -118,6 +118,15 @@ void MathAlphabetWin::PushButton1_Action()
     Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
                             {[this](bool measuring) { return build(measuring); },
                              [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
+    // A measuring build alone is no alphabet to test or install.
+    if (needMetrics || needglyphs)
+        disarmTestAndInstall();
+}
+
+void MathAlphabetWin::disarmTestAndInstall()
+{
+    PushButton3->setEnabled(false);
+    PushButton2->setEnabled(false);
 }
 
 void MathAlphabetWin::buildAfterEdit()
@@ -130,6 +139,9 @@ void MathAlphabetWin::buildAfterEdit()
 
 bool MathAlphabetWin::process()
 {
+    // A build takes seconds, also when an editor or the list asks for it: the
+    // windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     return build(needMetrics);
 }
 
@@ -143,8 +155,7 @@ bool MathAlphabetWin::build(bool measuring)
 
 bool MathAlphabetWin::runBuild(bool measuring)
 {
-    PushButton3->setEnabled(false);
-    PushButton2->setEnabled(false);
+    disarmTestAndInstall();
     TextArea1->setPlainText(u"Running process fontinst"_s);
     const Alphabets::JobNames names{masterfolder, ttfm, ttfmn, TextField2->text().trimmed(),
                                     TextField3->text().trimmed()};

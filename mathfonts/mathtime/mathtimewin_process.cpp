@@ -27,6 +27,9 @@ using namespace Qt::StringLiterals;
 
 bool MathtimeWin::process()
 {
+    // A build takes seconds, also when an editor or the list asks for it: the
+    // windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Process"_s);
     return build(needMetrics);
 }
 

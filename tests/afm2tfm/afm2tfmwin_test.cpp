@@ -469,6 +469,15 @@ TEST_F(Afm2tfmWinTest, PrepareStopsOnBadRows)
     EXPECT_FALSE(window->PushButton3->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/x"));
     EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/URWPalladioL.map"));
+
+    // A Prepare that fails after one that succeeded takes back "Install".
+    window->Listbox1->setCell(0, 1, "");
+    prepared(window);
+    ui.texts.clear();
+    window->Listbox1->setCell(0, 2, "12pt");
+    window->PushButton2->click();
+    EXPECT_EQ(ui.texts.size(), 1);
+    EXPECT_FALSE(window->PushButton3->isEnabled());
 }
 
 // afm2tfm copies the AFM's FontName into the map line, and dvips copies it

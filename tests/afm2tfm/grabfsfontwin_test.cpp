@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -394,7 +395,9 @@ TEST_F(GrabFSFontTest, NoKeepsTexmfvarWhole)
     EXPECT_EQ(filesBelow(Module1::texmfvar), inVar);
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_EQ(workFolders().size(), before.size() + 2);
-    EXPECT_TRUE(window->StaticText5->isHidden());
+    // The window says that it stopped, and why.
+    EXPECT_EQ(window->StaticText5->text(), "Nothing installed: the files in texmf-var were kept.");
+    EXPECT_FALSE(window->StaticText5->isHidden());
     EXPECT_TRUE(window->PushButton2->isHidden());
 }
 
@@ -548,14 +551,19 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         ASSERT_NE(window, nullptr);
         ui.texts.clear();
         // Go's runs go on under the busy window: the window keeps painting
-        // its properties meanwhile.
+        // its properties meanwhile, and Escape does not close it under the job.
         QString goBusy;
-        QTimer::singleShot(0, [&goBusy] {
+        QPointer<class GrabFSFont> kept = window;
+        QTimer::singleShot(0, [&goBusy, window] {
             if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
                 goBusy = busy->text();
+            QTest::keyClick(window, Qt::Key_Escape);
         });
         window->PushButton1->click();
         EXPECT_TRUE(goBusy.startsWith("Go\n")) << goBusy.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(ui.texts, refreshAlerts());
         EXPECT_EQ(window->StaticText5->text(), "Installation finished, test file prepared.");
         EXPECT_NE(Window1()->TextField2->text(), "Install finished.") << "told in the window";

@@ -273,11 +273,12 @@ TEST_F(AlphabetEndToEnd, ADoubleClickOnAnUnmeasuredJobRunsProcessBeforeTheEditor
     window->mrow = 2;
     window->mcol = 0;
     window->Listbox1_DoubleClick();
-    ASSERT_EQ(ui.texts.size(), 3);
+    // One box, the step's own; the measuring build alone is nothing to test or install.
+    ASSERT_EQ(ui.texts.size(), 1) << qPrintable(ui.texts.join('\n'));
     EXPECT_TRUE(ui.texts[0].startsWith("Unable to move gl1.png to ")) << qPrintable(ui.texts[0]);
-    EXPECT_EQ(ui.texts.mid(1),
-              QStringList({"Error running makeGlyphs", "Error making glyph images"}));
     EXPECT_TRUE(ui.modalTitles.isEmpty());
+    EXPECT_FALSE(window->PushButton2->isEnabled());
+    EXPECT_FALSE(window->PushButton3->isEnabled());
     EXPECT_FALSE(window->needMetrics);
     EXPECT_TRUE(window->needglyphs);
     EXPECT_EQ(read(master + "/metrics").count('\n'), 52);

@@ -415,8 +415,8 @@ TEST_F(GlyphWindowMATest, PicturesThatCannotBeMadeOpenNoEditor)
     window->mcol = 0;
     ASSERT_TRUE(window->tmpfolder.isEmpty());
     window->Listbox1_DoubleClick();
-    ASSERT_FALSE(ui.texts.isEmpty());
-    EXPECT_EQ(ui.texts.last(), "Error making glyph images");
+    // One box: Process says why it made nothing.
+    EXPECT_EQ(ui.texts, QStringList{"No tfm name supplied---bailing out."});
     EXPECT_TRUE(ui.modalTitles.isEmpty());
     EXPECT_TRUE(window->needglyphs) << "the next double-click tries again";
     EXPECT_FALSE(QFileInfo::exists(master + "/imgs/gl4.png"));

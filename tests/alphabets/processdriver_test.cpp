@@ -54,12 +54,12 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
          {"build measuring", "metrics"},
          {true, true},
          {"Error running makeMetrics"}},
-        {"the pictures fail",
+        {"the pictures fail (the step has said why)",
          {true, true},
          "glyphs",
          {"build measuring", "metrics", "glyphs"},
          {false, true},
-         {"Error running makeGlyphs"}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,6 +16,8 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -234,6 +236,35 @@ TEST_F(FontInstWindowTest, MakeIsEnabledOnlyWhenBothTexRunsSucceeded)
                                        (c.writesScript ? "" : "-noscript"));
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Make" and "Install" work on what Process made: a later drop, or a later
+// Process that fails, takes them back until Process has succeeded again.
+TEST_F(FontInstWindowTest, ADropOrAFailedProcessTakesBackMakeAndInstall)
+{
+    RecordingPrivileged privileged(true);
+    class FontInstWindow* window = open();
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } cases[] = {
+        {"a drop", [&] { window->Listbox1_DropObject({smallFamily("other")}); }},
+        {"a failed Process",
+         [&] {
+             fakeTex(0, 3, true);
+             EXPECT_FALSE(window->process());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeTex(0, 0, true);
+        window->Listbox1_DropObject({smallFamily("small")});
+        ASSERT_TRUE(window->process()) << ui.texts.join('|').toStdString();
+        window->PushButton2->setEnabled(true); // as a built tree leaves it
+        ASSERT_EQ(enabled(window), QList<bool>({true, true, true, true, true}));
+        c.step();
+        EXPECT_EQ(enabled(window), QList<bool>({true, false, false, true, true}));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "mathfonts/mathtime/glyphwindow.h"
 #include "mathfonts/mathtime/mathtimewin.h"
 
+#include "platform/busywindow.h"
 #include "platform/listbox.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -307,8 +310,19 @@ TEST_F(GlyphWindowTest, AnEditedListIsBuiltBeforeTheEditorAndDoneBuildsOnceMore)
         EXPECT_EQ(editor->target, 0);
         const QPoint accent(157, 90);
         drag(editor->Canvas1, accent, accent + QPoint(2, 0));
+        // The build after Done runs under the busy window: the windows paint on.
+        QString busyText;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&busyText] {
+            if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+                busy && busyText.isEmpty())
+                busyText = busy->text();
+        });
+        watch.start(0);
         QTest::mouseClick(editor->PushButton1, Qt::LeftButton);
+        watch.stop();
         EXPECT_EQ(workFolders(), 2) << "Done builds before the opener's wait ends";
+        EXPECT_TRUE(busyText.startsWith("Process\n")) << busyText.toStdString();
     });
     QTest::mouseDClick(window->Listbox1->viewport(), Qt::LeftButton, {},
                        cellCentre(window->Listbox1, 0, 0));

@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/otftotfmpath.h"
+#include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/app/appreset.h"
@@ -129,6 +130,58 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
     EXPECT_TRUE(embedded.contains("+LMRoman10-Regular ")) << embedded.toStdString();
 }
 
+// A drop that is refused after a whole installation ends that job: no step
+// is left that would run the last family's scripts on the refused folder.
+TEST_F(OtfinstPassTest, ARefusedDropAfterAnInstallationLeavesOnlyTheDropTarget)
+{
+    const QString fonts = sandbox.root() + "/work/LatinModern";
+    QDir().mkpath(fonts);
+    ASSERT_TRUE(QFile::copy(kLatinModern, fonts + "/lmroman10-regular.otf"));
+    const QString trueType = sandbox.root() + "/work/DejaVu";
+    QDir().mkpath(trueType);
+    ASSERT_TRUE(QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                            trueType + "/DejaVuSans.otf"));
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->Listbox1_DropObject({fonts});
+    w->TextField3->setText("zlm");
+    w->PushButton4->click();
+    w->PushButton1->click();
+    w->PushButton2->click();
+    w->PushButton3->click();
+    ASSERT_EQ(w->StaticText9->text(), "Finished 'updmap'") << ui.texts.join("|").toStdString();
+    for (QPushButton* step :
+         {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4, w->PushButton6})
+        ASSERT_TRUE(step->isEnabled()) << step->text().toStdString();
+
+    const struct {
+        const char* what;
+        QStringList paths;
+        QString status;
+    } cases[] = {
+        {"TrueType-flavored fonts", {trueType}, "Refused: not PostScript-flavored fonts"},
+        {"two folders", {fonts, fonts}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.texts.clear();
+        w->Listbox1_DropObject(c.paths);
+        EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+        for (QPushButton* step :
+             {w->PushButton1, w->PushButton2, w->PushButton3, w->PushButton4, w->PushButton6})
+            EXPECT_FALSE(step->isEnabled()) << step->text().toStdString();
+        EXPECT_TRUE(w->Listbox1->isEnabled());
+        EXPECT_EQ(w->Listbox1->rowCount(), 0);
+        for (QLineEdit* field :
+             {w->TextField1, w->TextField2, w->TextField3, w->TextField4, w->TextField5})
+            EXPECT_EQ(field->text(), "");
+        EXPECT_EQ(w->StaticText9->text(), c.status);
+        EXPECT_EQ(w->srcfolder, "");
+        EXPECT_EQ(w->fontfolder, "");
+    }
+    saveScreenshot(w, "failure-otfinst-refused-after-install");
+}
+
 // "updmap" removes TEXMFVAR's fonts folder without a question only after an
 // "Install" of this window has copied what the scripts left there.
 TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemovingTheOnlyCopy)
@@ -216,7 +269,14 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
 
     ui.texts.clear();
     w->PushButton1->click();
-    EXPECT_EQ(ui.texts.size(), 1);
+    ASSERT_EQ(ui.texts.size(), 1);
+    // The box tells the cause, as the script said it.
+    EXPECT_TRUE(ui.texts[0].startsWith("Bailing out! The script otfinst0 ended with status 1.\n\n"
+                                       "The end of its error output:\n"))
+        << ui.texts[0].toStdString();
+    EXPECT_TRUE(
+        ui.texts[0].endsWith("\notfinst: cannot run " + missing + ": No such file or directory"))
+        << ui.texts[0].toStdString();
     EXPECT_EQ(w->StaticText9->text(), "Run otfinst failed.");
     saveScreenshot(w, "failure-otfinst-run");
 }

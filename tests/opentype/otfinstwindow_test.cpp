@@ -4,6 +4,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "installers/opentype/otfinstwindow.h"
+#include "installers/opentype/supportcheck.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -528,11 +529,13 @@ namespace {
 // Replaces the prepared script number k with a stand-in that makes the named
 // files in the fd/sty folder and ends with status.
 void standIn(const QString& scriptFolder, int k, const QString& fdFolder, const QStringList& files,
-             int status = 0)
+             int status = 0, const QByteArray& said = {})
 {
     QByteArray text = "#!/bin/sh\nmkdir -p '" + fdFolder.toUtf8() + "'\n";
     for (const QString& file : files)
         text += "touch '" + fdFolder.toUtf8() + "/" + file.toUtf8() + "'\n";
+    if (!said.isEmpty())
+        text += "cat >&2 <<'END'\n" + said + "END\n";
     text += "exit " + QByteArray::number(status) + "\n";
     const QString script = scriptFolder + "/otfinst" + QString::number(k);
     writeFile(script, text);
@@ -553,6 +556,7 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         QStringList second;
         int status; // of the second script
         QString message;
+        QByteArray said = {}; // by the second script, on stderr
     };
     const Case cases[] = {
         {"a script that fails",
@@ -560,6 +564,15 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
          {"T1unm.fd"},
          1,
          "Bailing out! The script otfinst1 ended with status 1."},
+        {"a script that fails, saying why: the last twelve lines that are not blank",
+         {"TS1unm.fd"},
+         {"T1unm.fd"},
+         2,
+         "Bailing out! The script otfinst1 ended with status 1.\n\nThe end of its error output:\n"
+         "line 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\n"
+         "otfinst: otftotfm failed (1):\n  no glyph",
+         "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline 9\nline 10\n\n"
+         "line 11\nline 12\notfinst: otftotfm failed (1):\n  no glyph\n\n"},
         {"lining and broken lining figures",
          {"T1unm.fd"},
          {"LY1unmx.fd", "nimbusroman.sty"},
@@ -574,12 +587,11 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         privileged.calls.clear();
         ui.texts.clear();
         standIn(w->srcfolder, 0, fd, c.first);
-        standIn(w->srcfolder, 1, fd, c.second, c.status);
+        standIn(w->srcfolder, 1, fd, c.second, c.status, c.said);
         w->PushButton1->click();
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_TRUE(privileged.calls[0].terminal);
-        EXPECT_EQ(privileged.calls[1].text,
-                  "cd '" + w->srcfolder + "' && ./otfinst1 '" + nimbus() + "'");
+        EXPECT_EQ(privileged.calls[1].text, Otfinst::scriptCommand(w->srcfolder, 1, nimbus()));
         EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
         EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());

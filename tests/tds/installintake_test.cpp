@@ -1,6 +1,7 @@
 // Drops on the Install tab's list: each item once (paths compared without
 // regard to case), in the order of the drags; every drop enables "Make TDS",
-// brings the program to the front and clears the status line.
+// takes back the "Install" of a tree made before it, brings the program to
+// the front and clears the status line.
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
 #include "tests/app/appreset.h"
@@ -54,6 +55,7 @@ TEST_F(InstallIntake, EachItemIsTakenOnceInDragOrder)
     const QString afm = file("utmr8a.afm");
     const QString folder = QFileInfo(afm).path();
     window->TextField2->setText("Made TDS somewhere. Ready to Install.");
+    window->PushButton7->setEnabled(true); // as "Make TDS" leaves it
 
     window->Listbox7_DropObject({upper, afm});
     window->Listbox7_DropObject({afm, folder, lower, upper}); // old and new mixed
@@ -65,6 +67,8 @@ TEST_F(InstallIntake, EachItemIsTakenOnceInDragOrder)
     EXPECT_EQ(rows(), expected);
     EXPECT_TRUE(window->PushButton8->isEnabled());
     EXPECT_TRUE(window->TextField2->text().isEmpty());
+    // The tree made before holds none of the new items: Make TDS comes first.
+    EXPECT_FALSE(window->PushButton7->isEnabled());
     EXPECT_EQ(desktop.broughtToFront, 3);
     EXPECT_TRUE(ui.texts.isEmpty());
 }
