@@ -2,6 +2,7 @@
 
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "core/pdftexmapline.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
 #include "installers/fontinst/fontinstpackage.h"
@@ -149,6 +150,13 @@ bool MakeStep::writeMapAndPackage()
     QFile::remove(map);
     if (!QFile::copy(fontinstMap, map)) {
         Ui::message(u"Unable to copy "_s + fontinstMap + u" to "_s + map);
+        return false;
+    }
+    // fontinst takes each PostScript name from an AFM's FontName; dvips copies it into its
+    // output as a literal name.
+    if (const std::optional<QString> name =
+            refusedPostScriptName(Module1::readLines(map).join(u'\n'))) {
+        Ui::message(Platform::postScriptNameRefusal(*name, m_family + u".map"_s));
         return false;
     }
     const QByteArray package = FontinstPackage::packageText(

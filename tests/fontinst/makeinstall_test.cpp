@@ -303,6 +303,36 @@ TEST_F(MakeInstallTest, AFailedPltotfStopsMakeAndNamesTheFile)
     EXPECT_FALSE(QFileInfo::exists(work + "/Fam.map"));
 }
 
+// fontinst copies each AFM's FontName into the map file; dvips would write a
+// name holding a delimiter into its PostScript as code. Make refuses it
+// before anything is packed.
+TEST_F(MakeInstallTest, AMapLineWhosePostScriptNameIsNoNameStopsMake)
+{
+    for (const char* name : {"Evil\"{}loop", "Evil/other", "(Evil)"}) {
+        SCOPED_TRACE(name);
+        ui.texts.clear();
+        const QString work = sandbox.documents() + "/tmp6000000";
+        writeFile(work + "/pltotf-script.tex", "pltotf zplr8r.pl zplr8r.tfm\n");
+        writeFile(work + "/zplr8r.pl", "(FAMILY T)\n(DESIGNSIZE R 10.0)\n");
+        writeFile(work + "/zplmap.tex", QByteArray("zplr8r ") + name + " <zplr8a.pfb\n");
+        writeFile(work + "/t1zpl.fd", "\\DeclareFontFamily{T1}{zpl}{}\n");
+        class FontInstWindow* window = FontInstWindow();
+        window->show();
+        window->workFolder = work;
+        window->TextField3->setText("zpl");
+        window->TextField1[0]->setText("urw");
+        window->TextField1[1]->setText("Fam");
+
+        EXPECT_FALSE(window->Make());
+        ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join('|').toStdString();
+        EXPECT_TRUE(ui.texts[0].contains(QString::fromUtf8(name)) &&
+                    ui.texts[0].contains("Fam.map"))
+            << ui.texts[0].toStdString();
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
+    }
+}
+
 // fontinst's runs can end well and leave no metric at all (a font without its
 // AFM file): Make then refuses to build a tree, enables no Install and says
 // nothing is done.
