@@ -38,7 +38,7 @@ BusyRuns::~BusyRuns()
 
 namespace {
 
-int queryBoundMs = 30000;
+int queryBoundMs = kDefaultTimeoutMs;
 
 } // namespace
 
@@ -69,7 +69,7 @@ void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& res
 // The time-out in milliseconds a run waits with; kNoTimeout for none.
 int resolvedTimeout(int timeoutMs, bool job)
 {
-    if (timeoutMs == kDefaultTimeoutMs)
+    if (timeoutMs == kByRunKind)
         return job ? kNoTimeout : queryBoundMs;
     if (timeoutMs == kQueryTimeout)
         return queryBoundMs;

@@ -10,14 +10,17 @@
 
 namespace Platform {
 
+// The bound of a query (anything that only reads), in milliseconds.
+inline constexpr int kDefaultTimeoutMs = 30000;
+
 // A run's time-out: milliseconds, or one of these.
 inline constexpr int kNoTimeout = -1;    // waits for as long as the program runs
 inline constexpr int kQueryTimeout = -2; // a query's bound, queryTimeoutMs()
-// By the kind of step: within a BusyRuns scope the run is the user's job and
+// By the kind of run: within a BusyRuns scope the run is the user's job and
 // waits without a fixed kill; otherwise it is a query, bound as kQueryTimeout.
-inline constexpr int kDefaultTimeoutMs = -3;
+inline constexpr int kByRunKind = -3;
 
-// The bound of a query: 30000 ms.
+// The bound of a query: kDefaultTimeoutMs.
 int queryTimeoutMs();
 // Replaces the bound of a query; for tests, which make it short.
 void setQueryTimeoutMs(int timeoutMs);
@@ -37,12 +40,12 @@ enum class ErrorChannel { Merged, Apart };
 // output; one killed by a signal (a time-out, a stop) gives 128 + the signal.
 
 // Runs a command line with /bin/sh -c.
-ProcessResult runShell(const QString& commandLine, int timeoutMs = kDefaultTimeoutMs);
+ProcessResult runShell(const QString& commandLine, int timeoutMs = kByRunKind);
 
 // Runs a program with an argument list (no shell), in workDir when given;
 // environment holds "NAME=value" entries that replace or join the program's own.
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
+                         const QString& workDir = {}, int timeoutMs = kByRunKind,
                          ErrorChannel errorChannel = ErrorChannel::Merged,
                          const QStringList& environment = {});
 
@@ -58,7 +61,7 @@ struct OutputCount {
 // without the event loop, so without a stop; within a BusyRuns scope the limit
 // alone bounds it.
 OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
-                        int timeoutMs = kDefaultTimeoutMs);
+                        int timeoutMs = kByRunKind);
 
 // Runs a program like runProgram, without a time-out, with the event loop
 // running while it waits (see busywait.h), under the busy state naming what:

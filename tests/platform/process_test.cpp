@@ -255,9 +255,9 @@ TEST(RunShell, AJobRunsPastTheBoundOfAQueryAndEndsWhole)
         int timeoutMs;
         bool killed;
     } cases[] = {
-        {"a query by default", false, Platform::kDefaultTimeoutMs, true},
+        {"a query by default", false, Platform::kByRunKind, true},
         {"a query by name", false, Platform::kQueryTimeout, true},
-        {"a job", true, Platform::kDefaultTimeoutMs, false},
+        {"a job", true, Platform::kByRunKind, false},
         {"a query within a job", true, Platform::kQueryTimeout, true},
     };
     for (const auto& c : cases) {
