@@ -12,6 +12,7 @@
 #include "platform/busywait.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/tdsarchive.h"
@@ -45,6 +46,7 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 
 bool MinionProInstall::run()
 {
+    const Platform::BusyRuns busy(u"Install"_s);
     if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
         !convertFonts())
         return false;
