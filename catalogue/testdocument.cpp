@@ -5,6 +5,7 @@
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
 
@@ -34,6 +35,7 @@ bool write(const QString& path, const QString& text)
 
 bool typesetAndOpen(const QString& folder, const QString& stem)
 {
+    const Platform::BusyRuns busy(u"Typesetting the test document"_s);
     // The failure report names the folder the run was in.
     const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"pdflatex"_s),
                                                 pdflatexArguments(stem), folder, false);

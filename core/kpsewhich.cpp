@@ -88,7 +88,7 @@ Platform::ProcessResult kpsewhichRun(const QStringList& arguments,
                                      Platform::ErrorChannel errorChannel, const QString& folder)
 {
     return Platform::runProgram(Platform::texProgram(u"kpsewhich"_s), arguments, folder,
-                                Platform::kDefaultTimeoutMs, errorChannel);
+                                Platform::kQueryTimeout, errorChannel);
 }
 
 Platform::ProcessResult runKpsewhich(const QStringList& arguments, const QString& folder)

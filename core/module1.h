@@ -20,7 +20,8 @@ namespace Module1 {
 // runner names mirror in Module1::sh.
 struct Shell {
     int errorCode = 0;
-    QString result; // the whole output, untrimmed
+    QString result;       // the whole output, untrimmed
+    bool stopped = false; // the user stopped it (errorCode is then not 0)
 
     bool ok() const { return errorCode == 0; }
     // The trimmed output of a run that ended with 0, "" otherwise.

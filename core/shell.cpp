@@ -35,12 +35,17 @@ QString failureReport(const QString& cmd, const Shell& run)
 
 } // namespace
 
+QString stoppedMessage(const QString& cmd)
+{
+    return u"Stopped: "_s + cmd;
+}
+
 Shell shellRun(const QString& cmd, bool report)
 {
-    // A time-out counts as a failure: the platform reports it with a non-zero
-    // exit code.
+    // A time-out or a stop counts as a failure: the platform reports it with a
+    // non-zero exit code.
     const Platform::ProcessResult r = Platform::runShell(kPathPrefix + cmd);
-    const Shell run{r.exitCode, QString::fromUtf8(r.output)};
+    const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped};
     if (!run.ok() && report)
         showFailure(cmd, run);
     return run;
@@ -54,6 +59,11 @@ QString doShell(const QString& cmd)
 
 void showFailure(const QString& cmd, const Shell& run)
 {
+    // The user's own cancellation is no failure to report: it is confirmed.
+    if (run.stopped) {
+        Ui::message(stoppedMessage(cmd));
+        return;
+    }
     const QString report = failureReport(cmd, run);
     if (programHooks.showFailureReport)
         programHooks.showFailureReport(report);

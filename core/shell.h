@@ -21,10 +21,12 @@ Shell shellRun(const QString& cmd, bool report);
 // when the exit code is not 0.
 QString doShell(const QString& cmd);
 // Shows the failure report of run, a run of cmd, modally in the text window,
-// as doShell does.
+// as doShell does; a run the user stopped is told as stopped instead.
 void showFailure(const QString& cmd, const Shell& run);
 // The same for the last run mirrored in Module1::sh.
 void showFailure(const QString& cmd);
+// What a run of cmd that the user stopped is told with.
+QString stoppedMessage(const QString& cmd);
 // Makes the folders with their parents, in the program, as "mkdir -p" would:
 // the outcome as a run (1 and mkdir's messages when one could not be made).
 // With report the failure is shown as a failed mkdir command is.

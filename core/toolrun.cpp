@@ -16,9 +16,9 @@ Shell toolRun(const QString& program, const QStringList& arguments, const QStrin
               bool report, const QStringList& environment)
 {
     const Platform::ProcessResult r =
-        Platform::runProgram(program, arguments, workDir, Platform::kDefaultTimeoutMs,
+        Platform::runProgram(program, arguments, workDir, Platform::kByRunKind,
                              Platform::ErrorChannel::Merged, environment);
-    const Shell run{r.exitCode, QString::fromUtf8(r.output)};
+    const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped};
     if (!run.ok() && report)
         showFailure(toolCommandText(program, arguments), run);
     return run;

@@ -4,9 +4,6 @@
 
 #include <QProcess>
 
-#include <csignal>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace Module1 {
@@ -29,26 +26,18 @@ struct ShellResult {
     QString output;
 };
 
-// The command runs in a process group of its own, so that a time-out stops
-// whatever it started too. It reads nothing: its input is closed.
+// The command reads nothing: its input is closed. It copies the user's
+// installation, which takes as long as it takes: the run waits for its end.
 ShellResult runShell(const QString& command)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(u"/bin/sh"_s, {u"-c"_s, command});
     if (!process.waitForStarted())
         return {127, process.errorString()};
     ShellResult result;
-    if (!process.waitForFinished(kShellTimeoutMs)) {
-        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished();
-        result.output = QString::fromLocal8Bit(process.readAll()) +
-                        u"Stopped after %1 seconds."_s.arg(kShellTimeoutMs / 1000);
-        result.exitCode = 124;
-        return result;
-    }
+    process.waitForFinished(-1);
     result.output = QString::fromLocal8Bit(process.readAll());
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return result;

@@ -15,13 +15,10 @@ inline const QString crlf = QStringLiteral("\r\n");
 // else at the one it holds; blank lines at the end are dropped.
 QStringList parse(const QString& text);
 
-// Runs a command line through /bin/sh and waits for it (30 s at most). Exit
+// Runs a command line through /bin/sh and waits for its end. Exit
 // codes 0 and 255 give the output lines (error stream included); any other
 // code shows "While running command ..., error code: N" with the output and
 // ends the installer (throws InstallerEnded).
 QStringList doshell(const QString& command, Notices& notices);
-
-// The time a command may run before its process group is killed.
-inline constexpr int kShellTimeoutMs = 30000;
 
 } // namespace Module1

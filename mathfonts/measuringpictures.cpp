@@ -8,6 +8,7 @@
 #include "mathfonts/masterfolder.h"
 #include "mathfonts/supporttree.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -123,6 +124,7 @@ std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCod
 
 bool renderPictures(const QString& workFolder, const QString& stem, int dpi)
 {
+    const Platform::BusyRuns busy(u"Making the pictures"_s);
     return runWithSupport(Platform::texProgram(u"latex"_s), {stem}, workFolder) &&
            Module1::runTool(Platform::texProgram(u"dvipng"_s),
                             {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), stem}, workFolder,

@@ -17,10 +17,10 @@ BusyState* busyState = nullptr;
 // Begins the busy state for the life of the object.
 class BusyScope {
 public:
-    explicit BusyScope(const QString& what) : m_state(busyState)
+    BusyScope(const QString& what, const std::function<void()>& stop) : m_state(busyState)
     {
         if (m_state)
-            m_state->begin(what);
+            m_state->begin(what, stop);
     }
     ~BusyScope()
     {
@@ -41,17 +41,27 @@ void setBusyState(BusyState* state)
     busyState = state;
 }
 
-void waitUntil(const QString& what, const std::function<bool()>& finished, QProcess* process)
+WaitEnd waitUntil(const QString& what, const std::function<bool()>& finished, QProcess* process,
+                  StopOffer stopOffer)
 {
     if (finished())
-        return;
+        return WaitEnd::Finished;
     if (!QCoreApplication::instance()) {
+        // Nobody could ask for a stop.
         while (!finished())
             QThread::msleep(kPollMs);
-        return;
+        return WaitEnd::Finished;
     }
-    const BusyScope busy(what);
     QEventLoop loop;
+    bool stopped = false;
+    std::function<void()> stop;
+    if (stopOffer == StopOffer::Offered) {
+        stop = [&] {
+            stopped = true;
+            loop.quit();
+        };
+    }
+    const BusyScope busy(what, stop);
     const auto check = [&] {
         if (finished())
             loop.quit();
@@ -62,6 +72,7 @@ void waitUntil(const QString& what, const std::function<bool()>& finished, QProc
         QObject::connect(process, &QProcess::finished, &loop, check);
     poll.start(kPollMs);
     loop.exec();
+    return stopped ? WaitEnd::Stopped : WaitEnd::Finished;
 }
 
 } // namespace Platform

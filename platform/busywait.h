@@ -15,8 +15,9 @@ namespace Platform {
 class BusyState {
 public:
     virtual ~BusyState() = default;
-    // The wait begins; what names what runs.
-    virtual void begin(const QString& what) = 0;
+    // The wait begins; what names what runs. With stop, the user may end the
+    // wait early: the state calls stop when asked to.
+    virtual void begin(const QString& what, const std::function<void()>& stop) = 0;
     // The wait has ended.
     virtual void end() = 0;
 };
@@ -24,11 +25,18 @@ public:
 // Installs the busy state shown during waits (not owned); nullptr shows none.
 void setBusyState(BusyState* state);
 
+// Whether the user may end a wait early ("Stop" in the busy state).
+enum class StopOffer { None, Offered };
+// How a wait ended.
+enum class WaitEnd { Finished, Stopped };
+
 // Returns once finished() is true, checking it at short intervals; the event
 // loop runs in between (without an application object it sleeps instead).
 // With a process, finished() is also checked the moment it ends, so that a
-// run is not held back until the next check.
-void waitUntil(const QString& what, const std::function<bool()>& finished,
-               QProcess* process = nullptr);
+// run is not held back until the next check. With StopOffer::Offered the
+// busy state offers to stop the wait; a stop ends it at once (the caller ends
+// what it waited for).
+WaitEnd waitUntil(const QString& what, const std::function<bool()>& finished,
+                  QProcess* process = nullptr, StopOffer stopOffer = StopOffer::None);
 
 } // namespace Platform

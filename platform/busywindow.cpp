@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -17,7 +19,7 @@ constexpr int kTextWidth = 460;
 
 } // namespace
 
-BusyWindow::BusyWindow() : m_text(new QLabel(this))
+BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"Stop"_s, this))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
@@ -29,26 +31,32 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this))
     auto* activity = new QProgressBar(this);
     activity->setRange(0, 0); // moves for as long as the wait lasts
     activity->setTextVisible(false);
+    m_stop->setAutoDefault(false);
+    connect(m_stop, &QPushButton::clicked, this, &BusyWindow::stopClicked);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_stop);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(activity);
+    layout->addLayout(buttons);
 }
 
-void BusyWindow::begin(const QString& what)
+void BusyWindow::begin(const QString& what, const std::function<void()>& stop)
 {
-    ++m_depth;
-    m_text->setText(what);
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
+    m_waits.append({what, stop});
+    showWait(m_waits.last());
 }
 
 void BusyWindow::end()
 {
-    if (m_depth > 0 && --m_depth == 0)
+    if (m_waits.isEmpty())
+        return;
+    m_waits.removeLast();
+    if (m_waits.isEmpty())
         hide();
+    else
+        showWait(m_waits.last());
 }
 
 QString BusyWindow::text() const
@@ -56,9 +64,30 @@ QString BusyWindow::text() const
     return m_text->text();
 }
 
+void BusyWindow::showWait(const Wait& wait)
+{
+    m_text->setText(wait.what);
+    m_stop->setVisible(bool(wait.stop));
+    m_stop->setEnabled(true);
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+}
+
+void BusyWindow::stopClicked()
+{
+    if (m_waits.isEmpty() || !m_waits.last().stop)
+        return;
+    // One stop per wait: the wait ends as soon as its loop comes round.
+    m_stop->setEnabled(false);
+    m_waits.last().stop();
+}
+
 void BusyWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_depth > 0)
+    if (!m_waits.isEmpty())
         event->ignore();
     else
         QWidget::closeEvent(event);

@@ -1,13 +1,15 @@
 #pragma once
 // The busy state of the desktop: while the program waits for commands, a small
 // application-modal window names them and shows that work goes on, and the
-// other windows take no input (they still repaint).
+// other windows take no input (they still repaint). For a wait that may be
+// ended early it offers "Stop".
 #include "platform/busywait.h"
 
-#include <QPointer>
+#include <QList>
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 namespace Platform {
 
@@ -15,7 +17,7 @@ class BusyWindow : public QWidget, public BusyState {
 public:
     BusyWindow();
 
-    void begin(const QString& what) override;
+    void begin(const QString& what, const std::function<void()>& stop) override;
     void end() override;
 
     // The text naming what runs.
@@ -26,8 +28,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One wait; an inner one hides the outer until it ends.
+    struct Wait {
+        QString what;
+        std::function<void()> stop;
+    };
+    void showWait(const Wait& wait);
+    void stopClicked();
+
     QLabel* m_text;
-    int m_depth = 0;
+    QPushButton* m_stop;
+    QList<Wait> m_waits;
 };
 
 } // namespace Platform

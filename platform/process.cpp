@@ -20,10 +20,11 @@ namespace Platform {
 // The innermost BusyRuns scope alive; nullptr for none.
 class BusyRunsAccess {
 public:
-    static const BusyRuns* innermost;
+    static BusyRuns* innermost;
     static const QString& what(const BusyRuns& scope) { return scope.m_what; }
+    static void markStopped(BusyRuns& scope) { scope.m_stopped = true; }
 };
-const BusyRuns* BusyRunsAccess::innermost = nullptr;
+BusyRuns* BusyRunsAccess::innermost = nullptr;
 
 BusyRuns::BusyRuns(const QString& what) : m_outer(BusyRunsAccess::innermost), m_what(what)
 {
@@ -33,6 +34,22 @@ BusyRuns::BusyRuns(const QString& what) : m_outer(BusyRunsAccess::innermost), m_
 BusyRuns::~BusyRuns()
 {
     BusyRunsAccess::innermost = m_outer;
+}
+
+namespace {
+
+int queryBoundMs = kDefaultTimeoutMs;
+
+} // namespace
+
+int queryTimeoutMs()
+{
+    return queryBoundMs;
+}
+
+void setQueryTimeoutMs(int timeoutMs)
+{
+    queryBoundMs = timeoutMs;
 }
 
 namespace {
@@ -49,41 +66,60 @@ void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& res
         result.errors = process.readAllStandardError();
 }
 
-// Waits for the end of a started process; false when it did not end in time.
-using FinishWait = std::function<bool(QProcess&)>;
+// The time-out in milliseconds a run waits with; kNoTimeout for none.
+int resolvedTimeout(int timeoutMs, bool job)
+{
+    if (timeoutMs == kByRunKind)
+        return job ? kNoTimeout : queryBoundMs;
+    if (timeoutMs == kQueryTimeout)
+        return queryBoundMs;
+    return timeoutMs < 0 ? kNoTimeout : timeoutMs;
+}
+
+// How the wait for a started process ended.
+enum class Ending { Finished, TimedOut, Stopped };
+// Waits for the end of a started process.
+using FinishWait = std::function<Ending(QProcess&)>;
 
 bool hasEnded(QProcess& process)
 {
     return process.state() == QProcess::NotRunning || process.waitForFinished(0);
 }
 
-// Within a BusyRuns scope the wait runs the event loop; command names the run.
-FinishWait withTimeout(int timeoutMs, const std::function<QString()>& command)
+// Outside a BusyRuns scope, or without an application object, the wait
+// blocks; within one it runs the event loop under the busy state, which offers
+// a stop. command names the run.
+FinishWait finishWait(int timeoutMs, const std::function<QString()>& command)
 {
-    const BusyRuns* busy = BusyRunsAccess::innermost;
+    BusyRuns* busy = BusyRunsAccess::innermost;
+    const int bound = resolvedTimeout(timeoutMs, busy != nullptr);
     if (!busy || !QCoreApplication::instance()) {
-        return [timeoutMs](QProcess& process) {
-            return process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs);
+        return [bound](QProcess& process) {
+            return process.waitForFinished(bound) ? Ending::Finished : Ending::TimedOut;
         };
     }
     const QString what = BusyRunsAccess::what(*busy) + u'\n' + command();
-    return [timeoutMs, what](QProcess& process) {
+    return [bound, what, busy](QProcess& process) {
         QElapsedTimer clock;
         clock.start();
         bool late = false;
-        waitUntil(
+        const WaitEnd end = waitUntil(
             what,
             [&] {
-                late = !hasEnded(process) && timeoutMs >= 0 && clock.elapsed() > timeoutMs;
+                late = !hasEnded(process) && bound >= 0 && clock.elapsed() > bound;
                 return late || process.state() == QProcess::NotRunning;
             },
-            &process);
-        return !late;
+            &process, StopOffer::Offered);
+        if (end == WaitEnd::Stopped && !hasEnded(process)) {
+            BusyRunsAccess::markStopped(*busy);
+            return Ending::Stopped;
+        }
+        return late ? Ending::TimedOut : Ending::Finished;
     };
 }
 
 // Starts process reading /dev/null, so a program that asks for input stops at
-// once, and leading a process group of its own, so that a time-out can end
+// once, and leading a process group of its own, so that a time-out or a stop ends
 // whatever it started in the background as well. False when it did not start.
 bool start(QProcess& process, ErrorChannel errorChannel)
 {
@@ -120,9 +156,10 @@ ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
         result.output = process.errorString().toLocal8Bit();
         return result;
     }
-    if (!waitForFinished(process)) {
+    if (const Ending ending = waitForFinished(process); ending != Ending::Finished) {
         killGroup(process);
-        result.timedOut = true;
+        result.timedOut = ending == Ending::TimedOut;
+        result.stopped = ending == Ending::Stopped;
         result.exitCode = kSignalExitBase + SIGKILL;
         readOutput(process, errorChannel, result);
         return result;
@@ -139,7 +176,7 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs)
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
     process.setArguments({u"-c"_s, commandLine});
-    return run(process, withTimeout(timeoutMs, [&commandLine] { return commandLine; }));
+    return run(process, finishWait(timeoutMs, [&commandLine] { return commandLine; }));
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
@@ -158,7 +195,7 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
         process.setProcessEnvironment(variables);
     }
     return run(process,
-               withTimeout(timeoutMs, [&] { return shqJoin(QStringList{program} + arguments); }),
+               finishWait(timeoutMs, [&] { return shqJoin(QStringList{program} + arguments); }),
                errorChannel);
 }
 
@@ -174,8 +211,9 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
         result.errors = process.errorString().toLocal8Bit();
         return result;
     }
-    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                : QDeadlineTimer(timeoutMs));
+    const int bound = resolvedTimeout(timeoutMs, BusyRunsAccess::innermost != nullptr);
+    const QDeadlineTimer deadline(bound < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                            : QDeadlineTimer(bound));
     for (;;) {
         // Read in pieces and dropped: the output never gathers in memory.
         result.bytes += process.readAllStandardOutput().size();
@@ -214,7 +252,7 @@ ProcessResult runProgramWaiting(const QString& what, const QString& program,
     return run(process, [&what](QProcess& started) {
         waitUntil(
             what, [&started] { return hasEnded(started); }, &started);
-        return true;
+        return Ending::Finished;
     });
 }
 

@@ -1,36 +1,51 @@
 #pragma once
-// Runs outside programs synchronously: every child reads /dev/null, runs in a
-// process group of its own and is killed with that group when it outlives the
-// time-out, which counts as a failure.
+// Runs outside programs synchronously: every child reads /dev/null and runs in
+// a process group of its own. Two kinds of run: a query (anything that only
+// reads) is killed with its group when it outlives its time-out, which counts
+// as a failure; a job the user started (a BusyRuns scope) has no fixed kill and
+// runs until it ends or the user stops it.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace Platform {
 
+// The bound of a query (anything that only reads), in milliseconds.
 inline constexpr int kDefaultTimeoutMs = 30000;
+
+// A run's time-out: milliseconds, or one of these.
+inline constexpr int kNoTimeout = -1;    // waits for as long as the program runs
+inline constexpr int kQueryTimeout = -2; // a query's bound, queryTimeoutMs()
+// By the kind of run: within a BusyRuns scope the run is the user's job and
+// waits without a fixed kill; otherwise it is a query, bound as kQueryTimeout.
+inline constexpr int kByRunKind = -3;
+
+// The bound of a query: kDefaultTimeoutMs.
+int queryTimeoutMs();
+// Replaces the bound of a query; for tests, which make it short.
+void setQueryTimeoutMs(int timeoutMs);
 
 struct ProcessResult {
     int exitCode = 0;      // the program's exit status; non-zero on any failure
     QByteArray output;     // standard output and standard error, merged, untrimmed
     bool timedOut = false; // killed after the time-out (exitCode is then non-zero)
     QByteArray errors;     // standard error, when it was asked for apart
+    bool stopped = false;  // stopped by the user (exitCode is then non-zero)
 };
 
 // Whether standard error joins standard output or is kept apart in errors.
 enum class ErrorChannel { Merged, Apart };
 
 // A program that cannot be started gives exit code 127 and the reason as its
-// output; one killed by a signal gives 128 + the signal. A negative timeoutMs
-// waits without a limit (for hand-overs where the user authenticates).
+// output; one killed by a signal (a time-out, a stop) gives 128 + the signal.
 
 // Runs a command line with /bin/sh -c.
-ProcessResult runShell(const QString& commandLine, int timeoutMs = kDefaultTimeoutMs);
+ProcessResult runShell(const QString& commandLine, int timeoutMs = kByRunKind);
 
 // Runs a program with an argument list (no shell), in workDir when given;
 // environment holds "NAME=value" entries that replace or join the program's own.
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
-                         const QString& workDir = {}, int timeoutMs = kDefaultTimeoutMs,
+                         const QString& workDir = {}, int timeoutMs = kByRunKind,
                          ErrorChannel errorChannel = ErrorChannel::Merged,
                          const QStringList& environment = {});
 
@@ -42,9 +57,11 @@ struct OutputCount {
     QByteArray errors;      // standard error
 };
 // Runs a program like runProgram and counts what it writes to standard output;
-// once more than limit bytes came, its process group is killed.
+// once more than limit bytes came, its process group is killed. It waits
+// without the event loop, so without a stop; within a BusyRuns scope the limit
+// alone bounds it.
 OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
-                        int timeoutMs = kDefaultTimeoutMs);
+                        int timeoutMs = kByRunKind);
 
 // Runs a program like runProgram, without a time-out, with the event loop
 // running while it waits (see busywait.h), under the busy state naming what:
@@ -52,11 +69,15 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
 ProcessResult runProgramWaiting(const QString& what, const QString& program,
                                 const QStringList& arguments, const QString& workDir = {});
 
-// While one lives, runShell and runProgram wait for their program with the
-// event loop running, under the busy state naming what and the command (see
-// busywait.h), time-out unchanged: for a step the user started in a window
-// that runs for seconds, so that the windows keep painting and take no input
-// meanwhile. Scopes nest; the innermost names the step.
+// The user's job: while one lives, the runs of runShell and runProgram with
+// the default time-out have no fixed kill (queries keep an explicit bound).
+// With an application object they wait with the event loop running, under the
+// busy state naming what and the command (see busywait.h), which offers to
+// stop them: a stopped run's process group is killed and the run reports
+// stopped, to be handled as the user's cancellation (the clean-up of a
+// failure). So the windows keep painting and take no input meanwhile. Without
+// an application object (no window) the runs simply wait. Scopes nest; the
+// innermost names the step.
 class BusyRuns {
 public:
     explicit BusyRuns(const QString& what);
@@ -64,9 +85,13 @@ public:
     BusyRuns(const BusyRuns&) = delete;
     BusyRuns& operator=(const BusyRuns&) = delete;
 
+    // Whether the user stopped a run of this scope.
+    bool stopped() const { return m_stopped; }
+
 private:
-    const BusyRuns* m_outer;
+    BusyRuns* m_outer;
     QString m_what;
+    bool m_stopped = false;
     friend class BusyRunsAccess;
 };
 

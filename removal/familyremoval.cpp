@@ -187,6 +187,7 @@ int editPersonalConfig(const QString& configPath, const QString& mapName, QStrin
 
 QString removeFamily(const Request& request)
 {
+    const Platform::BusyRuns busy(u"Removing the family"_s);
     if (const QString refusal = nameRefusal(request); !refusal.isEmpty()) {
         Ui::message(refusal);
         return {};

@@ -20,7 +20,7 @@ constexpr int kNoLink = 1;
 
 Platform::ProcessResult run(const ProgramCall& call)
 {
-    return Platform::runProgram(call.program, call.arguments, {}, Platform::kDefaultTimeoutMs,
+    return Platform::runProgram(call.program, call.arguments, {}, Platform::kByRunKind,
                                 Platform::ErrorChannel::Apart);
 }
 
@@ -32,6 +32,7 @@ UnpackResult failed(const Platform::ProcessResult& result)
 UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString& workFolder,
                          qint64 limit)
 {
+    const Platform::BusyRuns busy(u"Unpacking the archive"_s);
     const Platform::ProcessResult listed = run(listMembersCall(kind, archive));
     if (listed.exitCode != 0)
         return failed(listed);

@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
+#include "platform/process.h"
 #include "platform/shq.h"
 
 #include <QRegularExpression>
@@ -33,6 +34,7 @@ QString unpackCommand(const QString& target, const QString& archive, bool privil
 
 int packTree(const QString& folder, const QString& stem)
 {
+    const Platform::BusyRuns busy(u"Packing the tree"_s);
     if (!isPlainStem(stem))
         return 1;
     return Module1::shellRun(packCommand(folder, stem), true).errorCode;
@@ -40,6 +42,7 @@ int packTree(const QString& folder, const QString& stem)
 
 int unpackTree(const QString& target, const QString& archive)
 {
+    const Platform::BusyRuns busy(u"Unpacking the tree"_s);
     return Module1::shellRun(unpackCommand(target, archive, false), false).errorCode;
 }
 

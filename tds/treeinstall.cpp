@@ -4,6 +4,7 @@
 #include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 #include "tds/stagedmove.h"
 #include "tds/stagedtree.h"
@@ -106,6 +107,7 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
 
 bool TreeInstall::copy(const QString& folder) const
 {
+    const Platform::BusyRuns busy(u"Copying the tree"_s);
     if (m_target.path.isEmpty())
         return false;
     if (const QString refused = refusedCopy(folder, m_target.path); !refused.isEmpty()) {

@@ -33,6 +33,7 @@ bool TreeMove::systemVariant()
 
 bool TreeMove::run()
 {
+    const Platform::BusyRuns busy(u"Moving the trees"_s);
     QList<Tree> sources = {{u"TEXMFVAR"_s, Module1::texmfvar, false, {}}};
     if (m_options.systemMove && !m_options.impermanentOnly)
         sources << Tree{u"TEXMFHOME"_s, Module1::texmfhome, false, {}};

@@ -21,6 +21,7 @@ struct TraceState {
     QStringList problemfiles;  // each once, in the order found
     bool showsearch = false;   // offer the search for problem files
     bool stoptrace = false;    // pass 0 found no default encoding: stop
+    bool stopped = false;      // the user stopped a pass's run: no report
     QString mainenc;           // the default encoding of pass 0
     QString mainRmDefault;     // the roman family and encoding of pass 0,
     QString mainEncDefault;    // for the sample

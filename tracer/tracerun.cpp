@@ -31,6 +31,8 @@ TraceState run(const QString& folder, const TraceOptions& options)
 {
     const QDir dir(folder);
     const QString pdflatex = Platform::texProgram(u"pdflatex"_s);
+    // The passes typeset for seconds each: the user may stop them.
+    const Platform::BusyRuns busy(u"Trace"_s);
     TraceState trace;
     const int last = TraceDocument::lastPass(options);
     for (int n = 0; n <= last; ++n) {
@@ -48,8 +50,13 @@ TraceState run(const QString& folder, const TraceOptions& options)
         // A run that writes no log must never show an earlier trace's log.
         const QString logName = TraceDocument::fileName(n, u".log"_s);
         QFile::remove(dir.filePath(logName));
-        pass.runcode =
-            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder).exitCode;
+        const Platform::ProcessResult pdf =
+            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder);
+        if (pdf.stopped) {
+            trace.stopped = true;
+            break;
+        }
+        pass.runcode = pdf.exitCode;
         const std::optional<QString> log = readLog(dir.filePath(logName));
         if (!log) {
             Ui::message(u"Unable to find "_s + logName);

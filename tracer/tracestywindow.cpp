@@ -272,6 +272,11 @@ void TraceSty::parsesty(const QStringList& /*packages: the documents carry the w
 
 void TraceSty::showTrace(const TraceState& trace)
 {
+    // A stopped trace has nothing to report or to sample.
+    if (trace.stopped) {
+        TextArea1->setPlainText(u"The trace was stopped."_s);
+        return;
+    }
     rmdefault = trace.lastDefaults.rm;
     encdefault = trace.lastDefaults.enc;
     sfdefault = trace.lastDefaults.sf;

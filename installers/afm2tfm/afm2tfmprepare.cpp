@@ -35,7 +35,7 @@ std::optional<QString> runAfm2tfm(const QStringList& arguments, const QString& w
 {
     const QString program = Platform::texProgram(u"afm2tfm"_s);
     const Platform::ProcessResult run = Platform::runProgram(
-        program, arguments, work, Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        program, arguments, work, Platform::kByRunKind, Platform::ErrorChannel::Apart);
     if (run.exitCode != 0) {
         Module1::showFailure(Module1::toolCommandText(program, arguments),
                              {run.exitCode, QString::fromUtf8(run.output + run.errors)});

@@ -9,6 +9,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/texname.h"
 #include "platform/ui.h"
 #include "tds/tdslayout.h"
@@ -36,6 +37,7 @@ MakeStep::MakeStep(Input input, const FontinstFiles& files, Hooks hooks)
 
 bool MakeStep::run()
 {
+    const Platform::BusyRuns busy(u"Make"_s);
     if (!checkNames() || !runPltotf() || !runVptovf() || !checkMetrics() || !writeMapAndPackage() ||
         !patchFdFiles())
         return false;

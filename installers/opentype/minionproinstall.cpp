@@ -14,6 +14,7 @@
 #include "platform/busywait.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/texname.h"
 #include "platform/treewalk.h"
 #include "platform/ui.h"
@@ -49,6 +50,7 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 
 bool MinionProInstall::run()
 {
+    const Platform::BusyRuns busy(u"Install"_s);
     if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
         !convertFonts())
         return false;

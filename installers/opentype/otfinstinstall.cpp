@@ -79,6 +79,7 @@ OtfinstInstall::OtfinstInstall(Input input, Hooks hooks)
 
 bool OtfinstInstall::run()
 {
+    const Platform::BusyRuns busy(u"Install"_s);
     // The names are checked before anything changes. The short name names the
     // zip, the map and a folder of the tree.
     if (!isPlainComponent(m_in.shortname)) {

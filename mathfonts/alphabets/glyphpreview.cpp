@@ -6,6 +6,7 @@
 #include "mathfonts/alphabets/stynamecheck.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 #include "tds/stagedtree.h"
 
@@ -90,6 +91,7 @@ QString newestWorkFolder(const QString& documents)
 
 QString makeGlyphPreview(const PreviewRequest& request)
 {
+    const Platform::BusyRuns busy(u"Making the preview"_s);
     const QString folder = newestWorkFolder(request.documents);
     if (folder.isEmpty())
         return {};

@@ -5,6 +5,7 @@
 #include "mathfonts/supporttree.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@ QByteArray glyphTestDocument(const QString& styName, int kind)
 
 bool runGlyphTest(const QString& workFolder, const QString& styName, int kind)
 {
+    const Platform::BusyRuns busy(u"Test"_s);
     if (workFolder.isEmpty() || !QFileInfo(workFolder).isDir()) {
         Ui::message(u"No work folder of a build to test in: "_s +
                     QDir::toNativeSeparators(workFolder));

@@ -8,6 +8,7 @@
 #include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 #include "tds/treeinstall.h"
 
@@ -64,6 +65,7 @@ QList<PackageFile> packageFiles(const QString& berry)
 
 bool typesetGlyphTest(const QString& work, const QString& berry)
 {
+    const Platform::BusyRuns busy(u"Test"_s);
     const QByteArray text =
         "\\def\\xxxxxx{" + packageName(berry).toUtf8() + "}\n\\input mt2testfile.tex\n";
     QString error;

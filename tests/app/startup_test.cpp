@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -80,7 +81,7 @@ TEST_F(StartupTest, StepsRunInOrderAndTheMainWindowIsActivatedOnlyByTheEventLoop
 
     // Nothing has activated the main window yet: that is the event loop's.
     EXPECT_FALSE(Window1()->activated);
-    EXPECT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+    EXPECT_TRUE(waitForEvent([] { return Window1()->activated; }));
     EXPECT_EQ(ui.modalTitles, QStringList{"Preferences"});
     // The loop's first round also asks for the main window in front, for
     // desktops that do not activate new windows themselves.
@@ -121,7 +122,7 @@ TEST_F(StartupTest, DialogsOfTheScanDoNotLetTheMainWindowSetItselfUpEarly)
     EXPECT_FALSE(Window1()->activated);
 
     Window1()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+    EXPECT_TRUE(waitForEvent([] { return Window1()->activated; }));
     EXPECT_EQ(ui.pendingAnswers(), 0);
 }
 

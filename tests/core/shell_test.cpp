@@ -6,8 +6,10 @@
 #include "core/toolrun.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -146,6 +148,27 @@ TEST(DoShell, ShowsAFiveLineReportForAFailingThreeLineCommand)
         shown.removeLast();
     EXPECT_EQ(shown, QStringList({"While trying to run command: " + cmd,
                                   "shell returned errorcode: 2", "one", "two", "three"}));
+}
+
+// A run the user stopped in the busy window is the user's own cancellation:
+// told as stopped, never with a failure report in the text window.
+TEST(DoShell, ARunTheUserStoppedIsToldAsStopped)
+{
+    ScriptedUi ui; // a text window fails the test
+    const Platform::BusyRuns scope("Test");
+    {
+        StopPresser presser;
+        EXPECT_EQ(doShell("sleep 300"), "");
+        EXPECT_TRUE(sh.stopped);
+        EXPECT_NE(sh.errorCode, 0);
+    }
+    {
+        StopPresser presser;
+        EXPECT_FALSE(runTool("/bin/sleep", {"300"}, {}, true));
+        EXPECT_TRUE(sh.stopped);
+    }
+    EXPECT_EQ(ui.texts, QStringList({"Stopped: sleep 300", "Stopped: '/bin/sleep' '300'"}));
+    EXPECT_TRUE(ui.modalTitles.isEmpty());
 }
 
 // A text window left open as a plain viewer still offers both answers when a

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/startup.h"
 #include "mainwindow/window1.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QStringList>
-#include <QTest>
 
 inline void startProgram(ScriptedUi& ui)
 {
     ui.onModal([](QDialog* dialog) { dialog->reject(); });
     _Startup();
     ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+    ASSERT_TRUE(waitForEvent([] { return Window1()->activated; }));
     ui.texts.clear();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/busywindow.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/busystop.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,27 @@ bool waitUntilGone(qint64 pid, int ms)
         QThread::msleep(50);
     }
     return processGone(pid);
+}
+
+// Shortens the bound of a query for the life of the object.
+class ShortQueryBound {
+public:
+    explicit ShortQueryBound(int timeoutMs) : m_saved(Platform::queryTimeoutMs())
+    {
+        Platform::setQueryTimeoutMs(timeoutMs);
+    }
+    ~ShortQueryBound() { Platform::setQueryTimeoutMs(m_saved); }
+    ShortQueryBound(const ShortQueryBound&) = delete;
+    ShortQueryBound& operator=(const ShortQueryBound&) = delete;
+
+private:
+    int m_saved;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -219,4 +241,82 @@ TEST(RunProgram, WithinABusyScopeTheEventLoopRunsUnderTheBusyWindow)
     const auto late = Platform::runShell("sleep 5", 300);
     EXPECT_TRUE(late.timedOut);
     EXPECT_NE(late.exitCode, 0);
+}
+
+// A query is killed at its bound; within a BusyRuns scope a run with the
+// default time-out is the user's job and runs past that bound to its end.
+// A query asked for by name keeps its bound within the scope too.
+TEST(RunShell, AJobRunsPastTheBoundOfAQueryAndEndsWhole)
+{
+    const ShortQueryBound bound(200);
+    const struct {
+        const char* name;
+        bool job;
+        int timeoutMs;
+        bool killed;
+    } cases[] = {
+        {"a query by default", false, Platform::kByRunKind, true},
+        {"a query by name", false, Platform::kQueryTimeout, true},
+        {"a job", true, Platform::kByRunKind, false},
+        {"a query within a job", true, Platform::kQueryTimeout, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Platform::BusyRuns> scope;
+        if (c.job)
+            scope.emplace("Install");
+        const auto result = Platform::runShell("echo begun; sleep 1; echo whole", c.timeoutMs);
+        EXPECT_EQ(result.timedOut, c.killed);
+        EXPECT_EQ(result.exitCode == 0, !c.killed);
+        EXPECT_EQ(result.output, c.killed ? "begun\n" : "begun\nwhole\n");
+        EXPECT_FALSE(result.stopped);
+    }
+    const Platform::BusyRuns scope("Install");
+    const auto program = Platform::runProgram("/bin/sh", {"-c", "sleep 1; echo whole"});
+    EXPECT_EQ(program.exitCode, 0);
+    EXPECT_EQ(program.output, "whole\n");
+}
+
+// "Stop" in the busy window ends the job's whole process group at once; the
+// run and its scope report that the user stopped it, not a time-out.
+TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath("background");
+    // Pressed once the job has started its background sleep.
+    StopPresser presser([&] { return !readFile(pidFile).isEmpty(); });
+    const Platform::BusyRuns scope("Install");
+    const auto result = Platform::runShell("sleep 300 & echo $! >" + shq(pidFile) + "; sleep 300");
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(scope.stopped());
+    EXPECT_TRUE(presser.pressedDuring().startsWith("Install\nsleep 300 &"))
+        << presser.pressedDuring().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the busy window went";
+
+    bool ok = false;
+    const qint64 background = readFile(pidFile).trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(waitUntilGone(background, 5000)) << "the background sleep outlived the stop";
+
+    // The next run of the scope runs as before.
+    EXPECT_EQ(Platform::runShell("echo next").output, "next\n");
+}
+
+// A wait on the user (a hand-over) offers no "Stop": the commands it runs
+// may not be the user's to end.
+TEST(RunProgram, AWaitingHandOverOffersNoStop)
+{
+    bool offered = true;
+    QTimer::singleShot(0, [&] {
+        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+        auto* stop = busy ? busy->findChild<QPushButton*>() : nullptr;
+        offered = !busy || (stop && stop->isVisible());
+    });
+    const auto result =
+        Platform::runProgramWaiting("Authenticating", "/bin/sh", {"-c", "sleep 0.3"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(offered);
 }

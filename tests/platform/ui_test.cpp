@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,22 +61,25 @@ TEST(QtUi, MessageShowsItsTextAsPlainText)
 }
 
 // A program's report in columns: its text in the fixed font, as plain text.
+// The box asks for the system's fixed font. Which face the machine's fonts
+// give for it (and whether that face calls itself fixed-pitch) is theirs.
 TEST(QtUi, AFixedMessageShowsItsTextInTheFixedFont)
 {
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const bool fixed : {false, true}) {
-        bool fixedPitch = !fixed;
+        bool inFixedFont = !fixed;
         whenModalShows([&](QWidget* box) {
             const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text(), "Family:\tLatin <Modern>");
-            fixedPitch = QFontInfo(label->font()).fixedPitch();
+            inFixedFont = label->font() == fixedFont;
             QTest::keyClick(box, Qt::Key_Return);
         });
         if (fixed)
             Ui::fixedMessage("Family:\tLatin <Modern>");
         else
             Ui::message("Family:\tLatin <Modern>");
-        EXPECT_EQ(fixedPitch, fixed);
+        EXPECT_EQ(inFixedFont, fixed);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tracer/custominputdialog.h"
@@ -375,6 +376,33 @@ TEST_F(TraceStyTest, RunsThatWriteNoLogNeverShowAnOldOne)
                                      "Unable to find min2.log", "Unable to find min3.log"}));
     EXPECT_EQ(w->TextArea1->toPlainText(), "");
     EXPECT_TRUE(w->PushButton3->isEnabled());
+}
+
+// A pass that typesets for long is the user's job: "Stop" in the busy window
+// ends it, and the window says the trace was stopped, with nothing to sample
+// and no later pass begun.
+TEST_F(TraceStyTest, StopEndsATraceThatTypesetsForLong)
+{
+    // A pdflatex that marks its start and then takes its time.
+    const QString bin = sandbox.root() + "/bin";
+    QDir().mkpath(bin);
+    QFile::link(QStandardPaths::findExecutable("kpsewhich"), bin + "/kpsewhich");
+    QFile script(bin + "/pdflatex");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n: > started\nexec sleep 300\n");
+    script.close();
+    QFile::setPermissions(bin + "/pdflatex", QFile::ReadOwner | QFile::ExeOwner);
+    StopPresser presser([this] { return QFileInfo::exists(tracerFile("started")); });
+    qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+    class TraceSty* w = trace(kPazo);
+    qunsetenv("KERNWICK_TEXBIN");
+    EXPECT_TRUE(presser.pressedDuring().startsWith("Trace\n'" + bin + "/pdflatex'"))
+        << presser.pressedDuring().toStdString();
+    EXPECT_EQ(w->TextArea1->toPlainText(), "The trace was stopped.");
+    EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(tracerFile("min1.tex")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(TraceStyTest, Sample)
