@@ -3,6 +3,8 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/shq.h"
+#include "tds/stagedtree.h"
+#include "tds/treemovecommands.h"
 
 #include <QRegularExpression>
 
@@ -27,13 +29,23 @@ QString packCommand(const QString& folder, const QString& stem)
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
+    // unzip writes over a file where it stands: it unpacks into a private
+    // folder instead, from which each file replaces its old one at once.
+    static const QString unpackAndCopy =
+        u"d=$(/bin/mktemp -d) || exit; "
+        "/usr/bin/unzip -qq \"$2\" -d \"$d\" && cd \"$d\" && "
+        "/usr/bin/find . -mindepth 1 -exec /bin/sh -c \"$3\" sh \"$1\" {} +; "
+        "s=$?; cd / && /bin/rm -rf -- \"$d\"; exit $s"_s;
     return u"cd "_s + shq(target) + u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) +
-           u"/usr/bin/unzip -o -qq "_s + shq(archive);
+           u"/bin/sh -c "_s + shq(unpackAndCopy) + u" sh "_s + shq(target) + u' ' + shq(archive) +
+           u' ' + shq(replacingCopyScript());
 }
 
 int packTree(const QString& folder, const QString& stem)
 {
-    if (!isPlainStem(stem))
+    // The archive keeps its members' modes, and unzip gives them back, even
+    // as root: none may be writable by others.
+    if (!isPlainStem(stem) || !normaliseModes(folder))
         return 1;
     return Module1::shellRun(packCommand(folder, stem), true).errorCode;
 }

@@ -53,12 +53,27 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
                               (withPk ? u" && /bin/mv pk fonts"_s : QString()));
 }
 
+QString replacingCopyScript()
+{
+    // A fresh temporary file beside each file's place takes the copy; the
+    // rename replaces the file, or a link in its place (never written
+    // through), at once. A folder that is there is merged.
+    return u"t=$1; shift; for f; do "
+           "if [ -d \"$f\" ]; then /bin/mkdir -p -- \"$t/$f\" || exit; "
+           "else n=$(/bin/mktemp -p \"$t/${f%/*}\" \".${f##*/}.XXXXXX\") || exit; "
+           "/bin/cp -T --remove-destination -- \"$f\" \"$n\" && "
+           "/bin/mv -fT -- \"$n\" \"$t/$f\" || { s=$?; /bin/rm -f -- \"$n\"; exit $s; }; "
+           "fi; done"_s;
+}
+
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    // Links are copied as links, and a file or link in the target is removed
-    // before its copy is written: a link there is replaced, never written through.
+    // Every path below work starts with "./", so the script can take its
+    // folder apart from its name.
     return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
-                              u"/bin/cp -RP --remove-destination -t "_s + shq(target) + u" -- *"_s);
+                              u"/usr/bin/find . -mindepth 1 -path './.*' -prune -o "
+                              "-exec /bin/sh -c "_s +
+                              shq(replacingCopyScript()) + u" sh "_s + shq(target) + u" {} +"_s);
 }
 
 QString mktexlsrCommand(const QString& tree)

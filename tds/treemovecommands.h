@@ -24,10 +24,18 @@ QString restoreUpdmapCommand(const QString& tree, const QString& archive);
 QString copyFontsCommand(const QString& tree, const QString& work);
 // Replaces the tree's "fonts" by an empty one; withPk puts "pk" back into it.
 QString emptyFontsCommand(const QString& tree, bool withPk);
-// Copies every item at the top level of work into target, an existing folder,
-// merged over what is there, links as links; privileged through sudo. A
-// folder of target that is a link makes the copy fail (see
-// Tds::refusedCopy, which the callers ask first).
+// The shell script (for sh -c) that copies the paths it is given after the
+// target ($1), each "./" and a path below the current folder, in the order
+// of a walk, into the target: folders are made or merged, and each file is
+// written to a fresh temporary name beside its place and renamed into it,
+// so that an interrupted copy leaves every file old or new, whole. It stops
+// at the first failure, with its status.
+QString replacingCopyScript();
+// Copies every item at the top level of work (names beginning with "." left
+// out) into target, an existing folder, merged over what is there, by
+// replacingCopyScript; privileged through sudo. The staged tree holds no
+// links (see Tds::refusedInstall, which the callers ask first, with
+// Tds::refusedCopy for the target's own links).
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged);
 // Rebuilds the ls-R of tree alone, through sudo (a bare mktexlsr would list
 // every tree anew).
