@@ -29,6 +29,11 @@ QString firstUnsafeEntry(const QString& folder)
 
 QString refusedCopy(const QString& folder, const QString& target)
 {
+    // The copy names each item's place by the target's path and "{}", which
+    // find replaces wherever it stands.
+    if (target.contains(u"{}"_s))
+        return target + u" holds \"{}\", which the copy cannot name: nothing was copied into "_s +
+               target + u'.';
     const QString root = QFileInfo(folder).absoluteFilePath();
     Platform::TreeWalk every;
     every.wanted = [](const Platform::WalkEntry&) { return true; };

@@ -11,7 +11,8 @@ QString firstUnsafeEntry(const QString& folder);
 
 // Why copying the items of folder into target (copyToTargetCommand) would
 // write outside target: a path there that the copy writes or enters is,
-// links resolved, outside it; "" when the copy may go ahead.
+// links resolved, outside it, or target holds "{}", which the copy's find
+// would take for the item's path; "" when the copy may go ahead.
 QString refusedCopy(const QString& folder, const QString& target);
 
 // Why the tree staged in folder may not go into target, in the user's words:

@@ -29,16 +29,12 @@ QString packCommand(const QString& folder, const QString& stem)
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
-    // unzip writes over a file where it stands: it unpacks into a private
-    // folder instead, from which each file replaces its old one at once.
-    static const QString unpackAndCopy =
-        u"d=$(/bin/mktemp -d) || exit; "
-        "/usr/bin/unzip -qq \"$2\" -d \"$d\" && cd \"$d\" && "
-        "/usr/bin/find . -mindepth 1 -exec /bin/sh -c \"$3\" sh \"$1\" {} +; "
-        "s=$?; cd / && /bin/rm -rf -- \"$d\"; exit $s"_s;
-    return u"cd "_s + shq(target) + u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) +
-           u"/bin/sh -c "_s + shq(unpackAndCopy) + u" sh "_s + shq(target) + u' ' + shq(archive) +
-           u' ' + shq(replacingCopyScript());
+    // unzip would write over each file where it stands: it unpacks into the
+    // incoming folder, from which each file replaces its old one at once.
+    return u"cd "_s + shq(target) + u" && "_s + makeIncomingCommand(target, privileged) +
+           u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/usr/bin/unzip -qq "_s +
+           shq(archive) + u" -d "_s + shq(incomingFolder(target)) + u" && "_s +
+           moveIncomingCommand(target, privileged);
 }
 
 int packTree(const QString& folder, const QString& stem)

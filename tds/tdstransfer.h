@@ -16,11 +16,10 @@ bool isPlainStem(const QString& stem);
 // out; links stored as links, never followed) into folder/stem.zip, stored
 // without compression, after removing an archive of that name.
 QString packCommand(const QString& folder, const QString& stem);
-// Unpacks the archive (an absolute path to a ".zip" file) into a private
-// temporary folder and copies what it holds into target by
-// replacingCopyScript, over what is there, then removes that folder; with
-// privileged, it runs through sudo. Nothing runs when target cannot be
-// entered.
+// Unpacks the archive (an absolute path to a ".zip" file) into
+// incomingFolder(target) and moves what it holds into target by
+// moveIncomingCommand, over what is there; with privileged, it runs through
+// sudo. Nothing runs when target cannot be entered.
 QString unpackCommand(const QString& target, const QString& archive, bool privileged);
 
 // Packs folder into folder/stem.zip through the shared runner, which shows a

@@ -53,27 +53,41 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
                               (withPk ? u" && /bin/mv pk fonts"_s : QString()));
 }
 
-QString replacingCopyScript()
+QString incomingFolder(const QString& target)
 {
-    // A fresh temporary file beside each file's place takes the copy; the
-    // rename replaces the file, or a link in its place (never written
-    // through), at once. A folder that is there is merged.
-    return u"t=$1; shift; for f; do "
-           "if [ -d \"$f\" ]; then /bin/mkdir -p -- \"$t/$f\" || exit; "
-           "else n=$(/bin/mktemp -p \"$t/${f%/*}\" \".${f##*/}.XXXXXX\") || exit; "
-           "/bin/cp -T --remove-destination -- \"$f\" \"$n\" && "
-           "/bin/mv -fT -- \"$n\" \"$t/$f\" || { s=$?; /bin/rm -f -- \"$n\"; exit $s; }; "
-           "fi; done"_s;
+    return target + u"/.kernwick-incoming"_s;
+}
+
+QString makeIncomingCommand(const QString& target, bool privileged)
+{
+    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString incoming = shq(incomingFolder(target));
+    return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -- "_s +
+           incoming;
+}
+
+QString moveIncomingCommand(const QString& target, bool privileged)
+{
+    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString incoming = shq(incomingFolder(target));
+    // find names each item "./path" below the incoming folder, and puts that
+    // path in place of "{}". The first failure ends the walk, and the status
+    // of /bin/false, handed the item, makes find's.
+    const QString inPlace = shq(target) + u"/{}"_s;
+    return inFolder(incomingFolder(target),
+                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec /bin/mkdir -p -- "_s +
+                        inPlace + u" \\; -o -exec /bin/mv -fT -- {} "_s + inPlace +
+                        u" \\; \\) -o -exec /bin/false {} + -quit && cd "_s + shq(target) +
+                        u" && "_s + sudo + u"/bin/rm -rf -- "_s + incoming);
 }
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    // Every path below work starts with "./", so the script can take its
-    // folder apart from its name.
-    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
-                              u"/usr/bin/find . -mindepth 1 -path './.*' -prune -o "
-                              "-exec /bin/sh -c "_s +
-                              shq(replacingCopyScript()) + u" sh "_s + shq(target) + u" {} +"_s);
+    // Links are copied as links; then each item replaces the one in its place.
+    return inFolder(work, makeIncomingCommand(target, privileged) + u" && "_s +
+                              (privileged ? u"/usr/bin/sudo "_s : QString()) +
+                              u"/bin/cp -RP -t "_s + shq(incomingFolder(target)) + u" -- * && "_s +
+                              moveIncomingCommand(target, privileged));
 }
 
 QString mktexlsrCommand(const QString& tree)
