@@ -71,14 +71,15 @@ QString moveIncomingCommand(const QString& target, bool privileged)
     const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
     const QString incoming = shq(incomingFolder(target));
     // find names each item "./path" below the incoming folder, and puts that
-    // path in place of "{}". The first failure ends the walk, and the status
-    // of /bin/false, handed the item, makes find's.
+    // path in place of "{}"; it runs the programs from the system's own PATH
+    // (that of sudo or pkexec for a privileged run). The first failure ends
+    // the walk, and the status of false, handed the item, makes find's.
     const QString inPlace = shq(target) + u"/{}"_s;
     return inFolder(incomingFolder(target),
-                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec /bin/mkdir -p -- "_s +
-                        inPlace + u" \\; -o -exec /bin/mv -fT -- {} "_s + inPlace +
-                        u" \\; \\) -o -exec /bin/false {} + -quit && cd "_s + shq(target) +
-                        u" && "_s + sudo + u"/bin/rm -rf -- "_s + incoming);
+                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -- "_s +
+                        inPlace + u" \\; -o -exec mv -fT -- {} "_s + inPlace +
+                        u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) + u" && "_s +
+                        sudo + u"/bin/rm -rf -- "_s + incoming);
 }
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)

@@ -15,9 +15,9 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     // The copy and the unpack go into a hidden folder of the target first;
     // then each folder is made there and each file renamed into its place.
     const QString incoming = "'/home/u/it'\\''s texmf/.kernwick-incoming'";
-    const QString moveEach = "\\( -type d -exec /bin/mkdir -p -- " + quotedT +
-                             "/{} \\; -o -exec /bin/mv -fT -- {} " + quotedT +
-                             "/{} \\; \\) -o -exec /bin/false {} + -quit";
+    const QString moveEach = "\\( -type d -exec mkdir -p -- " + quotedT +
+                             "/{} \\; -o -exec mv -fT -- {} " + quotedT +
+                             "/{} \\; \\) -o -exec false {} + -quit";
     const struct {
         QString command;
         QString text;
