@@ -70,6 +70,9 @@ bool TreeInstall::dryRun(const QString& source, const QString& note) const
 bool TreeInstall::pack(const QString& folder, const QString& stem,
                        const StatusMessage& failed) const
 {
+    // zip would store a link as one, and wait on a pipe.
+    if (refused(folder))
+        return false;
     if (const int code = packTree(folder, stem); code != 0) {
         Ui::message(failed.text(code));
         return false;

@@ -60,6 +60,8 @@ public:
     bool dryRun(const QString& source, const QString& note = {}) const;
 
     // Packs folder into folder/stem.zip; a failure is told with its status.
+    // A staged tree that refusedInstall refuses is not packed, and the user
+    // told why.
     bool pack(const QString& folder, const QString& stem, const StatusMessage& failed) const;
 
     struct UnpackTexts {
