@@ -95,9 +95,9 @@ struct Way {
 const Tds::TreeInstall::UnpackTexts kUnpackTexts{
     {"Error unzipping. Errorcode=", {}}, {}, {}, false};
 
-bool pack(const QString& folder)
+bool pack(const QString& folder, const QString& target)
 {
-    return Tds::TreeInstall({Tree::Other, folder, false}, quietHooks())
+    return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
         .pack(folder, kStem, {"Error zipping. Errorcode=", {}});
 }
 
@@ -131,7 +131,7 @@ const Way kWays[] = {
 // way, after packing the staged tree when it unpacks.
 bool install(const Way& way, const QString& folder, const QString& target)
 {
-    return (!way.unpacks || pack(folder)) && way.install(folder, target);
+    return (!way.unpacks || pack(folder, target)) && way.install(folder, target);
 }
 
 // Every entry below folder, relative to it, sorted, with its permissions in
@@ -196,6 +196,7 @@ protected:
     void stage(int n)
     {
         const QString at = sandbox.root() + "/w/" + QString::number(n);
+        cases << at;
         work = at + "/" + kStem;
         target = at + "/tree";
         sandbox.writeFile(
@@ -204,14 +205,15 @@ protected:
                           "tfm");
         QDir().mkpath(target);
     }
-    // Everything in the sandbox but the case's work folder and target tree.
-    QStringList outsideListing() const { return treeListing(sandbox.root(), {work, target}); }
+    // Everything in the sandbox but the cases' work folders and target trees.
+    QStringList outsideListing() const { return treeListing(sandbox.root(), cases); }
 
     TexSandbox sandbox{false};
     ScriptedUi ui;
     const QString outside = sandbox.root() + "/w/outside";
     QString work;
     QString target;
+    QStringList cases;
 };
 
 } // namespace
@@ -337,7 +339,7 @@ TEST_F(TreeInstallSafety, ACopyKilledPartWayLeavesTheOlderFileWhole)
                           QByteArray(3 << 20, 'n'));
         sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(target) + "/" + file,
                           QByteArray(1000, 'o'));
-        ASSERT_TRUE(!way.unpacks || pack(work));
+        ASSERT_TRUE(!way.unpacks || pack(work, target));
         bool installed = true;
         {
             const KilledPastSize limit(1 << 20);
