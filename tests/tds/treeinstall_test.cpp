@@ -351,6 +351,6 @@ TEST_F(TreeInstallSafety, ACopyKilledPartWayLeavesTheOlderFileWhole)
         EXPECT_TRUE(way.install(work, target));
         EXPECT_EQ(contents(target + "/" + file), QByteArray(3 << 20, 'n'));
         EXPECT_EQ(filesBelow(target),
-                  QStringList({file, "fonts/tfm/urw/Fam/a.tfm", "tex/latex/urw/Fam/Fam.sty"}));
+                  QStringList({"fonts/tfm/urw/Fam/a.tfm", file, "tex/latex/urw/Fam/Fam.sty"}));
     }
 }
