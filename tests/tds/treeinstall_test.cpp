@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -328,6 +329,8 @@ TEST_F(TreeInstallSafety, InstalledEntriesAreWritableByTheirOwnerAlone)
 // limit, by its signal): the file it was replacing is still there, whole.
 TEST_F(TreeInstallSafety, ACopyKilledPartWayLeavesTheOlderFileWhole)
 {
+    // The failed copy shows its output in the text window.
+    ui.onModal([](QDialog* dialog) { dialog->reject(); });
     int n = 300;
     for (const Way& way : kWays) {
         if (std::string(way.name) == "move")
