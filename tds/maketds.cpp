@@ -117,6 +117,12 @@ bool MakeTds::unpack(const QString& archive)
         refuse(unsafeEntryText(result.linkMember));
         return false;
     }
+    if (result.tooMany) {
+        refuse(u"The TDS was refused: "_s + archive + u" holds "_s +
+               QString::number(result.members) + u" members, and it may hold at most "_s +
+               QString::number(Tds::mostMembers(limit)) + u"."_s);
+        return false;
+    }
     if (result.tooLarge) {
         refuse(u"The TDS was refused: "_s + archive +
                (result.size < 0 ? u" does not tell its unpacked size"_s
@@ -133,7 +139,7 @@ bool MakeTds::unpack(const QString& archive)
         return false;
     }
     // The listing was checked; what was unpacked is looked at all the same.
-    m_unsafeEntry = Tds::firstUnsafeEntry(m_workFolder);
+    m_unsafeEntry = result.unsafeEntry;
     return true;
 }
 

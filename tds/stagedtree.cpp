@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <string>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace Tds {
@@ -26,6 +29,11 @@ QString firstUnsafeEntry(const QString& folder)
 
 QString refusedCopy(const QString& folder, const QString& target)
 {
+    // The copy names each item's place by the target's path and "{}", which
+    // find replaces wherever it stands.
+    if (target.contains(u"{}"_s))
+        return target + u" holds \"{}\", which the copy cannot name: nothing was copied into "_s +
+               target + u'.';
     const QString root = QFileInfo(folder).absoluteFilePath();
     Platform::TreeWalk every;
     every.wanted = [](const Platform::WalkEntry&) { return true; };
@@ -36,6 +44,39 @@ QString refusedCopy(const QString& folder, const QString& target)
                    target + u'.';
     }
     return {};
+}
+
+QString refusedInstall(const QString& folder, const QString& target)
+{
+    if (const QString unsafe = firstUnsafeEntry(folder); !unsafe.isEmpty())
+        return u"The tree in "_s + folder + u" holds a link or a special file, "_s + unsafe +
+               u": nothing was copied into "_s + target + u'.';
+    return refusedCopy(folder, target);
+}
+
+bool normaliseModes(const QString& folder)
+{
+    bool changed = true;
+    Platform::TreeWalk every;
+    // Each entry is changed as it is found, before the walk enters it: a
+    // folder that its owner could not read is read after.
+    every.wanted = [&changed](const Platform::WalkEntry& entry) {
+        if (entry.isLink || entry.isSpecial)
+            return false;
+        const std::string path(entry.path.data(), std::size_t(entry.path.size()));
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0) {
+            changed = false;
+            return false;
+        }
+        const bool runnable = S_ISDIR(status.st_mode) || (status.st_mode & 0111) != 0;
+        if (::chmod(path.c_str(), runnable ? 0755 : 0644) != 0)
+            changed = false;
+        return false;
+    };
+    const Platform::WalkResult walked =
+        Platform::walkTrees({QFileInfo(folder).absoluteFilePath()}, every);
+    return changed && walked.unreadable.isEmpty() && !walked.cutShort;
 }
 
 QString checkedWorkFolder(const QString& workFolder, const QString& parent)

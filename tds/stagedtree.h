@@ -11,8 +11,22 @@ QString firstUnsafeEntry(const QString& folder);
 
 // Why copying the items of folder into target (copyToTargetCommand) would
 // write outside target: a path there that the copy writes or enters is,
-// links resolved, outside it; "" when the copy may go ahead.
+// links resolved, outside it, or target holds "{}", which the copy's find
+// would take for the item's path; "" when the copy may go ahead.
 QString refusedCopy(const QString& folder, const QString& target);
+
+// Why the tree staged in folder may not go into target, in the user's words:
+// it holds a link or a special file (firstUnsafeEntry), which would lead out
+// of target once installed, or the copy would write through a link out of
+// target (refusedCopy); "" when it may.
+QString refusedInstall(const QString& folder, const QString& target);
+
+// Gives every folder and file below folder the modes u=rwX,go=rX (0755 for
+// folders and files that someone may run, 0644 for the others), whatever the
+// archive or the copy it came from said: nothing installed from it is
+// writable by others. Links are left alone. False when an entry could not be
+// changed or a folder not read.
+bool normaliseModes(const QString& folder);
 
 // The resolved path of workFolder when it is a work folder: not a link, and
 // resolving to a folder named "tmp" + seven digits directly inside parent;

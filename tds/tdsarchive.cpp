@@ -1,6 +1,7 @@
 #include "tds/tdsarchive.h"
 
 #include "platform/process.h"
+#include "tds/stagedtree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@ namespace {
 
 // The status when the stand-in link could not be made: unzip never ran.
 constexpr int kNoLink = 1;
+// The least a member takes on disk, and the fewest members any limit allows.
+constexpr qint64 kMemberBlock = 4096;
+constexpr qint64 kFewestMembers = 1000;
 
 Platform::ProcessResult run(const ProgramCall& call)
 {
@@ -43,10 +47,17 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         if (leavesFolder(member))
             return {0, {}, member};
     }
+    UnpackResult result;
+    // Every member takes a block on disk, whatever bytes it states.
+    result.members = std::count_if(members.begin(), members.end(),
+                                   [](const QString& m) { return !m.isEmpty(); });
+    if (result.members > mostMembers(limit)) {
+        result.tooMany = true;
+        return result;
+    }
     const Platform::ProcessResult sizes = run(sizeListingCall(kind, archive));
     if (sizes.exitCode != 0)
         return failed(sizes);
-    UnpackResult result;
     const QString listing = QString::fromUtf8(sizes.output);
     // A link would lead the members after it, or a later copy, out of the folder.
     result.linkMember = firstLinkMember(kind, listing);
@@ -77,12 +88,20 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         return {counted.exitCode, QString::fromLocal8Bit(counted.errors).trimmed(), {}};
     result.size = counted.bytes;
     const Platform::ProcessResult unpacked = run(unpackCall(kind, archive, workFolder));
-    if (succeeded(unpacked.exitCode))
-        return result;
-    return failed(unpacked);
+    if (!succeeded(unpacked.exitCode))
+        return failed(unpacked);
+    // The listing does not show every link as one (a zip member's mode as
+    // made on another system): what was unpacked tells.
+    result.unsafeEntry = firstUnsafeEntry(workFolder);
+    return result;
 }
 
 } // namespace
+
+qint64 mostMembers(qint64 limit)
+{
+    return std::max(limit / kMemberBlock, kFewestMembers);
+}
 
 ArchiveKind archiveKind(const QString& fileName)
 {

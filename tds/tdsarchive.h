@@ -40,6 +40,12 @@ ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 // as a slash does (unzip reads it so in archives made on Windows).
 bool leavesFolder(const QString& member);
 
+// The most members an archive unpacked under limit bytes may hold: each
+// takes at least a disk block, which the bytes do not count (an empty folder
+// takes a block and states no bytes), so that their blocks take no more
+// than limit either; never fewer than a thousand.
+qint64 mostMembers(qint64 limit);
+
 struct UnpackResult {
     int status = 0;          // the unpacking program's exit status
     QString message;         // the program's own words on a status other than 0
@@ -49,12 +55,20 @@ struct UnpackResult {
     // bytes counted until the count stopped, when the stated size lied).
     qint64 size = -1;
     bool tooLarge = false;
+    // The members listed; more than mostMembers(limit): nothing was unpacked.
+    qint64 members = 0;
+    bool tooMany = false;
+    // After unpacking, the first entry in the work folder that is a link or
+    // a special file (firstUnsafeEntry), whatever the listing said of it:
+    // the archive was unpacked, and the work folder must go no further.
+    QString unsafeEntry = {};
 };
 
 // Lists the members of archive and, when none leaves the folder or is a link,
-// and they take no more than limit bytes, unpacks it into workFolder. The
-// bytes are counted as they are unpacked, not taken from what the archive
-// states. A zip made on Windows
+// they number no more than mostMembers(limit) and take no more than limit
+// bytes, unpacks it into workFolder. The bytes are counted as they are
+// unpacked, not taken from what the archive states; the unpacked tree itself
+// is looked at for links after. A zip made on Windows
 // (backslashes in its names: unzip warns and ends with 1) counts as unpacked.
 // The archive's name reaches the programs unchanged, however it is spelt.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,

@@ -4,6 +4,8 @@
 #include "core/shell.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tds/stagedtree.h"
+#include "tds/treemovecommands.h"
 
 #include <QRegularExpression>
 
@@ -28,14 +30,20 @@ QString packCommand(const QString& folder, const QString& stem)
 
 QString unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
-    return u"cd "_s + shq(target) + u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) +
-           u"/usr/bin/unzip -o -qq "_s + shq(archive);
+    // unzip would write over each file where it stands: it unpacks into the
+    // incoming folder, from which each file replaces its old one at once.
+    return u"cd "_s + shq(target) + u" && "_s + makeIncomingCommand(target, privileged) +
+           u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/usr/bin/unzip -qq "_s +
+           shq(archive) + u" -d "_s + shq(incomingFolder(target)) + u" && "_s +
+           moveIncomingCommand(target, privileged);
 }
 
 int packTree(const QString& folder, const QString& stem)
 {
     const Platform::BusyRuns busy(u"Packing the tree"_s);
-    if (!isPlainStem(stem))
+    // The archive keeps its members' modes, and unzip gives them back, even
+    // as root: none may be writable by others.
+    if (!isPlainStem(stem) || !normaliseModes(folder))
         return 1;
     return Module1::shellRun(packCommand(folder, stem), true).errorCode;
 }

@@ -16,13 +16,16 @@ bool isPlainStem(const QString& stem);
 // out; links stored as links, never followed) into folder/stem.zip, stored
 // without compression, after removing an archive of that name.
 QString packCommand(const QString& folder, const QString& stem);
-// Unpacks the archive (an absolute path to a ".zip" file) in target,
-// overwriting what is there; with privileged, unzip runs through sudo. Nothing
-// runs when target cannot be entered.
+// Unpacks the archive (an absolute path to a ".zip" file) into
+// incomingFolder(target) and moves what it holds into target by
+// moveIncomingCommand, over what is there; with privileged, it runs through
+// sudo. Nothing runs when target cannot be entered.
 QString unpackCommand(const QString& target, const QString& archive, bool privileged);
 
 // Packs folder into folder/stem.zip through the shared runner, which shows a
-// failure itself; the exit status, 1 for a stem that is not plain.
+// failure itself, after giving the staged entries their modes
+// (normaliseModes); the exit status, 1 for a stem that is not plain or modes
+// that could not be set.
 int packTree(const QString& folder, const QString& stem);
 // Unpacks archive in target, which needs no administrator rights, silently
 // through the shared runner; the exit status. (A privileged target takes

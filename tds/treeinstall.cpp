@@ -12,6 +12,8 @@
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
 
+#include <QFileInfo>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +71,9 @@ bool TreeInstall::dryRun(const QString& source, const QString& note) const
 bool TreeInstall::pack(const QString& folder, const QString& stem,
                        const StatusMessage& failed) const
 {
+    // zip would store a link as one, and wait on a pipe.
+    if (refused(folder))
+        return false;
     if (const int code = packTree(folder, stem); code != 0) {
         Ui::message(failed.text(code));
         return false;
@@ -85,6 +90,8 @@ bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
         Ui::message(texts.noTree);
         return false;
     }
+    if (refused(QFileInfo(archive).path()))
+        return false;
     const int status = unpackTree(m_target.path, archive);
     if (status == 0)
         return true;
@@ -100,7 +107,9 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
 {
     // Within one file system the user's own rights move the staged items:
     // nothing is copied twice, and no archive is made.
-    if (mayMove && moveStagedTree(folder, stem, m_target.path))
+    if (refused(folder))
+        return false;
+    if (mayMove && modesSet(folder) && moveStagedTree(folder, stem, m_target.path))
         return true;
     return pack(folder, stem, packFailed) && unpack(folder + u'/' + stem + u".zip"_s, texts);
 }
@@ -110,10 +119,8 @@ bool TreeInstall::copy(const QString& folder) const
     const Platform::BusyRuns busy(u"Copying the tree"_s);
     if (m_target.path.isEmpty())
         return false;
-    if (const QString refused = refusedCopy(folder, m_target.path); !refused.isEmpty()) {
-        Ui::message(refused);
+    if (refused(folder) || !modesSet(folder))
         return false;
-    }
     Q_ASSERT(!m_target.privileged);
     if (!Module1::makeFolders({m_target.path}, true))
         return false;
@@ -122,16 +129,34 @@ bool TreeInstall::copy(const QString& folder) const
 
 QStringList TreeInstall::unpackLines(const QString& archive) const
 {
+    if (refused(QFileInfo(archive).path()))
+        return {};
     return {unpackCommand(m_target.path, archive, true), mktexlsrCommand(m_target.path)};
 }
 
 QStringList TreeInstall::copyLines(const QString& folder) const
 {
-    if (const QString refused = refusedCopy(folder, m_target.path); !refused.isEmpty()) {
-        Ui::message(refused);
+    if (refused(folder) || !modesSet(folder))
         return {};
-    }
     return {copyToTargetCommand(folder, m_target.path, true), mktexlsrCommand(m_target.path)};
+}
+
+bool TreeInstall::refused(const QString& folder) const
+{
+    const QString why = refusedInstall(folder, m_target.path);
+    if (why.isEmpty())
+        return false;
+    Ui::message(why);
+    return true;
+}
+
+bool TreeInstall::modesSet(const QString& folder) const
+{
+    if (normaliseModes(folder))
+        return true;
+    Ui::message(u"The permissions of the tree in "_s + folder +
+                u" could not be set: nothing was copied into "_s + m_target.path + u'.');
+    return false;
 }
 
 bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,

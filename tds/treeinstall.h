@@ -60,6 +60,8 @@ public:
     bool dryRun(const QString& source, const QString& note = {}) const;
 
     // Packs folder into folder/stem.zip; a failure is told with its status.
+    // A staged tree that refusedInstall refuses is not packed, and the user
+    // told why.
     bool pack(const QString& folder, const QString& stem, const StatusMessage& failed) const;
 
     struct UnpackTexts {
@@ -68,14 +70,17 @@ public:
         QString noTree;        // told when there is no target folder; "" looks for none
         bool makeTree = false; // makes a missing personal target folder
     };
-    // Unpacks archive (an absolute path) in the target, which needs no
+    // Unpacks archive (an absolute path, packed by pack from the staged tree
+    // in the folder that holds it) in the target, which needs no
     // administrator rights, and waits for it. (A privileged target takes
-    // unpackLines into one hand-over with what follows them.)
+    // unpackLines into one hand-over with what follows them.) A staged tree
+    // that refusedInstall refuses is not unpacked, and the user told why.
     bool unpack(const QString& archive, const UnpackTexts& texts) const;
 
     // Moves the items staged in folder into a target that needs no
     // administrator rights when it lies in the same file system (mayMove);
-    // else packs them into folder/stem.zip and unpacks that.
+    // else packs them into folder/stem.zip and unpacks that. A staged tree
+    // that refusedInstall refuses goes nowhere, and the user is told why.
     bool transfer(const QString& folder, const QString& stem, const StatusMessage& packFailed,
                   const UnpackTexts& texts, bool mayMove) const;
 
@@ -84,14 +89,18 @@ public:
     // what is there (a personal target is made when missing). False when
     // there is no target or the copy failed; the caller tells why. A copy
     // that would write through a link out of the target is refused, and the
-    // user told so, before anything is copied.
+    // user told so, before anything is copied; so is a staged tree holding a
+    // link or a special file. The staged entries get their modes first
+    // (normaliseModes).
     bool copy(const QString& folder) const;
 
-    // The privileged lines that unpack archive (an absolute path) in the
-    // target, or copy the items at the top of folder into it, and then
-    // rebuild its ls-R: for one hand-over with what follows them (see
-    // enableMaps and Module1::runPrivilegedChain). copyLines is empty when
-    // the copy would write through a link out of the target, which it says.
+    // The privileged lines that unpack archive (an absolute path, packed from
+    // the staged tree in the folder that holds it) in the target, or copy the
+    // items at the top of folder into it, and then rebuild its ls-R: for one
+    // hand-over with what follows them (see enableMaps and
+    // Module1::runPrivilegedChain). They are empty when refusedInstall
+    // refuses the staged tree, which they say. copyLines gives the staged
+    // entries their modes first (normaliseModes).
     QStringList unpackLines(const QString& archive) const;
     QStringList copyLines(const QString& folder) const;
 
@@ -109,6 +118,13 @@ public:
                     const QStringList& first = {}) const;
 
 private:
+    // Whether the tree staged in folder may not go into the target
+    // (refusedInstall); the user is told why.
+    bool refused(const QString& folder) const;
+    // Gives the staged tree's entries their modes (normaliseModes); the user
+    // is told of a failure.
+    bool modesSet(const QString& folder) const;
+
     InstallTarget m_target;
     InstallHooks m_hooks;
 };

@@ -53,12 +53,42 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
                               (withPk ? u" && /bin/mv pk fonts"_s : QString()));
 }
 
+QString incomingFolder(const QString& target)
+{
+    return target + u"/.kernwick-incoming"_s;
+}
+
+QString makeIncomingCommand(const QString& target, bool privileged)
+{
+    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString incoming = shq(incomingFolder(target));
+    return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -- "_s +
+           incoming;
+}
+
+QString moveIncomingCommand(const QString& target, bool privileged)
+{
+    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString incoming = shq(incomingFolder(target));
+    // find names each item "./path" below the incoming folder, and puts that
+    // path in place of "{}"; it runs the programs from the system's own PATH
+    // (that of sudo or pkexec for a privileged run). The first failure ends
+    // the walk, and the status of false, handed the item, makes find's.
+    const QString inPlace = shq(target) + u"/{}"_s;
+    return inFolder(incomingFolder(target),
+                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -- "_s +
+                        inPlace + u" \\; -o -exec mv -fT -- {} "_s + inPlace +
+                        u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) + u" && "_s +
+                        sudo + u"/bin/rm -rf -- "_s + incoming);
+}
+
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    // Links are copied as links, and a file or link in the target is removed
-    // before its copy is written: a link there is replaced, never written through.
-    return inFolder(work, (privileged ? u"/usr/bin/sudo "_s : QString()) +
-                              u"/bin/cp -RP --remove-destination -t "_s + shq(target) + u" -- *"_s);
+    // Links are copied as links; then each item replaces the one in its place.
+    return inFolder(work, makeIncomingCommand(target, privileged) + u" && "_s +
+                              (privileged ? u"/usr/bin/sudo "_s : QString()) +
+                              u"/bin/cp -RP -t "_s + shq(incomingFolder(target)) + u" -- * && "_s +
+                              moveIncomingCommand(target, privileged));
 }
 
 QString mktexlsrCommand(const QString& tree)

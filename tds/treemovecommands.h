@@ -24,10 +24,25 @@ QString restoreUpdmapCommand(const QString& tree, const QString& archive);
 QString copyFontsCommand(const QString& tree, const QString& work);
 // Replaces the tree's "fonts" by an empty one; withPk puts "pk" back into it.
 QString emptyFontsCommand(const QString& tree, bool withPk);
-// Copies every item at the top level of work into target, an existing folder,
-// merged over what is there, links as links; privileged through sudo. A
-// folder of target that is a link makes the copy fail (see
-// Tds::refusedCopy, which the callers ask first).
+// The folder of target (a hidden one at its top) that takes the items of a
+// copy or an unpack before each is moved into its place.
+QString incomingFolder(const QString& target);
+// Removes what an interrupted run left in incomingFolder(target) and makes it
+// anew; privileged through sudo.
+QString makeIncomingCommand(const QString& target, bool privileged);
+// Moves every item in incomingFolder(target) into its place in target:
+// folders are made or merged, and each file (or link) is renamed over the
+// one there, which is replaced at once, never written through, so that an
+// interrupted run leaves every installed file old or new, whole. The first
+// failure stops it, with a status other than 0; else the incoming folder is
+// removed. target must not hold "{}" (see Tds::refusedCopy). Privileged
+// through sudo.
+QString moveIncomingCommand(const QString& target, bool privileged);
+// Copies every item at the top level of work (names beginning with "." left
+// out) into target, an existing folder, merged over what is there, links as
+// links: into incomingFolder(target) first, then by moveIncomingCommand;
+// privileged through sudo. A folder of target that is a link would be
+// followed (see Tds::refusedCopy, which the callers ask first).
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged);
 // Rebuilds the ls-R of tree alone, through sudo (a bare mktexlsr would list
 // every tree anew).

@@ -241,6 +241,11 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
         return {{},
                 u"The archive "_s + archive + u" holds a link or a special file: "_s +
                     unpacked.linkMember + u". Nothing of it was unpacked."_s};
+    if (unpacked.tooMany)
+        return {{},
+                u"The archive "_s + archive + u" holds more than "_s +
+                    QString::number(Tds::mostMembers(kUnpackLimit)) +
+                    u" members. Nothing of it was unpacked."_s};
     if (unpacked.tooLarge)
         return {{},
                 u"The archive "_s + archive + u" unpacks to more than "_s +
@@ -248,6 +253,12 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
                     u" MB. Nothing of it was unpacked."_s};
     if (unpacked.status != 0)
         return {{}, u"The archive "_s + archive + u" could not be unpacked: "_s + unpacked.message};
+    // A link that its listing did not show as one is found in the folder.
+    if (!unpacked.unsafeEntry.isEmpty())
+        return {{},
+                u"The archive "_s + archive +
+                    u" left a link or a special file in the TDS folder: "_s + unpacked.unsafeEntry +
+                    u". Nothing is installed."_s};
     return {};
 }
 

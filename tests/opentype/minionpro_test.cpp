@@ -83,8 +83,10 @@ protected:
 
     // Serves a zip of these files (relative path to contents) and links
     // (relative path to where it leads) under path.
+    // madeOn, when not -1, marks every member as made on that system (the
+    // high byte of the central directory's "version made by").
     void serveZip(const QByteArray& path, const QList<QPair<QString, QByteArray>>& files,
-                  const QList<QPair<QString, QString>>& links = {})
+                  const QList<QPair<QString, QString>>& links = {}, int madeOn = -1)
     {
         const QString src = sandbox.root() + "/zips/src" + QString::number(m_zips++);
         QStringList names;
@@ -101,7 +103,11 @@ protected:
         ASSERT_EQ(Platform::runProgram("zip", QStringList{"-qy", zip} + names, src).exitCode, 0);
         QFile file(zip);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        server.serve(path, file.readAll());
+        QByteArray bytes = file.readAll();
+        for (qsizetype at = bytes.indexOf("PK\1\2"); madeOn >= 0 && at >= 0;
+             at = bytes.indexOf("PK\1\2", at + 4))
+            bytes[at + 5] = char(madeOn);
+        server.serve(path, bytes);
     }
     void serveArchives()
     {
@@ -422,6 +428,28 @@ TEST_F(MinionProTest, ALinkMemberIsRefusedAndNoLaterArchiveWritesThroughIt)
                                     "fonts/enc/dvips/MinionPro/l. Nothing of it was unpacked."});
     EXPECT_EQ(server.requests, QList<QByteArray>{"/ctan/fonts/minionpro/enc-2.000.zip"});
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/enc/dvips/MinionPro/a.enc"));
+    EXPECT_EQ(treeListing(sandbox.root(), {sandbox.documents()}), before);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// The same link marked as made on another system, which zipinfo does not
+// show as a link: the unpacked folder shows it, and the run stops there.
+TEST_F(MinionProTest, ALinkMadeOnAnotherSystemIsFoundInTheUnpackedFolder)
+{
+    const QString outside = sandbox.root() + "/outside";
+    writeFile(outside + "/kept.enc", "%");
+    serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/dvips/MinionPro/a.enc", "%"}},
+             {{"fonts/enc/dvips/MinionPro/l", outside}}, 2);
+    serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+             {{"fonts/enc/dvips/MinionPro/l/kept.enc", "written through"},
+              {"fonts/enc/dvips/MinionPro/l/new.enc", "written through"}});
+    ui.answerPath(fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}}));
+    const QStringList before = treeListing(sandbox.root(), {sandbox.documents()});
+    EXPECT_FALSE(install());
+    EXPECT_EQ(ui.texts, QStringList{"The archive enc-2.000.zip left a link or a special file in "
+                                    "the TDS folder: fonts/enc/dvips/MinionPro/l. Nothing is "
+                                    "installed."});
+    EXPECT_EQ(server.requests, QList<QByteArray>{"/ctan/fonts/minionpro/enc-2.000.zip"});
     EXPECT_EQ(treeListing(sandbox.root(), {sandbox.documents()}), before);
     EXPECT_TRUE(privileged.calls.isEmpty());
 }

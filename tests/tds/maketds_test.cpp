@@ -555,3 +555,79 @@ TEST(TdsArchiveUnpack, BeyondTheLimitNothingIsUnpacked)
         EXPECT_TRUE(QDir(work + "/fonts").removeRecursively());
     }
 }
+
+// A zip link member marked as made on another system (host 2: zipinfo shows
+// its mode as "RWED,RWED,RWED", not as a link) still unpacks as a link: the
+// listing lets it by, the unpacked folder does not. An archive following it
+// never runs, so nothing is written through the link.
+TEST(TdsArchiveUnpack, ALinkTheListingHidesIsFoundInTheUnpackedFolder)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    const QString src = sandbox.root() + "/w/src";
+    const QString outside = sandbox.root() + "/w/outside";
+    QDir().mkpath(work);
+    QDir().mkpath(outside + "/dir");
+    QDir().mkpath(src + "/fonts/enc/dvips/MinionPro");
+    ASSERT_TRUE(QFile::link(outside + "/dir", src + "/fonts/enc/dvips/MinionPro/l"));
+    const QString archive = sandbox.root() + "/w/enc.zip";
+    ASSERT_EQ(
+        Platform::runProgram("zip", {"-qy", archive, "fonts/enc/dvips/MinionPro/l"}, src).exitCode,
+        0);
+    QFile zip(archive);
+    ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+    QByteArray bytes = zip.readAll();
+    // The central directory's "version made by": its high byte names the system.
+    const qsizetype at = bytes.indexOf("PK\1\2");
+    ASSERT_GE(at, 0);
+    bytes[at + 5] = 2;
+    ASSERT_TRUE(zip.seek(0));
+    ASSERT_EQ(zip.write(bytes), bytes.size());
+    zip.close();
+    const QString listing =
+        QString::fromUtf8(Platform::runProgram("unzip", {"-Z", archive}).output);
+    ASSERT_TRUE(listing.contains("RWED,RWED,RWED")) << listing.toStdString();
+
+    const QStringList before = treeListing(sandbox.root(), {work});
+    const Tds::UnpackResult result =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 1 << 20);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.unsafeEntry, "fonts/enc/dvips/MinionPro/l");
+    EXPECT_EQ(treeListing(sandbox.root(), {work}), before);
+}
+
+// Members that state no bytes still take a disk block each (an empty folder
+// does): an archive of more members than the limit has blocks for is
+// refused before anything is unpacked; one within it is taken.
+TEST(TdsArchiveUnpack, MembersAreCountedAgainstTheLimit)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    const QString src = sandbox.root() + "/w/src";
+    QDir().mkpath(work);
+    for (int i = 0; i < 1200; ++i)
+        QDir().mkpath(src + "/d/" + QString::number(i));
+    const struct {
+        Tds::ArchiveKind kind;
+        const char* program;
+        QStringList arguments;
+    } cases[] = {{Tds::ArchiveKind::Zip, "zip", {"-qr", src + "/../a.zip", "d"}},
+                 {Tds::ArchiveKind::Tgz, "tar", {"-czf", src + "/../a.tgz", "d"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(Platform::runProgram(c.program, c.arguments, src).exitCode, 0);
+        const QString archive = c.arguments[1];
+        // 1201 members: 1024 at most under 4 MB, 2048 under 8 MB.
+        const Tds::UnpackResult refused = Tds::unpackArchive(c.kind, archive, work, 4 << 20);
+        EXPECT_TRUE(refused.tooMany);
+        EXPECT_EQ(refused.members, 1201);
+        EXPECT_TRUE(QDir(work).isEmpty());
+        const Tds::UnpackResult taken = Tds::unpackArchive(c.kind, archive, work, 8 << 20);
+        EXPECT_FALSE(taken.tooMany);
+        EXPECT_EQ(taken.status, 0);
+        EXPECT_TRUE(QFileInfo(work + "/d/1199").isDir());
+        EXPECT_TRUE(QDir(work + "/d").removeRecursively());
+    }
+    // A small limit still lets a small tree's members in.
+    EXPECT_EQ(Tds::mostMembers(3000), 1000);
+}

@@ -1,9 +1,29 @@
 // The target of an installation as one value: which tree each button means,
-// its folder, and whether it takes administrator rights.
+// its folder, and whether it takes administrator rights. And, in a TeX
+// sandbox, every way from a staged tree into a TeX tree (the copy, the zip
+// and unzip, the move; with and without administrator rights): what none of
+// them may write, and how what they write is left.
 #include "core/module1.h"
+#include "core/shell.h"
+#include "platform/process.h"
 #include "tds/treeinstall.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
+#include "tests/tds/filesbelow.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using Tds::Tree;
 
@@ -45,4 +65,295 @@ TEST(TreeInstallTest, StatusMessagesPutTheNumberBetweenTheirParts)
         (Tds::StatusMessage{"Error unzipping a into /t. Errorcode=", "; no map is enabled."}.text(
             9)),
         "Error unzipping a into /t. Errorcode=9; no map is enabled.");
+}
+
+namespace {
+
+const QString kStem = "tmp1234567";
+
+// Runs the first of a hand-over's lines (the copy or the unpack) as the
+// privileged runner would, in the sandbox; false when there is none.
+bool runFirstLine(const QStringList& lines)
+{
+    return !lines.isEmpty() &&
+           Platform::runProgram("/bin/sh", {"-c", Module1::stripSudo(lines.first())}).exitCode == 0;
+}
+
+Tds::InstallHooks quietHooks()
+{
+    return {[](const QString&) {}, [](const QString&, const QStringList&) { return true; }, [] {}};
+}
+
+// Each way from a staged tree in folder into the tree target; true when the
+// staged files went in. The ways that unpack take the archive that pack
+// made of the staged tree.
+struct Way {
+    const char* name;
+    bool unpacks;
+    std::function<bool(const QString& folder, const QString& target)> install;
+};
+
+const Tds::TreeInstall::UnpackTexts kUnpackTexts{
+    {"Error unzipping. Errorcode=", {}}, {}, {}, false};
+
+bool pack(const QString& folder, const QString& target)
+{
+    return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
+        .pack(folder, kStem, {"Error zipping. Errorcode=", {}});
+}
+
+const Way kWays[] = {
+    {"copy", false,
+     [](const QString& folder, const QString& target) {
+         return Tds::TreeInstall({Tree::Other, target, false}, quietHooks()).copy(folder);
+     }},
+    {"privileged copy", false,
+     [](const QString& folder, const QString& target) {
+         return runFirstLine(
+             Tds::TreeInstall({Tree::System, target, true}, quietHooks()).copyLines(folder));
+     }},
+    {"unpack", true,
+     [](const QString& folder, const QString& target) {
+         return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
+             .unpack(folder + "/" + kStem + ".zip", kUnpackTexts);
+     }},
+    {"privileged unpack", true,
+     [](const QString& folder, const QString& target) {
+         return runFirstLine(Tds::TreeInstall({Tree::System, target, true}, quietHooks())
+                                 .unpackLines(folder + "/" + kStem + ".zip"));
+     }},
+    {"move", false,
+     [](const QString& folder, const QString& target) {
+         return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
+             .transfer(folder, kStem, {"Error zipping. Errorcode=", {}}, kUnpackTexts, true);
+     }},
+};
+
+// way, after packing the staged tree when it unpacks.
+bool install(const Way& way, const QString& folder, const QString& target)
+{
+    return (!way.unpacks || pack(folder, target)) && way.install(folder, target);
+}
+
+// Every entry below folder, relative to it, sorted, with its permissions in
+// octal.
+QStringList modesBelow(const QString& folder)
+{
+    QStringList modes;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status;
+        EXPECT_EQ(::lstat(QFile::encodeName(path), &status), 0);
+        modes << QDir(folder).relativeFilePath(path) + " " +
+                     QString::number(status.st_mode & 07777, 8);
+    }
+    modes.sort();
+    return modes;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// Kills every process started meanwhile (by its signal) when it writes a
+// file past bytes; no core file is left.
+class KilledPastSize {
+public:
+    explicit KilledPastSize(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_size);
+        getrlimit(RLIMIT_CORE, &m_core);
+        rlimit size = m_size;
+        size.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &size);
+        rlimit core = m_core;
+        core.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &core);
+    }
+    ~KilledPastSize()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_size);
+        setrlimit(RLIMIT_CORE, &m_core);
+    }
+    KilledPastSize(const KilledPastSize&) = delete;
+    KilledPastSize& operator=(const KilledPastSize&) = delete;
+
+private:
+    rlimit m_size{};
+    rlimit m_core{};
+};
+
+// A sandbox with a folder outside every tree (a folder "dir" and a file
+// "file" in it) and, per case, a staged tree and a target tree of its own.
+class TreeInstallSafety : public ::testing::Test {
+protected:
+    // Stages a family's style file and metrics in a fresh work folder, and
+    // makes a fresh target beside it; n names the case.
+    void stage(int n)
+    {
+        const QString at = sandbox.root() + "/w/" + QString::number(n);
+        cases << at;
+        work = at + "/" + kStem;
+        target = at + "/tree";
+        sandbox.writeFile(
+            QDir(sandbox.root()).relativeFilePath(work) + "/tex/latex/urw/Fam/Fam.sty", "new");
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/fonts/tfm/urw/Fam/a.tfm",
+                          "tfm");
+        QDir().mkpath(target);
+    }
+    // Everything in the sandbox but the cases' work folders and target trees.
+    QStringList outsideListing() const { return treeListing(sandbox.root(), cases); }
+
+    TexSandbox sandbox{false};
+    ScriptedUi ui;
+    const QString outside = sandbox.root() + "/w/outside";
+    QString work;
+    QString target;
+    QStringList cases;
+};
+
+} // namespace
+
+// A link in the target tree that leads out of it, to a folder or a file,
+// absolute, relative or through another link: every way in refuses the
+// staged tree before writing anything, and says where the link is.
+TEST_F(TreeInstallSafety, NoWayInWritesThroughALinkInTheTarget)
+{
+    sandbox.writeFile("w/outside/dir/kept", "kept");
+    sandbox.writeFile("w/outside/file", "kept");
+    const struct {
+        const char* what;
+        QString link;   // below the target
+        QString points; // where to; "@" stands for the target
+    } plants[] = {
+        {"folder, absolute", "tex/latex/urw/Fam", outside + "/dir"},
+        {"folder, relative", "tex/latex/urw/Fam", "../../../../../outside/dir"},
+        {"folder, through a link", "tex/latex/urw/Fam", "@/hop"},
+        {"file, absolute", "tex/latex/urw/Fam/Fam.sty", outside + "/file"},
+        {"file, relative", "tex/latex/urw/Fam/Fam.sty", "../../../../../../outside/file"},
+    };
+    int n = 0;
+    for (const auto& plant : plants) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(plant.what) + ", " + way.name);
+            stage(++n);
+            const QString link = target + "/" + plant.link;
+            QDir().mkpath(QFileInfo(link).path());
+            QString points = plant.points;
+            if (points.startsWith("@")) {
+                points.replace("@", target);
+                ASSERT_TRUE(QFile::link(outside + "/dir", target + "/hop"));
+            }
+            ASSERT_TRUE(QFile::link(points, link));
+            const QStringList before = outsideListing();
+            ui.texts.clear();
+            EXPECT_FALSE(install(way, work, target));
+            EXPECT_EQ(outsideListing(), before);
+            ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+            EXPECT_TRUE(ui.texts[0].contains(" leads out of the tree: nothing was copied into "))
+                << ui.texts[0].toStdString();
+        }
+    }
+}
+
+// A staged tree holding a link, to a file or a folder outside, or a special
+// file: no way installs it, and the target takes none of it.
+TEST_F(TreeInstallSafety, AStagedLinkOrSpecialFileIsInstalledNoWay)
+{
+    sandbox.writeFile("w/outside/dir/kept", "kept");
+    sandbox.writeFile("w/outside/file", "kept");
+    const struct {
+        const char* what;
+        QString entry; // below the staged tree
+        std::function<bool(const QString& path)> make;
+    } entries[] = {
+        {"link to a file", "fonts/type1/urw/Fam/a.pfb",
+         [this](const QString& path) { return QFile::link(outside + "/file", path); }},
+        {"link to a folder", "fonts/type1/urw/Fam",
+         [this](const QString& path) { return QFile::link(outside + "/dir", path); }},
+        {"pipe", "tex/latex/urw/Fam/pipe",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path), 0644) == 0; }},
+    };
+    int n = 100;
+    for (const auto& entry : entries) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(entry.what) + ", " + way.name);
+            stage(++n);
+            QDir().mkpath(QFileInfo(work + "/" + entry.entry).path());
+            ASSERT_TRUE(entry.make(work + "/" + entry.entry));
+            const QStringList before = outsideListing();
+            ui.texts.clear();
+            EXPECT_FALSE(install(way, work, target));
+            EXPECT_EQ(outsideListing(), before);
+            EXPECT_TRUE(QDir(target).isEmpty());
+            ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+            EXPECT_EQ(ui.texts[0], "The tree in " + work + " holds a link or a special file, " +
+                                       entry.entry + ": nothing was copied into " + target + ".");
+        }
+    }
+}
+
+// A staged tree whose folders and files anyone may write (as an archive
+// made elsewhere unpacks): every installed entry is the owner's to write
+// and everyone's to read, whichever way it went in.
+TEST_F(TreeInstallSafety, InstalledEntriesAreWritableByTheirOwnerAlone)
+{
+    int n = 200;
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        stage(++n);
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
+                          "#!/bin/sh\n");
+        for (const QString& line : modesBelow(work)) {
+            const QString path = work + "/" + line.section(' ', 0, 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path),
+                              path.endsWith(".tfm") || path.endsWith(".sty") ? 0666 : 0777),
+                      0);
+        }
+        ASSERT_TRUE(install(way, work, target)) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(
+            modesBelow(target),
+            QStringList({"fonts 755", "fonts/tfm 755", "fonts/tfm/urw 755", "fonts/tfm/urw/Fam 755",
+                         "fonts/tfm/urw/Fam/a.tfm 644", "scripts 755", "scripts/urw 755",
+                         "scripts/urw/run.sh 755", "tex 755", "tex/latex 755", "tex/latex/urw 755",
+                         "tex/latex/urw/Fam 755", "tex/latex/urw/Fam/Fam.sty 644"}));
+    }
+}
+
+// A copy or unpack that dies part way through a file (here at a file size
+// limit, by its signal): the file it was replacing is still there, whole.
+TEST_F(TreeInstallSafety, ACopyKilledPartWayLeavesTheOlderFileWhole)
+{
+    // The failed copy shows its output in the text window.
+    ui.onModal([](QDialog* dialog) { dialog->reject(); });
+    int n = 300;
+    for (const Way& way : kWays) {
+        if (std::string(way.name) == "move")
+            continue; // a rename within one file system: nothing is written
+        SCOPED_TRACE(way.name);
+        stage(++n);
+        const QString file = "fonts/type1/urw/Fam/f1.pfb";
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/" + file,
+                          QByteArray(3 << 20, 'n'));
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(target) + "/" + file,
+                          QByteArray(1000, 'o'));
+        ASSERT_TRUE(!way.unpacks || pack(work, target));
+        bool installed = true;
+        {
+            const KilledPastSize limit(1 << 20);
+            installed = way.install(work, target);
+        }
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(contents(target + "/" + file), QByteArray(1000, 'o'));
+        // The next run clears what the killed one left, and installs it all.
+        EXPECT_TRUE(way.install(work, target));
+        EXPECT_EQ(contents(target + "/" + file), QByteArray(3 << 20, 'n'));
+        EXPECT_EQ(filesBelow(target),
+                  QStringList({"fonts/tfm/urw/Fam/a.tfm", file, "tex/latex/urw/Fam/Fam.sty"}));
+    }
 }

@@ -12,6 +12,12 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     const QString w = "/home/u/Documents/tmp1234567";
     const QString t = "/home/u/it's texmf";
     const QString quotedT = "'/home/u/it'\\''s texmf'";
+    // The copy and the unpack go into a hidden folder of the target first;
+    // then each folder is made there and each file renamed into its place.
+    const QString incoming = "'/home/u/it'\\''s texmf/.kernwick-incoming'";
+    const QString moveEach = "\\( -type d -exec mkdir -p -- " + quotedT +
+                             "/{} \\; -o -exec mv -fT -- {} " + quotedT +
+                             "/{} \\; \\) -o -exec false {} + -quit";
     const struct {
         QString command;
         QString text;
@@ -21,9 +27,16 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
              "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 'tmp1234567.zip' "
              "-- *"},
         {unpackCommand(t, w + "/tmp1234567.zip", false),
-         "cd " + quotedT + " && /usr/bin/unzip -o -qq '" + w + "/tmp1234567.zip'"},
+         "cd " + quotedT + " && /bin/rm -rf -- " + incoming + " && /bin/mkdir -- " + incoming +
+             " && /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming + " && cd " +
+             incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+             " && /bin/rm -rf -- " + incoming},
         {unpackCommand(t, w + "/tmp1234567.zip", true),
-         "cd " + quotedT + " && /usr/bin/sudo /usr/bin/unzip -o -qq '" + w + "/tmp1234567.zip'"},
+         "cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming +
+             " && /usr/bin/sudo /bin/mkdir -- " + incoming +
+             " && /usr/bin/sudo /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming +
+             " && cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
+             " && cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
         {movePkOutCommand(t), "cd " + quotedT + " && /bin/mv fonts/pk ."},
         {putPkBackCommand(t), "cd " + quotedT + " && /bin/mv pk fonts"},
         {saveUpdmapCommand(t, w + "/dvipdfmupd.zip",
@@ -40,10 +53,16 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
         {emptyFontsCommand(t, false),
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts"},
         {copyToTargetCommand(w, t, false),
-         "cd '" + w + "' && /bin/cp -RP --remove-destination -t " + quotedT + " -- *"},
+         "cd '" + w + "' && /bin/rm -rf -- " + incoming + " && /bin/mkdir -- " + incoming +
+             " && /bin/cp -RP -t " + incoming + " -- * && cd " + incoming +
+             " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+             " && /bin/rm -rf -- " + incoming},
         {copyToTargetCommand(w, t, true),
-         "cd '" + w + "' && /usr/bin/sudo /bin/cp -RP --remove-destination -t " + quotedT +
-             " -- *"},
+         "cd '" + w + "' && /usr/bin/sudo /bin/rm -rf -- " + incoming +
+             " && /usr/bin/sudo /bin/mkdir -- " + incoming + " && /usr/bin/sudo /bin/cp -RP -t " +
+             incoming + " -- * && cd " + incoming +
+             " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+             " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.command, c.text);
