@@ -10,6 +10,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -339,13 +340,15 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
 
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
-    const QStringList chain = privileged.calls[0].text.split(" && ");
-    ASSERT_GE(chain.size(), 5) << privileged.calls[0].text.toStdString();
-    EXPECT_EQ(chain[0], "cd " + shq(Module1::texmflocal));
-    EXPECT_EQ(chain[1], "/usr/bin/sudo /usr/bin/unzip -o -qq " + shq(work + "/" + stem + ".zip"));
-    EXPECT_EQ(chain[2], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+    const QString text = privileged.calls[0].text;
+    const QString unpack =
+        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true) + " && ";
+    ASSERT_TRUE(text.startsWith(unpack)) << text.toStdString();
+    const QStringList chain = text.mid(unpack.size()).split(" && ");
+    ASSERT_GE(chain.size(), 2) << text.toStdString();
+    EXPECT_EQ(chain[0], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
                             shq(Module1::texmflocal));
-    const QString updmap = chain.mid(3).join(" && ");
+    const QString updmap = chain.mid(1).join(" && ");
     EXPECT_TRUE(updmap.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys"))))
         << updmap.toStdString();
     EXPECT_TRUE(updmap.contains("--enable 'Map=kwutm.map'")) << updmap.toStdString();
@@ -417,9 +420,9 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     EXPECT_EQ(ui.pendingAnswers(), 0);
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
-    EXPECT_TRUE(text.startsWith("cd " + shq(Module1::texmflocal) + " && /usr/bin/unzip -o -qq " +
-                                shq(work + "/" + stem + ".zip") + " && " +
-                                shq(Platform::texProgram("mktexlsr")) + " " +
+    EXPECT_TRUE(text.startsWith(Module1::stripSudo(Tds::unpackCommand(
+                                    Module1::texmflocal, work + "/" + stem + ".zip", true)) +
+                                " && " + shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal) + " && "))
         << text.toStdString();
     EXPECT_FALSE(text.contains(Module1::texmfdist)) << text.toStdString();

@@ -4,9 +4,11 @@
 // "fonts" is emptied only once its material has reached the target.
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -188,9 +190,8 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::tmpfolder) +
-                                            " && /bin/cp -RP --remove-destination -t " +
-                                            shq(local) + " -- *");
+    EXPECT_EQ(privileged.calls[0].text,
+              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
     // Method 0 enabled the map that names no TrueType font with updmap-user;
     // without the mktexlsr of methods 1 and 2 (never run by a test) its run
     // finds no kwa.map and fails, which is said.
@@ -247,9 +248,8 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, "cd " + shq(Module1::tmpfolder) +
-                                            " && /bin/cp -RP --remove-destination -t " +
-                                            shq(local) + " -- *");
+    EXPECT_EQ(privileged.calls[0].text,
+              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
     EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }
 
