@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/recorders.h"
@@ -632,14 +633,15 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
         ui.texts.clear();
         window->PushButton3->click();
         ASSERT_EQ(privileged.calls.size(), 1);
-        const QStringList chain = privileged.calls[0].text.split(" && ");
-        ASSERT_GE(chain.size(), 5) << privileged.calls[0].text.toStdString();
-        EXPECT_EQ(chain[0], "cd " + shq(work + "/TDS"));
-        EXPECT_EQ(chain[1], "/usr/bin/sudo /bin/cp -RP --remove-destination -t " +
-                                shq(Module1::texmflocal) + " -- *");
-        EXPECT_EQ(chain[2], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+        const QString text = privileged.calls[0].text;
+        const QString copy =
+            Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true) + " && ";
+        ASSERT_TRUE(text.startsWith(copy)) << text.toStdString();
+        const QStringList chain = text.mid(copy.size()).split(" && ");
+        ASSERT_GE(chain.size(), 2) << text.toStdString();
+        EXPECT_EQ(chain[0], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal));
-        const QString updmap = chain.mid(3).join(" && ");
+        const QString updmap = chain.mid(1).join(" && ");
         EXPECT_TRUE(updmap.contains("/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys"))))
             << updmap.toStdString();
         EXPECT_TRUE(updmap.contains("--enable 'Map=URWPalladioL.map'"));

@@ -560,7 +560,8 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
             QTest::keyClick(window, Qt::Key_Escape);
         });
         window->PushButton1->click();
-        EXPECT_TRUE(goBusy.startsWith("Go\n")) << goBusy.toStdString();
+        // The busy window names the step of Go that runs (the packing first).
+        EXPECT_TRUE(goBusy.startsWith("Packing the tree\n")) << goBusy.toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(kept.isNull());
         EXPECT_TRUE(window->isVisible());

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/windowlist.h"
+#include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/failingtexprogram.h"
@@ -412,14 +413,14 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(fonts.output.contains("URWPalladioL-Roma")) << fonts.output.toStdString();
 
     // updmap's own maps below TEXMFVAR do not count as the family's. The
-    // test's TeX runs go on under the busy window.
+    // test's TeX runs go on under the busy window, which names them.
     QString busyText;
     QTimer::singleShot(0, [&busyText] {
         if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
             busyText = busy->text();
     });
     window->Test();
-    EXPECT_TRUE(busyText.startsWith("Test\n")) << busyText.toStdString();
+    EXPECT_TRUE(busyText.startsWith("Typesetting the test document\n")) << busyText.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1) << ui.texts.join('|').toStdString();
     EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
 }
@@ -448,8 +449,7 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
         "Commands are being sent to your terminal window. Your password may be required.";
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].text,
-              QStringList({"cd " + shq(Module1::texmflocal),
-                           "/usr/bin/sudo /usr/bin/unzip -o -qq " + shq(work + "/TDS/TDS.zip"),
+              QStringList({Tds::unpackCommand(Module1::texmflocal, work + "/TDS/TDS.zip", true),
                            "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
                                shq(Module1::texmflocal),
                            "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",

@@ -10,6 +10,8 @@
 #include "core/toolrun.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
+#include "platform/shq.h"
+#include "tds/treemovecommands.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/mathtimestandin.h"
@@ -397,11 +399,11 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
         RecordingPrivileged privileged(true); // runs them in the sandbox
         window->PushButton7->click();
         ASSERT_EQ(privileged.calls.size(), 1);
-        const QStringList chain = privileged.calls[0].text.split(" && ");
-        ASSERT_EQ(chain.size(), 3) << privileged.calls[0].text.toStdString();
-        EXPECT_TRUE(chain[1].contains("cp -RP --remove-destination -t '" + local + "'"))
-            << chain[1].toStdString();
-        EXPECT_TRUE(chain[2].endsWith("mktexlsr' '" + local + "'")) << chain[2].toStdString();
+        const QString text = privileged.calls[0].text;
+        EXPECT_TRUE(
+            text.contains("/bin/cp -RP -t " + shq(Tds::incomingFolder(local)) + " -- * && "))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith("mktexlsr' '" + local + "'")) << text.toStdString();
     }
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(local + "/tex/latex/pctex/zpplmt/zpplmt.sty"));

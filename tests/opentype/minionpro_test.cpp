@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tds/treemovecommands.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
@@ -296,10 +297,9 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
     // told once that the commands go to the terminal.
     ASSERT_EQ(recorder.calls.size(), 1);
     const QString chain = recorder.calls[0].text;
-    const QString copyAndList =
-        "cd " + shq(work + "/TDS") + " && /usr/bin/sudo /bin/cp -RP --remove-destination -t " +
-        shq(Module1::texmflocal) + " -- * && /usr/bin/sudo " +
-        shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal) + " && ";
+    const QString copyAndList = Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true) +
+                                " && /usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                                shq(Module1::texmflocal) + " && ";
     EXPECT_TRUE(chain.startsWith(copyAndList)) << chain.toStdString();
     EXPECT_TRUE(chain.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys")) +
                                " --nohash --nomkmap --enable 'Map=MinionPro.map'"))

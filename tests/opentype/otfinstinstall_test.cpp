@@ -327,8 +327,8 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     // stops mktexlsr: the user is told once that they go to the terminal.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].text,
-              "cd '" + Module1::texmflocal + "' && /usr/bin/sudo /usr/bin/unzip -o -qq '" + work +
-                  "/minion.zip' && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
+              Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true) +
+                  " && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
                   Module1::texmflocal + "'");
     EXPECT_EQ(ui.texts.count("Commands are being sent to your terminal window. Your password may "
                              "be required."),

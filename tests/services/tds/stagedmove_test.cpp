@@ -2,6 +2,7 @@
 // the zip transfer it stands in for.
 #include "platform/process.h"
 #include "tds/stagedmove.h"
+#include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
 #include "tests/kit/asotheruser.h"
 #include "tests/tds/filesbelow.h"
@@ -108,6 +109,8 @@ TEST(StagedMove, GivesTheTreeTheZipTransferGives)
     prepareTarget(base + "/target-moved");
     prepareTarget(base + "/target-zipped");
 
+    // As the install does before a move; packing sets them itself.
+    ASSERT_TRUE(Tds::normaliseModes(moved));
     ASSERT_TRUE(Tds::moveStagedTree(moved, kStem, base + "/target-moved"));
     ASSERT_EQ(Tds::packTree(zipped, kStem), 0);
     ASSERT_EQ(Tds::unpackTree(base + "/target-zipped",
@@ -121,7 +124,8 @@ TEST(StagedMove, GivesTheTreeTheZipTransferGives)
         "tex/latex/kw/t1kw.fd 100644 new fd " +
         QString::number(
             QFileInfo(base + "/staged/tex/latex/kw/t1kw.fd").lastModified().toSecsSinceEpoch())));
-    EXPECT_TRUE(installed.contains("scripts/kw 40750"));
+    // The staged modes, whatever they were, as u=rwX,go=rX.
+    EXPECT_TRUE(installed.contains("scripts/kw 40755"));
     EXPECT_TRUE(installed.contains("tex/fontslink 120777 -> ../fonts"));
     // What stays: the hidden top-level file and the empty folders, no archive.
     EXPECT_EQ(filesBelow(moved), QStringList{".DS_Store"});
