@@ -114,10 +114,10 @@ void appendHits(const QByteArray& content, const QByteArray& text, bool ignoreCa
     }
 }
 
-// Runs grep with options over files, in runs, until deadline; appends its
-// hits to output. True when the deadline cut the search short.
+// Runs grep with options over files, in runs, until deadline; hands its hits
+// to take. True when the deadline cut the search short.
 bool grepRuns(const QStringList& options, const QStringList& files, const QDeadlineTimer& deadline,
-              QByteArray& output)
+              const HitLines& take)
 {
     for (const QStringList& run : inRuns(files)) {
         const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
@@ -126,15 +126,15 @@ bool grepRuns(const QStringList& options, const QStringList& files, const QDeadl
         // grep ends with 2 when a file could not be read, also when others had
         // hits: its output is taken whatever its status. Its complaints stay
         // apart from the hits.
-        const Platform::ProcessResult result = Platform::runProgram(
+        Platform::ProcessResult result = Platform::runProgram(
             u"grep"_s, options + run, QString(), remaining, Platform::ErrorChannel::Apart);
         if (result.timedOut) {
-            output += wholeLines(result.output);
+            take(wholeLines(result.output));
             return true;
         }
-        output += result.output;
-        if (!output.isEmpty() && !output.endsWith('\n'))
-            output += '\n';
+        if (!result.output.isEmpty() && !result.output.endsWith('\n'))
+            result.output += '\n';
+        take(std::move(result.output));
     }
     return false;
 }
@@ -228,46 +228,53 @@ QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFile
     return arguments;
 }
 
-MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                     int timeoutMs)
+bool readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                 int timeoutMs, const HitLines& take)
 {
-    MapHits hits;
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
     const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
     const QDeadlineTimer deadline(timeoutMs);
     const bool plain = isPlainText(text);
-    QByteArray output;
+    bool cutShort = false;
     // The files grep reads, in runs between those read here, so that the hits
     // keep the order of the files.
     QStringList forGrep;
-    // The files go in rounds, each read here side by side and its hits taken
-    // over before the next round is read: a text found in most lines keeps
-    // one round's hits apart from the output, not all of them.
-    for (qsizetype from = 0; from < files.size() && !hits.cutShort; from += kFilesPerRound) {
+    // The files go in rounds, each read here side by side and its hits handed
+    // on before the next round is read: for a text found in most lines, the
+    // search holds one round's hits at a time, not all of them.
+    for (qsizetype from = 0; from < files.size() && !cutShort; from += kFilesPerRound) {
         const QStringList round = files.mid(from, kFilesPerRound);
         ReadHere here =
             plain ? hitsReadHere(round, text.toLatin1(), ignoreCase, withFileNames, deadline)
                   : ReadHere{std::vector<std::optional<QByteArray>>(std::size_t(round.size())),
                              round.size()};
-        for (qsizetype i = 0; i < here.searched && !hits.cutShort; ++i) {
+        for (qsizetype i = 0; i < here.searched && !cutShort; ++i) {
             std::optional<QByteArray>& fileHits = here.hits[std::size_t(i)];
             if (!fileHits) {
                 forGrep << round.at(i);
                 continue;
             }
-            hits.cutShort = grepRuns(options, forGrep, deadline, output);
+            cutShort = grepRuns(options, forGrep, deadline, take);
             forGrep.clear();
-            if (!hits.cutShort)
-                output += *fileHits;
+            if (!cutShort)
+                take(std::move(*fileHits));
             fileHits.reset();
         }
         // Time ran out before every file of the round was read: the hits end
         // with the files before the first one left unread.
-        hits.cutShort = hits.cutShort || here.searched < round.size();
+        cutShort = cutShort || here.searched < round.size();
     }
-    if (!hits.cutShort)
-        hits.cutShort = grepRuns(options, forGrep, deadline, output);
+    return cutShort || grepRuns(options, forGrep, deadline, take);
+}
+
+MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                     int timeoutMs)
+{
+    QByteArray output;
+    MapHits hits;
+    hits.cutShort = readMapHits(text, ignoreCase, files, names, timeoutMs,
+                                [&output](const QByteArray& lines) { output += lines; });
     hits.lines = QString::fromLocal8Bit(output).trimmed();
     return hits;
 }

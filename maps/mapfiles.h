@@ -4,8 +4,11 @@
 // ever reads a folder, a file name or the search text.
 #include "platform/process.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Module1 {
 
@@ -39,9 +42,18 @@ struct MapHits {
 // grep's arguments, the files left out: the text is a basic regular
 // expression, as grep reads it.
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames);
-// The lines of files that hold text. A file that cannot be read gives no hits
-// and keeps none of the others from being reported. The time-out holds for
-// all files together.
+
+// Takes hit lines as the search finds them: whole lines, each ending in a line
+// feed, in the order of the files.
+using HitLines = std::function<void(QByteArray lines)>;
+
+// Hands the lines of files that hold text to take, as they are found; true
+// when the time-out cut the search short (the hits until then were handed
+// on). A file that cannot be read gives no hits and keeps none of the others
+// from being reported. The time-out holds for all files together.
+bool readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                 int timeoutMs, const HitLines& take);
+// The lines that readMapHits hands on, gathered.
 MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
                      int timeoutMs = Platform::kDefaultTimeoutMs);
 

@@ -3,8 +3,11 @@
 #include "core/module1.h"
 #include "core/texenv.h"
 #include "maps/mapfiles.h"
+#include "platform/pagemapping.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,86 @@ QString indented(const QString& hits)
     return text;
 }
 
+// Appends a tree's section to a report, piece by piece, as treeSection gives
+// it. White space at both ends of all the hits is left out: what ends a piece
+// is held back until more than white space follows it.
+class TreeSectionWriter {
+public:
+    explicit TreeSectionWriter(QString& report) : m_report(report), m_start(report.size()) {}
+
+    // Whole lines as grep prints them.
+    void addLines(QByteArrayView lines)
+    {
+        // ASCII reads alike in every local encoding and widens straight into
+        // the report.
+        if (std::all_of(lines.begin(), lines.end(), [](char c) { return uchar(c) < 0x80; }))
+            addText(QLatin1StringView(lines));
+        else
+            addText(QStringView(QString::fromLocal8Bit(lines)));
+    }
+
+    template <typename View> void addText(View hits)
+    {
+        qsizetype begin = 0;
+        if (!started()) {
+            while (begin < hits.size() && QChar(hits.at(begin)).isSpace())
+                ++begin;
+        }
+        qsizetype end = hits.size();
+        while (end > begin && QChar(hits.at(end - 1)).isSpace())
+            --end;
+        if (begin == end) {
+            if (started())
+                m_heldBack += hits;
+            return;
+        }
+        if (!started())
+            m_report += kLineEnd;
+        append(QStringView(m_heldBack));
+        m_heldBack.clear();
+        append(hits.sliced(begin, end - begin));
+        m_heldBack += hits.sliced(end);
+    }
+
+    // Ends the section; nothing when no hit came.
+    void finish()
+    {
+        if (started())
+            m_report += kLineEnd;
+    }
+
+    // The most characters that lines of grep's output add to the report:
+    // never more than their bytes, with three more for each colon.
+    static qsizetype mostAdded(const QByteArray& lines)
+    {
+        return lines.size() + 3 * lines.count(':');
+    }
+
+private:
+    bool started() const { return m_report.size() > m_start; }
+
+    // Appends hits with a line end and two blanks after every colon and each
+    // line feed a carriage return.
+    template <typename View> void append(View hits)
+    {
+        static const QString afterColon = u":"_s + kLineEnd + kIndent;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < hits.size(); ++i) {
+            const QChar c(hits.at(i));
+            if (c != u':' && c != u'\n')
+                continue;
+            m_report += hits.sliced(from, i - from);
+            m_report += c == u':' ? QStringView(afterColon) : QStringView(&kLineEnd, 1);
+            from = i + 1;
+        }
+        m_report += hits.sliced(from);
+    }
+
+    QString& m_report;
+    const qsizetype m_start;
+    QString m_heldBack;
+};
+
 } // namespace
 
 MapSearchPlaces mapSearchPlaces()
@@ -53,26 +136,11 @@ MapSearchPlaces mapSearchPlaces()
 
 QString treeSection(const QString& hits)
 {
-    if (hits.isEmpty())
-        return {};
-    // Built in one pass: replacing in place moves the rest of the text again
-    // and again, which makes a text found in most lines slow.
-    const QString afterColon = u":"_s + kLineEnd + kIndent;
-    QString text;
-    text.reserve(hits.size() + hits.count(u':') * (afterColon.size() - 1) + 2);
-    text += kLineEnd;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < hits.size(); ++i) {
-        const QChar c = hits.at(i);
-        if (c != u':' && c != u'\n')
-            continue;
-        text += QStringView(hits).sliced(from, i - from);
-        text += c == u':' ? QStringView(afterColon) : QStringView(&kLineEnd, 1);
-        from = i + 1;
-    }
-    text += QStringView(hits).sliced(from);
-    text += kLineEnd;
-    return text;
+    QString section;
+    TreeSectionWriter writer(section);
+    writer.addText(QStringView(hits));
+    writer.finish();
+    return section;
 }
 
 MapSearchStages::MapSearchStages(MapSearchPlaces places, QString text, bool ignoreCase,
@@ -109,7 +177,7 @@ QString MapSearchStages::otherMapSections() const
     return sections;
 }
 
-QString MapSearchStages::impermanentTreeSection() const
+QString MapSearchStages::impermanentTreeSection(QString report) const
 {
     const QString& folder = m_places.impermanentMapFolder;
     // The name test of this walk regards case, as the other walks do not.
@@ -117,20 +185,20 @@ QString MapSearchStages::impermanentTreeSection() const
     found.paths.removeIf([&folder](const QString& path) {
         return path.mid(folder.size()).contains(u"/updmap/"_s, Qt::CaseInsensitive);
     });
-    return treeStage({folder}, found.paths, found.cutShort);
+    return treeStage({folder}, found.paths, found.cutShort, std::move(report));
 }
 
-QString MapSearchStages::systemTreeSection() const
+QString MapSearchStages::systemTreeSection(QString report) const
 {
     const MapFiles found = findMapFiles(m_places.systemMapFolders, {}, m_timeoutMs);
-    return treeStage(m_places.systemMapFolders, found.paths, found.cutShort);
+    return treeStage(m_places.systemMapFolders, found.paths, found.cutShort, std::move(report));
 }
 
-QString MapSearchStages::personalSection(bool wholeHome) const
+QString MapSearchStages::personalSection(bool wholeHome, QString report) const
 {
     const QString folder = wholeHome ? m_places.home : m_places.personalMapFolder;
     const MapFiles found = findMapFiles({folder}, {Qt::CaseInsensitive, wholeHome}, m_timeoutMs);
-    return treeStage({folder}, found.paths, found.cutShort);
+    return treeStage({folder}, found.paths, found.cutShort, std::move(report));
 }
 
 QString MapSearchStages::copyHits(const QString& map, QString& note) const
@@ -144,13 +212,29 @@ QString MapSearchStages::copyHits(const QString& map, QString& note) const
 }
 
 QString MapSearchStages::treeStage(const QStringList& folders, const QStringList& files,
-                                   bool walkCutShort) const
+                                   bool walkCutShort, QString report) const
 {
-    const MapHits hits = grepMapFiles(m_text, m_ignoreCase, files, HitFile::Always, m_timeoutMs);
-    QString section = treeSection(hits.lines);
-    if (walkCutShort || hits.cutShort)
-        section += cutShortNote(folders);
-    return section;
+    // The hits are kept as grep's bytes until all are in; then the report
+    // grows once to hold the section, which is written straight into it.
+    std::vector<QByteArray> pieces;
+    qsizetype added = 2;
+    const bool hitsCutShort = readMapHits(m_text, m_ignoreCase, files, HitFile::Always, m_timeoutMs,
+                                          [&pieces, &added](QByteArray lines) {
+                                              added += TreeSectionWriter::mostAdded(lines);
+                                              pieces.push_back(std::move(lines));
+                                          });
+    const QString note = walkCutShort || hitsCutShort ? cutShortNote(folders) : QString();
+    report.reserve(report.size() + added + note.size());
+    Platform::mapPagesForWriting(report.data() + report.size(),
+                                 std::size_t(report.capacity() - report.size()) * sizeof(QChar));
+    TreeSectionWriter writer(report);
+    for (QByteArray& piece : pieces) {
+        writer.addLines(piece);
+        piece = QByteArray();
+    }
+    writer.finish();
+    report += note;
+    return report;
 }
 
 QString MapSearchStages::cutShortNote(const QStringList& where) const

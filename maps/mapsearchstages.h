@@ -42,21 +42,24 @@ public:
     QString activeMapSection() const;
     // Stage B: a section for each copy with hits.
     QString otherMapSections() const;
+    // The tree stages give the report so far with their section appended: a
+    // text found in most lines makes a section of megabytes, which is written
+    // once, straight into the report.
     // Stage C: the map files of the impermanent personal tree, less those
     // below a folder named "updmap" (any case), which updmap writes.
-    QString impermanentTreeSection() const;
+    QString impermanentTreeSection(QString report = {}) const;
     // Stage D.
-    QString systemTreeSection() const;
+    QString systemTreeSection(QString report = {}) const;
     // Stage E: the permanent personal tree, or every map file of the home
     // folder outside hidden cache folders.
-    QString personalSection(bool wholeHome) const;
+    QString personalSection(bool wholeHome, QString report = {}) const;
 
 private:
     // The hit lines of one copy of pdftex.map; notes a search cut short.
     QString copyHits(const QString& map, QString& note) const;
-    // The section of the map files below folders.
-    QString treeStage(const QStringList& folders, const QStringList& files,
-                      bool walkCutShort) const;
+    // The report with the section of the map files below folders appended.
+    QString treeStage(const QStringList& folders, const QStringList& files, bool walkCutShort,
+                      QString report) const;
     QString cutShortNote(const QStringList& where) const;
 
     MapSearchPlaces m_places;

@@ -140,16 +140,16 @@ void searchmaps(const QString& text, int wholeHome, int caseSensitive)
 {
     const MapSearchStages search(mapSearchPlaces(), text, caseSensitive == 0);
     QString report =
-        search.activeMapSection() + search.otherMapSections() + search.impermanentTreeSection();
+        search.impermanentTreeSection(search.activeMapSection() + search.otherMapSections());
     showtext(report);
     TextWindow()->setWindowTitle(u"Searching for "_s + search.quotedText());
     TextWindow()->repaint();
 
-    report += search.systemTreeSection();
+    report = search.systemTreeSection(std::move(report));
     showtext(report);
     TextWindow()->repaint();
 
-    report += search.personalSection(wholeHome != 0);
+    report = search.personalSection(wholeHome != 0, std::move(report));
     showtext(report);
 
     if (g_openDialog) {

@@ -131,8 +131,9 @@ double measure(const char* label, int runs, const QString& text)
         QElapsedTimer timer;
         timer.start();
         const Module1::MapSearchStages search(places, text, false);
-        const QString report = search.activeMapSection() + search.otherMapSections() +
-                               search.impermanentTreeSection() + search.systemTreeSection();
+        // The report grows as the window's does.
+        const QString report = search.systemTreeSection(
+            search.impermanentTreeSection(search.activeMapSection() + search.otherMapSections()));
         ours.push_back(timer.nsecsElapsed() / 1e6);
         ourHits = reportHits(report);
 

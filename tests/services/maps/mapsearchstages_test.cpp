@@ -3,6 +3,7 @@
 // pdftex.map, the maps that updmap writes, the whole home folder, a stage cut
 // short by the time-out, and the joined result of the two lookups.
 #include "core/module1.h"
+#include "maps/mapfiles.h"
 #include "maps/mapsearch.h"
 #include "maps/mapsearchstages.h"
 #include "tests/core/sandboxtrees.h"
@@ -132,6 +133,34 @@ TEST_F(MapSearchStagesTest, AStageCutShortSaysSo)
               "The search was cut short after 0.5 seconds: not every map file in " +
                   places.systemMapFolders.join(", ") + " was searched.");
     EXPECT_FALSE(search.personalSection(false).contains("cut short"));
+}
+
+// However the hits come in (read here, or by grep for a file that is not
+// ASCII alone), a section is what all the hits gathered give: white space at
+// both ends of the whole left out, none lost between files; it is appended to
+// the report it is given.
+TEST_F(MapSearchStagesTest, ASectionIsTheGatheredHitsWrittenOut)
+{
+    const QString dvips = dir.path() + "/%1/fonts/map/dvips/";
+    writeFile(dvips.arg("dist") + "crlf/a.map", "ptmr a\r\nptmr b  \r\n");
+    writeFile(dvips.arg("dist") + "utf8/b.map", "ptmr \xc3\x9c\n");
+    // The last file of all: its last hits end in a no-break space and blanks.
+    writeFile(dvips.arg("local") + "zz/last.map", "ptmr end\xc2\xa0\n   \n");
+    const QStringList files = findMapFiles(places.systemMapFolders).paths;
+    ASSERT_TRUE(files.last().endsWith("zz/last.map"));
+    for (const QString text : {"ptmr", " "}) {
+        const MapSearchStages search(places, text, false);
+        const QString section = search.systemTreeSection();
+        EXPECT_EQ(section, treeSection(grepMapFiles(text, false, files, HitFile::Always).lines))
+            << text.toStdString();
+        EXPECT_EQ(search.systemTreeSection("Before\r"), "Before\r" + section) << text.toStdString();
+    }
+    const QString section = MapSearchStages(places, "ptmr", false).systemTreeSection();
+    EXPECT_TRUE(section.contains(":\r  ptmr a\r\r" + dvips.arg("dist")));
+    EXPECT_TRUE(section.contains(":\r  ptmr \u00dc\r"));
+    EXPECT_TRUE(section.endsWith("last.map:\r  ptmr end\r"));
+    EXPECT_TRUE(
+        MapSearchStages(places, " ", false).systemTreeSection().endsWith("last.map:\r  \r"));
 }
 
 TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
