@@ -1,7 +1,9 @@
 #include "platform/busywindow.h"
 
+#include "platform/windowsetup.h"
+
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -44,6 +46,8 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"St
 
 void BusyWindow::begin(const QString& what, const std::function<void()>& stop)
 {
+    if (QWidget* active = QApplication::activeWindow(); active && active != this)
+        m_jobWindow = active;
     m_waits.append({what, stop});
     showWait(m_waits.last());
 }
@@ -70,7 +74,9 @@ void BusyWindow::showWait(const Wait& wait)
     m_stop->setVisible(bool(wait.stop));
     m_stop->setEnabled(true);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (m_jobWindow && m_jobWindow->isVisible())
+        moveBeside(this, m_jobWindow);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
