@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -42,12 +43,11 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"St
     layout->addWidget(m_text);
     layout->addWidget(activity);
     layout->addLayout(buttons);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BusyWindow::noteActive);
 }
 
 void BusyWindow::begin(const QString& what, const std::function<void()>& stop)
 {
-    if (QWidget* active = QApplication::activeWindow(); active && active != this)
-        m_jobWindow = active;
     m_waits.append({what, stop});
     showWait(m_waits.last());
 }
@@ -74,12 +74,35 @@ void BusyWindow::showWait(const Wait& wait)
     m_stop->setVisible(bool(wait.stop));
     m_stop->setEnabled(true);
     adjustSize();
-    if (m_jobWindow && m_jobWindow->isVisible())
-        moveBeside(this, m_jobWindow);
+    if (const QWidget* job = jobWindow())
+        moveBeside(this, job);
     else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+}
+
+void BusyWindow::noteActive(QWindow* window)
+{
+    m_activeWindows.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != this && top->windowHandle() == window) {
+            m_activeWindows.removeAll(top);
+            m_activeWindows.prepend(top);
+        }
+    }
+}
+
+QWidget* BusyWindow::jobWindow() const
+{
+    if (QWidget* active = QApplication::activeWindow();
+        active && active != this && active->isVisible())
+        return active;
+    for (const QPointer<QWidget>& window : m_activeWindows) {
+        if (window && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 void BusyWindow::stopClicked()

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QWindow;
 
 namespace Platform {
 
@@ -37,14 +38,18 @@ private:
     };
     void showWait(const Wait& wait);
     void stopClicked();
+    void noteActive(QWindow* window);
+    // The window the job was started from: the active window, or the most
+    // recently active one still shown while none is (a question that has just
+    // closed may not have handed the activation back yet) or while this one
+    // is, as during an inner wait or the next run of the same job.
+    QWidget* jobWindow() const;
 
     QLabel* m_text;
     QPushButton* m_stop;
     QList<Wait> m_waits;
-    // The window the user started the job from: the active window when a
-    // wait begins. The last one stays while no other window is active, as
-    // during an inner wait or at the next run of the same job.
-    QPointer<QWidget> m_jobWindow;
+    // The most recently active windows but this one, the latest first.
+    QList<QPointer<QWidget>> m_activeWindows;
 };
 
 } // namespace Platform

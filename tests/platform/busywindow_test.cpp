@@ -13,16 +13,31 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+void showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+} // namespace
+
 // Beside the window the job was started from, at each run of the job, and not
 // over it: on the screen's middle, where that window opens, it would hide the
-// window's content for as long as the job runs.
+// window's content for as long as the job runs. The job starts right after a
+// question in front of that window was answered, before the window system has
+// handed the activation back.
 TEST(BusyWindow, StandsBesideTheWindowTheJobWasStartedFrom)
 {
     QWidget job;
     Platform::setUpWindow(&job, {.title = "Job", .size = {300, 150}});
-    job.show();
-    job.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&job));
+    showActive(&job);
+    QWidget question;
+    Platform::setUpWindow(&question, {.title = "Question", .size = {200, 100}});
+    showActive(&question);
+    question.hide();
     const QRect available = job.screen()->availableGeometry();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
