@@ -57,10 +57,22 @@ void BusyWindow::end()
     if (m_waits.isEmpty())
         return;
     m_waits.removeLast();
-    if (m_waits.isEmpty())
-        hide();
-    else
+    if (!m_waits.isEmpty()) {
         showWait(m_waits.last());
+        return;
+    }
+    // A job's next run often follows after work that does not run the event
+    // loop. Gone and back for each run, the window would leave what it covered
+    // unpainted meanwhile, and the frame that the window manager maps late
+    // empty; so it stays, with nothing to stop, until the event loop runs again.
+    m_stop->setEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_waits.isEmpty())
+                hide();
+        },
+        Qt::QueuedConnection);
 }
 
 QString BusyWindow::text() const

@@ -3,7 +3,8 @@
 // application-modal window names them and shows that work goes on, and the
 // other windows take no input (they still repaint). It stands beside the
 // window the job was started from, so that it hides as little as it can of
-// what the job is about. For a wait that may be ended early it offers "Stop".
+// what the job is about, and stays from one wait to the next until the event
+// loop runs again. For a wait that may be ended early it offers "Stop".
 #include "platform/busywait.h"
 
 #include <QList>
