@@ -1,6 +1,6 @@
 #pragma once
 // What every window does when it is made: its frame, title and size, and the
-// call of its activation handler.
+// call of its activation handler; and where a window goes beside another.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
