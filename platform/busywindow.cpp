@@ -1,13 +1,16 @@
 #include "platform/busywindow.h"
 
+#include "platform/windowsetup.h"
+
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +43,7 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"St
     layout->addWidget(m_text);
     layout->addWidget(activity);
     layout->addLayout(buttons);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BusyWindow::noteActive);
 }
 
 void BusyWindow::begin(const QString& what, const std::function<void()>& stop)
@@ -53,10 +57,22 @@ void BusyWindow::end()
     if (m_waits.isEmpty())
         return;
     m_waits.removeLast();
-    if (m_waits.isEmpty())
-        hide();
-    else
+    if (!m_waits.isEmpty()) {
         showWait(m_waits.last());
+        return;
+    }
+    // A job's next run often follows after work that does not run the event
+    // loop. Gone and back for each run, the window would leave what it covered
+    // unpainted meanwhile, and the frame that the window manager maps late
+    // empty; so it stays, with nothing to stop, until the event loop runs again.
+    m_stop->setEnabled(false);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_waits.isEmpty())
+                hide();
+        },
+        Qt::QueuedConnection);
 }
 
 QString BusyWindow::text() const
@@ -70,10 +86,35 @@ void BusyWindow::showWait(const Wait& wait)
     m_stop->setVisible(bool(wait.stop));
     m_stop->setEnabled(true);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QWidget* job = jobWindow())
+        moveBeside(this, job);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+}
+
+void BusyWindow::noteActive(QWindow* window)
+{
+    m_activeWindows.removeIf([](const QPointer<QWidget>& w) { return w.isNull(); });
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != this && top->windowHandle() == window) {
+            m_activeWindows.removeAll(top);
+            m_activeWindows.prepend(top);
+        }
+    }
+}
+
+QWidget* BusyWindow::jobWindow() const
+{
+    if (QWidget* active = QApplication::activeWindow();
+        active && active != this && active->isVisible())
+        return active;
+    for (const QPointer<QWidget>& window : m_activeWindows) {
+        if (window && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 void BusyWindow::stopClicked()

@@ -1,15 +1,19 @@
 #pragma once
 // The busy state of the desktop: while the program waits for commands, a small
 // application-modal window names them and shows that work goes on, and the
-// other windows take no input (they still repaint). For a wait that may be
-// ended early it offers "Stop".
+// other windows take no input (they still repaint). It stands beside the
+// window the job was started from, so that it hides as little as it can of
+// what the job is about, and stays from one wait to the next until the event
+// loop runs again. For a wait that may be ended early it offers "Stop".
 #include "platform/busywait.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
+class QWindow;
 
 namespace Platform {
 
@@ -35,10 +39,18 @@ private:
     };
     void showWait(const Wait& wait);
     void stopClicked();
+    void noteActive(QWindow* window);
+    // The window the job was started from: the active window, or the most
+    // recently active one still shown while none is (a question that has just
+    // closed may not have handed the activation back yet) or while this one
+    // is, as during an inner wait or the next run of the same job.
+    QWidget* jobWindow() const;
 
     QLabel* m_text;
     QPushButton* m_stop;
     QList<Wait> m_waits;
+    // The most recently active windows but this one, the latest first.
+    QList<QPointer<QWidget>> m_activeWindows;
 };
 
 } // namespace Platform

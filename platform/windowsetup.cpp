@@ -83,6 +83,17 @@ private:
     QWidget* m_window;
 };
 
+// The top-left corner of a rectangle of the given size at topLeft, moved as
+// little as needed to lie within available (to its top-left corner when the
+// rectangle is the larger).
+QPoint movedInside(const QRect& available, const QPoint& topLeft, const QSize& size)
+{
+    return {std::clamp(topLeft.x(), available.left(),
+                       std::max(available.left(), available.right() - size.width() + 1)),
+            std::clamp(topLeft.y(), available.top(),
+                       std::max(available.top(), available.bottom() - size.height() + 1))};
+}
+
 } // namespace
 
 void fitOnScreen(QWidget* window)
@@ -100,11 +111,39 @@ void fitOnScreen(QWidget* window)
     QRect outer = window->geometry().marginsAdded(frame);
     if (!placed)
         outer.moveCenter(available.center());
-    outer.moveLeft(std::clamp(outer.left(), available.left(),
-                              std::max(available.left(), available.right() - outer.width() + 1)));
-    outer.moveTop(std::clamp(outer.top(), available.top(),
-                             std::max(available.top(), available.bottom() - outer.height() + 1)));
-    window->move(outer.topLeft());
+    window->move(movedInside(available, outer.topLeft(), outer.size()));
+}
+
+QPoint placeBeside(const QRect& available, const QRect& keepClear, const QSize& size)
+{
+    const QPoint centred = keepClear.center() - QRect(QPoint(), size).center();
+    const QPoint candidates[] = {
+        {centred.x(), keepClear.bottom() + 1},          // below
+        {centred.x(), keepClear.top() - size.height()}, // above
+        {keepClear.right() + 1, centred.y()},           // right
+        {keepClear.left() - size.width(), centred.y()}, // left
+    };
+    QPoint best;
+    qint64 leastCover = -1;
+    for (const QPoint& candidate : candidates) {
+        const QPoint inside = movedInside(available, candidate, size);
+        const QRect covered = QRect(inside, size).intersected(keepClear);
+        const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (leastCover < 0 || cover < leastCover) {
+            best = inside;
+            leastCover = cover;
+        }
+    }
+    return best;
+}
+
+void moveBeside(QWidget* window, const QWidget* other)
+{
+    const QScreen* screen = other->screen();
+    if (!screen)
+        return;
+    const QSize outer = window->size().grownBy(frameMargins(window));
+    window->move(placeBeside(screen->availableGeometry(), other->frameGeometry(), outer));
 }
 
 void setUpWindow(QWidget* window, const WindowSetup& setup)

@@ -1,6 +1,8 @@
 #pragma once
 // What every window does when it is made: its frame, title and size, and the
-// call of its activation handler.
+// call of its activation handler; and where a window goes beside another.
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -28,6 +30,16 @@ void setUpWindow(QWidget* window, const WindowSetup& setup);
 // opens on: no larger than that, its place kept only while that place lies on
 // a screen, a window not placed yet centred on its screen.
 void fitOnScreen(QWidget* window);
+
+// Where a window of the given outer size (frame included) goes beside the
+// rectangle keepClear within available: below it, above it, right or left of
+// it, each moved into available as far as needed; of these, the first that
+// covers the least of keepClear. Returns the frame's top-left corner.
+QPoint placeBeside(const QRect& available, const QRect& keepClear, const QSize& size);
+
+// Moves window, frame and all, beside other's frame on other's screen
+// (placeBeside), so that it hides as little of other as the screen allows.
+void moveBeside(QWidget* window, const QWidget* other);
 
 // The events on which a window's activation handler runs.
 enum class ActivateOn {

@@ -39,8 +39,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtMath>
 
 namespace {
 
@@ -551,17 +553,32 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         ASSERT_NE(window, nullptr);
         ui.texts.clear();
         // Go's runs go on under the busy window: the window keeps painting
-        // its properties meanwhile, and Escape does not close it under the job.
+        // its properties meanwhile, the busy window stands beside them, not
+        // over them, and Escape does not close the window under the job.
         QString goBusy;
+        QRect goBusyFrame;
+        QRect properties;
         QPointer<class GrabFSFont> kept = window;
-        QTimer::singleShot(0, [&goBusy, window] {
-            if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
+        // The user's click on Go: the window is the active one.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTimer::singleShot(0, [&, window] {
+            if (auto* busy =
+                    dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
                 goBusy = busy->text();
+                goBusyFrame = busy->frameGeometry();
+            }
+            const QWidget* box = window->TextArea1->viewport();
+            properties =
+                QRect(box->mapToGlobal(QPoint(0, 0)),
+                      QSize(box->width(), qCeil(window->TextArea1->document()->size().height())));
             QTest::keyClick(window, Qt::Key_Escape);
         });
         window->PushButton1->click();
         // The busy window names the step of Go that runs (the packing first).
         EXPECT_TRUE(goBusy.startsWith("Packing the tree\n")) << goBusy.toStdString();
+        EXPECT_FALSE(properties.isEmpty());
+        EXPECT_FALSE(goBusyFrame.intersects(properties)) << "the busy window hides the properties";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(kept.isNull());
         EXPECT_TRUE(window->isVisible());

@@ -128,6 +128,7 @@ TEST_F(SupportTree, ProcessBuildsWithTheSupportTreeOnlyInTheApplicationFolder)
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---Finished");
     EXPECT_TRUE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));
     EXPECT_TRUE(busyText.startsWith("Process\n")) << busyText.toStdString();
+    QCoreApplication::processEvents(); // the busy window goes once the event loop runs
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

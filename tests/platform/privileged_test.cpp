@@ -274,7 +274,8 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
     EXPECT_EQ(shownText, "Waiting for the commands in the terminal window:\n" + waitForFlag +
                              "\ntest -e " + shq(flag));
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // gone with the wait
+    QCoreApplication::processEvents(); // the busy window goes once the event loop runs
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
     EXPECT_EQ(clicks, 1); // and the window answers again
 }

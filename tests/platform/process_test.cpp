@@ -233,8 +233,9 @@ TEST(RunProgram, WithinABusyScopeTheEventLoopRunsUnderTheBusyWindow)
             EXPECT_TRUE(shown.startsWith("Show test\n")) << shown.toStdString();
             EXPECT_TRUE(shown.contains("sleep 0.2; echo done")) << shown.toStdString();
         }
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The busy window goes once the event loop runs again.
         QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(fired);
     }
     const Platform::BusyRuns scope("Test");
@@ -294,6 +295,7 @@ TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
     EXPECT_TRUE(scope.stopped());
     EXPECT_TRUE(presser.pressedDuring().startsWith("Install\nsleep 300 &"))
         << presser.pressedDuring().toStdString();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the busy window went";
 
     bool ok = false;

@@ -155,3 +155,35 @@ TEST(SetUpWindow, ShowsTheWindowWithinTheAvailableGeometry)
         EXPECT_TRUE(available.contains(window.frameGeometry()));
     }
 }
+
+// A window placed beside another goes below it, else above, right or left of
+// it, whichever leaves it uncovered first; where none does, the place that
+// covers the least of it. It always lies on the screen.
+TEST(PlaceBeside, CoversAsLittleOfTheOtherWindowAsTheScreenAllows)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* name;
+        QRect available;
+        QRect keepClear;
+        QSize size;
+        QPoint expected;
+    } cases[] = {
+        {"room below", screen, {340, 312, 600, 400}, {482, 130}, {399, 712}},
+        {"room above only", screen, {340, 700, 600, 300}, {482, 130}, {399, 570}},
+        {"room on the right only", screen, {0, 100, 600, 824}, {482, 316}, {600, 354}},
+        {"room on the left only", screen, {700, 0, 580, 1024}, {482, 130}, {218, 447}},
+        {"no room: the bottom strip", screen, {0, 0, 1280, 1000}, {482, 130}, {399, 894}},
+        {"above, under a panel at the top",
+         {0, 30, 1280, 994},
+         {0, 120, 1280, 904},
+         {482, 130},
+         {399, 30}},
+        {"larger than the screen", {0, 0, 400, 300}, {50, 50, 200, 100}, {482, 316}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint place = Platform::placeBeside(c.available, c.keepClear, c.size);
+        EXPECT_EQ(place, c.expected) << place.x() << "," << place.y();
+    }
+}

@@ -402,6 +402,7 @@ TEST_F(TraceStyTest, StopEndsATraceThatTypesetsForLong)
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
     EXPECT_FALSE(w->PushButton3->isEnabled());
     EXPECT_FALSE(QFileInfo::exists(tracerFile("min1.tex")));
+    QCoreApplication::processEvents(); // the busy window goes once the event loop runs
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

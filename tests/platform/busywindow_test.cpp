@@ -1,0 +1,123 @@
+// Where the busy window stands while a job runs, and when it goes.
+#include "platform/busywindow.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "platform/windowsetup.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+void showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// Runs a command of the job that lasts until look has been called with the
+// busy window it runs under (nullptr for none).
+void runWhileLooking(const std::function<void(Platform::BusyWindow*)>& look)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString seen = dir.filePath("seen");
+    QTimer::singleShot(0, [&] {
+        look(dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()));
+        QFile(seen).open(QIODevice::WriteOnly);
+    });
+    EXPECT_EQ(Platform::runShell("until [ -e " + shq(seen) + " ]; do sleep 0.05; done").exitCode,
+              0);
+}
+
+// Counts the Show and Hide events of a window while it lives.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QWidget* window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        else if (event->type() == QEvent::Hide)
+            ++hidden;
+        return false;
+    }
+
+    int shown = 0;
+    int hidden = 0;
+};
+
+} // namespace
+
+// Beside the window the job was started from, at each run of the job, and not
+// over it: on the screen's middle, where that window opens, it would hide the
+// window's content for as long as the job runs. The job starts right after a
+// question in front of that window was answered, before the window system has
+// handed the activation back.
+TEST(BusyWindow, StandsBesideTheWindowTheJobWasStartedFrom)
+{
+    QWidget job;
+    Platform::setUpWindow(&job, {.title = "Job", .size = {300, 150}});
+    showActive(&job);
+    QWidget question;
+    Platform::setUpWindow(&question, {.title = "Question", .size = {200, 100}});
+    showActive(&question);
+    question.hide();
+    const QRect available = job.screen()->availableGeometry();
+    const Platform::BusyRuns scope("Install");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QRect busyFrame;
+        runWhileLooking([&busyFrame](Platform::BusyWindow* busy) {
+            if (busy)
+                busyFrame = busy->frameGeometry();
+        });
+        ASSERT_FALSE(busyFrame.isEmpty()) << "no busy window during the run";
+        EXPECT_FALSE(busyFrame.intersects(job.frameGeometry()));
+        EXPECT_TRUE(available.contains(busyFrame));
+    }
+}
+
+// Between two runs of a job, while the program works without the event loop,
+// the busy window stays, with nothing to stop: gone and back for each run, it
+// would leave what it covered unpainted meanwhile, and an empty frame where
+// the window manager maps it late. It goes once the event loop runs again.
+TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
+{
+    QWidget job;
+    Platform::setUpWindow(&job, {.title = "Job", .size = {300, 150}});
+    showActive(&job);
+    const Platform::BusyRuns scope("Install");
+    Platform::BusyWindow* busy = nullptr;
+    runWhileLooking([&busy](Platform::BusyWindow* shown) { busy = shown; });
+    ASSERT_NE(busy, nullptr);
+    EventCounter counter(busy);
+    EXPECT_TRUE(busy->isVisible()) << "gone between the runs";
+    const auto* stop = busy->findChild<QPushButton*>();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->isEnabled()) << "a stop offered between the runs";
+
+    QString second;
+    runWhileLooking([&second](Platform::BusyWindow* shown) {
+        if (shown)
+            second = shown->text();
+    });
+    EXPECT_TRUE(second.startsWith("Install\nuntil")) << second.toStdString();
+    EXPECT_EQ(counter.shown, 0) << "shown anew for the second run";
+    EXPECT_EQ(counter.hidden, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_EQ(counter.hidden, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
