@@ -5,10 +5,8 @@
 #include "platform/paths.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <functional>
 
@@ -41,8 +39,13 @@ QString pathOf(const QString& fileName, const Runner& runner)
 QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runner)
 {
     QHash<QString, QString> found;
-    QTemporaryFile mark;
-    const bool marked = mark.open();
+    // The mark's name is fixed, in a folder of its own: kpsewhich takes a
+    // name ending in "pk" or "gf" for a bitmap font and does not find it, as
+    // a random name would end now and then.
+    const QTemporaryDir markFolder;
+    const QString markPath = markFolder.filePath(u"mark.tex"_s);
+    QFile mark(markPath);
+    const bool marked = markFolder.isValid() && mark.open(QIODevice::WriteOnly);
     QStringList batch;
     QSet<QString> asked;
     for (const QString& name : fileNames) {
@@ -56,7 +59,6 @@ QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runn
     }
     if (batch.isEmpty())
         return found;
-    const QString markPath = QFileInfo(mark.fileName()).absoluteFilePath();
     QStringList arguments{u"--"_s};
     arguments.reserve(2 * batch.size() + 1);
     for (const QString& name : std::as_const(batch))

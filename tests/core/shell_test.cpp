@@ -254,6 +254,22 @@ TEST(KpsewhichFiles, EachNameGetsThePathThatOneRunByItselfGives)
     EXPECT_TRUE(kpsewhichFiles({}).isEmpty());
 }
 
+// kpsewhich takes a name ending in "pk" or "gf" for a bitmap font and does not
+// find it, even as an existing absolute path: the batch lookup's mark after
+// each name has a fixed name, where a random one ended so now and then and
+// left every name of its batch unanswered.
+TEST(KpsewhichFiles, ANameEndingLikeABitmapFontIsNotFoundAsItIs)
+{
+    TexSandbox sandbox(false);
+    const QString folder = sandbox.root() + "/marks";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"mark.a1b2pk", "mark.a1b2gf", "mark.tex"})
+        ASSERT_TRUE(QFile(folder + "/" + name).open(QIODevice::WriteOnly)) << name;
+    EXPECT_EQ(kpsewhichFile(folder + "/mark.a1b2pk"), "");
+    EXPECT_EQ(kpsewhichFile(folder + "/mark.a1b2gf"), "");
+    EXPECT_EQ(kpsewhichFile(folder + "/mark.tex"), folder + "/mark.tex");
+}
+
 TEST(StripSudo, RemovesSudoAndAFollowingH)
 {
     const struct {
