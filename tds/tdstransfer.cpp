@@ -33,8 +33,8 @@ QString unpackCommand(const QString& target, const QString& archive, bool privil
     // unzip would write over each file where it stands: it unpacks into the
     // incoming folder, from which each file replaces its old one at once.
     return u"cd "_s + shq(target) + u" && "_s + makeIncomingCommand(target, privileged) +
-           u" && "_s + (privileged ? u"/usr/bin/sudo "_s : QString()) + u"/usr/bin/unzip -qq "_s +
-           shq(archive) + u" -d "_s + shq(incomingFolder(target)) + u" && "_s +
+           u" && "_s + sudoPrefix(privileged) + u"/usr/bin/unzip -qq "_s + shq(archive) +
+           u" -d "_s + shq(incomingFolder(target)) + u" && "_s +
            moveIncomingCommand(target, privileged);
 }
 

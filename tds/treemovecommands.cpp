@@ -58,9 +58,14 @@ QString incomingFolder(const QString& target)
     return target + u"/.kernwick-incoming"_s;
 }
 
+QString sudoPrefix(bool privileged)
+{
+    return privileged ? u"/usr/bin/sudo "_s : QString();
+}
+
 QString makeIncomingCommand(const QString& target, bool privileged)
 {
-    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString sudo = sudoPrefix(privileged);
     const QString incoming = shq(incomingFolder(target));
     return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -- "_s +
            incoming;
@@ -68,7 +73,7 @@ QString makeIncomingCommand(const QString& target, bool privileged)
 
 QString moveIncomingCommand(const QString& target, bool privileged)
 {
-    const QString sudo = privileged ? u"/usr/bin/sudo "_s : QString();
+    const QString sudo = sudoPrefix(privileged);
     const QString incoming = shq(incomingFolder(target));
     // find names each item "./path" below the incoming folder, and puts that
     // path in place of "{}"; it runs the programs from the system's own PATH
@@ -86,8 +91,8 @@ QString copyToTargetCommand(const QString& work, const QString& target, bool pri
 {
     // Links are copied as links; then each item replaces the one in its place.
     return inFolder(work, makeIncomingCommand(target, privileged) + u" && "_s +
-                              (privileged ? u"/usr/bin/sudo "_s : QString()) +
-                              u"/bin/cp -RP -t "_s + shq(incomingFolder(target)) + u" -- * && "_s +
+                              sudoPrefix(privileged) + u"/bin/cp -RP -t "_s +
+                              shq(incomingFolder(target)) + u" -- * && "_s +
                               moveIncomingCommand(target, privileged));
 }
 

@@ -24,6 +24,8 @@ QString restoreUpdmapCommand(const QString& tree, const QString& archive);
 QString copyFontsCommand(const QString& tree, const QString& work);
 // Replaces the tree's "fonts" by an empty one; withPk puts "pk" back into it.
 QString emptyFontsCommand(const QString& tree, bool withPk);
+// "/usr/bin/sudo " in front of a command run privileged; "" otherwise.
+QString sudoPrefix(bool privileged);
 // The folder of target (a hidden one at its top) that takes the items of a
 // copy or an unpack before each is moved into its place.
 QString incomingFolder(const QString& target);
