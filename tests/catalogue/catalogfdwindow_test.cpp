@@ -252,7 +252,9 @@ TEST_F(CatalogfdTest, FiltersNarrowTheListAndTheCountStays)
         {"_", {"cmr", "phv", "psnfss", "ptm", "t0xyz"}},
         {"'", {}},
         {"Berry", {"t0xyz"}}, // the remark
-        {"zzz", {}},
+        // In no path: the sandbox's random folder names hold letters and
+        // digits alone (one held "ZZz", which the case-blind match found).
+        {"zz-none", {}},
         {"   ", {"cmr", "phv", "psnfss", "ptm", "t0xyz"}},
     };
     for (const Case& c : cases) {
