@@ -215,18 +215,22 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
     const QDeadlineTimer deadline(bound < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                             : QDeadlineTimer(bound));
     for (;;) {
+        // Asked before the read, so that the read after the end takes the
+        // last of the output, which the one check below counts with the rest.
+        const bool ended = process.state() == QProcess::NotRunning;
         // Read in pieces and dropped: the output never gathers in memory.
         result.bytes += process.readAllStandardOutput().size();
         if (result.bytes > limit) {
-            killGroup(process);
             result.overLimit = true;
-            result.exitCode = kSignalExitBase + SIGKILL;
+            if (ended) {
+                result.exitCode = exitCodeOf(process);
+            } else {
+                killGroup(process);
+                result.exitCode = kSignalExitBase + SIGKILL;
+            }
             break;
         }
-        if (process.state() == QProcess::NotRunning) {
-            // What came between the last read and the end.
-            result.bytes += process.readAllStandardOutput().size();
-            result.overLimit = result.bytes > limit;
+        if (ended) {
             result.exitCode = exitCodeOf(process);
             break;
         }

@@ -322,3 +322,41 @@ TEST(RunProgram, AWaitingHandOverOffersNoStop)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(offered);
 }
+
+// What a program writes is counted up to the limit: one byte past it counts
+// as much as many, whether the program ended by itself or had to be ended.
+TEST(CountOutput, BytesAreCountedAgainstTheLimit)
+{
+    constexpr qint64 limit = 1000;
+    const struct {
+        const char* script;
+        bool overLimit;
+        qint64 bytes;                // -1: more than the limit
+        std::optional<int> exitCode; // none: 0, or killed when still running
+        QByteArray errors;
+    } cases[] = {
+        {"head -c 1000 /dev/zero", false, 1000, 0, ""},
+        {"head -c 1001 /dev/zero", true, 1001, std::nullopt, ""},
+        // Never ends by itself: its process group is killed.
+        {"yes", true, -1, 128 + 9, ""},
+        {"printf abc; echo oops >&2; exit 3", false, 3, 3, "oops\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Platform::OutputCount count =
+            Platform::countOutput("/bin/sh", {"-c", c.script}, limit, Platform::kNoTimeout);
+        EXPECT_EQ(count.overLimit, c.overLimit);
+        if (c.bytes < 0)
+            EXPECT_GT(count.bytes, limit);
+        else
+            EXPECT_EQ(count.bytes, c.bytes);
+        // Past the limit, one that ended by itself keeps its status.
+        if (c.exitCode)
+            EXPECT_EQ(count.exitCode, *c.exitCode);
+        EXPECT_EQ(count.errors, c.errors);
+    }
+    const Platform::OutputCount missing =
+        Platform::countOutput("/nonexistent/kernwick-no-such-program", {}, limit);
+    EXPECT_EQ(missing.exitCode, 127);
+    EXPECT_FALSE(missing.overLimit);
+}
