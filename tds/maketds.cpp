@@ -106,7 +106,8 @@ bool MakeTds::unpack(const QString& archive)
 {
     const Tds::ArchiveKind kind = Tds::archiveKind(archive);
     const qint64 free = QStorageInfo(m_workFolder).bytesAvailable();
-    const qint64 limit = free < 0 ? kMostUnpacked : std::min(free, kMostUnpacked);
+    const qint64 most = m_input.mostUnpacked;
+    const qint64 limit = free < 0 ? most : std::min(free, most);
     const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder, limit);
     if (!result.escapingMember.isEmpty()) {
         refuse(u"The TDS was refused: '"_s + result.escapingMember +
@@ -118,8 +119,8 @@ bool MakeTds::unpack(const QString& archive)
         return false;
     }
     if (result.tooMany) {
-        refuse(u"The TDS was refused: "_s + archive + u" holds "_s +
-               QString::number(result.members) + u" members, and it may hold at most "_s +
+        refuse(u"The TDS was refused: "_s + archive + u" would make "_s +
+               QString::number(result.members) + u" files and folders, and it may make at most "_s +
                QString::number(Tds::mostMembers(limit)) + u"."_s);
         return false;
     }
@@ -129,7 +130,7 @@ bool MakeTds::unpack(const QString& archive)
                                 : u" unpacks to "_s + QString::number(result.size) + u" bytes"_s) +
                u", and it may take at most "_s + QString::number(limit) +
                u" bytes (the free space in "_s + m_input.documents + u", and never more than "_s +
-               QString::number(kMostUnpacked) + u")."_s);
+               QString::number(most) + u")."_s);
         return false;
     }
     if (result.status != 0) {

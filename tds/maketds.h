@@ -10,11 +10,17 @@
 
 class MakeTds {
 public:
+    // The most an archive may take unpacked, whatever the free space: 4 GiB.
+    static constexpr qint64 kMostUnpacked = qint64(4) << 30;
+
     struct Input {
         QStringList dropped; // paths, in the order of the drops
         QString foundry;     // as typed
         QString family;      // as typed
         QString documents;   // where the work folder is made
+        // The most an archive may take unpacked, whatever the free space;
+        // tests make it small.
+        qint64 mostUnpacked = kMostUnpacked;
     };
     // The TDS check of the work folder named by its argument; false stops.
     using Check = std::function<bool(const QString& name)>;
@@ -39,9 +45,10 @@ private:
     // Copies the folder's contents into the work folder; its links and
     // special files are not copied but noted.
     bool copyTdsFolder(const QString& folder);
-    // Unpacks into the work folder; a member that would leave it, a size
-    // beyond the free space or kMostUnpacked, or the program's failure is
-    // refused. Notes a link or special file found in the unpacked tree.
+    // Unpacks into the work folder; a member that would leave it, a link
+    // member, more entries or a size than the free space or mostUnpacked
+    // allows, or the program's failure is refused. Notes a link or special
+    // file found in the unpacked tree.
     bool unpack(const QString& archive);
     // Refuses a tree with a link or a special file noted: says which (the
     // first in byte order) and removes the work folder.
@@ -50,8 +57,6 @@ private:
     // tells why.
     void refuse(const QString& why);
 
-    // The most an archive may take unpacked, whatever the free space: 4 GiB.
-    static constexpr qint64 kMostUnpacked = qint64(4) << 30;
     bool stageLooseFiles();
     bool copyLooseFile(const QString& path, const QString& listed, const QString& suffix);
     void checkFontMaterial();

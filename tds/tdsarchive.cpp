@@ -21,6 +21,8 @@ constexpr int kNoLink = 1;
 // The least a member takes on disk, and the fewest members any limit allows.
 constexpr qint64 kMemberBlock = 4096;
 constexpr qint64 kFewestMembers = 1000;
+// Joins a name's components for sorting: no name holds it, and it sorts first.
+constexpr QChar kJoint(u'\0');
 
 Platform::ProcessResult run(const ProgramCall& call)
 {
@@ -48,9 +50,9 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
             return {0, {}, member};
     }
     UnpackResult result;
-    // Every member takes a block on disk, whatever bytes it states.
-    result.members = std::count_if(members.begin(), members.end(),
-                                   [](const QString& m) { return !m.isEmpty(); });
+    // Every member and every folder its name implies takes a block on disk,
+    // whatever bytes it states: a few deep names make many folders.
+    result.members = entriesMade(kind, members);
     if (result.members > mostMembers(limit)) {
         result.tooMany = true;
         return result;
@@ -97,6 +99,43 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
 }
 
 } // namespace
+
+qint64 entriesMade(ArchiveKind kind, const QStringList& members)
+{
+    // Each name as its components joined by a character no name holds, so
+    // that sorted, the names below a folder follow it without a gap; then
+    // each name makes the components it does not share with the one before.
+    static const QRegularExpression zipSeparator(u"[/\\\\]"_s);
+    QStringList names;
+    names.reserve(members.size());
+    for (const QString& member : members) {
+        QStringList parts =
+            kind == ArchiveKind::Zip ? member.split(zipSeparator) : member.split(u'/');
+        parts.removeIf([](const QString& part) { return part.isEmpty() || part == "."_L1; });
+        if (!parts.isEmpty())
+            names << parts.join(kJoint);
+    }
+    names.sort();
+    const auto endsComponent = [](const QString& text, qsizetype at) {
+        return at == text.size() || text.at(at) == kJoint;
+    };
+    qint64 entries = 0;
+    QString previous;
+    for (const QString& name : std::as_const(names)) {
+        const qsizetype shortest = std::min(name.size(), previous.size());
+        qsizetype at = 0;
+        qsizetype shared = 0;
+        for (; at < shortest && name.at(at) == previous.at(at); ++at) {
+            if (name.at(at) == kJoint)
+                ++shared;
+        }
+        if (!previous.isEmpty() && endsComponent(name, at) && endsComponent(previous, at))
+            ++shared;
+        entries += name.count(kJoint) + 1 - shared;
+        previous = name;
+    }
+    return entries;
+}
 
 qint64 mostMembers(qint64 limit)
 {

@@ -40,10 +40,17 @@ ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 // as a slash does (unzip reads it so in archives made on Windows).
 bool leavesFolder(const QString& member);
 
-// The most members an archive unpacked under limit bytes may hold: each
-// takes at least a disk block, which the bytes do not count (an empty folder
-// takes a block and states no bytes), so that their blocks take no more
-// than limit either; never fewer than a thousand.
+// The entries unpacking would make of the member names listed: each member
+// and each folder its name implies ("a/b/c" makes "a", "a/b" and "a/b/c"),
+// counted once however many names share it. Empty and "." components make
+// nothing; a backslash separates in a zip, as unzip reads it.
+qint64 entriesMade(ArchiveKind kind, const QStringList& members);
+
+// The most entries (members and the folders their names imply) an archive
+// unpacked under limit bytes may make: each takes at least a disk block,
+// which the bytes do not count (an empty folder takes a block and states no
+// bytes), so that their blocks take no more than limit either; never fewer
+// than a thousand.
 qint64 mostMembers(qint64 limit);
 
 struct UnpackResult {
@@ -55,7 +62,8 @@ struct UnpackResult {
     // bytes counted until the count stopped, when the stated size lied).
     qint64 size = -1;
     bool tooLarge = false;
-    // The members listed; more than mostMembers(limit): nothing was unpacked.
+    // The entries the members would make (entriesMade); more than
+    // mostMembers(limit): nothing was unpacked.
     qint64 members = 0;
     bool tooMany = false;
     // After unpacking, the first entry in the work folder that is a link or
@@ -65,11 +73,12 @@ struct UnpackResult {
 };
 
 // Lists the members of archive and, when none leaves the folder or is a link,
-// they number no more than mostMembers(limit) and take no more than limit
-// bytes, unpacks it into workFolder. The bytes are counted as they are
-// unpacked, not taken from what the archive states; the unpacked tree itself
-// is looked at for links after. A zip made on Windows
-// (backslashes in its names: unzip warns and ends with 1) counts as unpacked.
+// they and the folders their names imply number no more than
+// mostMembers(limit) and take no more than limit bytes, unpacks it into
+// workFolder. The bytes are counted as they are unpacked, not taken from
+// what the archive states; the unpacked tree itself is looked at for links
+// after. A zip made on Windows (backslashes in its names: unzip warns and
+// ends with 1) counts as unpacked.
 // The archive's name reaches the programs unchanged, however it is spelt.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
                            qint64 limit);

@@ -7,6 +7,7 @@
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tds/maketds.h"
 #include "tds/tdsarchive.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
@@ -556,21 +557,17 @@ TEST(TdsArchiveUnpack, BeyondTheLimitNothingIsUnpacked)
     }
 }
 
-// A zip link member marked as made on another system (host 2: zipinfo shows
-// its mode as "RWED,RWED,RWED", not as a link) still unpacks as a link: the
-// listing lets it by, the unpacked folder does not. An archive following it
-// never runs, so nothing is written through the link.
-TEST(TdsArchiveUnpack, ALinkTheListingHidesIsFoundInTheUnpackedFolder)
+namespace {
+
+// Zips a link to target as the member fonts/enc/dvips/MinionPro/l, marked as
+// made on another system (host 2: zipinfo shows its mode as
+// "RWED,RWED,RWED", not as a link); unzip still makes it a link. src is a
+// folder of the test's to make the link in.
+void hiddenLinkZip(const QString& archive, const QString& src, const QString& target)
 {
-    TexSandbox sandbox(false);
-    const QString work = sandbox.root() + "/w/work";
-    const QString src = sandbox.root() + "/w/src";
-    const QString outside = sandbox.root() + "/w/outside";
-    QDir().mkpath(work);
-    QDir().mkpath(outside + "/dir");
     QDir().mkpath(src + "/fonts/enc/dvips/MinionPro");
-    ASSERT_TRUE(QFile::link(outside + "/dir", src + "/fonts/enc/dvips/MinionPro/l"));
-    const QString archive = sandbox.root() + "/w/enc.zip";
+    QDir().mkpath(QFileInfo(archive).path());
+    ASSERT_TRUE(QFile::link(target, src + "/fonts/enc/dvips/MinionPro/l"));
     ASSERT_EQ(
         Platform::runProgram("zip", {"-qy", archive, "fonts/enc/dvips/MinionPro/l"}, src).exitCode,
         0);
@@ -587,6 +584,22 @@ TEST(TdsArchiveUnpack, ALinkTheListingHidesIsFoundInTheUnpackedFolder)
     const QString listing =
         QString::fromUtf8(Platform::runProgram("unzip", {"-Z", archive}).output);
     ASSERT_TRUE(listing.contains("RWED,RWED,RWED")) << listing.toStdString();
+}
+
+} // namespace
+
+// A zip link member the listing does not show as one still unpacks as a
+// link: the listing lets it by, the unpacked folder does not. An archive
+// following it never runs, so nothing is written through the link.
+TEST(TdsArchiveUnpack, ALinkTheListingHidesIsFoundInTheUnpackedFolder)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    const QString outside = sandbox.root() + "/w/outside";
+    QDir().mkpath(work);
+    QDir().mkpath(outside + "/dir");
+    const QString archive = sandbox.root() + "/w/enc.zip";
+    ASSERT_NO_FATAL_FAILURE(hiddenLinkZip(archive, sandbox.root() + "/w/src", outside + "/dir"));
 
     const QStringList before = treeListing(sandbox.root(), {work});
     const Tds::UnpackResult result =
@@ -630,4 +643,291 @@ TEST(TdsArchiveUnpack, MembersAreCountedAgainstTheLimit)
     }
     // A small limit still lets a small tree's members in.
     EXPECT_EQ(Tds::mostMembers(3000), 1000);
+}
+
+namespace {
+
+// Puts value at offset at of bytes, little-endian in size bytes.
+void putNumber(QByteArray& bytes, qsizetype at, quint32 value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// Puts text at offset at of bytes, over what stands there.
+void putText(QByteArray& bytes, qsizetype at, QByteArrayView text)
+{
+    std::copy(text.begin(), text.end(), bytes.begin() + at);
+}
+
+// A zip of empty stored members under these names, made on Unix.
+QByteArray emptyFilesZip(const QStringList& names)
+{
+    QByteArray zip;
+    QByteArray central;
+    for (const QString& member : names) {
+        const QByteArray name = member.toUtf8();
+        // Local header: signature, version 1.0, no flags, stored, time 0,
+        // 1980-01-01, crc and sizes 0, the name's length, no extra field.
+        QByteArray local(30, '\0');
+        putNumber(local, 0, 0x04034b50, 4);
+        putNumber(local, 4, 10, 2);
+        putNumber(local, 12, 0x21, 2);
+        putNumber(local, 26, quint32(name.size()), 2);
+        // Central entry: made by Unix 3.0, the same fields, mode 0644, the
+        // local header's offset.
+        QByteArray entry(46, '\0');
+        putNumber(entry, 0, 0x02014b50, 4);
+        putNumber(entry, 4, 0x031e, 2);
+        putNumber(entry, 6, 10, 2);
+        putNumber(entry, 14, 0x21, 2);
+        putNumber(entry, 28, quint32(name.size()), 2);
+        putNumber(entry, 38, 0100644u << 16, 4);
+        putNumber(entry, 42, quint32(zip.size()), 4);
+        zip += local + name;
+        central += entry + name;
+    }
+    // The end record: the members and where the central directory lies.
+    QByteArray end(22, '\0');
+    putNumber(end, 0, 0x06054b50, 4);
+    putNumber(end, 8, quint32(names.size()), 2);
+    putNumber(end, 10, quint32(names.size()), 2);
+    putNumber(end, 12, quint32(central.size()), 4);
+    putNumber(end, 16, quint32(zip.size()), 4);
+    return zip + central + end;
+}
+
+// A tar of empty files under these names, a longer name than 100 bytes in a
+// "././@LongLink" member of type L before its own, as GNU tar writes it.
+QByteArray emptyFilesTar(const QStringList& names)
+{
+    QByteArray tar;
+    const auto header = [&tar](const QByteArray& name, char type, qint64 size) {
+        QByteArray block(512, '\0');
+        putText(block, 0, name.left(100));
+        putText(block, 100, "0000644");
+        putText(block, 108, "0000000");
+        putText(block, 116, "0000000");
+        putText(block, 124, QByteArray::number(size, 8).rightJustified(11, '0'));
+        putText(block, 136, "00000000000");
+        block[156] = type;
+        putText(block, 257, QByteArrayView("ustar  \0", 8));
+        // The checksum sums the header with its own field as blanks.
+        putText(block, 148, "        ");
+        int sum = 0;
+        for (const char c : std::as_const(block))
+            sum += uchar(c);
+        putText(block, 148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0');
+        tar += block;
+    };
+    for (const QString& member : names) {
+        const QByteArray name = member.toUtf8();
+        if (name.size() > 100) {
+            header("././@LongLink", 'L', name.size() + 1);
+            tar += name + QByteArray(512 - name.size() % 512, '\0');
+        }
+        header(name, '0', 0);
+    }
+    return tar + QByteArray(1024, '\0');
+}
+
+// Writes an archive of empty files under these names, a zip or a gzipped tar
+// by the path's ending, the names as given: no folder of theirs need exist
+// anywhere.
+void emptyFilesArchive(const QString& path, const QStringList& names)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    const bool zip = path.endsWith(".zip");
+    QFile file(zip ? path : path + ".tar");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = zip ? emptyFilesZip(names) : emptyFilesTar(names);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    if (!zip) {
+        ASSERT_EQ(Platform::runProgram("gzip", {"-nf", file.fileName()}).exitCode, 0);
+        ASSERT_TRUE(QFile::rename(file.fileName() + ".gz", path));
+    }
+}
+
+// The names of members files, each in a folder of its own and depth folders
+// below it: "d0/a/a/.../x".
+QStringList deepNames(int members, int depth)
+{
+    QStringList names;
+    for (int i = 0; i < members; ++i)
+        names << "d" + QString::number(i) + "/" + QString("a/").repeated(depth) + "x";
+    return names;
+}
+
+} // namespace
+
+// A small archive of a few deep names makes a folder for every component of
+// them: they count toward the entries it may make, and past those it is
+// refused before anything is unpacked. Folders the names share count once.
+TEST(TdsArchiveUnpack, TheFoldersOfDeepNamesAreCountedBeforeAnythingIsUnpacked)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    // 1 MiB allows 1000 entries. Three names 400 folders deep: each in a
+    // folder of its own, they make 1206; in one folder, 404.
+    constexpr qint64 limit = 1 << 20;
+    ASSERT_EQ(Tds::mostMembers(limit), 1000);
+    const QString shared = "d/" + QString("a/").repeated(400);
+    const QStringList sharing = {shared + "x", shared + "y", shared + "z"};
+    for (const char* kind : {"zip", "tgz"}) {
+        SCOPED_TRACE(kind);
+        const Tds::ArchiveKind archiveKind = Tds::archiveKind(QString("a.") + kind);
+        const QString apart = sandbox.root() + "/w/apart." + kind;
+        const QString together = sandbox.root() + "/w/together." + kind;
+        ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(apart, deepNames(3, 400)));
+        ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(together, sharing));
+        EXPECT_LT(QFileInfo(apart).size(), 10000);
+
+        const QStringList before = treeListing(sandbox.root());
+        const Tds::UnpackResult refused = Tds::unpackArchive(archiveKind, apart, work, limit);
+        EXPECT_TRUE(refused.tooMany);
+        EXPECT_EQ(refused.members, 1206);
+        EXPECT_EQ(treeListing(sandbox.root()), before);
+
+        const Tds::UnpackResult taken = Tds::unpackArchive(archiveKind, together, work, limit);
+        EXPECT_FALSE(taken.tooMany);
+        EXPECT_EQ(taken.members, 404);
+        EXPECT_EQ(taken.status, 0);
+        EXPECT_TRUE(QFileInfo(work + "/" + shared + "z").isFile());
+        ASSERT_TRUE(QDir(work + "/d").removeRecursively());
+    }
+}
+
+// Make TDS on an archive that the unpacking refused, or whose unpacked tree
+// holds a link its listing did not show: the refusal is told, the work
+// folder removed, and nothing goes on to the TDS check.
+TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    const QString drops = sandbox.root() + "/drops";
+    const QString hiddenLink = drops + "/hidden link.zip";
+    const QString many = drops + "/many.tgz";
+    const QString deep = drops + "/deep.zip";
+    QDir().mkpath(sandbox.root() + "/outside");
+    ASSERT_NO_FATAL_FAILURE(
+        hiddenLinkZip(hiddenLink, sandbox.root() + "/src", sandbox.root() + "/outside"));
+    QStringList flat;
+    for (int i = 0; i < 1100; ++i)
+        flat << "fonts/" + QString::number(i) + ".tfm";
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(many, flat));
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deep, deepNames(3, 400)));
+
+    const struct {
+        QString archive;
+        QString refusal;
+    } cases[] = {
+        {hiddenLink, "The TDS was refused: 'fonts/enc/dvips/MinionPro/l' is a symbolic link or a "
+                     "special file."},
+        {many, "The TDS was refused: " + many +
+                   " would make 1101 files and folders, and it may make at most 1000."},
+        {deep, "The TDS was refused: " + deep +
+                   " would make 1206 files and folders, and it may make at most 1000."},
+    };
+    const QStringList outside = treeListing(sandbox.root() + "/outside");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        ui.texts.clear();
+        int checks = 0;
+        // 1 MiB allows 1000 entries.
+        MakeTds make({{c.archive}, {}, {}, sandbox.documents(), 1 << 20}, [&](const QString&) {
+            ++checks;
+            return true;
+        });
+        EXPECT_FALSE(make.run());
+        ASSERT_FALSE(make.workFolder().isEmpty());
+        EXPECT_EQ(ui.texts.join('|').toStdString(),
+                  (c.refusal + " The work folder " + make.workFolder() + " has been removed.")
+                      .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(make.workFolder()));
+        EXPECT_TRUE(Module1::tmpfolder.isEmpty());
+        EXPECT_EQ(checks, 0);
+    }
+    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmp*"}, QDir::AllEntries).isEmpty());
+    EXPECT_EQ(treeListing(sandbox.root() + "/outside"), outside);
+}
+
+namespace {
+
+// Puts a folder of the test's first on PATH for as long as the object lives.
+class PathFirst {
+public:
+    explicit PathFirst(const QString& folder) : m_old(qgetenv("PATH"))
+    {
+        qputenv("PATH", folder.toLocal8Bit() + ":" + m_old);
+    }
+    ~PathFirst() { qputenv("PATH", m_old); }
+    PathFirst(const PathFirst&) = delete;
+    PathFirst& operator=(const PathFirst&) = delete;
+
+private:
+    QByteArray m_old;
+};
+
+} // namespace
+
+// A stand-in unzip on PATH lists one member of 100 bytes and, asked to
+// unpack, makes it: the size listing and the counting run decide whether it
+// is asked. A listing without the total tells no size; the bytes counted
+// decide, one past the limit as much as many; a failed counting run is the
+// unpacking's failure.
+TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    const QString bin = sandbox.root() + "/w/bin";
+    QDir().mkpath(work);
+    QDir().mkpath(bin);
+    const QString archive = sandbox.writeFile("w/a.zip", "any bytes: the stand-in reads none");
+    const PathFirst path(bin);
+    constexpr qint64 limit = 100;
+    const QByteArray member = "-rw-r--r--  3.0 unx      100 tx stor 26-Dec-15 07:17 fonts/a.tfm\n";
+    const QByteArray total = "1 file, 100 bytes uncompressed, 100 bytes compressed:  0.0%\n";
+    const struct {
+        const char* what;
+        QByteArray sizes;    // what "unzip -Z" prints
+        QByteArray contents; // the shell commands of "unzip -p"
+        bool unpacked;
+        bool tooLarge;
+        qint64 size; // -2: more than the limit
+        int status;
+        QString message;
+    } cases[] = {
+        {"writes the limit", member + total, "head -c 100 /dev/zero", true, false, 100, 0, ""},
+        {"writes one byte past the limit and ends", member + total, "head -c 101 /dev/zero", false,
+         true, 101, 0, ""},
+        {"writes far past the limit", member + total, "head -c 1000000 /dev/zero", false, true, -2,
+         0, ""},
+        {"prints no total line", member, "head -c 100 /dev/zero", false, true, -1, 0, ""},
+        {"fails counting", member + total, "head -c 50 /dev/zero; echo 'bad CRC' >&2; exit 3",
+         false, false, -1, 3, "bad CRC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox.writeFile("w/sizes", c.sizes);
+        QFile script(sandbox.writeFile(
+            "w/bin/unzip", "#!/bin/sh\ncase \"$1\" in\n-Z1) echo fonts/a.tfm ;;\n-Z) cat '" +
+                               sandbox.root().toLocal8Bit() + "/w/sizes' ;;\n-p) " + c.contents +
+                               " ;;\n-q) mkdir -p \"$4/fonts\" && head -c 100 /dev/zero > "
+                               "\"$4/fonts/a.tfm\" ;;\n*) exit 9 ;;\nesac\n"));
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const Tds::UnpackResult result =
+            Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, limit);
+        EXPECT_EQ(QFileInfo::exists(work + "/fonts/a.tfm"), c.unpacked);
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
+        if (c.size == -2)
+            EXPECT_GT(result.size, limit);
+        else
+            EXPECT_EQ(result.size, c.size);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.message, c.message);
+        ASSERT_TRUE(QDir(work + "/fonts").removeRecursively());
+    }
 }

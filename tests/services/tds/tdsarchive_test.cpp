@@ -113,3 +113,34 @@ TEST(TdsArchive, LinkMembersFromTheListings)
     for (const auto& c : cases)
         EXPECT_EQ(firstLinkMember(c.kind, c.listing), c.member) << c.listing.toStdString();
 }
+
+// What unpacking the listed names makes: each member and each folder its
+// name implies, once however many names share it.
+TEST(TdsArchive, EntriesAreTheMembersAndTheFoldersTheirNamesImply)
+{
+    const QString deep = QStringList(500, "a").join('/');
+    const struct {
+        ArchiveKind kind;
+        QStringList members;
+        qint64 entries;
+    } cases[] = {
+        {ArchiveKind::Tgz, {}, 0},
+        {ArchiveKind::Tgz, {"", "./", "."}, 0},
+        {ArchiveKind::Tgz, {"a.tfm"}, 1},
+        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm"}, 3},
+        // Listed folders are the folders the names imply, whatever their order.
+        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm", "fonts/", "fonts/tfm/"}, 3},
+        {ArchiveKind::Tgz, {"fonts/tfm/b.tfm", "fonts/tfm/a.tfm", "fonts/vf/a.vf"}, 6},
+        {ArchiveKind::Tgz, {"./fonts//tfm/./a.tfm", "fonts/tfm/a.tfm", "fonts/tfm/a.tfm"}, 3},
+        // Names that sort between a folder and what lies in it.
+        {ArchiveKind::Tgz, {"a/", "a!", "a-b/x", "a/x", "a/x!/y", "a/x/y"}, 8},
+        {ArchiveKind::Tgz, {"ab/c", "a/bc"}, 4},
+        // A backslash separates in a zip only.
+        {ArchiveKind::Zip, {"fonts\\tfm\\a.tfm", "fonts/tfm/b.tfm"}, 4},
+        {ArchiveKind::Tgz, {"fonts\\tfm\\a.tfm"}, 1},
+        // A few deep names make many folders.
+        {ArchiveKind::Tgz, {"d1/" + deep + "/x", "d2/" + deep + "/x", "d2/" + deep + "/y"}, 1005},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entriesMade(c.kind, c.members), c.entries) << c.members.join('|').toStdString();
+}
