@@ -84,6 +84,9 @@ int getdimen(const QString& fontFile, const QString& character, const QString& f
         if (!vector || code >= vector->size())
             return -1;
         glyph = vector->at(code);
+        // An empty slot: the font would show its .notdef box there.
+        if (glyph == ".notdef"_L1)
+            return -1;
     }
     const QString path = texFilePath(fontFile);
     if (path.isEmpty())
