@@ -430,4 +430,30 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
     EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty());
 }
 
+// A local tree whose folder on the way is a link out of it: the copy is
+// refused before any hand-over, and the package is not claimed installed.
+TEST_F(MathtimeBuildTest, InstallThroughALinkInTheLocalTreeHandsNothingOver)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    BPrefs::setValue("useadmin", 1);
+    BPrefs::setValue("sudo", 0);
+    const QString local = Module1::texmflocal;
+    ASSERT_TRUE(local.startsWith(sandbox.root()));
+    const QString outside = sandbox.root() + "/jobs/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(local + "/fonts/tfm"));
+    ASSERT_TRUE(QFile::link(outside, local + "/fonts/tfm/pctex"));
+    window->TextArea1->clear();
+    ui.texts.clear();
+    RecordingPrivileged privileged(true);
+    window->PushButton7->click();
+    EXPECT_TRUE(privileged.calls.isEmpty()) << "an empty chain was handed over";
+    ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(ui.texts[0].contains(" leads out of the tree: nothing was copied into " + local))
+        << ui.texts[0].toStdString();
+    EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
+    EXPECT_TRUE(QDir(outside).isEmpty());
+}
+
 } // namespace
