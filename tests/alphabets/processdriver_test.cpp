@@ -2,6 +2,7 @@
 // pictures by what the job lacks and by which step fails.
 #include "mathfonts/alphabets/processdriver.h"
 
+#include "platform/ui.h"
 #include "tests/kit/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +55,13 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
          {"build measuring", "metrics"},
          {true, true},
          {"Error running makeMetrics"}},
-        {"the pictures fail (the step has said why)",
+        // One box: the chain's text first, then what the step reported.
+        {"the pictures fail",
          {true, true},
          "glyphs",
          {"build measuring", "metrics", "glyphs"},
          {false, true},
-         {}},
+         {"Error running makeGlyphs\nUnable to move gl1.png to /m/imgs"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +74,10 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
             if (fails != name)
                 return true;
             fails.clear();
+            // The pictures' step says why it failed; the others have said it
+            // in their own ways (the build's box, the status line).
+            if (name == "glyphs")
+                Ui::message("Unable to move gl1.png to /m/imgs");
             return false;
         };
         pressProcess(
@@ -82,6 +88,46 @@ TEST(ProcessDriver, StepsFollowWhatTheJobLacksAndStopAtAFailure)
         EXPECT_EQ(needs.metrics, c.after.metrics);
         EXPECT_EQ(needs.glyphs, c.after.glyphs);
         EXPECT_EQ(ui.texts, c.messages);
+    }
+}
+
+// The pictures' step's messages: held back and told after the failure text
+// the caller gives (the glyph list's double-click tells "Error making glyph
+// images"), or, when the step succeeded, told as they came.
+TEST(ProcessDriver, ThePicturesStepIsToldInOneBoxAfterTheCallersText)
+{
+    const struct {
+        const char* what;
+        bool made;
+        QStringList reports;
+        QStringList messages;
+    } cases[] = {
+        {"failed, two reports",
+         false,
+         {"Unable to write /m/imgs", "latex failed"},
+         {"Error making glyph images\nUnable to write /m/imgs\nlatex failed"}},
+        {"failed, no report", false, {}, {"Error making glyph images"}},
+        {"made, a note on the way", true, {"a note"}, {"a note"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        ui.answerYes();
+        JobNeeds needs{false, true};
+        QStringList asked;
+        pressProcess(" cmr10 ", "/t/cmr10.tfm", needs.metrics, needs.glyphs,
+                     {[](bool) { return true; }, [] { return true; },
+                      [&] {
+                          for (const QString& report : c.reports)
+                              Ui::message(report);
+                          // Questions still reach the user at once.
+                          asked << QString::number(Ui::question("Overwrite?"));
+                          return c.made;
+                      },
+                      "Error making glyph images"});
+        EXPECT_EQ(ui.texts, QStringList{"Overwrite?"} + c.messages);
+        EXPECT_EQ(asked, QStringList{"1"});
+        EXPECT_EQ(needs.glyphs, !c.made);
     }
 }
 
