@@ -2,10 +2,14 @@
 // pictures by what the job lacks and by which step fails.
 #include "mathfonts/alphabets/processdriver.h"
 
+#include "platform/process.h"
 #include "platform/ui.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/scriptedui.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 using namespace Alphabets;
 
@@ -128,6 +132,39 @@ TEST(ProcessDriver, ThePicturesStepIsToldInOneBoxAfterTheCallersText)
         EXPECT_EQ(ui.texts, QStringList{"Overwrite?"} + c.messages);
         EXPECT_EQ(asked, QStringList{"1"});
         EXPECT_EQ(needs.glyphs, !c.made);
+    }
+}
+
+// "Stop" in the busy window during a step's run: the chain ends there
+// quietly, whether the step then says it failed or not; what the stopped step
+// showed (the runner's notice of the stop) comes as it was, and no failure
+// text follows it.
+TEST(ProcessDriver, AStopInAStepEndsTheChainQuietly)
+{
+    for (const QString stopped : {"metrics", "glyphs"}) {
+        for (const bool failed : {true, false}) {
+            SCOPED_TRACE((stopped + (failed ? ", failed" : ", carried on")).toStdString());
+            ScriptedUi ui;
+            JobNeeds needs;
+            QStringList steps;
+            const auto step = [&](const QString& name) {
+                steps << name;
+                if (name != stopped)
+                    return true;
+                const StopPresser presser;
+                const bool ran = !Platform::runShell("sleep 300").stopped;
+                Ui::message("Stopped: sleep 300");
+                return ran || !failed;
+            };
+            pressProcess(" cmr10 ", "/t/cmr10.tfm", needs.metrics, needs.glyphs,
+                         {[&](bool measuring) { return step(measuring ? "measuring" : "build"); },
+                          [&] { return step("metrics"); }, [&] { return step("glyphs"); }});
+            QCoreApplication::processEvents(); // the busy window goes
+            EXPECT_EQ(steps.last(), stopped) << "nothing ran after the stop";
+            EXPECT_EQ(ui.texts, QStringList{"Stopped: sleep 300"});
+            EXPECT_TRUE(needs.glyphs);
+            EXPECT_EQ(needs.metrics, stopped == "metrics");
+        }
     }
 }
 
