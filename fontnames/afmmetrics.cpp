@@ -100,12 +100,13 @@ void readAFM(const QString& afmFile, int& xHeight, int& capHeight)
 namespace {
 
 // The box top of the one glyph that matches; -1 when none or several do, or
-// its line has no box.
+// its line has no box. ".notdef" is what a font shows for a character it
+// lacks, no character's glyph: it never matches.
 template <typename Matches> int boxTopOfOnly(const QString& afmText, Matches matches)
 {
     std::optional<AfmCharMetric> found;
     for (const AfmCharMetric& metric : afmCharMetrics(afmText)) {
-        if (!matches(metric))
+        if (metric.name == ".notdef"_L1 || !matches(metric))
             continue;
         if (found)
             return -1; // two glyphs match: which one is meant is unknown

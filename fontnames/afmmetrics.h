@@ -24,11 +24,12 @@ void afmHeights(const QString& afmText, int& xHeight, int& capHeight);
 void readAFM(const QString& afmFile, int& xHeight, int& capHeight);
 
 // The box top of the one glyph with that character code; -1 when no glyph
-// or more than one has it, or its line has no bounding box.
+// or more than one has it, or its line has no bounding box. The glyph
+// ".notdef" counts as none: a font shows it for a character it lacks.
 int afmBoxTopOfCode(const QString& afmText, int code);
 
 // The box top of the one glyph with that name; -1 when no glyph or more than
-// one has it, or its line has no bounding box.
+// one has it, or its line has no bounding box, and for ".notdef".
 int afmBoxTopOfGlyph(const QString& afmText, const QString& glyphName);
 
 // The leading decimal number of a text, its fraction dropped and held within

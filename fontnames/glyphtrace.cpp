@@ -9,6 +9,7 @@
 #include "fontnames/vplfonts.h"
 #include "maps/mapsearch.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -84,6 +85,9 @@ int getdimen(const QString& fontFile, const QString& character, const QString& f
         if (!vector || code >= vector->size())
             return -1;
         glyph = vector->at(code);
+        // An empty slot: the font would show its .notdef box there.
+        if (glyph == ".notdef"_L1)
+            return -1;
     }
     const QString path = texFilePath(fontFile);
     if (path.isEmpty())
@@ -105,6 +109,9 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
     const QString tfmName = fontName + u".tfm"_s;
     const QString vfName = fontName + u".vf"_s;
     const QHash<QString, QString> found = texFilePaths({tfmName, vfName});
+    // A lookup the user stopped found nothing: the trace ends quietly.
+    if (Platform::jobStopped())
+        return -1;
     const QString tfm = found.value(tfmName);
     const QString vf = found.value(vfName);
     if (tfm.isEmpty() && vf.isEmpty()) {
@@ -132,6 +139,9 @@ int tracetfm(const QString& fontName, const QString& character, double& factor,
 
 int traceht(const QString& character, const QString& fontName)
 {
+    // After a stop nothing more is looked up.
+    if (Platform::jobStopped())
+        return -1;
     QString name = fontName;
     name.remove(u'\\');
     const QTemporaryDir folder(Platform::temporaryFolder() + u"/tmpXXXXXXX"_s);

@@ -22,7 +22,12 @@ class BusyRunsAccess {
 public:
     static BusyRuns* innermost;
     static const QString& what(const BusyRuns& scope) { return scope.m_what; }
-    static void markStopped(BusyRuns& scope) { scope.m_stopped = true; }
+    // A stopped step stops the job around it.
+    static void markStopped(BusyRuns& scope)
+    {
+        for (BusyRuns* stopped = &scope; stopped; stopped = stopped->m_outer)
+            stopped->m_stopped = true;
+    }
 };
 BusyRuns* BusyRunsAccess::innermost = nullptr;
 
@@ -34,6 +39,11 @@ BusyRuns::BusyRuns(const QString& what) : m_outer(BusyRunsAccess::innermost), m_
 BusyRuns::~BusyRuns()
 {
     BusyRunsAccess::innermost = m_outer;
+}
+
+bool jobStopped()
+{
+    return BusyRunsAccess::innermost && BusyRunsAccess::innermost->stopped();
 }
 
 namespace {

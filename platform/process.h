@@ -85,7 +85,8 @@ public:
     BusyRuns(const BusyRuns&) = delete;
     BusyRuns& operator=(const BusyRuns&) = delete;
 
-    // Whether the user stopped a run of this scope.
+    // Whether the user stopped a run of this scope or of one inside it (a
+    // stopped step stops the job around it).
     bool stopped() const { return m_stopped; }
 
 private:
@@ -94,5 +95,10 @@ private:
     bool m_stopped = false;
     friend class BusyRunsAccess;
 };
+
+// Whether the user stopped the job that runs now: a run of the innermost
+// BusyRuns scope alive, or of one that was inside it. False outside every
+// scope. The steps after a stop end quietly: the stop is the user's own.
+bool jobStopped();
 
 } // namespace Platform

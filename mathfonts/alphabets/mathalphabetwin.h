@@ -92,6 +92,8 @@ public:
     // "Process": the build, with the measurement and the pictures first while
     // the job lacks them.
     void PushButton1_Action();
+    // "Process", a failure of its pictures' step told with glyphsFailure.
+    void runProcess(const QString& glyphsFailure);
     // A double-click on a letter: the glyph adjustment editor on it.
     void Listbox1_DoubleClick();
     // "Show glyph with background": the metrics editor on the selected row.

@@ -13,10 +13,11 @@ void MathAlphabetWin::Listbox1_DoubleClick()
         return;
     // The editor places its guides by the metrics and shows the pictures:
     // a job that lacks them goes through "Process" first, which makes them
-    // between two builds; an edited list is built once.
+    // between two builds (pictures that cannot be made are told as images
+    // for the editor); an edited list is built once.
     if (needMetrics || needglyphs) {
         TextArea1->setPlainText(u"Running Process"_s);
-        PushButton1_Action();
+        runProcess(u"Error making glyph images"_s);
     } else if (dirty == 1) {
         TextArea1->setPlainText(u"Running Process"_s);
         process();

@@ -4,6 +4,7 @@
 #include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/glyphimages.h"
 #include "mathfonts/alphabets/lettermeasure.h"
+#include "mathfonts/processchain.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ bool MathAlphabetWin::MakeMetrics()
     status.show(u"Running MakeMetrics"_s);
     Alphabets::Metrics metrics{gw, leftside, subpos, ic};
     if (!Alphabets::measureLetters(letterJob(*this), metrics)) {
-        status.append(u"---FAILED"_s);
+        status.append(MathFonts::unfinishedStepMark());
         return false;
     }
     gw = metrics.gw;
@@ -46,7 +47,7 @@ bool MathAlphabetWin::Makeglyphs()
     // A step that could not start has told why; the status line still ends
     // with the outcome, as for a run that failed.
     if (Alphabets::makeGlyphImages(letterJob(*this), mf) != Alphabets::GlyphImages::Made) {
-        status.append(u"---FAILED"_s);
+        status.append(MathFonts::unfinishedStepMark());
         return false;
     }
     needglyphs = false;

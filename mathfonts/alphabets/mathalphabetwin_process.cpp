@@ -113,11 +113,17 @@ QString writeSettings(const class MathAlphabetWin& window, const Alphabets::JobN
 
 void MathAlphabetWin::PushButton1_Action()
 {
+    runProcess(u"Error running makeGlyphs"_s);
+}
+
+void MathAlphabetWin::runProcess(const QString& glyphsFailure)
+{
     // The TeX and picture runs take seconds: the windows paint on meanwhile.
     const Platform::BusyRuns busy(u"Process"_s);
     Alphabets::pressProcess(TextField1->text(), ttfm, needMetrics, needglyphs,
                             {[this](bool measuring) { return build(measuring); },
-                             [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); }});
+                             [this] { return MakeMetrics(); }, [this] { return Makeglyphs(); },
+                             glyphsFailure});
     // A measuring build alone is no alphabet to test or install.
     if (needMetrics || needglyphs)
         disarmTestAndInstall();

@@ -18,6 +18,7 @@
 #include "mathfonts/mathtime/substitutions.h"
 #include "mathfonts/supporttree.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/workfolder.h"
 
 #include <QDir>
@@ -220,6 +221,10 @@ Stop generateFonts(Build& build)
         return BuildOutcome::stopped(message, work);
 
     const DriverInput driver = driverInput(build);
+    // The driver's encodings were looked up: a stop there ends the build
+    // before tex runs with what the lookups did not find.
+    if (Platform::jobStopped())
+        return BuildOutcome::stopped({}, work);
     build.italicScale = driver.italicScale;
     const QString driverName = driverFileName(build.berry);
     if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
@@ -235,7 +240,7 @@ Stop generateFonts(Build& build)
 }
 
 // The package file, rewritten from the installed mtpro2.sty.
-Stop writePackage(const Build& build)
+Stop writePackage(Build& build)
 {
     const BuildJob& job = build.job;
     const QString p = packageName(build.berry);
@@ -253,26 +258,38 @@ Stop writePackage(const Build& build)
     return std::nullopt;
 }
 
+// The build's work folder, new in the Documents folder.
+Stop makeWorkFolder(Build& build)
+{
+    build.work = Platform::makeWorkFolder(Platform::documentsFolder());
+    if (build.work.isEmpty())
+        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
+                                     Platform::documentsFolder());
+    return std::nullopt;
+}
+
+// The steps in order, up to the first that ends the build. A step in which
+// the user stopped a run ends it without a message, whatever the step made
+// of the stopped run: the stop is the user's own, no failure to tell.
+Stop runSteps(Build& build)
+{
+    for (Stop (*step)(Build&) : {findTextFonts, writeMasterFolder, makeWorkFolder, measureScales,
+                                 findSubstitutes, generateFonts, writePackage}) {
+        Stop stop = step(build);
+        if (Platform::jobStopped())
+            return BuildOutcome::stopped({}, build.work);
+        if (stop)
+            return stop;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 BuildOutcome runBuild(const BuildJob& job)
 {
     Build build(job);
-    if (Stop stop = findTextFonts(build))
-        return *stop;
-    if (Stop stop = writeMasterFolder(build))
-        return *stop;
-    build.work = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (build.work.isEmpty())
-        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
-                                     Platform::documentsFolder());
-    if (Stop stop = measureScales(build))
-        return *stop;
-    if (Stop stop = findSubstitutes(build))
-        return *stop;
-    if (Stop stop = generateFonts(build))
-        return *stop;
-    if (Stop stop = writePackage(build))
+    if (Stop stop = runSteps(build))
         return *stop;
     return {true, {}, build.work};
 }

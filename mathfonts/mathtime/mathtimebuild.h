@@ -27,6 +27,7 @@ struct BuildJob {
 // finished: the fonts and the package file are made.
 using BuildOutcome = MathFonts::BuildOutcome;
 
+// A build that the user stopped ends at once, without a message.
 BuildOutcome runBuild(const BuildJob& job);
 
 } // namespace MathTime

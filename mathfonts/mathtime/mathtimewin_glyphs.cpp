@@ -3,6 +3,7 @@
 #include "mathfonts/mathtime/glyphwindow.h"
 #include "mathfonts/mathtime/mathtimewin.h"
 
+#include "mathfonts/processchain.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
 
@@ -40,10 +41,9 @@ void MathtimeWin::Listbox1_DoubleClick()
     }
     if (mrow < 0)
         return;
-    if (needglyphs && !Makeglyphs()) {
-        Ui::message(u"Error making glyph images"_s);
+    if (needglyphs &&
+        !MathFonts::runGlyphStep(u"Error making glyph images"_s, [this] { return Makeglyphs(); }))
         return;
-    }
     glyphwin();
 }
 

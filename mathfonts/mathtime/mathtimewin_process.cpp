@@ -37,7 +37,7 @@ bool MathtimeWin::build(bool measuring)
 {
     const bool built = runBuild(measuring);
     if (!built)
-        StatusLine(TextArea1).append(u"---FAILED"_s);
+        StatusLine(TextArea1).append(MathFonts::unfinishedStepMark());
     return built;
 }
 
@@ -128,15 +128,15 @@ bool MathtimeWin::Makeglyphs()
 {
     TextArea1->setPlainText(u"Running Makeglyphs"_s);
     repaint();
-    if (!MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s))
-        return false;
     const QString imgs = QDir(masterfolder).filePath(u"imgs"_s);
     static const QRegularExpression pictures(
         QRegularExpression::anchoredPattern(u"gl[0-9]+\\.png"_s));
-    const bool made = !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
+    // The status line ends with the outcome also when no picture was begun.
+    const bool made = MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s) &&
+                      !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
                       movePictures(pictures, imgs);
     if (!made) {
-        TextArea1->setPlainText(TextArea1->toPlainText() + u"---FAILED"_s);
+        StatusLine(TextArea1).append(MathFonts::unfinishedStepMark());
         return false;
     }
     needglyphs = false;
@@ -149,7 +149,7 @@ bool MathtimeWin::MakeMetrics()
     status.show(u"Running MakeMetrics"_s);
     const bool made = measureGlyphs();
     if (!made)
-        status.append(u"---FAILED"_s);
+        status.append(MathFonts::unfinishedStepMark());
     return made;
 }
 

@@ -273,9 +273,11 @@ TEST_F(AlphabetEndToEnd, ADoubleClickOnAnUnmeasuredJobRunsProcessBeforeTheEditor
     window->mrow = 2;
     window->mcol = 0;
     window->Listbox1_DoubleClick();
-    // One box, the step's own; the measuring build alone is nothing to test or install.
+    // One box, the double-click's text and then the step's report; the
+    // measuring build alone is nothing to test or install.
     ASSERT_EQ(ui.texts.size(), 1) << qPrintable(ui.texts.join('\n'));
-    EXPECT_TRUE(ui.texts[0].startsWith("Unable to move gl1.png to ")) << qPrintable(ui.texts[0]);
+    EXPECT_TRUE(ui.texts[0].startsWith("Error making glyph images\nUnable to move gl1.png to "))
+        << qPrintable(ui.texts[0]);
     EXPECT_TRUE(ui.modalTitles.isEmpty());
     EXPECT_FALSE(window->PushButton2->isEnabled());
     EXPECT_FALSE(window->PushButton3->isEnabled());

@@ -164,6 +164,33 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
     EXPECT_FALSE(QFileInfo::exists(local + "/ls-R"));
 }
 
+// A local tree whose folder on the way is a link out of it: the copy is
+// refused before any hand-over, and nothing is claimed installed.
+TEST_F(TestAndInstall, ASystemInstallThroughALinkInTheLocalTreeHandsNothingOver)
+{
+    BPrefs::setValue(PrefKey::useadmin.name, 1);
+    BPrefs::setValue("sudo", 0);
+    const QString work = workFolder();
+    const QString local = sandbox.texmflocal();
+    const QString outside = sandbox.root() + "/elsewhere/amsfonts";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(local + "/tex/latex"));
+    ASSERT_TRUE(QFile::link(outside, local + "/tex/latex/amsfonts"));
+    RecordingPrivileged privileged(true);
+    QPointer<class MathAlphabetWin> window = MathAlphabetWin();
+    ASSERT_TRUE(window);
+    window->tmpfolder = work;
+    window->PushButton3_Action();
+    EXPECT_TRUE(privileged.calls.isEmpty()) << "an empty chain was handed over";
+    ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(ui.texts[0].contains(" leads out of the tree: nothing was copied into " + local))
+        << ui.texts[0].toStdString();
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Install failed.");
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_FALSE(Alphabets::installAlphabet(work, true));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
 TEST_F(TestAndInstall, WithoutATdsTreeNothingIsInstalled)
 {
     RecordingPrivileged privileged(true);

@@ -196,6 +196,37 @@ TEST_F(GlyphTraceTest, AFontReencodedByItsMapLineIsMeasuredInThatEncoding)
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
 }
 
+// A TrueType font that its map line re-encodes with an encoding holding no x
+// and no B (as TS1 does): the slots are empty (".notdef"), and the box that
+// the font shows for a missing character is no height of x or B.
+TEST_F(GlyphTraceTest, AnEmptySlotOfTheMapLinesEncodingIsUnknown)
+{
+    ScriptedUi ui;
+    QStringList vector(256, ".notdef");
+    vector[88] = "x"; // one slot that holds a glyph, to show the line is read
+    QByteArray enc = "/KwtsEncoding [\n";
+    for (int slot = 0; slot < 256; slot += 8)
+        enc += "/" + vector.mid(slot, 8).join(" /").toLatin1() + "\n";
+    enc += "] def\n";
+    s_sandbox->writeFile("home/texmf/fonts/enc/dvips/test/kwts.enc", enc);
+    s_sandbox->writeFile("home/texmf/fonts/truetype/test/kwsansts.ttf", [] {
+        QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
+    }());
+    QFile cmr10(TexSandbox::kpsewhich({"cmr10.tfm"}));
+    ASSERT_TRUE(cmr10.open(QIODevice::ReadOnly));
+    s_sandbox->writeFile("home/texmf/fonts/tfm/test/kwsansts.tfm", cmr10.readAll());
+    QFile pdftexMap(Module1::psfonts + "pdftex/updmap/pdftex.map");
+    ASSERT_TRUE(pdftexMap.open(QIODevice::Append));
+    pdftexMap.write("kwsansts <kwts.enc <kwsansts.ttf\n");
+    pdftexMap.close();
+
+    const std::tuple<const char*, int> cases[] = {{"x", -1}, {"B", -1}, {"X", 546}};
+    for (const auto& [c, height] : cases)
+        EXPECT_EQ(traceht(c, "kwsansts"), height) << c;
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+}
+
 TEST_F(GlyphTraceTest, TracesThatCannotEndGiveMinusOneSilently)
 {
     ScriptedUi ui;

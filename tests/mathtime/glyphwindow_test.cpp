@@ -273,6 +273,18 @@ TEST_F(GlyphWindowTest, ADoubleClickOnAGlyphsNameOpensTheEditorOnItsRow)
     QTest::mouseDClick(list, Qt::LeftButton, {}, cellCentre(window->Listbox1, 4, 0));
     EXPECT_EQ(ui.texts, QStringList{"Error making glyph images"});
     EXPECT_EQ(ui.modalTitles.size(), 2);
+    // A step that says why it failed (a link among the pictures): one box,
+    // the double-click's text first and the step's report after it.
+    const QString outside = sandbox.root() + "/jobs/elsewhere";
+    ASSERT_TRUE(writeFile(outside, "the user's own file\n"));
+    ASSERT_TRUE(QFile::remove(master + "/imgs/gl1.png"));
+    ASSERT_TRUE(QFile::link(outside, master + "/imgs/gl1.png"));
+    ui.texts.clear();
+    QTest::mouseDClick(list, Qt::LeftButton, {}, cellCentre(window->Listbox1, 4, 0));
+    ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join('|').toStdString();
+    EXPECT_TRUE(ui.texts[0].startsWith("Error making glyph images\n")) << ui.texts[0].toStdString();
+    EXPECT_TRUE(ui.texts[0].contains(master + "/imgs/gl1.png")) << ui.texts[0].toStdString();
+    EXPECT_EQ(ui.modalTitles.size(), 2);
 
     window->ready = false;
     QTest::mouseDClick(list, Qt::LeftButton, {}, cellCentre(window->Listbox1, 4, 0));

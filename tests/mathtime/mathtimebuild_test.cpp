@@ -14,6 +14,7 @@
 #include "tds/treemovecommands.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
@@ -171,6 +172,78 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zpplmt.sty"));
 }
 
+// For as long as it lives, KERNWICK_TEXBIN names a folder where every TeX
+// program is a link to the real one but kpsewhich, a script that logs each
+// lookup and runs the real one, save for a lookup of stalled: that one marks
+// its start and waits until it is stopped.
+class StallingKpsewhich {
+public:
+    StallingKpsewhich(const QString& folder, const QString& stalled)
+        : m_log(folder + "/lookups"), m_mark(folder + "/stalled")
+    {
+        const QString real = Platform::texbin();
+        const QString bin = folder + "/bin";
+        EXPECT_TRUE(QDir().mkpath(bin));
+        for (const QString& name : QDir(real).entryList(QDir::Files | QDir::System)) {
+            if (name != "kpsewhich")
+                QFile::link(real + "/" + name, bin + "/" + name);
+        }
+        const QString script = "#!/bin/sh\necho \"$*\" >>" + shq(m_log) + "\ncase \" $* \" in *' " +
+                               stalled + " '*) : >" + shq(m_mark) +
+                               "; exec sleep 300;; esac\nexec " + shq(real + "/kpsewhich") +
+                               " \"$@\"\n";
+        EXPECT_TRUE(writeFile(bin + "/kpsewhich", script.toLocal8Bit()));
+        QFile::setPermissions(bin + "/kpsewhich", QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+    }
+    ~StallingKpsewhich() { qunsetenv("KERNWICK_TEXBIN"); }
+    StallingKpsewhich(const StallingKpsewhich&) = delete;
+    StallingKpsewhich& operator=(const StallingKpsewhich&) = delete;
+
+    bool stalled() const { return QFile::exists(m_mark); }
+    QStringList lookups() const
+    {
+        return QString::fromLocal8Bit(readAll(m_log)).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString m_log, m_mark;
+};
+
+// "Stop" in the busy window while the x-height of a text font is traced (the
+// lookup of its raw font, for the italic and for the bold): the build ends
+// there, quietly. Nothing is looked up or made after the stop, no failure is
+// told, and the window says once that the build was stopped.
+TEST_F(MathtimeBuildTest, AStoppedBuildEndsQuietlyAndSaysStoppedOnce)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("KERNWICK_TEXBIN"));
+    for (const QString font : {"pplri8r.tfm", "pplb8r.tfm"}) {
+        SCOPED_TRACE(font.toStdString());
+        const StallingKpsewhich kpsewhich(sandbox.root() + "/stall-" + font, font);
+        StopPresser presser([&kpsewhich] { return kpsewhich.stalled(); });
+        ui.texts.clear();
+        EXPECT_FALSE(window->process());
+        EXPECT_TRUE(presser.pressedDuring().contains(font))
+            << presser.pressedDuring().toStdString();
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Stopped");
+        ASSERT_FALSE(kpsewhich.lookups().isEmpty());
+        EXPECT_TRUE(kpsewhich.lookups().last().contains(font))
+            << "looked up after the stop: " << kpsewhich.lookups().last().toStdString();
+        EXPECT_TRUE(QDir(window->tmpfolder).entryList({"*.pl"}, QDir::Files).isEmpty());
+        for (const QPushButton* button :
+             {window->PushButton3, window->PushButton6, window->PushButton7})
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        QCoreApplication::processEvents(); // the busy window goes
+    }
+}
+
 // A measurement that fails inside "Process" (the master folder's "tmp" is a
 // file) is told, and the status line ends with the failure, not with the
 // measuring build's "---Finished".
@@ -185,6 +258,23 @@ TEST_F(MathtimeBuildTest, AFailedMeasurementEndsTheStatusWithFailed)
     saveScreenshot(window, "failure-mathtime-measurement");
     EXPECT_TRUE(window->needMetrics);
     EXPECT_TRUE(window->needglyphs);
+}
+
+// Pictures that cannot be made inside "Process" (the master folder's "imgs"
+// is a file): one box, the chain's text first and the step's report after
+// it; the metrics stay made, the full build does not run.
+TEST_F(MathtimeBuildTest, FailedPicturesAreToldInOneBox)
+{
+    ASSERT_TRUE(writeFile(master + "/imgs", "a file"));
+    window->pressprocess();
+    EXPECT_EQ(ui.texts, QStringList{"Error running makeGlyphs\nUnable to create folder named imgs "
+                                    "in your master folder: " +
+                                    master});
+    EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs---FAILED");
+    EXPECT_FALSE(window->needMetrics);
+    EXPECT_TRUE(window->needglyphs);
+    EXPECT_FALSE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+        << "the measuring build is the last";
 }
 
 TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustments)
@@ -428,6 +518,32 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
     EXPECT_EQ(refusing.calls.size(), 1);
     EXPECT_EQ(ui.texts, QStringList{Module1::handOverFailure(HandOver::Dismissed)});
     EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty());
+}
+
+// A local tree whose folder on the way is a link out of it: the copy is
+// refused before any hand-over, and the package is not claimed installed.
+TEST_F(MathtimeBuildTest, InstallThroughALinkInTheLocalTreeHandsNothingOver)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    BPrefs::setValue("useadmin", 1);
+    BPrefs::setValue("sudo", 0);
+    const QString local = Module1::texmflocal;
+    ASSERT_TRUE(local.startsWith(sandbox.root()));
+    const QString outside = sandbox.root() + "/jobs/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(local + "/fonts/tfm"));
+    ASSERT_TRUE(QFile::link(outside, local + "/fonts/tfm/pctex"));
+    window->TextArea1->clear();
+    ui.texts.clear();
+    RecordingPrivileged privileged(true);
+    window->PushButton7->click();
+    EXPECT_TRUE(privileged.calls.isEmpty()) << "an empty chain was handed over";
+    ASSERT_EQ(ui.texts.size(), 1) << ui.texts.join('\n').toStdString();
+    EXPECT_TRUE(ui.texts[0].contains(" leads out of the tree: nothing was copied into " + local))
+        << ui.texts[0].toStdString();
+    EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
+    EXPECT_TRUE(QDir(outside).isEmpty());
 }
 
 } // namespace

@@ -307,6 +307,28 @@ TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
     EXPECT_EQ(Platform::runShell("echo next").output, "next\n");
 }
 
+// A stop in a step (a scope inside the job's) stops the job: the steps after
+// it, back in the job's own scope, see it; a new job starts unstopped.
+TEST(RunShell, AStoppedStepStopsTheJobAroundIt)
+{
+    EXPECT_FALSE(Platform::jobStopped());
+    {
+        const Platform::BusyRuns job("Process");
+        {
+            StopPresser presser;
+            const Platform::BusyRuns step("Making the pictures");
+            EXPECT_TRUE(Platform::runShell("sleep 300").stopped);
+            EXPECT_TRUE(Platform::jobStopped());
+        }
+        EXPECT_TRUE(job.stopped());
+        EXPECT_TRUE(Platform::jobStopped());
+        QCoreApplication::processEvents(); // the busy window goes
+    }
+    EXPECT_FALSE(Platform::jobStopped());
+    const Platform::BusyRuns next("Process");
+    EXPECT_FALSE(Platform::jobStopped());
+}
+
 // A wait on the user (a hand-over) offers no "Stop": the commands it runs
 // may not be the user's to end.
 TEST(RunProgram, AWaitingHandOverOffersNoStop)

@@ -54,8 +54,13 @@ TEST(AfmHeights, TopOfTheBoxesOfBAndX)
 TEST(AfmHeights, BoxTopOfOneCode)
 {
     const QString text = QString(kB) + kb + kx + "C 88 ; WX 1 ; N X ;\n" +
-                         "C 65 ; N A ; B 1 2 3 4 ;\nC 65 ; N Aring ; B 1 2 3 5 ;\n";
+                         "C 65 ; N A ; B 1 2 3 4 ;\nC 65 ; N Aring ; B 1 2 3 5 ;\n" +
+                         "C 0 ; WX 600 ; N .notdef ; B 49 -176 549 705 ;\n" +
+                         "C 90 ; WX 600 ; N .notdef ; B 49 -176 549 705 ;\n" +
+                         "C 90 ; WX 600 ; N Z ; B 1 0 2 700 ;\n";
     EXPECT_EQ(afmBoxTopOfCode(text, 120), 450);
+    EXPECT_EQ(afmBoxTopOfCode(text, 0), -1);   // the box a font shows for what it lacks
+    EXPECT_EQ(afmBoxTopOfCode(text, 90), 700); // beside it, the code's one glyph
     EXPECT_EQ(afmBoxTopOfCode(text, 66), 662);
     EXPECT_EQ(afmBoxTopOfCode(text, 12), -1); // "C 12" is no prefix of "C 120"
     EXPECT_EQ(afmBoxTopOfCode(text, 88), -1); // no box
@@ -67,8 +72,10 @@ TEST(AfmHeights, BoxTopOfOneGlyphName)
 {
     const QString text =
         QString(kB) + kx + "C -1 ; WX 1 ; N x.sc ; B 1 0 2 559 ;\n" +
-        "C 88 ; WX 1 ; N X ;\nC -1 ; N A ; B 1 2 3 4 ;\nC 65 ; N A ; B 1 2 3 5 ;\n";
-    EXPECT_EQ(afmBoxTopOfGlyph(text, "x.sc"), 559); // unencoded
+        "C 88 ; WX 1 ; N X ;\nC -1 ; N A ; B 1 2 3 4 ;\nC 65 ; N A ; B 1 2 3 5 ;\n" +
+        "C -1 ; WX 600 ; N .notdef ; B 49 -176 549 705 ;\n";
+    EXPECT_EQ(afmBoxTopOfGlyph(text, "x.sc"), 559);   // unencoded
+    EXPECT_EQ(afmBoxTopOfGlyph(text, ".notdef"), -1); // an empty slot's name, no glyph
     EXPECT_EQ(afmBoxTopOfGlyph(text, "x"), 450);
     EXPECT_EQ(afmBoxTopOfGlyph(text, "x.s"), -1); // no prefix
     EXPECT_EQ(afmBoxTopOfGlyph(text, "X"), -1);   // no box
