@@ -88,6 +88,12 @@ bool Afm2tfmPrepare::checkInput()
             return false;
         }
     }
+    // Each font's map line names it by its AFM's FontName, judged here as the
+    // AFM holds it: afm2tfm would shorten a faulty one or make one up.
+    if (const QString refusal = fontNameRefusal(m_in.fonts); !refusal.isEmpty()) {
+        Ui::message(refusal);
+        return false;
+    }
     for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
         const std::optional<QString> size = designSize(m_in.designSizes.value(font));
         if (!size) {

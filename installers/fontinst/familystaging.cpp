@@ -3,6 +3,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "fontnames/afmfontname.h"
 #include "fontnames/fontheaders.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/fontinst/berrysource.h"
@@ -47,6 +48,8 @@ bool FamilyStaging::run()
     const QStringList missing = completeMetrics();
     dropUnmatchedAfm();
     dropUnmatchedTfm();
+    if (!checkFontNames())
+        return false;
     // fontinst makes no metric of a font without one: such a font is left out
     // of the family, and a family none of whose fonts has one is not built.
     if (m_leftOut.size() == m_files.blist.size()) {
@@ -188,6 +191,21 @@ void FamilyStaging::dropUnmatchedTfm()
     }
 }
 
+bool FamilyStaging::checkFontNames()
+{
+    for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
+        const QString& afm = m_files.yitem.at(i);
+        const qsizetype font = indexOfName(m_files.bblist, m_files.yylist.at(i));
+        const QString refusal =
+            Module1::afmFontNameRefusal(afm, font < 0 ? QString() : m_files.bitem.at(font));
+        if (!refusal.isEmpty()) {
+            Ui::message(refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FamilyStaging::copyIn(const QString& source, const QString& name)
 {
     QFile file(source);
@@ -229,10 +247,6 @@ bool FamilyStaging::copyAndReadAfm()
         families.insert(family);
         prefixes.insert(prefix);
         const QString fileName = QFileInfo(afm).fileName();
-        if (head.at(0).isEmpty()) {
-            Ui::message(u"Unable to find a FontName entry in "_s + fileName);
-            return false;
-        }
         if (family.isEmpty()) {
             Ui::message(u"Unable to find a FamilyName entry in "_s + fileName);
             return false;

@@ -15,12 +15,14 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/texname.h"
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/smallurwfont.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -510,6 +512,45 @@ TEST_F(Afm2tfmWinTest, AFontNameThatIsNoPostScriptNameStopsPrepare)
         EXPECT_FALSE(window->PushButton3->isEnabled());
         EXPECT_TRUE(window->maplines.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(Module1::tmpfolder + "/URWPalladioL.map"));
+        EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+    }
+}
+
+// The map names each font by its AFM's FontName, read from the AFM itself
+// and compared with the font's own: a name afm2tfm would cut short, or one
+// of another font, stops Prepare before a work folder is made.
+TEST_F(Afm2tfmWinTest, AFontNameTheAfmCannotGiveStopsPrepareBeforeAnyWork)
+{
+    const struct {
+        const char* fontName;
+        QString message;
+    } cases[] = {
+        {"URW PalladioL Roman",
+         Platform::postScriptNameRefusal("URW PalladioL Roman", "zplr8a.afm")},
+        {"URWPalladioL-Ital",
+         "The FontName \"URWPalladioL-Ital\" in zplr8a.afm differs from the FontName "
+         "\"URWPalladioL-Roma\" in zplr8a.pfb: the font map would ask for a font that zplr8a.pfb "
+         "does not hold. The font is not installed."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontName);
+        resetApplication();
+        startProgram(ui);
+        ui.texts.clear();
+        // A good face beside the faulty one, which sorts after it.
+        const QString folder = fontFolder("fontname" + QString::number(n++), {});
+        ASSERT_TRUE(writeFile(folder + "/zplb8a.afm", smallUrwAfm("uplb8a")));
+        ASSERT_TRUE(writeFile(folder + "/zplb8a.pfb", smallUrwPfb("uplb8a")));
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.afm", smallUrwAfm("uplr8a", c.fontName)));
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.pfb", smallUrwPfb("uplr8a")));
+        class afm2tfmWin* window = dropped(folder);
+        window->TextField1->setText("urw");
+        window->PushButton2->click();
+        EXPECT_EQ(ui.texts, QStringList{c.message});
+        EXPECT_TRUE(QDir(window->docf).entryList({"tmp*"}, QDir::Dirs).isEmpty());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        EXPECT_TRUE(window->maplines.isEmpty());
         EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
     }
 }
