@@ -235,16 +235,16 @@ bool FamilyStaging::copyFonts()
 
 bool FamilyStaging::copyAndReadAfm()
 {
-    QSet<QString> families;
+    // The AFM files of each family name, in the order the names were met.
+    QStringList families;
+    QList<QStringList> afmsOf;
     QSet<QString> prefixes;
     for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
         const QString& afm = m_files.yitem.at(i);
         if (!copyIn(afm, m_files.yylist.at(i).toLower() + u".afm"_s))
             return false;
-        const QStringList head = Module1::readAFMhead(afm);
-        const QString family = FontinstIntake::withoutExpert(head.at(1));
+        const QString family = FontinstIntake::withoutExpert(Module1::readAFMhead(afm).at(1));
         const QString prefix = m_files.yylist.at(i).left(3).toLower();
-        families.insert(family);
         prefixes.insert(prefix);
         const QString fileName = QFileInfo(afm).fileName();
         if (family.isEmpty()) {
@@ -261,8 +261,20 @@ bool FamilyStaging::copyAndReadAfm()
             m_names = FontinstIntake::Proposal{prefix, FontinstIntake::Foundry(prefix),
                                                QString(family).remove(u' ')};
         }
-        if (families.size() > 1)
-            Ui::message(u"Warning: FamilyNames in the AFMs are not consistent"_s);
+        const qsizetype known = families.indexOf(family);
+        if (known < 0) {
+            families << family;
+            afmsOf << QStringList{fileName};
+        } else {
+            afmsOf[known] << fileName;
+        }
+    }
+    // One warning for the job, naming the AFM files of each family.
+    if (families.size() > 1) {
+        QString text = u"Warning: FamilyNames in the AFMs are not consistent"_s;
+        for (qsizetype k = 0; k < families.size(); ++k)
+            text += u'\n' + families.at(k) + u": "_s + afmsOf.at(k).join(u", "_s);
+        Ui::message(text);
     }
     return true;
 }

@@ -201,7 +201,13 @@ TEST_F(FamilyStagingTest, ChecksTheHeadersOfEveryAfmFile)
     const QString warning = "Warning: FamilyNames in the AFMs are not consistent";
     const QList<Case> cases = {
         {{"Palatino", "Palatino Expert"}, {}, true},
-        {{"Palatino", "Times", "Times"}, {warning, warning}, true},
+        // One warning for the job, naming the AFM files of each family.
+        {{"Palatino", "Times", "Times"},
+         {warning + "\nTimes: pplb8a.afm, pplri8a.afm\nPalatino: pplr8a.afm"},
+         true},
+        {{"Palatino", "Palatino Expert", "Times"},
+         {warning + "\nPalatino: pplb8a.afm, pplr8a.afm\nTimes: pplri8a.afm"},
+         true},
         {{"Palatino", "-"}, {"Unable to find a FontName entry in pplb8a.afm"}, false},
         {{"Palatino", ""}, {"Unable to find a FamilyName entry in pplb8a.afm"}, false},
     };
