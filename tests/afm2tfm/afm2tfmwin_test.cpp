@@ -233,17 +233,31 @@ TEST_F(Afm2tfmWinTest, RefusesWhatItCannotTake)
     EXPECT_EQ(desktop.raised.mid(fronts),
               QList<const QWidget*>(qsizetype(std::size(cases)), window));
 
-    // A good folder now; a second drop is refused and changes nothing.
+    // A good folder now, prepared; a second drop is refused, says how to take
+    // another folder and takes back the steps of the first, which no typing
+    // brings back. The window keeps its folder and refuses every later drop.
     ui.texts.clear();
     window->Listbox1_DropObject({good});
     EXPECT_EQ(window->Listbox1->rowCount(), 2);
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-    window->Listbox1_DropObject({good});
-    EXPECT_EQ(ui.texts, QStringList{"You can't add new items to an existing list---the "
-                                    "afm--pfb/a pairs must be in a single folder"});
-    EXPECT_EQ(window->fontfolder, good);
-    EXPECT_EQ(window->Listbox1->rowCount(), 2);
-    EXPECT_TRUE(window->StaticText10->text().isEmpty());
+    window->TextField1->setText("urw");
+    prepared(window);
+    for (const QStringList& drop : {QStringList{good}, QStringList{fontFolder("other", {})}}) {
+        ui.texts.clear();
+        window->Listbox1_DropObject(drop);
+        EXPECT_EQ(ui.texts, QStringList{"You can't add new items to an existing list---the "
+                                        "afm--pfb/a pairs must be in a single folder\nFor "
+                                        "another folder, close this window and choose File > "
+                                        "Afm2tfm again."});
+        EXPECT_EQ(window->fontfolder, good);
+        EXPECT_EQ(window->Listbox1->rowCount(), 0);
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        window->TextField2->setText("Typed");
+        window->Checkfields();
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_TRUE(window->StaticText10->text().isEmpty());
+    }
 }
 
 // The intake's rows, proposals and log; an AFM whose PFB is installed needs
