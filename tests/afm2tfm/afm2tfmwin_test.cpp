@@ -620,6 +620,36 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     saveScreenshot(window, "failure-afm2tfm-install-nothing-prepared");
 }
 
+// A family whose fonts are installed already brings no font folder: what
+// the install puts into the tree holds no empty folder.
+TEST_F(Afm2tfmWinTest, AFamilyWhoseFontsAreInstalledLeavesNoEmptyFolder)
+{
+    RecordingPrivileged privileged(true);
+    Module1::isadmin = false;
+    sandbox.writeFile("texmf-local/fonts/type1/x/zplr8a.pfb",
+                      contents(TexSandbox::kpsewhich({"uplr8a.pfb"})));
+    run("mktexlsr", {sandbox.texmflocal()}, sandbox.root());
+    class afm2tfmWin* window = dropped(fontFolder("installedfonts", {"zplr8a.afm"}));
+    window->TextField1->setText("urw");
+    prepared(window);
+    window->PushButton3->click();
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    const QString home = Module1::texmfhome;
+    EXPECT_EQ(filesBelow(home), QStringList({"fonts/afm/urw/URWPalladioL/zplr8a.afm",
+                                             "fonts/map/dvips/urw/URWPalladioL/URWPalladioL.map",
+                                             "fonts/tfm/urw/URWPalladioL/zplr8a.tfm",
+                                             "tex/latex/urw/URWPalladioL/uzpl.fd"}));
+    // The tree's own skeleton aside (made when the tree was), every folder
+    // of the supplier is filled.
+    QDirIterator folders(home, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QString folder = folders.next();
+        if (folder.contains("/urw"))
+            EXPECT_FALSE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home + "/fonts/type1/urw"));
+}
+
 // "texlive" copies into TEXMFVAR; an installed map of the family's name stops
 // the step after the moves.
 TEST_F(Afm2tfmWinTest, ImpermanentInstallAndAnInstalledMap)
