@@ -37,6 +37,7 @@ std::optional<PdftexMapLine> PdftexMapLine::parse(const QString& text)
     qsizetype pos = 0;
     entry.tfmName = field(line, pos);
     skipBlanks(line, pos);
+    const qsizetype nameStart = pos;
     if (pos < line.size() && !line.at(pos).isDigit() && line.at(pos) != u'"' &&
         line.at(pos) != u'<')
         entry.psName = field(line, pos);
@@ -64,7 +65,12 @@ std::optional<PdftexMapLine> PdftexMapLine::parse(const QString& text)
             else if (entry.fontFile.isEmpty())
                 entry.fontFile = name;
         } else {
-            field(line, pos); // font flags, or a field pdfTeX does not know
+            // Font flags are a number; another word continues a name with
+            // blanks, of which a reader takes the first or the last word.
+            const bool flags = c.isDigit();
+            field(line, pos);
+            if (!flags && !entry.psName.isEmpty())
+                entry.splitName = line.mid(nameStart, pos - nameStart);
         }
     }
     return entry;
@@ -74,7 +80,11 @@ std::optional<QString> refusedPostScriptName(const QString& mapText)
 {
     for (const QString& line : mapText.split(u'\n')) {
         const std::optional<PdftexMapLine> entry = PdftexMapLine::parse(line);
-        if (entry && !entry->psName.isEmpty() && !Platform::isPostScriptName(entry->psName))
+        if (!entry)
+            continue;
+        if (!entry->splitName.isEmpty())
+            return entry->splitName;
+        if (!entry->psName.isEmpty() && !Platform::isPostScriptName(entry->psName))
             return entry->psName;
     }
     return std::nullopt;

@@ -16,6 +16,10 @@ struct PdftexMapLine {
     QString special;
     QStringList encodingFiles;
     QString fontFile; // the first font file named; "" when none is
+    // The PostScript name with the bare words that follow it and are no font
+    // flags, as the line writes them: a name with blanks written whole
+    // ("URW PalladioL Roman"); "" when no such word follows.
+    QString splitName;
 
     // The fields of line; nullopt for an empty line or a comment line (one
     // that starts with "%", "#", ";" or "*").
@@ -23,5 +27,6 @@ struct PdftexMapLine {
 };
 
 // The first PostScript name among the lines of a map text that
-// Platform::isPostScriptName refuses; nullopt when every line's passes.
+// Platform::isPostScriptName refuses, a name split by blanks given whole;
+// nullopt when every line's passes.
 std::optional<QString> refusedPostScriptName(const QString& mapText);

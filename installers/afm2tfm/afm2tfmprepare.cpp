@@ -25,8 +25,9 @@ using namespace Afm2tfm;
 namespace {
 
 // The TDS folders that Prepare makes, each followed by the family path.
-const QStringList kTreeFolders = {u"TDS/fonts/afm"_s, u"TDS/fonts/map/dvips"_s,
-                                  u"TDS/fonts/type1"_s, u"TDS/fonts/tfm"_s, u"TDS/tex/latex"_s};
+const QString kType1Folder = u"TDS/fonts/type1"_s;
+const QStringList kTreeFolders = {u"TDS/fonts/afm"_s, u"TDS/fonts/map/dvips"_s, kType1Folder,
+                                  u"TDS/fonts/tfm"_s, u"TDS/tex/latex"_s};
 
 // Runs afm2tfm in the work folder: its answer, standard output alone, so that
 // a complaint on standard error never reaches the map line. A failure is shown
@@ -88,6 +89,12 @@ bool Afm2tfmPrepare::checkInput()
             return false;
         }
     }
+    // Each font's map line names it by its AFM's FontName, judged here as the
+    // AFM holds it: afm2tfm would shorten a faulty one or make one up.
+    if (const QString refusal = fontNameRefusal(m_in.fonts); !refusal.isEmpty()) {
+        Ui::message(refusal);
+        return false;
+    }
     for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
         const std::optional<QString> size = designSize(m_in.designSizes.value(font));
         if (!size) {
@@ -103,9 +110,16 @@ bool Afm2tfmPrepare::checkInput()
 
 bool Afm2tfmPrepare::makeTree()
 {
+    // The font folder only when a font goes into it: an empty one would be
+    // installed as it is.
+    bool fonts = false;
+    for (int i = 0; i < m_in.fonts.fontfilename.size(); ++i)
+        fonts = fonts || copiesFont(i);
     QStringList folders;
-    for (const QString& folder : kTreeFolders)
-        folders << m_result.work + u'/' + folder + m_family;
+    for (const QString& folder : kTreeFolders) {
+        if (fonts || folder != kType1Folder)
+            folders << m_result.work + u'/' + folder + m_family;
+    }
     if (Module1::createFolders(folders, false).ok())
         return true;
     Ui::message(u"Error creating TDS in "_s + m_result.work);
@@ -115,14 +129,13 @@ bool Afm2tfmPrepare::makeTree()
 bool Afm2tfmPrepare::copyFonts()
 {
     const QString& work = m_result.work;
-    const QString type1 = u"TDS/fonts/type1"_s + m_family + u'/';
+    const QString type1 = kType1Folder + m_family + u'/';
     const FontFolder& fonts = m_in.fonts;
     for (int i = 0; i < fonts.fontfilename.size(); ++i) {
         const QString& name = fonts.fontfilename.at(i);
         const QString& source = fonts.fontfilepath.at(i);
         const QString kind = name.right(3).toLower();
-        const qsizetype afm = indexOfName(fonts.afmlist, baseName(name));
-        const bool needed = afm >= 0 && !m_in.instpfb.value(afm);
+        const bool needed = copiesFont(i);
         bool copied = true;
         if (kind == "afm"_L1) {
             copied = Platform::copyWorkFile(source, work + u'/' + name);
@@ -140,6 +153,14 @@ bool Afm2tfmPrepare::copyFonts()
         }
     }
     return true;
+}
+
+bool Afm2tfmPrepare::copiesFont(int file) const
+{
+    const QString& name = m_in.fonts.fontfilename.at(file);
+    const QString kind = name.right(3).toLower();
+    const qsizetype afm = indexOfName(m_in.fonts.afmlist, baseName(name));
+    return (kind == "pfb"_L1 || kind == "pfa"_L1) && afm >= 0 && !m_in.instpfb.value(afm);
 }
 
 bool Afm2tfmPrepare::convert(int font)

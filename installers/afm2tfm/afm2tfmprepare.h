@@ -39,6 +39,9 @@ private:
     bool checkInput();
     bool makeTree();
     bool copyFonts();
+    // The font file of that index in the folder goes into the tree: its AFM
+    // is listed and its PFB is not installed already.
+    bool copiesFont(int file) const;
     bool convert(int font);
     // The raw font's design size patched and its TFM rebuilt.
     void patchRawFont(const QString& raw, const QString& size);

@@ -73,6 +73,8 @@ private:
     void Listbox1_Open();
     // Forgets the folder, empties the list and takes back the steps.
     void reset();
+    // Empties the list and takes back the steps; the folder stays taken.
+    void putAway();
     // Steps of the intake after the folder was taken; false when it refused.
     bool listFonts();
     bool pairFonts();

@@ -33,6 +33,11 @@ const QString kNoFonts = u"There are no .afm, .pfb or .pfa files in the folder y
 void afm2tfmWin::reset()
 {
     fontfolder.clear();
+    putAway();
+}
+
+void afm2tfmWin::putAway()
+{
     Listbox1->deleteAllRows();
     for (QPushButton* step : {PushButton2, PushButton3})
         step->setEnabled(false);
@@ -52,8 +57,12 @@ void afm2tfmWin::Listbox1_DropObject(const QStringList& items)
     // The window that took the drop stays where the user works.
     Desktop::instance().bringToFront(this);
     if (!fontfolder.isEmpty()) {
+        // The window keeps its folder; no step of it may run as if it were
+        // the one just dropped.
+        putAway();
         Ui::message(u"You can't add new items to an existing list---the afm--pfb/a pairs must "
-                    "be in a single folder"_s);
+                    "be in a single folder\nFor another folder, close this window and choose "
+                    "File > Afm2tfm again."_s);
         return;
     }
     fonts = {};

@@ -1,5 +1,6 @@
 #include "installers/afm2tfm/fontfolder.h"
 
+#include "fontnames/afmfontname.h"
 #include "fontnames/fontheaders.h"
 
 #include <QDir>
@@ -72,6 +73,24 @@ QStringList metricsWithoutFonts(const FontFolder& fonts, const QList<bool>& inst
                             u".afm either in current folder or installed."_s;
     }
     return messages;
+}
+
+QString fontNameRefusal(const FontFolder& fonts)
+{
+    for (int i = 0; i < fonts.afmlist.size(); ++i) {
+        const QString& afm = fonts.afmpaths.at(i);
+        // An AFM whose font is installed already is judged alone.
+        QString refusal = Module1::afmFontNameRefusal(afm);
+        for (int file = 0; file < fonts.fontfilename.size() && refusal.isEmpty(); ++file) {
+            const QString& name = fonts.fontfilename.at(file);
+            if (name.right(4).compare(".afm"_L1, Qt::CaseInsensitive) != 0 &&
+                baseName(name).compare(fonts.afmlist.at(i), Qt::CaseInsensitive) == 0)
+                refusal = Module1::afmFontNameRefusal(afm, fonts.fontfilepath.at(file));
+        }
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return {};
 }
 
 QString prefixRefusal(const QStringList& afmlist)

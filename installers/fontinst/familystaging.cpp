@@ -3,6 +3,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "fontnames/afmfontname.h"
 #include "fontnames/fontheaders.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/fontinst/berrysource.h"
@@ -47,6 +48,8 @@ bool FamilyStaging::run()
     const QStringList missing = completeMetrics();
     dropUnmatchedAfm();
     dropUnmatchedTfm();
+    if (!checkFontNames())
+        return false;
     // fontinst makes no metric of a font without one: such a font is left out
     // of the family, and a family none of whose fonts has one is not built.
     if (m_leftOut.size() == m_files.blist.size()) {
@@ -188,6 +191,21 @@ void FamilyStaging::dropUnmatchedTfm()
     }
 }
 
+bool FamilyStaging::checkFontNames()
+{
+    for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
+        const QString& afm = m_files.yitem.at(i);
+        const qsizetype font = indexOfName(m_files.bblist, m_files.yylist.at(i));
+        const QString refusal =
+            Module1::afmFontNameRefusal(afm, font < 0 ? QString() : m_files.bitem.at(font));
+        if (!refusal.isEmpty()) {
+            Ui::message(refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FamilyStaging::copyIn(const QString& source, const QString& name)
 {
     QFile file(source);
@@ -217,22 +235,18 @@ bool FamilyStaging::copyFonts()
 
 bool FamilyStaging::copyAndReadAfm()
 {
-    QSet<QString> families;
+    // The AFM files of each family name, in the order the names were met.
+    QStringList families;
+    QList<QStringList> afmsOf;
     QSet<QString> prefixes;
     for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
         const QString& afm = m_files.yitem.at(i);
         if (!copyIn(afm, m_files.yylist.at(i).toLower() + u".afm"_s))
             return false;
-        const QStringList head = Module1::readAFMhead(afm);
-        const QString family = FontinstIntake::withoutExpert(head.at(1));
+        const QString family = FontinstIntake::withoutExpert(Module1::readAFMhead(afm).at(1));
         const QString prefix = m_files.yylist.at(i).left(3).toLower();
-        families.insert(family);
         prefixes.insert(prefix);
         const QString fileName = QFileInfo(afm).fileName();
-        if (head.at(0).isEmpty()) {
-            Ui::message(u"Unable to find a FontName entry in "_s + fileName);
-            return false;
-        }
         if (family.isEmpty()) {
             Ui::message(u"Unable to find a FamilyName entry in "_s + fileName);
             return false;
@@ -247,8 +261,20 @@ bool FamilyStaging::copyAndReadAfm()
             m_names = FontinstIntake::Proposal{prefix, FontinstIntake::Foundry(prefix),
                                                QString(family).remove(u' ')};
         }
-        if (families.size() > 1)
-            Ui::message(u"Warning: FamilyNames in the AFMs are not consistent"_s);
+        const qsizetype known = families.indexOf(family);
+        if (known < 0) {
+            families << family;
+            afmsOf << QStringList{fileName};
+        } else {
+            afmsOf[known] << fileName;
+        }
+    }
+    // One warning for the job, naming the AFM files of each family.
+    if (families.size() > 1) {
+        QString text = u"Warning: FamilyNames in the AFMs are not consistent"_s;
+        for (qsizetype k = 0; k < families.size(); ++k)
+            text += u'\n' + families.at(k) + u": "_s + afmsOf.at(k).join(u", "_s);
+        Ui::message(text);
     }
     return true;
 }

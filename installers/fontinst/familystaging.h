@@ -2,6 +2,7 @@
 // The first half of "Process" in the fontinst installer: a new work folder
 // with the job log, Berry names for the dropped fonts and AFM files, missing
 // metrics looked up in the TeX trees, metrics of no dropped font left out,
+// each AFM file's FontName checked as the map will name its font by it,
 // lower-case Berry-named copies of the fonts and AFM files (a font with no
 // metric at all is left out of the family and named; when no font has one,
 // the staging stops before the copies), and the AFM headers checked to make
@@ -38,6 +39,9 @@ private:
     QStringList completeMetrics();
     void dropUnmatchedAfm();
     void dropUnmatchedTfm();
+    // Every AFM file's FontName can name its font in the map and is the one
+    // its font declares; false after showing why one cannot.
+    bool checkFontNames();
     bool copyFonts();
     bool copyAndReadAfm();
     // The Berry name of a dropped name, through the name map; "" after

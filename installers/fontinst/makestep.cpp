@@ -29,6 +29,26 @@ const QList<std::pair<QString, QString>> kTreeFolders = {
     {u"map"_s, u"fonts/map/dvips"_s}, {u"fd"_s, u"tex/latex"_s},  {u"pfb"_s, u"fonts/type1"_s},
     {u"sty"_s, u"tex/latex"_s}};
 
+// The tree folder (without the family's path) that a file of the work folder
+// goes to; "" for a file that stays out of the tree.
+QString treeFolderOf(const QString& name)
+{
+    const QString extension = QFileInfo(name).suffix().toLower();
+    for (const auto& [kind, folder] : kTreeFolders) {
+        if (extension == kind)
+            return folder;
+    }
+    return {};
+}
+
+// The files of the work folder that go into the tree, by name.
+QStringList treeFiles(const QString& workFolder)
+{
+    QStringList names = QDir(workFolder).entryList(QDir::Files, QDir::Name);
+    names.removeIf([](const QString& name) { return treeFolderOf(name).isEmpty(); });
+    return names;
+}
+
 } // namespace
 
 MakeStep::MakeStep(Input input, const FontinstFiles& files, Hooks hooks)
@@ -42,7 +62,7 @@ bool MakeStep::run()
         !patchFdFiles())
         return false;
     m_hooks.enableInstall();
-    if (!buildTree() || !convertPfa() || !copyIntoTree())
+    if (!convertPfa() || !buildTree() || !copyIntoTree())
         return false;
     m_hooks.appendStatus(u"fontinst utilities done..."_s);
     Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder +
@@ -208,9 +228,15 @@ bool MakeStep::patchFdFiles()
 
 bool MakeStep::buildTree()
 {
+    // Only the folders that receive a file: an empty one would be installed
+    // as it is.
+    const QString suffix = Tds::familySuffix(m_foundry, m_family);
     QStringList folders;
-    for (const QString& folder : Tds::skeletonFolders(Tds::familySuffix(m_foundry, m_family)))
-        folders << m_input.workFolder + u"/TDS/"_s + folder;
+    for (const QString& name : treeFiles(m_input.workFolder)) {
+        const QString folder = m_input.workFolder + u"/TDS/"_s + treeFolderOf(name) + suffix;
+        if (!folders.contains(folder))
+            folders << folder;
+    }
     if (Module1::createFolders(folders, false).ok())
         return true;
     Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder);
@@ -248,13 +274,9 @@ bool MakeStep::copyTo(const QString& name, const QString& folder)
 
 bool MakeStep::copyIntoTree()
 {
-    const QStringList names = QDir(m_input.workFolder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : names) {
-        const QString extension = QFileInfo(name).suffix().toLower();
-        for (const auto& [kind, folder] : kTreeFolders) {
-            if (extension == kind && !copyTo(name, folder))
-                return false;
-        }
+    for (const QString& name : treeFiles(m_input.workFolder)) {
+        if (!copyTo(name, treeFolderOf(name)))
+            return false;
     }
     return true;
 }

@@ -362,9 +362,9 @@ void MathtimeWin::Clearall()
     TextField3->clear();
     TextField4->clear();
     TextField5->clear();
-    // "Process" and "Install" stay as they were: Install without a work folder
-    // says that there is nothing to install.
-    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton8})
+    // The steps of the last build go with its work folder; "Process" stays as
+    // it was, for the master folder is kept.
+    for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton7, PushButton8})
         button->setEnabled(false);
     tmpfolder.clear();
     needMetrics = true;

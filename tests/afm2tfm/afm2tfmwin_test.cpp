@@ -15,12 +15,14 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/texname.h"
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/smallurwfont.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -231,17 +233,31 @@ TEST_F(Afm2tfmWinTest, RefusesWhatItCannotTake)
     EXPECT_EQ(desktop.raised.mid(fronts),
               QList<const QWidget*>(qsizetype(std::size(cases)), window));
 
-    // A good folder now; a second drop is refused and changes nothing.
+    // A good folder now, prepared; a second drop is refused, says how to take
+    // another folder and takes back the steps of the first, which no typing
+    // brings back. The window keeps its folder and refuses every later drop.
     ui.texts.clear();
     window->Listbox1_DropObject({good});
     EXPECT_EQ(window->Listbox1->rowCount(), 2);
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-    window->Listbox1_DropObject({good});
-    EXPECT_EQ(ui.texts, QStringList{"You can't add new items to an existing list---the "
-                                    "afm--pfb/a pairs must be in a single folder"});
-    EXPECT_EQ(window->fontfolder, good);
-    EXPECT_EQ(window->Listbox1->rowCount(), 2);
-    EXPECT_TRUE(window->StaticText10->text().isEmpty());
+    window->TextField1->setText("urw");
+    prepared(window);
+    for (const QStringList& drop : {QStringList{good}, QStringList{fontFolder("other", {})}}) {
+        ui.texts.clear();
+        window->Listbox1_DropObject(drop);
+        EXPECT_EQ(ui.texts, QStringList{"You can't add new items to an existing list---the "
+                                        "afm--pfb/a pairs must be in a single folder\nFor "
+                                        "another folder, close this window and choose File > "
+                                        "Afm2tfm again."});
+        EXPECT_EQ(window->fontfolder, good);
+        EXPECT_EQ(window->Listbox1->rowCount(), 0);
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        window->TextField2->setText("Typed");
+        window->Checkfields();
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_TRUE(window->StaticText10->text().isEmpty());
+    }
 }
 
 // The intake's rows, proposals and log; an AFM whose PFB is installed needs
@@ -514,6 +530,45 @@ TEST_F(Afm2tfmWinTest, AFontNameThatIsNoPostScriptNameStopsPrepare)
     }
 }
 
+// The map names each font by its AFM's FontName, read from the AFM itself
+// and compared with the font's own: a name afm2tfm would cut short, or one
+// of another font, stops Prepare before a work folder is made.
+TEST_F(Afm2tfmWinTest, AFontNameTheAfmCannotGiveStopsPrepareBeforeAnyWork)
+{
+    const struct {
+        const char* fontName;
+        QString message;
+    } cases[] = {
+        {"URW PalladioL Roman",
+         Platform::postScriptNameRefusal("URW PalladioL Roman", "zplr8a.afm")},
+        {"URWPalladioL-Ital",
+         "The FontName \"URWPalladioL-Ital\" in zplr8a.afm differs from the FontName "
+         "\"URWPalladioL-Roma\" in zplr8a.pfb: the font map would ask for a font that zplr8a.pfb "
+         "does not hold. The font is not installed."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontName);
+        resetApplication();
+        startProgram(ui);
+        ui.texts.clear();
+        // A good face beside the faulty one, which sorts after it.
+        const QString folder = fontFolder("fontname" + QString::number(n++), {});
+        ASSERT_TRUE(writeFile(folder + "/zplb8a.afm", smallUrwAfm("uplb8a")));
+        ASSERT_TRUE(writeFile(folder + "/zplb8a.pfb", smallUrwPfb("uplb8a")));
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.afm", smallUrwAfm("uplr8a", c.fontName)));
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.pfb", smallUrwPfb("uplr8a")));
+        class afm2tfmWin* window = dropped(folder);
+        window->TextField1->setText("urw");
+        window->PushButton2->click();
+        EXPECT_EQ(ui.texts, QStringList{c.message});
+        EXPECT_TRUE(QDir(window->docf).entryList({"tmp*"}, QDir::Dirs).isEmpty());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        EXPECT_TRUE(window->maplines.isEmpty());
+        EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+    }
+}
+
 // "Personal" with method 0: the tree lands in TEXMFHOME under the supplier
 // and the family as typed (blanks and all), updmap-user enables the map
 // named without blanks, and a document set in the family embeds the font.
@@ -563,6 +618,36 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     EXPECT_FALSE(window->PushButton3->isEnabled());
     EXPECT_EQ(window->TextField4->text(), "Install failed.");
     saveScreenshot(window, "failure-afm2tfm-install-nothing-prepared");
+}
+
+// A family whose fonts are installed already brings no font folder: what
+// the install puts into the tree holds no empty folder.
+TEST_F(Afm2tfmWinTest, AFamilyWhoseFontsAreInstalledLeavesNoEmptyFolder)
+{
+    RecordingPrivileged privileged(true);
+    Module1::isadmin = false;
+    sandbox.writeFile("texmf-local/fonts/type1/x/zplr8a.pfb",
+                      contents(TexSandbox::kpsewhich({"uplr8a.pfb"})));
+    run("mktexlsr", {sandbox.texmflocal()}, sandbox.root());
+    class afm2tfmWin* window = dropped(fontFolder("installedfonts", {"zplr8a.afm"}));
+    window->TextField1->setText("urw");
+    prepared(window);
+    window->PushButton3->click();
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    const QString home = Module1::texmfhome;
+    EXPECT_EQ(filesBelow(home), QStringList({"fonts/afm/urw/URWPalladioL/zplr8a.afm",
+                                             "fonts/map/dvips/urw/URWPalladioL/URWPalladioL.map",
+                                             "fonts/tfm/urw/URWPalladioL/zplr8a.tfm",
+                                             "tex/latex/urw/URWPalladioL/uzpl.fd"}));
+    // The tree's own skeleton aside (made when the tree was), every folder
+    // of the supplier is filled.
+    QDirIterator folders(home, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QString folder = folders.next();
+        if (folder.contains("/urw"))
+            EXPECT_FALSE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home + "/fonts/type1/urw"));
 }
 
 // "texlive" copies into TEXMFVAR; an installed map of the family's name stops

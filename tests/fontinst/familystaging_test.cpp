@@ -5,8 +5,10 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "installers/fontinst/fontinstintake.h"
+#include "platform/texname.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/smallurwfont.h"
 
 namespace {
 
@@ -199,7 +201,13 @@ TEST_F(FamilyStagingTest, ChecksTheHeadersOfEveryAfmFile)
     const QString warning = "Warning: FamilyNames in the AFMs are not consistent";
     const QList<Case> cases = {
         {{"Palatino", "Palatino Expert"}, {}, true},
-        {{"Palatino", "Times", "Times"}, {warning, warning}, true},
+        // One warning for the job, naming the AFM files of each family.
+        {{"Palatino", "Times", "Times"},
+         {warning + "\nTimes: pplb8a.afm, pplri8a.afm\nPalatino: pplr8a.afm"},
+         true},
+        {{"Palatino", "Palatino Expert", "Times"},
+         {warning + "\nPalatino: pplb8a.afm, pplr8a.afm\nTimes: pplri8a.afm"},
+         true},
         {{"Palatino", "-"}, {"Unable to find a FontName entry in pplb8a.afm"}, false},
         {{"Palatino", ""}, {"Unable to find a FamilyName entry in pplb8a.afm"}, false},
     };
@@ -218,6 +226,42 @@ TEST_F(FamilyStagingTest, ChecksTheHeadersOfEveryAfmFile)
         ui.texts.clear();
         EXPECT_EQ(stage({dropPath(folder)}), c.ok);
         EXPECT_EQ(ui.texts, c.messages);
+    }
+}
+
+// The map names each font by its AFM's FontName, as fontinst copies it: the
+// name is judged from the AFM itself and compared with its font's, found
+// through the Berry names, before any font or AFM file is copied.
+TEST_F(FamilyStagingTest, AFontNameTheAfmCannotGiveStopsBeforeAnyCopy)
+{
+    const struct {
+        const char* what;
+        const char* dropped;  // the dropped name of the faulty face
+        const char* berry;    // the URW face its files are made from
+        const char* fontName; // its AFM's FontName
+        QString message;
+    } cases[] = {
+        {"blanks in the name", "uplr8a", "uplr8a", "URW PalladioL Roman",
+         Platform::postScriptNameRefusal("URW PalladioL Roman", "uplr8a.afm")},
+        {"another font's name, by a database name", "p052023l", "uplri8a", "URWPalladioL-Roma",
+         "The FontName \"URWPalladioL-Roma\" in p052023l.afm differs from the FontName "
+         "\"URWPalladioL-Ital\" in p052023l.pfb: the font map would ask for a font that "
+         "p052023l.pfb does not hold. The font is not installed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QString("names/") + c.what + "/";
+        writeFile(dropPath(folder + "uplb8a.afm"), smallUrwAfm("uplb8a"));
+        writeFile(dropPath(folder + "uplb8a.pfb"), smallUrwPfb("uplb8a"));
+        writeFile(dropPath(folder + c.dropped + ".afm"), smallUrwAfm(c.berry, c.fontName));
+        writeFile(dropPath(folder + c.dropped + ".pfb"), smallUrwPfb(c.berry));
+        files = {};
+        ui.texts.clear();
+        EXPECT_FALSE(stage({dropPath(folder)}));
+        EXPECT_EQ(ui.texts, QStringList{c.message});
+        EXPECT_EQ(copies(), QStringList{"logfile.txt"});
+        EXPECT_FALSE(names);
+        Module1::endjoblog();
     }
 }
 

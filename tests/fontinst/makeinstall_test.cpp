@@ -123,8 +123,12 @@ TEST_F(MakeInstallTest, MakeBuildsTheTreeAndASecondMakeChangesNothing)
           "fonts/tfm%1zplr8t.tfm", "fonts/vf%1zplr8t.vf", "fonts/map/dvips%1URWPalladioL.map",
           "tex/latex%1t1zpl.fd", "tex/latex%1URWPalladioL.sty"})
         EXPECT_TRUE(QFileInfo::exists(tree + "/" + QString(file).arg(suffix))) << file;
-    for (const char* empty : {"fonts/enc/dvips", "fonts/truetype", "fonts/opentype", "doc/fonts"})
-        EXPECT_TRUE(QDir(tree + "/" + empty + suffix).isEmpty()) << empty;
+    // No folder of the tree is empty: an empty one would be installed too.
+    QDirIterator folders(tree, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext()) {
+        const QString folder = folders.next();
+        EXPECT_FALSE(QDir(folder).isEmpty()) << folder.toStdString();
+    }
     QFile fd(tree + "/tex/latex" + suffix + "t1zpl.fd");
     ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
     EXPECT_TRUE(fd.readAll().contains("<-> \\zpl@@scale  zplr8t"));

@@ -262,22 +262,44 @@ TEST_F(MathtimeWinTest, AFolderDropLoadsAndASecondDropAsksFirst)
     EXPECT_TRUE(window->TextField2->text().isEmpty());
 }
 
-TEST_F(MathtimeWinTest, ANewMasterFolderLeavesInstallAsItWasAndInstallThenSaysThereIsNothing)
+// A drop that replaces the master folder ends the last build's steps with
+// its work folder: a refused drop leaves only the drop and the window's
+// standing tools, an accepted one "Process" as well.
+TEST_F(MathtimeWinTest, ADropTakesBackTheStepsOfTheLastBuild)
 {
     installMathTime();
     QPointer<class MathtimeWin> window = MathtimeWin();
     ASSERT_TRUE(window);
-    window->Listbox2_DropObject({folder("first")});
-    for (const bool enabled : {true, false}) {
-        SCOPED_TRACE(enabled);
-        window->PushButton7->setEnabled(enabled); // as the last build left it
+    const QString file = sandbox.root() + "/jobs/afile";
+    ASSERT_TRUE(writeFile(file));
+    const QString withSettingsFolder = folder("settingsfolder");
+    ASSERT_TRUE(QDir().mkpath(withSettingsFolder + "/settings"));
+    const QStringList standing = {"Other substitutions", "Show mt2"};
+    const struct {
+        const char* what;
+        QStringList drop;
+        QStringList enabled;
+    } cases[] = {
+        {"two folders", {folder("a"), folder("b")}, standing},
+        {"a file", {file}, standing},
+        {"a master folder holding a folder 'settings'", {withSettingsFolder}, standing},
+        {"a new master folder", {folder("second")}, standing + QStringList{"Process"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->Listbox2_DropObject({folder("first")});
+        // As a build leaves the window.
+        for (QPushButton* step : window->findChildren<QPushButton*>())
+            step->setEnabled(true);
         window->tmpfolder = sandbox.documents() + "/tmp1234567";
-        ui.texts.clear();
         ui.answerYes();
-        window->Listbox2_DropObject({folder("second")});
-        EXPECT_EQ(window->PushButton7->isEnabled(), enabled);
+        window->Listbox2_DropObject(c.drop);
+        QStringList enabled = c.enabled;
+        enabled.sort();
+        EXPECT_EQ(enabledButtons(window), enabled);
         EXPECT_TRUE(window->tmpfolder.isEmpty());
     }
+    // Install pressed without a work folder says so.
     window->PushButton7->setEnabled(true);
     window->berryname = "ppl"; // kept, as the field's Berry name is not
     ui.texts.clear();
