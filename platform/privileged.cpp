@@ -334,12 +334,16 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
     // A watcher beside the commands ends them, with the wrapper's whole
     // process group, once the user's stop marker appears: the program cannot
-    // signal commands that run as root.
+    // signal commands that run as root. It goes with the wrapper.
     return u"( trap '' TERM\n"
-           "  while [ ! -e %3 ]; do sleep 0.2; done\n"
-           "  kill -TERM 0\n"
-           "  sleep 2\n"
-           "  kill -KILL 0 ) >/dev/null 2>&1 &\n"
+           "  while kill -0 $$ 2>/dev/null; do\n"
+           "    if [ -e %3 ]; then\n"
+           "      kill -TERM 0\n"
+           "      sleep 2\n"
+           "      kill -KILL 0\n"
+           "    fi\n"
+           "    sleep 0.2\n"
+           "  done ) >/dev/null 2>&1 &\n"
            "kw_watch=$!\n"
            "/bin/sh %1\n"
            "kw_status=$?\n"

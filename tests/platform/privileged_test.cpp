@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -64,6 +65,60 @@ struct TerminalRun {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+} // namespace
+
+namespace {
+
+// A command that writes its process id to pidFile, then runs for minutes
+// unless it is ended.
+QString longCommand(const QString& pidFile)
+{
+    return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
+}
+
+// Whether the process is gone (or has ended, waiting to be reaped), looking
+// for up to ten seconds.
+bool endsWithin10s(qint64 pid)
+{
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Whether every process whose command line names a file of this test run's
+// temporary folder with the given name has ended, looking for up to ten
+// seconds (a wrapper's watcher left looping would be one).
+bool noneLeftWithin10s(const QString& fileName)
+{
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        bool left = false;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file("/proc/" + entry + "/cmdline");
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray command = file.readAll();
+            left = left || (command.contains(folder) &&
+                            command.contains("/" + fileName.toLocal8Bit() + '\0'));
+        }
+        if (!left)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
 
 } // namespace
 
@@ -221,9 +276,11 @@ TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
     const QString script = work.filePath("commands.sh");
     const QString marker = work.filePath("status");
     TerminalRun::write(script, "exit 4\n");
-    const auto result = Platform::runShell(Platform::statusWrapper(script, marker));
+    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+    const auto result = Platform::runProgram("/bin/sh", {work.filePath("run.sh")});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(TerminalRun::read(marker), "4\n");
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
 }
 
 TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
@@ -319,35 +376,6 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
     }
 }
 
-namespace {
-
-// A command that writes its process id to pidFile, then runs for minutes
-// unless it is ended.
-QString longCommand(const QString& pidFile)
-{
-    return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
-}
-
-// Whether the process is gone (or has ended, waiting to be reaped), looking
-// for up to ten seconds.
-bool endsWithin10s(qint64 pid)
-{
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-}
-
-} // namespace
-
 // Closing the terminal window hangs up the wrapper alone (the kernel tells
 // the session's leader); it ends the commands at once instead of after they
 // finished, and still leaves a failure status.
@@ -404,7 +432,8 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     EXPECT_TRUE(wrapper.waitForFinished(10000));
     EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
-    ::kill(-group, SIGKILL); // the watcher, if left
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
+    ::kill(-group, SIGKILL); // whatever is left
 }
 
 // "Stop" in the busy window ends the terminal's job as closing the window
@@ -447,6 +476,7 @@ TEST(RunHandOver, StopEndsTheCommands)
     ASSERT_GT(command, 0);
     EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the wrapper's watcher runs on";
 }
 
 // What still runs after a stop is named, not hidden: a process that ignores
