@@ -4,7 +4,6 @@
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/shq.h"
 
 #include <QDeadlineTimer>

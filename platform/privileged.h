@@ -1,8 +1,9 @@
 #pragma once
 // Commands that need administrator rights. Both hand-overs are synchronous and
 // return the exit status of the commands; while they wait, the event loop runs
-// on under the busy state (see busywait.h), which names the commands. The text may hold several
-// command lines separated by tab characters; they run one after another in order.
+// on under the busy state (see busywait.h), which names the commands and offers
+// to stop them (HandOver::Stopped). The text may hold several command lines
+// separated by tab characters; they run one after another in order.
 // "~" is expanded to the user's absolute home before the hand-over.
 #include <QRect>
 #include <QString>
