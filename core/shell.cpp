@@ -145,8 +145,24 @@ QString handOverFailure(HandOver outcome)
     case HandOver::Refused:
         return u"The commands were not run: sudo refused administrator rights (the password "
                "was not accepted, or this account may not use sudo)."_s;
+    case HandOver::NoSudo:
+        return u"The commands were not run: they need sudo, and this system has none "
+               "(/usr/bin/sudo is missing)."_s;
+    case HandOver::Stopped:
+        return u"Stopped."_s;
     }
     return {};
+}
+
+QString handOverReport(const QString& cmd, const HandOverResult& result)
+{
+    if (result.outcome != HandOver::Stopped)
+        return handOverFailure(result.outcome);
+    QString report = stoppedMessage(QString(cmd).replace(u'\t', u'\n'));
+    if (!result.stillRunning.isEmpty())
+        report += u"\nThese could not be ended (they run with administrator rights):\n"_s +
+                  result.stillRunning.join(u'\n');
+    return report;
 }
 
 namespace {
@@ -181,7 +197,12 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
     // Commands that ask for no administrator rights (the personal
     // updmap-user) need no password.
     const bool asksForRights = stripped != cmd;
-    if (way == HandOverWay::Terminal || BPrefs::intValue(PrefKey::sudo.name) != 0) {
+    // A step sends its commands to the terminal for the password that sudo
+    // asks for there; root needs neither, and its commands run directly.
+    const bool toTerminal = way == HandOverWay::Terminal
+                                ? !Privileged::instance().asRoot()
+                                : BPrefs::intValue(PrefKey::sudo.name) != 0;
+    if (toTerminal) {
         Ui::message(asksForRights ? u"Commands are being sent to your terminal window. Your "
                                     "password may be required."_s
                                   : u"Commands are being sent to your terminal window."_s);
@@ -196,8 +217,8 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
-    if (const QString failure = handOverFailure(result.outcome); !failure.isEmpty())
-        Ui::message(failure);
+    if (const QString report = handOverReport(cmd, result); !report.isEmpty())
+        Ui::message(report);
     return result;
 }
 

@@ -43,7 +43,8 @@ QString doshellkpsew(const QStringList& arguments);
 // Hands a command text that needs root to the terminal (preference "sudo"
 // not 0) or runs it after authentication ("sudo" 0, with "/usr/bin/sudo "
 // and a "-H " after it removed where a command begins; a text without any
-// sudo runs with the user's own rights instead). Waits until it has
+// sudo runs with the user's own rights instead). Run as root, a text that a
+// step sends to the terminal runs directly, as with "sudo" 0. Waits until it has
 // ended and returns its status; commands that did not run at all
 // (authentication dismissed or impossible, no terminal) are reported to the
 // user.
@@ -68,6 +69,10 @@ QString stripSudo(const QString& cmd);
 // Why the commands of a hand-over did not run, in the user's words; "" when
 // they ran.
 QString handOverFailure(HandOver outcome);
+// What the user is told of the hand-over of cmd: handOverFailure, or after a
+// stop "Stopped: " with the commands and the processes that could not be
+// ended; "" when the commands ran to their end.
+QString handOverReport(const QString& cmd, const HandOverResult& result);
 // Reveals the item in the file manager; reports a missing item.
 void ShowInFinder(const QString& path);
 // Brings the main window to the front.

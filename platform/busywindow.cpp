@@ -9,8 +9,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +26,9 @@ constexpr int kTextWidth = 460;
 
 } // namespace
 
-BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"Stop"_s, this))
+BusyWindow::BusyWindow()
+    : m_text(new QLabel), m_textArea(new QScrollArea(this)),
+      m_stop(new QPushButton(u"Stop"_s, this))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::ApplicationModal);
@@ -31,6 +37,11 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"St
     m_text->setTextFormat(Qt::PlainText);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setFixedWidth(kTextWidth);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textArea->setWidget(m_text);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* activity = new QProgressBar(this);
     activity->setRange(0, 0); // moves for as long as the wait lasts
     activity->setTextVisible(false);
@@ -40,7 +51,7 @@ BusyWindow::BusyWindow() : m_text(new QLabel(this)), m_stop(new QPushButton(u"St
     buttons->addStretch();
     buttons->addWidget(m_stop);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
+    layout->addWidget(m_textArea);
     layout->addWidget(activity);
     layout->addLayout(buttons);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BusyWindow::noteActive);
@@ -85,13 +96,38 @@ void BusyWindow::showWait(const Wait& wait)
     m_text->setText(wait.what);
     m_stop->setVisible(bool(wait.stop));
     m_stop->setEnabled(true);
-    adjustSize();
-    if (const QWidget* job = jobWindow())
+    // Placed at the size it keeps: a window that grew after it was placed
+    // would run off the screen, or over the job window's buttons.
+    const QWidget* job = jobWindow();
+    const QScreen* screen = job ? job->screen() : QGuiApplication::primaryScreen();
+    fitText(screen ? screen->availableGeometry() : QRect());
+    if (job)
         moveBeside(this, job);
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    else if (screen)
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+}
+
+void BusyWindow::fitText(const QRect& available)
+{
+    ensurePolished();
+    m_text->ensurePolished();
+    const int textHeight = m_text->heightForWidth(kTextWidth);
+    m_text->setFixedHeight(textHeight);
+    // The window's height but the text's, at the text's full height.
+    m_textArea->setFixedSize(kTextWidth, textHeight);
+    layout()->activate();
+    const int rest = layout()->sizeHint().height() - textHeight;
+    const QMargins frame = frameMargins(this);
+    const int room = available.height() - frame.top() - frame.bottom() - rest;
+    if (!available.isEmpty() && textHeight > room) {
+        // The text scrolls, beside a scroll bar of its own width.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_textArea);
+        m_textArea->setFixedSize(kTextWidth + bar, std::max(room, 0));
+    }
+    layout()->activate();
+    setFixedSize(layout()->sizeHint());
 }
 
 void BusyWindow::noteActive(QWindow* window)

@@ -13,6 +13,8 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QScreen;
 class QWindow;
 
 namespace Platform {
@@ -38,6 +40,9 @@ private:
         std::function<void()> stop;
     };
     void showWait(const Wait& wait);
+    // Gives the window the size it shows the text at, whole on the screen's
+    // space for windows: a text too long for it scrolls.
+    void fitText(const QRect& available);
     void stopClicked();
     void noteActive(QWindow* window);
     // The window the job was started from: the active window, or the most
@@ -47,6 +52,7 @@ private:
     QWidget* jobWindow() const;
 
     QLabel* m_text;
+    QScrollArea* m_textArea;
     QPushButton* m_stop;
     QList<Wait> m_waits;
     // The most recently active windows but this one, the latest first.

@@ -4,15 +4,18 @@
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/shq.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +32,14 @@ namespace {
 // The statuses of commands that did not run: refused, and not started.
 constexpr int kRefused = 126;
 constexpr int kNotRun = 127;
+// The status of commands the user stopped: ended as by a termination.
+constexpr int kStoppedStatus = 128 + SIGTERM;
+// The program that gives the rights in a terminal.
+const QString kSudo = u"/usr/bin/sudo"_s;
+// How long stopped commands may take to end after each signal.
+constexpr int kStopGraceMs = 3000;
+// How often the waits for ending processes look again.
+constexpr int kStopPollMs = 20;
 // How long a terminal that has already left may take to start the wrapper (a
 // terminal may hand its windows to a server process and end at once).
 constexpr int kTerminalStartGraceMs = 15000;
@@ -124,6 +135,20 @@ public:
     // The commands' status; nothing when the wrapper never started.
     std::optional<int> status() const { return m_status; }
 
+    // Ends the terminal's job, as closing its window does: the wrapper and
+    // all it runs, or the terminal while it has not started the wrapper yet.
+    // Returns the processes that could not be ended.
+    QStringList stop() const
+    {
+        const qint64 wrapperPid = numberInFile(m_started);
+        QList<qint64> pids;
+        if (wrapperPid > 0 && processAlive(wrapperPid))
+            pids = QList<qint64>{wrapperPid} + descendantProcesses(wrapperPid);
+        else if (processAlive(m_terminalPid))
+            pids = QList<qint64>{m_terminalPid} + descendantProcesses(m_terminalPid);
+        return endProcesses(pids, kStopGraceMs);
+    }
+
 private:
     qint64 m_terminalPid;
     QString m_marker;
@@ -157,6 +182,79 @@ private:
 
 const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
 
+// Runs the status wrapper with administrator rights (pkexec, or /bin/sh when
+// already root) under the busy state, which offers to stop it.
+class RightsRun {
+public:
+    RightsRun(const QString& program, const QStringList& arguments) : m_process(new QProcess)
+    {
+        m_process->setProgram(program);
+        m_process->setArguments(arguments);
+        m_process->setStandardInputFile(QProcess::nullDevice());
+        m_process->setStandardOutputFile(QProcess::nullDevice());
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        // A group of its own, which a stop ends as far as it may.
+        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
+    ~RightsRun()
+    {
+        // Still running after a stop (root's, out of reach): it goes when it ends.
+        if (m_process->state() != QProcess::NotRunning) {
+            QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
+            return;
+        }
+        delete m_process;
+    }
+    RightsRun(const RightsRun&) = delete;
+    RightsRun& operator=(const RightsRun&) = delete;
+
+    // Starts the run and waits for its end or the user's stop; false when it
+    // did not start.
+    bool run(const QString& what)
+    {
+        m_process->start();
+        if (!m_process->waitForStarted(-1))
+            return false;
+        const auto ended = [this] {
+            return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(0);
+        };
+        m_stopped =
+            waitUntil(what, ended, m_process, StopOffer::Offered) == WaitEnd::Stopped && !ended();
+        return true;
+    }
+    bool stopped() const { return m_stopped; }
+    int exitCode() const
+    {
+        return m_process->exitStatus() == QProcess::CrashExit ? 128 + m_process->exitCode()
+                                                              : m_process->exitCode();
+    }
+
+    // Ends the stopped run: the marker asks the wrapper, which runs as root,
+    // to end its commands; what runs with the user's rights (pkexec while it
+    // asks for the password, or all of it when the program is root) is ended
+    // directly. Returns the processes that could not be ended.
+    QStringList stop(const QString& stopMarkerPath)
+    {
+        QFile marker(stopMarkerPath);
+        marker.open(QIODevice::WriteOnly);
+        marker.close();
+        const qint64 pid = m_process->processId();
+        if (pid <= 0)
+            return {};
+        const QList<qint64> pids = QList<qint64>{pid} + descendantProcesses(pid);
+        ::kill(-static_cast<pid_t>(pid), SIGTERM);
+        if (m_process->waitForFinished(kStopGraceMs))
+            return {};
+        QStringList left = endProcesses(pids, kStopGraceMs);
+        m_process->waitForFinished(0);
+        return left;
+    }
+
+private:
+    QProcess* m_process;
+    bool m_stopped = false;
+};
+
 class SystemPrivileged : public Privileged {
 public:
     HandOverResult run(const QString& commandText) override
@@ -171,34 +269,44 @@ public:
         // No time-out: the user authenticates first.
         const QStringList shell{u"/bin/sh"_s, wrapper};
         const QString what = busyText(u"Running with administrator rights:"_s, commandText);
-        const ProcessResult result = ::geteuid() == 0
-                                         ? runProgramWaiting(what, shell.first(), shell.mid(1))
-                                         : runProgramWaiting(what, u"pkexec"_s, shell);
+        RightsRun run = ::geteuid() == 0 ? RightsRun(shell.first(), shell.mid(1))
+                                         : RightsRun(u"pkexec"_s, shell);
+        if (!run.run(what))
+            return {kNotRun, HandOver::NotAuthenticated};
+        if (run.stopped())
+            return {kStoppedStatus, HandOver::Stopped, run.stop(stopMarker(marker))};
         if (QFile::exists(marker))
-            return {result.exitCode, HandOver::Ran};
+            return {run.exitCode(), HandOver::Ran};
         // pkexec's own statuses: 126 when the user dismissed the dialog.
-        return result.exitCode == kRefused ? HandOverResult{kRefused, HandOver::Dismissed}
-                                           : HandOverResult{kNotRun, HandOver::NotAuthenticated};
+        return run.exitCode() == kRefused ? HandOverResult{kRefused, HandOver::Dismissed}
+                                          : HandOverResult{kNotRun, HandOver::NotAuthenticated};
     }
 
     HandOverResult terminal(const QString& commandText) override
     {
-        const ScriptFolder folder(commandText);
+        const TerminalPlan plan =
+            terminalPlan(commandText, asRoot(), QFileInfo(kSudo).isExecutable());
+        if (plan.sudoMissing)
+            return {kNotRun, HandOver::NoSudo};
+        const ScriptFolder folder(plan.commandText);
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.filePath(u"status"_s);
         const QString started = folder.filePath(u"started"_s);
-        const QString wrapper =
-            folder.write(u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started,
-                                                           rightsCheck(commandText)));
+        const QString wrapper = folder.write(
+            u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started, plan.rightsCheck));
         if (wrapper.isEmpty())
             return kNoScript;
         const qint64 terminalPid = startTerminal(wrapper);
         if (terminalPid == 0)
             return {kNotRun, HandOver::NoTerminal};
         TerminalStatus status(terminalPid, marker, started);
-        waitUntil(busyText(u"Waiting for the commands in the terminal window:"_s, commandText),
-                  [&status] { return status.known(); });
+        const WaitEnd end = waitUntil(
+            busyText(u"Waiting for the commands in the terminal window:"_s, plan.commandText),
+            [&status] { return status.known(); }, nullptr, StopOffer::Offered);
+        // Commands that ended as the user pressed Stop count as ended.
+        if (end == WaitEnd::Stopped && !status.known())
+            return {kStoppedStatus, HandOver::Stopped, status.stop()};
         if (!status.status())
             return {kNotRun, HandOver::NoTerminal};
         if (QFile::exists(refusedMarker(marker)))
@@ -223,10 +331,25 @@ QString privilegedScript(const QString& commandText, const QString& homeFolder)
 
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
-    return u"/bin/sh %1\n"
+    // A watcher beside the commands ends them, with the wrapper's whole
+    // process group, once the user's stop marker appears: the program cannot
+    // signal commands that run as root. It goes with the wrapper.
+    return u"( trap '' TERM\n"
+           "  while kill -0 $$ 2>/dev/null; do\n"
+           "    if [ -e %3 ]; then\n"
+           "      kill -TERM 0\n"
+           "      sleep 2\n"
+           "      kill -KILL 0\n"
+           "    fi\n"
+           "    sleep 0.2\n"
+           "  done ) >/dev/null 2>&1 &\n"
+           "kw_watch=$!\n"
+           "/bin/sh %1\n"
            "kw_status=$?\n"
+           "kill -KILL \"$kw_watch\" 2>/dev/null\n"
            "echo \"$kw_status\" > %2\n"
-           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath));
+           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath),
+                                         shq(stopMarker(markerPath)));
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -262,15 +385,23 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     const QString marker = shq(markerPath);
     const QString partial = shq(markerPath + u".part"_s);
     QString wrapper = u"echo $$ > %1\n"_s.arg(shq(startedPath));
-    // The status appears whole, and only the first one counts; closing the
-    // window (HUP) or breaking off still leaves one.
+    // The status appears whole, and only the first one counts. Closing the
+    // window (a hang-up to the wrapper alone), breaking off, or the program's
+    // Stop ends the commands at once, not when they have finished: the
+    // wrapper ends its whole process group and still leaves a status.
     wrapper += u"kw_done() {\n"
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
+               "kw_end() {\n"
+               "    trap '' HUP INT TERM\n"
+               "    kill -HUP 0 2>/dev/null\n"
+               "    kw_done \"$1\"\n"
+               "    exit \"$1\"\n"
+               "}\n"
                "trap 'kw_done $?' EXIT\n"
-               "trap 'exit 129' HUP\n"
-               "trap 'exit 130' INT\n"
-               "trap 'exit 143' TERM\n"_s.arg(marker, partial);
+               "trap 'kw_end 129' HUP\n"
+               "trap 'kw_end 130' INT\n"
+               "trap 'kw_end 143' TERM\n"_s.arg(marker, partial);
     // sudo's own refusal is told apart from a failure of the commands.
     if (!rightsCheck.isEmpty())
         wrapper += u"if ! %1; then\n"
@@ -281,8 +412,12 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                    "    read kw_answer\n"
                    "    exit 126\n"
                    "fi\n"_s.arg(rightsCheck, shq(refusedMarker(markerPath)));
-    // -v shows each command as it runs.
-    wrapper += u"/bin/sh -v %1\n"_s.arg(shq(scriptPath));
+    // -v shows each command as it runs. They run in the background, with the
+    // terminal as their input, so that a signal reaches the waiting wrapper
+    // at once (a shell runs a trap only after a command in the foreground).
+    wrapper += u"exec 3<&0\n"
+               "/bin/sh -v %1 <&3 3<&- &\n"
+               "wait $!\n"_s.arg(shq(scriptPath));
     // A window whose commands succeeded closes by itself; after a failure it
     // stays open with their output until the user has read it.
     wrapper += u"kw_status=$?\n"
@@ -293,7 +428,111 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     return wrapper;
 }
 
+QString stopMarker(const QString& markerPath)
+{
+    return markerPath + u".stop"_s;
+}
+
+TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled)
+{
+    if (asRoot)
+        return {withoutSudo(commandText), {}};
+    const QString check = rightsCheck(commandText);
+    return {commandText, check, !check.isEmpty() && !sudoInstalled};
+}
+
+QList<qint64> descendantProcesses(qint64 pid)
+{
+    // Each process's parent, from its stat line: "pid (name) state ppid ...".
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 child = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype nameEnd = line.lastIndexOf(')');
+        if (nameEnd < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toLongLong()].append(child);
+    }
+    QList<qint64> found;
+    QList<qint64> next{pid};
+    while (!next.isEmpty()) {
+        const QList<qint64> below = children.value(next.takeFirst());
+        for (const qint64 child : below) {
+            if (!found.contains(child)) {
+                found.append(child);
+                next.append(child);
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// "pid command line" of a process, as a list of what still runs names it.
+QString processLine(qint64 pid)
+{
+    QFile file(u"/proc/%1/cmdline"_s.arg(pid));
+    QByteArray command = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (command.endsWith('\0'))
+        command.chop(1);
+    command.replace('\0', ' ');
+    return QString::number(pid) + u' ' + QString::fromLocal8Bit(command);
+}
+
+// Waits until none of the processes is alive or graceMs has passed; those alive.
+QList<qint64> aliveAfter(const QList<qint64>& pids, int graceMs)
+{
+    const QDeadlineTimer deadline(graceMs);
+    for (;;) {
+        QList<qint64> alive;
+        for (const qint64 pid : pids) {
+            if (processAlive(pid))
+                alive.append(pid);
+        }
+        if (alive.isEmpty() || deadline.hasExpired())
+            return alive;
+        QThread::msleep(kStopPollMs);
+    }
+}
+
+} // namespace
+
+QStringList endProcesses(const QList<qint64>& pids, int graceMs)
+{
+    QList<qint64> ours;
+    // 0 and -1 would name this program's group and every process.
+    for (const qint64 pid : pids) {
+        if (pid > 1) {
+            ours.append(pid);
+            ::kill(static_cast<pid_t>(pid), SIGHUP);
+        }
+    }
+    QList<qint64> alive = aliveAfter(ours, graceMs);
+    for (const qint64 pid : std::as_const(alive))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    alive = aliveAfter(alive, graceMs);
+    QStringList left;
+    for (const qint64 pid : std::as_const(alive))
+        left << processLine(pid);
+    return left;
+}
+
 } // namespace Platform
+
+bool Privileged::asRoot() const
+{
+    return ::geteuid() == 0;
+}
 
 Privileged& Privileged::instance()
 {

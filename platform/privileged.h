@@ -1,8 +1,9 @@
 #pragma once
 // Commands that need administrator rights. Both hand-overs are synchronous and
 // return the exit status of the commands; while they wait, the event loop runs
-// on under the busy state (see busywait.h), which names the commands. The text may hold several
-// command lines separated by tab characters; they run one after another in order.
+// on under the busy state (see busywait.h), which names the commands and offers
+// to stop them (HandOver::Stopped). The text may hold several command lines
+// separated by tab characters; they run one after another in order.
 // "~" is expanded to the user's absolute home before the hand-over.
 #include <QRect>
 #include <QString>
@@ -16,11 +17,16 @@ enum class HandOver {
     NoTerminal,       // no terminal window could be opened
     NoScript,         // the private script could not be written
     Refused,          // sudo refused administrator rights (password, or a user without them)
+    NoSudo,           // the commands need sudo, and the system has none
+    Stopped,          // the user stopped the commands from the busy window
 };
 
 struct HandOverResult {
     int status = 0; // the commands' status; 126 or 127 when they did not run
     HandOver outcome = HandOver::Ran;
+    // After a stop: the processes of the commands that could not be ended
+    // (those running with administrator rights), each as "pid command line".
+    QStringList stillRunning = {};
 };
 
 class Privileged {
@@ -32,6 +38,8 @@ public:
     // Runs the text in a terminal window, where the user sees each command and
     // types the password that sudo asks for.
     virtual HandOverResult terminal(const QString& commandText) = 0;
+    // Whether the program runs as root, so that the commands need no sudo.
+    virtual bool asRoot() const;
 
     // The implementation in use; the system one unless a test installed another.
     static Privileged& instance();
@@ -68,8 +76,31 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area);
 // The file whose presence says that the rights check refused the commands.
 QString refusedMarker(const QString& markerPath);
+// The file whose presence asks the status wrapper to end its commands: the
+// user's stop, which the program cannot deliver as a signal to commands that
+// run with administrator rights.
+QString stopMarker(const QString& markerPath);
 // The rights check of a terminal hand-over of commandText: sudo asks for the
 // password once, before any command runs, when a command asks for rights; ""
 // when none does.
 QString rightsCheck(const QString& commandText);
+
+// What a terminal hand-over of commandText runs: as root the commands need
+// no sudo, which they run without (a system may have none); otherwise sudo
+// checks the rights first, and without sudoProgram on the system no command
+// can run (sudoMissing).
+struct TerminalPlan {
+    QString commandText;
+    QString rightsCheck;
+    bool sudoMissing = false;
+};
+TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled);
+
+// The processes below pid (children, their children, ...), found in /proc.
+QList<qint64> descendantProcesses(qint64 pid);
+// Ends the processes as a closed terminal window does (a hang-up, then a kill
+// for those still there after graceMs); returns those that are still running
+// after a second graceMs, each as "pid command line": processes of another
+// user (root's) cannot be ended.
+QStringList endProcesses(const QList<qint64>& pids, int graceMs);
 } // namespace Platform

@@ -41,27 +41,6 @@ private:
     std::function<void()> m_handler;
 };
 
-// The window manager's frame around a window: the window's own once it has
-// been shown, else that of another shown window (they share the decoration).
-QMargins frameMargins(const QWidget* window)
-{
-    const auto margins = [](const QWidget* w) {
-        const QRect frame = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    };
-    if (const QMargins own = margins(window); !own.isNull())
-        return own;
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other->isVisible()) {
-            if (const QMargins shared = margins(other); !shared.isNull())
-                return shared;
-        }
-    }
-    return {};
-}
-
 // Fits a window that is being shown, frame and all, into the available
 // geometry of its screen: a place it already has is kept while it lies
 // there; a window placed nowhere yet is centred.
@@ -95,6 +74,25 @@ QPoint movedInside(const QRect& available, const QPoint& topLeft, const QSize& s
 }
 
 } // namespace
+
+QMargins frameMargins(const QWidget* window)
+{
+    const auto margins = [](const QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    };
+    if (const QMargins own = margins(window); !own.isNull())
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible()) {
+            if (const QMargins shared = margins(other); !shared.isNull())
+                return shared;
+        }
+    }
+    return {};
+}
 
 void fitOnScreen(QWidget* window)
 {

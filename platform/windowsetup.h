@@ -1,6 +1,7 @@
 #pragma once
 // What every window does when it is made: its frame, title and size, and the
 // call of its activation handler; and where a window goes beside another.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -36,6 +37,10 @@ void fitOnScreen(QWidget* window);
 // it, each moved into available as far as needed; of these, the first that
 // covers the least of keepClear. Returns the frame's top-left corner.
 QPoint placeBeside(const QRect& available, const QRect& keepClear, const QSize& size);
+
+// The window manager's frame around window: its own once it has been shown,
+// else that of another shown window (they share the decoration).
+QMargins frameMargins(const QWidget* window);
 
 // Moves window, frame and all, beside other's frame on other's screen
 // (placeBeside), so that it hides as little of other as the screen allows.

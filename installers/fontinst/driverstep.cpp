@@ -50,11 +50,13 @@ DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& pr
 
 QString DriverStep::runTex(const QString& workFolder, const QString& driverFile)
 {
-    const HandOverResult result =
-        Privileged::instance().terminal(FontinstDrivers::texRunCommand(workFolder, driverFile));
-    if (const QString failure = Module1::handOverFailure(result.outcome); !failure.isEmpty()) {
-        Ui::message(failure);
-        return u"...tex "_s + driverFile + u" did not run..."_s;
+    const QString command = FontinstDrivers::texRunCommand(workFolder, driverFile);
+    const HandOverResult result = Privileged::instance().terminal(command);
+    if (const QString report = Module1::handOverReport(command, result); !report.isEmpty()) {
+        Ui::message(report);
+        return result.outcome == HandOver::Stopped
+                   ? u"...Stopped: tex "_s + driverFile + u"..."_s
+                   : u"...tex "_s + driverFile + u" did not run..."_s;
     }
     if (result.status != 0)
         return u"...tex "_s + driverFile + u" failed with status "_s +

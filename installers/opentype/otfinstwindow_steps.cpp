@@ -17,6 +17,7 @@
 #include "installers/opentype/supportcheck.h"
 #include "installers/opentype/testsheet.h"
 #include "installers/opentype/xheightscale.h"
+#include "platform/foldersnapshot.h"
 #include "platform/privileged.h"
 #include "platform/ui.h"
 
@@ -109,9 +110,16 @@ bool otfinstWindow::prepare()
     return true;
 }
 
+namespace {
+
+// The status line after the user stopped a script.
+const QString kRunStopped = u"Stopped: Run otfinst"_s;
+
+} // namespace
+
 void otfinstWindow::PushButton1_Action()
 {
-    if (!runScripts())
+    if (!runScripts() && StaticText9->text() != kRunStopped)
         StatusLine(StaticText9).ended(u"Run otfinst"_s, false);
 }
 
@@ -124,31 +132,41 @@ bool otfinstWindow::runScripts()
     log(u"Starting to run all otfinst* files"_s);
     log(u"This should create .fd and .sty files in "_s + shown +
         u" and other font support files in "_s + Module1::texmfvar);
-    // Each script has finished when its hand-over returns.
-    for (int k = 0; k <= encbnd; ++k) {
-        const HandOverResult run =
-            Privileged::instance().terminal(Otfinst::scriptCommand(srcfolder, k, fontfolder));
-        const QString failure = Module1::handOverFailure(run.outcome);
-        if (!failure.isEmpty()) {
-            Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
-                        u" did not run: "_s + failure);
-            return false;
-        }
-        if (run.status != 0) {
-            Ui::message(u"Bailing out! The script otfinst"_s + QString::number(k) +
-                        u" ended with status %1."_s.arg(run.status) + scriptEnd(k));
-            return false;
-        }
-    }
     const QString folder =
         QDir::cleanPath(Module1::texmfhome + u'/' + TextField4->text().trimmed());
+    // A run that does not end whole takes back what its scripts added, so
+    // that no half family stays installed.
+    QStringList written;
+    if (!Module1::texmfhome.isEmpty())
+        written << folder;
+    if (!Module1::texmfvar.isEmpty())
+        written << Module1::texmfvar + u"/fonts"_s;
+    const Platform::FolderSnapshot before(written);
+    const auto fail = [&before](const QString& message) {
+        Ui::message(message + Platform::leftBehindText(before.takeBack()));
+        return false;
+    };
+    // Each script has finished when its hand-over returns.
+    for (int k = 0; k <= encbnd; ++k) {
+        const QString command = Otfinst::scriptCommand(srcfolder, k, fontfolder);
+        const HandOverResult run = Privileged::instance().terminal(command);
+        if (run.outcome == HandOver::Stopped) {
+            StaticText9->setText(kRunStopped);
+            return fail(Module1::handOverReport(command, run));
+        }
+        const QString failure = Module1::handOverFailure(run.outcome);
+        if (!failure.isEmpty())
+            return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        u" did not run: "_s + failure);
+        if (run.status != 0)
+            return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        u" ended with status %1."_s.arg(run.status) + scriptEnd(k));
+    }
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     const QString fault = Otfinst::checkSupportFiles(entries, shortname, shown);
-    if (!fault.isEmpty()) {
-        Ui::message(fault);
-        return false;
-    }
+    if (!fault.isEmpty())
+        return fail(fault);
     for (QPushButton* next : {PushButton2, PushButton4, PushButton6})
         next->setEnabled(true);
     StaticText9->setText(u"Ready to run 'Test' or 'Install'"_s);

@@ -10,6 +10,7 @@
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 
 using namespace Module1;
 
@@ -363,6 +365,9 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
         {0, HandOver::NotAuthenticated, 127, "The commands were not run: no authentication"},
         {1, HandOver::NoTerminal, 127, "The commands were not run: no terminal window"},
         {1, HandOver::NoScript, 127, "The commands were not run: their script"},
+        {1, HandOver::NoSudo, 127,
+         "The commands were not run: they need sudo, and this system "
+         "has none (/usr/bin/sudo is missing)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -380,6 +385,91 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
             ASSERT_EQ(told.size(), 1);
             EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();
         }
+    }
+}
+
+// A step sends its commands to the terminal for the password that sudo asks
+// for there. Root needs no password, and perhaps has no sudo: its commands
+// run directly, without sudo, whatever the preference says.
+TEST_F(DoSudo, AsRootAStepsTerminalCommandsRunDirectly)
+{
+    for (const int sudo : {0, 1}) {
+        for (const bool root : {false, true}) {
+            SCOPED_TRACE(QString("sudo %1, root %2").arg(sudo).arg(root).toStdString());
+            ScriptedUi ui;
+            RecordingPrivileged privileged;
+            privileged.root = root;
+            BPrefs::setValue("sudo", sudo);
+            EXPECT_EQ(sudoHandOver(example, HandOverWay::Terminal).outcome, HandOver::Ran);
+            ASSERT_EQ(privileged.calls.size(), 1);
+            EXPECT_EQ(privileged.calls[0].terminal, !root);
+            EXPECT_EQ(privileged.calls[0].text,
+                      root ? "/usr/bin/mktexlsr && /usr/bin/updmap-sys" : example);
+            EXPECT_EQ(ui.texts.size(), root ? 0 : 1) << ui.texts.join('|').toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A command that writes its process id to pidFile, then runs for minutes
+// unless it is ended.
+QString longCommand(const QString& pidFile)
+{
+    return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
+}
+
+// Whether the process has ended, looking for up to ten seconds.
+bool endsWithin10s(const QString& pidFile)
+{
+    const qint64 pid = contents(pidFile).trimmed().toLongLong();
+    if (pid <= 0)
+        return false;
+    for (int waited = 0; waited < 10000; waited += 20) {
+        const QByteArray stat = contents(QString("/proc/%1/stat").arg(pid));
+        if (stat == "<missing>" || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+// "Stop" in the busy window ends commands in the terminal and commands run
+// with administrator rights (for real only as root, as CI runs: as another
+// user pkexec would ask for a password): their processes are gone and the
+// user is told "Stopped", not a failure status.
+TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
+{
+    TexSandbox sandbox(false);
+    Privileged::setInstance(nullptr); // the system's own
+    const QString pidFile = sandbox.root() + "/work/pid";
+    QDir().mkpath(sandbox.root() + "/work");
+    const QString command = longCommand(pidFile);
+    {
+        SCOPED_TRACE("terminal");
+        FakeTerminal terminal;
+        ScriptedUi ui;
+        BPrefs::setValue("sudo", 1);
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        const HandOverResult result = sudoHandOver(command + "\techo never");
+        EXPECT_EQ(result.outcome, HandOver::Stopped);
+        EXPECT_EQ(ui.texts.value(1), "Stopped: " + command + "\necho never");
+        EXPECT_TRUE(endsWithin10s(pidFile));
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would ask pkexec for authentication";
+    {
+        SCOPED_TRACE("administrator rights");
+        QFile::remove(pidFile);
+        ScriptedUi ui;
+        BPrefs::setValue("sudo", 0);
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        EXPECT_FALSE(runPrivilegedChain({"/usr/bin/sudo " + command, "/usr/bin/sudo true"}));
+        EXPECT_EQ(ui.texts,
+                  QStringList{"Stopped: /usr/bin/sudo " + command + " && /usr/bin/sudo true"});
+        EXPECT_TRUE(endsWithin10s(pidFile));
     }
 }
 

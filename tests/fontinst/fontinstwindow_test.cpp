@@ -13,6 +13,8 @@
 #include "platform/shq.h"
 #include "platform/windowlist.h"
 #include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/busystop.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -237,6 +240,41 @@ TEST_F(FontInstWindowTest, MakeIsEnabledOnlyWhenBothTexRunsSucceeded)
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// "Stop" while tex runs in the terminal ends that run there and then: Process
+// tells "Stopped", runs no second tex, and offers no Make.
+TEST_F(FontInstWindowTest, StopEndsTheTexRunInTheTerminal)
+{
+    FakeTerminal terminal;
+    Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+    const QString bin = sandbox.root() + "/bin";
+    const QString pidFile = sandbox.root() + "/tex.pid";
+    writeFile(bin + "/tex",
+              ("#!/bin/sh\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n").toUtf8());
+    QFile::setPermissions(bin + "/tex", QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+    class FontInstWindow* window = open();
+    window->Listbox1_DropObject({smallFamily("small")});
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(window->TextField2->text(),
+              "Created " + window->tmpfname + " for fontinst...Stopped: tex zpl-drv.tex...");
+    EXPECT_EQ(ui.texts, QStringList{"Stopped: " + texRun(window->workFolder, "zpl-drv.tex")});
+    EXPECT_FALSE(window->PushButton4->isEnabled());
+    // The tex run is gone, not left to run on after the stop.
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 pid = file.readAll().trimmed().toLongLong();
+    bool ended = false;
+    for (int waited = 0; waited < 10000 && !ended; waited += 20) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        ended = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        if (!ended)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(ended) << "tex ran on";
 }
 
 // "Make" and "Install" work on what Process made: a later drop, or a later

@@ -24,9 +24,12 @@ public:
     bool runCommands;
     // How the next hand-overs end: a refusal answers without running anything.
     HandOver outcome = HandOver::Ran;
+    // Whether the program stands for one run as root.
+    bool root = false;
 
     HandOverResult run(const QString& commandText) override;
     HandOverResult terminal(const QString& commandText) override;
+    bool asRoot() const override { return root; }
 };
 
 class RecordingDesktop : public Desktop {

@@ -345,6 +345,25 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/fonts"));
 }
 
+// Run as root, the unpack and mktexlsr need neither the terminal nor sudo
+// (which the system may not have): they run directly, as the other
+// installers' privileged lines do.
+TEST_F(OtfinstInstallTest, AsRootTheLocalInstallationRunsItsCommandsDirectly)
+{
+    RecordingPrivileged privileged(true);
+    privileged.root = true;
+    ASSERT_TRUE(install(input(1))) << lines(ui.texts);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_FALSE(privileged.calls[0].terminal);
+    EXPECT_EQ(
+        privileged.calls[0].text,
+        Platform::withoutSudo(Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true) +
+                              " && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
+                              Module1::texmflocal + "'"));
+    EXPECT_FALSE(ui.texts.join('\n').contains("terminal window")) << lines(ui.texts);
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
+}
+
 // A link among the family's files would be unpacked into the local tree as
 // root, and a later copy would write through it: the gathered tree is refused
 // before the hand-over, and nothing outside the work folder changes.

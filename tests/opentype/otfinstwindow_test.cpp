@@ -8,13 +8,17 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/menucommand.h"
+#include "tests/kit/busystop.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -603,6 +607,52 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
     EXPECT_TRUE(log.contains("This should create .fd and .sty files in " + Module1::texmfhome +
                              "/tex/latex/nimbusroman/ and other font support files in " +
                              Module1::texmfvar));
+}
+
+// "Stop" while a script runs in the terminal ends it there, and the step
+// takes back what its scripts had written into TEXMFHOME and TEXMFVAR: no half
+// family stays installed. A file that was there before and that a script
+// changed cannot be taken back: it is named.
+TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    w->PushButton4->click();
+    ASSERT_TRUE(w->PushButton1->isEnabled());
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    const QString metrics = Module1::texmfvar + "/fonts/tfm/public/nimbusroman";
+    const QString pidFile = sandbox.root() + "/work/script.pid";
+    writeFile(Module1::texmfvar + "/fonts/tfm/public/kept.tfm", "before");
+    // The first script writes its whole part; the second its .sty, its TS1
+    // .fd and a metric file, changes a file that was there, then runs on.
+    standIn(w->srcfolder, 0, fd, {"T1unm.fd"});
+    writeFile(w->srcfolder + "/otfinst1",
+              ("#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\ntouch " +
+               shq(fd + "/nimbusroman.sty") + " " + shq(fd + "/TS1unm.fd") + " " +
+               shq(metrics + "/TS1-nimbusroman-regular.tfm") + "\necho changed >> " +
+               shq(Module1::texmfvar + "/fonts/tfm/public/kept.tfm") + "\necho $$ > " +
+               shq(pidFile) + "\nexec sleep 300\n")
+                  .toUtf8());
+    QFile::setPermissions(w->srcfolder + "/otfinst1",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList before = treeListing(Module1::texmfhome);
+
+    FakeTerminal terminal;
+    Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+    ui.texts.clear();
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    w->PushButton1->click();
+    Privileged::setInstance(&privileged);
+
+    EXPECT_EQ(treeListing(Module1::texmfhome), before);
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/nimbusroman"));
+    EXPECT_EQ(ui.texts,
+              QStringList{"Stopped: " + Otfinst::scriptCommand(w->srcfolder, 1, nimbus()) +
+                          "\n\nThese files of the run are left behind:\n" + Module1::texmfvar +
+                          "/fonts/tfm/public/kept.tfm"});
+    EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
+    EXPECT_FALSE(w->PushButton2->isEnabled());
+    EXPECT_FALSE(w->PushButton6->isEnabled());
 }
 
 TEST_F(OtfinstWindowTest, PrepareRefusesAControlCharacterInAnyFieldBeforeItMakesAnything)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -120,4 +121,82 @@ TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
     EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(counter.hidden, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A job's window with its buttons along the bottom, as the installers have them.
+class JobWindow : public QWidget {
+public:
+    JobWindow(const QRect& place)
+    {
+        Platform::setUpWindow(this, {.title = "Job", .size = place.size()});
+        move(place.topLeft());
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new QPushButton(QString("Step %1").arg(i + 1), this);
+            button->setGeometry(20 + i * 110, place.height() - 40, 100, 30);
+            buttons << button;
+        }
+    }
+    // Where a button is on the screen.
+    QRect buttonOnScreen(int i) const
+    {
+        return QRect(buttons[i]->mapToGlobal(QPoint(0, 0)), buttons[i]->size());
+    }
+    QList<QPushButton*> buttons;
+};
+
+// The busy window of a long command text (a privileged chain, its lines
+// wrapped) is placed at the size it keeps: whole on the screen and clear of
+// the job window's buttons, also when the text is taller than the screen
+// (then it scrolls).
+TEST(BusyWindow, ALongCommandTextIsPlacedWholeOnTheScreenBesideTheJobWindow)
+{
+    const QString line = "cd '/usr/local/share/texmf' && /usr/bin/sudo /usr/bin/unzip -o "
+                         "'/home/ann/Documents/kernwick-work-1234/family.zip' && ";
+    for (const int lines : {8, 80}) {
+        SCOPED_TRACE(lines);
+        JobWindow job(QRect(80, 300, 560, 360));
+        showActive(&job);
+        const QRect available = job.screen()->availableGeometry();
+        QStringList chain;
+        for (int i = 0; i < lines; ++i)
+            chain << line + QString::number(i);
+        const Platform::BusyRuns scope("Running with administrator rights:\n" + chain.join('\n'));
+        QRect busyFrame;
+        runWhileLooking([&busyFrame](Platform::BusyWindow* busy) {
+            // The layout's pending work done, as the event loop would.
+            QCoreApplication::sendPostedEvents();
+            if (busy)
+                busyFrame = busy->frameGeometry();
+        });
+        ASSERT_FALSE(busyFrame.isEmpty()) << "no busy window during the run";
+        EXPECT_TRUE(available.contains(busyFrame))
+            << busyFrame.x() << "," << busyFrame.y() << " " << busyFrame.width() << "x"
+            << busyFrame.height();
+        for (int i = 0; i < job.buttons.size(); ++i)
+            EXPECT_FALSE(busyFrame.intersects(job.buttonOnScreen(i))) << "covers button " << i;
+        QCoreApplication::processEvents();
+    }
+}
+
+// The window manager's close (its close box, Alt+F4) during a wait leaves the
+// busy window where it is: gone, it would hand the input back to windows
+// while the job runs on.
+TEST(BusyWindow, ACloseDuringAWaitLeavesItShown)
+{
+    QWidget job;
+    Platform::setUpWindow(&job, {.title = "Job", .size = {300, 150}});
+    showActive(&job);
+    const Platform::BusyRuns scope("Install");
+    bool shownAfterClose = false;
+    QWidget* modalAfterClose = nullptr;
+    runWhileLooking([&](Platform::BusyWindow* busy) {
+        ASSERT_NE(busy, nullptr);
+        busy->windowHandle()->close();
+        QCoreApplication::sendPostedEvents();
+        shownAfterClose = busy->isVisible();
+        modalAfterClose = QApplication::activeModalWidget();
+    });
+    EXPECT_TRUE(shownAfterClose);
+    EXPECT_NE(modalAfterClose, nullptr);
+    QCoreApplication::processEvents();
 }

@@ -4,12 +4,14 @@
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/faketerminal.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -63,6 +65,60 @@ struct TerminalRun {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
+
+} // namespace
+
+namespace {
+
+// A command that writes its process id to pidFile, then runs for minutes
+// unless it is ended.
+QString longCommand(const QString& pidFile)
+{
+    return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
+}
+
+// Whether the process is gone (or has ended, waiting to be reaped), looking
+// for up to ten seconds.
+bool endsWithin10s(qint64 pid)
+{
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Whether every process whose command line names a file of this test run's
+// temporary folder with the given name has ended, looking for up to ten
+// seconds (a wrapper's watcher left looping would be one).
+bool noneLeftWithin10s(const QString& fileName)
+{
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        bool left = false;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file("/proc/" + entry + "/cmdline");
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray command = file.readAll();
+            left = left || (command.contains(folder) &&
+                            command.contains("/" + fileName.toLocal8Bit() + '\0'));
+        }
+        if (!left)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
 
 } // namespace
 
@@ -220,9 +276,11 @@ TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
     const QString script = work.filePath("commands.sh");
     const QString marker = work.filePath("status");
     TerminalRun::write(script, "exit 4\n");
-    const auto result = Platform::runShell(Platform::statusWrapper(script, marker));
+    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+    const auto result = Platform::runProgram("/bin/sh", {work.filePath("run.sh")});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(TerminalRun::read(marker), "4\n");
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
 }
 
 TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
@@ -316,4 +374,170 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
             QThread::msleep(10);
         EXPECT_EQ(terminal.windowOpen(), c.openAfterwards);
     }
+}
+
+// Closing the terminal window hangs up the wrapper alone (the kernel tells
+// the session's leader); it ends the commands at once instead of after they
+// finished, and still leaves a failure status.
+TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
+{
+    QTemporaryDir work;
+    const QString pidFile = work.filePath("pid");
+    TerminalRun run(longCommand(pidFile) + "\techo never");
+    QProcess terminal;
+    terminal.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        std::signal(SIGHUP, SIG_DFL);
+    });
+    terminal.setStandardInputFile(QProcess::nullDevice());
+    terminal.start("/bin/sh", {run.wrapper});
+    ASSERT_TRUE(terminal.waitForStarted());
+    const pid_t group = static_cast<pid_t>(terminal.processId());
+    for (int waited = 0; waited < 10000 && TerminalRun::read(pidFile).isEmpty(); waited += 20)
+        QThread::msleep(20);
+    const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
+    ASSERT_GT(command, 0);
+
+    ::kill(group, SIGHUP); // to the wrapper alone
+    EXPECT_TRUE(terminal.waitForFinished(10000));
+    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
+    ::kill(-group, SIGKILL); // whatever is left
+}
+
+// The wrapper of the authenticated hand-over runs as root, out of the
+// program's reach: the user's stop comes as a marker file, and the wrapper
+// ends its commands when it appears.
+TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
+{
+    QTemporaryDir work;
+    const QString script = work.filePath("commands.sh");
+    const QString marker = work.filePath("status");
+    const QString pidFile = work.filePath("pid");
+    TerminalRun::write(script, longCommand(pidFile) + "\necho never > " +
+                                   shq(work.filePath("never")) + "\n");
+    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+    QProcess wrapper;
+    wrapper.setChildProcessModifier([] { ::setpgid(0, 0); });
+    wrapper.setStandardInputFile(QProcess::nullDevice());
+    wrapper.start("/bin/sh", {work.filePath("run.sh")});
+    ASSERT_TRUE(wrapper.waitForStarted());
+    const pid_t group = static_cast<pid_t>(wrapper.processId());
+    for (int waited = 0; waited < 10000 && TerminalRun::read(pidFile).isEmpty(); waited += 20)
+        QThread::msleep(20);
+    const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
+    ASSERT_GT(command, 0);
+
+    TerminalRun::write(Platform::stopMarker(marker), "");
+    EXPECT_TRUE(wrapper.waitForFinished(10000));
+    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_FALSE(QFile::exists(work.filePath("never")));
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
+    ::kill(-group, SIGKILL); // whatever is left
+}
+
+// "Stop" in the busy window ends the terminal's job as closing the window
+// would: the commands' processes are gone when the hand-over returns, which
+// tells the stop apart from a failure.
+TEST(TerminalHandOver, StopEndsTheCommandsInTheTerminal)
+{
+    for (const auto closing : {FakeTerminal::Closing::AfterReturn, FakeTerminal::Closing::Late}) {
+        FakeTerminal terminal(closing);
+        const QString pidFile = terminal.bin.filePath("pid");
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        const HandOverResult result =
+            Privileged::instance().terminal(longCommand(pidFile) + "\techo never");
+        EXPECT_EQ(result.outcome, HandOver::Stopped);
+        EXPECT_TRUE(presser.pressedDuring().startsWith(
+            "Waiting for the commands in the terminal window:\nsh -c"));
+        EXPECT_EQ(result.stillRunning, QStringList());
+        const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
+        ASSERT_GT(command, 0);
+        EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+        EXPECT_FALSE(terminal.windowOpen());
+    }
+}
+
+// The authenticated hand-over offers "Stop" as well; run for real as root
+// only (as CI does), as another user it would start pkexec.
+TEST(RunHandOver, StopEndsTheCommands)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would ask pkexec for authentication";
+    QTemporaryDir work;
+    const QString pidFile = work.filePath("pid");
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    const HandOverResult result = Privileged::instance().run(
+        longCommand(pidFile) + "\techo never > " + shq(work.filePath("never")));
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_TRUE(presser.pressedDuring().startsWith("Running with administrator rights:\nsh -c"));
+    EXPECT_EQ(result.stillRunning, QStringList());
+    const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
+    ASSERT_GT(command, 0);
+    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_FALSE(QFile::exists(work.filePath("never")));
+    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the wrapper's watcher runs on";
+}
+
+// What still runs after a stop is named, not hidden: a process that ignores
+// the hang-up is killed, and one of another user's could not be.
+TEST(EndProcesses, EndsWhatItMayAndNamesTheRest)
+{
+    QProcess stubborn;
+    stubborn.start("/bin/sh", {"-c", "trap '' HUP; exec sleep 300"});
+    ASSERT_TRUE(stubborn.waitForStarted());
+    EXPECT_EQ(Platform::endProcesses({stubborn.processId()}, 5000), QStringList());
+    EXPECT_TRUE(stubborn.waitForFinished(10000));
+    // This test's own process is found below its parent.
+    EXPECT_TRUE(Platform::descendantProcesses(::getppid()).contains(::getpid()));
+    // Another user's process (root's init) cannot be ended by this one.
+    if (::geteuid() != 0)
+        EXPECT_EQ(Platform::endProcesses({1}, 50).value(0).section(' ', 0, 0), "1");
+}
+
+// As root the terminal runs the commands without sudo, which a system may
+// not have; another user's commands go through sudo's rights check, and
+// without sudo none can run.
+TEST(TerminalPlan, RootNeedsNoSudoAndAMissingSudoIsTold)
+{
+    const QString text = "cd /x && /usr/bin/sudo /usr/bin/unzip a.zip\t/usr/bin/sudo -H mktexlsr";
+    const QString plain = "cd /x && /usr/bin/unzip a.zip\tmktexlsr";
+    const struct {
+        const char* name;
+        QString text;
+        bool root;
+        bool sudo;
+        QString handed;
+        QString check;
+        bool missing;
+    } cases[] = {
+        {"root", text, true, true, plain, "", false},
+        {"root without sudo", text, true, false, plain, "", false},
+        {"user", text, false, true, text, "/usr/bin/sudo -v", false},
+        {"user without sudo", text, false, false, text, "/usr/bin/sudo -v", true},
+        {"personal commands without sudo", "updmap-user", false, false, "updmap-user", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Platform::TerminalPlan plan = Platform::terminalPlan(c.text, c.root, c.sudo);
+        EXPECT_EQ(plan.commandText, c.handed);
+        EXPECT_EQ(plan.rightsCheck, c.check);
+        EXPECT_EQ(plan.sudoMissing, c.missing);
+    }
+}
+
+// Root hands commands that name sudo to the terminal without it: they run
+// there, though the system may have no sudo (the stand-in terminal refuses
+// any text naming sudo).
+TEST(TerminalHandOver, RootRunsTheCommandsWithoutSudo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the commands would go through sudo";
+    FakeTerminal terminal;
+    const QString out = terminal.bin.filePath("out");
+    const HandOverResult result =
+        Privileged::instance().terminal("/usr/bin/sudo sh -c " + shq("echo ran > " + shq(out)));
+    EXPECT_EQ(result.outcome, HandOver::Ran);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(TerminalRun::read(out), "ran\n");
 }
