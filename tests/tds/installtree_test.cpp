@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -401,6 +404,35 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
                                      kDelete}));
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
     expectReset();
+}
+
+// A system install as a user with umask 077 runs it (sudo passes the umask
+// on): every font and folder it puts into TEXMFLOCAL, and the file list, is
+// everyone's to read.
+TEST_F(InstallTree, ASystemInstallUnderARestrictiveUmaskIsReadableByAll)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    ui.answerNo(); // keep the work folder
+    const mode_t old = ::umask(077);
+    install(0);
+    ::umask(old);
+
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString local = Module1::texmflocal;
+    ASSERT_TRUE(QFileInfo::exists(local + "/fonts/type1/urw/kwtimes/utmr8a.pfb"))
+        << ui.texts.join("|").toStdString();
+    QStringList unreadable;
+    QDirIterator it(local, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const auto wanted = entry.isDir() ? QFile::ReadOther | QFile::ExeOther : QFile::ReadOther;
+        if ((entry.permissions() & wanted) != wanted)
+            unreadable << entry.filePath();
+    }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(local + "/ls-R"));
 }
 
 // A privileged unpack that did not run stops the installation like a failed
