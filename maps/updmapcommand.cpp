@@ -101,6 +101,7 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             continue;
         }
         enables << mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name});
+        plan.enabled << name;
     }
     if (enables.isEmpty())
         return plan;

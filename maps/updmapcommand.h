@@ -43,6 +43,7 @@ struct UpdmapPlan {
     QStringList commands;          // in the order they run
     QList<UpdmapWarning> warnings; // in the order they are shown
     QStringList refused;           // map names that failed the name check
+    QStringList enabled;           // map names the commands enable, in order
 };
 
 // The commands that enable maps by method (0 updmap-user, 1 "sudo -H

@@ -15,12 +15,30 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QUrl>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Widens box so that its window title fits in the title bar beside the
+// bar's icon and buttons: a box sized for a short text alone would cut it.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int title = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+                          .horizontalAdvance(box.windowTitle());
+    // The icon and three buttons, each about as wide as the bar is high.
+    const int bar = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    // The box takes the width its layout needs at least.
+    grid->addItem(new QSpacerItem(title + bar, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 // The dialogs of Qt, each shown modally over the active window.
 class QtBackend : public Ui::Backend {
@@ -30,6 +48,7 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
+        fitTitle(box);
         runModal(&box);
     }
 
@@ -41,6 +60,7 @@ public:
         // The text's label alone: the button keeps the window's font.
         if (auto* label = box.findChild<QLabel*>(u"qt_msgbox_label"_s))
             label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        fitTitle(box);
         runModal(&box);
     }
 
@@ -50,6 +70,7 @@ public:
                         QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(defaultAnswer == Ui::Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+        fitTitle(box);
         runModal(&box);
         return box.clickedButton() == box.button(QMessageBox::Yes);
     }

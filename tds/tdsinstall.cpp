@@ -45,8 +45,12 @@ bool TdsInstall::run()
     const Tds::TreeInstall install(m_target, m_hooks);
     const QString stem = QFileInfo(m_work).fileName();
     const Tds::StatusMessage packFailed{u"Error zipping "_s + m_work + u". Errorcode="_s, {}};
-    if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n')))
+    bool declined = false;
+    if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n'), &declined)) {
+        if (declined)
+            dropWorkFolder();
         return false;
+    }
     if (m_target.privileged) {
         if (!install.pack(m_work, stem, packFailed) || !installSystem(install, stem))
             return false;
@@ -89,6 +93,16 @@ bool TdsInstall::chooseTarget()
                     u"), not in the distribution's tree, which the system's TeX Live packages "
                     "own."_s);
     return !m_target.path.isEmpty() || m_tree != Tds::Tree::Other;
+}
+
+void TdsInstall::dropWorkFolder()
+{
+    // Only a work folder that Make TDS made in Documents; Make TDS makes it
+    // anew from the drops.
+    if (!Tds::removeWorkFolder(m_work, m_documents))
+        return;
+    Module1::tmpfolder.clear();
+    m_workRemoved = true;
 }
 
 void TdsInstall::offerDeletion() const

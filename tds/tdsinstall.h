@@ -1,6 +1,7 @@
 #pragma once
 // "Install" on the Install tab: the tree staged in Module1::tmpfolder is
-// checked against the tree of the chosen location, moved there (packed and
+// checked against the tree of the chosen location (when the user declines to
+// overwrite its files, the work folder goes), moved there (packed and
 // unpacked when that cannot be: another file system, administrator rights),
 // the work folder is offered for deletion when anything is left in it (else
 // it is removed), and the maps are enabled after an installation into the
@@ -22,6 +23,10 @@ public:
 
     // After run(): what the staged tree held.
     const Module1::StagedContents& staged() const { return m_staged; }
+    // After run(): whether the work folder was removed because the user
+    // declined to overwrite the target's files (there is nothing left to
+    // install).
+    bool workFolderRemoved() const { return m_workRemoved; }
 
 private:
     // The tree to install into, with or without administrator rights; false
@@ -33,6 +38,9 @@ private:
     // Asks whether to delete the work folder when it still holds anything;
     // removes it when it holds nothing but empty folders.
     void offerDeletion() const;
+    // Removes the work folder when Make TDS made it (a work folder in
+    // documents), and forgets it.
+    void dropWorkFolder();
 
     Tds::Tree m_tree;
     bool m_notFontTDS;
@@ -41,4 +49,5 @@ private:
     QString m_work;
     Tds::InstallTarget m_target;
     Module1::StagedContents m_staged;
+    bool m_workRemoved = false;
 };

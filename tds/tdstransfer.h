@@ -18,8 +18,9 @@ bool isPlainStem(const QString& stem);
 QString packCommand(const QString& folder, const QString& stem);
 // Unpacks the archive (an absolute path to a ".zip" file) into
 // incomingFolder(target) and moves what it holds into target by
-// moveIncomingCommand, over what is there; with privileged, it runs through
-// sudo. Nothing runs when target cannot be entered.
+// moveIncomingCommand, over what is there; every entry takes the mode the
+// archive holds for it (packTree's), whatever the umask. With privileged, it
+// runs through sudo. Nothing runs when target cannot be entered.
 QString unpackCommand(const QString& target, const QString& archive, bool privileged);
 
 // Packs folder into folder/stem.zip through the shared runner, which shows a

@@ -4,6 +4,7 @@
 #include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "tds/stagedmove.h"
@@ -46,8 +47,10 @@ TreeInstall::TreeInstall(InstallTarget target, InstallHooks hooks)
     : m_target(std::move(target)), m_hooks(std::move(hooks))
 {}
 
-bool TreeInstall::dryRun(const QString& source, const QString& note) const
+bool TreeInstall::dryRun(const QString& source, const QString& note, bool* declined) const
 {
+    if (declined)
+        *declined = false;
     const std::optional<QStringList> overwritten = Module1::overwrittenBy(source, m_target.path);
     if (!overwritten) {
         m_hooks.status(u"Dry run failed"_s);
@@ -63,8 +66,11 @@ bool TreeInstall::dryRun(const QString& source, const QString& note) const
     }
     if (m_hooks.confirm(u"The following files will be overwritten"_s, *overwritten))
         return true;
-    Ui::message(u"No files were copied"_s);
+    if (declined)
+        *declined = true;
+    // The status line says it already while the box is up.
     m_hooks.status(u"No files installed."_s);
+    Ui::message(u"No files were copied"_s);
     return false;
 }
 
@@ -84,14 +90,17 @@ bool TreeInstall::pack(const QString& folder, const QString& stem,
 bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
 {
     Q_ASSERT(!m_target.privileged);
-    if (!texts.noTree.isEmpty() &&
-        (m_target.path.isEmpty() ||
-         (texts.makeTree && !Module1::makeFolders({m_target.path}, true)))) {
+    if (!texts.noTree.isEmpty() && m_target.path.isEmpty()) {
         Ui::message(texts.noTree);
         return false;
     }
+    // Refused before the target is made: a refusal leaves no empty folder.
     if (refused(QFileInfo(archive).path()))
         return false;
+    if (!texts.noTree.isEmpty() && texts.makeTree && !Module1::makeFolders({m_target.path}, true)) {
+        Ui::message(texts.noTree);
+        return false;
+    }
     const int status = unpackTree(m_target.path, archive);
     if (status == 0)
         return true;
@@ -162,10 +171,13 @@ bool TreeInstall::modesSet(const QString& folder) const
 bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
                              int method, const QStringList& first) const
 {
+    // Whether any map is enabled; a tree without one has nothing to hide.
+    const bool enables =
+        !Module1::planUpdmap(method, maps, kinds, Platform::texbin()).enabled.isEmpty();
     if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first))
         return false;
     // updmap-user would have brought personal maps up to date.
-    if (m_target.privileged && (method == 1 || method == 2))
+    if (enables && m_target.privileged && (method == 1 || method == 2))
         noteHiddenSystemMaps();
     return true;
 }

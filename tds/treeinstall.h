@@ -56,8 +56,9 @@ public:
     // The dry run of copying source into the target. A clash ends it ("Dry
     // run failed"); the files it would overwrite are listed for the user to
     // confirm. note (when not "") goes to the job log before that. True when
-    // the copy may go ahead.
-    bool dryRun(const QString& source, const QString& note = {}) const;
+    // the copy may go ahead; declined (when given) says whether the user
+    // declined to overwrite.
+    bool dryRun(const QString& source, const QString& note = {}, bool* declined = nullptr) const;
 
     // Packs folder into folder/stem.zip; a failure is told with its status.
     // A staged tree that refusedInstall refuses is not packed, and the user
@@ -112,7 +113,7 @@ public:
     // Enables maps of the given kinds by method through the status and
     // refresh hooks, after the privileged lines of first (see
     // Module1::enableMaps); then, for the system tree and a system method,
-    // noteHiddenSystemMaps.
+    // noteHiddenSystemMaps when a map was enabled.
     // False when those lines failed.
     bool enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method,
                     const QStringList& first = {}) const;

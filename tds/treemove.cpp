@@ -225,6 +225,11 @@ bool TreeMove::copyToTarget()
         Ui::message(refused);
         return false;
     }
+    // The copy keeps each entry's mode: everything that reaches the target is
+    // the owner's to write and everyone's to read, whatever it was in the
+    // source tree.
+    if (!Tds::normaliseModes(m_work))
+        return false;
     const QString command = Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
     if (m_options.systemMove)
         return Module1::runSudo(command) == 0;

@@ -11,6 +11,9 @@ namespace Tds {
 
 namespace {
 
+// The mode of a folder an installation makes in a tree.
+const QString kFolderMode = u"u=rwx,go=rx"_s;
+
 // "cd" into folder, then the rest only when that succeeded.
 QString inFolder(const QString& folder, const QString& commands)
 {
@@ -67,8 +70,10 @@ QString makeIncomingCommand(const QString& target, bool privileged)
 {
     const QString sudo = sudoPrefix(privileged);
     const QString incoming = shq(incomingFolder(target));
-    return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -- "_s +
-           incoming;
+    // Readable and enterable by all, whatever the umask: the shell of a
+    // terminal hand-over enters it without administrator rights.
+    return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -m "_s +
+           kFolderMode + u" -- "_s + incoming;
 }
 
 QString moveIncomingCommand(const QString& target, bool privileged)
@@ -79,19 +84,22 @@ QString moveIncomingCommand(const QString& target, bool privileged)
     // path in place of "{}"; it runs the programs from the system's own PATH
     // (that of sudo or pkexec for a privileged run). The first failure ends
     // the walk, and the status of false, handed the item, makes find's.
+    // A folder made in the target gets its mode from no umask.
     const QString inPlace = shq(target) + u"/{}"_s;
     return inFolder(incomingFolder(target),
-                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -- "_s +
-                        inPlace + u" \\; -o -exec mv -fT -- {} "_s + inPlace +
-                        u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) + u" && "_s +
-                        sudo + u"/bin/rm -rf -- "_s + incoming);
+                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -m "_s +
+                        kFolderMode + u" -- "_s + inPlace + u" \\; -o -exec mv -fT -- {} "_s +
+                        inPlace + u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) +
+                        u" && "_s + sudo + u"/bin/rm -rf -- "_s + incoming);
 }
 
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
-    // Links are copied as links; then each item replaces the one in its place.
+    // Links are copied as links, and every entry keeps the mode it was given
+    // in the work folder, whatever the umask; then each item replaces the
+    // one in its place.
     return inFolder(work, makeIncomingCommand(target, privileged) + u" && "_s +
-                              sudoPrefix(privileged) + u"/bin/cp -RP -t "_s +
+                              sudoPrefix(privileged) + u"/bin/cp -RP --preserve=mode -t "_s +
                               shq(incomingFolder(target)) + u" -- * && "_s +
                               moveIncomingCommand(target, privileged));
 }

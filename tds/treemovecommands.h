@@ -30,19 +30,20 @@ QString sudoPrefix(bool privileged);
 // copy or an unpack before each is moved into its place.
 QString incomingFolder(const QString& target);
 // Removes what an interrupted run left in incomingFolder(target) and makes it
-// anew; privileged through sudo.
+// anew, u=rwx,go=rx whatever the umask; privileged through sudo.
 QString makeIncomingCommand(const QString& target, bool privileged);
 // Moves every item in incomingFolder(target) into its place in target:
-// folders are made or merged, and each file (or link) is renamed over the
-// one there, which is replaced at once, never written through, so that an
-// interrupted run leaves every installed file old or new, whole. The first
-// failure stops it, with a status other than 0; else the incoming folder is
-// removed. target must not hold "{}" (see Tds::refusedCopy). Privileged
-// through sudo.
+// folders are made (u=rwx,go=rx, whatever the umask) or merged, and each
+// file (or link), keeping its mode, is renamed over the one there, which is
+// replaced at once, never written through, so that an interrupted run
+// leaves every installed file old or new, whole. The first failure stops it,
+// with a status other than 0; else the incoming folder is removed. target
+// must not hold "{}" (see Tds::refusedCopy). Privileged through sudo.
 QString moveIncomingCommand(const QString& target, bool privileged);
 // Copies every item at the top level of work (names beginning with "." left
 // out) into target, an existing folder, merged over what is there, links as
-// links: into incomingFolder(target) first, then by moveIncomingCommand;
+// links, every entry with its mode in work (the umask takes nothing off):
+// into incomingFolder(target) first, then by moveIncomingCommand;
 // privileged through sudo. A folder of target that is a link would be
 // followed (see Tds::refusedCopy, which the callers ask first).
 QString copyToTargetCommand(const QString& work, const QString& target, bool privileged);

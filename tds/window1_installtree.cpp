@@ -32,8 +32,12 @@ bool Window1::install()
         tree = Tds::Tree::Impermanent;
     TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(),
                             MainWindow::installHooks());
-    if (!installation.run())
+    if (!installation.run()) {
+        // Nothing is left to install; "Make TDS" stages the drops anew.
+        if (installation.workFolderRemoved())
+            PushButton7->setEnabled(false);
         return false;
+    }
     PushButton11->setVisible(tree == Tds::Tree::Impermanent && installation.staged().kinds.hasMap);
     pathlist.clear();
     dropped.clear();

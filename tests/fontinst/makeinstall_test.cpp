@@ -520,9 +520,14 @@ TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConf
         listed = TextWindow()->TextArea1->toPlainText();
         TextWindow()->PushButton2->click();
     });
+    // The status line says so already while the box is up.
+    QString statusAtMessage;
+    ui.onMessage = [&](const QString&) { statusAtMessage = window->TextField2->text(); };
     EXPECT_FALSE(window->install());
+    ui.onMessage = {};
     EXPECT_TRUE(listed.split('\n').contains(installedMap)) << listed.toStdString();
     EXPECT_EQ(ui.texts, QStringList({"No files were copied"}));
+    EXPECT_EQ(statusAtMessage, "No files installed.");
     EXPECT_EQ(window->TextField2->text(), "No files installed.");
     ui.onModal([](QDialog*) { TextWindow()->PushButton1->click(); });
     EXPECT_TRUE(window->install());

@@ -67,12 +67,16 @@ QString ScriptedUi::takePath(const char* kind, const QString& prompt)
 void ScriptedUi::message(const QString& text)
 {
     texts.append(text);
+    if (onMessage)
+        onMessage(text);
 }
 
 void ScriptedUi::fixedMessage(const QString& text)
 {
     texts.append(text);
     fixedTexts.append(text);
+    if (onMessage)
+        onMessage(text);
 }
 
 bool ScriptedUi::question(const QString& text, Ui::Answer defaultAnswer)

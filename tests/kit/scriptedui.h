@@ -39,6 +39,9 @@ public:
     QStringList modalTitles;
     // The folder choosers shown, in order.
     QList<Ui::FolderChooser> folderChoosers;
+    // When set, called with each text message() and fixedMessage() show,
+    // while it is shown.
+    std::function<void(const QString& text)> onMessage;
     // Scripted answers or modal handlers not used yet.
     int pendingAnswers() const;
 

@@ -490,8 +490,8 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
         window->PushButton7->click();
         ASSERT_EQ(privileged.calls.size(), 1);
         const QString text = privileged.calls[0].text;
-        EXPECT_TRUE(
-            text.contains("/bin/cp -RP -t " + shq(Tds::incomingFolder(local)) + " -- * && "))
+        EXPECT_TRUE(text.contains("/bin/cp -RP --preserve=mode -t " +
+                                  shq(Tds::incomingFolder(local)) + " -- * && "))
             << text.toStdString();
         EXPECT_TRUE(text.endsWith("mktexlsr' '" + local + "'")) << text.toStdString();
     }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +82,36 @@ TEST(QtUi, AFixedMessageShowsItsTextInTheFixedFont)
             Ui::message("Family:\tLatin <Modern>");
         EXPECT_EQ(inFixedFont, fixed);
     }
+}
+
+// A box with a short text is as wide as its window title needs beside the
+// title bar's icon and three buttons (each about as wide as the bar is high):
+// the title is not cut. So for every kind of box.
+TEST(QtUi, EveryBoxIsWideEnoughForItsTitle)
+{
+    const QString name = QApplication::applicationName();
+    QApplication::setApplicationName("Kernwick");
+    for (const char* kind : {"message", "fixed message", "question"}) {
+        SCOPED_TRACE(kind);
+        int width = 0;
+        int needed = 0;
+        whenModalShows([&](QWidget* box) {
+            width = box->width();
+            needed = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
+                         .horizontalAdvance(box->windowTitle()) +
+                     4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            EXPECT_EQ(box->windowTitle(), "Kernwick");
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        if (std::string(kind) == "message")
+            Ui::message("No files were copied");
+        else if (std::string(kind) == "fixed message")
+            Ui::fixedMessage("No files");
+        else
+            Ui::question("Go?");
+        EXPECT_GE(width, needed);
+    }
+    QApplication::setApplicationName(name);
 }
 
 TEST(QtUi, FileDialogsGiveThePathOrNothing)

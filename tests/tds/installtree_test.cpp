@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -165,19 +168,19 @@ TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
 }
 
 // The overwrite list in the text window: "Cancel" and the close box stop with
-// nothing copied; "OK" goes on. Into a chosen folder nothing is enabled;
-// updmap's output and hidden top-level files of the staged tree never arrive.
+// nothing copied, the status saying so while the box tells it, and remove
+// the work folder that Make TDS made for the installation (nothing is left to
+// install: "Install" is off, the drops stay for a new "Make TDS"); "OK" goes
+// on. Into a chosen folder nothing is enabled; updmap's output and hidden
+// top-level files of the staged tree never arrive.
 TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
 {
     RecordingPrivileged privileged(true);
-    stageTimes();
     sandbox.writeFile("target/fonts/afm/urw/kwtimes/utmr8a.afm", "old");
     sandbox.writeFile("target/fonts/tfm/urw/kwtimes/utmr8r.tfm", "old");
     const QString target = sandbox.root() + "/target";
-    const QString stagedUpdmap = work + "/fonts/map/dvipdfmx/updmap/kanjix.map";
-    QDir().mkpath(QFileInfo(stagedUpdmap).path());
-    QFile(stagedUpdmap).open(QIODevice::WriteOnly);
-    QFile(work + "/.hidden").open(QIODevice::WriteOnly);
+    const QString documents = Platform::documentsFolder();
+    QString stagedUpdmap;
 
     const struct {
         const char* what;
@@ -190,6 +193,13 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
     };
     for (const auto& a : answers) {
         SCOPED_TRACE(a.what);
+        const QStringList inDocuments =
+            QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        stageTimes();
+        stagedUpdmap = work + "/fonts/map/dvipdfmx/updmap/kanjix.map";
+        QDir().mkpath(QFileInfo(stagedUpdmap).path());
+        QFile(stagedUpdmap).open(QIODevice::WriteOnly);
+        QFile(work + "/.hidden").open(QIODevice::WriteOnly);
         ui.texts.clear();
         ui.answerPath(target);
         QString shown;
@@ -202,18 +212,28 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
         });
         if (a.installed)
             ui.answerNo(); // keep the work folder
+        QStringList statusAtMessage;
+        ui.onMessage = [&](const QString&) { statusAtMessage << window->TextField2->text(); };
 
         install(-1);
 
+        ui.onMessage = {};
         EXPECT_EQ(title, "The following files will be overwritten");
         EXPECT_EQ(shown, target + "/fonts/afm/urw/kwtimes/utmr8a.afm\n" + target +
                              "/fonts/tfm/urw/kwtimes/utmr8r.tfm");
         EXPECT_EQ(window->TextWindowReturn, 0);
         if (!a.installed) {
             EXPECT_EQ(ui.texts, QStringList{"No files were copied"});
+            EXPECT_EQ(statusAtMessage, QStringList{"No files installed."});
             EXPECT_EQ(window->TextField2->text(), "No files installed.");
             EXPECT_EQ(filesBelow(target).size(), 2);
-            expectKept();
+            EXPECT_FALSE(QFileInfo::exists(work));
+            EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      inDocuments);
+            EXPECT_TRUE(Module1::tmpfolder.isEmpty());
+            EXPECT_FALSE(window->PushButton7->isEnabled());
+            EXPECT_TRUE(window->PushButton8->isEnabled());
+            EXPECT_FALSE(window->dropped.isEmpty());
         }
     }
     EXPECT_EQ(ui.texts, QStringList{kDelete});
@@ -240,6 +260,33 @@ TEST_F(InstallTree, OverwrittenFilesAreListedAndMustBeConfirmed)
     install(-1);
     EXPECT_EQ(window->TextField2->text(), "Done");
     EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+// Declining to overwrite removes only a work folder that Make TDS made: a
+// folder of the user's own, or one outside Documents, stays whole, and
+// "Install" stays on.
+TEST_F(InstallTree, DecliningToOverwriteKeepsAFolderMakeTdsDidNotMake)
+{
+    sandbox.writeFile("target/doc/kw/readme", "old");
+    const QString target = sandbox.root() + "/target";
+    chooseLocation(-1);
+    for (const QString& folder :
+         {Platform::documentsFolder() + "/mytree", sandbox.root() + "/tmp1234567"}) {
+        SCOPED_TRACE(folder.toStdString());
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(folder) + "/doc/kw/readme", "new");
+        Module1::tmpfolder = folder;
+        window->PushButton7->setEnabled(true);
+        ui.texts.clear();
+        ui.answerPath(target);
+        ui.onModal([](QDialog*) { TextWindow()->PushButton2->click(); });
+
+        EXPECT_FALSE(window->install());
+
+        EXPECT_EQ(ui.texts, QStringList{"No files were copied"});
+        EXPECT_EQ(filesBelow(folder), QStringList{"doc/kw/readme"});
+        EXPECT_EQ(Module1::tmpfolder, folder);
+        EXPECT_TRUE(window->PushButton7->isEnabled());
+    }
 }
 
 // A tree moved into a chosen folder leaves the work folder with nothing but
@@ -359,6 +406,35 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
     expectReset();
 }
 
+// A system install as a user with umask 077 runs it (sudo passes the umask
+// on): every font and folder it puts into TEXMFLOCAL, and the file list, is
+// everyone's to read.
+TEST_F(InstallTree, ASystemInstallUnderARestrictiveUmaskIsReadableByAll)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    ui.answerNo(); // keep the work folder
+    const mode_t old = ::umask(077);
+    install(0);
+    ::umask(old);
+
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QString local = Module1::texmflocal;
+    ASSERT_TRUE(QFileInfo::exists(local + "/fonts/type1/urw/kwtimes/utmr8a.pfb"))
+        << ui.texts.join("|").toStdString();
+    QStringList unreadable;
+    QDirIterator it(local, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const auto wanted = entry.isDir() ? QFile::ReadOther | QFile::ExeOther : QFile::ReadOther;
+        if ((entry.permissions() & wanted) != wanted)
+            unreadable << entry.filePath();
+    }
+    EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(local + "/ls-R"));
+}
+
 // A privileged unpack that did not run stops the installation like a failed
 // one: no map is enabled, no deletion offered, the drops and the work folder
 // stay. The user is told why the commands did not run (rights refused or the
@@ -427,6 +503,42 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
         << text.toStdString();
     EXPECT_FALSE(text.contains(Module1::texmfdist)) << text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
+}
+
+// After a system install, personal master maps (an earlier updmap-user run)
+// hide the system's: the user is told so only when the install enabled a map,
+// never after a tree that brought none.
+TEST_F(InstallTree, HiddenSystemMapsAreToldOnlyAfterAMapWasEnabled)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 1);
+    sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(Module1::texmfvar) +
+                          "/fonts/map/pdftex/updmap/pdftex.map",
+                      "% made by updmap-user\n");
+    const struct {
+        const char* what;
+        bool withMap;
+    } cases[] = {{"a style file alone", false}, {"a family with its map", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPrivileged privileged;
+        if (c.withMap)
+            stageTimes();
+        else
+            stage({sandbox.writeFile("drops/kwfam.sty", "\\ProvidesPackage{kwfam}\n")});
+        ui.texts.clear();
+        ui.answerNo(); // keep the work folder
+
+        install(0);
+
+        ASSERT_EQ(privileged.calls.size(), 1);
+        EXPECT_EQ(ui.texts.filter("which hide the system's").size(), c.withMap ? 1 : 0)
+            << ui.texts.join("|").toStdString();
+        EXPECT_EQ(window->TextField2->text().toStdString(),
+                  c.withMap ? "Installed, but hidden by your personal font maps: run updmap-user."
+                            : "Install finished.");
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+    }
 }
 
 // The impermanent tree gets no map enabling; "Test installation" shows when

@@ -6,7 +6,9 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/process.h"
+#include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
+#include "tds/treemovecommands.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
@@ -96,10 +98,11 @@ struct Way {
 const Tds::TreeInstall::UnpackTexts kUnpackTexts{
     {"Error unzipping. Errorcode=", {}}, {}, {}, false};
 
-bool pack(const QString& folder, const QString& target)
+// Packs the staged tree as the OpenType installer does, without the refusal
+// of TreeInstall::pack: what the unpack refuses, it refuses itself.
+bool pack(const QString& folder)
 {
-    return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
-        .pack(folder, kStem, {"Error zipping. Errorcode=", {}});
+    return Tds::packTree(folder, kStem) == 0;
 }
 
 const Way kWays[] = {
@@ -132,7 +135,7 @@ const Way kWays[] = {
 // way, after packing the staged tree when it unpacks.
 bool install(const Way& way, const QString& folder, const QString& target)
 {
-    return (!way.unpacks || pack(folder, target)) && way.install(folder, target);
+    return (!way.unpacks || pack(folder)) && way.install(folder, target);
 }
 
 // Every entry below folder, relative to it, sorted, with its permissions in
@@ -298,30 +301,119 @@ TEST_F(TreeInstallSafety, AStagedLinkOrSpecialFileIsInstalledNoWay)
     }
 }
 
+namespace {
+
+const QStringList kInstalledModes = {"fonts 755",
+                                     "fonts/tfm 755",
+                                     "fonts/tfm/urw 755",
+                                     "fonts/tfm/urw/Fam 755",
+                                     "fonts/tfm/urw/Fam/a.tfm 644",
+                                     "scripts 755",
+                                     "scripts/urw 755",
+                                     "scripts/urw/run.sh 755",
+                                     "tex 755",
+                                     "tex/latex 755",
+                                     "tex/latex/urw 755",
+                                     "tex/latex/urw/Fam 755",
+                                     "tex/latex/urw/Fam/Fam.sty 644"};
+
+// Sets the umask of this process and of what it starts, for as long as the
+// object lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
 // A staged tree whose folders and files anyone may write (as an archive
-// made elsewhere unpacks): every installed entry is the owner's to write
-// and everyone's to read, whichever way it went in.
+// made elsewhere unpacks), or only their owner may read (which a copy keeps
+// as it is): every installed entry is the owner's to write and everyone's to
+// read, whichever way it went in.
 TEST_F(TreeInstallSafety, InstalledEntriesAreWritableByTheirOwnerAlone)
 {
+    const struct {
+        const char* what;
+        mode_t file;
+        mode_t folder; // and the script's
+    } stagings[] = {{"open to all", 0666, 0777}, {"the owner's alone", 0600, 0700}};
     int n = 200;
+    for (const auto& staging : stagings) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(staging.what) + ", " + way.name);
+            stage(++n);
+            sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
+                              "#!/bin/sh\n");
+            for (const QString& line : modesBelow(work)) {
+                const QString path = work + "/" + line.section(' ', 0, 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(path),
+                                  path.endsWith(".tfm") || path.endsWith(".sty") ? staging.file
+                                                                                 : staging.folder),
+                          0);
+            }
+            ASSERT_TRUE(install(way, work, target)) << ui.texts.join("|").toStdString();
+            EXPECT_EQ(modesBelow(target), kInstalledModes);
+        }
+    }
+}
+
+// Under a umask that takes every right from group and others (as sudo
+// passes on a user's 077): every way in still leaves each entry it made
+// everyone's to read, and each folder everyone's to enter.
+TEST_F(TreeInstallSafety, ARestrictiveUmaskLeavesTheInstalledTreeReadableByAll)
+{
+    int n = 250;
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         stage(++n);
         sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
                           "#!/bin/sh\n");
-        for (const QString& line : modesBelow(work)) {
-            const QString path = work + "/" + line.section(' ', 0, 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(path),
-                              path.endsWith(".tfm") || path.endsWith(".sty") ? 0666 : 0777),
-                      0);
+        ASSERT_EQ(::chmod(QFile::encodeName(work + "/scripts/urw/run.sh"), 0755), 0);
+        bool installed = false;
+        {
+            const Umask restrictive(077);
+            installed = install(way, work, target);
         }
-        ASSERT_TRUE(install(way, work, target)) << ui.texts.join("|").toStdString();
-        EXPECT_EQ(
-            modesBelow(target),
-            QStringList({"fonts 755", "fonts/tfm 755", "fonts/tfm/urw 755", "fonts/tfm/urw/Fam 755",
-                         "fonts/tfm/urw/Fam/a.tfm 644", "scripts 755", "scripts/urw 755",
-                         "scripts/urw/run.sh 755", "tex 755", "tex/latex 755", "tex/latex/urw 755",
-                         "tex/latex/urw/Fam 755", "tex/latex/urw/Fam/Fam.sty 644"}));
+        ASSERT_TRUE(installed) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(modesBelow(target), kInstalledModes);
+    }
+}
+
+// The folder that takes an installation's items first is entered by the
+// shell of a terminal hand-over, which runs without administrator rights:
+// it is open to all whatever the umask.
+TEST_F(TreeInstallSafety, TheIncomingFolderIsOpenToAllUnderARestrictiveUmask)
+{
+    stage(260);
+    const Umask restrictive(077);
+    ASSERT_EQ(
+        Platform::runProgram("/bin/sh", {"-c", Tds::makeIncomingCommand(target, false)}).exitCode,
+        0);
+    EXPECT_EQ(modesBelow(target), QStringList{".kernwick-incoming 755"});
+}
+
+// The target holds a folder where the staged tree has a file of that name:
+// no way puts the file into that folder, and the installation fails.
+TEST_F(TreeInstallSafety, AFileMeetingAFolderOfItsNameGoesNowhere)
+{
+    int n = 270;
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        stage(++n);
+        const QString folder = target + "/tex/latex/urw/Fam/Fam.sty";
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(folder) + "/kept", "kept");
+        // The failed copy shows its output in the text window.
+        ui.forgetModalHandlers();
+        ui.onModal([](QDialog* dialog) { dialog->reject(); });
+        EXPECT_FALSE(install(way, work, target));
+        EXPECT_EQ(filesBelow(folder), QStringList{"kept"});
+        EXPECT_EQ(contents(folder + "/kept"), "kept");
     }
 }
 
@@ -342,7 +434,7 @@ TEST_F(TreeInstallSafety, ACopyKilledPartWayLeavesTheOlderFileWhole)
                           QByteArray(3 << 20, 'n'));
         sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(target) + "/" + file,
                           QByteArray(1000, 'o'));
-        ASSERT_TRUE(!way.unpacks || pack(work, target));
+        ASSERT_TRUE(!way.unpacks || pack(work));
         bool installed = true;
         {
             const KilledPastSize limit(1 << 20);

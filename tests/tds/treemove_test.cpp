@@ -22,11 +22,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +85,17 @@ protected:
         EXPECT_EQ(QDir(tree).entryList({"*.zip"}), QStringList({"dvipsupd.zip", "pdftexupd.zip"}));
         for (const char* name : {"pdftexupd.zip", "dvipsupd.zip"})
             EXPECT_EQ(fileContents(tree + "/" + name), QByteArray("the user's own ") + name);
+    }
+    // Every entry below folder, folders too, relative to it, sorted.
+    static QStringList entriesBelow(const QString& folder)
+    {
+        QStringList entries;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << QDir(folder).relativeFilePath(it.next());
+        entries.sort();
+        return entries;
     }
     QStringList workFolders() const
     {
@@ -358,6 +372,76 @@ TEST_F(TreeMoveTest, AFolderThatLeadsOutOfTheTreeRefusesTheMove)
         EXPECT_EQ(filesBelow(Module1::texmflocal), localBefore);
         EXPECT_TRUE(workFolders().isEmpty());
     }
+}
+
+// TEXMFLOCAL holds a folder link that leads out of it, where the moved
+// material goes: the copy, which runs with administrator rights, is refused
+// before anything is written, and what the link leads to stays as it was.
+TEST_F(TreeMoveTest, ASystemMoveWritesThroughNoLinkInTheTarget)
+{
+    const QString var = Module1::texmfvar;
+    const QString local = Module1::texmflocal;
+    fillTree(var, "kwa");
+    const QString outside = sandbox.root() + "/elsewhere/kwa";
+    writeFile(outside + "/kept.tfm");
+    QDir().mkpath(local + "/fonts/tfm/public");
+    ASSERT_TRUE(QFile::link(outside, local + "/fonts/tfm/public/kwa"));
+    const QStringList varBefore = filesBelow(var);
+    RecordingPrivileged privileged(true);
+
+    press(true, true);
+
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(filesBelow(outside), QStringList{"kept.tfm"});
+    EXPECT_EQ(filesBelow(var), varBefore);
+    // The refresh that follows may add its own alerts.
+    ASSERT_GE(ui.texts.size(), 2) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(ui.texts[0], local +
+                               "/fonts/tfm/public/kwa leads out of the tree: nothing was "
+                               "copied into " +
+                               local + ".");
+    EXPECT_TRUE(ui.texts[1].startsWith("The font material could not be copied into " + local))
+        << ui.texts[1].toStdString();
+}
+
+// Under a umask that takes every right from group and others (as sudo passes
+// on a user's 077), and from personal files only their owner may read: what
+// the system move puts into TEXMFLOCAL is everyone's to read, each folder
+// everyone's to enter.
+TEST_F(TreeMoveTest, ASystemMoveLeavesTheMovedTreeReadableByAll)
+{
+    const QString var = Module1::texmfvar;
+    const QString local = Module1::texmflocal;
+    fillTree(var, "kwa", false);
+    for (const QString& entry : entriesBelow(var))
+        ASSERT_EQ(::chmod(QFile::encodeName(var + "/" + entry),
+                          QFileInfo(var + "/" + entry).isDir() ? 0700 : 0600),
+                  0);
+    const QStringList before = entriesBelow(local);
+    RecordingPrivileged privileged(true);
+    {
+        const mode_t old = ::umask(077);
+        press(true, true);
+        ::umask(old);
+    }
+    ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
+    QStringList made;
+    for (const QString& entry : entriesBelow(local)) {
+        if (before.contains(entry))
+            continue;
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(local + "/" + entry), &status), 0);
+        made << entry + " " + QString::number(status.st_mode & 07777, 8);
+    }
+    EXPECT_EQ(
+        made.join('|').toStdString(),
+        QStringList({"fonts 755", "fonts/map 755", "fonts/map/dvips 755", "fonts/map/dvips/kwa 755",
+                     "fonts/map/dvips/kwa/kwa.map 644", "fonts/map/dvips/kwa/kwatt.map 644",
+                     "fonts/tfm 755", "fonts/tfm/public 755", "fonts/tfm/public/kwa 755",
+                     "fonts/tfm/public/kwa/kwar.tfm 644", "tex 755", "tex/latex 755",
+                     "tex/latex/kwa 755", "tex/latex/kwa/t1kwa.fd 644"})
+            .join('|')
+            .toStdString());
 }
 
 // One personal tree inside the other: the source holds the target or lies in

@@ -14,8 +14,9 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     const QString quotedT = "'/home/u/it'\\''s texmf'";
     // The copy and the unpack go into a hidden folder of the target first;
     // then each folder is made there and each file renamed into its place.
+    // The modes of what they make come from no umask.
     const QString incoming = "'/home/u/it'\\''s texmf/.kernwick-incoming'";
-    const QString moveEach = "\\( -type d -exec mkdir -p -- " + quotedT +
+    const QString moveEach = "\\( -type d -exec mkdir -p -m u=rwx,go=rx -- " + quotedT +
                              "/{} \\; -o -exec mv -fT -- {} " + quotedT +
                              "/{} \\; \\) -o -exec false {} + -quit";
     const struct {
@@ -27,13 +28,13 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
              "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 'tmp1234567.zip' "
              "-- *"},
         {unpackCommand(t, w + "/tmp1234567.zip", false),
-         "cd " + quotedT + " && /bin/rm -rf -- " + incoming + " && /bin/mkdir -- " + incoming +
-             " && /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming + " && cd " +
-             incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
-             " && /bin/rm -rf -- " + incoming},
+         "cd " + quotedT + " && /bin/rm -rf -- " + incoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
+             incoming + " && /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming +
+             " && cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " +
+             quotedT + " && /bin/rm -rf -- " + incoming},
         {unpackCommand(t, w + "/tmp1234567.zip", true),
          "cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming +
-             " && /usr/bin/sudo /bin/mkdir -- " + incoming +
+             " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming +
              " && /usr/bin/sudo /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming +
              " && cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
              " && cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
@@ -53,16 +54,16 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
         {emptyFontsCommand(t, false),
          "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts"},
         {copyToTargetCommand(w, t, false),
-         "cd '" + w + "' && /bin/rm -rf -- " + incoming + " && /bin/mkdir -- " + incoming +
-             " && /bin/cp -RP -t " + incoming + " -- * && cd " + incoming +
-             " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+         "cd '" + w + "' && /bin/rm -rf -- " + incoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
+             incoming + " && /bin/cp -RP --preserve=mode -t " + incoming + " -- * && cd " +
+             incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
              " && /bin/rm -rf -- " + incoming},
         {copyToTargetCommand(w, t, true),
          "cd '" + w + "' && /usr/bin/sudo /bin/rm -rf -- " + incoming +
-             " && /usr/bin/sudo /bin/mkdir -- " + incoming + " && /usr/bin/sudo /bin/cp -RP -t " +
-             incoming + " -- * && cd " + incoming +
-             " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
-             " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
+             " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming +
+             " && /usr/bin/sudo /bin/cp -RP --preserve=mode -t " + incoming + " -- * && cd " +
+             incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach + " && cd " +
+             quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.command, c.text);
