@@ -365,3 +365,22 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
 }
+
+// "Explain" names the one file "Apply" records the entries in, as the
+// question before it does, and no other.
+TEST_F(DiffTabs, ExplainNamesTheFileApplyWrites)
+{
+    start();
+    window->PushButton10->click();
+    const QString file = sandbox.texmflocal() + "/web2c/updmap.cfg";
+    EXPECT_EQ(texts(),
+              QStringList({"If you press Apply, then (i) if you have administrative privileges, "
+                           "you will be asked if you wish to save the data to " +
+                           file +
+                           ", for use when updating to the next TeXLive distribution. You will "
+                           "also be asked if the data should be applied to the active "
+                           "updmap.cfg, possibly enabling or disabling one or more Map/MixedMap "
+                           "entries, and calling the appropriate version of "
+                           "updmap/updmap-sys."}));
+    EXPECT_FALSE(texts().join("").contains("updmap-local.cfg"));
+}
