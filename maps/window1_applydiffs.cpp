@@ -1,6 +1,7 @@
 // The "Apply diffs" tab: the saved differences recorded in the local tree's
 // updmap.cfg and applied to the active one.
 #include "core/bprefs.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
@@ -79,6 +80,8 @@ void Window1::PushButton9_Action()
         saveLocalConfig(disable, enable);
     if (!Ui::question(u"Apply these to modify the active updmap.cfg?"_s))
         return;
+    // The refresh tells the competing pairs of the maps enabled here.
+    Module1::noteJobMaps(MapDiffs::entryNames(enable));
     runMapChain(MapDiffs::chainText(BPrefs::intValue(PrefKey::method.name), disable, enable,
                                     MapDiffs::EnableForm::KindEqualsName, false,
                                     Platform::texbin()));
