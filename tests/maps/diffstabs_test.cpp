@@ -384,3 +384,24 @@ TEST_F(DiffTabs, ExplainNamesTheFileApplyWrites)
                            "updmap/updmap-sys."}));
     EXPECT_FALSE(texts().join("").contains("updmap-local.cfg"));
 }
+
+// The refresh after "Save" names the competing pair of a map it enables, and
+// not a pair it left alone.
+TEST_F(DiffTabs, TheRefreshAfterSaveNamesThePairOfTheMapItEnabled)
+{
+    const QString local = sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map";
+    const QString personal =
+        TexSandbox::kpsewhich({"-var-value=TEXMFHOME"}) + "/fonts/map/dvips/kwshared.map";
+    for (const QString& file : {local, personal, sandbox.texmflocal() + "/fonts/map/a/kwtwo.map",
+                                sandbox.texmflocal() + "/fonts/map/b/kwtwo.map"})
+        writeFile(file, "% map\n");
+    start();
+    BPrefs::setValue("method", 1);
+    window->TextArea2->setPlainText("Map kwshared.map");
+    ui.texts.clear();
+
+    window->PushButton3->click();
+
+    EXPECT_EQ(texts(), QStringList({kSent, "Alert!! Found competing .map files: \n" + personal +
+                                               "\n" + local}));
+}
