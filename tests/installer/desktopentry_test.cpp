@@ -1,6 +1,6 @@
 // The desktop entry that puts the installed program into the desktop's menu:
-// written whole, or its failure returned, also when only the final commit
-// fails (a full disk takes the buffered text then).
+// written whole, or its failure returned, also when the disk fills only as
+// the buffered text is written out at the end.
 #include "installer/desktopentry.h"
 #include "tests/kit/filesizelimit.h"
 
