@@ -10,6 +10,7 @@
 #include "core/init.h"
 #include "core/joblog.h"
 #include "core/maintenance.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/programhooks.h"
 #include "fontnames/adobeafmwin.h"
@@ -85,6 +86,8 @@ class App* App()
 
 void App::Event_Open()
 {
+    // The start-up scan tells every competing pair of map files.
+    Module1::scannedMaps.clear();
     Module1::init();
 }
 

@@ -4,11 +4,14 @@
 #include "core/scancommands.h"
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -30,22 +33,46 @@ QString pathOf(const QString& fileName, const Runner& runner)
     return path;
 }
 
+// The name of the batch lookup's mark. It is fixed, in a folder of its own:
+// kpsewhich takes a name ending in "pk" or "gf" for a bitmap font and does not
+// find it, as a random name would end now and then.
+const QString kMarkName = u"mark.tex"_s;
+
+// Whether kpsewhich takes path as it is: it expands "$" (variables) and a
+// leading "~" in the names it is asked, so only these characters are safe.
+bool plainPath(const QString& path)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(u"[A-Za-z0-9/._+-]+"_s));
+    return plain.match(path).hasMatch();
+}
+
+// An empty folder for the mark whose path kpsewhich takes as it is: in the
+// temporary folder, else in /tmp; none when neither has such a path.
+std::unique_ptr<QTemporaryDir> plainMarkFolder()
+{
+    for (const QString& parent : {QDir::tempPath(), u"/tmp"_s}) {
+        auto folder = std::make_unique<QTemporaryDir>(parent + u"/kernwick-XXXXXX"_s);
+        if (folder->isValid() && plainPath(folder->filePath(kMarkName)))
+            return folder;
+    }
+    return nullptr;
+}
+
 // The paths of many files, the runs made by runner. kpsewhich answers the
 // names in order and prints nothing for a name it does not find, and the file
 // it finds may bear another name than the one asked (an alias from
 // texfonts.map, another case, a folder part left out). So a file of our own,
 // which kpsewhich always finds as it is named, is asked after every name: the
-// line before each of its marks, if any, is the answer to that name.
+// line before each of its marks, if any, is the answer to that name. Without
+// a mark kpsewhich would take as it is, each name is asked alone.
 QHash<QString, QString> pathsOf(const QStringList& fileNames, const Runner& runner)
 {
     QHash<QString, QString> found;
-    // The mark's name is fixed, in a folder of its own: kpsewhich takes a
-    // name ending in "pk" or "gf" for a bitmap font and does not find it, as
-    // a random name would end now and then.
-    const QTemporaryDir markFolder;
-    const QString markPath = markFolder.filePath(u"mark.tex"_s);
+    const std::unique_ptr<QTemporaryDir> markFolder = plainMarkFolder();
+    const QString markPath = markFolder ? markFolder->filePath(kMarkName) : QString();
     QFile mark(markPath);
-    const bool marked = markFolder.isValid() && mark.open(QIODevice::WriteOnly);
+    const bool marked = markFolder && mark.open(QIODevice::WriteOnly);
     QStringList batch;
     QSet<QString> asked;
     for (const QString& name : fileNames) {

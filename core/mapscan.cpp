@@ -45,21 +45,59 @@ void makeFolder(const QString& folder, bool reportFailure)
     createFolders({folder}, reportFailure);
 }
 
-// Lists the map files of one tree and records them in mapdict; a name that is
-// there already raises the competing-map alert and keeps the earlier path.
-void addTreeMaps(QStringList& rows, const QStringList& paths)
+// When a map file last changed, in milliseconds; -1 when it cannot be read.
+qint64 changeStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.metadataChangeTime().toMSecsSinceEpoch() : -1;
+}
+
+// Two map files of one name: the one met later and the one kept.
+struct CompetingPair {
+    QString later;
+    QString kept;
+};
+
+// Lists the map files of one tree and records them in mapdict; a name that
+// is there already makes a competing pair and keeps the earlier path.
+void addTreeMaps(QStringList& rows, const QStringList& paths, QList<CompetingPair>& pairs)
 {
     for (const QString& path : paths) {
         rows << path;
         const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (mapdict.contains(name)) {
-            logs = u"Alert!! Found competing .map files: "_s + lf + path + lf + mapdict.value(name);
-            addtolog();
-            Ui::message(logs);
-        } else {
+        if (mapdict.contains(name))
+            pairs << CompetingPair{path, mapdict.value(name)};
+        else
             mapdict.insert(name, path);
-        }
     }
+}
+
+// Whether the scan before this one saw the file as it is now.
+bool seenBefore(const QString& path, const QHash<QString, qint64>& before,
+                const QHash<QString, qint64>& now)
+{
+    const auto it = before.constFind(path);
+    return it != before.constEnd() && it.value() == now.value(path);
+}
+
+// One alert for the pairs worth telling (see findTreeMaps), also written to
+// the job log; nothing when there are none.
+void reportCompetingMaps(const QList<CompetingPair>& pairs, const QHash<QString, qint64>& before,
+                         const QHash<QString, qint64>& now)
+{
+    QStringList told;
+    for (const CompetingPair& pair : pairs) {
+        const QString name = pair.later.mid(pair.later.lastIndexOf(u'/') + 1);
+        // At start-up nothing was seen before: every pair is told.
+        if (jobMaps.contains(name) || !seenBefore(pair.later, before, now) ||
+            !seenBefore(pair.kept, before, now))
+            told << pair.later + lf + pair.kept;
+    }
+    if (told.isEmpty())
+        return;
+    logs = u"Alert!! Found competing .map files: "_s + lf + told.join(lf + lf);
+    addtolog();
+    Ui::message(logs);
 }
 
 } // namespace
@@ -166,11 +204,12 @@ void findDeprecatedMaps()
 
 void findTreeMaps()
 {
-    addTreeMaps(scan.localMaps, findMaps({texmflocal + u"/fonts/map"_s}, false));
+    QList<CompetingPair> pairs;
+    addTreeMaps(scan.localMaps, findMaps({texmflocal + u"/fonts/map"_s}, false), pairs);
 
     const QString permanentMaps = permanentTree() + u"/fonts/map"_s;
     makeFolder(permanentMaps + u"/dvips"_s, false);
-    addTreeMaps(scan.permanentMaps, findMaps({permanentMaps}, false));
+    addTreeMaps(scan.permanentMaps, findMaps({permanentMaps}, false), pairs);
 
     // The master maps that updmap writes below .../updmap/ are not listed.
     const QString impermanentMaps = texmfvar + u"/fonts/map"_s;
@@ -178,7 +217,22 @@ void findTreeMaps()
     QStringList impermanent = findMaps({impermanentMaps}, false);
     impermanent.removeIf(
         [](const QString& path) { return path.contains(u"/updmap/"_s, Qt::CaseInsensitive); });
-    addTreeMaps(scan.impermanentMaps, impermanent);
+    addTreeMaps(scan.impermanentMaps, impermanent, pairs);
+
+    QHash<QString, qint64> now;
+    for (const QString& path : std::as_const(mapdict))
+        now.insert(path, changeStamp(path));
+    for (const CompetingPair& pair : std::as_const(pairs))
+        now.insert(pair.later, changeStamp(pair.later));
+    reportCompetingMaps(pairs, scannedMaps, now);
+    scannedMaps = now;
+    jobMaps.clear();
+}
+
+void noteJobMaps(const QStringList& names)
+{
+    for (const QString& name : names)
+        jobMaps.insert(name);
 }
 
 } // namespace Module1

@@ -70,7 +70,15 @@ int writeDesktopEntry(const QString& path, const QString& program, const QString
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return errno != 0 ? errno : EIO;
-    file.write(desktopEntry(program, icon).toUtf8());
+    const QByteArray text = desktopEntry(program, icon).toUtf8();
+    // The last buffered write fails only in flush() (a full disk): commit()
+    // alone would put a cut entry in place.
+    errno = 0;
+    if (file.write(text) != text.size() || !file.flush()) {
+        const int error = errno;
+        file.cancelWriting();
+        return error != 0 ? error : EIO;
+    }
     if (!file.commit())
         return errno != 0 ? errno : EIO;
     return 0;

@@ -152,6 +152,8 @@ void Window1::Setupwin()
                          u" It must have been constructed using updmap"_s +
                          (personalMaps ? u"."_s : u"-sys."_s));
     if (Module1::isadmin) {
+        StaticText4->setText(u"• Your account allows administrator access to system areas."_s);
+        CheckBox1->show();
         // Runs the check box's action when this changes its value.
         CheckBox1->setChecked(BPrefs::intValue(PrefKey::useadmin.name) == 1);
     } else {

@@ -203,16 +203,18 @@ void Window1::CreateControls()
                            central),
               {13, 7, 727, 550, LTRB, 4});
     QWidget* setup = TabPanel1->page(0);
-    StaticText4 = b.label(setup, u"• Your account allows administrator access to system areas."_s,
-                          {29, 46, 484, 20, LT, 0});
+    // What the account may do and the TeX Live year are known only once the
+    // start-up scan has run: until the set-up fills them, they show nothing.
+    StaticText4 = b.label(setup, QString(), {29, 46, 484, 20, LT, 0});
     CheckBox1 =
         b.checkBox(setup, u" I wish to exercise my administrator access rights (recommended)"_s,
                    {29, 72, 477, 20, LT, 1});
+    CheckBox1->hide();
     StaticText5 = b.label(setup, kAdminText, {29, 104, 695, 86, LT, 2}, MultiLine);
     StaticText6 = b.label(setup, u"Current TeX setup:"_s, {25, 199, 191, 20, LT, 3}, Bold);
     StaticText9 =
         b.label(setup, u"• Your current installation is TeX Live "_s, {42, 225, 233, 20, LT, 7});
-    StaticText10 = b.label(setup, u"2009"_s, {277, 225, 46, 20, LT, 8});
+    StaticText10 = b.label(setup, QString(), {277, 225, 46, 20, LT, 8});
     StaticText17 =
         b.label(setup, u"Search order within the TeX forest is:"_s, {29, 257, 683, 20, LT, 10});
     Listbox2 =

@@ -161,6 +161,14 @@ QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEnt
     return commands.join(u"&&"_s);
 }
 
+QStringList entryNames(const QList<MapEntry>& entries)
+{
+    QStringList names;
+    for (const MapEntry& entry : entries)
+        names << entry.name;
+    return names;
+}
+
 QStringList areaLines(QString text)
 {
     return text.replace(u'\r', u'\n').split(u'\n');

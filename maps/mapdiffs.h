@@ -32,6 +32,8 @@ struct ParsedEntries {
     QStringList refused;
 };
 ParsedEntries parseMapLines(const QStringList& lines);
+// The map file names of entries, in order.
+QStringList entryNames(const QList<MapEntry>& entries);
 
 // The message naming a refused line.
 QString refusedLineMessage(const QString& line);

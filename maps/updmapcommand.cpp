@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/joblog.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
@@ -170,6 +171,8 @@ void updmap(int argument, const UpdmapHooks& hooks)
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const QStringList& first)
 {
+    // The refresh tells the competing pairs of the maps enabled here.
+    noteJobMaps(maps);
     const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin());
     for (const UpdmapWarning& warning : plan.warnings) {
         Ui::message(warning.message);

@@ -2,6 +2,7 @@
 
 #include "core/bprefs.h"
 #include "core/joblog.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
@@ -222,6 +223,11 @@ void UpdmapWindow::PushButton1_Action()
         Ui::message(Module1::unswitchedMapMessage(name));
     if (plan.commands.isEmpty())
         return;
+    // The refresh tells the competing pairs of the maps enabled here.
+    for (const Module1::MapListRow& row : rows) {
+        if (row.change && !row.enabled)
+            Module1::noteJobMaps({row.name});
+    }
     Module1::runUpdmapCommands(plan.commands.join(u"&&"_s));
     Window1()->Refresh();
     close();

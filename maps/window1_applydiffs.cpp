@@ -1,6 +1,7 @@
 // The "Apply diffs" tab: the saved differences recorded in the local tree's
 // updmap.cfg and applied to the active one.
 #include "core/bprefs.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
@@ -79,6 +80,8 @@ void Window1::PushButton9_Action()
         saveLocalConfig(disable, enable);
     if (!Ui::question(u"Apply these to modify the active updmap.cfg?"_s))
         return;
+    // The refresh tells the competing pairs of the maps enabled here.
+    Module1::noteJobMaps(MapDiffs::entryNames(enable));
     runMapChain(MapDiffs::chainText(BPrefs::intValue(PrefKey::method.name), disable, enable,
                                     MapDiffs::EnableForm::KindEqualsName, false,
                                     Platform::texbin()));
@@ -86,11 +89,12 @@ void Window1::PushButton9_Action()
 
 void Window1::PushButton10_Action()
 {
-    Ui::message(
-        u"If you press Apply, then (i) if you have administrative privileges, you will be asked if "
-        "you wish to save the data to updmap-local.cfg, for use when updating to the next TeXLive "
-        "distribution. You will also be asked if the data should be applied to the active "
-        "updmap.cfg, possibly enabling or disabling one or more Map/MixedMap entries, and calling "
-        "the appropriate version of updmap/updmap-sys.\n\nThe data is recorded in the local tree's "
-        "web2c/updmap.cfg: TeX Live no longer reads updmap-local.cfg."_s);
+    // The local tree's updmap.cfg stands where older releases kept updmap-local.cfg.
+    Ui::message(u"If you press Apply, then (i) if you have administrative privileges, you will be "
+                "asked if you wish to save the data to "_s +
+                localConfigFile() +
+                u", for use when updating to the next TeXLive distribution. You will also be "
+                "asked if the data should be applied to the active updmap.cfg, possibly enabling "
+                "or disabling one or more Map/MixedMap entries, and calling the appropriate "
+                "version of updmap/updmap-sys."_s);
 }

@@ -1,6 +1,7 @@
 // The "updmap diffs" tab: the chosen copy of updmap.cfg against the
 // distribution's, the difference files and "Save".
 #include "core/bprefs.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
@@ -111,9 +112,13 @@ void Window1::PushButton3_Action()
     loaddisenable();
 
     const int method = RadioButton1[1]->isChecked() ? 0 : BPrefs::intValue(PrefKey::method.name);
-    const QString chain = MapDiffs::chainText(
-        method, checkedMapEntries(edited.disable), checkedMapEntries(edited.enable),
-        MapDiffs::EnableForm::KindAndName, updmapcchanged, Platform::texbin());
+    const QList<MapDiffs::MapEntry> disable = checkedMapEntries(edited.disable);
+    const QList<MapDiffs::MapEntry> enable = checkedMapEntries(edited.enable);
+    const QString chain =
+        MapDiffs::chainText(method, disable, enable, MapDiffs::EnableForm::KindAndName,
+                            updmapcchanged, Platform::texbin());
+    // The refresh tells the competing pairs of the maps enabled here.
+    Module1::noteJobMaps(MapDiffs::entryNames(enable));
     if (!updmapcchanged) {
         runMapChain(chain);
         return;

@@ -226,6 +226,12 @@ QString removeFamily(const Request& request)
     input.tree = Module1::texmflocal;
     for (const FoundEntry& entry : resolution.found)
         input.paths << entry.path;
+    // The folders that held them go too once emptied, so that a supplier or a
+    // family the removal leaves without files is no longer listed.
+    QStringList trees;
+    for (const QString& tree : request.trees)
+        trees << QFileInfo(tree).canonicalFilePath();
+    input.emptiedFolders = foldersAbove(trees, input.paths + QStringList{input.mapPath});
     if (!request.mapName.isEmpty() &&
         mapFoundElsewhere(request.mapName, input.paths + QStringList{input.mapPath})) {
         // Another tree has a map file of that name, which TeX reads once this

@@ -65,11 +65,50 @@ QList<Step> removalSteps(const StepsInput& input)
         steps << Step{input.system, prefix + u"/bin/rm -rf -- "_s + shq(path)};
     if (!input.mapPath.isEmpty())
         steps << Step{input.system, prefix + u"/bin/rm -f -- "_s + shq(input.mapPath)};
+    // rmdir removes a folder only when it is empty: one the deletions emptied.
+    for (const QString& folder : input.emptiedFolders)
+        steps << Step{input.system,
+                      prefix + u"/bin/rmdir --ignore-fail-on-non-empty -- "_s + shq(folder)};
     if (input.system)
         steps << Step{true, kSudo + program(input.texbin, "mktexlsr") + u' ' + shq(input.tree)};
     if (input.regenerateAfterRemoval)
         steps << regenerationSteps(input);
     return steps;
+}
+
+QStringList foldersAbove(const QStringList& trees, const QStringList& removed)
+{
+    const auto standard = [](const QString& relative) {
+        const qsizetype depth = relative.count(u'/') + 1;
+        return depth <= 2 || (depth == 3 && (relative.startsWith(u"fonts/map/"_s) ||
+                                             relative.startsWith(u"fonts/enc/"_s)));
+    };
+    const auto inRemoved = [&removed](const QString& folder) {
+        return std::any_of(removed.begin(), removed.end(), [&folder](const QString& path) {
+            return !path.isEmpty() && Module1::pathIsUnder(folder, path);
+        });
+    };
+    QStringList folders;
+    for (const QString& tree : trees) {
+        if (tree.isEmpty() || tree == u"/"_s)
+            continue;
+        for (const QString& path : removed) {
+            if (path.isEmpty() || !Module1::pathIsUnder(path, tree))
+                continue;
+            // Up from the path's folder, strictly inside the tree.
+            QString folder = path.left(path.lastIndexOf(u'/'));
+            while (folder.size() > tree.size() && Module1::pathIsUnder(folder, tree) &&
+                   !standard(folder.mid(tree.size() + 1))) {
+                if (!inRemoved(folder) && !folders.contains(folder))
+                    folders << folder;
+                folder = folder.left(folder.lastIndexOf(u'/'));
+            }
+        }
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.count(u'/') > b.count(u'/');
+    });
+    return folders;
 }
 
 ConfigEdit withoutMapLines(const QByteArray& config, const QString& mapName)

@@ -33,6 +33,8 @@ struct StepsInput {
     // The map stays, found in another tree: the maps are regenerated once the
     // removed copy is gone (and ls-R rebuilt), so that they take the other.
     bool regenerateAfterRemoval = false;
+    // Folders removed when the deletions leave them empty, in this order.
+    QStringList emptiedFolders;
 };
 
 // In order: disabling the map in the system configuration, or in the user's
@@ -40,9 +42,18 @@ struct StepsInput {
 // maps by method (0 updmap-user with the user's rights, 1 "sudo -H updmap-sys",
 // 2 "sudo updmap-sys", others nothing) and the user's own with updmap-user
 // when asked and the method has not, deleting the folders and the map file
-// (privileged for the system), and mktexlsr of the tree for the system; the
-// regeneration comes last instead when it is to follow the removal.
+// (privileged for the system), removing the emptied folders that held them,
+// and mktexlsr of the tree for the system; the regeneration comes last
+// instead when it is to follow the removal.
 QList<Step> removalSteps(const StepsInput& input);
+
+// The folders that held the removed paths, inside the trees (resolved paths),
+// that the removal may leave empty: each folder above a removed path up to
+// its tree's standard folders, which stay (those one or two levels down, such
+// as "fonts" and "fonts/tfm", and a driver's folder in "fonts/map" or
+// "fonts/enc"). Folders inside a removed path, or in none of the trees, are
+// left out. Deepest first, so that a folder comes after every folder inside it.
+QStringList foldersAbove(const QStringList& trees, const QStringList& removed);
 
 // The result of taking a map's lines out of an updmap.cfg.
 struct ConfigEdit {

@@ -480,6 +480,7 @@ const Builder kBuilders[] = {
          QFile::remove(item);
          writeFile(item + "/f.tfm");
          writeFile(item + ".map");
+         ASSERT_TRUE(QDir().mkpath(item + ".d"));
          // A system removal by "sudo updmap-sys", then one that disables the
          // map for the user alone.
          FontRemoval::StepsInput input;
@@ -492,6 +493,7 @@ const Builder kBuilders[] = {
          input.paths = {item};
          input.mapPath = item + ".map";
          input.tree = folder;
+         input.emptiedFolders = {item + ".d"};
          QStringList privileged;
          for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
              privileged << step.command;
@@ -504,11 +506,13 @@ const Builder kBuilders[] = {
          input.disableForUser = true;
          input.paths.clear();
          input.mapPath.clear();
+         input.emptiedFolders.clear();
          for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
              doShell(step.command);
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_FALSE(QFileInfo::exists(item));
          EXPECT_FALSE(QFileInfo::exists(item + ".map"));
+         EXPECT_FALSE(QFileInfo::exists(item + ".d"));
          EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
          QFile written(folder + "/args");
          ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -272,6 +272,33 @@ TEST(KpsewhichFiles, ANameEndingLikeABitmapFontIsNotFoundAsItIs)
     EXPECT_EQ(kpsewhichFile(folder + "/mark.tex"), folder + "/mark.tex");
 }
 
+// kpsewhich expands "$" in the names it is asked, the mark's path among them:
+// with a temporary folder whose path holds one, the batch still answers every
+// name as a run by itself does, and leaves nothing behind there.
+TEST(KpsewhichFiles, ATemporaryFolderWhosePathKpsewhichWouldExpand)
+{
+    TexSandbox sandbox(false);
+    const QByteArray before = qgetenv("TMPDIR");
+    const QStringList names{"cmr10.tfm", "no-such-kernwick.tfm", "circle10.tfm", "article.cls"};
+    QHash<QString, QString> expected;
+    for (const QString& name : names) {
+        if (const QString path = kpsewhichFile(name); !path.isEmpty())
+            expected.insert(name, path);
+    }
+    ASSERT_EQ(expected.size(), 3);
+    for (const char* folder : {"tmp$HOME", "tmp${TEXMFLOCAL}", "with blank $x", "~tilde"}) {
+        const QString tmp = sandbox.root() + "/temp/" + folder;
+        ASSERT_TRUE(QDir().mkpath(tmp)) << folder;
+        qputenv("TMPDIR", tmp.toLocal8Bit());
+        EXPECT_EQ(kpsewhichFiles(names), expected) << folder;
+        EXPECT_TRUE(entries(tmp).isEmpty()) << folder;
+    }
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+}
+
 TEST(StripSudo, RemovesSudoAndAFollowingH)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/init.h"
+#include "core/mapscan.h"
 #include "core/module1.h"
 #include "core/personaltrees.h"
 #include "core/scancommands.h"
@@ -285,23 +286,115 @@ TEST_F(StartupScan, MapFilesOfTheTrees)
     }
 }
 
+// The refresh says again what is still so (map files in deprecated places);
+// of the competing maps, only what the job brought (below).
 TEST_F(StartupScan, RefreshCycleRebuildsTheSameWindowAndRepeatsTheMessages)
 {
     writeFile(sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map", kMapText);
     writeFile(home() + "/fonts/map/dvips/kwshared.map", kMapText);
+    writeFile(home() + "/dvips/kwold.map", kMapText);
     startAndSetUp();
     const QStringList rows = allRows();
     const QStringList messages = ui.texts;
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 2);
     Window1()->TabPanel1->setValue(3);
 
     Window1()->Refresh();
 
     EXPECT_EQ(allRows(), rows);
-    EXPECT_EQ(ui.texts, messages + messages);
+    EXPECT_EQ(ui.texts, messages + messages.first(1));
     EXPECT_EQ(Window1()->TabPanel1->value(), 3);
     EXPECT_EQ(ui.modalTitles, QStringList{"Preferences"}); // not again
     EXPECT_FALSE(App()->quitRequested());
+}
+
+// Competing map files come in one alert that lists the pairs: at start-up
+// every pair, after a job only the pairs that hold a map the job brought (a
+// file new or changed since) or enabled; the job log gets the same text.
+TEST_F(StartupScan, CompetingMapsComeInOneAlertForThePairsOfTheJob)
+{
+    const QString mapFolder = "/fonts/map/dvips/";
+    const QString twiceA = sandbox.texmflocal() + mapFolder + "a/kwtwice.map";
+    const QString twiceB = sandbox.texmflocal() + mapFolder + "b/kwtwice.map";
+    const QString shared = sandbox.texmflocal() + mapFolder + "kw/kwshared.map";
+    const QString sharedCopy = home() + mapFolder + "kwshared.map";
+    const QString later = sandbox.texmflocal() + mapFolder + "kw/kwlater.map";
+    for (const QString& file : {twiceA, twiceB, shared, sharedCopy, later})
+        writeFile(file, kMapText);
+    const QString alert = "Alert!! Found competing .map files: \n";
+
+    startAndSetUp();
+    EXPECT_EQ(ui.texts,
+              QStringList({alert + twiceB + "\n" + twiceA + "\n\n" + sharedCopy + "\n" + shared}));
+    EXPECT_EQ(Module1::logs, ui.texts.value(0));
+
+    // A job that touched none of them: no alert.
+    ui.texts.clear();
+    Window1()->Refresh();
+    EXPECT_EQ(ui.texts, QStringList());
+
+    // A job brings a map whose name the local tree has: that pair alone.
+    const QString laterCopy = var() + mapFolder + "kwlater.map";
+    writeFile(laterCopy, kMapText);
+    Window1()->Refresh();
+    EXPECT_EQ(ui.texts, QStringList({alert + laterCopy + "\n" + later}));
+
+    // A job enables a map of a pair: that pair alone, and only after that job.
+    ui.texts.clear();
+    Module1::noteJobMaps({"kwtwice.map", "lm.map"});
+    Window1()->Refresh();
+    EXPECT_EQ(ui.texts, QStringList({alert + twiceB + "\n" + twiceA}));
+    ui.texts.clear();
+    Window1()->Refresh();
+    EXPECT_EQ(ui.texts, QStringList());
+
+    // The next start tells every pair again.
+    resetApplication();
+    startAndSetUp();
+    EXPECT_EQ(ui.texts.value(0), alert + twiceB + "\n" + twiceA + "\n\n" + sharedCopy + "\n" +
+                                     shared + "\n\n" + laterCopy + "\n" + later);
+}
+
+// Behind the scan's first alert the "Current Setup" tab guesses nothing: what
+// the account may do and the TeX Live year show once they are known.
+TEST(StartupDisplay, CurrentSetupShowsNoValueBeforeTheScanFoundIt)
+{
+    resetApplication();
+    {
+        TexSandbox sandbox;
+        RecordingPrivileged privileged;
+        RecordingDesktop desktop;
+        // Records what the tab shows at each message.
+        struct LookingUi : ScriptedUi {
+            QStringList seen;
+            void message(const QString& text) override
+            {
+                ScriptedUi::message(text);
+                if (!mainWindowExists())
+                    return;
+                const class Window1* w = Window1();
+                seen << w->StaticText4->text() + " | " + w->StaticText10->text() + " | " +
+                            (w->CheckBox1->isHidden() ? "no box" : "box");
+            }
+        } ui;
+        writeFile(sandbox.texmflocal() + "/fonts/map/dvips/a/kwtwice.map", kMapText);
+        writeFile(sandbox.texmflocal() + "/fonts/map/dvips/b/kwtwice.map", kMapText);
+        ui.onModal([](QDialog* dialog) { dialog->reject(); });
+        _Startup();
+        ASSERT_FALSE(App()->quitRequested()) << ui.texts.join("\n").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Window1()->activated; }));
+
+        ASSERT_TRUE(ui.texts.value(0).startsWith("Alert!! Found competing .map files"));
+        EXPECT_EQ(ui.seen.value(0), " |  | no box");
+        const class Window1* w = Window1();
+        EXPECT_EQ(w->StaticText4->text(),
+                  Module1::isadmin ? "• Your account allows administrator access to system areas."
+                                   : "• You do NOT have administrator access to system areas.");
+        EXPECT_EQ(w->CheckBox1->isHidden(), !Module1::isadmin);
+        EXPECT_FALSE(Module1::texliveyear.isEmpty());
+        EXPECT_EQ(w->StaticText10->text(), Module1::texliveyear);
+        resetApplication();
+    }
 }
 
 TEST_F(StartupScan, ActiveMapInTheImpermanentTreeAndANewerSystemCopy)

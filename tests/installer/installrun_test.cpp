@@ -464,3 +464,38 @@ TEST_F(InstallRunTest, TemporariesLeftByAnEndedRunAreCleared)
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_EQ(contents(other), "mine");
 }
+
+// The desktop entry replaces an older one only by a rename, which a folder
+// that keeps its names (append-only; a read-only folder does not stop root)
+// refuses: the run says the entry failed, ends with a non-zero code, and the
+// older entry stays as it was.
+TEST_F(InstallRunTest, ADesktopEntryThatCannotTakeItsPlaceIsNamedAmongTheFailures)
+{
+    const QString folder = QDir(prefix).filePath(u"share/applications"_s);
+    const QString entry = QDir(folder).filePath(u"kernwick.desktop"_s);
+    writeText(entry, "older");
+    const auto chattr = [&folder](const char* flag) {
+        QProcess process;
+        process.start(u"chattr"_s, {QString::fromLatin1(flag), folder});
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    if (!chattr("+a"))
+        GTEST_SKIP() << "no append-only folders here";
+    const Result result = run();
+    chattr("-a");
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name != u"kernwick.desktop"_s)
+            QFile::remove(QDir(folder).filePath(name));
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.err.contains(u"Installation finished"_s)) << qPrintable(result.err);
+    const QString failure = u"Error copying kernwick.desktop to "_s + folder + u": errorcode="_s;
+    const QString last =
+        result.err.mid(result.err.indexOf(u"The installation is incomplete: a step failed.\n"_s));
+    EXPECT_TRUE(last.startsWith(u"The installation is incomplete"_s)) << qPrintable(result.err);
+    EXPECT_TRUE(last.contains(u'\n' + failure)) << qPrintable(result.err);
+    EXPECT_FALSE(last.contains(failure + u"0 "_s)) << qPrintable(result.err);
+    EXPECT_FALSE(log().contains(u"Copied kernwick.desktop"_s)) << qPrintable(log());
+    EXPECT_EQ(contents(entry), "older");
+}

@@ -303,6 +303,7 @@ TEST_F(Window1Setup, ClearitemsEmptiesTheListsOnly)
     window->Listbox7->addRow("/dropped/font.pfb");
     window->TextArea1->setPlainText("p pazo.map");
     window->StaticText11->hide();
+    window->StaticText10->setText("2022");
 
     window->Clearitems();
     for (ListBox* list : lists)
@@ -312,7 +313,7 @@ TEST_F(Window1Setup, ClearitemsEmptiesTheListsOnly)
     EXPECT_EQ(window->Listbox7->rowCount(), 1);
     EXPECT_EQ(window->TextArea1->toPlainText(), "p pazo.map");
     EXPECT_TRUE(window->StaticText11->isHidden());
-    EXPECT_EQ(window->StaticText10->text(), "2009");
+    EXPECT_EQ(window->StaticText10->text(), "2022");
 }
 
 TEST_F(Window1Setup, ClosesOnlyForTheQuit)

@@ -365,3 +365,43 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
 }
+
+// "Explain" names the one file "Apply" records the entries in, as the
+// question before it does, and no other.
+TEST_F(DiffTabs, ExplainNamesTheFileApplyWrites)
+{
+    start();
+    window->PushButton10->click();
+    const QString file = sandbox.texmflocal() + "/web2c/updmap.cfg";
+    EXPECT_EQ(texts(),
+              QStringList({"If you press Apply, then (i) if you have administrative privileges, "
+                           "you will be asked if you wish to save the data to " +
+                           file +
+                           ", for use when updating to the next TeXLive distribution. You will "
+                           "also be asked if the data should be applied to the active "
+                           "updmap.cfg, possibly enabling or disabling one or more Map/MixedMap "
+                           "entries, and calling the appropriate version of "
+                           "updmap/updmap-sys."}));
+    EXPECT_FALSE(texts().join("").contains("updmap-local.cfg"));
+}
+
+// The refresh after "Save" names the competing pair of a map it enables, and
+// not a pair it left alone.
+TEST_F(DiffTabs, TheRefreshAfterSaveNamesThePairOfTheMapItEnabled)
+{
+    const QString local = sandbox.texmflocal() + "/fonts/map/dvips/kw/kwshared.map";
+    const QString personal =
+        TexSandbox::kpsewhich({"-var-value=TEXMFHOME"}) + "/fonts/map/dvips/kwshared.map";
+    for (const QString& file : {local, personal, sandbox.texmflocal() + "/fonts/map/a/kwtwo.map",
+                                sandbox.texmflocal() + "/fonts/map/b/kwtwo.map"})
+        writeFile(file, "% map\n");
+    start();
+    BPrefs::setValue("method", 1);
+    window->TextArea2->setPlainText("Map kwshared.map");
+    ui.texts.clear();
+
+    window->PushButton3->click();
+
+    EXPECT_EQ(texts(), QStringList({kSent, "Alert!! Found competing .map files: \n" + personal +
+                                               "\n" + local}));
+}

@@ -296,6 +296,10 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
           "fonts/afm/kwurw/kwsys", "tex/latex/kwurw/kwsys"})
         lines << "/bin/rm -rf -- '" + tree + "/" + entry + "'";
     lines << "/bin/rm -f -- '" + tree + "/" + sys.mapFile() + "'";
+    // The folders that held them, deepest first: the neighbour keeps them.
+    for (const char* folder : {"fonts/map/dvips/kwurw", "fonts/tfm/kwurw", "fonts/vf/kwurw",
+                               "fonts/type1/kwurw", "fonts/afm/kwurw", "tex/latex/kwurw"})
+        lines << "/bin/rmdir --ignore-fail-on-non-empty -- '" + tree + "/" + folder + "'";
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
@@ -311,6 +315,53 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     const QString systemMaps = run("updmap-sys", {"--listmaps"});
     EXPECT_TRUE(systemMaps.contains("Map\tkwsys.map\tdisabled")) << systemMaps.toStdString();
     EXPECT_TRUE(systemMaps.contains("Map\tkwnbr.map\tenabled")) << systemMaps.toStdString();
+}
+
+// The last family of a supplier: the folders the removal emptied go, up to the
+// tree's standard folders, so that the supplier is no longer listed; folders
+// it did not empty stay, an empty one of another supplier among them. The
+// same from the system tree, where the emptied folders go with administrator
+// rights before ls-R is made again.
+TEST_F(FamilyRemoval, TheFoldersARemovalEmptiesGoWithIt)
+{
+    for (const bool system : {false, true}) {
+        SCOPED_TRACE(system ? "system" : "personal");
+        const QString tree = system ? local() : home();
+        const UrwFamily lone{tree, "kwlone", "kwonly", "kwon"};
+        const UrwFamily other{tree, "kwother", "kwstay", "kwst"};
+        for (const UrwFamily& family : {lone, other}) {
+            family.install();
+            family.installMap();
+        }
+        lone.write("doc/fonts/kwlone/README", "kept: not the family's\n");
+        ASSERT_TRUE(QDir().mkpath(tree + "/fonts/type1/kwempty"));
+        if (system)
+            run("mktexlsr", {local()});
+        const QStringList before = contentsOf(tree);
+
+        RecordingPrivileged privileged(true);
+        class UninstallFontWin* w = open(true, system, 2);
+        w->CheckBox1->setChecked(false);
+        choose(w->PopupMenu1, "kwlone");
+        choose(w->PopupMenu2, "kwonly"); // one map file: the removal runs at once
+        EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete))
+            << w->TextArea1->toPlainText().toStdString();
+        EXPECT_EQ(privileged.calls.isEmpty(), !system);
+
+        QStringList expected;
+        for (const QString& entry : before) {
+            if (!entry.contains("kwlone") || entry.startsWith("doc/"))
+                expected << entry;
+        }
+        QStringList after = contentsOf(tree);
+        after.removeAll("ls-R");
+        expected.removeAll("ls-R");
+        EXPECT_EQ(after, expected);
+        for (const char* standard : {"fonts/tfm", "fonts/map/dvips", "tex/latex", "fonts/afm"})
+            EXPECT_TRUE(QFileInfo(tree + "/" + standard).isDir()) << standard;
+        EXPECT_EQ(w->getsuppliers(tree), QStringList({"kwother"}));
+        resetApplication();
+    }
 }
 
 // A privileged line that fails ends the hand-over there, and the closing text

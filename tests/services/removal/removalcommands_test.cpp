@@ -86,11 +86,91 @@ TEST(RemovalSteps, ByLocationMethodAndMap)
          {{false, "/bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
           {false, "/bin/rm -f -- '/h/kwpal.map'"},
           {false, "'/usr/bin/updmap-user'"}}},
+        {"system: the emptied folders go after the deletions, before the ls-R rebuild",
+         {true,
+          2,
+          kBin,
+          "",
+          false,
+          false,
+          false,
+          one,
+          "",
+          "/t",
+          false,
+          false,
+          {"/t/fonts/tfm/urw", "/t/tex/latex/it's"}},
+         {{true, "/usr/bin/sudo /bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
+          {true, "/usr/bin/sudo /bin/rmdir --ignore-fail-on-non-empty -- '/t/fonts/tfm/urw'"},
+          {true, "/usr/bin/sudo /bin/rmdir --ignore-fail-on-non-empty -- '/t/tex/latex/it'\\''s'"},
+          {true, "/usr/bin/sudo '/usr/bin/mktexlsr' '/t'"}}},
+        {"personal: with the user's rights, before the user's maps are made again",
+         {false,
+          1,
+          kBin,
+          "kwpal.map",
+          false,
+          false,
+          false,
+          one,
+          "/h/kwpal.map",
+          "/t",
+          true,
+          true,
+          {"/t/fonts/tfm/urw"}},
+         {{false, "/bin/rm -rf -- '/t/fonts/tfm/urw/kw pal'"},
+          {false, "/bin/rm -f -- '/h/kwpal.map'"},
+          {false, "/bin/rmdir --ignore-fail-on-non-empty -- '/t/fonts/tfm/urw'"},
+          {false, "'/usr/bin/updmap-user'"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QList<Step> steps = removalSteps(c.input);
         EXPECT_EQ(steps, c.steps) << show(steps);
+    }
+}
+
+// The folders above the removed paths that may be left empty: up to the
+// tree's standard folders, never the tree or a folder outside it, never one
+// inside a removed path; each once, deepest first.
+TEST(RemovalSteps, FoldersAboveTheRemovedPaths)
+{
+    const struct {
+        const char* what;
+        QStringList trees;
+        QStringList removed;
+        QStringList folders;
+    } cases[] = {
+        {"a family's folders and its map",
+         {"/t"},
+         {"/t/fonts/tfm/urw/pal", "/t/tex/latex/urw/pal", "/t/fonts/map/dvips/urw/pal.map",
+          "/t/fonts/vf/urw/pal"},
+         {"/t/fonts/map/dvips/urw", "/t/fonts/tfm/urw", "/t/tex/latex/urw", "/t/fonts/vf/urw"}},
+        {"deeper folders first, each once",
+         {"/t"},
+         {"/t/fonts/type1/urw/a/b/pal", "/t/fonts/type1/urw/x"},
+         {"/t/fonts/type1/urw/a/b", "/t/fonts/type1/urw/a", "/t/fonts/type1/urw"}},
+        {"standard folders stay: two levels down, a driver's map or encoding folder",
+         {"/t"},
+         {"/t/fonts/tfm/pal", "/t/tex/latex/pal", "/t/fonts/map/dvips/pal.map",
+          "/t/fonts/enc/pdftex/x.enc", "/t/fonts/pal.map", "/t/README"},
+         {}},
+        {"a folder inside a removed path, or that path itself, is not listed",
+         {"/t"},
+         {"/t/tex/latex/pub/pub", "/t/tex/latex/pub"},
+         {}},
+        {"outside every tree, in a tree's name's neighbour, or no tree",
+         {"/t", "", "/"},
+         {"/elsewhere/fonts/tfm/urw/pal", "/tt/fonts/tfm/urw/pal", "", "/t"},
+         {}},
+        {"two trees, each with its own standard folders",
+         {"/v", "/h"},
+         {"/h/fonts/tfm/urw/pal", "/v/fonts/tfm/urw/pal"},
+         {"/v/fonts/tfm/urw", "/h/fonts/tfm/urw"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(foldersAbove(c.trees, c.removed), c.folders);
     }
 }
 
