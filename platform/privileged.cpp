@@ -334,7 +334,11 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
     // A watcher beside the commands ends them, with the wrapper's whole
     // process group, once the user's stop marker appears: the program cannot
     // signal commands that run as root. It goes with the wrapper.
-    return u"( trap '' TERM\n"
+    // What the commands make in a system tree is readable by every user,
+    // whatever umask sudo or pkexec passed on (updmap-sys and mktexlsr make
+    // their files with it).
+    return u"umask 022\n"
+           "( trap '' TERM\n"
            "  while kill -0 $$ 2>/dev/null; do\n"
            "    if [ -e %3 ]; then\n"
            "      kill -TERM 0\n"
@@ -384,7 +388,8 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
 {
     const QString marker = shq(markerPath);
     const QString partial = shq(markerPath + u".part"_s);
-    QString wrapper = u"echo $$ > %1\n"_s.arg(shq(startedPath));
+    // As in the status wrapper: what the commands make is readable by all.
+    QString wrapper = u"umask 022\necho $$ > %1\n"_s.arg(shq(startedPath));
     // The status appears whole, and only the first one counts. Closing the
     // window (a hang-up to the wrapper alone), breaking off, or the program's
     // Stop ends the commands at once, not when they have finished: the

@@ -283,6 +283,31 @@ TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
     EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
 }
 
+// sudo and pkexec pass the user's umask on: under 077 updmap-sys and
+// mktexlsr would make files in a system tree that no other user can read.
+// Both wrappers run their commands under 022, whatever they were given.
+TEST(RunHandOver, BothWrappersMakeFilesReadableByAllUnderARestrictiveUmask)
+{
+    QTemporaryDir work;
+    const QString script = work.filePath("commands.sh");
+    TerminalRun::write(
+        script, Platform::privilegedScript(
+                    "mkdir made && touch made/file && stat -c %a made made/file", "/home/ann"));
+    const QString marker = work.filePath("status");
+    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+    TerminalRun::write(work.filePath("terminal.sh"),
+                       Platform::terminalWrapper(script, marker + "2", work.filePath("started")));
+    for (const char* wrapper : {"run.sh", "terminal.sh"}) {
+        SCOPED_TRACE(wrapper);
+        QDir(work.filePath("made")).removeRecursively();
+        const auto result =
+            Platform::runShell(QString("umask 077 && cd %1 && /bin/sh %2")
+                                   .arg(shq(work.path()), shq(work.filePath(wrapper))));
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_TRUE(result.output.contains("755\n644\n")) << result.output.toStdString();
+    }
+}
+
 TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
 {
     FakeTerminal terminal;
