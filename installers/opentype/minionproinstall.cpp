@@ -51,8 +51,13 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 bool MinionProInstall::run()
 {
     const Platform::BusyRuns busy(u"Install"_s);
-    if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
-        !convertFonts())
+    if (!makeWorkFolder() || !acceptInstalledFiles())
+        return false;
+    if (!chooseFolder()) {
+        discardWorkFolder();
+        return false;
+    }
+    if (!copyFonts() || !convertFonts())
         return false;
     probeScriptL();
     if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
@@ -103,6 +108,14 @@ bool MinionProInstall::makeWorkFolder()
         return false;
     }
     return true;
+}
+
+void MinionProInstall::discardWorkFolder()
+{
+    // Only the log lies in it yet; a folder that holds anything else stays.
+    m_log.close();
+    QFile::remove(m_log.fileName());
+    QDir().rmdir(m_work);
 }
 
 bool MinionProInstall::acceptInstalledFiles()
