@@ -2,8 +2,9 @@
 // version, where the dialog starts), and whole runs on free stand-ins renamed
 // MinionPro-*.otf against archives served on the loopback address: the
 // personal and the local tree, the script-l archive, and the failures that
-// stop a run (a missing archive, a member that climbs out, a cancelled
-// dialog, fonts already installed, no regular font).
+// stop a run (a missing archive, one past the unpacking limit or cut short, a
+// member that climbs out, a cancelled dialog, which leaves no work folder,
+// fonts already installed, no regular font).
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "installers/opentype/minionproinstall.h"

@@ -1,7 +1,9 @@
 // One whole pass through the OpenType installer window on a Latin Modern
 // font, as a user takes it: drop, "Prepare", "Run otfinst" (the real scripts
 // with the real otftotfm), "Install" into TEXMFHOME, "updmap" with the real
-// updmap-user, and "Test", whose sheet embeds the installed font.
+// updmap-user, and "Test", whose sheet embeds the installed font. Families
+// pieced together from Latin Modern and URW faces, some with old-style
+// figures and some without, go on to a document that uses the package.
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/shell.h"
