@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +96,11 @@ bool MinionProInstall::fail(const QString& text)
 
 bool MinionProInstall::makeWorkFolder()
 {
+    // The Documents folder is made when missing; a cancelled run takes it back.
+    const QString missing =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
+    if (!QFileInfo(missing).isDir())
+        m_madeDocuments = missing;
     const QString documents = Platform::documentsFolder();
     m_work = Platform::makeWorkFolder(documents);
     if (m_work.isEmpty()) {
@@ -116,6 +122,8 @@ void MinionProInstall::discardWorkFolder()
     m_log.close();
     QFile::remove(m_log.fileName());
     QDir().rmdir(m_work);
+    if (!m_madeDocuments.isEmpty())
+        QDir().rmdir(m_madeDocuments);
 }
 
 bool MinionProInstall::acceptInstalledFiles()

@@ -449,9 +449,9 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
 }
 
 // A cancelled folder dialog ends the run quietly and takes back what the run
-// made: its log and its work folder; nothing else in the Documents folder
-// goes. Answering No to the question about installed files keeps the log
-// that the message names.
+// made: its log, its work folder and a Documents folder it had to make;
+// nothing else in the Documents folder goes. Answering No to the question about installed files
+// keeps the log that the message names.
 TEST_F(MinionProTest, ACancelledDialogLeavesNoWorkFolderBehind)
 {
     writeFile(sandbox.documents() + "/tmp1234567/kept.txt");
@@ -464,6 +464,14 @@ TEST_F(MinionProTest, ACancelledDialogLeavesNoWorkFolderBehind)
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_EQ(treeListing(sandbox.root()), before);
     EXPECT_TRUE(server.requests.isEmpty());
+
+    // A Documents folder that the run made for its work folder goes too.
+    ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
+    const QStringList withoutDocuments = treeListing(sandbox.root());
+    ui.answerPath("");
+    EXPECT_FALSE(install());
+    EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
+    EXPECT_EQ(treeListing(sandbox.root()), withoutDocuments);
 
     writeFile(Module1::texmfhome + "/fonts/type1/adobe/MinionPro/minionpro-x.pfb");
     ui.answerNo();
