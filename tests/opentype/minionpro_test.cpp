@@ -450,8 +450,8 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
 
 // A cancelled folder dialog ends the run quietly and takes back what the run
 // made: its log, its work folder and a Documents folder it had to make;
-// nothing else in the Documents folder goes. Answering No to the question about installed files
-// keeps the log that the message names.
+// nothing else in the Documents folder goes. Answering No to the question
+// about installed files keeps the log that the message names.
 TEST_F(MinionProTest, ACancelledDialogLeavesNoWorkFolderBehind)
 {
     writeFile(sandbox.documents() + "/tmp1234567/kept.txt");
