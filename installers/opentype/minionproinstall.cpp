@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +52,13 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 bool MinionProInstall::run()
 {
     const Platform::BusyRuns busy(u"Install"_s);
-    if (!makeWorkFolder() || !acceptInstalledFiles() || !chooseFolder() || !copyFonts() ||
-        !convertFonts())
+    if (!makeWorkFolder() || !acceptInstalledFiles())
+        return false;
+    if (!chooseFolder()) {
+        discardWorkFolder();
+        return false;
+    }
+    if (!copyFonts() || !convertFonts())
         return false;
     probeScriptL();
     if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
@@ -90,6 +96,11 @@ bool MinionProInstall::fail(const QString& text)
 
 bool MinionProInstall::makeWorkFolder()
 {
+    // The Documents folder is made when missing; a cancelled run takes it back.
+    const QString missing =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
+    if (!QFileInfo(missing).isDir())
+        m_madeDocuments = missing;
     const QString documents = Platform::documentsFolder();
     m_work = Platform::makeWorkFolder(documents);
     if (m_work.isEmpty()) {
@@ -103,6 +114,16 @@ bool MinionProInstall::makeWorkFolder()
         return false;
     }
     return true;
+}
+
+void MinionProInstall::discardWorkFolder()
+{
+    // Only the log lies in it yet; a folder that holds anything else stays.
+    m_log.close();
+    QFile::remove(m_log.fileName());
+    QDir().rmdir(m_work);
+    if (!m_madeDocuments.isEmpty())
+        QDir().rmdir(m_madeDocuments);
 }
 
 bool MinionProInstall::acceptInstalledFiles()

@@ -47,8 +47,12 @@ private:
     // MinionPro files in the TeX trees already: the user says whether to go on.
     bool acceptInstalledFiles();
     // The folder of the user's fonts, the dialog starting where the regular
-    // font was found.
+    // font was found. False when the user cancelled the dialog.
     bool chooseFolder();
+    // After a cancelled dialog: the log and the work folder, which hold
+    // nothing else yet, are removed, and the Documents folder when the run
+    // made it and it stands empty.
+    void discardWorkFolder();
     // The family's fonts copied into the work folder.
     bool copyFonts();
     // Each font made Type 1 with its dotless-j companion.
@@ -81,6 +85,7 @@ private:
 
     Module1::UpdmapHooks m_hooks;
     QString m_work;
+    QString m_madeDocuments; // the Documents folder when this run made it
     QString m_tds;
     QFile m_log;
     QString m_fontFolder;

@@ -58,6 +58,28 @@ bool isFolder(const QString& path)
     return QFileInfo(path).isDir();
 }
 
+// Names in a sentence: "a", "a and b", "a, b and c".
+QString inWords(QStringList names)
+{
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(u", "_s) + u" and "_s + last;
+}
+
+// Which maps lie together in folder, where only one may, and what to do: the
+// scripts' own map (runMap, named after the vendor) stays.
+QString mapsMeet(const QString& folder, const QStringList& names, const QString& runMap)
+{
+    QString text = u"The folder "_s + folder + u" holds the map files "_s + inWords(names) +
+                   u", and only one of them can be the family's map. "_s;
+    if (!names.contains(runMap))
+        return text + u"Move every map but this family's out of that folder and press 'Install' "
+                      "again."_s;
+    QStringList others = names;
+    others.removeOne(runMap);
+    return text + u"The otfinst scripts wrote "_s + runMap + u": move "_s + inWords(others) +
+           u" out of that folder and press 'Install' again."_s;
+}
+
 } // namespace
 
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
@@ -332,10 +354,18 @@ bool OtfinstInstall::copyMap()
         }
     }
     // One map only: it becomes the family's, whatever its own name.
+    const QString problem = u"Problem copying "_s + m_in.shortname + u".map to temporary folder"_s;
+    if (maps.size() > 1) {
+        QStringList names;
+        for (const QFileInfo& map : maps)
+            names << map.fileName();
+        Ui::message(problem + u"\n"_s + mapsMeet(source, names, m_vendor + u".map"_s));
+        return false;
+    }
     if (maps.size() != 1 ||
         !QFile::copy(maps.first().filePath(), m_work + u"/fonts/map/dvips/"_s + m_vendor + u'/' +
                                                   m_in.shortname + u".map"_s)) {
-        Ui::message(u"Problem copying "_s + m_in.shortname + u".map to temporary folder"_s);
+        Ui::message(problem);
         return false;
     }
     return true;

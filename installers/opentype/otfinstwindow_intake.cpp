@@ -238,6 +238,30 @@ QString otfinstWindow::runVendor() const
     return vendor.isEmpty() ? Otfinst::scriptVendor(vendorId) : vendor;
 }
 
+namespace {
+
+// Keeps a copy of a vendor map's one family as target, which is not below
+// TEXMFVAR's maps: "Install" takes the one map it finds there as the new
+// family's, and "updmap" removes TEXMFVAR's fonts. A different file of that
+// name is not replaced. Why it was not saved, or "".
+QString saveFamilyMap(const QString& name, const QString& target, const QByteArray& bytes)
+{
+    if (!Otfinst::isPlainComponent(name))
+        return u"the name cannot name a file."_s;
+    QFile existing(target);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != bytes)
+            return u"a different file of that name is there already."_s;
+        return {};
+    }
+    QString error;
+    if (!Platform::writeFileAtomically(target, bytes, &error))
+        return error.isEmpty() ? u"it could not be written."_s : error;
+    return {};
+}
+
+} // namespace
+
 void otfinstWindow::checkVendorMap()
 {
     const QString v = runVendor();
@@ -264,11 +288,11 @@ void otfinstWindow::checkVendorMap()
             log(u"There appears to be just one font family in the map file---"_s + keys.first() +
                 u"\nSave its contents as "_s + saved + u".map?"_s);
             if (Ui::question(Module1::logs)) {
-                QString error;
-                const QString target = dvips.filePath(v + u'/' + saved + u".map"_s);
-                if (!Otfinst::isPlainComponent(saved) || !QDir().mkpath(dvips.filePath(v)) ||
-                    !Platform::writeFileAtomically(target, bytes, &error))
-                    Ui::message(u"Could not save "_s + target + u' ' + error);
+                const QString target = QDir(docf).filePath(saved + u".map"_s);
+                if (const QString error = saveFamilyMap(saved, target, bytes); error.isEmpty())
+                    log(u"Saved the contents of "_s + path + u" as "_s + target);
+                else
+                    Ui::message(u"Could not save "_s + target + u": "_s + error);
             }
         } else {
             log(u"There is more than one font family involved. You should manually separate the "

@@ -2,8 +2,9 @@
 // version, where the dialog starts), and whole runs on free stand-ins renamed
 // MinionPro-*.otf against archives served on the loopback address: the
 // personal and the local tree, the script-l archive, and the failures that
-// stop a run (a missing archive, a member that climbs out, a cancelled
-// dialog, fonts already installed, no regular font).
+// stop a run (a missing archive, one past the unpacking limit or cut short, a
+// member that climbs out, a cancelled dialog, which leaves no work folder,
+// fonts already installed, no regular font).
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "installers/opentype/minionproinstall.h"
@@ -85,9 +86,11 @@ protected:
     // Serves a zip of these files (relative path to contents) and links
     // (relative path to where it leads) under path.
     // madeOn, when not -1, marks every member as made on that system (the
-    // high byte of the central directory's "version made by").
+    // high byte of the central directory's "version made by"); cutShort
+    // serves only the first half, as a broken download leaves it.
     void serveZip(const QByteArray& path, const QList<QPair<QString, QByteArray>>& files,
-                  const QList<QPair<QString, QString>>& links = {}, int madeOn = -1)
+                  const QList<QPair<QString, QString>>& links = {}, int madeOn = -1,
+                  bool cutShort = false)
     {
         const QString src = sandbox.root() + "/zips/src" + QString::number(m_zips++);
         QStringList names;
@@ -108,6 +111,8 @@ protected:
         for (qsizetype at = bytes.indexOf("PK\1\2"); madeOn >= 0 && at >= 0;
              at = bytes.indexOf("PK\1\2", at + 4))
             bytes[at + 5] = char(madeOn);
+        if (cutShort)
+            bytes.truncate(bytes.size() / 2);
         server.serve(path, bytes);
     }
     void serveArchives()
@@ -351,6 +356,37 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
          "The archive metrics-base.zip holds a member that would be written outside the TDS "
          "folder: ../x. Nothing of it was unpacked.",
          {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
+        // More than the unpacking limit: 270 MB of zeros, a few hundred KB packed.
+        {"an archive past the limit",
+         [&] {
+             const QString big = sandbox.root() + "/zips/big";
+             QDir().mkpath(big);
+             QFile zeros(big + "/zeros");
+             ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(270000000));
+             zeros.close();
+             ASSERT_EQ(Platform::runProgram("zip", {"-q", "-1", "big.zip", "zeros"}, big).exitCode,
+                       0);
+             QFile::remove(big + "/zeros");
+             QFile zip(big + "/big.zip");
+             ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+             server.serve("/ctan/fonts/minionpro/enc-2.000.zip", zip.readAll());
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {"The archive enc-2.000.zip unpacks to more than 256 MB. Nothing of it was unpacked."},
+         "The archive enc-2.000.zip unpacks to more than 256 MB. Nothing of it was unpacked.",
+         {"/ctan/fonts/minionpro/enc-2.000.zip"}},
+        {"an archive cut short",
+         [&] {
+             serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/a.enc", "%"}});
+             serveZip("/ctan/fonts/minionpro/metrics-base.zip",
+                      {{"fonts/map/dvips/MinionPro/MinionPro.map", QByteArray(4000, '%')},
+                       {"tex/latex/MinionPro/MinionPro.sty", QByteArray(4000, '%')}},
+                      {}, -1, true);
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {kMetricsMessage, "The archive metrics-base.zip could not be unpacked: "},
+         "The archive metrics-base.zip could not be unpacked: ",
+         {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
         // dvips would copy the name into its output as a literal name.
         {"a map line whose PostScript name is no name",
          [&] {
@@ -364,11 +400,6 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
          {kMetricsMessage, "The PostScript name \"Evil\"{}loop\" in "},
          "The PostScript name \"Evil\"{}loop\" in ",
          {"/ctan/fonts/minionpro/enc-2.000.zip", "/ctan/fonts/minionpro/metrics-base.zip"}},
-        {"a cancelled dialog",
-         [&] { ui.answerPath(""); },
-         {},
-         "No folder selected. Installation abandoned",
-         {}},
         // Said plainly, with the file looked for and the folder, before any copy.
         {"no regular font",
          [&] {
@@ -399,7 +430,15 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
         ASSERT_EQ(ui.texts.size(), c.texts.size()) << ui.texts.join("|").toStdString();
         for (qsizetype i = 0; i < c.texts.size(); ++i)
             EXPECT_TRUE(ui.texts[i].startsWith(c.texts[i])) << ui.texts[i].toStdString();
-        EXPECT_TRUE(log().last().startsWith(c.lastLog)) << log().join("|").toStdString();
+        // The log ends with the entry that starts so (a message of several
+        // lines, as unzip's own words make it, ends it whole).
+        const QStringList lines = log();
+        qsizetype at = lines.size() - 1;
+        while (at >= 0 && !lines[at].startsWith(c.lastLog))
+            --at;
+        ASSERT_GE(at, 0) << lines.join("|").toStdString();
+        EXPECT_TRUE(at == lines.size() - 1 || ui.texts.last() == lines.mid(at).join('\n'))
+            << lines.join("|").toStdString();
         EXPECT_EQ(server.requests, c.requests);
         EXPECT_EQ(filesBelow(Module1::texmfhome), home);
         EXPECT_TRUE(privileged.calls.isEmpty());
@@ -407,6 +446,38 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
         EXPECT_FALSE(QFileInfo::exists(work + "/x"));
         EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/a.enc"));
     }
+}
+
+// A cancelled folder dialog ends the run quietly and takes back what the run
+// made: its log, its work folder and a Documents folder it had to make;
+// nothing else in the Documents folder goes. Answering No to the question
+// about installed files keeps the log that the message names.
+TEST_F(MinionProTest, ACancelledDialogLeavesNoWorkFolderBehind)
+{
+    writeFile(sandbox.documents() + "/tmp1234567/kept.txt");
+    writeFile(sandbox.documents() + "/logfile.txt", "another tool's log");
+    const QStringList before = treeListing(sandbox.root());
+    ui.answerPath("");
+    EXPECT_FALSE(install());
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_FALSE(work.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(treeListing(sandbox.root()), before);
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    // A Documents folder that the run made for its work folder goes too.
+    ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
+    const QStringList withoutDocuments = treeListing(sandbox.root());
+    ui.answerPath("");
+    EXPECT_FALSE(install());
+    EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
+    EXPECT_EQ(treeListing(sandbox.root()), withoutDocuments);
+
+    writeFile(Module1::texmfhome + "/fonts/type1/adobe/MinionPro/minionpro-x.pfb");
+    ui.answerNo();
+    EXPECT_FALSE(install());
+    EXPECT_EQ(ui.texts.last(), "The list of files is in " + work + "/logfile.txt");
+    EXPECT_TRUE(QFileInfo::exists(work + "/logfile.txt"));
 }
 
 // A link in one archive, followed by the members of the next: no link is

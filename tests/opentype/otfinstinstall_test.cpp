@@ -215,12 +215,27 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
              QFile::rename(maps + "/lcdftools/lcdftools.map", maps + "/lcdftools/urw.map");
          },
          "Bailing out---no folder named " + maps + "/urw"},
+        // Which two, and what to do.
         {"two maps under the vendor",
          [&](OtfinstInstall::Input& in) {
              in.vendor = "lcdftools";
              writeFile(maps + "/lcdftools/minion.map");
          },
-         "Problem copying minion.map to temporary folder"},
+         "Problem copying minion.map to temporary folder\nThe folder " + maps +
+             "/lcdftools holds the map files lcdftools.map and minion.map, and only one of them "
+             "can be the family's map. The otfinst scripts wrote lcdftools.map: move minion.map "
+             "out of that folder and press 'Install' again."},
+        {"three maps under the vendor, none the scripts'",
+         [&](OtfinstInstall::Input& in) {
+             in.vendor = "lcdftools";
+             QFile::rename(maps + "/lcdftools/lcdftools.map", maps + "/lcdftools/a.map");
+             writeFile(maps + "/lcdftools/b.map");
+             writeFile(maps + "/lcdftools/c.map");
+         },
+         "Problem copying minion.map to temporary folder\nThe folder " + maps +
+             "/lcdftools holds the map files a.map, b.map and c.map, and only one of them can be "
+             "the family's map. Move every map but this family's out of that folder and press "
+             "'Install' again."},
         {"a map line whose PostScript name is no name",
          [&](OtfinstInstall::Input& in) {
              in.vendor = "lcdftools";

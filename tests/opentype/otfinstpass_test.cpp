@@ -1,10 +1,13 @@
 // One whole pass through the OpenType installer window on a Latin Modern
 // font, as a user takes it: drop, "Prepare", "Run otfinst" (the real scripts
 // with the real otftotfm), "Install" into TEXMFHOME, "updmap" with the real
-// updmap-user, and "Test", whose sheet embeds the installed font.
+// updmap-user, and "Test", whose sheet embeds the installed font. Families
+// pieced together from Latin Modern and URW faces, some with old-style
+// figures and some without, go on to a document that uses the package.
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/shell.h"
+#include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/otftotfmpath.h"
 #include "platform/listbox.h"
@@ -61,6 +64,22 @@ protected:
     RecordingPrivileged privileged{true};
     RecordingDesktop desktop;
 };
+
+// Faces of Latin Modern (all with old-style figures) and of URW's Nimbus
+// Roman (none), pieced together into one family.
+const QString kLm = "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-";
+const QString kUrw = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-";
+struct FiguresCase {
+    const char* name;
+    const char* berry;
+    QList<QPair<QString, QString>> fonts; // stand-in name, font copied
+    QStringList faces;                    // PostScript names of the faces
+    bool oldstyleDefault;
+    friend void PrintTo(const FiguresCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OtfinstFiguresTest : public OtfinstPassTest,
+                           public ::testing::WithParamInterface<FiguresCase> {};
 
 } // namespace
 
@@ -129,6 +148,91 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
     const QByteArray embedded = Platform::runProgram("/usr/bin/pdffonts", {pdf}).output;
     EXPECT_TRUE(embedded.contains("+LMRoman10-Regular ")) << embedded.toStdString();
 }
+
+// Taken from the drop to a document that uses the package: with its default
+// options every face reaches the page, and "oldstyle" and "lining" lose none
+// either. Old-style figures are the default only when every face has them.
+TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigures)
+{
+    const FiguresCase& c = GetParam();
+    const QString fonts = sandbox.root() + "/work/" + c.name;
+    QDir().mkpath(fonts);
+    for (const auto& [name, from] : c.fonts)
+        ASSERT_TRUE(QFile::copy(from, fonts + "/" + name)) << name.toStdString();
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->Listbox1_DropObject({fonts});
+    w->TextField2->setText(c.name);
+    w->TextField3->setText(c.berry);
+    w->TextField4->setText("/tex/latex/" + Otfinst::shortform(c.name) + "/");
+    w->PushButton4->click();
+    w->PushButton1->click();
+    ASSERT_EQ(w->StaticText9->text(), "Ready to run 'Test' or 'Install'")
+        << ui.texts.join("|").toStdString();
+    w->PushButton2->click();
+    ASSERT_EQ(w->StaticText9->text(), "Ready to run 'updmap'") << ui.texts.join("|").toStdString();
+    w->PushButton3->click();
+    ASSERT_EQ(w->StaticText9->text(), "Finished 'updmap'") << ui.texts.join("|").toStdString();
+    const QString package = w->shortname;
+
+    for (const QString option : {"", "oldstyle", "lining"}) {
+        SCOPED_TRACE(option.toStdString());
+        const QString folder = fonts + "/doc-" + (option.isEmpty() ? "default" : option);
+        writeFile(folder + "/doc.tex", "\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
+                                       "\\usepackage[" +
+                                           option.toUtf8() + "]{" + package.toUtf8() +
+                                           "}\n\\begin{document}\nRoman 1984 "
+                                           "\\textit{italic 1984} \\textbf{bold 1984} "
+                                           "\\textbf{\\textit{bold italic 1984}}\n"
+                                           "\\end{document}\n");
+        const Platform::ProcessResult tex = Platform::runProgram(
+            Platform::texProgram("pdflatex"), {"-interaction=nonstopmode", "doc.tex"}, folder, -1);
+        ASSERT_EQ(tex.exitCode, 0) << tex.output.toStdString();
+        QFile logFile(folder + "/doc.log");
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+        const QString texLog = QString::fromUtf8(logFile.readAll());
+        EXPECT_FALSE(texLog.contains("Font shape")) << texLog.toStdString();
+        // The family that the figures chose.
+        const bool oldstyle = option == "oldstyle" || (option.isEmpty() && c.oldstyleDefault);
+        EXPECT_TRUE(texLog.contains("File: T1" + QString(c.berry) + (oldstyle ? "j" : "") + ".fd "))
+            << texLog.toStdString();
+        const QString embedded = QString::fromUtf8(
+            Platform::runProgram("/usr/bin/pdffonts", {folder + "/doc.pdf"}).output);
+        for (const QString& face : c.faces)
+            EXPECT_TRUE(embedded.contains("+" + face + " ")) << embedded.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, OtfinstFiguresTest,
+    ::testing::Values(FiguresCase{"OnlyTheUprightHasOnum",
+                                  "zsa",
+                                  {{"StandIn-Regular.otf", kLm + "regular.otf"},
+                                   {"StandIn-Italic.otf", kUrw + "Italic.otf"},
+                                   {"StandIn-Bold.otf", kUrw + "Bold.otf"},
+                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
+                                  {"LMRoman10-Regular", "NimbusRoman-Italic", "NimbusRoman-Bold",
+                                   "NimbusRoman-BoldItalic"},
+                                  false},
+                      FiguresCase{"TheBoldFacesLackOnum",
+                                  "zsb",
+                                  {{"StandIn-Regular.otf", kLm + "regular.otf"},
+                                   {"StandIn-Italic.otf", kLm + "italic.otf"},
+                                   {"StandIn-Bold.otf", kUrw + "Bold.otf"},
+                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
+                                  {"LMRoman10-Regular", "LMRoman10-Italic", "NimbusRoman-Bold",
+                                   "NimbusRoman-BoldItalic"},
+                                  false},
+                      FiguresCase{"EveryFaceHasOnum",
+                                  "zsc",
+                                  {{"StandIn-Regular.otf", kLm + "regular.otf"},
+                                   {"StandIn-Italic.otf", kLm + "italic.otf"},
+                                   {"StandIn-Bold.otf", kLm + "bold.otf"},
+                                   {"StandIn-BoldItalic.otf", kLm + "bolditalic.otf"}},
+                                  {"LMRoman10-Regular", "LMRoman10-Italic", "LMRoman10-Bold",
+                                   "LMRoman10-BoldItalic"},
+                                  true}),
+    [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
 // A drop that is refused after a whole installation ends that job: no step
 // is left that would run the last family's scripts on the refused folder.

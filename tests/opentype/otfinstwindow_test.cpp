@@ -344,7 +344,7 @@ TEST_F(OtfinstWindowTest, WithoutTheScriptTheMenuCommandSaysSoAndNoWindowStays)
     resetApplication();
 }
 
-TEST_F(OtfinstWindowTest, AnExistingVendorMapWithOneFamilyIsSavedUnderItsShortName)
+TEST_F(OtfinstWindowTest, AVendorMapsOneFamilyIsSavedUnderItsShortNameAndTheNextInstallWorks)
 {
     const QString maps = Module1::texmfvar + "/fonts/map/dvips/lcdftools/";
     const QByteArray text = "% Automatically maintained by otftotfm or other programs.\n\n"
@@ -362,10 +362,42 @@ TEST_F(OtfinstWindowTest, AnExistingVendorMapWithOneFamilyIsSavedUnderItsShortNa
     EXPECT_EQ(ui.texts[3], "There appears to be just one font family in the map file---minion\n"
                            "Save its contents as minion.map?");
     EXPECT_EQ(ui.texts[4], "View contents of existing map file?");
-    QFile saved(maps + "minion.map");
+    EXPECT_TRUE(w->PushButton4->isEnabled());
+
+    // What the scripts then leave: the new family appended to the vendor's
+    // map. The next "Install" takes that map as the family's.
+    writeFile(maps + "lcdftools.map",
+              text + "T1-nimbusroman-regular--base NimbusRoman-Regular <a.enc\n");
+    writeFile(Module1::texmfvar + "/fonts/tfm/lcdftools/nimbusroman/T1-nimbusroman-regular.tfm");
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/nimbusroman.sty");
+    BPrefs::setValue("method", 0);
+    w->PushButton2_Action();
+    EXPECT_EQ(w->StaticText9->text(), "Ready to run 'updmap'") << ui.texts.join("|").toStdString();
+    QFile installed(Module1::texmfhome + "/fonts/map/dvips/lcdftools/nimbusroman.map");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(installed.readAll().contains("T1-nimbusroman-regular--base"));
+
+    // Saved where "Install" does not take it for the new family's map, and
+    // "updmap" does not remove it.
+    QFile saved(sandbox.documents() + "/minion.map");
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), text);
-    EXPECT_TRUE(w->PushButton4->isEnabled());
+    EXPECT_EQ(QDir(maps).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"lcdftools.map"});
+
+    // A file of that name with other contents is the user's: it stays.
+    writeFile(sandbox.documents() + "/minion.map", "mine");
+    writeFile(maps + "lcdftools.map", text);
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerNo();
+    w->Listbox1_DropObject({nimbus()});
+    EXPECT_TRUE(ui.texts.contains("Could not save " + sandbox.documents() +
+                                  "/minion.map: a different file of that name is there already."))
+        << ui.texts.join("|").toStdString();
+    saved.close();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "mine");
 
     // Two families: the advice, then only the question about viewing.
     writeFile(maps + "lcdftools.map", text + "T1-myriad-it--base MyriadPro-It\n");
