@@ -23,6 +23,12 @@ namespace Platform {
 namespace {
 
 constexpr int kTextWidth = 460;
+// The text's width when the window would cover the job window at the usual
+// one: narrower and taller, it may find room at the job window's side.
+constexpr int kNarrowTextWidth = 260;
+// The most lines of text shown at once; a longer text scrolls, so that the
+// window stays small enough to stand beside the job window on most screens.
+constexpr int kMostTextLines = 12;
 
 } // namespace
 
@@ -100,7 +106,14 @@ void BusyWindow::showWait(const Wait& wait)
     // would run off the screen, or over the job window's buttons.
     const QWidget* job = jobWindow();
     const QScreen* screen = job ? job->screen() : QGuiApplication::primaryScreen();
-    fitText(screen ? screen->availableGeometry() : QRect());
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    fitText(available, kTextWidth);
+    if (job && !available.isEmpty()) {
+        const QSize outer = size().grownBy(frameMargins(this));
+        const QRect beside(placeBeside(available, job->frameGeometry(), outer), outer);
+        if (beside.intersects(job->frameGeometry()))
+            fitText(available, kNarrowTextWidth);
+    }
     if (job)
         moveBeside(this, job);
     else if (screen)
@@ -109,22 +122,27 @@ void BusyWindow::showWait(const Wait& wait)
     raise();
 }
 
-void BusyWindow::fitText(const QRect& available)
+void BusyWindow::fitText(const QRect& available, int textWidth)
 {
     ensurePolished();
     m_text->ensurePolished();
-    const int textHeight = m_text->heightForWidth(kTextWidth);
+    m_text->setFixedWidth(textWidth);
+    const int textHeight = m_text->heightForWidth(textWidth);
     m_text->setFixedHeight(textHeight);
     // The window's height but the text's, at the text's full height.
-    m_textArea->setFixedSize(kTextWidth, textHeight);
+    m_textArea->setFixedSize(textWidth, textHeight);
     layout()->activate();
     const int rest = layout()->sizeHint().height() - textHeight;
     const QMargins frame = frameMargins(this);
-    const int room = available.height() - frame.top() - frame.bottom() - rest;
-    if (!available.isEmpty() && textHeight > room) {
+    const int mostShown = kMostTextLines * m_text->fontMetrics().lineSpacing();
+    const int room =
+        available.isEmpty()
+            ? mostShown
+            : std::min(mostShown, available.height() - frame.top() - frame.bottom() - rest);
+    if (textHeight > room) {
         // The text scrolls, beside a scroll bar of its own width.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_textArea);
-        m_textArea->setFixedSize(kTextWidth + bar, std::max(room, 0));
+        m_textArea->setFixedSize(textWidth + bar, std::max(room, 0));
     }
     layout()->activate();
     setFixedSize(layout()->sizeHint());

@@ -40,9 +40,10 @@ private:
         std::function<void()> stop;
     };
     void showWait(const Wait& wait);
-    // Gives the window the size it shows the text at, whole on the screen's
-    // space for windows: a text too long for it scrolls.
-    void fitText(const QRect& available);
+    // Gives the window the size it shows the text at in textWidth, whole on
+    // the screen's space for windows: a text of more than a dozen lines, or
+    // too long for the screen, scrolls.
+    void fitText(const QRect& available, int textWidth);
     void stopClicked();
     void noteActive(QWindow* window);
     // The window the job was started from: the active window, or the most

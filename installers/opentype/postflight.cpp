@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -35,11 +36,24 @@ QStringList encodingNames(const QStringList& tfmNames)
     return encodings;
 }
 
-QStringList usageLines(const QStringList& encodings, const QString& shortname)
+bool oldStyleByDefault(const QByteArray& package)
+{
+    // The first definition of the figures, on a line of its own, is the
+    // default; the options redefine them later.
+    for (const QByteArray& line : package.split('\n')) {
+        if (line.trimmed().startsWith("\\def\\otfinst@figures{"))
+            return line.trimmed() != "\\def\\otfinst@figures{}";
+    }
+    return true;
+}
+
+QStringList usageLines(const QStringList& encodings, const QString& shortname, bool oldStyle)
 {
     const QString joined = encodings.join(u',');
     return {u"%Available encodings: "_s + joined,
-            u"%Available options: scaled, lining, oldstyle (default), rm(default), sf, tt"_s,
+            oldStyle
+                ? u"%Available options: scaled, lining, oldstyle (default), rm(default), sf, tt"_s
+                : u"%Available options: scaled, lining (default), oldstyle, rm(default), sf, tt"_s,
             u"%Available text styles from nfssext-cfr: \\textln (lining style), \\textos "
             "(oldstyle figures), \\textsw (italic swash), \\textsu (superior figures), \\textsi "
             "(inferior figures)"_s,
@@ -85,10 +99,17 @@ void postflight(const QString& shortname, const QString& vendor, int method)
         Module1::addtolog();
         Ui::message(Module1::logs);
     }
-    const QString metrics = (method == 0 ? Module1::texmfhome : Module1::texmflocal) +
-                            u"/fonts/tfm/"_s + vendor + u'/' + shortname;
+    const QString tree = method == 0 ? Module1::texmfhome : Module1::texmflocal;
+    const QString metrics = tree + u"/fonts/tfm/"_s + vendor + u'/' + shortname;
     const QStringList tfms = QDir(metrics).entryList({u"*.tfm"_s}, QDir::Files, QDir::Name);
-    for (const QString& line : usageLines(encodingNames(tfms), shortname))
+    // The package just installed says which figures it takes by default.
+    bool oldStyle = true;
+    for (const QString& copy : std::as_const(copies)) {
+        QFile file(copy);
+        if (Module1::pathIsUnder(copy, tree) && file.open(QIODevice::ReadOnly))
+            oldStyle = oldStyleByDefault(file.readAll());
+    }
+    for (const QString& line : usageLines(encodingNames(tfms), shortname, oldStyle))
         log(line);
 }
 

@@ -3,6 +3,7 @@
 // the scripts left in TEXMFVAR, and the report after the family's map was
 // enabled: other copies of its package in the trees LaTeX searches, and the
 // preamble lines that load it.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,13 @@ namespace Otfinst {
 // first "-", each once (case ignored, the first spelling kept), in order.
 QStringList encodingNames(const QStringList& tfmNames);
 
-// The six usage lines the report writes to the log.
-QStringList usageLines(const QStringList& encodings, const QString& shortname);
+// Whether the text of a package the scripts wrote makes old-style figures
+// its default (they do so only when every face of the family has them).
+bool oldStyleByDefault(const QByteArray& package);
+
+// The six usage lines the report writes to the log; the options line names
+// the default figures.
+QStringList usageLines(const QStringList& encodings, const QString& shortname, bool oldStyle);
 
 // Removes TEXMFVAR's "fonts" folder, only when it is a folder (not a link)
 // directly inside texmfvar. True when none is left.

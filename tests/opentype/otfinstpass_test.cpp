@@ -174,6 +174,12 @@ TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigur
     w->PushButton3->click();
     ASSERT_EQ(w->StaticText9->text(), "Finished 'updmap'") << ui.texts.join("|").toStdString();
     const QString package = w->shortname;
+    // The report names the figures the package takes by default.
+    EXPECT_TRUE(logLines().contains(
+        c.oldstyleDefault
+            ? "%Available options: scaled, lining, oldstyle (default), rm(default), sf, tt"
+            : "%Available options: scaled, lining (default), oldstyle, rm(default), sf, tt"))
+        << logLines().join('\n').toStdString();
 
     for (const QString option : {"", "oldstyle", "lining"}) {
         SCOPED_TRACE(option.toStdString());

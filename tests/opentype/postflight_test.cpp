@@ -32,13 +32,28 @@ TEST(Postflight, EncodingsComeFromTheMetricNamesInTheirOrder)
         SCOPED_TRACE(c.names.join(' ').toStdString());
         EXPECT_EQ(encodingNames(c.names), c.encodings);
     }
-    const QStringList lines = usageLines({"ly1", "t1"}, "minion");
+    const QStringList lines = usageLines({"ly1", "t1"}, "minion", true);
     ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[1],
+              "%Available options: scaled, lining, oldstyle (default), rm(default), sf, tt");
+    EXPECT_EQ(usageLines({"t1"}, "minion", false)[1],
+              "%Available options: scaled, lining (default), oldstyle, rm(default), sf, tt");
     EXPECT_EQ(lines[0], "%Available encodings: ly1,t1");
     EXPECT_EQ(lines[3], "\\usepackage[rm]{minion}");
     EXPECT_EQ(lines[4], "\\usepackage[ly1,t1]{fontenc}%change so last entry is default encoding");
-    EXPECT_EQ(usageLines({}, "minion")[4],
+    EXPECT_EQ(usageLines({}, "minion", true)[4],
               "\\usepackage[]{fontenc}%change so last entry is default encoding");
+}
+
+// The package's first definition of its figures is the default; the
+// options' own definitions come later and do not count.
+TEST(Postflight, ThePackageTellsWhichFiguresItTakesByDefault)
+{
+    const QByteArray options = "\\DeclareOption{lining}{\\def\\otfinst@figures{}}\n"
+                               "\\DeclareOption{oldstyle}{\\def\\otfinst@figures{j}}\n";
+    EXPECT_TRUE(oldStyleByDefault("\\def\\otfinst@figures{j}\n" + options));
+    EXPECT_FALSE(oldStyleByDefault("\\def\\otfinst@figures{}\n" + options));
+    EXPECT_TRUE(oldStyleByDefault("")) << "a package it cannot read: the usual default";
 }
 
 TEST(Postflight, OnlyTexmfvarsOwnFontsFolderIsRemoved)

@@ -163,8 +163,8 @@ TEST(OtfinstTemplate, ValuesCannotBreakOutOfTheirLiterals)
 // it, the escape refuses it, the copy is not made and no script is written.
 TEST(OtfinstTemplate, AControlCharacterInAnyValueWritesNoScript)
 {
-    for (const QString text : {QString("a") + QChar(0) + "b", QString("a\nb"), QString("a\rb"),
-                               QString("a\tb"), QString("a") + QChar(0x7f)})
+    for (const QString& text : {QString("a") + QChar(0) + "b", QString("a\nb"), QString("a\rb"),
+                                QString("a\tb"), QString("a") + QChar(0x7f)})
         EXPECT_EQ(pyEscape(text), std::nullopt) << text.toStdString();
 
     const std::optional<Template> tpl = parseTemplate(kTemplate, nullptr);
