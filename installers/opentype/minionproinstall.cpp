@@ -264,9 +264,9 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
                     unpacked.linkMember + u". Nothing of it was unpacked."_s};
     if (unpacked.tooMany)
         return {{},
-                u"The archive "_s + archive + u" holds more than "_s +
+                u"The archive "_s + archive + u" would make more than "_s +
                     QString::number(Tds::mostMembers(kUnpackLimit)) +
-                    u" members. Nothing of it was unpacked."_s};
+                    u" files and folders. Nothing of it was unpacked."_s};
     if (unpacked.tooLarge)
         return {{},
                 u"The archive "_s + archive + u" unpacks to more than "_s +
