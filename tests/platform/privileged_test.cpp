@@ -59,6 +59,18 @@ struct TerminalRun {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());
     }
+    // Starts the wrapper as a terminal window would: the wrapper and its
+    // commands share one process group, and hang-up has its default action
+    // whatever this process ignores.
+    void startAsInATerminal(QProcess& terminal) const
+    {
+        terminal.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            std::signal(SIGHUP, SIG_DFL);
+        });
+        terminal.setStandardInputFile(QProcess::nullDevice());
+        terminal.start("/bin/sh", {wrapper});
+    }
     static QByteArray read(const QString& path)
     {
         QFile file(path);
@@ -231,14 +243,7 @@ TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
     const QString ready = work.filePath("ready");
     TerminalRun run("echo > " + shq(ready) + "\tsleep 30\techo never");
     QProcess terminal;
-    // Like a terminal window: the wrapper and its commands share one process
-    // group, and hang-up has its default action whatever this process ignores.
-    terminal.setChildProcessModifier([] {
-        ::setpgid(0, 0);
-        std::signal(SIGHUP, SIG_DFL);
-    });
-    terminal.setStandardInputFile(QProcess::nullDevice());
-    terminal.start("/bin/sh", {run.wrapper});
+    run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
     // The commands have started once the first line has run.
@@ -410,12 +415,7 @@ TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
     const QString pidFile = work.filePath("pid");
     TerminalRun run(longCommand(pidFile) + "\techo never");
     QProcess terminal;
-    terminal.setChildProcessModifier([] {
-        ::setpgid(0, 0);
-        std::signal(SIGHUP, SIG_DFL);
-    });
-    terminal.setStandardInputFile(QProcess::nullDevice());
-    terminal.start("/bin/sh", {run.wrapper});
+    run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
     for (int waited = 0; waited < 10000 && TerminalRun::read(pidFile).isEmpty(); waited += 20)
