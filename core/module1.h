@@ -21,7 +21,7 @@ namespace Module1 {
 struct Shell {
     int errorCode = 0;
     QString result;       // the whole output, untrimmed
-    bool stopped = false; // the user stopped it (errorCode is then not 0)
+    bool stopped = false; // the user stopped it (see Platform::ProcessResult::stopped)
 
     bool ok() const { return errorCode == 0; }
     // The trimmed output of a run that ended with 0, "" otherwise.

@@ -154,11 +154,24 @@ QString handOverFailure(HandOver outcome)
     return {};
 }
 
-QString handOverReport(const QString& cmd, const HandOverResult& result)
+QString handOverReport(const HandOverResult& result)
 {
     if (result.outcome != HandOver::Stopped)
         return handOverFailure(result.outcome);
-    QString report = stoppedMessage(QString(cmd).replace(u'\t', u'\n'));
+    QString report =
+        result.closedTerminal ? u"Stopped by closing the terminal window."_s : u"Stopped."_s;
+    const Platform::StopReport& stop = result.stop;
+    if (!stop.during.isEmpty()) {
+        report += u"\nThe command running was: "_s + stop.during;
+        if (stop.committed)
+            report += u"\nThe files were already in their place: the commands that register "
+                      "them ran to their end."_s;
+        else if (stop.ranToEnd)
+            report += u"\nIt rewrites files that TeX reads, so it ran to its end; no command "
+                      "after it was run."_s;
+        else
+            report += u"\nIt was ended; no command after it was run."_s;
+    }
     if (!result.stillRunning.isEmpty())
         report += u"\nThese could not be ended (they run with administrator rights):\n"_s +
                   result.stillRunning.join(u'\n');
@@ -168,13 +181,15 @@ QString handOverReport(const QString& cmd, const HandOverResult& result)
 namespace {
 
 // Runs a command text as the hand-overs do (tab-separated lines in turn, "~"
-// expanded, no time-out, the program kept alive meanwhile), with the user's
-// own rights.
+// expanded, no time-out, the program kept alive meanwhile and the busy window
+// offering Stop), with the user's own rights.
 HandOverResult runAsUser(const QString& cmd)
 {
-    const Platform::ProcessResult run = Platform::runProgramWaiting(
-        Platform::busyText(u"Running:"_s, cmd), u"/bin/sh"_s,
-        {u"-c"_s, Platform::privilegedScript(cmd, Platform::homeFolder())});
+    const Platform::BusyRuns busy(u"Running:"_s);
+    const Platform::ProcessResult run =
+        Platform::runShell(Platform::privilegedScript(cmd, Platform::homeFolder()));
+    if (run.stopped)
+        return {run.exitCode, HandOver::Stopped, {}, run.stop};
     return {run.exitCode, HandOver::Ran};
 }
 
@@ -203,9 +218,15 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
                                 ? !Privileged::instance().asRoot()
                                 : BPrefs::intValue(PrefKey::sudo.name) != 0;
     if (toTerminal) {
-        Ui::message(asksForRights ? u"Commands are being sent to your terminal window. Your "
-                                    "password may be required."_s
-                                  : u"Commands are being sent to your terminal window."_s);
+        // Root is asked for no password, and without sudo nothing is sent:
+        // the hand-over tells why.
+        const Platform::TerminalPlan plan =
+            Platform::terminalPlan(cmd, Privileged::instance().asRoot(), Platform::sudoInstalled());
+        if (!plan.sudoMissing)
+            Ui::message(!plan.rightsCheck.isEmpty()
+                            ? u"Commands are being sent to your terminal window. Your "
+                              "password may be required."_s
+                            : u"Commands are being sent to your terminal window."_s);
         result = Privileged::instance().terminal(cmd);
     } else {
         // The program waits for the hand-over; the windows say so.
@@ -217,7 +238,7 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
-    if (const QString report = handOverReport(cmd, result); !report.isEmpty())
+    if (const QString report = handOverReport(result); !report.isEmpty())
         Ui::message(report);
     return result;
 }

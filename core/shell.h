@@ -69,10 +69,10 @@ QString stripSudo(const QString& cmd);
 // Why the commands of a hand-over did not run, in the user's words; "" when
 // they ran.
 QString handOverFailure(HandOver outcome);
-// What the user is told of the hand-over of cmd: handOverFailure, or after a
-// stop "Stopped: " with the commands and the processes that could not be
-// ended; "" when the commands ran to their end.
-QString handOverReport(const QString& cmd, const HandOverResult& result);
+// What the user is told of a hand-over: handOverFailure, or after a stop the
+// command that was running, what became of it and the processes that could
+// not be ended; "" when the commands ran to their end.
+QString handOverReport(const HandOverResult& result);
 // Reveals the item in the file manager; reports a missing item.
 void ShowInFinder(const QString& path);
 // Brings the main window to the front.

@@ -132,7 +132,7 @@ bool runMapReenabling(const MapReenabling& reenabling)
     // One terminal for both, chained so that a failure stops the rest.
     const QString command = reenabling.commands.join(u" && "_s);
     const HandOverResult result = Privileged::instance().terminal(command);
-    if (const QString failure = handOverReport(command, result); !failure.isEmpty()) {
+    if (const QString failure = handOverReport(result); !failure.isEmpty()) {
         Ui::message(failure);
         return false;
     }

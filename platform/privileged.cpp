@@ -135,18 +135,24 @@ public:
     // The commands' status; nothing when the wrapper never started.
     std::optional<int> status() const { return m_status; }
 
-    // Ends the terminal's job, as closing its window does: the wrapper and
-    // all it runs, or the terminal while it has not started the wrapper yet.
-    // Returns the processes that could not be ended.
-    QStringList stop() const
+    // Asks the terminal's job to stop, as closing its window does: a
+    // hang-up to the wrapper, which passes it to the commands; or ends the
+    // terminal while it has not started the wrapper yet. Returns the
+    // processes of the job, for what they may leave (see endLeftovers).
+    QList<qint64> askToStop() const
     {
         const qint64 wrapperPid = numberInFile(m_started);
-        QList<qint64> pids;
-        if (wrapperPid > 0 && processAlive(wrapperPid))
-            pids = QList<qint64>{wrapperPid} + descendantProcesses(wrapperPid);
-        else if (processAlive(m_terminalPid))
-            pids = QList<qint64>{m_terminalPid} + descendantProcesses(m_terminalPid);
-        return endProcesses(pids, kStopGraceMs);
+        if (wrapperPid > 0 && processAlive(wrapperPid)) {
+            const QList<qint64> pids = QList<qint64>{wrapperPid} + descendantProcesses(wrapperPid);
+            ::kill(static_cast<pid_t>(wrapperPid), SIGHUP);
+            return pids;
+        }
+        if (!processAlive(m_terminalPid))
+            return {};
+        const QList<qint64> pids =
+            QList<qint64>{m_terminalPid} + descendantProcesses(m_terminalPid);
+        endProcesses(pids, kStopGraceMs);
+        return pids;
     }
 
 private:
@@ -161,15 +167,17 @@ private:
 // goes away with the object, script and all.
 class ScriptFolder {
 public:
-    explicit ScriptFolder(const QString& commandText)
+    ScriptFolder(const QString& commandText, bool showSteps)
     {
         if (m_folder.isValid())
             m_script = writeScript(m_folder, u"commands.sh"_s,
-                                   privilegedScript(commandText, homeFolder()));
+                                   handOverScript(commandText, homeFolder(), marker(), showSteps));
     }
     // "" when the script could not be written.
     QString script() const { return m_script; }
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
+    // Where the wrapper writes the commands' status.
+    QString marker() const { return m_folder.filePath(u"status"_s); }
     QString write(const QString& name, const QString& text) const
     {
         return writeScript(m_folder, name, text);
@@ -179,6 +187,27 @@ private:
     QTemporaryDir m_folder;
     QString m_script;
 };
+
+// Ends what a stopped job's processes left running once its script has
+// ended; returns those that could not be ended.
+QStringList endLeftovers(const QList<qint64>& pids)
+{
+    QList<qint64> alive;
+    for (const qint64 pid : pids) {
+        if (processAlive(pid))
+            alive.append(pid);
+    }
+    return endProcesses(alive, kStopGraceMs);
+}
+
+// The outcome of a stopped hand-over: the status the wrapper wrote and how
+// far the commands came.
+HandOverResult stoppedResult(const QString& marker, const QStringList& left, bool closed)
+{
+    const qint64 status = numberInFile(marker);
+    return {status >= 0 ? static_cast<int>(status) : kStoppedStatus, HandOver::Stopped, left,
+            readStopReport(stopReportFile(marker)).value_or(StopReport{}), closed};
+}
 
 const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
 
@@ -215,12 +244,15 @@ public:
         m_process->start();
         if (!m_process->waitForStarted(-1))
             return false;
-        const auto ended = [this] {
-            return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(0);
-        };
-        m_stopped =
-            waitUntil(what, ended, m_process, StopOffer::Offered) == WaitEnd::Stopped && !ended();
+        m_stopped = waitUntil(
+                        what, [this] { return ended(); }, m_process, StopOffer::Offered) ==
+                        WaitEnd::Stopped &&
+                    !ended();
         return true;
+    }
+    bool ended() const
+    {
+        return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(0);
     }
     bool stopped() const { return m_stopped; }
     int exitCode() const
@@ -229,25 +261,21 @@ public:
                                                               : m_process->exitCode();
     }
 
-    // Ends the stopped run: the marker asks the wrapper, which runs as root,
-    // to end its commands; what runs with the user's rights (pkexec while it
-    // asks for the password, or all of it when the program is root) is ended
-    // directly. Returns the processes that could not be ended.
-    QStringList stop(const QString& stopMarkerPath)
+    // Ends the stopped run as its commands' rule allows: the marker asks
+    // the wrapper's watcher, which runs as root, to pass the stop to the
+    // commands, and the wait goes on until they have stopped. Returns the
+    // processes that could not be ended.
+    QStringList stop(const QString& markerPath)
     {
-        QFile marker(stopMarkerPath);
+        const qint64 pid = m_process->processId();
+        const QList<qint64> pids =
+            pid > 0 ? QList<qint64>{pid} + descendantProcesses(pid) : QList<qint64>{};
+        QFile marker(stopMarker(markerPath));
         marker.open(QIODevice::WriteOnly);
         marker.close();
-        const qint64 pid = m_process->processId();
-        if (pid <= 0)
-            return {};
-        const QList<qint64> pids = QList<qint64>{pid} + descendantProcesses(pid);
-        ::kill(-static_cast<pid_t>(pid), SIGTERM);
-        if (m_process->waitForFinished(kStopGraceMs))
-            return {};
-        QStringList left = endProcesses(pids, kStopGraceMs);
-        m_process->waitForFinished(0);
-        return left;
+        waitUntil(
+            stoppingText(stepFile(markerPath)), [this] { return ended(); }, m_process);
+        return endLeftovers(pids);
     }
 
 private:
@@ -259,10 +287,10 @@ class SystemPrivileged : public Privileged {
 public:
     HandOverResult run(const QString& commandText) override
     {
-        const ScriptFolder folder(commandText);
+        const ScriptFolder folder(commandText, false);
         if (folder.script().isEmpty())
             return kNoScript;
-        const QString marker = folder.filePath(u"status"_s);
+        const QString marker = folder.marker();
         const QString wrapper = folder.write(u"run.sh"_s, statusWrapper(folder.script(), marker));
         if (wrapper.isEmpty())
             return kNoScript;
@@ -274,9 +302,12 @@ public:
         if (!run.run(what))
             return {kNotRun, HandOver::NotAuthenticated};
         if (run.stopped())
-            return {kStoppedStatus, HandOver::Stopped, run.stop(stopMarker(marker))};
-        if (QFile::exists(marker))
-            return {run.exitCode(), HandOver::Ran};
+            return stoppedResult(marker, run.stop(marker), false);
+        if (const qint64 status = numberInFile(marker); status >= 0) {
+            if (QFile::exists(stopReportFile(marker)))
+                return stoppedResult(marker, {}, false);
+            return {static_cast<int>(status), HandOver::Ran};
+        }
         // pkexec's own statuses: 126 when the user dismissed the dialog.
         return run.exitCode() == kRefused ? HandOverResult{kRefused, HandOver::Dismissed}
                                           : HandOverResult{kNotRun, HandOver::NotAuthenticated};
@@ -284,14 +315,13 @@ public:
 
     HandOverResult terminal(const QString& commandText) override
     {
-        const TerminalPlan plan =
-            terminalPlan(commandText, asRoot(), QFileInfo(kSudo).isExecutable());
+        const TerminalPlan plan = terminalPlan(commandText, asRoot(), sudoInstalled());
         if (plan.sudoMissing)
             return {kNotRun, HandOver::NoSudo};
-        const ScriptFolder folder(plan.commandText);
+        const ScriptFolder folder(plan.commandText, true);
         if (folder.script().isEmpty())
             return kNoScript;
-        const QString marker = folder.filePath(u"status"_s);
+        const QString marker = folder.marker();
         const QString started = folder.filePath(u"started"_s);
         const QString wrapper = folder.write(
             u"terminal.sh"_s, terminalWrapper(folder.script(), marker, started, plan.rightsCheck));
@@ -305,12 +335,18 @@ public:
             busyText(u"Waiting for the commands in the terminal window:"_s, plan.commandText),
             [&status] { return status.known(); }, nullptr, StopOffer::Offered);
         // Commands that ended as the user pressed Stop count as ended.
-        if (end == WaitEnd::Stopped && !status.known())
-            return {kStoppedStatus, HandOver::Stopped, status.stop()};
+        if (end == WaitEnd::Stopped && !status.known()) {
+            const QList<qint64> pids = status.askToStop();
+            waitUntil(stoppingText(stepFile(marker)), [&status] { return status.known(); });
+            return stoppedResult(marker, endLeftovers(pids), false);
+        }
         if (!status.status())
             return {kNotRun, HandOver::NoTerminal};
         if (QFile::exists(refusedMarker(marker)))
             return {kRefused, HandOver::Refused};
+        // A stop that did not come from the program: the window was closed.
+        if (QFile::exists(stopReportFile(marker)))
+            return stoppedResult(marker, {}, true);
         return {*status.status(), HandOver::Ran};
     }
 };
@@ -329,31 +365,44 @@ QString privilegedScript(const QString& commandText, const QString& homeFolder)
     return scriptLines(commandText, homeFolder) + u'\n';
 }
 
+QString handOverScript(const QString& commandText, const QString& homeFolder,
+                       const QString& markerPath, bool showSteps)
+{
+    return chainScript(privilegedScript(commandText, homeFolder),
+                       {stepFile(markerPath), stopReportFile(markerPath)}, showSteps);
+}
+
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
-    // A watcher beside the commands ends them, with the wrapper's whole
-    // process group, once the user's stop marker appears: the program cannot
-    // signal commands that run as root. It goes with the wrapper.
     // What the commands make in a system tree is readable by every user,
     // whatever umask sudo or pkexec passed on (updmap-sys and mktexlsr make
-    // their files with it).
+    // their files with it). The script runs beside a watcher that passes the
+    // user's stop marker on as a hang-up; a signal to the wrapper itself is
+    // passed on too. The wrapper waits for the script, however long a step
+    // that may not be cut takes.
     return u"umask 022\n"
-           "( trap '' TERM\n"
-           "  while kill -0 $$ 2>/dev/null; do\n"
+           "/bin/sh %1 &\n"
+           "kw_script=$!\n"
+           "trap 'kill -HUP \"$kw_script\" 2>/dev/null' HUP INT TERM\n"
+           "( trap '' HUP INT TERM\n"
+           "  while kill -0 \"$kw_script\" 2>/dev/null; do\n"
            "    if [ -e %3 ]; then\n"
-           "      kill -TERM 0\n"
-           "      sleep 2\n"
-           "      kill -KILL 0\n"
+           "      kill -HUP \"$kw_script\"\n"
+           "      break\n"
            "    fi\n"
            "    sleep 0.2\n"
            "  done ) >/dev/null 2>&1 &\n"
            "kw_watch=$!\n"
-           "/bin/sh %1\n"
-           "kw_status=$?\n"
+           "while :; do\n"
+           "  wait \"$kw_script\"; kw_status=$?\n"
+           "  kill -0 \"$kw_script\" 2>/dev/null || break\n"
+           "done\n"
            "kill -KILL \"$kw_watch\" 2>/dev/null\n"
            "echo \"$kw_status\" > %2\n"
+           "[ -e %4 ] && kill -KILL 0\n"
            "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath),
-                                         shq(stopMarker(markerPath)));
+                                         shq(stopMarker(markerPath)),
+                                         shq(stopReportFile(markerPath)));
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -390,23 +439,12 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     const QString partial = shq(markerPath + u".part"_s);
     // As in the status wrapper: what the commands make is readable by all.
     QString wrapper = u"umask 022\necho $$ > %1\n"_s.arg(shq(startedPath));
-    // The status appears whole, and only the first one counts. Closing the
-    // window (a hang-up to the wrapper alone), breaking off, or the program's
-    // Stop ends the commands at once, not when they have finished: the
-    // wrapper ends its whole process group and still leaves a status.
+    // The status appears whole, and only the first one counts; it is written
+    // also when the wrapper is ended before the commands.
     wrapper += u"kw_done() {\n"
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
-               "kw_end() {\n"
-               "    trap '' HUP INT TERM\n"
-               "    kill -HUP 0 2>/dev/null\n"
-               "    kw_done \"$1\"\n"
-               "    exit \"$1\"\n"
-               "}\n"
-               "trap 'kw_done $?' EXIT\n"
-               "trap 'kw_end 129' HUP\n"
-               "trap 'kw_end 130' INT\n"
-               "trap 'kw_end 143' TERM\n"_s.arg(marker, partial);
+               "trap 'kw_done $?' EXIT\n"_s.arg(marker, partial);
     // sudo's own refusal is told apart from a failure of the commands.
     if (!rightsCheck.isEmpty())
         wrapper += u"if ! %1; then\n"
@@ -417,20 +455,45 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                    "    read kw_answer\n"
                    "    exit 126\n"
                    "fi\n"_s.arg(rightsCheck, shq(refusedMarker(markerPath)));
-    // -v shows each command as it runs. They run in the background, with the
-    // terminal as their input, so that a signal reaches the waiting wrapper
-    // at once (a shell runs a trap only after a command in the foreground).
+    // The script runs in the background, with the terminal as its input, so
+    // that a signal reaches the waiting wrapper at once (a shell runs a trap
+    // only after a command in the foreground); the wrapper passes closing the
+    // window (a hang-up), breaking off and the program's Stop on to it, and
+    // waits until the script has stopped as its steps' rule allows.
     wrapper += u"exec 3<&0\n"
-               "/bin/sh -v %1 <&3 3<&- &\n"
-               "wait $!\n"_s.arg(shq(scriptPath));
-    // A window whose commands succeeded closes by itself; after a failure it
-    // stays open with their output until the user has read it.
-    wrapper += u"kw_status=$?\n"
-               "kw_done \"$kw_status\"\n"
+               "/bin/sh %1 <&3 3<&- &\n"
+               "kw_script=$!\n"
+               "trap 'kill -HUP \"$kw_script\" 2>/dev/null' HUP\n"
+               "trap 'kill -TERM \"$kw_script\" 2>/dev/null' INT TERM\n"
+               "while :; do\n"
+               "    wait \"$kw_script\"; kw_status=$?\n"
+               "    kill -0 \"$kw_script\" 2>/dev/null || break\n"
+               "done\n"
+               "kw_done \"$kw_status\"\n"_s.arg(shq(scriptPath));
+    // After a stop nothing is left to read: whatever the stopped step left
+    // ends with the window. A window whose commands succeeded closes by
+    // itself; after a failure it stays open with their output until the user
+    // has read it.
+    wrapper += u"[ -e %1 ] && kill -KILL 0\n"
                "[ \"$kw_status\" -eq 0 ] && exit 0\n"
                "echo 'Press Return to close this window.'\n"
-               "read kw_answer\n"_s;
+               "read kw_answer\n"_s.arg(shq(stopReportFile(markerPath)));
     return wrapper;
+}
+
+QString stepFile(const QString& markerPath)
+{
+    return markerPath + u".step"_s;
+}
+
+QString stopReportFile(const QString& markerPath)
+{
+    return markerPath + u".stopped"_s;
+}
+
+bool sudoInstalled()
+{
+    return QFileInfo(kSudo).isExecutable();
 }
 
 QString stopMarker(const QString& markerPath)

@@ -5,6 +5,8 @@
 // to stop them (HandOver::Stopped). The text may hold several command lines
 // separated by tab characters; they run one after another in order.
 // "~" is expanded to the user's absolute home before the hand-over.
+#include "platform/stoprule.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@ enum class HandOver {
     NoScript,         // the private script could not be written
     Refused,          // sudo refused administrator rights (password, or a user without them)
     NoSudo,           // the commands need sudo, and the system has none
-    Stopped,          // the user stopped the commands from the busy window
+    Stopped,          // the user stopped the commands (the busy window's Stop, or
+                      // closing the terminal window)
 };
 
 struct HandOverResult {
@@ -27,6 +30,10 @@ struct HandOverResult {
     // After a stop: the processes of the commands that could not be ended
     // (those running with administrator rights), each as "pid command line".
     QStringList stillRunning = {};
+    // After a stop: how far the commands came (see Platform::StopReport), and
+    // whether the stop was the terminal window closed rather than "Stop".
+    Platform::StopReport stop = {};
+    bool closedTerminal = false;
 };
 
 class Privileged {
@@ -51,22 +58,37 @@ namespace Platform {
 // The text the busy state shows while commands run: intro, then the command
 // lines of commandText one per line.
 QString busyText(const QString& intro, const QString& commandText);
-// The script a hand-over runs: tab-separated lines one per line, "~" expanded
-// (see scriptLines). The lines run in turn whatever their status; the
-// script's status is the last line's.
+// The shell text of a hand-over: tab-separated lines one per line, "~"
+// expanded (see scriptLines). The lines run in turn whatever their status; the
+// text's status is the last line's.
 QString privilegedScript(const QString& commandText, const QString& homeFolder);
-// The script that runs scriptPath with administrator rights and writes its
-// status to markerPath, so that a status of the commands is never taken for
-// one of the authentication.
+// The script a hand-over runs: the chain script (see stoprule.h) of
+// privilegedScript, telling its steps and its stop through the files beside
+// markerPath (stepFile, stopReportFile); showSteps prints each step.
+QString handOverScript(const QString& commandText, const QString& homeFolder,
+                       const QString& markerPath, bool showSteps);
+// The script that runs scriptPath (a handOverScript) with administrator
+// rights and writes its status to markerPath, so that a status of the
+// commands is never taken for one of the authentication. The user's stop
+// comes as the file stopMarker(markerPath), which a watcher turns into a
+// hang-up of the script: the program cannot signal what runs as root. After
+// a stop, whatever the stopped step left is ended with the wrapper.
 QString statusWrapper(const QString& scriptPath, const QString& markerPath);
 // The script the terminal runs: it writes its process id to startedPath, runs
-// scriptPath showing each command, writes the status to markerPath (also when
-// the window is closed or interrupted) and, when the commands failed, waits
-// for Return; after a success it ends, and the window closes. A rightsCheck
-// (not "") runs first: when it fails, no command runs, refusedMarker(markerPath)
-// is made and the status is 126.
+// scriptPath (a handOverScript that shows its steps), writes the status to
+// markerPath (also when the window is closed or interrupted) and, when the
+// commands failed, waits for Return; after a success it ends, and the window
+// closes. A hang-up (the window closed, or the program's Stop), an interrupt
+// or a termination is passed to the script, which stops as its rule says;
+// after a stop the wrapper ends whatever the stopped step left, and itself.
+// A rightsCheck (not "") runs first: when it fails, no command runs,
+// refusedMarker(markerPath) is made and the status is 126.
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                         const QString& startedPath, const QString& rightsCheck = {});
+// The files beside markerPath through which the script tells its running
+// step and how far a stopped chain came (see Platform::ChainFiles).
+QString stepFile(const QString& markerPath);
+QString stopReportFile(const QString& markerPath);
 // The arguments that start a terminal window running the wrapper script.
 // program is the terminal's file name, x-terminal-emulator's link followed;
 // a terminal of the xterm family is given a size and a place that keep it
@@ -95,6 +117,8 @@ struct TerminalPlan {
     bool sudoMissing = false;
 };
 TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled);
+// Whether the system has the sudo that terminal hand-overs use.
+bool sudoInstalled();
 
 // The processes below pid (children, their children, ...), found in /proc.
 QList<qint64> descendantProcesses(qint64 pid);

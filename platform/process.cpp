@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -68,6 +69,9 @@ namespace {
 constexpr int kCannotStartExitCode = 127;
 constexpr int kSignalExitBase = 128;
 constexpr int kKillGraceMs = 5000;
+// The status of a job stopped after a command that ran to its end: a hang-up's,
+// the signal the program's stop sends a chain script.
+constexpr int kStopStatus = kSignalExitBase + SIGHUP;
 
 void readOutput(QProcess& process, ErrorChannel errorChannel, ProcessResult& result)
 {
@@ -86,8 +90,28 @@ int resolvedTimeout(int timeoutMs, bool job)
     return timeoutMs < 0 ? kNoTimeout : timeoutMs;
 }
 
-// How the wait for a started process ended.
-enum class Ending { Finished, TimedOut, Stopped };
+// How the wait for a started process ended: Stopped is to be ended now;
+// StoppedAfter has ended by itself after the user's stop.
+enum class Ending { Finished, TimedOut, Stopped, StoppedAfter };
+
+// How a run of the user's job answers the Stop.
+struct StopWay {
+    // The busy text while the stopped run winds down; "" when it is ended
+    // at once.
+    std::function<QString()> stopping;
+    // Asks the run to stop; none for a program that runs to its end.
+    std::function<void(QProcess&)> ask;
+};
+
+// A program with arguments: ended at once, unless its rule says otherwise.
+StopWay programStopWay(const QString& program, const QStringList& arguments)
+{
+    const StopRule rule = stopRule(program, arguments);
+    if (rule == StopRule::Cut)
+        return {};
+    const QString text = stoppingText(rule, shqJoin(QStringList{program} + arguments));
+    return {[text] { return text; }, {}};
+}
 // Waits for the end of a started process.
 using FinishWait = std::function<Ending(QProcess&)>;
 
@@ -96,10 +120,17 @@ bool hasEnded(QProcess& process)
     return process.state() == QProcess::NotRunning || process.waitForFinished(0);
 }
 
+// Whether a run now is the user's job with a window that may stop it.
+bool stoppableJob()
+{
+    return BusyRunsAccess::innermost && QCoreApplication::instance();
+}
+
 // Outside a BusyRuns scope, or without an application object, the wait
 // blocks; within one it runs the event loop under the busy state, which offers
-// a stop. command names the run.
-FinishWait finishWait(int timeoutMs, const std::function<QString()>& command)
+// a stop, answered as stopWay says. command names the run.
+FinishWait finishWait(int timeoutMs, const std::function<QString()>& command,
+                      const StopWay& stopWay = {})
 {
     BusyRuns* busy = BusyRunsAccess::innermost;
     const int bound = resolvedTimeout(timeoutMs, busy != nullptr);
@@ -109,7 +140,7 @@ FinishWait finishWait(int timeoutMs, const std::function<QString()>& command)
         };
     }
     const QString what = BusyRunsAccess::what(*busy) + u'\n' + command();
-    return [bound, what, busy](QProcess& process) {
+    return [bound, what, busy, stopWay](QProcess& process) {
         QElapsedTimer clock;
         clock.start();
         bool late = false;
@@ -122,7 +153,14 @@ FinishWait finishWait(int timeoutMs, const std::function<QString()>& command)
             &process, StopOffer::Offered);
         if (end == WaitEnd::Stopped && !hasEnded(process)) {
             BusyRunsAccess::markStopped(*busy);
-            return Ending::Stopped;
+            const QString stopping = stopWay.stopping ? stopWay.stopping() : QString();
+            if (stopping.isEmpty())
+                return Ending::Stopped;
+            if (stopWay.ask)
+                stopWay.ask(process);
+            waitUntil(
+                stopping, [&process] { return hasEnded(process); }, &process);
+            return Ending::StoppedAfter;
         }
         return late ? Ending::TimedOut : Ending::Finished;
     };
@@ -166,7 +204,16 @@ ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
         result.output = process.errorString().toLocal8Bit();
         return result;
     }
-    if (const Ending ending = waitForFinished(process); ending != Ending::Finished) {
+    const Ending ending = waitForFinished(process);
+    if (ending == Ending::StoppedAfter) {
+        // What the stopped step left in the group goes with it.
+        killGroup(process);
+        readOutput(process, errorChannel, result);
+        result.exitCode = exitCodeOf(process);
+        result.stopped = true;
+        return result;
+    }
+    if (ending != Ending::Finished) {
         killGroup(process);
         result.timedOut = ending == Ending::TimedOut;
         result.stopped = ending == Ending::Stopped;
@@ -185,8 +232,22 @@ ProcessResult runShell(const QString& commandLine, int timeoutMs)
 {
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
-    process.setArguments({u"-c"_s, commandLine});
-    return run(process, finishWait(timeoutMs, [&commandLine] { return commandLine; }));
+    const auto command = [&commandLine] { return commandLine; };
+    if (!stoppableJob()) {
+        process.setArguments({u"-c"_s, commandLine});
+        return run(process, finishWait(timeoutMs, command));
+    }
+    // The chain script tells its running step and how far a stop let it come.
+    const QTemporaryDir files;
+    const ChainFiles chain{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
+    process.setArguments({u"-c"_s, chainScript(commandLine, chain)});
+    const StopWay stopWay{
+        [&chain] { return stoppingText(chain.step); },
+        [](QProcess& started) { ::kill(static_cast<pid_t>(started.processId()), SIGHUP); }};
+    ProcessResult result = run(process, finishWait(timeoutMs, command, stopWay));
+    if (result.stopped)
+        result.stop = readStopReport(chain.stop).value_or(StopReport{});
+    return result;
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
@@ -204,9 +265,21 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
             variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
         process.setProcessEnvironment(variables);
     }
-    return run(process,
-               finishWait(timeoutMs, [&] { return shqJoin(QStringList{program} + arguments); }),
-               errorChannel);
+    const QString command = shqJoin(QStringList{program} + arguments);
+    ProcessResult result =
+        run(process,
+            finishWait(
+                timeoutMs, [&command] { return command; }, programStopWay(program, arguments)),
+            errorChannel);
+    if (result.stopped) {
+        // A program that may not be cut has run to its end: the job stops
+        // after it, as a chain script's would.
+        const bool ranToEnd = stopRule(program, arguments) != StopRule::Cut;
+        result.stop = {kStopStatus, command, ranToEnd, false, ranToEnd ? result.exitCode : -1};
+        if (ranToEnd)
+            result.exitCode = kStopStatus;
+    }
+    return result;
 }
 
 OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
@@ -253,21 +326,6 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
     }
     result.errors = process.readAllStandardError();
     return result;
-}
-
-ProcessResult runProgramWaiting(const QString& what, const QString& program,
-                                const QStringList& arguments, const QString& workDir)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!workDir.isEmpty())
-        process.setWorkingDirectory(workDir);
-    return run(process, [&what](QProcess& started) {
-        waitUntil(
-            what, [&started] { return hasEnded(started); }, &started);
-        return Ending::Finished;
-    });
 }
 
 } // namespace Platform

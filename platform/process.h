@@ -4,6 +4,8 @@
 // reads) is killed with its group when it outlives its time-out, which counts
 // as a failure; a job the user started (a BusyRuns scope) has no fixed kill and
 // runs until it ends or the user stops it.
+#include "platform/stoprule.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,11 @@ struct ProcessResult {
     QByteArray output;     // standard output and standard error, merged, untrimmed
     bool timedOut = false; // killed after the time-out (exitCode is then non-zero)
     QByteArray errors;     // standard error, when it was asked for apart
-    bool stopped = false;  // stopped by the user (exitCode is then non-zero)
+    // Stopped by the user (exitCode is then non-zero, unless the commands
+    // had put files into their place: then they all ran, and it is theirs).
+    // A command that may not be cut (see stoprule.h) ran to its end first.
+    bool stopped = false;
+    StopReport stop = {}; // after a stop of a shell text: how far it came
 };
 
 // Whether standard error joins standard output or is kept apart in errors.
@@ -39,7 +45,8 @@ enum class ErrorChannel { Merged, Apart };
 // A program that cannot be started gives exit code 127 and the reason as its
 // output; one killed by a signal (a time-out, a stop) gives 128 + the signal.
 
-// Runs a command line with /bin/sh -c.
+// Runs a command line with /bin/sh -c; within a BusyRuns scope, as a chain
+// script (see stoprule.h), so that a Stop takes effect as its steps' rule says.
 ProcessResult runShell(const QString& commandLine, int timeoutMs = kByRunKind);
 
 // Runs a program with an argument list (no shell), in workDir when given;
@@ -63,20 +70,15 @@ struct OutputCount {
 OutputCount countOutput(const QString& program, const QStringList& arguments, qint64 limit,
                         int timeoutMs = kByRunKind);
 
-// Runs a program like runProgram, without a time-out, with the event loop
-// running while it waits (see busywait.h), under the busy state naming what:
-// for hand-overs that wait on the user.
-ProcessResult runProgramWaiting(const QString& what, const QString& program,
-                                const QStringList& arguments, const QString& workDir = {});
-
 // The user's job: while one lives, the runs of runShell and runProgram with
 // the default time-out have no fixed kill (queries keep an explicit bound).
 // With an application object they wait with the event loop running, under the
 // busy state naming what and the command (see busywait.h), which offers to
-// stop them: a stopped run's process group is killed and the run reports
-// stopped, to be handled as the user's cancellation (the clean-up of a
-// failure). So the windows keep painting and take no input meanwhile. Without
-// an application object (no window) the runs simply wait. Scopes nest; the
+// stop them: a stopped run reports stopped, to be handled as the user's
+// cancellation (the clean-up of a failure). What may be cut is ended at once
+// with its process group; a command that may not (see stoprule.h) runs to its
+// end first, while the busy state says so. So the windows keep painting and take no input
+// meanwhile. Without an application object (no window) the runs simply wait. Scopes nest; the
 // innermost names the step.
 class BusyRuns {
 public:

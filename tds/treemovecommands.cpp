@@ -4,6 +4,7 @@
 #include "maps/updmapswitch.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "platform/stoprule.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +59,7 @@ QString emptyFontsCommand(const QString& tree, bool withPk)
 
 QString incomingFolder(const QString& target)
 {
-    return target + u"/.kernwick-incoming"_s;
+    return target + u'/' + Platform::kIncomingFolderName;
 }
 
 QString sudoPrefix(bool privileged)

@@ -52,11 +52,13 @@ QString DriverStep::runTex(const QString& workFolder, const QString& driverFile)
 {
     const QString command = FontinstDrivers::texRunCommand(workFolder, driverFile);
     const HandOverResult result = Privileged::instance().terminal(command);
-    if (const QString report = Module1::handOverReport(command, result); !report.isEmpty()) {
+    if (const QString report = Module1::handOverReport(result); !report.isEmpty()) {
         Ui::message(report);
-        return result.outcome == HandOver::Stopped
-                   ? u"...Stopped: tex "_s + driverFile + u"..."_s
-                   : u"...tex "_s + driverFile + u" did not run..."_s;
+        if (result.outcome != HandOver::Stopped)
+            return u"...tex "_s + driverFile + u" did not run..."_s;
+        return (result.closedTerminal ? u"...Stopped by closing the terminal: tex "_s
+                                      : u"...Stopped: tex "_s) +
+               driverFile + u"..."_s;
     }
     if (result.status != 0)
         return u"...tex "_s + driverFile + u" failed with status "_s +

@@ -152,7 +152,7 @@ bool otfinstWindow::runScripts()
         const HandOverResult run = Privileged::instance().terminal(command);
         if (run.outcome == HandOver::Stopped) {
             StaticText9->setText(kRunStopped);
-            return fail(Module1::handOverReport(command, run));
+            return fail(Module1::handOverReport(run));
         }
         const QString failure = Module1::handOverFailure(run.outcome);
         if (!failure.isEmpty())

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <unistd.h>
 
 TEST(PrivilegedScript, EveryLineEndsWithALineFeed)
@@ -50,7 +51,7 @@ struct TerminalRun {
 
     explicit TerminalRun(const QString& commands)
     {
-        write(script, Platform::privilegedScript(commands, "/home/ann"));
+        write(script, Platform::handOverScript(commands, "/home/ann", marker, true));
         write(wrapper, Platform::terminalWrapper(script, marker, started));
     }
     static void write(const QString& path, const QString& text)
@@ -369,23 +370,27 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
 }
 
 // The user closes the terminal window while the commands run, or leaves it
-// open long after: the hand-over returns when the commands end, with a
-// failure status when the closed window broke them off. Only a failure keeps
-// the window open.
+// open long after: the hand-over returns when the commands end; a window
+// closed while they ran stopped them, which is told as such, with the command
+// it broke off. Only a failure keeps the window open.
 TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
 {
     const struct {
         const char* name;
         FakeTerminal::Closing closing;
         const char* commands; // "OUT" stands for a file of the test
+        HandOver outcome;
         int status;
         QByteArray out;
         bool openAfterwards;
     } cases[] = {
-        {"early", FakeTerminal::Closing::Early, "sleep 30\techo done > OUT", 129, "", false},
-        {"late", FakeTerminal::Closing::Late, "echo done > OUT\texit 4", 4, "done\n", true},
+        {"early", FakeTerminal::Closing::Early, "sleep 30\techo done > OUT", HandOver::Stopped, 129,
+         "", false},
+        {"late", FakeTerminal::Closing::Late, "echo done > OUT\texit 4", HandOver::Ran, 4, "done\n",
+         true},
         // Nobody needs to close a window whose commands succeeded.
-        {"late, succeeded", FakeTerminal::Closing::Late, "echo done > OUT", 0, "done\n", false},
+        {"late, succeeded", FakeTerminal::Closing::Late, "echo done > OUT", HandOver::Ran, 0,
+         "done\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,7 +398,9 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
         const QString out = terminal.bin.filePath("out");
         const HandOverResult result =
             Privileged::instance().terminal(QString(c.commands).replace("OUT", shq(out)));
-        EXPECT_EQ(result.outcome, HandOver::Ran);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.closedTerminal, c.outcome == HandOver::Stopped);
+        EXPECT_EQ(result.stop.during, c.outcome == HandOver::Stopped ? "sleep 30" : "");
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(TerminalRun::read(out), c.out);
         // Left open, the window waits for Return, and the program went on.
@@ -439,8 +446,9 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     const QString script = work.filePath("commands.sh");
     const QString marker = work.filePath("status");
     const QString pidFile = work.filePath("pid");
-    TerminalRun::write(script, longCommand(pidFile) + "\necho never > " +
-                                   shq(work.filePath("never")) + "\n");
+    TerminalRun::write(script, Platform::handOverScript(longCommand(pidFile) + "\techo never > " +
+                                                            shq(work.filePath("never")),
+                                                        "/home/ann", marker, false));
     TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
     QProcess wrapper;
     wrapper.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -565,4 +573,96 @@ TEST(TerminalHandOver, RootRunsTheCommandsWithoutSudo)
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(TerminalRun::read(out), "ran\n");
+}
+
+// A Stop, or the terminal window closed, while a command rewrites what TeX
+// reads lets it run to its end: the map (or ls-R) it writes in pieces is
+// whole afterwards, no later command of the chain runs, the busy window says
+// it stops after that step, and the outcome names the command and says it ran
+// to its end. For each way a privileged chain runs.
+TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
+{
+    enum class Way { AsRoot, TerminalStop, TerminalClosed };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {
+        {"with administrator rights", Way::AsRoot},
+        {"Stop in the terminal", Way::TerminalStop},
+        {"the terminal closed", Way::TerminalClosed},
+    };
+    for (const char* program : {"updmap-sys", "mktexlsr"}) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(program) + ", " + w.name);
+            if (w.way == Way::AsRoot && ::geteuid() != 0)
+                continue; // would ask pkexec for authentication
+            FakeTerminal terminal(FakeTerminal::Closing::Late);
+            QTemporaryDir work;
+            const QString standIn = work.filePath(program);
+            const QString started = work.filePath("started");
+            const QString map = work.filePath("pdftex.map");
+            TerminalRun::write(standIn, "#!/bin/sh\n"
+                                        ": > " +
+                                            shq(started).toUtf8() +
+                                            "\n"
+                                            ": > \"$1\"\n"
+                                            "for piece in 1 2 3 4 5 6 7 8; do\n"
+                                            "    echo \"line $piece\" >> \"$1\"; sleep 0.15\n"
+                                            "done\n");
+            QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString text =
+                shq(standIn) + " " + shq(map) + " && echo after > " + shq(work.filePath("after"));
+
+            QString stopping;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+                if (busy && busy->text().startsWith("Stopping"))
+                    stopping = busy->text();
+                if (w.way == Way::TerminalClosed && QFile::exists(started) && terminal.windowOpen())
+                    terminal.closeWindow();
+            });
+            watch.start(20);
+            std::optional<StopPresser> presser;
+            if (w.way != Way::TerminalClosed)
+                presser.emplace([&started] { return QFile::exists(started); });
+            const HandOverResult result = w.way == Way::AsRoot
+                                              ? Privileged::instance().run(text)
+                                              : Privileged::instance().terminal(text);
+
+            EXPECT_EQ(TerminalRun::read(map), "line 1\nline 2\nline 3\nline 4\nline 5\nline "
+                                              "6\nline 7\nline 8\n");
+            EXPECT_FALSE(QFile::exists(work.filePath("after"))) << "the chain went on";
+            EXPECT_EQ(result.outcome, HandOver::Stopped);
+            EXPECT_EQ(result.closedTerminal, w.way == Way::TerminalClosed);
+            EXPECT_TRUE(result.stop.ranToEnd);
+            EXPECT_FALSE(result.stop.committed);
+            EXPECT_EQ(result.stop.during, shq(standIn) + " " + shq(map));
+            EXPECT_EQ(result.stillRunning, QStringList());
+            if (w.way != Way::TerminalClosed)
+                EXPECT_TRUE(stopping.startsWith("Stopping after this step, which rewrites files "
+                                                "that TeX reads and runs to its end:\n" +
+                                                shq(standIn)))
+                    << stopping.toStdString();
+        }
+    }
+}
+
+// After a Stop in the terminal, a command that ignores the hang-up is ended
+// all the same, and the outcome names it.
+TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
+{
+    FakeTerminal terminal;
+    const QString pidFile = terminal.bin.filePath("pid");
+    const QString stubborn =
+        "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; sleep 300 & wait");
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    const HandOverResult result = Privileged::instance().terminal(stubborn + "\techo never");
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_EQ(result.stop.during, stubborn);
+    EXPECT_FALSE(result.stop.ranToEnd);
+    EXPECT_EQ(result.stillRunning, QStringList());
+    const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
+    ASSERT_GT(command, 0);
+    EXPECT_TRUE(endsWithin10s(command)) << "the command ran on";
 }

@@ -329,20 +329,49 @@ TEST(RunShell, AStoppedStepStopsTheJobAroundIt)
     EXPECT_FALSE(Platform::jobStopped());
 }
 
-// A wait on the user (a hand-over) offers no "Stop": the commands it runs
-// may not be the user's to end.
-TEST(RunProgram, AWaitingHandOverOffersNoStop)
+// A Stop during a command that rewrites what TeX reads lets it run to its
+// end, whether it runs as a program or a step of a shell text; the busy
+// window says so meanwhile, and the job goes no further.
+TEST(RunShell, AStopDuringACommandThatRewritesWhatTeXReadsTakesEffectAfterIt)
 {
-    bool offered = true;
-    QTimer::singleShot(0, [&] {
-        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-        auto* stop = busy ? busy->findChild<QPushButton*>() : nullptr;
-        offered = !busy || (stop && stop->isVisible());
-    });
-    const auto result =
-        Platform::runProgramWaiting("Authenticating", "/bin/sh", {"-c", "sleep 0.3"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_FALSE(offered);
+    QTemporaryDir bin;
+    const QString updmap = bin.filePath("updmap-user");
+    QFile script(updmap);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n: > \"$1\"\nfor i in 1 2 3 4 5 6; do echo $i >> \"$1\"; sleep 0.1; "
+                 "done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString out = bin.filePath("out");
+    const QString after = bin.filePath("after");
+    for (const bool asProgram : {false, true}) {
+        SCOPED_TRACE(asProgram ? "a program" : "a shell text");
+        QFile::remove(out);
+        StopPresser presser([&out] { return QFile::exists(out); });
+        QString stopping;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&stopping] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            if (busy && busy->text().startsWith("Stopping"))
+                stopping = busy->text();
+        });
+        watch.start(20);
+        const Platform::BusyRuns busy("Updating the maps");
+        const Platform::ProcessResult result =
+            asProgram ? Platform::runProgram(updmap, {out})
+                      : Platform::runShell(shq(updmap) + " " + shq(out) + " && : > " + shq(after));
+        EXPECT_TRUE(result.stopped);
+        EXPECT_TRUE(busy.stopped());
+        EXPECT_EQ(result.exitCode, 129);
+        EXPECT_EQ(readFile(out), "1\n2\n3\n4\n5\n6\n");
+        EXPECT_FALSE(QFile::exists(after));
+        EXPECT_TRUE(result.stop.ranToEnd);
+        EXPECT_TRUE(result.stop.during.startsWith(shq(updmap)));
+        EXPECT_TRUE(stopping.startsWith("Stopping after this step, which rewrites files that "
+                                        "TeX reads and runs to its end:\n" +
+                                        shq(updmap)))
+            << stopping.toStdString();
+    }
 }
 
 // What a program writes is counted up to the limit: one byte past it counts
