@@ -154,13 +154,22 @@ QString handOverFailure(HandOver outcome)
     return {};
 }
 
-QString handOverReport(const HandOverResult& result)
+QString stoppedInstallReport(const QString& installs, bool placed)
+{
+    return placed ? u"Stopped once the files were in their place: "_s + installs +
+                        u" is installed, and its registration (ls-R, font maps) ran to its end."_s
+                  : u"Stopped: nothing of "_s + installs + u" was installed."_s;
+}
+
+QString handOverReport(const HandOverResult& result, const QString& installs)
 {
     if (result.outcome != HandOver::Stopped)
         return handOverFailure(result.outcome);
+    const Platform::StopReport& stop = result.stop;
     QString report =
         result.closedTerminal ? u"Stopped by closing the terminal window."_s : u"Stopped."_s;
-    const Platform::StopReport& stop = result.stop;
+    if (!installs.isEmpty())
+        report += u'\n' + stoppedInstallReport(installs, stop.committed);
     if (!stop.during.isEmpty()) {
         report += u"\nThe command running was: "_s + stop.during;
         if (stop.committed)
@@ -205,7 +214,7 @@ int runSudo(const QString& cmd)
     return sudoHandOver(cmd).status;
 }
 
-HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
+HandOverResult sudoHandOver(const QString& cmd, HandOverWay way, const QString& installs)
 {
     HandOverResult result;
     const QString stripped = stripSudo(cmd);
@@ -220,8 +229,9 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
     if (toTerminal) {
         // Root is asked for no password, and without sudo nothing is sent:
         // the hand-over tells why.
+        const Privileged& privileged = Privileged::instance();
         const Platform::TerminalPlan plan =
-            Platform::terminalPlan(cmd, Privileged::instance().asRoot(), Platform::sudoInstalled());
+            Platform::terminalPlan(cmd, privileged.asRoot(), privileged.sudoInstalled());
         if (!plan.sudoMissing)
             Ui::message(!plan.rightsCheck.isEmpty()
                             ? u"Commands are being sent to your terminal window. Your "
@@ -238,7 +248,7 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way)
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
-    if (const QString report = handOverReport(result); !report.isEmpty())
+    if (const QString report = handOverReport(result, installs); !report.isEmpty())
         Ui::message(report);
     return result;
 }
@@ -249,14 +259,20 @@ QString privilegedChainFailure(int status, const QStringList& lines)
            QString::number(status) + u"; the installation is incomplete:\n"_s + lines.join(u'\n');
 }
 
-bool runPrivilegedChain(const QStringList& lines, HandOverWay way)
+bool runPrivilegedChain(const QStringList& lines, HandOverWay way, const QString& installs,
+                        HandOverResult* result)
 {
-    const HandOverResult result = sudoHandOver(lines.join(u" && "_s), way);
-    if (result.outcome != HandOver::Ran)
+    const HandOverResult run = sudoHandOver(lines.join(u" && "_s), way, installs);
+    if (result)
+        *result = run;
+    // A stop once the files were in place let the chain run to its end.
+    const bool ranToEnd =
+        run.outcome == HandOver::Ran || (run.outcome == HandOver::Stopped && run.stop.committed);
+    if (!ranToEnd)
         return false; // told by the hand-over
-    if (result.status != 0)
-        Ui::message(privilegedChainFailure(result.status, lines));
-    return result.status == 0;
+    if (run.status != 0)
+        Ui::message(privilegedChainFailure(run.status, lines));
+    return run.status == 0;
 }
 
 void ShowInFinder(const QString& path)

@@ -53,13 +53,24 @@ int runSudo(const QString& cmd);
 // whatever it says (for a step whose commands the user is to see).
 enum class HandOverWay { ByPreference, Terminal };
 // runSudo with the whole outcome: whether the commands ran at all (when they
-// did not, the user has been told why) and their status.
-HandOverResult sudoHandOver(const QString& cmd, HandOverWay way = HandOverWay::ByPreference);
+// did not, the user has been told why) and their status. installs (not "")
+// names what the commands put into a tree, for the report of a stop.
+HandOverResult sudoHandOver(const QString& cmd, HandOverWay way = HandOverWay::ByPreference,
+                            const QString& installs = {});
 // Hands the privileged lines of one step over at once, chained with "&&" so
 // that the first failure stops the rest and gives the status: the user is
-// asked for rights once. A failure is told here (why the hand-over did not
-// run, or the status with the lines). True when every line ended with 0.
-bool runPrivilegedChain(const QStringList& lines, HandOverWay way = HandOverWay::ByPreference);
+// asked for rights once. A failure or a stop is told here (why the hand-over
+// did not run, the status with the lines, or what a stop left of installs,
+// which names what the lines put into a tree). True when every line ended
+// with 0, also after a stop that came once the files were in their place.
+// result (when given) receives the hand-over's outcome.
+bool runPrivilegedChain(const QStringList& lines, HandOverWay way = HandOverWay::ByPreference,
+                        const QString& installs = {}, HandOverResult* result = nullptr);
+// What the user is told of an install that was stopped: installs ("the
+// family X in TREE") had its files put in place, where they are registered
+// (ls-R, font maps) by commands that run to their end, or nothing of it was
+// installed.
+QString stoppedInstallReport(const QString& installs, bool placed);
 // The message of a chain whose commands ran and ended with status.
 QString privilegedChainFailure(int status, const QStringList& lines);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
@@ -69,10 +80,12 @@ QString stripSudo(const QString& cmd);
 // Why the commands of a hand-over did not run, in the user's words; "" when
 // they ran.
 QString handOverFailure(HandOver outcome);
-// What the user is told of a hand-over: handOverFailure, or after a stop the
-// command that was running, what became of it and the processes that could
-// not be ended; "" when the commands ran to their end.
-QString handOverReport(const HandOverResult& result);
+// What the user is told of a hand-over: handOverFailure, or after a stop
+// what became of installs (see stoppedInstallReport; "" for commands that
+// install nothing), the command that was running and what became of it, and
+// the processes that could not be ended; "" when the commands ran to their
+// end.
+QString handOverReport(const HandOverResult& result, const QString& installs = {});
 // Reveals the item in the file manager; reports a missing item.
 void ShowInFinder(const QString& path);
 // Brings the main window to the front.

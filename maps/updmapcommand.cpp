@@ -169,7 +169,7 @@ void updmap(int argument, const UpdmapHooks& hooks)
 }
 
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks, const QStringList& first)
+                const UpdmapHooks& hooks, const QStringList& first, const QString& installs)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
@@ -190,8 +190,11 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
             chain += updmapCommands;
             updmapCommands.clear();
         }
-        if (!runPrivilegedChain(chain)) {
-            hooks.status(u"Installation incomplete: no map is enabled."_s);
+        HandOverResult result;
+        if (!runPrivilegedChain(chain, HandOverWay::ByPreference, installs, &result)) {
+            hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
+                             ? u"Stopped: nothing was installed."_s
+                             : u"Installation incomplete: no map is enabled."_s);
             hooks.refresh();
             return false;
         }

@@ -91,10 +91,12 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // "Install finished." into the status line, or updmapFailure when the
 // hand-over failed, and runs the refresh cycle. The privileged lines of first
 // (an installation's copy and mktexlsr) go over before, chained with a system
-// method's commands in one hand-over (see runPrivilegedChain); when they fail
-// no map is enabled and the result is false.
+// method's commands in one hand-over (see runPrivilegedChain, which names
+// installs after a stop); when they fail no map is enabled and the result is
+// false.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks, const QStringList& first = {});
+                const UpdmapHooks& hooks, const QStringList& first = {},
+                const QString& installs = {});
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.
 int updmapArgumentMethod(int argument);

@@ -491,11 +491,6 @@ QString stopReportFile(const QString& markerPath)
     return markerPath + u".stopped"_s;
 }
 
-bool sudoInstalled()
-{
-    return QFileInfo(kSudo).isExecutable();
-}
-
 QString stopMarker(const QString& markerPath)
 {
     return markerPath + u".stop"_s;
@@ -600,6 +595,11 @@ QStringList endProcesses(const QList<qint64>& pids, int graceMs)
 bool Privileged::asRoot() const
 {
     return ::geteuid() == 0;
+}
+
+bool Privileged::sudoInstalled() const
+{
+    return QFileInfo(Platform::kSudo).isExecutable();
 }
 
 Privileged& Privileged::instance()

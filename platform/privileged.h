@@ -47,6 +47,8 @@ public:
     virtual HandOverResult terminal(const QString& commandText) = 0;
     // Whether the program runs as root, so that the commands need no sudo.
     virtual bool asRoot() const;
+    // Whether the system has the sudo that terminal hand-overs use.
+    virtual bool sudoInstalled() const;
 
     // The implementation in use; the system one unless a test installed another.
     static Privileged& instance();
@@ -117,8 +119,6 @@ struct TerminalPlan {
     bool sudoMissing = false;
 };
 TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled);
-// Whether the system has the sudo that terminal hand-overs use.
-bool sudoInstalled();
 
 // The processes below pid (children, their children, ...), found in /proc.
 QList<qint64> descendantProcesses(qint64 pid);

@@ -42,8 +42,8 @@ bool TdsInstall::run()
     if (!chooseTarget())
         return false;
     m_staged = Module1::searchtmp(m_work);
-    const Tds::TreeInstall install(m_target, m_hooks);
     const QString stem = QFileInfo(m_work).fileName();
+    const Tds::TreeInstall install(m_target, m_hooks, u"the tree of "_s + stem);
     const Tds::StatusMessage packFailed{u"Error zipping "_s + m_work + u". Errorcode="_s, {}};
     bool declined = false;
     if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n'), &declined)) {

@@ -43,9 +43,21 @@ InstallTarget chosenTarget(Tree tree, const QString& documents)
     return installTarget(tree, Ui::chooseFolder(u"Select target folder for TDS"_s, documents));
 }
 
-TreeInstall::TreeInstall(InstallTarget target, InstallHooks hooks)
-    : m_target(std::move(target)), m_hooks(std::move(hooks))
+TreeInstall::TreeInstall(InstallTarget target, InstallHooks hooks, QString what)
+    : m_target(std::move(target)), m_hooks(std::move(hooks)), m_what(std::move(what))
 {}
+
+QString TreeInstall::installs() const
+{
+    return (m_what.isEmpty() ? u"the new files"_s : m_what) + u" in "_s + m_target.path;
+}
+
+void TreeInstall::tellStopped(bool placed) const
+{
+    Ui::message(Module1::stoppedInstallReport(installs(), placed));
+    m_hooks.status(placed ? u"Stopped once the files were in their place."_s
+                          : u"Stopped: nothing was installed."_s);
+}
 
 bool TreeInstall::dryRun(const QString& source, const QString& note, bool* declined) const
 {
@@ -80,8 +92,12 @@ bool TreeInstall::pack(const QString& folder, const QString& stem,
     // zip would store a link as one, and wait on a pipe.
     if (refused(folder))
         return false;
+    const Platform::BusyRuns job(u"Installing"_s);
     if (const int code = packTree(folder, stem); code != 0) {
-        Ui::message(failed.text(code));
+        if (job.stopped())
+            tellStopped(false);
+        else
+            Ui::message(failed.text(code));
         return false;
     }
     return true;
@@ -101,9 +117,15 @@ bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
         Ui::message(texts.noTree);
         return false;
     }
+    const Platform::BusyRuns job(u"Installing"_s);
     const int status = unpackTree(m_target.path, archive);
+    // Stopped once the move had begun, the unpack ran to its end.
+    if (job.stopped())
+        tellStopped(status == 0);
     if (status == 0)
         return true;
+    if (job.stopped())
+        return false;
     Ui::message(texts.failed.text(status));
     if (!texts.failedStatus.isEmpty())
         m_hooks.status(texts.failedStatus);
@@ -133,7 +155,14 @@ bool TreeInstall::copy(const QString& folder) const
     Q_ASSERT(!m_target.privileged);
     if (!Module1::makeFolders({m_target.path}, true))
         return false;
-    return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();
+    const QString command = copyToTargetCommand(folder, m_target.path, false);
+    const Module1::Shell run = Module1::shellRun(command, false);
+    // Stopped once the move had begun, the copy ran to its end.
+    if (busy.stopped())
+        tellStopped(run.ok());
+    else if (!run.ok())
+        Module1::showFailure(command, run);
+    return run.ok();
 }
 
 QStringList TreeInstall::unpackLines(const QString& archive) const
@@ -174,7 +203,7 @@ bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlag
     // Whether any map is enabled; a tree without one has nothing to hide.
     const bool enables =
         !Module1::planUpdmap(method, maps, kinds, Platform::texbin()).enabled.isEmpty();
-    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first))
+    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs()))
         return false;
     // updmap-user would have brought personal maps up to date.
     if (enables && m_target.privileged && (method == 1 || method == 2))

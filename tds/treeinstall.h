@@ -50,8 +50,12 @@ struct InstallHooks {
 
 class TreeInstall {
 public:
-    TreeInstall(InstallTarget target, InstallHooks hooks);
+    // what names what is installed ("the family zpl"), for the report of a
+    // stop.
+    TreeInstall(InstallTarget target, InstallHooks hooks, QString what = {});
     const InstallTarget& target() const { return m_target; }
+    // What is installed where, as the report of a stop names it.
+    QString installs() const;
 
     // The dry run of copying source into the target. A clash ends it ("Dry
     // run failed"); the files it would overwrite are listed for the user to
@@ -60,9 +64,9 @@ public:
     // declined to overwrite.
     bool dryRun(const QString& source, const QString& note = {}, bool* declined = nullptr) const;
 
-    // Packs folder into folder/stem.zip; a failure is told with its status.
-    // A staged tree that refusedInstall refuses is not packed, and the user
-    // told why.
+    // Packs folder into folder/stem.zip; a failure is told with its status,
+    // a stop as one that installed nothing. A staged tree that refusedInstall
+    // refuses is not packed, and the user told why.
     bool pack(const QString& folder, const QString& stem, const StatusMessage& failed) const;
 
     struct UnpackTexts {
@@ -76,6 +80,9 @@ public:
     // administrator rights, and waits for it. (A privileged target takes
     // unpackLines into one hand-over with what follows them.) A staged tree
     // that refusedInstall refuses is not unpacked, and the user told why.
+    // A stop before the files were moved into place takes back what was
+    // unpacked (false); once they were, the move runs to its end (true): the
+    // user is told which (see Module1::stoppedInstallReport).
     bool unpack(const QString& archive, const UnpackTexts& texts) const;
 
     // Moves the items staged in folder into a target that needs no
@@ -92,7 +99,7 @@ public:
     // that would write through a link out of the target is refused, and the
     // user told so, before anything is copied; so is a staged tree holding a
     // link or a special file. The staged entries get their modes first
-    // (normaliseModes).
+    // (normaliseModes). A stop is told and ends as unpack's does.
     bool copy(const QString& folder) const;
 
     // The privileged lines that unpack archive (an absolute path, packed from
@@ -112,8 +119,9 @@ public:
 
     // Enables maps of the given kinds by method through the status and
     // refresh hooks, after the privileged lines of first (see
-    // Module1::enableMaps); then, for the system tree and a system method,
-    // noteHiddenSystemMaps when a map was enabled.
+    // Module1::enableMaps, which tells a stop of them naming installs());
+    // then, for the system tree and a system method, noteHiddenSystemMaps
+    // when a map was enabled.
     // False when those lines failed.
     bool enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method,
                     const QStringList& first = {}) const;
@@ -125,9 +133,13 @@ private:
     // Gives the staged tree's entries their modes (normaliseModes); the user
     // is told of a failure.
     bool modesSet(const QString& folder) const;
+    // Tells the user that the job was stopped, and whether the files had been
+    // put in place.
+    void tellStopped(bool placed) const;
 
     InstallTarget m_target;
     InstallHooks m_hooks;
+    QString m_what;
 };
 
 } // namespace Tds

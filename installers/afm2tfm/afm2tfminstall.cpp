@@ -45,7 +45,8 @@ bool Afm2tfmInstall::run()
         return false;
     m_mapName = Afm2tfm::mapFileName(m_in.family).chopped(4);
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
-                                   {m_hooks.status, {}, m_hooks.refresh});
+                                   {m_hooks.status, {}, m_hooks.refresh},
+                                   u"the family "_s + m_in.family);
     if (!makeFolders() || !moveFiles() || !checkInstalledMap())
         return false;
     const int method = Module1::updmapArgumentMethod(

@@ -98,7 +98,8 @@ FontSiteInstall::Outcome FontSiteInstall::run()
         return Outcome::NoMap;
     }
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
-                                   {m_hooks.status, {}, m_hooks.refresh});
+                                   {m_hooks.status, {}, m_hooks.refresh},
+                                   u"the family "_s + m_names.shortName);
     const QString stem = QFileInfo(m_work).fileName();
     if (!writeMap() ||
         !install.pack(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}}))

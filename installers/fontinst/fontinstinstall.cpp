@@ -37,7 +37,7 @@ bool FontinstInstall::run()
     const Tds::InstallTarget target = Tds::chosenTarget(m_tree, Platform::documentsFolder());
     if (target.path.isEmpty() && m_tree == Tds::Tree::Other)
         return false;
-    const Tds::TreeInstall install(target, m_hooks);
+    const Tds::TreeInstall install(target, m_hooks, u"the family "_s + m_family);
     if (!install.dryRun(m_tds))
         return false;
     if (target.privileged) {
@@ -77,12 +77,22 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
         lines += enabling->commands;
     }
     m_hooks.status(u"Sending copy commands to shell"_s);
-    if (!Module1::runPrivilegedChain(lines)) {
-        m_hooks.status(u"Aborting: the installation is incomplete"_s);
+    HandOverResult result;
+    if (!Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference, install.installs(),
+                                     &result)) {
+        m_hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
+                           ? u"Stopped: nothing was installed."_s
+                           : u"Aborting: the installation is incomplete"_s);
         return false;
     }
-    offerTdsRemoval();
-    m_hooks.status(u"Installation finished"_s);
+    // Stopped once the files were in their place: installed and registered;
+    // the stopped job asks nothing more.
+    if (result.outcome == HandOver::Stopped) {
+        m_hooks.status(u"Stopped once the files were in their place."_s);
+    } else {
+        offerTdsRemoval();
+        m_hooks.status(u"Installation finished"_s);
+    }
     if (enabling)
         install.noteHiddenSystemMaps();
     return true;

@@ -390,7 +390,7 @@ bool OtfinstInstall::transfer()
 {
     const Tds::TreeInstall install(
         Tds::installTarget(m_in.method != 0 ? Tds::Tree::System : Tds::Tree::Personal),
-        {m_hooks.status, {}, {}});
+        {m_hooks.status, {}, {}}, u"the family "_s + m_in.shortname);
     const QString& target = install.target().path;
     log(u"Moving font files to "_s + target);
     const Tds::StatusMessage unzipFailed{
@@ -407,7 +407,7 @@ bool OtfinstInstall::transfer()
     // is asked once; a failed unzip stops mktexlsr.
     log(u"Running sudo mktexlsr"_s);
     return Module1::runPrivilegedChain(install.unpackLines(m_archive),
-                                       Module1::HandOverWay::Terminal);
+                                       Module1::HandOverWay::Terminal, install.installs());
 }
 
 void OtfinstInstall::emptyPersonalFdFolder()

@@ -47,9 +47,11 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
     // The copy and mktexlsr go over in one hand-over: the user is asked once,
     // and a failed copy stops mktexlsr.
-    const QStringList lines =
-        Tds::TreeInstall(Tds::installTarget(Tds::Tree::System), {}).copyLines(tds);
-    return !lines.isEmpty() && Module1::runPrivilegedChain(lines);
+    const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
+                                   u"the math alphabet"_s);
+    const QStringList lines = install.copyLines(tds);
+    return !lines.isEmpty() && Module1::runPrivilegedChain(
+                                   lines, Module1::HandOverWay::ByPreference, install.installs());
 }
 
 } // namespace Alphabets

@@ -112,9 +112,11 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         // The copy and mktexlsr of the local tree alone go over in one
         // hand-over: the user is asked once, and a failed copy stops mktexlsr.
         // Their failure has been told.
-        const QStringList lines =
-            Tds::TreeInstall(Tds::installTarget(Tds::Tree::System), {}).copyLines(tds);
-        if (lines.isEmpty() || !Module1::runPrivilegedChain(lines))
+        const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
+                                       u"the math font package"_s);
+        const QStringList lines = install.copyLines(tds);
+        if (lines.isEmpty() || !Module1::runPrivilegedChain(
+                                   lines, Module1::HandOverWay::ByPreference, install.installs()))
             return failure({});
     } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
         return failure(problem);

@@ -482,7 +482,8 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
         const HandOverResult result = sudoHandOver(command + "\techo never");
         EXPECT_EQ(result.outcome, HandOver::Stopped);
-        EXPECT_EQ(ui.texts.value(1), "Stopped: " + command + "\necho never");
+        EXPECT_EQ(ui.texts.value(1), "Stopped.\nThe command running was: " + command +
+                                         "\nIt was ended; no command after it was run.");
         EXPECT_TRUE(endsWithin10s(pidFile));
     }
     if (::geteuid() != 0)
@@ -494,9 +495,74 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         BPrefs::setValue("sudo", 0);
         StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
         EXPECT_FALSE(runPrivilegedChain({"/usr/bin/sudo " + command, "/usr/bin/sudo true"}));
-        EXPECT_EQ(ui.texts,
-                  QStringList{"Stopped: /usr/bin/sudo " + command + " && /usr/bin/sudo true"});
+        // Run as root, the command ran without sudo, and is named so.
+        EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " + command +
+                                        "\nIt was ended; no command after it was run."});
         EXPECT_TRUE(endsWithin10s(pidFile));
+    }
+}
+
+// Commands that ask for no administrator rights run as the user under the
+// busy window, which offers Stop as for any other job.
+TEST_F(DoSudo, APersonalTextRunAsTheUserCanBeStopped)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 0);
+    const QString pidFile = sandbox.root() + "/pid";
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    const HandOverResult result = sudoHandOver(longCommand(pidFile) + "\techo never > ~/never");
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_TRUE(presser.pressedDuring().startsWith("Running:\n"))
+        << presser.pressedDuring().toStdString();
+    EXPECT_TRUE(endsWithin10s(pidFile));
+    EXPECT_FALSE(QFile::exists(sandbox.home() + "/never"));
+    EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " + longCommand(pidFile) +
+                                    "\nIt was ended; no command after it was run."});
+}
+
+// The terminal's note mentions a password only where sudo will ask for one:
+// not to root, whose commands run without it, nor for commands that need no
+// rights; where sudo is missing, nothing is sent, and only that is told.
+TEST_F(DoSudo, TheTerminalNoteMentionsAPasswordOnlyWhereSudoAsksForOne)
+{
+    const QString sent = "Commands are being sent to your terminal window.";
+    const struct {
+        const char* name;
+        bool root;
+        bool sudo;
+        QString text;
+        HandOver outcome; // what the terminal hand-over answers
+        QStringList said;
+    } cases[] = {
+        {"a user with sudo",
+         false,
+         true,
+         example,
+         HandOver::Ran,
+         {sent + " Your password may be required."}},
+        {"root", true, true, example, HandOver::Ran, {sent}},
+        {"root without sudo", true, false, example, HandOver::Ran, {sent}},
+        {"personal commands", false, true, "/usr/bin/updmap-user", HandOver::Ran, {sent}},
+        {"a user without sudo",
+         false,
+         false,
+         example,
+         HandOver::NoSudo,
+         {handOverFailure(HandOver::NoSudo)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedUi ui;
+        RecordingPrivileged privileged;
+        privileged.root = c.root;
+        privileged.sudo = c.sudo;
+        privileged.outcome = c.outcome;
+        BPrefs::setValue("sudo", 1);
+        sudoHandOver(c.text);
+        EXPECT_EQ(ui.texts, c.said);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
@@ -30,6 +31,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -708,3 +712,120 @@ TEST_F(MakeInstallTest, TestNeedsMakeAndOneMapBelowTexmfvar)
 }
 
 } // namespace
+
+namespace {
+
+// Holds the first process whose command line holds every one of words still
+// (SIGSTOP) once it runs, so that a Stop comes during it for certain; lets it
+// go on with release().
+class ProcessFreezer {
+public:
+    explicit ProcessFreezer(QStringList words) : m_words(std::move(words))
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] { freezeWhenRunning(); });
+        m_watch.start(5);
+    }
+    ~ProcessFreezer() { release(); }
+    ProcessFreezer(const ProcessFreezer&) = delete;
+    ProcessFreezer& operator=(const ProcessFreezer&) = delete;
+
+    bool frozen() const { return m_pid > 0; }
+    void release()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+
+private:
+    void freezeWhenRunning()
+    {
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file("/proc/" + entry + "/cmdline");
+            if (entry.toInt() <= 0 || !file.open(QIODevice::ReadOnly))
+                continue;
+            const QString command = QString::fromLocal8Bit(file.readAll().replace('\0', ' '));
+            if (std::all_of(m_words.begin(), m_words.end(),
+                            [&](const QString& word) { return command.contains(word); })) {
+                m_pid = entry.toInt();
+                ::kill(m_pid, SIGSTOP);
+                m_watch.stop();
+                return;
+            }
+        }
+    }
+
+    QStringList m_words;
+    QTimer m_watch;
+    pid_t m_pid = 0;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A Stop ends an install in one of two whole states, told as such, naming the
+// family and the tree: before the files are moved in, nothing of the family
+// is in the tree (what was unpacked there is taken back); once they are,
+// the move, ls-R and the map enabling run to their end.
+TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 0); // run here without sudo
+    const struct {
+        const char* name;
+        Tds::Tree tree;
+        QStringList during; // the command the stop comes during
+        bool placed;
+    } cases[] = {
+        {"system, during the unzip", Tds::Tree::System, {"/usr/bin/unzip", "TDS.zip"}, false},
+        {"system, during mktexlsr", Tds::Tree::System, {"mktexlsr", "texmf-local"}, true},
+        {"personal, during the unzip", Tds::Tree::Personal, {"/usr/bin/unzip", "TDS.zip"}, false},
+        {"personal, during the move", Tds::Tree::Personal, {"/usr/bin/find", "-fT"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool system = c.tree == Tds::Tree::System;
+        BPrefs::setValue("method", system ? 1 : 0);
+        const QString tree = system ? Module1::texmflocal : Module1::texmfhome;
+        ASSERT_TRUE(tree.contains(system ? "texmf-local" : "texmf")) << tree.toStdString();
+        QDir(tree + "/fonts").removeRecursively();
+        const QString work = stagedTree();
+        RecordingPrivileged privileged(true);
+        ui.texts.clear();
+        ui.answerYes();
+        QStringList statuses;
+        ProcessFreezer freezer(c.during);
+        StopPresser presser([&freezer] { return freezer.frozen(); });
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            // A command that runs to its end goes on once the stop was asked.
+            if (c.placed && !presser.pressedDuring().isEmpty())
+                freezer.release();
+        });
+        release.start(20);
+        FontinstInstall install(c.tree, work, "Fam",
+                                {[&](const QString& text) { statuses << text; },
+                                 [](const QString&, const QStringList&) { return true; }, [] {}});
+        EXPECT_EQ(install.run(), c.placed) << ui.texts.join('|').toStdString();
+        ASSERT_TRUE(freezer.frozen());
+
+        const QString installs = "the family Fam in " + tree;
+        EXPECT_TRUE(ui.texts.join('\n').contains(Module1::stoppedInstallReport(installs, c.placed)))
+            << ui.texts.join('|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tree + "/.kernwick-incoming"));
+        EXPECT_EQ(QFileInfo::exists(tree + "/fonts/type1/urw/Fam/zplr8a.pfb"), c.placed);
+        EXPECT_EQ(QFileInfo::exists(tree + "/fonts/map/dvips/urw/Fam/Fam.map"), c.placed);
+        const Platform::ProcessResult maps = Platform::runProgram(
+            Platform::texProgram(system ? "updmap-sys" : "updmap-user"), {"--listmaps"});
+        EXPECT_EQ(maps.output.contains("Fam.map\tenabled"), c.placed) << maps.output.toStdString();
+        if (system)
+            EXPECT_EQ(fileBytes(tree + "/ls-R").contains("Fam.map"), c.placed);
+        // Nothing of the run's own staging is lost: the tree is still there
+        // to install again.
+        EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb") || c.placed);
+    }
+}

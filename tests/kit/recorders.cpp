@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "tests/kit/sandboxcommands.h"
 #include "tests/kit/texsandbox.h"
 
@@ -118,13 +119,18 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
                       << refusal.toStdString() << "): \"" << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
-    // Without a time-out, as the system implementation runs it.
-    const int status = Platform::runProgram("/bin/sh", {"-c", script}, root, -1).exitCode;
+    // Without a time-out, and as a chain that the busy window's Stop ends as
+    // the system implementation's does.
+    const Platform::BusyRuns busy(terminal ? "Waiting for the commands in the terminal window:"
+                                           : "Running with administrator rights:");
+    const Platform::ProcessResult run = Platform::runShell("cd " + shq(root) + "\n" + script);
     // The links it made, as the next command would meet them.
     if (const QString after = outsideSandbox(script, root, lsRTrees); !after.isEmpty())
         ADD_FAILURE() << "privileged commands left the sandbox open (" << after.toStdString()
                       << "): \"" << commandText.toStdString() << "\"";
-    return {status, HandOver::Ran};
+    if (run.stopped)
+        return {run.exitCode, HandOver::Stopped, {}, run.stop};
+    return {run.exitCode, HandOver::Ran};
 }
 
 HandOverResult RecordingPrivileged::run(const QString& commandText)

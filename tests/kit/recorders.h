@@ -24,12 +24,14 @@ public:
     bool runCommands;
     // How the next hand-overs end: a refusal answers without running anything.
     HandOver outcome = HandOver::Ran;
-    // Whether the program stands for one run as root.
+    // Whether the program stands for one run as root, and on a system with sudo.
     bool root = false;
+    bool sudo = true;
 
     HandOverResult run(const QString& commandText) override;
     HandOverResult terminal(const QString& commandText) override;
     bool asRoot() const override { return root; }
+    bool sudoInstalled() const override { return sudo; }
 };
 
 class RecordingDesktop : public Desktop {
