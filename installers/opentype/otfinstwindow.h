@@ -38,9 +38,9 @@ public:
     QStringList breakpts;                // the template's marker lines
     QString docf;                        // the Documents folder
     QString srcfolder;                   // the script folder "Prepare" made last
-    QString fdFolder; // the fd/sty folder "Prepare" checked and wrote into the scripts; "" before
-    int encbnd = 0;   // the number of the last script
-    int mrow = 0;     // the row clicked last
+    QString fdFolder;                    // the fd/sty folder the scripts write; "" before
+    int encbnd = 0;                      // the number of the last script
+    int mrow = 0;                        // the row clicked last
     bool installed = false;
     QString installVendor; // the vendor of the last "Install" that succeeded here; "" before
 
