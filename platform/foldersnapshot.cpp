@@ -28,8 +28,11 @@ bool mayTakeBack(const QString& folder)
 FolderSnapshot::FolderSnapshot(const QStringList& folders)
 {
     for (const QString& folder : folders) {
-        if (mayTakeBack(folder))
-            m_folders << QDir::cleanPath(folder);
+        if (!mayTakeBack(folder))
+            continue;
+        m_folders << QDir::cleanPath(folder);
+        if (QFileInfo(m_folders.last()).isSymLink())
+            m_linkedFolders << m_folders.last();
     }
     m_before = entries(m_folders);
 }
@@ -55,7 +58,18 @@ QHash<QString, FolderSnapshot::Stamp> FolderSnapshot::entries(const QStringList&
 
 QStringList FolderSnapshot::takeBack() const
 {
-    const QHash<QString, Stamp> now = entries(m_folders);
+    // A link put in a folder's place would lead the removals to what lies
+    // behind it: it stands for itself.
+    QStringList walked;
+    QHash<QString, Stamp> links;
+    for (const QString& folder : m_folders) {
+        if (QFileInfo(folder).isSymLink() && !m_linkedFolders.contains(folder))
+            links.insert(folder, {});
+        else
+            walked << folder;
+    }
+    QHash<QString, Stamp> now = entries(walked);
+    now.insert(links);
     QStringList added;
     QStringList left;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {

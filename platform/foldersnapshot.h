@@ -16,9 +16,11 @@ public:
     explicit FolderSnapshot(const QStringList& folders);
 
     // Removes every file, link and folder below the folders that was not
-    // there when the snapshot was taken (a missing folder included). Returns
-    // the paths the job leaves behind all the same: what could not be
-    // removed, and the files that were there before and have changed since.
+    // there when the snapshot was taken (a missing folder included). A folder
+    // that is a link now and was none then is not followed: the link goes
+    // when the folder was missing, and is named otherwise. Returns the paths
+    // the job leaves behind all the same: what could not be removed, and the
+    // files that were there before and have changed since.
     QStringList takeBack() const;
 
 private:
@@ -30,6 +32,7 @@ private:
     static QHash<QString, Stamp> entries(const QStringList& folders);
 
     QStringList m_folders;
+    QStringList m_linkedFolders; // those of m_folders that were links
     QHash<QString, Stamp> m_before;
 };
 

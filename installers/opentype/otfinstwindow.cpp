@@ -147,6 +147,7 @@ void otfinstWindow::CreateControls()
     StaticText6 =
         label(u"Folder (relative to texmfhome) for fd and sty files:"_s, this, 4, 339, 312, 20);
     TextField4 = field(u"eg, /tex/latex/<short name of font>/"_s, this, 321, 338, 224);
+    connect(TextField4, &QLineEdit::textChanged, this, [this] { fdFieldChanged(); });
     StaticText7 = label(u"Vendor:"_s, this, 4, 392, 52, 20);
     TextField5 = field(u"Leave blank to accept value from otf"_s, this, 57, 390, 111);
     StaticText8 = label(u"Log: "_s, this, 4, 419, 33, 20);

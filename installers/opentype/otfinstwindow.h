@@ -38,6 +38,7 @@ public:
     QStringList breakpts;                // the template's marker lines
     QString docf;                        // the Documents folder
     QString srcfolder;                   // the script folder "Prepare" made last
+    QString fdFolder;                    // the fd/sty folder the scripts write; "" before
     int encbnd = 0;                      // the number of the last script
     int mrow = 0;                        // the row clicked last
     bool installed = false;
@@ -95,6 +96,11 @@ private:
     void CreateControls();
     // A drop starts a new job: the last job's steps would act on the new folder.
     void disarmSteps();
+    // The steps that act on the scripts or on the fd/sty folder they write
+    // wait for a new "Prepare"; fdFieldChanged does so once a "Prepare" has
+    // succeeded, as the scripts keep the folder they were prepared with.
+    void waitForPrepare();
+    void fdFieldChanged();
     // Back to a fresh window after a refused drop: no job, only the drop target.
     void startOver();
     // Steps of the drop; each false when the drop ends there.
@@ -108,7 +114,9 @@ private:
     void checkVendorMap();
     // Steps of "Prepare"; each false when it ends there.
     bool checkNames(const QString& berry);
-    bool prepareFdFolder();
+    // The fd/sty folder, checked to lie inside TEXMFHOME and made; "" when
+    // "Prepare" ends there.
+    QString prepareFdFolder();
     // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
     bool prepare();
     bool runScripts();

@@ -38,9 +38,23 @@ void otfinstWindow::PushButton4_Action()
         StatusLine(StaticText9).ended(u"Prepare"_s, false);
 }
 
+void otfinstWindow::waitForPrepare()
+{
+    for (QPushButton* step : {PushButton1, PushButton2, PushButton6})
+        step->setEnabled(false);
+}
+
+void otfinstWindow::fdFieldChanged()
+{
+    if (fdFolder.isEmpty())
+        return;
+    waitForPrepare();
+    StaticText9->setText(u"Ready to run 'Prepare'"_s);
+}
+
 bool otfinstWindow::prepare()
 {
-    PushButton6->setEnabled(false);
+    waitForPrepare();
     // The scripts run it: a wrong path is told now, not as their failure.
     const QString otftotfm = Otfinst::otftotfmProgram(BPrefs::textValue(PrefKey::otftotfm.name));
     if (const QString problem = Otfinst::otftotfmProblem(otftotfm); !problem.isEmpty()) {
@@ -67,7 +81,8 @@ bool otfinstWindow::prepare()
         return false;
     }
     log(u"Using encodings="_s + encodings.join(u','));
-    if (!prepareFdFolder())
+    const QString checkedFdFolder = prepareFdFolder();
+    if (checkedFdFolder.isEmpty())
         return false;
 
     const QString folder = Otfinst::makeScriptFolder(docf, berry);
@@ -100,6 +115,8 @@ bool otfinstWindow::prepare()
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return false;
     }
+    // What "Run otfinst" may take back: the folder checked here, not the field.
+    fdFolder = checkedFdFolder;
     // "Install" and "updmap" wait for the scripts' output: each is offered
     // once the step before it has succeeded.
     PushButton1->setEnabled(true);
@@ -128,17 +145,13 @@ bool otfinstWindow::runScripts()
     installed = false;
     StaticText9->setText(u"Running otfinst script(s)"_s);
     repaint();
-    const QString shown = Module1::texmfhome + TextField4->text();
+    const QString shown = fdFolder + u'/';
     log(u"Starting to run all otfinst* files"_s);
     log(u"This should create .fd and .sty files in "_s + shown +
         u" and other font support files in "_s + Module1::texmfvar);
-    const QString folder =
-        QDir::cleanPath(Module1::texmfhome + u'/' + TextField4->text().trimmed());
     // A run that does not end whole takes back what its scripts added, so
-    // that no half family stays installed.
-    QStringList written;
-    if (!Module1::texmfhome.isEmpty())
-        written << folder;
+    // that no half family stays installed: only in the folders they write.
+    QStringList written{fdFolder};
     if (!Module1::texmfvar.isEmpty())
         written << Module1::texmfvar + u"/fonts"_s;
     const Platform::FolderSnapshot before(written);
@@ -162,7 +175,7 @@ bool otfinstWindow::runScripts()
             return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
                         u" ended with status %1."_s.arg(run.status) + scriptEnd(k));
     }
-    const QStringList entries = QDir(folder).entryList(
+    const QStringList entries = QDir(fdFolder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     const QString fault = Otfinst::checkSupportFiles(entries, shortname, shown);
     if (!fault.isEmpty())
@@ -221,7 +234,7 @@ bool otfinstWindow::checkNames(const QString& berry)
     return true;
 }
 
-bool otfinstWindow::prepareFdFolder()
+QString otfinstWindow::prepareFdFolder()
 {
     const QString typed = TextField4->text();
     const QString shown = Module1::texmfhome + typed;
@@ -230,27 +243,27 @@ bool otfinstWindow::prepareFdFolder()
     if (Module1::texmfhome.isEmpty() || !Module1::pathIsUnder(folder, Module1::texmfhome)) {
         log(u"Cannot create folder ${TEXMFHOME}"_s + typed);
         Ui::message(Module1::logs);
-        return false;
+        return {};
     }
     const QDir dir(folder);
     if (!dir.exists()) {
         log(u"Creating localfontsdir"_s);
         QDir().mkpath(folder);
-        return true;
+        return folder;
     }
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        return true;
+        return folder;
     log(u"There are already files in "_s + shown +
         u"\nRemove them so they don't interfere with installation?"_s);
     if (!Ui::riskyQuestion(Module1::logs))
-        return true;
+        return folder;
     // Only a folder of a family's own is emptied: never TEXMFHOME or its top folders.
     if (!Otfinst::mayEmptyFdFolder(folder, Module1::texmfhome))
         Ui::message(u"The files in "_s + folder +
                     u" stay: it is not a folder at least two levels inside TEXMFHOME."_s);
     else if (!Otfinst::removePlainFiles(folder))
         Ui::message(u"Could not remove every file in "_s + folder);
-    return true;
+    return folder;
 }
 
 void otfinstWindow::moveLogTo(const QString& folder)

@@ -28,8 +28,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,6 +82,29 @@ struct FiguresCase {
 
 class OtfinstFiguresTest : public OtfinstPassTest,
                            public ::testing::WithParamInterface<FiguresCase> {};
+
+// The glyphs of the digits that a PDF embeds, by the PostScript name of their
+// font: the CharSet of each font descriptor, which pdfTeX writes in the clear
+// when its objects are not compressed. Old-style figures are glyphs of their
+// own ("one.taboldstyle"), the lining ones are "one", "two"...
+QMap<QString, QStringList> digitGlyphs(const QString& pdf)
+{
+    QFile file(pdf);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression descriptor(
+        R"(/FontName\s*/[A-Z]{6}\+(\S+)\s[^>]*/CharSet\s*\(([^)]*)\))");
+    static const QRegularExpression digit(
+        R"(^(zero|one|two|three|four|five|six|seven|eight|nine)(\.|$))");
+    QMap<QString, QStringList> found;
+    for (const QRegularExpressionMatch& match : descriptor.globalMatch(text)) {
+        for (const QString& glyph : match.captured(2).split('/', Qt::SkipEmptyParts)) {
+            if (digit.match(glyph).hasMatch())
+                found[match.captured(1)] << glyph;
+        }
+    }
+    return found;
+}
 
 } // namespace
 
@@ -152,6 +177,8 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
 // Taken from the drop to a document that uses the package: with its default
 // options every face reaches the page, and "oldstyle" and "lining" lose none
 // either. Old-style figures are the default only when every face has them.
+// Each face prints old-style figures where the options ask for them and it
+// has them, lining figures otherwise.
 TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigures)
 {
     const FiguresCase& c = GetParam();
@@ -184,7 +211,8 @@ TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigur
     for (const QString option : {"", "oldstyle", "lining"}) {
         SCOPED_TRACE(option.toStdString());
         const QString folder = fonts + "/doc-" + (option.isEmpty() ? "default" : option);
-        writeFile(folder + "/doc.tex", "\\documentclass{article}\n\\usepackage[T1]{fontenc}\n"
+        writeFile(folder + "/doc.tex", "\\pdfobjcompresslevel=0\n\\documentclass{article}\n"
+                                       "\\usepackage[T1]{fontenc}\n"
                                        "\\usepackage[" +
                                            option.toUtf8() + "]{" + package.toUtf8() +
                                            "}\n\\begin{document}\nRoman 1984 "
@@ -206,6 +234,16 @@ TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigur
             Platform::runProgram("/usr/bin/pdffonts", {folder + "/doc.pdf"}).output);
         for (const QString& face : c.faces)
             EXPECT_TRUE(embedded.contains("+" + face + " ")) << embedded.toStdString();
+        const QMap<QString, QStringList> digits = digitGlyphs(folder + "/doc.pdf");
+        for (const QString& face : c.faces) {
+            SCOPED_TRACE(face.toStdString());
+            // Of the faces, Latin Modern's have old-style figures.
+            const bool wanted = oldstyle && face.startsWith("LMRoman");
+            const QStringList glyphs = digits.value(face);
+            EXPECT_EQ(glyphs.size(), 4) << glyphs.join(' ').toStdString(); // of 1984
+            for (const QString& glyph : glyphs)
+                EXPECT_EQ(glyph.contains("oldstyle"), wanted) << glyph.toStdString();
+        }
     }
 }
 

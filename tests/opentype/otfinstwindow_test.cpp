@@ -687,6 +687,71 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_FALSE(w->PushButton6->isEnabled());
 }
 
+// A changed fd/sty folder field sends the job back to "Prepare": the scripts
+// keep the folder they were prepared with. A run all the same, which fails or
+// is stopped, takes back only in the folders "Prepare" checked and the scripts
+// write: a file that appears meanwhile in the folder the field names now, or
+// elsewhere in TEXMFHOME, stays.
+TEST_F(OtfinstWindowTest, ARunAfterTheFolderFieldChangedTakesBackOnlyInTheCheckedFolders)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    const QString metrics = Module1::texmfvar + "/fonts/tfm/public/nimbusroman";
+    const QString pidFile = sandbox.root() + "/work/script.pid";
+    const struct {
+        const char* field;
+        QString victim; // a folder outside the checked ones
+        bool stopped;
+    } cases[] = {
+        {"/../../victim/", QDir::cleanPath(Module1::texmfhome + "/../../victim"), false},
+        {"/../../victim/", QDir::cleanPath(Module1::texmfhome + "/../../victim"), true},
+        {"", Module1::texmfhome + "/tex/latex/other", false},
+        {"", Module1::texmfhome + "/tex/latex/other", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.stopped ? ", stopped" : ", failing"));
+        w->TextField4->setText("/tex/latex/nimbusroman/");
+        w->PushButton4->click();
+        ASSERT_TRUE(w->PushButton1->isEnabled());
+        writeFile(c.victim + "/old.txt", "there before");
+        QFile::remove(pidFile);
+        // The script writes its part and, meanwhile, someone else a file in the victim folder.
+        const QString script = w->srcfolder + "/otfinst0";
+        writeFile(script, ("#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\ntouch " +
+                           shq(fd + "/T1unm.fd") + " " + shq(metrics + "/T1-nimbusroman.tfm") +
+                           " " + shq(c.victim + "/new.txt") + "\n" +
+                           (c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n"
+                                      : QString("exit 1\n")))
+                              .toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        w->TextField4->setText(c.field);
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+        EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Prepare'");
+
+        ui.texts.clear();
+        if (c.stopped) {
+            FakeTerminal terminal;
+            Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+            StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+            w->PushButton1_Action();
+            Privileged::setInstance(&privileged);
+        } else {
+            w->PushButton1_Action();
+        }
+        EXPECT_EQ(w->StaticText9->text(),
+                  c.stopped ? "Stopped: Run otfinst" : "Run otfinst failed.");
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_FALSE(ui.texts[0].contains("left behind")) << ui.texts[0].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(c.victim + "/new.txt"));
+        EXPECT_TRUE(QFileInfo::exists(c.victim + "/old.txt"));
+        EXPECT_FALSE(QFileInfo::exists(fd + "/T1unm.fd"));
+        EXPECT_TRUE(QFileInfo(fd).isDir()) << "Prepare made it";
+        EXPECT_FALSE(QFileInfo::exists(metrics));
+        QDir(c.victim).removeRecursively();
+    }
+}
+
 TEST_F(OtfinstWindowTest, PrepareRefusesAControlCharacterInAnyFieldBeforeItMakesAnything)
 {
     class otfinstWindow* w = dropNimbus();

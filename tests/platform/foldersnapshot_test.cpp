@@ -63,3 +63,48 @@ TEST(FolderSnapshot, TakesNothingBackFromTheRootOrTheHomeFolder)
     EXPECT_TRUE(QFileInfo::exists(added));
     QFile::remove(added);
 }
+
+// A folder that a link took the place of during the job is never followed:
+// what lies behind the link stays, whatever was added there meanwhile. The
+// link goes where the folder was missing; where it replaced a folder it is
+// named. A folder that was a link already is followed, as it was recorded.
+TEST(FolderSnapshot, NeverFollowsALinkThatTookAFoldersPlace)
+{
+    const struct {
+        const char* what;
+        bool folderBefore;
+        bool linkBefore;
+        bool linkStays;
+        bool addedBehindStays;
+    } cases[] = {
+        {"missing, then a link", false, false, false, true},
+        {"a folder, then a link", true, false, true, true},
+        {"a link throughout", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString top = dir.filePath("trees/var/fonts");
+        const QString behind = dir.filePath("victim");
+        write(behind + "/old.txt", "there before");
+        if (c.folderBefore)
+            write(top + "/old.tfm", "there before");
+        if (c.linkBefore) {
+            QDir().mkpath(QFileInfo(top).path());
+            ASSERT_TRUE(QFile::link(behind, top));
+        }
+        const Platform::FolderSnapshot before({top});
+
+        if (!c.linkBefore) {
+            QDir(top).removeRecursively();
+            QDir().mkpath(QFileInfo(top).path());
+            ASSERT_TRUE(QFile::link(behind, top));
+        }
+        write(behind + "/new.txt", "added during the job");
+
+        EXPECT_EQ(before.takeBack(), c.folderBefore ? QStringList{top} : QStringList());
+        EXPECT_EQ(QFileInfo(top).isSymLink(), c.linkStays);
+        EXPECT_TRUE(QFileInfo::exists(behind + "/old.txt"));
+        EXPECT_EQ(QFileInfo::exists(behind + "/new.txt"), c.addedBehindStays);
+    }
+}
