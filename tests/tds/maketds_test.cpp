@@ -821,11 +821,11 @@ TEST(TdsArchiveUnpack, TheEntriesOfTheNamesAreCountedBeforeAnythingIsUnpacked)
     }
 }
 
-// Archives of a few kilobytes whose names run thousands of levels deep make
-// a million folders however many the free space has blocks for; a zip made
-// on Windows, whose backslash names unzip turns into folders, goes deeper
-// than a TDS. Make TDS on the Install tab refuses them before anything is
-// unpacked, saying what they would make, and leaves nothing in Documents.
+// Archives of a few kilobytes whose names run thousands of levels deep would
+// make up to a million folders, which the free space has blocks for; a zip
+// made on Windows, whose backslash names unzip turns into folders, goes
+// deeper than a TDS. Make TDS on the Install tab refuses them before anything
+// is unpacked, saying what they would make, and leaves nothing in Documents.
 TEST_F(MakeTdsTest, ArchivesThatExpandBeyondAnyTdsAreRefused)
 {
     const QString drops = sandbox.root() + "/drops";
