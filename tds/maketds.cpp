@@ -28,6 +28,22 @@ QString unsafeEntryText(const QString& entry)
     return u"The TDS was refused: '"_s + entry + u"' is a symbolic link or a special file."_s;
 }
 
+// Says which bound the entries passed: the disk blocks the limit has, or
+// what the archive's members may make.
+QString tooManyText(const QString& archive, const Tds::Entries& entries, qint64 limit)
+{
+    const QString made = u"The TDS was refused: "_s + archive + u" would make "_s +
+                         QString::number(entries.count) + u" files and folders"_s;
+    const qint64 byBlocks = Tds::mostMembers(limit);
+    if (entries.count > byBlocks)
+        return made + u", and it may make at most "_s + QString::number(byBlocks) + u"."_s;
+    return made + u" from "_s + QString::number(entries.members) +
+           u" members, and it may make at most "_s +
+           QString::number(Tds::mostEntries(entries.members)) + u" ("_s +
+           QString::number(Tds::kEntriesPerMember) + u" for each member, and never fewer than "_s +
+           QString::number(Tds::kFewestEntries) + u")."_s;
+}
+
 } // namespace
 
 MakeTds::MakeTds(Input input, Check check) : m_input(std::move(input)), m_check(std::move(check)) {}
@@ -119,9 +135,14 @@ bool MakeTds::unpack(const QString& archive)
         return false;
     }
     if (result.tooMany) {
-        refuse(u"The TDS was refused: "_s + archive + u" would make "_s +
-               QString::number(result.members) + u" files and folders, and it may make at most "_s +
-               QString::number(Tds::mostMembers(limit)) + u"."_s);
+        refuse(tooManyText(archive, result.entries, limit));
+        return false;
+    }
+    if (result.tooDeep) {
+        refuse(u"The TDS was refused: "_s + archive + u" would make files and folders "_s +
+               QString::number(result.entries.depth) +
+               u" levels deep, and it may make them at most "_s +
+               QString::number(Tds::kDeepestName) + u" deep."_s);
         return false;
     }
     if (result.tooLarge) {

@@ -47,7 +47,8 @@ private:
     bool copyTdsFolder(const QString& folder);
     // Unpacks into the work folder; a member that would leave it, a link
     // member, more entries or a size than the free space or mostUnpacked
-    // allows, or the program's failure is refused. Notes a link or special
+    // allows, more entries than its members may make, a name deeper than a
+    // TDS goes, or the program's failure is refused. Notes a link or special
     // file found in the unpacked tree.
     bool unpack(const QString& archive);
     // Refuses a tree with a link or a special file noted: says which (the

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,11 +19,26 @@ namespace {
 
 // The status when the stand-in link could not be made: unzip never ran.
 constexpr int kNoLink = 1;
-// The least a member takes on disk, and the fewest members any limit allows.
+// The least a member takes on disk.
 constexpr qint64 kMemberBlock = 4096;
-constexpr qint64 kFewestMembers = 1000;
 // Joins a name's components for sorting: no name holds it, and it sorts first.
-constexpr QChar kJoint(u'\0');
+constexpr char kJoint = '\0';
+
+// A name's components as the listing's bytes, empty ones kept: split at each
+// slash and, where unzip reads it so, at each backslash.
+QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
+{
+    QList<QByteArrayView> parts;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= name.size(); ++at) {
+        if (at == name.size() || name.at(at) == '/' ||
+            (backslashSeparates && name.at(at) == '\\')) {
+            parts << name.sliced(start, at - start);
+            start = at + 1;
+        }
+    }
+    return parts;
+}
 
 Platform::ProcessResult run(const ProgramCall& call)
 {
@@ -42,19 +58,25 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
     const Platform::ProcessResult listed = run(listMembersCall(kind, archive));
     if (listed.exitCode != 0)
         return failed(listed);
-    // A name holding a line feed is checked piece by piece, which can only
-    // refuse more.
-    const QStringList members = QString::fromUtf8(listed.output).split(u'\n');
-    for (const QString& member : members) {
+    // The names as the listing's bytes: decoded as UTF-8, names in another
+    // encoding would lose their bytes to replacement characters, and many
+    // names would count as one. A name holding a line feed is checked piece
+    // by piece, which can only refuse more.
+    const QByteArrayList members = listed.output.split('\n');
+    for (const QByteArray& member : members) {
         if (leavesFolder(member))
-            return {0, {}, member};
+            return {0, {}, QString::fromUtf8(member)};
     }
     UnpackResult result;
     // Every member and every folder its name implies takes a block on disk,
     // whatever bytes it states: a few deep names make many folders.
-    result.members = entriesMade(kind, members);
-    if (result.members > mostMembers(limit)) {
+    result.entries = entriesMade(kind, members);
+    if (result.entries.count > std::min(mostMembers(limit), mostEntries(result.entries.members))) {
         result.tooMany = true;
+        return result;
+    }
+    if (result.entries.depth > kDeepestName) {
+        result.tooDeep = true;
         return result;
     }
     const Platform::ProcessResult sizes = run(sizeListingCall(kind, archive));
@@ -70,9 +92,9 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         result.tooLarge = true;
         return result;
     }
-    const bool fromWindows =
-        kind == ArchiveKind::Zip && std::any_of(members.begin(), members.end(),
-                                                [](const QString& m) { return m.contains(u'\\'); });
+    const bool fromWindows = kind == ArchiveKind::Zip &&
+                             std::any_of(members.begin(), members.end(),
+                                         [](const QByteArray& m) { return m.contains('\\'); });
     const auto succeeded = [fromWindows](int status) {
         return status == 0 || (fromWindows && status == 1);
     };
@@ -100,38 +122,47 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
 
 } // namespace
 
-qint64 entriesMade(ArchiveKind kind, const QStringList& members)
+Entries entriesMade(ArchiveKind kind, const QByteArrayList& members)
 {
-    // Each name as its components joined by a character no name holds, so
-    // that sorted, the names below a folder follow it without a gap; then
-    // each name makes the components it does not share with the one before.
-    static const QRegularExpression zipSeparator(u"[/\\\\]"_s);
-    QStringList names;
+    // Each name as its components joined by a byte no name holds, so that
+    // sorted, the names below a folder follow it without a gap; then each
+    // name makes the components it does not share with the one before.
+    QByteArrayList names;
     names.reserve(members.size());
-    for (const QString& member : members) {
-        QStringList parts =
-            kind == ArchiveKind::Zip ? member.split(zipSeparator) : member.split(u'/');
-        parts.removeIf([](const QString& part) { return part.isEmpty() || part == "."_L1; });
-        if (!parts.isEmpty())
-            names << parts.join(kJoint);
+    for (const QByteArray& member : members) {
+        QByteArray name;
+        for (const QByteArrayView part : components(member, kind == ArchiveKind::Zip)) {
+            if (part.isEmpty() || part == ".")
+                continue;
+            if (!name.isEmpty())
+                name += kJoint;
+            name += part;
+        }
+        if (!name.isEmpty())
+            names << name;
     }
-    names.sort();
-    const auto endsComponent = [](const QString& text, qsizetype at) {
+    std::sort(names.begin(), names.end());
+    const auto endsComponent = [](const QByteArray& text, qsizetype at) {
         return at == text.size() || text.at(at) == kJoint;
     };
-    qint64 entries = 0;
-    QString previous;
-    for (const QString& name : std::as_const(names)) {
+    Entries entries;
+    QByteArray previous;
+    for (const QByteArray& name : std::as_const(names)) {
+        const qint64 levels = name.count(kJoint) + 1;
+        entries.depth = std::max(entries.depth, levels);
+        if (name == previous)
+            continue;
+        ++entries.members;
         const qsizetype shortest = std::min(name.size(), previous.size());
         qsizetype at = 0;
-        qsizetype shared = 0;
+        qint64 shared = 0;
         for (; at < shortest && name.at(at) == previous.at(at); ++at) {
             if (name.at(at) == kJoint)
                 ++shared;
         }
         if (!previous.isEmpty() && endsComponent(name, at) && endsComponent(previous, at))
             ++shared;
-        entries += name.count(kJoint) + 1 - shared;
+        entries.count += levels - shared;
         previous = name;
     }
     return entries;
@@ -139,7 +170,12 @@ qint64 entriesMade(ArchiveKind kind, const QStringList& members)
 
 qint64 mostMembers(qint64 limit)
 {
-    return std::max(limit / kMemberBlock, kFewestMembers);
+    return std::max(limit / kMemberBlock, kFewestEntries);
+}
+
+qint64 mostEntries(qint64 members)
+{
+    return std::max(members * kEntriesPerMember, kFewestEntries);
 }
 
 ArchiveKind archiveKind(const QString& fileName)
@@ -233,12 +269,11 @@ QString firstLinkMember(ArchiveKind kind, const QString& listing)
     return {};
 }
 
-bool leavesFolder(const QString& member)
+bool leavesFolder(QByteArrayView member)
 {
-    if (member.startsWith(u'/') || member.startsWith(u'\\'))
+    if (member.startsWith('/') || member.startsWith('\\'))
         return true;
-    static const QRegularExpression separator(u"[/\\\\]"_s);
-    return member.split(separator).contains(".."_L1);
+    return components(member, true).contains("..");
 }
 
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,

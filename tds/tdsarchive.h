@@ -2,6 +2,7 @@
 // Bringing a dropped TDS into a work folder: the archive's kind by its name,
 // the argument lists of the listing and unpacking programs, and the
 // check that no archive member would land outside the folder.
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -35,23 +36,53 @@ QString firstLinkMember(ArchiveKind kind, const QString& listing);
 // unpacking writes, counted without writing it.
 ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 
-// Whether a member name would be written outside the folder it is unpacked
-// in: an absolute name, or one with a ".." component. A backslash separates
-// as a slash does (unzip reads it so in archives made on Windows).
-bool leavesFolder(const QString& member);
+// Whether a member name, as the listing's bytes, would be written outside
+// the folder it is unpacked in: an absolute name, or one with a ".."
+// component. A backslash separates as a slash does (unzip reads it so in
+// archives made on Windows).
+bool leavesFolder(QByteArrayView member);
 
-// The entries unpacking would make of the member names listed: each member
-// and each folder its name implies ("a/b/c" makes "a", "a/b" and "a/b/c"),
-// counted once however many names share it. Empty and "." components make
-// nothing; a backslash separates in a zip, as unzip reads it.
-qint64 entriesMade(ArchiveKind kind, const QStringList& members);
+// What unpacking the listed member names would make.
+struct Entries {
+    // Each member and each folder its name implies ("a/b/c" makes "a", "a/b"
+    // and "a/b/c"), counted once however many names share it.
+    qint64 count = 0;
+    // The members, each name counted once.
+    qint64 members = 0;
+    // The levels of the deepest name: "a/b/c" is 3 deep.
+    qint64 depth = 0;
+};
+
+// The entries of the member names listed, taken as the listing's bytes:
+// names that differ in any byte are different entries, whatever their
+// encoding. Empty and "." components make nothing; a backslash separates in
+// a zip, as unzip reads it.
+Entries entriesMade(ArchiveKind kind, const QByteArrayList& members);
+
+// The fewest entries any archive may make, however small its limit or few
+// its members.
+inline constexpr qint64 kFewestEntries = 1000;
 
 // The most entries (members and the folders their names imply) an archive
 // unpacked under limit bytes may make: each takes at least a disk block,
 // which the bytes do not count (an empty folder takes a block and states no
 // bytes), so that their blocks take no more than limit either; never fewer
-// than a thousand.
+// than kFewestEntries.
 qint64 mostMembers(qint64 limit);
+
+// Bounds on how much an archive expands, which no real TDS meets: TeX Live's
+// texmf-dist is 12 levels deep at most and makes 1.14 entries for each file;
+// a TDS zip of one of its packages makes at most 6 for each member (a single
+// file six levels down), and fewer than 2 once it makes more than fifty
+// entries. A handful of names thousands of levels deep would make tens of
+// thousands of folders from a few hundred bytes of archive, in paths too long
+// for the tools that walk them.
+inline constexpr qint64 kDeepestName = 32;
+inline constexpr qint64 kEntriesPerMember = 8;
+
+// The most entries an archive of this many members may make, whatever its
+// size: kEntriesPerMember for each, never fewer than kFewestEntries.
+qint64 mostEntries(qint64 members);
 
 struct UnpackResult {
     int status = 0;          // the unpacking program's exit status
@@ -63,9 +94,11 @@ struct UnpackResult {
     qint64 size = -1;
     bool tooLarge = false;
     // The entries the members would make (entriesMade); more than
-    // mostMembers(limit): nothing was unpacked.
-    qint64 members = 0;
+    // mostMembers(limit) or mostEntries(their members): nothing was unpacked.
+    Entries entries = {};
     bool tooMany = false;
+    // A name deeper than kDeepestName: nothing was unpacked.
+    bool tooDeep = false;
     // After unpacking, the first entry in the work folder that is a link or
     // a special file (firstUnsafeEntry), whatever the listing said of it:
     // the archive was unpacked, and the work folder must go no further.
@@ -74,7 +107,8 @@ struct UnpackResult {
 
 // Lists the members of archive and, when none leaves the folder or is a link,
 // they and the folders their names imply number no more than
-// mostMembers(limit) and take no more than limit bytes, unpacks it into
+// mostMembers(limit) and mostEntries(members), no name is deeper than
+// kDeepestName and they take no more than limit bytes, unpacks it into
 // workFolder. The bytes are counted as they are unpacked, not taken from
 // what the archive states; the unpacked tree itself is looked at for links
 // after. A zip made on Windows (backslashes in its names: unzip warns and

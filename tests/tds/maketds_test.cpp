@@ -633,7 +633,7 @@ TEST(TdsArchiveUnpack, MembersAreCountedAgainstTheLimit)
         // 1201 members: 1024 at most under 4 MB, 2048 under 8 MB.
         const Tds::UnpackResult refused = Tds::unpackArchive(c.kind, archive, work, 4 << 20);
         EXPECT_TRUE(refused.tooMany);
-        EXPECT_EQ(refused.members, 1201);
+        EXPECT_EQ(refused.entries.count, 1201);
         EXPECT_TRUE(QDir(work).isEmpty());
         const Tds::UnpackResult taken = Tds::unpackArchive(c.kind, archive, work, 8 << 20);
         EXPECT_FALSE(taken.tooMany);
@@ -660,13 +660,13 @@ void putText(QByteArray& bytes, qsizetype at, QByteArrayView text)
     std::copy(text.begin(), text.end(), bytes.begin() + at);
 }
 
-// A zip of empty stored members under these names, made on Unix.
-QByteArray emptyFilesZip(const QStringList& names)
+// A zip of empty stored members under these names, their bytes as given,
+// made on Unix.
+QByteArray emptyFilesZip(const QByteArrayList& names)
 {
     QByteArray zip;
     QByteArray central;
-    for (const QString& member : names) {
-        const QByteArray name = member.toUtf8();
+    for (const QByteArray& name : names) {
         // Local header: signature, version 1.0, no flags, stored, time 0,
         // 1980-01-01, crc and sizes 0, the name's length, no extra field.
         QByteArray local(30, '\0');
@@ -699,7 +699,7 @@ QByteArray emptyFilesZip(const QStringList& names)
 
 // A tar of empty files under these names, a longer name than 100 bytes in a
 // "././@LongLink" member of type L before its own, as GNU tar writes it.
-QByteArray emptyFilesTar(const QStringList& names)
+QByteArray emptyFilesTar(const QByteArrayList& names)
 {
     QByteArray tar;
     const auto header = [&tar](const QByteArray& name, char type, qint64 size) {
@@ -720,8 +720,7 @@ QByteArray emptyFilesTar(const QStringList& names)
         putText(block, 148, QByteArray::number(sum, 8).rightJustified(6, '0') + '\0');
         tar += block;
     };
-    for (const QString& member : names) {
-        const QByteArray name = member.toUtf8();
+    for (const QByteArray& name : names) {
         if (name.size() > 100) {
             header("././@LongLink", 'L', name.size() + 1);
             tar += name + QByteArray(512 - name.size() % 512, '\0');
@@ -734,7 +733,7 @@ QByteArray emptyFilesTar(const QStringList& names)
 // Writes an archive of empty files under these names, a zip or a gzipped tar
 // by the path's ending, the names as given: no folder of theirs need exist
 // anywhere.
-void emptyFilesArchive(const QString& path, const QStringList& names)
+void emptyFilesArchive(const QString& path, const QByteArrayList& names)
 {
     QDir().mkpath(QFileInfo(path).path());
     const bool zip = path.endsWith(".zip");
@@ -751,51 +750,114 @@ void emptyFilesArchive(const QString& path, const QStringList& names)
 
 // The names of members files, each in a folder of its own and depth folders
 // below it: "d0/a/a/.../x".
-QStringList deepNames(int members, int depth)
+QByteArrayList deepNames(int members, int depth)
 {
-    QStringList names;
+    QByteArrayList names;
     for (int i = 0; i < members; ++i)
-        names << "d" + QString::number(i) + "/" + QString("a/").repeated(depth) + "x";
+        names << "d" + QByteArray::number(i) + "/" + QByteArray("a/").repeated(depth) + "x";
+    return names;
+}
+
+// The names of 4096 members in one folder, each two bytes that are no UTF-8
+// ("d/<80><80>.tex" to "d/<bf><bf>.tex"): decoded, they would be one.
+QByteArrayList notUtf8Names()
+{
+    QByteArrayList names;
+    for (int first = 0x80; first < 0xc0; ++first) {
+        for (int second = 0x80; second < 0xc0; ++second)
+            names << "d/" + QByteArray(1, char(first)) + char(second) + ".tex";
+    }
     return names;
 }
 
 } // namespace
 
-// A small archive of a few deep names makes a folder for every component of
-// them: they count toward the entries it may make, and past those it is
-// refused before anything is unpacked. Folders the names share count once.
-TEST(TdsArchiveUnpack, TheFoldersOfDeepNamesAreCountedBeforeAnythingIsUnpacked)
+// A small archive makes a folder for every component of its names, and an
+// entry of every name, whatever its bytes: they count toward the entries it
+// may make, and past those, or past the depth a TDS goes, it is refused
+// before anything is unpacked. Folders the names share count once.
+TEST(TdsArchiveUnpack, TheEntriesOfTheNamesAreCountedBeforeAnythingIsUnpacked)
 {
     TexSandbox sandbox(false);
     const QString work = sandbox.root() + "/w/work";
     QDir().mkpath(work);
-    // 1 MiB allows 1000 entries. Three names 400 folders deep: each in a
-    // folder of its own, they make 1206; in one folder, 404.
+    // 1 MiB allows 1000 entries.
     constexpr qint64 limit = 1 << 20;
     ASSERT_EQ(Tds::mostMembers(limit), 1000);
-    const QString shared = "d/" + QString("a/").repeated(400);
-    const QStringList sharing = {shared + "x", shared + "y", shared + "z"};
+    const QByteArray shared = "d/" + QByteArray("a/").repeated(28);
+    enum Outcome { Taken, TooMany, TooDeep };
+    const struct {
+        const char* what;
+        QByteArrayList names;
+        qint64 entries;
+        Outcome outcome;
+    } cases[] = {
+        // Forty names 30 levels deep, each in a folder of its own.
+        {"apart", deepNames(40, 28), 1200, TooMany},
+        {"sharing their folders", {shared + "x", shared + "y", shared + "z"}, 32, Taken},
+        {"not UTF-8", notUtf8Names(), 4097, TooMany},
+        {"deeper than a TDS", deepNames(1, 31), 33, TooDeep},
+    };
     for (const char* kind : {"zip", "tgz"}) {
-        SCOPED_TRACE(kind);
-        const Tds::ArchiveKind archiveKind = Tds::archiveKind(QString("a.") + kind);
-        const QString apart = sandbox.root() + "/w/apart." + kind;
-        const QString together = sandbox.root() + "/w/together." + kind;
-        ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(apart, deepNames(3, 400)));
-        ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(together, sharing));
-        EXPECT_LT(QFileInfo(apart).size(), 10000);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind) + ": " + c.what);
+            const QString archive = sandbox.root() + "/w/" + c.what + "." + kind;
+            ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(archive, c.names));
 
-        const QStringList before = treeListing(sandbox.root());
-        const Tds::UnpackResult refused = Tds::unpackArchive(archiveKind, apart, work, limit);
-        EXPECT_TRUE(refused.tooMany);
-        EXPECT_EQ(refused.members, 1206);
-        EXPECT_EQ(treeListing(sandbox.root()), before);
+            const QStringList before = treeListing(sandbox.root());
+            const Tds::UnpackResult result =
+                Tds::unpackArchive(Tds::archiveKind(archive), archive, work, limit);
+            EXPECT_EQ(result.entries.count, c.entries);
+            EXPECT_EQ(result.tooMany, c.outcome == TooMany);
+            EXPECT_EQ(result.tooDeep, c.outcome == TooDeep);
+            if (c.outcome != Taken) {
+                EXPECT_EQ(treeListing(sandbox.root()), before);
+                continue;
+            }
+            EXPECT_EQ(result.status, 0);
+            EXPECT_TRUE(QFileInfo(work + "/" + shared + "z").isFile());
+            ASSERT_TRUE(QDir(work + "/d").removeRecursively());
+        }
+    }
+}
 
-        const Tds::UnpackResult taken = Tds::unpackArchive(archiveKind, together, work, limit);
-        EXPECT_FALSE(taken.tooMany);
-        EXPECT_EQ(taken.members, 404);
-        EXPECT_EQ(taken.status, 0);
-        EXPECT_TRUE(QFileInfo(work + "/" + shared + "z").isFile());
-        ASSERT_TRUE(QDir(work + "/d").removeRecursively());
+// Archives of a few kilobytes whose names run thousands of levels deep would
+// make up to a million folders, which the free space has blocks for; a zip
+// made on Windows, whose backslash names unzip turns into folders, goes
+// deeper than a TDS. Make TDS on the Install tab refuses them before anything
+// is unpacked, saying what they would make, and leaves nothing in Documents.
+TEST_F(MakeTdsTest, ArchivesThatExpandBeyondAnyTdsAreRefused)
+{
+    const QString drops = sandbox.root() + "/drops";
+    const QString deep = drops + "/deep.tgz";
+    const QString deeper = drops + "/deeper.tgz";
+    const QString windows = drops + "/windows.zip";
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deep, deepNames(3, 20025)));
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deeper, deepNames(50, 19998)));
+    ASSERT_NO_FATAL_FAILURE(windowsZip(windows, {QStringList(40, "a").join("\\")}));
+    EXPECT_LT(QFileInfo(deep).size(), 2000);
+    EXPECT_LT(QFileInfo(deeper).size(), 20000);
+
+    const struct {
+        QString archive;
+        QString refusal; // how the refusal starts
+    } cases[] = {
+        {deep, "The TDS was refused: " + deep + " would make 60081 files and folders"},
+        {deeper, "The TDS was refused: " + deeper + " would make 1000000 files and folders"},
+        {windows, "The TDS was refused: " + windows +
+                      " would make files and folders 40 levels deep, and it may make them at most "
+                      "32 deep. The work folder "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        ui.texts.clear();
+        make({c.archive});
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts[0].startsWith(c.refusal)) << ui.texts[0].toStdString();
+        EXPECT_TRUE(ui.texts[0].endsWith(" has been removed.")) << ui.texts[0].toStdString();
+        EXPECT_TRUE(QDir(documents).isEmpty())
+            << QDir(documents).entryList().join('|').toStdString();
+        EXPECT_FALSE(ready());
     }
 }
 
@@ -810,33 +872,53 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     const QString hiddenLink = drops + "/hidden link.zip";
     const QString many = drops + "/many.tgz";
     const QString deep = drops + "/deep.zip";
+    const QString wide = drops + "/wide.tgz";
+    const QString deeper = drops + "/deeper.zip";
     QDir().mkpath(sandbox.root() + "/outside");
     ASSERT_NO_FATAL_FAILURE(
         hiddenLinkZip(hiddenLink, sandbox.root() + "/src", sandbox.root() + "/outside"));
-    QStringList flat;
+    QByteArrayList flat;
     for (int i = 0; i < 1100; ++i)
-        flat << "fonts/" + QString::number(i) + ".tfm";
+        flat << "fonts/" + QByteArray::number(i) + ".tfm";
     ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(many, flat));
     ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deep, deepNames(3, 400)));
+    // Two hundred names ten levels deep, each in a folder of its own: 2000
+    // entries, fewer than 64 MiB has blocks for.
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(wide, deepNames(200, 8)));
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deeper, deepNames(1, 38)));
 
+    // 1 MiB allows 1000 entries, 64 MiB 16384.
+    constexpr qint64 small = 1 << 20;
+    constexpr qint64 large = 64 << 20;
     const struct {
         QString archive;
+        qint64 most;
         QString refusal;
     } cases[] = {
-        {hiddenLink, "The TDS was refused: 'fonts/enc/dvips/MinionPro/l' is a symbolic link or a "
-                     "special file."},
-        {many, "The TDS was refused: " + many +
-                   " would make 1101 files and folders, and it may make at most 1000."},
-        {deep, "The TDS was refused: " + deep +
-                   " would make 1206 files and folders, and it may make at most 1000."},
+        {hiddenLink, small,
+         "The TDS was refused: 'fonts/enc/dvips/MinionPro/l' is a symbolic link or a "
+         "special file."},
+        {many, small,
+         "The TDS was refused: " + many +
+             " would make 1101 files and folders, and it may make at most 1000."},
+        {deep, small,
+         "The TDS was refused: " + deep +
+             " would make 1206 files and folders, and it may make at most 1000."},
+        {wide, large,
+         "The TDS was refused: " + wide +
+             " would make 2000 files and folders from 200 members, and it may make at most 1600 "
+             "(8 for each member, and never fewer than 1000)."},
+        {deeper, large,
+         "The TDS was refused: " + deeper +
+             " would make files and folders 40 levels deep, and it may make them at most 32 "
+             "deep."},
     };
     const QStringList outside = treeListing(sandbox.root() + "/outside");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive.toStdString());
         ui.texts.clear();
         int checks = 0;
-        // 1 MiB allows 1000 entries.
-        MakeTds make({{c.archive}, {}, {}, sandbox.documents(), 1 << 20}, [&](const QString&) {
+        MakeTds make({{c.archive}, {}, {}, sandbox.documents(), c.most}, [&](const QString&) {
             ++checks;
             return true;
         });

@@ -40,8 +40,9 @@ TEST(TdsArchive, KindByTheNameCaseIgnored)
 
 TEST(TdsArchive, MembersThatLeaveTheFolder)
 {
-    for (const char* name : {"../evil", "/etc/passwd", "fonts/../../x", "a/..", "..",
-                             "..\\..\\evil", "fonts\\..\\..\\x", "\\evil", "a/..\\b"})
+    for (const char* name :
+         {"../evil", "/etc/passwd", "fonts/../../x", "a/..", "..", "..\\..\\evil",
+          "fonts\\..\\..\\x", "\\evil", "a/..\\b", "\xff\xfe/../../x"})
         EXPECT_TRUE(leavesFolder(name)) << name;
     for (const char* name : {"fonts/tfm/a.tfm", "..x", "a..b/c", "./fonts/", "$(touch PWNED)", "",
                              "fonts\\tfm\\a.tfm", "a..\\b"})
@@ -115,32 +116,48 @@ TEST(TdsArchive, LinkMembersFromTheListings)
 }
 
 // What unpacking the listed names makes: each member and each folder its
-// name implies, once however many names share it.
+// name implies, once however many names share it; the distinct names; the
+// levels of the deepest.
 TEST(TdsArchive, EntriesAreTheMembersAndTheFoldersTheirNamesImply)
 {
-    const QString deep = QStringList(500, "a").join('/');
+    const QByteArray deep = QByteArrayList(500, "a").join('/');
     const struct {
         ArchiveKind kind;
-        QStringList members;
+        QByteArrayList members;
         qint64 entries;
+        qint64 named;
+        qint64 depth;
     } cases[] = {
-        {ArchiveKind::Tgz, {}, 0},
-        {ArchiveKind::Tgz, {"", "./", "."}, 0},
-        {ArchiveKind::Tgz, {"a.tfm"}, 1},
-        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm"}, 3},
+        {ArchiveKind::Tgz, {}, 0, 0, 0},
+        {ArchiveKind::Tgz, {"", "./", "."}, 0, 0, 0},
+        {ArchiveKind::Tgz, {"a.tfm"}, 1, 1, 1},
+        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm"}, 3, 1, 3},
         // Listed folders are the folders the names imply, whatever their order.
-        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm", "fonts/", "fonts/tfm/"}, 3},
-        {ArchiveKind::Tgz, {"fonts/tfm/b.tfm", "fonts/tfm/a.tfm", "fonts/vf/a.vf"}, 6},
-        {ArchiveKind::Tgz, {"./fonts//tfm/./a.tfm", "fonts/tfm/a.tfm", "fonts/tfm/a.tfm"}, 3},
+        {ArchiveKind::Tgz, {"fonts/tfm/a.tfm", "fonts/", "fonts/tfm/"}, 3, 3, 3},
+        {ArchiveKind::Tgz, {"fonts/tfm/b.tfm", "fonts/tfm/a.tfm", "fonts/vf/a.vf"}, 6, 3, 3},
+        {ArchiveKind::Tgz, {"./fonts//tfm/./a.tfm", "fonts/tfm/a.tfm", "fonts/tfm/a.tfm"}, 3, 1, 3},
         // Names that sort between a folder and what lies in it.
-        {ArchiveKind::Tgz, {"a/", "a!", "a-b/x", "a/x", "a/x!/y", "a/x/y"}, 8},
-        {ArchiveKind::Tgz, {"ab/c", "a/bc"}, 4},
-        // A backslash separates in a zip only.
-        {ArchiveKind::Zip, {"fonts\\tfm\\a.tfm", "fonts/tfm/b.tfm"}, 4},
-        {ArchiveKind::Tgz, {"fonts\\tfm\\a.tfm"}, 1},
+        {ArchiveKind::Tgz, {"a/", "a!", "a-b/x", "a/x", "a/x!/y", "a/x/y"}, 8, 6, 3},
+        {ArchiveKind::Tgz, {"ab/c", "a/bc"}, 4, 2, 2},
+        // A backslash separates in a zip only: unzip makes folders of it.
+        {ArchiveKind::Zip, {"fonts\\tfm\\a.tfm", "fonts/tfm/b.tfm"}, 4, 2, 3},
+        {ArchiveKind::Zip, {"a\\b\\c\\d", "a\\b\\c\\e"}, 5, 2, 4},
+        {ArchiveKind::Tgz, {"fonts\\tfm\\a.tfm"}, 1, 1, 1},
+        // Names are their bytes, whatever their encoding: no two are one.
+        {ArchiveKind::Zip, {"d/\x80\x80.tex", "d/\x80\x81.tex", "d/\xbf\xbf.tex"}, 4, 3, 2},
+        {ArchiveKind::Tgz, {"\xe9/a", "\xe8/a"}, 4, 2, 2},
         // A few deep names make many folders.
-        {ArchiveKind::Tgz, {"d1/" + deep + "/x", "d2/" + deep + "/x", "d2/" + deep + "/y"}, 1005},
+        {ArchiveKind::Tgz,
+         {"d1/" + deep + "/x", "d2/" + deep + "/x", "d2/" + deep + "/y"},
+         1005,
+         3,
+         502},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(entriesMade(c.kind, c.members), c.entries) << c.members.join('|').toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.members.join('|').toStdString());
+        const Entries made = entriesMade(c.kind, c.members);
+        EXPECT_EQ(made.count, c.entries);
+        EXPECT_EQ(made.members, c.named);
+        EXPECT_EQ(made.depth, c.depth);
+    }
 }
