@@ -127,6 +127,9 @@ void BusyWindow::fitText(const QRect& available, int textWidth)
     ensurePolished();
     m_text->ensurePolished();
     m_text->setFixedWidth(textWidth);
+    // A label's height for a width is never less than its minimum height,
+    // which the last text fixed: freed first, a shorter text measures shorter.
+    m_text->setMinimumHeight(0);
     const int textHeight = m_text->heightForWidth(textWidth);
     m_text->setFixedHeight(textHeight);
     // The window's height but the text's, at the text's full height.

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/texname.h"
+#include "platform/treeremoval.h"
 #include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -58,16 +59,33 @@ bool MinionProInstall::run()
         discardWorkFolder();
         return false;
     }
+    if (install())
+        return true;
+    if (stopped()) {
+        m_hooks.status(u"Stopped: Install MinionPro"_s);
+        discardWorkFolder();
+    }
+    return false;
+}
+
+bool MinionProInstall::install()
+{
     if (!copyFonts() || !convertFonts())
         return false;
     probeScriptL();
-    if (!chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
+    // A stopped probe finds no script l, which would choose the archive.
+    if (stopped() || !chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
         return false;
     removeArchives();
     return checkMapLines() && installTree();
 }
 
-QString MinionProInstall::download(const QUrl& url, const QString& target)
+bool MinionProInstall::stopped() const
+{
+    return m_downloadStopped || Platform::jobStopped();
+}
+
+MinionProInstall::Download MinionProInstall::download(const QUrl& url, const QString& target)
 {
     HttpDownload fetch(url, target);
     bool done = false;
@@ -77,8 +95,11 @@ QString MinionProInstall::download(const QUrl& url, const QString& target)
         done = true;
     });
     fetch.start();
-    Platform::waitUntil(u"Downloading "_s + url.fileName(), [&] { return done; });
-    return ok ? QString() : fetch.error();
+    // A stop drops the fetch unfinished, its temporary file with it.
+    const bool stopped = Platform::waitUntil(
+                             u"Downloading "_s + url.fileName(), [&] { return done; }, nullptr,
+                             Platform::StopOffer::Offered) == Platform::WaitEnd::Stopped;
+    return {ok || stopped ? QString() : fetch.error(), stopped};
 }
 
 void MinionProInstall::log(const QString& text)
@@ -89,6 +110,8 @@ void MinionProInstall::log(const QString& text)
 
 bool MinionProInstall::fail(const QString& text)
 {
+    if (stopped())
+        return false;
     Ui::message(text);
     log(text);
     return false;
@@ -118,10 +141,8 @@ bool MinionProInstall::makeWorkFolder()
 
 void MinionProInstall::discardWorkFolder()
 {
-    // Only the log lies in it yet; a folder that holds anything else stays.
     m_log.close();
-    QFile::remove(m_log.fileName());
-    QDir().rmdir(m_work);
+    Platform::removeTree(m_work);
     if (!m_madeDocuments.isEmpty())
         QDir().rmdir(m_madeDocuments);
 }
@@ -246,9 +267,11 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
                                                        const QString& folder)
 {
     const QString target = folder + u'/' + archive;
-    if (const QString error = download(MinionPro::archiveUrl(base, archive), target);
-        !error.isEmpty())
-        return {u"Failure downloading "_s + archive + u": "_s + error, {}};
+    const Download fetched = download(MinionPro::archiveUrl(base, archive), target);
+    if (fetched.stopped)
+        return {.stopped = true};
+    if (!fetched.error.isEmpty())
+        return {u"Failure downloading "_s + archive + u": "_s + fetched.error, {}};
 
     const Tds::UnpackResult unpacked =
         Tds::unpackArchive(Tds::ArchiveKind::Zip, target, folder, kUnpackLimit);
@@ -293,6 +316,10 @@ bool MinionProInstall::fetchEncoding()
 bool MinionProInstall::fetch(const QString& base, const QString& archive)
 {
     const Fetch fetched = fetchArchive(base, archive, m_tds);
+    if (fetched.stopped) {
+        m_downloadStopped = true;
+        return false;
+    }
     if (!fetched.downloadError.isEmpty())
         return fail(fetched.downloadError);
     m_fetched << archive;

@@ -6,6 +6,8 @@
 // into the local tree (with administrator rights) or the personal one, and
 // "MinionPro.map" is enabled. The run keeps a log of its own in the work
 // folder; every failure stops it with a message, and nothing is enabled then.
+// Each program and download of the run can be stopped from the busy window;
+// a stopped run says so on the status line and takes back its work folder.
 #include "maps/updmapcommand.h"
 
 #include <QFile>
@@ -22,13 +24,19 @@ public:
     QString workFolder() const { return m_work; }
 
     // Fetches url into target (through a temporary file; replaced only by a
-    // whole 2xx answer); "" on success, else why it failed.
-    static QString download(const QUrl& url, const QString& target);
+    // whole 2xx answer), offering to stop the wait; a stopped download leaves
+    // the target as it was.
+    struct Download {
+        QString error; // why it failed, "" for a success or a stop
+        bool stopped = false;
+    };
+    static Download download(const QUrl& url, const QString& target);
     // Fetches archive from base into folder and unpacks it there, unless a
     // member would land outside folder. Says what failed, "" for nothing.
     struct Fetch {
         QString downloadError;
         QString unpackProblem;
+        bool stopped = false; // the user stopped the download
     };
     static Fetch fetchArchive(const QString& base, const QString& archive, const QString& folder);
 
@@ -43,14 +51,19 @@ public:
     static Conversion convert(const QString& work, const QString& name);
 
 private:
+    // The steps after the folder dialog.
+    bool install();
+    // Whether the user stopped the run: one of its programs, or a download,
+    // which runs none.
+    bool stopped() const;
     bool makeWorkFolder();
     // MinionPro files in the TeX trees already: the user says whether to go on.
     bool acceptInstalledFiles();
     // The folder of the user's fonts, the dialog starting where the regular
     // font was found. False when the user cancelled the dialog.
     bool chooseFolder();
-    // After a cancelled dialog: the log and the work folder, which hold
-    // nothing else yet, are removed, and the Documents folder when the run
+    // After a cancelled dialog or a stop: the work folder is removed with the
+    // log and all the run put in it, and the Documents folder when the run
     // made it and it stands empty.
     void discardWorkFolder();
     // The family's fonts copied into the work folder.
@@ -80,7 +93,8 @@ private:
     bool installTree();
     // Writes a line to the run's log.
     void log(const QString& text);
-    // Says text to the user and logs it; returns false.
+    // Says text to the user and logs it; returns false. After a stop, a
+    // step's failure is the stop's doing: nothing is said.
     bool fail(const QString& text);
 
     Module1::UpdmapHooks m_hooks;
@@ -93,6 +107,7 @@ private:
     bool m_scriptL = false;
     QString m_encoding;
     QStringList m_fetched; // archive names in the TDS folder
+    bool m_downloadStopped = false;
 };
 
 namespace Module1 {

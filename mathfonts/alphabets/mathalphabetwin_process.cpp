@@ -12,6 +12,7 @@
 #include "mathfonts/cellnumbers.h"
 #include "mathfonts/masterfiles.h"
 #include "mathfonts/masterfolder.h"
+#include "mathfonts/processchain.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -155,7 +156,7 @@ bool MathAlphabetWin::build(bool measuring)
 {
     const bool built = runBuild(measuring);
     if (!built)
-        StatusLine(TextArea1).append(u" ---FAILED"_s);
+        StatusLine(TextArea1).append(u' ' + MathFonts::unfinishedStepMark());
     return built;
 }
 

@@ -76,8 +76,13 @@ bool MathtimeWin::runBuild(bool measuring)
     }
     berryname = job.berryText.trimmed();
     dirty = 0;
-    for (QPushButton* button : {PushButton3, PushButton6, PushButton7, PushButton8})
-        button->setEnabled(true);
+    // A measuring build, from the plain letters, is nothing to test, show or
+    // install: those wait for the build that follows the measurement.
+    if (!measuring) {
+        for (QPushButton* button : {PushButton3, PushButton6, PushButton7})
+            button->setEnabled(true);
+    }
+    PushButton8->setEnabled(true);
     TextArea1->setPlainText(TextArea1->toPlainText() + u"---Finished"_s);
     update();
     return true;

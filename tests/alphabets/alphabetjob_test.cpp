@@ -8,8 +8,10 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/screenshot.h"
+#include "tests/kit/stallingtexprogram.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -20,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <optional>
 
 namespace {
 
@@ -371,6 +375,50 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
                   QFileInfo(window->tmpfolder).fileName().toUtf8() + "\n")
             << "the newest work folder is named even when its build stops";
         ui.modalTitles.clear();
+        ui.forgetModalHandlers();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(master).removeRecursively();
+    }
+}
+
+// A build whose TeX run fails, and one stopped from the busy window during
+// it: the status line says which, and Test and Install stay off.
+TEST_F(AlphabetJob, AFailedOrStoppedBuildSaysWhichAndLeavesTestAndInstallOff)
+{
+    const struct {
+        const char* what;
+        bool stalls; // tex stalls until stopped, else it fails
+        QString status;
+        QStringList texts; // by prefix
+    } cases[] = {
+        {"failed", false, "Running process fontinst ---FAILED", {}},
+        {"stopped", true, "Running process fontinst ---Stopped", {"Stopped: "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<class MathAlphabetWin> window = openJob("cmr10");
+        measured(window);
+        window->TextField2->setText("newmcal");
+        window->TextField3->setText("newmcal");
+        const QString bin = sandbox.root() + "/bin-" + c.what;
+        std::optional<StallingTexProgram> stalling;
+        std::optional<FailingTexProgram> failing;
+        if (c.stalls)
+            stalling.emplace(bin, "tex");
+        else
+            failing.emplace(bin, "tex");
+        const StopPresser presser([&stalling] { return stalling && stalling->stalled(); });
+        ui.onModal([](QDialog* dialog) { dialog->close(); }); // the failed run's report
+        EXPECT_FALSE(window->process());
+        QCoreApplication::processEvents(); // the busy window goes
+        EXPECT_EQ(window->TextArea1->toPlainText(), c.status);
+        ASSERT_EQ(ui.texts.size(), c.texts.size()) << ui.texts.join('\n').toStdString();
+        for (qsizetype i = 0; i < c.texts.size(); ++i)
+            EXPECT_TRUE(ui.texts[i].startsWith(c.texts[i])) << ui.texts[i].toStdString();
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(window->PushButton3->isEnabled());
+        ui.texts.clear();
         ui.forgetModalHandlers();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,14 +2,17 @@
 // A tiny HTTP server on the loopback address for download tests: it answers
 // GET requests for the paths it was given with 200 and their body, every
 // other path with 404. While held, it keeps requests unanswered until
-// released. Raw request paths are recorded in order.
+// released. A trickled path gets a body that never ends. Raw request paths
+// are recorded in order.
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -33,6 +36,13 @@ public:
     // Answers path with exactly these bytes (status line, headers, body) and
     // closes the connection: for answers cut short or otherwise broken.
     void serveRaw(const QByteArray& path, const QByteArray& answer) { m_raw.insert(path, answer); }
+
+    // Answers path with 200 and a body that comes a byte at a time, for as
+    // long as the client stays, and breaks off after a thousand (ten seconds),
+    // far short of its Content-Length: a server too slow to wait for.
+    void trickle(const QByteArray& path) { m_trickled.insert(path); }
+    // The bytes of trickled bodies sent so far.
+    qint64 trickledBytes() const { return m_trickledBytes; }
 
     // Requests wait unanswered until release().
     void hold() { m_held = true; }
@@ -83,6 +93,10 @@ private:
 
     void answer(QTcpSocket* socket, const QByteArray& path)
     {
+        if (m_trickled.contains(path)) {
+            startTrickle(socket);
+            return;
+        }
         if (m_raw.contains(path)) {
             socket->write(m_raw.value(path));
             socket->disconnectFromHost();
@@ -96,9 +110,31 @@ private:
         socket->disconnectFromHost();
     }
 
+    void startTrickle(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                      "Content-Length: 100000000\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent = 0]() mutable {
+            if (socket->state() != QAbstractSocket::ConnectedState || ++sent > kTrickleBytes) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write("x");
+            ++m_trickledBytes;
+        });
+        timer->start(kTrickleMs);
+    }
+
+    static constexpr int kTrickleMs = 10;
+    static constexpr int kTrickleBytes = 1000;
+
     QTcpServer m_server;
     QHash<QByteArray, QByteArray> m_files;
     QHash<QByteArray, QByteArray> m_raw;
+    QSet<QByteArray> m_trickled;
+    qint64 m_trickledBytes = 0;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> m_waiting;
     bool m_held = false;

@@ -15,10 +15,12 @@
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/stallingtexprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
@@ -32,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <optional>
 
 namespace {
 
@@ -275,6 +279,47 @@ TEST_F(MathtimeBuildTest, FailedPicturesAreToldInOneBox)
     EXPECT_TRUE(window->needglyphs);
     EXPECT_FALSE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the measuring build is the last";
+}
+
+// The pictures' step inside "Process" failing (dvipng fails), and stopped
+// from the busy window during it: the status line says which, and Table,
+// Test and Install stay off as before any build; the measuring build before
+// the step, from the plain letters, is nothing to show, test or install.
+TEST_F(MathtimeBuildTest, AFailedOrStoppedPictureStepLeavesTableTestAndInstallOff)
+{
+    window->needMetrics = false;
+    const struct {
+        const char* what;
+        bool stalls; // dvipng stalls until stopped, else it fails
+        QString status;
+        QString firstText; // by prefix
+    } cases[] = {
+        {"failed", false, "Running Makeglyphs---FAILED", "Error running makeGlyphs"},
+        {"stopped", true, "Running Makeglyphs---Stopped", "Stopped: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString bin = sandbox.root() + "/bin-" + c.what;
+        std::optional<StallingTexProgram> stalling;
+        std::optional<FailingTexProgram> failing;
+        if (c.stalls)
+            stalling.emplace(bin, "dvipng");
+        else
+            failing.emplace(bin, "dvipng");
+        const StopPresser presser([&stalling] { return stalling && stalling->stalled(); });
+        ui.onModal([](QDialog* dialog) { dialog->reject(); }); // the failed run's report
+        ui.texts.clear();
+        window->pressprocess();
+        QCoreApplication::processEvents(); // the busy window goes
+        EXPECT_EQ(window->TextArea1->toPlainText(), c.status);
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_TRUE(ui.texts.first().startsWith(c.firstText)) << ui.texts.join('\n').toStdString();
+        EXPECT_TRUE(window->needglyphs);
+        for (const QPushButton* button :
+             {window->PushButton3, window->PushButton6, window->PushButton7})
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        ui.forgetModalHandlers();
+    }
 }
 
 TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustments)

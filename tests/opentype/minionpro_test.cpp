@@ -4,7 +4,7 @@
 // personal and the local tree, the script-l archive, and the failures that
 // stop a run (a missing archive, one past the unpacking limit or cut short, a
 // member that climbs out, a cancelled dialog, which leaves no work folder,
-// fonts already installed, no regular font).
+// fonts already installed, no regular font), and a run the user stops.
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "installers/opentype/minionproinstall.h"
@@ -14,20 +14,27 @@
 #include "platform/shq.h"
 #include "tds/treemovecommands.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/stallingtexprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -478,6 +485,70 @@ TEST_F(MinionProTest, ACancelledDialogLeavesNoWorkFolderBehind)
     EXPECT_FALSE(install());
     EXPECT_EQ(ui.texts.last(), "The list of files is in " + work + "/logfile.txt");
     EXPECT_TRUE(QFileInfo::exists(work + "/logfile.txt"));
+}
+
+// "Stop" in the busy window during a conversion, and during a download from
+// a server too slow to wait for (the run having made the Documents folder):
+// the run ends there, quietly but for the runner's notice of a stopped
+// program, says so on the status line, and takes back its work folder with
+// the font copies, the tree and the half-downloaded archive in it.
+TEST_F(MinionProTest, AStoppedRunEndsQuietlyAndLeavesNoWorkFolder)
+{
+    const QString regular = nimbus("Regular");
+    const QString stallFolder = sandbox.root() + "/stalling";
+    std::unique_ptr<StallingTexProgram> cfftot1;
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<bool()> ready;
+        QString during;    // what the busy window said at the stop
+        QStringList texts; // by prefix
+        bool madeDocuments;
+    } cases[] = {
+        {"during cfftot1",
+         [&] {
+             cfftot1 = std::make_unique<StallingTexProgram>(stallFolder, "cfftot1");
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         [&] { return cfftot1 && cfftot1->stalled(); },
+         "cfftot1",
+         {"Stopped: "},
+         false},
+        {"during a metrics download",
+         [&] {
+             serveArchives();
+             server.trickle("/ctan/fonts/minionpro/metrics-full.zip");
+             ui.answerPath(fontFolder(
+                 {{"MinionPro-Regular.otf", regular}, {"MinionPro-Semibold.otf", regular}}));
+             ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
+         },
+         [&] { return server.trickledBytes() > 0; },
+         "Downloading metrics-full.zip",
+         {kMetricsMessage},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.texts.clear();
+        statuses.clear();
+        c.arrange();
+        const QStringList before = treeListing(sandbox.root(), {stallFolder});
+        const StopPresser presser(c.ready);
+        EXPECT_FALSE(install());
+        cfftot1.reset();
+        QCoreApplication::processEvents(); // the busy window goes
+        EXPECT_TRUE(presser.pressedDuring().contains(c.during))
+            << presser.pressedDuring().toStdString();
+        EXPECT_EQ(ui.texts.size(), c.texts.size()) << ui.texts.join("|").toStdString();
+        for (qsizetype i = 0; i < std::min(c.texts.size(), ui.texts.size()); ++i)
+            EXPECT_TRUE(ui.texts[i].startsWith(c.texts[i])) << ui.texts[i].toStdString();
+        EXPECT_EQ(statuses, QStringList{"Stopped: Install MinionPro"});
+        EXPECT_FALSE(work.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(work));
+        EXPECT_EQ(QFileInfo::exists(sandbox.documents()), !c.madeDocuments);
+        EXPECT_EQ(treeListing(sandbox.root(), {stallFolder}), before);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
 }
 
 // A link in one archive, followed by the members of the next: no link is

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,4 +201,41 @@ TEST(BusyWindow, ACloseDuringAWaitLeavesItShown)
     EXPECT_TRUE(shownAfterClose);
     EXPECT_NE(modalAfterClose, nullptr);
     QCoreApplication::processEvents();
+}
+
+// A short text after a long one that scrolled gets the small window it gets
+// on its own again, without a scroll bar: the size of one wait is no floor
+// for the next.
+TEST(BusyWindow, AShortTextAfterALongOneGetsASmallWindowAgain)
+{
+    JobWindow job(QRect(80, 300, 560, 360));
+    showActive(&job);
+    QStringList longText;
+    for (int i = 0; i < 80; ++i)
+        longText << "cd '/usr/local/share/texmf' && /usr/bin/sudo /usr/bin/mktexlsr " +
+                        QString::number(i);
+    struct Seen {
+        QSize size;
+        bool scrolls = false;
+    };
+    const auto wait = [](const QString& what) {
+        Seen seen;
+        const Platform::BusyRuns scope(what);
+        runWhileLooking([&seen](Platform::BusyWindow* busy) {
+            QCoreApplication::sendPostedEvents();
+            if (!busy)
+                return;
+            seen.size = busy->size();
+            seen.scrolls = busy->findChild<QScrollArea*>()->verticalScrollBar()->isVisible();
+        });
+        QCoreApplication::processEvents();
+        return seen;
+    };
+    const Seen shortFirst = wait("Install");
+    ASSERT_FALSE(shortFirst.size.isEmpty()) << "no busy window during the run";
+    EXPECT_FALSE(shortFirst.scrolls);
+    EXPECT_TRUE(wait("Install\n" + longText.join('\n')).scrolls);
+    const Seen shortAfter = wait("Install");
+    EXPECT_EQ(shortAfter.size, shortFirst.size);
+    EXPECT_FALSE(shortAfter.scrolls);
 }
