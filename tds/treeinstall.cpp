@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 #include "tds/stagedmove.h"
 #include "tds/stagedtree.h"
@@ -90,17 +91,9 @@ bool TreeInstall::pack(const QString& folder, const QString& stem,
 bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
 {
     Q_ASSERT(!m_target.privileged);
-    if (!texts.noTree.isEmpty() && m_target.path.isEmpty()) {
-        Ui::message(texts.noTree);
-        return false;
-    }
     // Refused before the target is made: a refusal leaves no empty folder.
-    if (refused(QFileInfo(archive).path()))
+    if (refused(QFileInfo(archive).path()) || !targetReady(texts.noTree))
         return false;
-    if (!texts.noTree.isEmpty() && texts.makeTree && !Module1::makeFolders({m_target.path}, true)) {
-        Ui::message(texts.noTree);
-        return false;
-    }
     const int status = unpackTree(m_target.path, archive);
     if (status == 0)
         return true;
@@ -114,10 +107,10 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
                            const StatusMessage& packFailed, const UnpackTexts& texts,
                            bool mayMove) const
 {
+    if (refused(folder) || !targetReady(texts.noTree))
+        return false;
     // Within one file system the user's own rights move the staged items:
     // nothing is copied twice, and no archive is made.
-    if (refused(folder))
-        return false;
     if (mayMove && modesSet(folder) && moveStagedTree(folder, stem, m_target.path))
         return true;
     return pack(folder, stem, packFailed) && unpack(folder + u'/' + stem + u".zip"_s, texts);
@@ -131,7 +124,7 @@ bool TreeInstall::copy(const QString& folder) const
     if (refused(folder) || !modesSet(folder))
         return false;
     Q_ASSERT(!m_target.privileged);
-    if (!Module1::makeFolders({m_target.path}, true))
+    if (!targetReady({}))
         return false;
     return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();
 }
@@ -157,6 +150,21 @@ bool TreeInstall::refused(const QString& folder) const
         return false;
     Ui::message(why);
     return true;
+}
+
+bool TreeInstall::targetReady(const QString& noTree) const
+{
+    if (m_target.path.isEmpty()) {
+        Ui::message(noTree.isEmpty() ? u"There is no TeX tree to install into."_s : noTree);
+        return false;
+    }
+    // The personal trees are made at start-up, but the user may have removed
+    // them since.
+    if (Platform::makeTreeFolder(m_target.path))
+        return true;
+    Ui::message(u"The folder "_s + m_target.path +
+                u" could not be made: nothing was copied into it."_s);
+    return false;
 }
 
 bool TreeInstall::modesSet(const QString& folder) const
