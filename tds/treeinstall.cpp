@@ -92,7 +92,7 @@ bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
 {
     Q_ASSERT(!m_target.privileged);
     // Refused before the target is made: a refusal leaves no empty folder.
-    if (refused(QFileInfo(archive).path()) || !targetReady(texts.noTree))
+    if (noTarget(texts.noTree) || refused(QFileInfo(archive).path()) || !targetMade())
         return false;
     const int status = unpackTree(m_target.path, archive);
     if (status == 0)
@@ -107,7 +107,7 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
                            const StatusMessage& packFailed, const UnpackTexts& texts,
                            bool mayMove) const
 {
-    if (refused(folder) || !targetReady(texts.noTree))
+    if (noTarget(texts.noTree) || refused(folder) || !targetMade())
         return false;
     // Within one file system the user's own rights move the staged items:
     // nothing is copied twice, and no archive is made.
@@ -124,7 +124,7 @@ bool TreeInstall::copy(const QString& folder) const
     if (refused(folder) || !modesSet(folder))
         return false;
     Q_ASSERT(!m_target.privileged);
-    if (!targetReady({}))
+    if (!targetMade())
         return false;
     return Module1::shellRun(copyToTargetCommand(folder, m_target.path, false), true).ok();
 }
@@ -152,12 +152,16 @@ bool TreeInstall::refused(const QString& folder) const
     return true;
 }
 
-bool TreeInstall::targetReady(const QString& noTree) const
+bool TreeInstall::noTarget(const QString& noTree) const
 {
-    if (m_target.path.isEmpty()) {
-        Ui::message(noTree.isEmpty() ? u"There is no TeX tree to install into."_s : noTree);
+    if (!m_target.path.isEmpty())
         return false;
-    }
+    Ui::message(noTree.isEmpty() ? u"There is no TeX tree to install into."_s : noTree);
+    return true;
+}
+
+bool TreeInstall::targetMade() const
+{
     // The personal trees are made at start-up, but the user may have removed
     // them since.
     if (Platform::makeTreeFolder(m_target.path))

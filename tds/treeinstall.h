@@ -125,10 +125,12 @@ private:
     // Whether the tree staged in folder may not go into the target
     // (refusedInstall); the user is told why.
     bool refused(const QString& folder) const;
+    // Whether there is no target (its path is ""); the user is told so with
+    // noTree, or a plain text for "".
+    bool noTarget(const QString& noTree) const;
     // Whether the target is there to take a tree: a missing one is made
-    // (Platform::makeTreeFolder). The user is told when it cannot be made,
-    // and with noTree (or a plain text for "") when there is no target.
-    bool targetReady(const QString& noTree) const;
+    // (Platform::makeTreeFolder). The user is told when it cannot be made.
+    bool targetMade() const;
     // Gives the staged tree's entries their modes (normaliseModes); the user
     // is told of a failure.
     bool modesSet(const QString& folder) const;

@@ -397,6 +397,33 @@ TEST_F(TreeInstallSafety, NoUmaskReachesTheInstalledTree)
     }
 }
 
+// Without a target tree (its path "", as a personal tree unknown to the TeX
+// environment), no way in runs: the unpack and the move tell the caller's
+// text or a plain one, the copy leaves the telling to its caller, and nothing
+// is written anywhere (an empty path is no current folder).
+TEST_F(TreeInstallSafety, WithoutATargetNothingIsInstalledAndTheUserIsTold)
+{
+    stage(400);
+    ASSERT_TRUE(pack(work));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir::setCurrent(outside));
+    const QStringList before = treeListing(sandbox.root());
+    const Tds::TreeInstall install({Tree::Personal, {}, false}, quietHooks());
+
+    EXPECT_FALSE(
+        install.unpack(work + "/" + kStem + ".zip",
+                       {{"Error unzipping. Errorcode=", {}}, {}, "No tree to unpack into."}));
+    EXPECT_FALSE(
+        install.transfer(work, kStem, {"Error zipping. Errorcode=", {}}, kUnpackTexts, true));
+    EXPECT_FALSE(install.copy(work));
+
+    QDir::setCurrent(current);
+    EXPECT_EQ(ui.texts,
+              QStringList({"No tree to unpack into.", "There is no TeX tree to install into."}));
+    EXPECT_EQ(treeListing(sandbox.root()), before);
+}
+
 // The folder that takes an installation's items first is entered by the
 // shell of a terminal hand-over, which runs without administrator rights:
 // it is open to all whatever the umask.
