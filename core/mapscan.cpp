@@ -11,6 +11,7 @@
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 
 #include <QDateTime>
@@ -40,9 +41,13 @@ QStringList findMaps(const QStringList& folders, bool reportFailure)
     return findByName(folders, kMapPattern, reportFailure);
 }
 
+// A folder of a personal tree, everyone's to read whatever the umask; with
+// reportFailure a failure is shown as a failed mkdir is.
 void makeFolder(const QString& folder, bool reportFailure)
 {
-    createFolders({folder}, reportFailure);
+    if (!Platform::makeTreeFolder(folder) && reportFailure)
+        showFailure(makeFoldersCommand({folder}),
+                    {1, u"mkdir: cannot create directory '"_s + folder + u'\''});
 }
 
 // When a map file last changed, in milliseconds; -1 when it cannot be read.

@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/paths.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -100,7 +101,8 @@ bool checkPermanentTree()
     const QString tree = permanentTree();
     QDir top(tree);
     if (!top.exists()) {
-        if (!QDir().mkpath(tree)) {
+        // Everyone's to read, as the trees fonts are installed into.
+        if (!Platform::makeTreeFolder(tree)) {
             // Most often a file stands where one of its folders should be.
             Ui::message(u"Your permanent personal tree "_s + tildePath(tree) +
                         u" (TEXMFHOME) could not be created. Check that no file "
@@ -110,7 +112,7 @@ bool checkPermanentTree()
             return true;
         }
         for (const QString& folder : permanentTreeFolders())
-            top.mkpath(folder);
+            Platform::makeTreeFolder(top.filePath(folder));
     }
     const QString lsR = top.filePath(u"ls-R"_s);
     if (QFileInfo::exists(lsR) &&

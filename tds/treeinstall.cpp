@@ -6,6 +6,7 @@
 #include "core/shell.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 #include "tds/stagedmove.h"
 #include "tds/stagedtree.h"
@@ -106,17 +107,9 @@ bool TreeInstall::pack(const QString& folder, const QString& stem,
 bool TreeInstall::unpack(const QString& archive, const UnpackTexts& texts) const
 {
     Q_ASSERT(!m_target.privileged);
-    if (!texts.noTree.isEmpty() && m_target.path.isEmpty()) {
-        Ui::message(texts.noTree);
-        return false;
-    }
     // Refused before the target is made: a refusal leaves no empty folder.
-    if (refused(QFileInfo(archive).path()))
+    if (noTarget(texts.noTree) || refused(QFileInfo(archive).path()) || !targetMade())
         return false;
-    if (!texts.noTree.isEmpty() && texts.makeTree && !Module1::makeFolders({m_target.path}, true)) {
-        Ui::message(texts.noTree);
-        return false;
-    }
     const Platform::BusyRuns job(u"Installing"_s);
     const int status = unpackTree(m_target.path, archive);
     // Stopped once the move had begun, the unpack ran to its end.
@@ -136,10 +129,10 @@ bool TreeInstall::transfer(const QString& folder, const QString& stem,
                            const StatusMessage& packFailed, const UnpackTexts& texts,
                            bool mayMove) const
 {
+    if (noTarget(texts.noTree) || refused(folder) || !targetMade())
+        return false;
     // Within one file system the user's own rights move the staged items:
     // nothing is copied twice, and no archive is made.
-    if (refused(folder))
-        return false;
     if (mayMove && modesSet(folder) && moveStagedTree(folder, stem, m_target.path))
         return true;
     return pack(folder, stem, packFailed) && unpack(folder + u'/' + stem + u".zip"_s, texts);
@@ -153,7 +146,7 @@ bool TreeInstall::copy(const QString& folder) const
     if (refused(folder) || !modesSet(folder))
         return false;
     Q_ASSERT(!m_target.privileged);
-    if (!Module1::makeFolders({m_target.path}, true))
+    if (!targetMade())
         return false;
     const QString command = copyToTargetCommand(folder, m_target.path, false);
     const Module1::Shell run = Module1::shellRun(command, false);
@@ -186,6 +179,25 @@ bool TreeInstall::refused(const QString& folder) const
         return false;
     Ui::message(why);
     return true;
+}
+
+bool TreeInstall::noTarget(const QString& noTree) const
+{
+    if (!m_target.path.isEmpty())
+        return false;
+    Ui::message(noTree.isEmpty() ? u"There is no TeX tree to install into."_s : noTree);
+    return true;
+}
+
+bool TreeInstall::targetMade() const
+{
+    // The personal trees are made at start-up, but the user may have removed
+    // them since.
+    if (Platform::makeTreeFolder(m_target.path))
+        return true;
+    Ui::message(u"The folder "_s + m_target.path +
+                u" could not be made: nothing was copied into it."_s);
+    return false;
 }
 
 bool TreeInstall::modesSet(const QString& folder) const

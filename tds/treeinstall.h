@@ -71,31 +71,34 @@ public:
 
     struct UnpackTexts {
         StatusMessage failed;
-        QString failedStatus;  // the status line after a failure; "" leaves it
-        QString noTree;        // told when there is no target folder; "" looks for none
-        bool makeTree = false; // makes a missing personal target folder
+        QString failedStatus; // the status line after a failure; "" leaves it
+        QString noTree;       // told when there is no target folder; "" tells a plain text
     };
     // Unpacks archive (an absolute path, packed by pack from the staged tree
     // in the folder that holds it) in the target, which needs no
-    // administrator rights, and waits for it. (A privileged target takes
-    // unpackLines into one hand-over with what follows them.) A staged tree
-    // that refusedInstall refuses is not unpacked, and the user told why.
-    // A stop before the files were moved into place takes back what was
-    // unpacked (false); once they were, the move runs to its end (true): the
-    // user is told which (see Module1::stoppedInstallReport).
+    // administrator rights and is made when missing (see copy), and waits
+    // for it. (A privileged target takes unpackLines into one hand-over with
+    // what follows them.) A staged tree that refusedInstall refuses is not
+    // unpacked, and the user told why. A stop before the files were moved
+    // into place takes back what was unpacked (false); once they were, the
+    // move runs to its end (true): the user is told which (see
+    // Module1::stoppedInstallReport).
     bool unpack(const QString& archive, const UnpackTexts& texts) const;
 
     // Moves the items staged in folder into a target that needs no
-    // administrator rights when it lies in the same file system (mayMove);
-    // else packs them into folder/stem.zip and unpacks that. A staged tree
-    // that refusedInstall refuses goes nowhere, and the user is told why.
+    // administrator rights (made when missing, see copy) when it lies in the
+    // same file system (mayMove); else packs them into folder/stem.zip and
+    // unpacks that. A staged tree that refusedInstall refuses goes nowhere,
+    // and the user is told why.
     bool transfer(const QString& folder, const QString& stem, const StatusMessage& packFailed,
                   const UnpackTexts& texts, bool mayMove) const;
 
     // Copies every item at the top of folder into the target, which needs no
     // administrator rights (a privileged one takes copyLines), merged over
-    // what is there (a personal target is made when missing). False when
-    // there is no target or the copy failed; the caller tells why. A copy
+    // what is there. A missing target is made, after the refusals below,
+    // with the modes of a tree's folders whatever the umask; the user is told
+    // when it cannot be. False when there is no target, it could not be made
+    // or the copy failed; the caller tells why. A copy
     // that would write through a link out of the target is refused, and the
     // user told so, before anything is copied; so is a staged tree holding a
     // link or a special file. The staged entries get their modes first
@@ -130,6 +133,12 @@ private:
     // Whether the tree staged in folder may not go into the target
     // (refusedInstall); the user is told why.
     bool refused(const QString& folder) const;
+    // Whether there is no target (its path is ""); the user is told so with
+    // noTree, or a plain text for "".
+    bool noTarget(const QString& noTree) const;
+    // Whether the target is there to take a tree: a missing one is made
+    // (Platform::makeTreeFolder). The user is told when it cannot be made.
+    bool targetMade() const;
     // Gives the staged tree's entries their modes (normaliseModes); the user
     // is told of a failure.
     bool modesSet(const QString& folder) const;

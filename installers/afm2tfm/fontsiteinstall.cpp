@@ -240,12 +240,9 @@ bool FontSiteInstall::writeMap() const
 
 bool FontSiteInstall::unpack(const Tds::TreeInstall& install, const QString& archive) const
 {
-    // A personal tree that is not there yet is made; the local tree is the
-    // administrator's.
     return install.unpack(archive, {{u"Error unzipping "_s + QFileInfo(m_work).fileName() +
                                          u" into "_s + install.target().path + u". Errorcode="_s,
                                      u"; no map is enabled."_s},
                                     {},
-                                    u"There is no TeX tree to install into; no map is enabled."_s,
-                                    true});
+                                    u"There is no TeX tree to install into; no map is enabled."_s});
 }

@@ -397,7 +397,7 @@ bool OtfinstInstall::transfer()
         u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s, {}};
     const QString noTree = u"There is no tree to unpack "_s + m_archive + u" into."_s;
     if (!install.target().privileged)
-        return install.unpack(m_archive, {unzipFailed, {}, noTree, true});
+        return install.unpack(m_archive, {unzipFailed, {}, noTree});
     if (target.isEmpty()) {
         Ui::message(noTree);
         return false;

@@ -20,6 +20,8 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
 
@@ -574,6 +576,20 @@ TEST_F(StartupScan, WithoutKpsewhichOneMessageNamesItAndTheProgramEnds)
         EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("\n").toStdString();
         EXPECT_TRUE(ui.modalTitles.isEmpty());
     }
+}
+
+// Made under a umask that takes nothing off, the permanent personal tree and
+// its folders are everyone's to read and their owner's alone to write, as
+// every tree fonts are installed into.
+TEST_F(StartupScan, ThePermanentTreeIsMadeWithATreesModesWhateverTheUmask)
+{
+    ASSERT_FALSE(QFileInfo::exists(home()));
+    {
+        const Umask open(0);
+        startAndSetUp();
+    }
+    ASSERT_TRUE(QFileInfo(home() + "/fonts/type1").isDir());
+    EXPECT_EQ(entriesWithoutTreeModes(home()).join(", ").toStdString(), "");
 }
 
 TEST_F(StartupScan, PermanentTreeBelowAFileIsReportedAndTheScanGoesOn)

@@ -22,6 +22,9 @@
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
+#include "tests/tds/filesbelow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -431,6 +434,40 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(busyText.startsWith("Typesetting the test document\n")) << busyText.toStdString();
     ASSERT_EQ(desktop.opened.size(), 1) << ui.texts.join('|').toStdString();
     EXPECT_TRUE(desktop.opened.first().endsWith("/test.pdf"));
+}
+
+// TEXMFHOME removed after start-up, and a umask that takes nothing off: the
+// Personal install makes the tree again, everyone's to read and its owner's
+// alone to write, unpacks the family there and enables its map. Nothing of
+// the work (the archive, the folder that takes the unpacked items) is left
+// in the tree.
+TEST_F(MakeInstallTest, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
+{
+    BPrefs::setValue("method", 0);
+    RecordingPrivileged privileged(true);
+    class FontInstWindow* window = processed(privileged);
+    ASSERT_TRUE(window->Make());
+    const QString home = Module1::texmfhome;
+    ASSERT_TRUE(QDir(home).removeRecursively());
+    window->RadioButton2[FontInstWindow::Personal]->setChecked(true);
+    ui.texts.clear();
+
+    {
+        const Umask open(0);
+        ASSERT_TRUE(window->install()) << ui.texts.join('|').toStdString();
+    }
+
+    QStringList staged = filesBelow(window->workFolder + "/TDS");
+    staged.removeAll("TDS.zip");
+    EXPECT_TRUE(staged.contains("fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
+    EXPECT_EQ(filesBelow(home), staged);
+    EXPECT_EQ(QDir(home).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"fonts", "tex"}));
+    EXPECT_EQ(entriesWithoutTreeModes(home).join(", ").toStdString(), "");
+    EXPECT_EQ(window->TextField2->text(), "Done");
+    const Platform::ProcessResult maps =
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+    EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
 }
 
 // The local tree: the unzip, mktexlsr and the map's re-enabling go over in one

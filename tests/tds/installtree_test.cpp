@@ -16,6 +16,8 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
 #include "tests/tds/otherfilesystem.h"
 
@@ -164,6 +166,34 @@ TEST_F(InstallTree, PersonalInstallLandsInTexmfhomeAndEnablesItsMap)
     EXPECT_TRUE(QFileInfo(sibling).isDir()); // exactly the work folder went
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
     EXPECT_TRUE(window->PushButton11->isHidden());
+    expectReset();
+}
+
+// TEXMFHOME removed after start-up, and a umask that takes nothing off: the
+// Personal install makes the tree again, everyone's to read and its owner's
+// alone to write, moves the staged tree into it and enables its map; the
+// work folder goes.
+TEST_F(InstallTree, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    const QString home = Module1::texmfhome;
+    ASSERT_TRUE(home.startsWith(sandbox.root()));
+    ASSERT_TRUE(QDir(home).removeRecursively());
+
+    {
+        const Umask open(0);
+        install(1);
+    }
+
+    EXPECT_TRUE(QFileInfo(home + "/fonts/type1/urw/kwtimes/utmr8a.pfb").isFile())
+        << ui.texts.join("|").toStdString();
+    QFile pdftex(TexSandbox::kpsewhich({"pdftex.map"}));
+    ASSERT_TRUE(pdftex.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdftex.readAll().contains("kwutmr8r NimbusRomNo9L-Regu"));
+    EXPECT_EQ(entriesWithoutTreeModes(home).join(", ").toStdString(), "");
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(window->TextField2->text(), "Install finished.");
     expectReset();
 }
 

@@ -12,6 +12,8 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +94,11 @@ Tds::InstallHooks quietHooks()
 struct Way {
     const char* name;
     bool unpacks;
+    bool privileged;
     std::function<bool(const QString& folder, const QString& target)> install;
 };
 
-const Tds::TreeInstall::UnpackTexts kUnpackTexts{
-    {"Error unzipping. Errorcode=", {}}, {}, {}, false};
+const Tds::TreeInstall::UnpackTexts kUnpackTexts{{"Error unzipping. Errorcode=", {}}, {}, {}};
 
 // Packs the staged tree as the OpenType installer does, without the refusal
 // of TreeInstall::pack: what the unpack refuses, it refuses itself.
@@ -106,26 +108,26 @@ bool pack(const QString& folder)
 }
 
 const Way kWays[] = {
-    {"copy", false,
+    {"copy", false, false,
      [](const QString& folder, const QString& target) {
          return Tds::TreeInstall({Tree::Other, target, false}, quietHooks()).copy(folder);
      }},
-    {"privileged copy", false,
+    {"privileged copy", false, true,
      [](const QString& folder, const QString& target) {
          return runFirstLine(
              Tds::TreeInstall({Tree::System, target, true}, quietHooks()).copyLines(folder));
      }},
-    {"unpack", true,
+    {"unpack", true, false,
      [](const QString& folder, const QString& target) {
          return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
              .unpack(folder + "/" + kStem + ".zip", kUnpackTexts);
      }},
-    {"privileged unpack", true,
+    {"privileged unpack", true, true,
      [](const QString& folder, const QString& target) {
          return runFirstLine(Tds::TreeInstall({Tree::System, target, true}, quietHooks())
                                  .unpackLines(folder + "/" + kStem + ".zip"));
      }},
-    {"move", false,
+    {"move", false, false,
      [](const QString& folder, const QString& target) {
          return Tds::TreeInstall({Tree::Other, target, false}, quietHooks())
              .transfer(folder, kStem, {"Error zipping. Errorcode=", {}}, kUnpackTexts, true);
@@ -317,19 +319,6 @@ const QStringList kInstalledModes = {"fonts 755",
                                      "tex/latex/urw/Fam 755",
                                      "tex/latex/urw/Fam/Fam.sty 644"};
 
-// Sets the umask of this process and of what it starts, for as long as the
-// object lives.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
-    ~Umask() { ::umask(m_old); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t m_old;
-};
-
 } // namespace
 
 // A staged tree whose folders and files anyone may write (as an archive
@@ -364,25 +353,75 @@ TEST_F(TreeInstallSafety, InstalledEntriesAreWritableByTheirOwnerAlone)
 }
 
 // Under a umask that takes every right from group and others (as sudo
-// passes on a user's 077): every way in still leaves each entry it made
-// everyone's to read, and each folder everyone's to enter.
-TEST_F(TreeInstallSafety, ARestrictiveUmaskLeavesTheInstalledTreeReadableByAll)
+// passes on a user's 077), or none: every way in still leaves each entry it
+// made everyone's to read and its owner's alone to write. A way that needs
+// no administrator rights makes a target tree that is missing, and the
+// folder above it, the same way (the local tree is the administrator's).
+TEST_F(TreeInstallSafety, NoUmaskReachesTheInstalledTree)
 {
+    const struct {
+        const char* what;
+        mode_t mask;
+        bool missing;
+    } cases[] = {
+        {"umask 077", 077, false},
+        {"umask 000", 0, false},
+        {"umask 077, the tree missing", 077, true},
+        {"umask 000, the tree missing", 0, true},
+    };
     int n = 250;
-    for (const Way& way : kWays) {
-        SCOPED_TRACE(way.name);
-        stage(++n);
-        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
-                          "#!/bin/sh\n");
-        ASSERT_EQ(::chmod(QFile::encodeName(work + "/scripts/urw/run.sh"), 0755), 0);
-        bool installed = false;
-        {
-            const Umask restrictive(077);
-            installed = install(way, work, target);
+    for (const auto& c : cases) {
+        for (const Way& way : kWays) {
+            if (c.missing && way.privileged)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + way.name);
+            stage(++n);
+            sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
+                              "#!/bin/sh\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(work + "/scripts/urw/run.sh"), 0755), 0);
+            const QString top = target;
+            if (c.missing) {
+                ASSERT_TRUE(QDir(top).removeRecursively());
+                target = top + "/texmf";
+            }
+            bool installed = false;
+            {
+                const Umask mask(c.mask);
+                installed = install(way, work, target);
+            }
+            ASSERT_TRUE(installed) << ui.texts.join("|").toStdString();
+            EXPECT_EQ(modesBelow(target), kInstalledModes);
+            if (c.missing)
+                EXPECT_EQ(entriesWithoutTreeModes(top).join(", ").toStdString(), "");
         }
-        ASSERT_TRUE(installed) << ui.texts.join("|").toStdString();
-        EXPECT_EQ(modesBelow(target), kInstalledModes);
     }
+}
+
+// Without a target tree (its path "", as a personal tree unknown to the TeX
+// environment), no way in runs: the unpack and the move tell the caller's
+// text or a plain one, the copy leaves the telling to its caller, and nothing
+// is written anywhere (an empty path is no current folder).
+TEST_F(TreeInstallSafety, WithoutATargetNothingIsInstalledAndTheUserIsTold)
+{
+    stage(400);
+    ASSERT_TRUE(pack(work));
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir::setCurrent(outside));
+    const QStringList before = treeListing(sandbox.root());
+    const Tds::TreeInstall install({Tree::Personal, {}, false}, quietHooks());
+
+    EXPECT_FALSE(
+        install.unpack(work + "/" + kStem + ".zip",
+                       {{"Error unzipping. Errorcode=", {}}, {}, "No tree to unpack into."}));
+    EXPECT_FALSE(
+        install.transfer(work, kStem, {"Error zipping. Errorcode=", {}}, kUnpackTexts, true));
+    EXPECT_FALSE(install.copy(work));
+
+    QDir::setCurrent(current);
+    EXPECT_EQ(ui.texts,
+              QStringList({"No tree to unpack into.", "There is no TeX tree to install into."}));
+    EXPECT_EQ(treeListing(sandbox.root()), before);
 }
 
 // The folder that takes an installation's items first is entered by the
