@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -287,9 +289,17 @@ MinionProInstall::Fetch MinionProInstall::fetchArchive(const QString& base, cons
                     unpacked.linkMember + u". Nothing of it was unpacked."_s};
     if (unpacked.tooMany)
         return {{},
-                u"The archive "_s + archive + u" would make more than "_s +
-                    QString::number(Tds::mostMembers(kUnpackLimit)) +
-                    u" files and folders. Nothing of it was unpacked."_s};
+                u"The archive "_s + archive + u" would make "_s +
+                    QString::number(unpacked.entries.count) +
+                    u" files and folders, more than it may ("_s +
+                    QString::number(std::min(Tds::mostMembers(kUnpackLimit),
+                                             Tds::mostEntries(unpacked.entries.members))) +
+                    u"). Nothing of it was unpacked."_s};
+    if (unpacked.tooDeep)
+        return {{},
+                u"The archive "_s + archive + u" would make files and folders "_s +
+                    QString::number(unpacked.entries.depth) + u" levels deep, more than "_s +
+                    QString::number(Tds::kDeepestName) + u". Nothing of it was unpacked."_s};
     if (unpacked.tooLarge)
         return {{},
                 u"The archive "_s + archive + u" unpacks to more than "_s +
@@ -387,7 +397,7 @@ bool MinionProInstall::installTree()
     const bool system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
     const Tds::TreeInstall install(
         Tds::installTarget(system ? Tds::Tree::System : Tds::Tree::Personal),
-        {m_hooks.status, {}, m_hooks.refresh});
+        {m_hooks.status, {}, m_hooks.refresh}, u"MinionPro"_s);
     const QString& target = install.target().path;
     if (target.isEmpty())
         return fail(u"There is no TeX tree to install MinionPro into."_s);

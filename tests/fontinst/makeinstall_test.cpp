@@ -752,12 +752,13 @@ TEST_F(MakeInstallTest, TestNeedsMakeAndOneMapBelowTexmfvar)
 
 namespace {
 
-// Holds the first process whose command line holds every one of words still
-// (SIGSTOP) once it runs, so that a Stop comes during it for certain; lets it
-// go on with release().
+// Holds the first process that runs program (an argument of its command line
+// names it, the path aside) with an argument holding word still (SIGSTOP), so
+// that a Stop comes during it for certain; lets it go on with release().
 class ProcessFreezer {
 public:
-    explicit ProcessFreezer(QStringList words) : m_words(std::move(words))
+    ProcessFreezer(QString program, QString word)
+        : m_program(std::move(program)), m_word(std::move(word))
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] { freezeWhenRunning(); });
         m_watch.start(5);
@@ -780,9 +781,15 @@ private:
             QFile file("/proc/" + entry + "/cmdline");
             if (entry.toInt() <= 0 || !file.open(QIODevice::ReadOnly))
                 continue;
-            const QString command = QString::fromLocal8Bit(file.readAll().replace('\0', ' '));
-            if (std::all_of(m_words.begin(), m_words.end(),
-                            [&](const QString& word) { return command.contains(word); })) {
+            const QList<QByteArray> arguments = file.readAll().split('\0');
+            const auto names = [&](const QByteArray& argument) {
+                return QFileInfo(QString::fromLocal8Bit(argument)).fileName() == m_program;
+            };
+            const auto holds = [&](const QByteArray& argument) {
+                return QString::fromLocal8Bit(argument).contains(m_word);
+            };
+            if (std::any_of(arguments.begin(), arguments.end(), names) &&
+                std::any_of(arguments.begin(), arguments.end(), holds)) {
                 m_pid = entry.toInt();
                 ::kill(m_pid, SIGSTOP);
                 m_watch.stop();
@@ -791,7 +798,8 @@ private:
         }
     }
 
-    QStringList m_words;
+    QString m_program;
+    QString m_word;
     QTimer m_watch;
     pid_t m_pid = 0;
 };
@@ -815,13 +823,14 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
     const struct {
         const char* name;
         Tds::Tree tree;
-        QStringList during; // the command the stop comes during
+        const char* program; // the stop comes while it runs with an argument holding word
+        const char* word;
         bool placed;
     } cases[] = {
-        {"system, during the unzip", Tds::Tree::System, {"/usr/bin/unzip", "TDS.zip"}, false},
-        {"system, during mktexlsr", Tds::Tree::System, {"mktexlsr", "texmf-local"}, true},
-        {"personal, during the unzip", Tds::Tree::Personal, {"/usr/bin/unzip", "TDS.zip"}, false},
-        {"personal, during the move", Tds::Tree::Personal, {"/usr/bin/find", "-fT"}, true},
+        {"system, during the unzip", Tds::Tree::System, "unzip", "TDS.zip", false},
+        {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
+        {"personal, during the unzip", Tds::Tree::Personal, "unzip", "TDS.zip", false},
+        {"personal, during the move", Tds::Tree::Personal, "find", "-fT", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -835,7 +844,7 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         ui.texts.clear();
         ui.answerYes();
         QStringList statuses;
-        ProcessFreezer freezer(c.during);
+        ProcessFreezer freezer(c.program, c.word);
         StopPresser presser([&freezer] { return freezer.frozen(); });
         QTimer release;
         QObject::connect(&release, &QTimer::timeout, [&] {

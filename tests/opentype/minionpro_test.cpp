@@ -382,6 +382,18 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
          {"The archive enc-2.000.zip unpacks to more than 256 MB. Nothing of it was unpacked."},
          "The archive enc-2.000.zip unpacks to more than 256 MB. Nothing of it was unpacked.",
          {"/ctan/fonts/minionpro/enc-2.000.zip"}},
+        // No TDS is that deep: refused before anything is unpacked.
+        {"an archive too deep",
+         [&] {
+             serveZip("/ctan/fonts/minionpro/enc-2.000.zip",
+                      {{QString("d/").repeated(39) + "a.enc", "%"}});
+             ui.answerPath(fontFolder({{"MinionPro-Regular.otf", regular}}));
+         },
+         {"The archive enc-2.000.zip would make files and folders 40 levels deep, more than 32. "
+          "Nothing of it was unpacked."},
+         "The archive enc-2.000.zip would make files and folders 40 levels deep, more than 32. "
+         "Nothing of it was unpacked.",
+         {"/ctan/fonts/minionpro/enc-2.000.zip"}},
         {"an archive cut short",
          [&] {
              serveZip("/ctan/fonts/minionpro/enc-2.000.zip", {{"fonts/enc/a.enc", "%"}});
