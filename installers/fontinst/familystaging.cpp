@@ -196,8 +196,8 @@ bool FamilyStaging::checkFontNames()
     for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
         const QString& afm = m_files.yitem.at(i);
         const qsizetype font = indexOfName(m_files.bblist, m_files.yylist.at(i));
-        const QString refusal =
-            Module1::afmFontNameRefusal(afm, font < 0 ? QString() : m_files.bitem.at(font));
+        const QString refusal = Module1::afmFontNameRefusal(
+            afm, Module1::AfmReader::Fontinst, font < 0 ? QString() : m_files.bitem.at(font));
         if (!refusal.isEmpty()) {
             Ui::message(refusal);
             return false;
