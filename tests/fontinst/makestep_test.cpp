@@ -1,7 +1,7 @@
 // "Process" and "Make" of the fontinst window with real fontinst on families
 // whose files differ from the usual in one way each: AFM files that write
-// their FontName otherwise, fonts whose /FontName stands late. What Make
-// stages is what Install puts into a tree.
+// their FontName otherwise, fonts whose /FontName stands late, fonts dropped
+// as PFA only. What Make stages is what Install puts into a tree.
 #include "installers/fontinst/fontinstwindow.h"
 
 #include "core/joblog.h"
@@ -124,6 +124,31 @@ TEST_F(MakeStepTest, EachFaceIsMappedByTheNameItsFontHolds)
         SCOPED_TRACE(face.key().toStdString());
         for (const QString& name : face.value())
             EXPECT_EQ(name, expected.value(face.key()));
+    }
+}
+
+// Make turns PFA fonts into PFB fonts before it builds the tree, so that the
+// tree has a folder for them: a family dropped as PFA only is made whole.
+TEST_F(MakeStepTest, AFamilyOfPfaFontsOnlyIsMadeWithItsPfbFonts)
+{
+    for (const char* urw : {"uplr8a", "uplb8a"}) {
+        const QString face = "zpl" + QString(urw).mid(3);
+        copyInstalled(QString(urw) + ".afm", "pfa/" + face + ".afm");
+        const Platform::ProcessResult ascii = Platform::runProgram(
+            "t1ascii", {TexSandbox::kpsewhich({QString(urw) + ".pfb"}), face + ".pfa"},
+            dropPath("pfa"));
+        ASSERT_EQ(ascii.exitCode, 0) << ascii.output.constData();
+    }
+
+    const QString tree = made(dropPath("pfa"));
+    ASSERT_FALSE(tree.isEmpty()) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(filesBelow(tree + "/fonts/type1"),
+              QStringList({"urw/Fam/zplb8a.pfb", "urw/Fam/zplr8a.pfb"}));
+    // Each a PFB: segments, not the PFA's text.
+    for (const QString& font : filesBelow(tree + "/fonts/type1")) {
+        QFile file(tree + "/fonts/type1/" + font);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(2) == QByteArray("\x80\x01", 2)) << font.toStdString();
     }
 }
 
