@@ -1,7 +1,8 @@
 // "Process" and "Make" of the fontinst window with real fontinst on families
 // whose files differ from the usual in one way each: AFM files that write
-// their FontName otherwise, fonts whose /FontName stands late, fonts dropped
-// as PFA only. What Make stages is what Install puts into a tree.
+// their FontName otherwise, or hold text that TeX alone reads as one, fonts
+// whose /FontName stands late, fonts dropped as PFA only. What Make stages
+// is what Install puts into a tree.
 #include "installers/fontinst/fontinstwindow.h"
 
 #include "core/joblog.h"
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace {
@@ -124,6 +126,32 @@ TEST_F(MakeStepTest, EachFaceIsMappedByTheNameItsFontHolds)
         SCOPED_TRACE(face.key().toStdString());
         for (const QString& name : face.value())
             EXPECT_EQ(name, expected.value(face.key()));
+    }
+}
+
+// TeX, which fontinst runs in, reads "^^46" as "F" and takes a key out of its
+// braces: a line that Process's check reads as another key gives fontinst a
+// second FontName. Make compares each map line with the name the check read
+// and stops before anything is staged.
+TEST_F(MakeStepTest, AFontNameThatOnlyTeXReadsStopsMake)
+{
+    for (const QByteArray& line : {QByteArray("^^46ontName"), QByteArray("{FontName}")}) {
+        SCOPED_TRACE(line.toStdString());
+        const QString folder = dropPath("tex/" + QString::number(qHash(line)));
+        writeFile(folder + "/zplr8a.afm",
+                  urwAfm("uplr8a", "FontName URWPalladioL-Roma\n" + line + " URWPalladioL-Bold\n"));
+        writeFile(folder + "/zplr8a.pfb", smallUrwPfb("uplr8a"));
+        ui.texts.clear();
+
+        EXPECT_EQ(made(folder), "");
+        EXPECT_EQ(ui.texts, QStringList({"fontinst names the font of zplr8a.afm "
+                                         "\"URWPalladioL-Bold\" in its map, but the FontName of "
+                                         "zplr8a.afm is \"URWPalladioL-Roma\": TeX read more of "
+                                         "the file as a FontName line. The font is not "
+                                         "installed."}));
+        class FontInstWindow* window = FontInstWindow();
+        EXPECT_FALSE(window->PushButton2->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(window->workFolder + "/TDS"));
     }
 }
 
