@@ -10,6 +10,7 @@
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/process.h"
 #include "platform/texname.h"
 #include "platform/textbytes.h"
@@ -199,7 +200,7 @@ bool MakeStep::checkMapNames(const QStringList& mapLines)
 {
     for (const QString& text : mapLines) {
         const std::optional<PdftexMapLine> line = PdftexMapLine::parse(text);
-        if (!line || !line->fontFile.endsWith(u".pfb"_s))
+        if (!line || !line->fontFile.endsWith(u".pfb"_s) || !Platform::isPlainName(line->fontFile))
             continue;
         const QString afm = line->fontFile.chopped(4) + u".afm"_s;
         const QList<QByteArray> names =
