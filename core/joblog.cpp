@@ -2,11 +2,11 @@
 
 #include "core/crashnote.h"
 #include "core/module1.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -15,15 +15,6 @@ using namespace Qt::StringLiterals;
 namespace Module1 {
 
 namespace {
-
-// UTF-8 when the bytes are UTF-8, else one character per byte, so that no
-// byte of a Latin-1 file is lost.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
 
 bool isBlank(const QString& line)
 {
@@ -90,7 +81,7 @@ QStringList readLines(const QString& file)
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         return {};
-    QString text = decodeText(input.readAll());
+    QString text = Platform::textOfBytes(input.readAll());
     text.replace("\r\n"_L1, "\n"_L1);
     text.replace(u'\r', u'\n');
     QStringList fileLines = text.split(u'\n');

@@ -3,6 +3,9 @@
 #include "core/module1.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cctype>
 
 #include <optional>
 
@@ -17,9 +20,6 @@ namespace {
 constexpr quint8 kPfbMarker = 0x80;
 constexpr quint8 kPfbEnd = 3;
 constexpr qsizetype kPfbHeaderSize = 6;
-
-// Lines scanned by the name readers.
-constexpr qsizetype kHeadLines = 51;
 
 // The whole file as bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path)
@@ -43,13 +43,47 @@ QStringList fontFileLines(const QString& path)
     return splitLines(fontFileText(fileBytes(path)));
 }
 
-// The trimmed rest of the line after key when the line begins with it (case
-// ignored).
-std::optional<QString> valueAfter(const QString& line, QLatin1String key)
+// A line of PostScript without its comment.
+QString withoutComment(const QString& line)
 {
-    if (!line.startsWith(key, Qt::CaseInsensitive))
-        return std::nullopt;
-    return line.mid(key.size()).trimmed();
+    const qsizetype comment = line.indexOf(u'%');
+    return comment < 0 ? line : line.left(comment);
+}
+
+QList<QByteArray> afmLines(const QByteArray& bytes, AfmReader reader)
+{
+    if (reader == AfmReader::Afm2tfm)
+        return bytes.split('\n');
+    QByteArray text = bytes;
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    return text.split('\n');
+}
+
+bool endsKey(char c, AfmReader reader)
+{
+    if (reader == AfmReader::Afm2tfm)
+        return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || c == '\t';
+}
+
+struct AfmEntry {
+    QByteArray key;
+    QByteArray value; // the rest of the line, trimmed
+};
+
+// A line's key and value as reader reads them.
+AfmEntry afmEntry(const QByteArray& line, AfmReader reader)
+{
+    qsizetype start = 0;
+    if (reader == AfmReader::Fontinst) {
+        while (start < line.size() && (line.at(start) == ' ' || line.at(start) == '\t'))
+            ++start;
+    }
+    qsizetype end = start;
+    while (end < line.size() && !endsKey(line.at(end), reader))
+        ++end;
+    return {line.mid(start, end - start), line.mid(end).trimmed()};
 }
 
 // The value of a "/FamilyName" entry when line holds one: indented or not,
@@ -100,35 +134,49 @@ QString fontFileText(const QByteArray& bytes)
 
 QString readhead(const QString& fontFile)
 {
-    const QStringList lines = fontFileLines(fontFile);
-    for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines); ++i) {
-        const std::optional<QString> value = valueAfter(lines.at(i), "/FontName "_L1);
-        if (!value)
-            continue;
-        QString name = value->section(u' ', 0, 0);
-        if (name.startsWith(u'/'))
-            name.remove(0, 1);
-        return name;
+    // The name literal after the key, or (leniently) a bare name.
+    static const QRegularExpression entry(u"/FontName(?:\\s+/?|/)([^\\s()<>\\[\\]{}/%]+)"_s);
+    QString name;
+    for (const QString& line : fontFileLines(fontFile)) {
+        // The clear text ends where eexec is run, not where a comment names it.
+        const QString code = withoutComment(line);
+        const qsizetype eexec = code.indexOf("eexec"_L1);
+        QRegularExpressionMatchIterator matches =
+            entry.globalMatch(eexec < 0 ? code : code.left(eexec));
+        while (matches.hasNext())
+            name = matches.next().captured(1);
+        if (eexec >= 0)
+            break;
     }
-    return {};
+    return name;
+}
+
+QList<QByteArray> afmFontNames(const QString& afmFile, AfmReader reader)
+{
+    QList<QByteArray> names;
+    for (const QByteArray& line : afmLines(fileBytes(afmFile), reader)) {
+        const AfmEntry entry = afmEntry(line, reader);
+        if (entry.key == "FontName")
+            names << entry.value;
+        // fontinst stops at the end mark; afm2tfm reads on to the file's end.
+        if (reader == AfmReader::Fontinst && entry.key == "EndFontMetrics")
+            break;
+    }
+    return names;
 }
 
 QStringList readAFMhead(const QString& afmFile)
 {
-    const QStringList lines = fontFileLines(afmFile);
     QString fontName;
     QString familyName;
-    bool seenFont = false;
-    bool seenFamily = false;
-    for (qsizetype i = 0; i < qMin(lines.size(), kHeadLines) && !(seenFont && seenFamily); ++i) {
-        const QString& line = lines.at(i);
-        if (const auto value = valueAfter(line, "FontName "_L1)) {
-            fontName = *value;
-            seenFont = true;
-        } else if (const auto family = valueAfter(line, "FamilyName "_L1)) {
-            familyName = *family;
-            seenFamily = true;
-        }
+    for (const QByteArray& line : afmLines(fileBytes(afmFile), AfmReader::Fontinst)) {
+        const AfmEntry entry = afmEntry(line, AfmReader::Fontinst);
+        if (entry.key == "StartCharMetrics")
+            break;
+        if (entry.key == "FontName")
+            fontName = QString::fromLatin1(entry.value);
+        else if (entry.key == "FamilyName")
+            familyName = QString::fromLatin1(entry.value);
     }
     return {fontName, familyName};
 }

@@ -9,11 +9,31 @@
 
 namespace Module1 {
 
-// The PostScript name of the first "/FontName " line among lines 1 to 51,
-// without its leading "/"; "" when there is none.
+// The PostScript name that the font's clear text (PFB or PFA, up to "eexec")
+// gives its "/FontName" entry, without the leading "/": the entry may stand
+// anywhere in a line, outside a comment, and a later one replaces an earlier
+// one, as in the interpreter that loads the font; "" when there is none.
 QString readhead(const QString& fontFile);
-// Font name and family name from the "FontName " and "FamilyName " lines among
-// lines 1 to 51 of an AFM file; always two elements, "" for a name not found.
+
+// The installer tool that copies an AFM file's FontName into a map line, by
+// the way it reads the file: both take the key in its case and the last
+// FontName line they read.
+enum class AfmReader {
+    // afm2tfm: every line of the file (ended by LF), the key at the line's
+    // start and ended by white space.
+    Afm2tfm,
+    // fontinst (TeX): the lines up to the one of EndFontMetrics (ended by CR,
+    // LF or CR LF), blanks and tabs before the key skipped, the key ended by
+    // a blank or tab.
+    Fontinst,
+};
+// The value of each FontName line that reader reads in the AFM file, in file
+// order: the rest of the line trimmed, as the file's bytes.
+QList<QByteArray> afmFontNames(const QString& afmFile, AfmReader reader);
+
+// Font name and family name from the header of an AFM file (the lines before
+// StartCharMetrics), keys read as fontinst reads them, a later line of a key
+// replacing an earlier one; always two elements, "" for a name not found.
 QStringList readAFMhead(const QString& afmFile);
 // The family name of the first "/FamilyName" entry of the font's clear part
 // (up to the line with "eexec"), indented or not, with or without a blank

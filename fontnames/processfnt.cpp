@@ -32,8 +32,11 @@ bool measureFontFile(const QString& extension, const QString& path, int& xHeight
 
 QString heightsLabel(int xHeight, int capHeight)
 {
-    return u"x-height="_s + QString::number(xHeight) + u", Capheight="_s +
-           QString::number(capHeight);
+    // A traced glyph that could not be measured gives -1.
+    const auto shown = [](int height) {
+        return height < 0 ? u"unknown"_s : QString::number(height);
+    };
+    return u"x-height="_s + shown(xHeight) + u", Capheight="_s + shown(capHeight);
 }
 
 QString processfnt(const QString& extension, const QString& path)

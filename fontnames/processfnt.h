@@ -12,7 +12,8 @@ bool measureFontFile(const QString& extension, const QString& path, int& xHeight
 // Measures the file: the text "x-height=…, Capheight=…" of the x-height
 // window's result line, or "" when it could not be measured.
 QString processfnt(const QString& extension, const QString& path);
-// The text of the result line for a pair of heights.
+// The text of the result line for a pair of heights; a negative height (one
+// that could not be measured) is "unknown".
 QString heightsLabel(int xHeight, int capHeight);
 
 } // namespace Module1

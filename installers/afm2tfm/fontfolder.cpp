@@ -80,12 +80,13 @@ QString fontNameRefusal(const FontFolder& fonts)
     for (int i = 0; i < fonts.afmlist.size(); ++i) {
         const QString& afm = fonts.afmpaths.at(i);
         // An AFM whose font is installed already is judged alone.
-        QString refusal = Module1::afmFontNameRefusal(afm);
+        QString refusal = Module1::afmFontNameRefusal(afm, Module1::AfmReader::Afm2tfm);
         for (int file = 0; file < fonts.fontfilename.size() && refusal.isEmpty(); ++file) {
             const QString& name = fonts.fontfilename.at(file);
             if (name.right(4).compare(".afm"_L1, Qt::CaseInsensitive) != 0 &&
                 baseName(name).compare(fonts.afmlist.at(i), Qt::CaseInsensitive) == 0)
-                refusal = Module1::afmFontNameRefusal(afm, fonts.fontfilepath.at(file));
+                refusal = Module1::afmFontNameRefusal(afm, Module1::AfmReader::Afm2tfm,
+                                                      fonts.fontfilepath.at(file));
         }
         if (!refusal.isEmpty())
             return refusal;

@@ -30,8 +30,8 @@ QStringList fontsWithoutMetrics(const FontFolder& fonts);
 // folder and without an installed PFB (installed: one flag per AFM).
 QStringList metricsWithoutFonts(const FontFolder& fonts, const QList<bool>& installed);
 // The refusal of the first AFM whose FontName cannot name its font in the
-// map (Module1::afmFontNameRefusal, against each PFB and PFA of its base name
-// in the folder); "" when every one can.
+// map (Module1::afmFontNameRefusal as afm2tfm reads it, against each PFB and
+// PFA of its base name in the folder); "" when every one can.
 QString fontNameRefusal(const FontFolder& fonts);
 // The refusal of AFM names that begin with more than one Berry prefix (their
 // first three characters, compared without regard to case); "" for one.

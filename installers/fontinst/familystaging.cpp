@@ -43,7 +43,9 @@ bool FamilyStaging::run()
         Ui::message(u"No font files provided---bailing out."_s);
         return false;
     }
-    if (!makeWorkFolder() || !nameFonts() || !nameAfmFiles())
+    // Every refusal comes before the work folder is made: a refused Process
+    // leaves nothing in Documents.
+    if (!nameFonts() || !nameAfmFiles())
         return false;
     const QStringList missing = completeMetrics();
     dropUnmatchedAfm();
@@ -58,11 +60,13 @@ bool FamilyStaging::run()
                     "Add the missing files to the list and press Process again."_s);
         return false;
     }
+    if (!readAfmHeaders())
+        return false;
     if (!missing.isEmpty())
         Ui::message(missing.join(u'\n') +
                     u"\nThese fonts are left out; the rest of the family is built. To build "
                     "them too, add their AFM or TFM files to the list and press Process again."_s);
-    return copyFonts() && copyAndReadAfm();
+    return makeWorkFolder() && copyFonts() && copyAfm();
 }
 
 QStringList FamilyStaging::berryNamesBuilt() const
@@ -196,8 +200,8 @@ bool FamilyStaging::checkFontNames()
     for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
         const QString& afm = m_files.yitem.at(i);
         const qsizetype font = indexOfName(m_files.bblist, m_files.yylist.at(i));
-        const QString refusal =
-            Module1::afmFontNameRefusal(afm, font < 0 ? QString() : m_files.bitem.at(font));
+        const QString refusal = Module1::afmFontNameRefusal(
+            afm, Module1::AfmReader::Fontinst, font < 0 ? QString() : m_files.bitem.at(font));
         if (!refusal.isEmpty()) {
             Ui::message(refusal);
             return false;
@@ -233,7 +237,7 @@ bool FamilyStaging::copyFonts()
     return true;
 }
 
-bool FamilyStaging::copyAndReadAfm()
+bool FamilyStaging::readAfmHeaders()
 {
     // The AFM files of each family name, in the order the names were met.
     QStringList families;
@@ -241,8 +245,6 @@ bool FamilyStaging::copyAndReadAfm()
     QSet<QString> prefixes;
     for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
         const QString& afm = m_files.yitem.at(i);
-        if (!copyIn(afm, m_files.yylist.at(i).toLower() + u".afm"_s))
-            return false;
         const QString family = FontinstIntake::withoutExpert(Module1::readAFMhead(afm).at(1));
         const QString prefix = m_files.yylist.at(i).left(3).toLower();
         prefixes.insert(prefix);
@@ -275,6 +277,15 @@ bool FamilyStaging::copyAndReadAfm()
         for (qsizetype k = 0; k < families.size(); ++k)
             text += u'\n' + families.at(k) + u": "_s + afmsOf.at(k).join(u", "_s);
         Ui::message(text);
+    }
+    return true;
+}
+
+bool FamilyStaging::copyAfm()
+{
+    for (qsizetype i = 0; i < m_files.yylist.size(); ++i) {
+        if (!copyIn(m_files.yitem.at(i), m_files.yylist.at(i).toLower() + u".afm"_s))
+            return false;
     }
     return true;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The first half of "Process" in the fontinst installer: a new work folder
-// with the job log, Berry names for the dropped fonts and AFM files, missing
-// metrics looked up in the TeX trees, metrics of no dropped font left out,
-// each AFM file's FontName checked as the map will name its font by it,
-// lower-case Berry-named copies of the fonts and AFM files (a font with no
-// metric at all is left out of the family and named; when no font has one,
-// the staging stops before the copies), and the AFM headers checked to make
-// one family with one prefix. Each stop is shown to the user where it happens.
+// The first half of "Process" in the fontinst installer: Berry names for the
+// dropped fonts and AFM files, missing metrics looked up in the TeX trees,
+// metrics of no dropped font left out, each AFM file's FontName checked as
+// fontinst will name its font by it in the map, the AFM headers checked to
+// make one family with one prefix (a font with no metric at all is left out
+// of the family and named; when no font has one, the staging stops), and only
+// then a new work folder with the job log and lower-case Berry-named copies
+// of the fonts and AFM files. Each stop is shown to the user where it
+// happens; a refusal leaves no work folder.
 #include "installers/fontinst/fontinstfiles.h"
 #include "installers/fontinst/fontinstintake.h"
 
@@ -22,7 +23,8 @@ public:
     // Runs the staging; false when it stopped with a message.
     bool run();
 
-    // The work folder made (also when a later step stopped); "" before.
+    // The work folder made (also when a later step failed); "" before, and
+    // after a refusal.
     const QString& workFolder() const { return m_workFolder; }
     // The names proposed from the first AFM file, once it passed its checks.
     const std::optional<FontinstIntake::Proposal>& names() const { return m_names; }
@@ -42,8 +44,11 @@ private:
     // Every AFM file's FontName can name its font in the map and is the one
     // its font declares; false after showing why one cannot.
     bool checkFontNames();
+    // The family names and prefixes of the AFM files: one prefix, each with a
+    // family name; fills names() from the first file. False after showing why not.
+    bool readAfmHeaders();
     bool copyFonts();
-    bool copyAndReadAfm();
+    bool copyAfm();
     // The Berry name of a dropped name, through the name map; "" after
     // showing that the name is unknown.
     QString berryName(const QString& name);

@@ -238,6 +238,8 @@ void FontInstWindow::showNames(const QString& prefix, const QString& supplier,
 bool FontInstWindow::process()
 {
     disarmLaterSteps();
+    // The line names the work folder of this Process only: a refusal makes none.
+    TextField2->clear();
     const bool logOpen = bool(Module1::logtos);
     FamilyStaging staging(files);
     const bool staged = staging.run();

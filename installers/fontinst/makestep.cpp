@@ -5,12 +5,15 @@
 #include "core/pdftexmapline.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
+#include "fontnames/fontheaders.h"
 #include "installers/fontinst/fontinstpackage.h"
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/plainname.h"
 #include "platform/process.h"
 #include "platform/texname.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 #include "tds/tdslayout.h"
 
@@ -176,16 +179,42 @@ bool MakeStep::writeMapAndPackage()
     }
     // fontinst takes each PostScript name from an AFM's FontName; dvips copies it into its
     // output as a literal name.
-    if (const std::optional<QString> name =
-            refusedPostScriptName(Module1::readLines(map).join(u'\n'))) {
+    const QStringList mapLines = Module1::readLines(map);
+    if (const std::optional<QString> name = refusedPostScriptName(mapLines.join(u'\n'))) {
         Ui::message(Platform::postScriptNameRefusal(*name, m_family + u".map"_s));
         return false;
     }
+    if (!checkMapNames(mapLines))
+        return false;
     const QByteArray package = FontinstPackage::packageText(
         m_family, m_prefix, m_familyVersion, m_input.hasexpert, QDate::currentDate());
     QString error;
     if (!Platform::writeFileAtomically(folder + m_family + u".sty"_s, package, &error)) {
         Ui::message(u"Unable to write "_s + folder + m_family + u".sty: "_s + error);
+        return false;
+    }
+    return true;
+}
+
+bool MakeStep::checkMapNames(const QStringList& mapLines)
+{
+    for (const QString& text : mapLines) {
+        const std::optional<PdftexMapLine> line = PdftexMapLine::parse(text);
+        if (!line || !line->fontFile.endsWith(u".pfb"_s) || !Platform::isPlainName(line->fontFile))
+            continue;
+        const QString afm = line->fontFile.chopped(4) + u".afm"_s;
+        const QList<QByteArray> names =
+            Module1::afmFontNames(m_input.workFolder + u'/' + afm, Module1::AfmReader::Fontinst);
+        // A font whose metric came from a TFM file has no AFM here.
+        if (names.isEmpty())
+            continue;
+        const QString checked = Platform::textOfBytes(names.last());
+        if (line->psName == checked)
+            continue;
+        Ui::message(u"fontinst names the font of "_s + afm + u" \""_s + line->psName +
+                    u"\" in its map, but the FontName of "_s + afm + u" is \""_s + checked +
+                    u"\": TeX read more of the file as a FontName line. The font is not "
+                    "installed."_s);
         return false;
     }
     return true;

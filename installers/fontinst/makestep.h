@@ -43,6 +43,11 @@ private:
     // A tree without a TFM file would install nothing TeX can use.
     bool checkMetrics();
     bool writeMapAndPackage();
+    // Each map line names its font as the check of Process read the font's
+    // AFM file (Module1::afmFontNames): TeX, which fontinst runs in, also
+    // reads "^^" codes and a key in braces, so a line the check passed as
+    // another key can still give fontinst a name. False after showing it.
+    bool checkMapNames(const QStringList& mapLines);
     bool patchFdFiles();
     bool buildTree();
     bool convertPfa();

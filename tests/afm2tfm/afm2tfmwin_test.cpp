@@ -530,42 +530,89 @@ TEST_F(Afm2tfmWinTest, AFontNameThatIsNoPostScriptNameStopsPrepare)
     }
 }
 
-// The map names each font by its AFM's FontName, read from the AFM itself
-// and compared with the font's own: a name afm2tfm would cut short, or one
-// of another font, stops Prepare before a work folder is made.
-TEST_F(Afm2tfmWinTest, AFontNameTheAfmCannotGiveStopsPrepareBeforeAnyWork)
+// The map names each font by its AFM's FontName, read from the AFM as
+// afm2tfm reads it (every line, the key at the line's start, the last line
+// taken) and compared with the font's own: an AFM/font pair either stops
+// Prepare before a work folder is made, naming the file, or Prepare stages a
+// map line that names the font exactly as the font holds its name.
+TEST_F(Afm2tfmWinTest, EachAfmAndFontPairIsRefusedOrMapsTheNameTheFontHolds)
 {
+    const auto twoFonts = [](const QString& names) {
+        return "The FontName lines of zplr8a.afm name more than one font: " + names +
+               ". The font map would take the last of them, whichever font the metrics "
+               "describe. The font is not installed.";
+    };
+    QByteArray comments;
+    for (int i = 0; i < 60; ++i)
+        comments += "Comment line " + QByteArray::number(i) + '\n';
+    const QByteArray roman = "FontName URWPalladioL-Roma\n";
+    const QByteArray bold = "FontName URWPalladioL-Bold\n";
     const struct {
-        const char* fontName;
-        QString message;
+        const char* what;
+        QByteArray afm;
+        QByteArray pfb;
+        QString message; // "" when Prepare maps the font as URWPalladioL-Roma
     } cases[] = {
-        {"URW PalladioL Roman",
+        {"blanks in the name", smallUrwAfm("uplr8a", "URW PalladioL Roman"), smallUrwPfb("uplr8a"),
          Platform::postScriptNameRefusal("URW PalladioL Roman", "zplr8a.afm")},
-        {"URWPalladioL-Ital",
+        {"another font's name", smallUrwAfm("uplr8a", "URWPalladioL-Ital"), smallUrwPfb("uplr8a"),
          "The FontName \"URWPalladioL-Ital\" in zplr8a.afm differs from the FontName "
          "\"URWPalladioL-Roma\" in zplr8a.pfb: the font map would ask for a font that zplr8a.pfb "
          "does not hold. The font is not installed."},
+        {"another name than a /FontName late in the font",
+         smallUrwAfm("uplr8a", "URWPalladioL-Ital"), smallUrwPfb("uplr8a", 80),
+         "The FontName \"URWPalladioL-Ital\" in zplr8a.afm differs from the FontName "
+         "\"URWPalladioL-Roma\" in zplr8a.pfb: the font map would ask for a font that zplr8a.pfb "
+         "does not hold. The font is not installed."},
+        {"two FontNames", smallUrwAfmWithLines("uplr8a", roman + bold), smallUrwPfb("uplr8a"),
+         twoFonts("\"URWPalladioL-Roma\", \"URWPalladioL-Bold\"")},
+        {"a second FontName after the metrics", smallUrwAfm("uplr8a") + bold, smallUrwPfb("uplr8a"),
+         twoFonts("\"URWPalladioL-Roma\", \"URWPalladioL-Bold\"")},
+        {"an indented FontName, which afm2tfm does not read",
+         smallUrwAfmWithLines("uplr8a", "  " + roman), smallUrwPfb("uplr8a"),
+         "Unable to find a FontName entry in zplr8a.afm"},
+        {"a non-ASCII name", smallUrwAfm("uplr8a", "URWAntiqu\xc3\xa4"), smallUrwPfb("uplr8a"),
+         Platform::postScriptNameRefusal(QString::fromUtf8("URWAntiqu\xc3\xa4"), "zplr8a.afm")},
+        {"the same FontName twice", smallUrwAfmWithLines("uplr8a", roman + roman),
+         smallUrwPfb("uplr8a"), ""},
+        {"a FontName past line 51", smallUrwAfmWithLines("uplr8a", comments + roman),
+         smallUrwPfb("uplr8a"), ""},
+        {"a tab after the key", smallUrwAfmWithLines("uplr8a", "FontName\tURWPalladioL-Roma\n"),
+         smallUrwPfb("uplr8a"), ""},
+        {"a /FontName late in the font", smallUrwAfm("uplr8a"), smallUrwPfb("uplr8a", 80), ""},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fontName);
-        resetApplication();
-        startProgram(ui);
+        SCOPED_TRACE(c.what);
         ui.texts.clear();
-        // A good face beside the faulty one, which sorts after it.
+        // A good face beside the one of the case, which sorts after it.
         const QString folder = fontFolder("fontname" + QString::number(n++), {});
         ASSERT_TRUE(writeFile(folder + "/zplb8a.afm", smallUrwAfm("uplb8a")));
         ASSERT_TRUE(writeFile(folder + "/zplb8a.pfb", smallUrwPfb("uplb8a")));
-        ASSERT_TRUE(writeFile(folder + "/zplr8a.afm", smallUrwAfm("uplr8a", c.fontName)));
-        ASSERT_TRUE(writeFile(folder + "/zplr8a.pfb", smallUrwPfb("uplr8a")));
-        class afm2tfmWin* window = dropped(folder);
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.afm", c.afm));
+        ASSERT_TRUE(writeFile(folder + "/zplr8a.pfb", c.pfb));
+        QPointer<class afm2tfmWin> window = dropped(folder);
+        const QStringList workFolders = QDir(window->docf).entryList({"tmp*"}, QDir::Dirs);
         window->TextField1->setText("urw");
         window->PushButton2->click();
-        EXPECT_EQ(ui.texts, QStringList{c.message});
-        EXPECT_TRUE(QDir(window->docf).entryList({"tmp*"}, QDir::Dirs).isEmpty());
-        EXPECT_FALSE(window->PushButton3->isEnabled());
-        EXPECT_TRUE(window->maplines.isEmpty());
-        EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(ui.texts, QStringList{c.message});
+            EXPECT_EQ(QDir(window->docf).entryList({"tmp*"}, QDir::Dirs), workFolders);
+            EXPECT_FALSE(window->PushButton3->isEnabled());
+            EXPECT_TRUE(window->maplines.isEmpty());
+            EXPECT_EQ(window->TextField4->text(), "Prepare failed.");
+        } else {
+            EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+            EXPECT_TRUE(window->PushButton3->isEnabled());
+            // The family's map, which Install puts into the tree.
+            const QString map = contents(Module1::tmpfolder + "/URWPalladioL.map");
+            EXPECT_TRUE(map.endsWith("\nzplb8a URWPalladioL-Bold <zplb8a.pfb\n"
+                                     "zplr8a URWPalladioL-Roma <zplr8a.pfb\n"))
+                << map.toStdString();
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull()) << "the next case takes a fresh window";
     }
 }
 

@@ -74,15 +74,15 @@ TEST_F(FamilyStagingTest, StopsWithoutAFontBeforeAnyWorkFolderIsMade)
     EXPECT_TRUE(workFolders().isEmpty());
 }
 
-TEST_F(FamilyStagingTest, StopsAtANameNeitherParsedNorKnownKeepingTheWorkFolder)
+TEST_F(FamilyStagingTest, StopsAtANameNeitherParsedNorKnownLeavingNoWorkFolder)
 {
     writeFile(dropPath("a/uplr8a.pfb"));
     writeFile(dropPath("a/mystery.afm"));
     EXPECT_FALSE(stage({dropPath("a")}));
     EXPECT_EQ(ui.texts, QStringList({"The name 'mystery' is not recognized as either a Berry "
                                      "name or a known file name.\nMust bail out!"}));
-    EXPECT_EQ(workFolders().size(), 1);
-    EXPECT_EQ(copies(), QStringList({"logfile.txt"}));
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_EQ(workFolder, "");
 }
 
 TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
@@ -111,7 +111,7 @@ TEST_F(FamilyStagingTest, LooksUpMissingMetricsAndKeepsTheListsParallel)
 // A font for which neither the drop nor the trees hold a metric gives
 // fontinst nothing to make of it. When no font has one, Process stops with
 // one message naming every font (the dropped name too where it differs),
-// before anything is copied and before the drivers run; when some have one,
+// before a work folder is made and before the drivers run; when some have one,
 // the message names the others, which are left out, and the rest is staged.
 TEST_F(FamilyStagingTest, FontsWithoutAnyMetricAreLeftOutOrStopProcess)
 {
@@ -161,11 +161,15 @@ TEST_F(FamilyStagingTest, FontsWithoutAnyMetricAreLeftOutOrStopProcess)
                 writeFile(dropPath(folder + font + ".pfb"));
         }
         FontinstIntake::takeDrop(files, {dropPath(folder)});
+        const QStringList before = workFolders();
         FamilyStaging staging(files);
         EXPECT_EQ(staging.run(), !c.copies.isEmpty());
         workFolder = staging.workFolder();
         EXPECT_EQ(ui.texts, QStringList({c.message}));
-        EXPECT_EQ(copies(), QStringList({"logfile.txt"}) + c.copies);
+        if (c.copies.isEmpty())
+            EXPECT_EQ(workFolders(), before);
+        else
+            EXPECT_EQ(copies(), QStringList({"logfile.txt"}) + c.copies);
         EXPECT_EQ(staging.names().has_value(), !c.copies.isEmpty());
         EXPECT_EQ(staging.berryNamesBuilt(), c.built);
         // The lists keep every font, so that a later drop of its metric and a
@@ -184,9 +188,7 @@ TEST_F(FamilyStagingTest, StopsAtTheFirstAfmFileOfASecondPrefix)
     EXPECT_FALSE(stage({dropPath("two")}));
     EXPECT_EQ(ui.texts, QStringList({"The first 3 letters in the AFM filenames are not "
                                      "consistent---cannot use \\latinfamily"}));
-    // Every font, the AFM files before it and that file itself.
-    EXPECT_EQ(copies(), QStringList({"logfile.txt", "pplb8a.afm", "pplb8a.pfb", "pplr8a.afm",
-                                     "pplr8a.pfb", "ptmb8a.afm", "ptmb8a.pfb", "ptmr8a.pfb"}));
+    EXPECT_TRUE(workFolders().isEmpty());
     ASSERT_TRUE(names) << "the fields were filled from the first file";
     EXPECT_EQ(names->prefix, "ppl");
 }
@@ -229,39 +231,62 @@ TEST_F(FamilyStagingTest, ChecksTheHeadersOfEveryAfmFile)
     }
 }
 
-// The map names each font by its AFM's FontName, as fontinst copies it: the
-// name is judged from the AFM itself and compared with its font's, found
-// through the Berry names, before any font or AFM file is copied.
-TEST_F(FamilyStagingTest, AFontNameTheAfmCannotGiveStopsBeforeAnyCopy)
+// The map names each font by its AFM's FontName, as fontinst copies it (the
+// lines up to EndFontMetrics, blanks before the key skipped, the last line
+// taken): the name is judged from the AFM itself and compared with its
+// font's, found through the Berry names, before a work folder is made. The
+// pairs that pass reach the map in MakeInstallTest.
+TEST_F(FamilyStagingTest, AFontNameTheAfmCannotGiveStopsBeforeAnyWorkFolder)
 {
+    const QString twoFonts =
+        "The FontName lines of uplr8a.afm name more than one font: \"URWPalladioL-Roma\", "
+        "\"URWPalladioL-Bold\". The font map would take the last of them, whichever font the "
+        "metrics describe. The font is not installed.";
     const struct {
         const char* what;
-        const char* dropped;  // the dropped name of the faulty face
-        const char* berry;    // the URW face its files are made from
-        const char* fontName; // its AFM's FontName
+        const char* dropped; // the dropped name of the faulty face
+        QByteArray afm;
+        QByteArray pfb;
         QString message;
     } cases[] = {
-        {"blanks in the name", "uplr8a", "uplr8a", "URW PalladioL Roman",
+        {"blanks in the name", "uplr8a", smallUrwAfm("uplr8a", "URW PalladioL Roman"),
+         smallUrwPfb("uplr8a"),
          Platform::postScriptNameRefusal("URW PalladioL Roman", "uplr8a.afm")},
-        {"another font's name, by a database name", "p052023l", "uplri8a", "URWPalladioL-Roma",
+        {"another font's name, by a database name", "p052023l",
+         smallUrwAfm("uplri8a", "URWPalladioL-Roma"), smallUrwPfb("uplri8a"),
          "The FontName \"URWPalladioL-Roma\" in p052023l.afm differs from the FontName "
          "\"URWPalladioL-Ital\" in p052023l.pfb: the font map would ask for a font that "
          "p052023l.pfb does not hold. The font is not installed."},
+        {"another name than a /FontName late in the font", "uplr8a",
+         smallUrwAfm("uplr8a", "URWPalladioL-Ital"), smallUrwPfb("uplr8a", 80),
+         "The FontName \"URWPalladioL-Ital\" in uplr8a.afm differs from the FontName "
+         "\"URWPalladioL-Roma\" in uplr8a.pfb: the font map would ask for a font that "
+         "uplr8a.pfb does not hold. The font is not installed."},
+        {"two FontNames", "uplr8a",
+         smallUrwAfmWithLines("uplr8a", "FontName URWPalladioL-Roma\nFontName URWPalladioL-Bold\n"),
+         smallUrwPfb("uplr8a"), twoFonts},
+        {"a second, indented FontName among the metrics", "uplr8a",
+         smallUrwAfm("uplr8a").replace("EndCharMetrics",
+                                       "  FontName URWPalladioL-Bold\nEndCharMetrics"),
+         smallUrwPfb("uplr8a"), twoFonts},
+        {"a non-ASCII name", "uplr8a", smallUrwAfm("uplr8a", "URWAntiqu\xc3\xa4"),
+         smallUrwPfb("uplr8a"),
+         Platform::postScriptNameRefusal(QString::fromUtf8("URWAntiqu\xc3\xa4"), "uplr8a.afm")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = QString("names/") + c.what + "/";
         writeFile(dropPath(folder + "uplb8a.afm"), smallUrwAfm("uplb8a"));
         writeFile(dropPath(folder + "uplb8a.pfb"), smallUrwPfb("uplb8a"));
-        writeFile(dropPath(folder + c.dropped + ".afm"), smallUrwAfm(c.berry, c.fontName));
-        writeFile(dropPath(folder + c.dropped + ".pfb"), smallUrwPfb(c.berry));
+        writeFile(dropPath(folder + c.dropped + ".afm"), c.afm);
+        writeFile(dropPath(folder + c.dropped + ".pfb"), c.pfb);
         files = {};
         ui.texts.clear();
         EXPECT_FALSE(stage({dropPath(folder)}));
         EXPECT_EQ(ui.texts, QStringList{c.message});
-        EXPECT_EQ(copies(), QStringList{"logfile.txt"});
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_EQ(workFolder, "");
         EXPECT_FALSE(names);
-        Module1::endjoblog();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
+#include "tests/kit/smallurwfont.h"
 
 #include <functional>
 
@@ -304,6 +305,34 @@ TEST_F(FontInstWindowTest, ADropOrAFailedProcessTakesBackMakeAndInstall)
         c.step();
         EXPECT_EQ(enabled(window), QList<bool>({true, false, false, true, true}));
     }
+}
+
+// A refused Process makes no work folder, and its status line names none:
+// not the one of an earlier Process either.
+TEST_F(FontInstWindowTest, ARefusedProcessLeavesNoWorkFolderAndNamesNone)
+{
+    // A face whose AFM names another font than its font does.
+    writeFile(dropPath("other/zplri8a.pfb"), smallUrwPfb("uplri8a"));
+    writeFile(dropPath("other/zplri8a.afm"), smallUrwAfm("uplri8a", "URWPalladioL-Roma"));
+    RecordingPrivileged privileged(true);
+    fakeTex(0, 0, true);
+    class FontInstWindow* window = open();
+    window->Listbox1_DropObject({smallFamily("small")});
+    window->PushButton3->click();
+    ASSERT_EQ(window->TextField2->text(),
+              "Created " + window->tmpfname + " for fontinst...prep done...");
+    const QStringList made = workFolders();
+    ASSERT_EQ(made.size(), 1);
+
+    window->Listbox1_DropObject({dropPath("other")});
+    window->PushButton3->click();
+    EXPECT_EQ(ui.texts, QStringList({"The FontName \"URWPalladioL-Roma\" in zplri8a.afm differs "
+                                     "from the FontName \"URWPalladioL-Ital\" in zplri8a.pfb: "
+                                     "the font map would ask for a font that zplri8a.pfb does "
+                                     "not hold. The font is not installed."}));
+    EXPECT_EQ(window->TextField2->text(), "Process failed.");
+    EXPECT_EQ(workFolders(), made);
+    EXPECT_EQ(enabled(window), QList<bool>({true, false, false, true, true}));
 }
 
 TEST_F(FontInstWindowTest, ARefusedHandOverIsShownAndLeavesMakeOff)

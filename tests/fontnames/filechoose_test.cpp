@@ -138,8 +138,9 @@ TEST_F(FileChooseTest, EachKindOfEntry)
         {"ptmr8t", "x-height=450, Capheight=662", {}},     // a TFM only: traced
         {"  cmr10 ", "x-height=431, Capheight=683", {}},
         {outsidePfb, "x-height=431, Capheight=683", {}},
+        // Traced, but found nowhere: neither height is known.
         {outsideTfm,
-         "x-height=-1, Capheight=-1",
+         "x-height=unknown, Capheight=unknown",
          {"No tfm or vf found for kwout", "No tfm or vf found for kwout"}},
         {noExtension, "", {}},
         {"a.b.tfm", "", {"Can't have two periods in a tex filename"}},

@@ -16,18 +16,15 @@ QByteArray installed(const QString& file)
     return font.readAll();
 }
 
-QByteArray cutAfm(const QString& berryName, const std::optional<QByteArray>& fontName,
-                  bool keepName)
+// fontNameLines: what replaces the FontName line; nullopt keeps it.
+QByteArray cutAfm(const QString& berryName, const std::optional<QByteArray>& fontNameLines)
 {
     const QList<QByteArray> lines = installed(berryName + ".afm").split('\n');
     QByteArray text;
     bool inMetrics = false;
     for (const QByteArray& line : lines) {
         if (line.startsWith("FontName ")) {
-            if (keepName)
-                text += line + '\n';
-            else if (fontName)
-                text += "FontName " + *fontName + '\n';
+            text += fontNameLines.value_or(line + '\n');
         } else if (line.startsWith("StartCharMetrics")) {
             text += "StartCharMetrics 1\n";
             inMetrics = true;
@@ -46,15 +43,25 @@ QByteArray cutAfm(const QString& berryName, const std::optional<QByteArray>& fon
 
 QByteArray smallUrwAfm(const QString& berryName, const std::optional<QByteArray>& fontName)
 {
-    return cutAfm(berryName, fontName, false);
+    return cutAfm(berryName, fontName ? "FontName " + *fontName + '\n' : QByteArray());
 }
 
 QByteArray smallUrwAfm(const QString& berryName)
 {
-    return cutAfm(berryName, std::nullopt, true);
+    return cutAfm(berryName, std::nullopt);
+}
+
+QByteArray smallUrwAfmWithLines(const QString& berryName, const QByteArray& fontNameLines)
+{
+    return cutAfm(berryName, fontNameLines);
 }
 
 QByteArray smallUrwPfb(const QString& berryName)
+{
+    return smallUrwPfb(berryName, 0);
+}
+
+QByteArray smallUrwPfb(const QString& berryName, int encodingLines)
 {
     const QByteArray font = installed(berryName + ".pfb");
     // A segment header: 0x80, the type, the length in four bytes, low first.
@@ -63,5 +70,19 @@ QByteArray smallUrwPfb(const QString& berryName)
         return {};
     const auto byteAt = [&font](int i) { return quint32(quint8(font.at(i))); };
     const qsizetype length = byteAt(2) | byteAt(3) << 8 | byteAt(4) << 16 | byteAt(5) << 24;
-    return font.left(6 + length) + QByteArray("\x80\x03", 2);
+    QByteArray clear = font.mid(6, length);
+    if (encodingLines > 0) {
+        QByteArray encoding = "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n";
+        for (int code = 0; code < encodingLines; ++code)
+            encoding +=
+                "dup " + QByteArray::number(code) + " /a" + QByteArray::number(code) + " put\n";
+        const qsizetype name = clear.indexOf("/FontName ");
+        EXPECT_GE(name, 0) << berryName.toStdString() << ".pfb declares no /FontName";
+        clear.insert(qMax<qsizetype>(name, 0), encoding + "readonly def\n");
+    }
+    const quint32 size = quint32(clear.size());
+    QByteArray header("\x80\x01", 2);
+    for (int shift = 0; shift < 32; shift += 8)
+        header += char((size >> shift) & 0xff);
+    return header + clear + QByteArray("\x80\x03", 2);
 }

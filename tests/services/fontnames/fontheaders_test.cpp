@@ -1,5 +1,6 @@
 // Reading names from font and metric files: the installed URW and Latin
-// Modern fonts, the line limits, the key forms, PFB segment headers, the
+// Modern fonts, the key forms and where they stand, the FontName lines as
+// afm2tfm (run on each file) and fontinst read them, PFB segment headers, the
 // family names of every Type 1 font Debian installs, and the font names of a
 // VPL made by vftovp.
 #include "fontnames/fontheaders.h"
@@ -65,7 +66,9 @@ TEST_F(FontHeaders, ReadsTheInstalledURWAndLatinModernFiles)
         << "the text is read without the segment header";
 }
 
-TEST_F(FontHeaders, FontNameInEitherFormAndAnyCaseUpToLine51)
+// The interpreter that loads the font takes its last /FontName definition,
+// wherever it stands before the encrypted part.
+TEST_F(FontHeaders, FontNameIsTheLastEntryOfTheClearText)
 {
     const struct {
         const char* what;
@@ -74,12 +77,19 @@ TEST_F(FontHeaders, FontNameInEitherFormAndAnyCaseUpToLine51)
     } cases[] = {
         {"with slash", "/FontName /Times-Roman def\n", "Times-Roman"},
         {"without slash", "/FontName Times-Roman def\n", "Times-Roman"},
-        {"other case", "/fontname /Times-Roman def\n", "Times-Roman"},
+        {"no blank after the key", "/FontName/Times-Roman def\n", "Times-Roman"},
+        {"indented", "  /FontName /Times-Roman def\n", "Times-Roman"},
+        {"within a line", "12 dict begin /FontName /Times-Roman def\n", "Times-Roman"},
         {"CR line ends", "%!PS\r/FontName /Times-Roman def\r", "Times-Roman"},
         {"line 51", atLine(51, "/FontName /Times-Roman def"), "Times-Roman"},
-        {"line 52", atLine(52, "/FontName /Times-Roman def"), ""},
-        {"first of two", "/FontName /One def\n/FontName /Two def\n", "One"},
-        {"no blank after the key", "/FontName/Times-Roman def\n", ""},
+        {"line 52", atLine(52, "/FontName /Times-Roman def"), "Times-Roman"},
+        {"line 900", atLine(900, "/FontName /Times-Roman def"), "Times-Roman"},
+        {"the later of two", "/FontName /One def\n/FontName /Two def\n", "Two"},
+        {"a comment", "/FontName /Right def\n% /FontName /Wrong def\n", "Right"},
+        {"after eexec", "/FontName /Right def\ncurrentfile eexec /FontName /Hidden def\n", "Right"},
+        {"eexec in a comment", "% not eexec here\n/FontName /Right def\n", "Right"},
+        {"other case", "/fontname /Times-Roman def\n", ""},
+        {"another key", "/FontNameX /Other def\n", ""},
         {"none", "%!PS\n", ""},
     };
     for (const auto& c : cases)
@@ -89,14 +99,15 @@ TEST_F(FontHeaders, FontNameInEitherFormAndAnyCaseUpToLine51)
 
 TEST_F(FontHeaders, PfbSegmentHeadersAreNotText)
 {
-    // A clear-text length whose bytes are line feeds would push line 51 to 52
-    // if the header were read as text.
+    // A clear-text length whose bytes are line feeds.
     QByteArray clear = atLine(51, "/FontName /Times-Roman def");
     clear = clear.leftJustified(0x0a0a, '%');
+    const QByteArray binary("\x0a\x0d\xff\x00", 4);
     QByteArray pfb("\x80\x01\x0a\x0a\x00\x00", 6);
     pfb += clear;
-    pfb += QByteArray("\x80\x02\x04\x00\x00\x00", 6) + QByteArray("\x0a\x0d\xff\x00", 4);
+    pfb += QByteArray("\x80\x02\x04\x00\x00\x00", 6) + binary;
     pfb += QByteArray("\x80\x03", 2);
+    EXPECT_EQ(Module1::fontFileText(pfb), QString::fromLatin1(clear + binary));
     EXPECT_EQ(Module1::readhead(write("font.pfb", pfb)).toStdString(), "Times-Roman");
 
     // A segment longer than the file gives what the file holds.
@@ -108,6 +119,7 @@ TEST_F(FontHeaders, PfbSegmentHeadersAreNotText)
     EXPECT_EQ(Module1::fontFileText(QByteArray("\x80\x01\x02", 3)), QString());
 }
 
+// The header up to StartCharMetrics, keys as fontinst reads them.
 TEST_F(FontHeaders, AfmNamesKeepTheirBlanksAndLatin1)
 {
     const struct {
@@ -123,13 +135,69 @@ TEST_F(FontHeaders, AfmNamesKeepTheirBlanksAndLatin1)
          {"X", "New Century Schoolbook"}},
         {"Latin-1", "FontName Caf\xe9-Roman\n", {QString::fromUtf8("Café-Roman"), ""}},
         {"no family", atLine(51, "FontName Times-Roman"), {"Times-Roman", ""}},
-        {"family after line 51", atLine(52, "FamilyName Times").prepend("FontName T\n"), {"T", ""}},
-        {"a later line replaces", "FontName A\nFontName B\nFamilyName F\nFontName C\n", {"B", "F"}},
-        {"other case", "fontname A\nFAMILYNAME F\n", {"A", "F"}},
+        {"a family past line 51",
+         atLine(52, "FamilyName Times").prepend("FontName T\n"),
+         {"T", "Times"}},
+        {"indented and after a tab", " FontName\tA\n\tFamilyName F\n", {"A", "F"}},
+        {"a later line replaces", "FontName A\nFontName B\nFamilyName F\nFontName C\n", {"C", "F"}},
+        {"the header only",
+         "FontName A\nStartCharMetrics 1\nFontName B\nFamilyName F\n",
+         {"A", ""}},
+        {"other case", "fontname A\nFAMILYNAME F\n", {"", ""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Module1::readAFMhead(write("font.afm", c.text)), c.expected) << c.what;
     EXPECT_EQ(Module1::readAFMhead(m_dir.filePath("missing.afm")), QStringList({"", ""}));
+}
+
+// Each FontName line as afm2tfm and fontinst read it, the last of which each
+// writes into its map line; afm2tfm itself, run on each file, names the font
+// by the first word of the last of its list (or makes up "Unknown" when it
+// has none).
+TEST_F(FontHeaders, AfmFontNamesAsEachToolReadsThem)
+{
+    const QByteArray head = "StartFontMetrics 2.0\nFontName A\n";
+    const QByteArray tail = "StartCharMetrics 1\nC 32 ; WX 250 ; N space ; B 0 0 0 0 ;\n"
+                            "EndCharMetrics\nEndFontMetrics\n";
+    const struct {
+        const char* what;
+        QByteArray text;
+        QList<QByteArray> afm2tfm;
+        QList<QByteArray> fontinst;
+    } cases[] = {
+        {"one", head + tail, {"A"}, {"A"}},
+        {"two", head + "FontName B\n" + tail, {"A", "B"}, {"A", "B"}},
+        {"past line 51", head + atLine(60, "FontName B") + tail, {"A", "B"}, {"A", "B"}},
+        {"among the metrics",
+         head + tail.left(19) + "FontName B\n" + tail.mid(19),
+         {"A", "B"},
+         {"A", "B"}},
+        {"after the end", head + tail + "FontName B\n", {"A", "B"}, {"A"}},
+        {"indented", head + "  FontName B\n\tFontName C\n" + tail, {"A"}, {"A", "B", "C"}},
+        {"after a tab or a form feed",
+         head + "FontName\tB\nFontName\fC\n" + tail,
+         {"A", "B", "C"},
+         {"A", "B"}},
+        {"blanks kept inside", head + "FontName B C \n" + tail, {"A", "B C"}, {"A", "B C"}},
+        {"no value", head + "FontName\n" + tail, {"A", ""}, {"A", ""}},
+        {"another key or case", head + "FontNameX B\nfontname C\n" + tail, {"A"}, {"A"}},
+        {"CR LF line ends",
+         QByteArray(head + "FontName B\n" + tail).replace("\n", "\r\n"),
+         {"A", "B"},
+         {"A", "B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString afm = write("font.afm", c.text);
+        EXPECT_EQ(Module1::afmFontNames(afm, Module1::AfmReader::Afm2tfm), c.afm2tfm);
+        EXPECT_EQ(Module1::afmFontNames(afm, Module1::AfmReader::Fontinst), c.fontinst);
+        // afm2tfm answers with the TFM's name and the font's: "font B".
+        const Platform::ProcessResult run =
+            Platform::runProgram(Platform::texProgram("afm2tfm"), {"font.afm"}, m_dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+        const QByteArray taken = c.afm2tfm.isEmpty() ? "Unknown" : c.afm2tfm.last().split(' ')[0];
+        EXPECT_EQ(run.output.trimmed(), QByteArray("font " + taken).trimmed());
+    }
 }
 
 TEST_F(FontHeaders, FamilyNameIsTheTextInParenthesesBeforeEexec)
