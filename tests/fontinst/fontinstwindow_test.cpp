@@ -20,6 +20,7 @@
 #include "tests/kit/smallurwfont.h"
 
 #include <functional>
+#include <optional>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -243,39 +244,70 @@ TEST_F(FontInstWindowTest, MakeIsEnabledOnlyWhenBothTexRunsSucceeded)
     }
 }
 
-// "Stop" while tex runs in the terminal ends that run there and then: Process
-// tells "Stopped", runs no second tex, and offers no Make.
+// "Stop" while tex runs in the terminal, or the terminal window closed, ends
+// that run there and then: Process tells it as a stop (naming the run, and
+// the closed window), runs no second tex, and offers no Make.
 TEST_F(FontInstWindowTest, StopEndsTheTexRunInTheTerminal)
 {
-    FakeTerminal terminal;
-    Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
-    const QString bin = sandbox.root() + "/bin";
-    const QString pidFile = sandbox.root() + "/tex.pid";
-    writeFile(bin + "/tex",
-              ("#!/bin/sh\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n").toUtf8());
-    QFile::setPermissions(bin + "/tex", QFile::ReadOwner | QFile::ExeOwner);
-    qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
-    class FontInstWindow* window = open();
-    window->Listbox1_DropObject({smallFamily("small")});
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    const struct {
+        const char* name;
+        bool closed; // the window closed instead of "Stop"
+        QString stopped;
+        QString status;
+    } cases[] = {
+        {"Stop", false, "Stopped.", "...Stopped: tex zpl-drv.tex..."},
+        {"the window closed", true, "Stopped by closing the terminal window.",
+         "...Stopped by closing the terminal: tex zpl-drv.tex..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal(FakeTerminal::Closing::Late);
+        Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+        const QString bin = sandbox.root() + "/bin";
+        const QString pidFile = sandbox.root() + "/tex.pid";
+        QFile::remove(pidFile);
+        writeFile(bin + "/tex",
+                  ("#!/bin/sh\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n").toUtf8());
+        QFile::setPermissions(bin + "/tex", QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+        class FontInstWindow* window = open();
+        window->Listbox1_DropObject({smallFamily("small")});
+        ui.texts.clear();
+        std::optional<StopPresser> presser;
+        QTimer closer;
+        if (c.closed) {
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (QFile::exists(pidFile) && terminal.windowOpen())
+                    terminal.closeWindow();
+            });
+            closer.start(20);
+        } else {
+            presser.emplace([&pidFile] { return QFile::exists(pidFile); });
+        }
 
-    EXPECT_FALSE(window->process());
-    EXPECT_EQ(window->TextField2->text(),
-              "Created " + window->tmpfname + " for fontinst...Stopped: tex zpl-drv.tex...");
-    EXPECT_EQ(ui.texts, QStringList{"Stopped: " + texRun(window->workFolder, "zpl-drv.tex")});
-    EXPECT_FALSE(window->PushButton4->isEnabled());
-    // The tex run is gone, not left to run on after the stop.
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const qint64 pid = file.readAll().trimmed().toLongLong();
-    bool ended = false;
-    for (int waited = 0; waited < 10000 && !ended; waited += 20) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        ended = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
-        if (!ended)
-            QThread::msleep(20);
+        EXPECT_FALSE(window->process());
+        EXPECT_EQ(window->TextField2->text(),
+                  "Created " + window->tmpfname + " for fontinst" + c.status);
+        EXPECT_EQ(ui.texts,
+                  QStringList{c.stopped + "\nThe command running was: " + shq(bin + "/tex") +
+                              " 'zpl-drv.tex'\nIt was ended; no command after it was "
+                              "run."});
+        EXPECT_FALSE(window->PushButton4->isEnabled());
+        // The tex run is gone, not left to run on after the stop.
+        QFile file(pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qint64 pid = file.readAll().trimmed().toLongLong();
+        bool ended = false;
+        for (int waited = 0; waited < 10000 && !ended; waited += 20) {
+            QFile stat(QString("/proc/%1/stat").arg(pid));
+            ended = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+            if (!ended)
+                QThread::msleep(20);
+        }
+        EXPECT_TRUE(ended) << "tex ran on";
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(ended) << "tex ran on";
 }
 
 // "Make" and "Install" work on what Process made: a later drop, or a later

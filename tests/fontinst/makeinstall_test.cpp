@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -827,13 +828,26 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         const char* word;
         bool placed;
     } cases[] = {
-        {"system, during the unzip", Tds::Tree::System, "unzip", "TDS.zip", false},
-        {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
         {"personal, during the unzip", Tds::Tree::Personal, "unzip", "TDS.zip", false},
         {"personal, during the move", Tds::Tree::Personal, "find", "-fT", true},
+        {"system, during the unzip", Tds::Tree::System, "unzip", "TDS.zip", false},
+        {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
     };
+    // Each case starts from the sandbox's own copies of updmap.cfg: a map an
+    // earlier case enabled in one would be taken as enabled by the other.
+    const QStringList configs{sandbox.texmfsysconfig() + "/web2c/updmap.cfg",
+                              TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) +
+                                  "/web2c/updmap.cfg"};
+    QList<std::optional<QByteArray>> original;
+    for (const QString& config : configs)
+        original << (QFileInfo::exists(config) ? std::optional(fileBytes(config)) : std::nullopt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        for (qsizetype k = 0; k < configs.size(); ++k) {
+            QFile::remove(configs[k]);
+            if (original[k])
+                writeFile(configs[k], *original[k]);
+        }
         const bool system = c.tree == Tds::Tree::System;
         BPrefs::setValue("method", system ? 1 : 0);
         const QString tree = system ? Module1::texmflocal : Module1::texmfhome;
@@ -865,9 +879,10 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         EXPECT_FALSE(QFileInfo::exists(tree + "/.kernwick-incoming"));
         EXPECT_EQ(QFileInfo::exists(tree + "/fonts/type1/urw/Fam/zplr8a.pfb"), c.placed);
         EXPECT_EQ(QFileInfo::exists(tree + "/fonts/map/dvips/urw/Fam/Fam.map"), c.placed);
-        const Platform::ProcessResult maps = Platform::runProgram(
-            Platform::texProgram(system ? "updmap-sys" : "updmap-user"), {"--listmaps"});
-        EXPECT_EQ(maps.output.contains("Fam.map\tenabled"), c.placed) << maps.output.toStdString();
+        // Enabled in the tree's own copy of updmap.cfg.
+        const QByteArray cfg = fileBytes(configs[system ? 0 : 1]);
+        EXPECT_EQ(cfg.startsWith("Map Fam.map\n") || cfg.contains("\nMap Fam.map\n"), c.placed)
+            << cfg.toStdString();
         if (system)
             EXPECT_EQ(fileBytes(tree + "/ls-R").contains("Fam.map"), c.placed);
         // Nothing of the run's own staging is lost: the tree is still there

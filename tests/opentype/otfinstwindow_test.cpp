@@ -678,10 +678,13 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
 
     EXPECT_EQ(treeListing(Module1::texmfhome), before);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/nimbusroman"));
-    EXPECT_EQ(ui.texts,
-              QStringList{"Stopped: " + Otfinst::scriptCommand(w->srcfolder, 1, nimbus()) +
-                          "\n\nThese files of the run are left behind:\n" + Module1::texmfvar +
-                          "/fonts/tfm/public/kept.tfm"});
+    // The report names the script that was running, after the "cd".
+    const QString command = Otfinst::scriptCommand(w->srcfolder, 1, nimbus());
+    EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
+                                    command.mid(command.indexOf(" && ") + 4) +
+                                    "\nIt was ended; no command after it was run.\n\nThese files "
+                                    "of the run are left behind:\n" +
+                                    Module1::texmfvar + "/fonts/tfm/public/kept.tfm"});
     EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
     EXPECT_FALSE(w->PushButton2->isEnabled());
     EXPECT_FALSE(w->PushButton6->isEnabled());
