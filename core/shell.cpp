@@ -166,10 +166,15 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
     if (result.outcome != HandOver::Stopped)
         return handOverFailure(result.outcome);
     const Platform::StopReport& stop = result.stop;
-    QString report =
-        result.closedTerminal ? u"Stopped by closing the terminal window."_s : u"Stopped."_s;
+    // An install's report says itself that it stopped.
+    QStringList lines;
+    if (result.closedTerminal)
+        lines << u"Stopped by closing the terminal window."_s;
+    else if (installs.isEmpty())
+        lines << u"Stopped."_s;
     if (!installs.isEmpty())
-        report += u'\n' + stoppedInstallReport(installs, stop.committed);
+        lines << stoppedInstallReport(installs, stop.committed);
+    QString report = lines.join(u'\n');
     if (!stop.during.isEmpty()) {
         report += u"\nThe command running was: "_s + stop.during;
         if (stop.committed)

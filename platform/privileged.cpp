@@ -440,11 +440,20 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     // As in the status wrapper: what the commands make is readable by all.
     QString wrapper = u"umask 022\necho $$ > %1\n"_s.arg(shq(startedPath));
     // The status appears whole, and only the first one counts; it is written
-    // also when the wrapper is ended before the commands.
+    // also when the wrapper is ended before the commands. Closed or stopped
+    // before they began (sudo asking for the password), it stops with a
+    // report that names no command.
     wrapper += u"kw_done() {\n"
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
-               "trap 'kw_done $?' EXIT\n"_s.arg(marker, partial);
+               "kw_gone() {\n"
+               "    echo \"$1\" > %3\n"
+               "    exit \"$1\"\n"
+               "}\n"
+               "trap 'kw_done $?' EXIT\n"
+               "trap 'kw_gone 129' HUP\n"
+               "trap 'kw_gone 130' INT\n"
+               "trap 'kw_gone 143' TERM\n"_s.arg(marker, partial, shq(stopReportFile(markerPath)));
     // sudo's own refusal is told apart from a failure of the commands.
     if (!rightsCheck.isEmpty())
         wrapper += u"if ! %1; then\n"

@@ -204,10 +204,14 @@ ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
         result.output = process.errorString().toLocal8Bit();
         return result;
     }
+    // The group keeps the number of its leader, which has ended once the
+    // wait returns StoppedAfter.
+    const auto group = static_cast<pid_t>(process.processId());
     const Ending ending = waitForFinished(process);
     if (ending == Ending::StoppedAfter) {
         // What the stopped step left in the group goes with it.
-        killGroup(process);
+        if (group > 0)
+            ::kill(-group, SIGKILL);
         readOutput(process, errorChannel, result);
         result.exitCode = exitCodeOf(process);
         result.stopped = true;

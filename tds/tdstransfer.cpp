@@ -45,7 +45,12 @@ int packTree(const QString& folder, const QString& stem)
     // as root: none may be writable by others.
     if (!isPlainStem(stem) || !normaliseModes(folder))
         return 1;
-    return Module1::shellRun(packCommand(folder, stem), true).errorCode;
+    // A stop is the caller's to tell, as one that installed nothing.
+    const QString command = packCommand(folder, stem);
+    const Module1::Shell run = Module1::shellRun(command, false);
+    if (!run.ok() && !run.stopped)
+        Module1::showFailure(command, run);
+    return run.errorCode;
 }
 
 int unpackTree(const QString& target, const QString& archive)

@@ -23,8 +23,8 @@ QString packCommand(const QString& folder, const QString& stem);
 // runs through sudo. Nothing runs when target cannot be entered.
 QString unpackCommand(const QString& target, const QString& archive, bool privileged);
 
-// Packs folder into folder/stem.zip through the shared runner, which shows a
-// failure itself, after giving the staged entries their modes
+// Packs folder into folder/stem.zip through the shared runner, showing a
+// failure (not a stop) as the runner does, after giving the staged entries their modes
 // (normaliseModes); the exit status, 1 for a stem that is not plain or modes
 // that could not be set.
 int packTree(const QString& folder, const QString& stem);

@@ -258,6 +258,33 @@ TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
     EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
 }
 
+// The window closed while sudo asks for the password stops the hand-over
+// before any command ran: a stop that names no command.
+TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
+{
+    QTemporaryDir work;
+    const QString out = work.filePath("out");
+    TerminalRun run("echo ran > " + shq(out));
+    TerminalRun::write(run.wrapper,
+                       Platform::terminalWrapper(run.script, run.marker, run.started, "sleep 30"));
+    QProcess terminal;
+    run.startAsInATerminal(terminal);
+    ASSERT_TRUE(terminal.waitForStarted());
+    const pid_t group = static_cast<pid_t>(terminal.processId());
+    for (int waited = 0; waited < 10000 && TerminalRun::read(run.started).isEmpty(); waited += 20)
+        QThread::msleep(20);
+    QThread::msleep(200);
+
+    ::kill(-group, SIGHUP); // the window closes
+    EXPECT_TRUE(terminal.waitForFinished(10000));
+    ::kill(-group, SIGKILL); // whatever is left of the group
+    EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
+    EXPECT_FALSE(QFile::exists(out));
+    const auto report = Platform::readStopReport(Platform::stopReportFile(run.marker));
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->during, "");
+}
+
 // The script of the authenticated hand-over lies in a folder of the user's
 // own (0700) and is the user's alone; the wrapper records the commands' own
 // status. As root the system implementation runs it directly, so this runs

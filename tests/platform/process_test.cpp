@@ -329,6 +329,24 @@ TEST(RunShell, AStoppedStepStopsTheJobAroundIt)
     EXPECT_FALSE(Platform::jobStopped());
 }
 
+// A step that ignores the hang-up of a stop is ended all the same, with the
+// job's process group, once the job has stopped.
+TEST(RunShell, AStoppedStepThatIgnoresTheHangUpIsEndedToo)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    StopPresser presser([&] { return !readFile(pidFile).isEmpty(); });
+    const Platform::BusyRuns scope("Install");
+    const auto result = Platform::runShell(
+        "sh -c " + shq("trap '' HUP; echo $$ > " + shq(pidFile) + "; exec sleep 300"));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.stop.ranToEnd);
+    bool ok = false;
+    const qint64 stubborn = readFile(pidFile).trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(waitUntilGone(stubborn, 5000)) << "the step outlived the stop";
+}
+
 // A Stop during a command that rewrites what TeX reads lets it run to its
 // end, whether it runs as a program or a step of a shell text; the busy
 // window says so meanwhile, and the job goes no further.
