@@ -317,6 +317,49 @@ TEST(StripSudo, RemovesSudoAndAFollowingH)
         EXPECT_EQ(stripSudo(c.in), c.out) << c.in;
 }
 
+// The report of a stopped hand-over names the command that was running and
+// what became of it, what an install left in its tree, and every process
+// that could not be ended.
+TEST(HandOverReport, AStopIsToldWithWhatItLeft)
+{
+    const auto stopped = [](Platform::StopReport stop, bool closed = false, QStringList left = {}) {
+        return HandOverResult{129, HandOver::Stopped, left, stop, closed};
+    };
+    const QString installs = "the family zpl in /t";
+    const struct {
+        const char* name;
+        HandOverResult result;
+        QString installs;
+        QString report;
+    } cases[] = {
+        {"ran", {0, HandOver::Ran}, "", ""},
+        {"cut", stopped({129, "tex a.tex"}), "",
+         "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
+         "run."},
+        {"ran to its end", stopped({129, "mktexlsr /t", true}), "",
+         "Stopped.\nThe command running was: mktexlsr /t\nIt rewrites files that TeX reads, so it "
+         "ran to its end; no command after it was run."},
+        {"before any command, the window closed", stopped({129, {}}, true), "",
+         "Stopped by closing the terminal window."},
+        {"an install taken back", stopped({129, "unzip -qq a.zip", false, false, 129, true}),
+         installs,
+         "Stopped: nothing of the family zpl in /t was installed.\nThe command running was: unzip "
+         "-qq a.zip\nIt was ended; no command after it was run."},
+        {"an install in place", stopped({129, "mktexlsr /t", true, true, 0}), installs,
+         "Stopped once the files were in their place: the family zpl in /t is installed, and its "
+         "registration (ls-R, font maps) ran to its end.\nThe command running was: mktexlsr "
+         "/t\nThe files were already in their place: the commands that register them ran to "
+         "their end."},
+        {"processes left", stopped({129, "tex a.tex"}, false, {"12 tex a.tex"}), "",
+         "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
+         "run.\nThese could not be ended (they run with administrator rights):\n12 tex a.tex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(handOverReport(c.result, c.installs), c.report);
+    }
+}
+
 class DoSudo : public ::testing::Test {
 protected:
     void TearDown() override { BPrefs::resetForTesting(); }
