@@ -3,7 +3,9 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/namequery.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
+#include "tds/stagedtree.h"
 #include "tds/treeinstall.h"
 
 #include <QDir>
@@ -20,10 +22,17 @@ namespace {
 // folders on the way; false after telling which file could not be copied.
 bool copyTreeInto(const QString& tds, const QString& target)
 {
+    // The copies keep the modes given here, and the folders made get a
+    // tree's: whatever the umask, nothing installed is writable by others.
+    if (!Tds::normaliseModes(tds)) {
+        Ui::message(u"The permissions of the tree in "_s + tds +
+                    u" could not be set: nothing was copied into "_s + target + u'.');
+        return false;
+    }
     const QDir source(tds);
     for (const QString& file : Platform::nameQuery({tds}, u"*"_s).paths) {
         const QString copy = QDir(target).filePath(source.relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(copy).path()) ||
+        if (!Platform::makeTreeFolder(QFileInfo(copy).path()) ||
             (QFileInfo(copy).isFile() && !QFile::remove(copy)) || !QFile::copy(file, copy)) {
             Ui::message(u"Unable to copy "_s + QDir::toNativeSeparators(file) + u" to "_s +
                         QDir::toNativeSeparators(copy));

@@ -9,7 +9,9 @@
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
+#include "tds/stagedtree.h"
 #include "tds/treeinstall.h"
 
 #include <QDir>
@@ -40,10 +42,14 @@ bool copyOver(const QString& source, const QString& target)
 // of tree, made where missing; "" when done, else the message.
 QString copyInto(const QString& tds, const QString& tree, const QList<PackageFile>& files)
 {
+    // The copies keep the modes given here, and the folders made get a
+    // tree's: whatever the umask, nothing installed is writable by others.
+    if (!Tds::normaliseModes(tds))
+        return u"The permissions of the tree in "_s + tds + u" could not be set."_s;
     for (const PackageFile& file : files) {
         const QString folder = QDir(tree).filePath(file.folder);
         const QString target = QDir(folder).filePath(file.name);
-        if (!QDir().mkpath(folder) ||
+        if (!Platform::makeTreeFolder(folder) ||
             !copyOver(QDir(tds).filePath(file.folder + u'/' + file.name), target))
             return u"Unable to copy "_s + file.name + u" to "_s + folder;
     }

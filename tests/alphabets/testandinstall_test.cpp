@@ -9,6 +9,8 @@
 #include "platform/paths.h"
 #include "tds/treemovecommands.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +123,19 @@ TEST_F(TestAndInstall, APersonalInstallMergesTheTreeIntoTexmfhome)
     EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
     EXPECT_EQ(read(texmf + "/tex/latex/amsfonts/euler/other.sty"), "kept\n");
     EXPECT_EQ(TexSandbox::kpsewhich({"eufx.tfm"}), texmf + "/fonts/tfm/amsfonts/euler/eufx.tfm");
+}
+
+// Whatever the umask, what a personal install makes in TEXMFHOME (a missing
+// tree too) takes a tree's modes: nothing is writable by others.
+TEST_F(TestAndInstall, APersonalInstallUnderAnyUmaskLeavesTheTreesModes)
+{
+    BPrefs::setValue(PrefKey::useadmin.name, 0);
+    const Umask open(0);
+    const QString work = workFolder();
+    ASSERT_TRUE(QDir(texmf).removeRecursively());
+    EXPECT_TRUE(Alphabets::installAlphabet(work, false)) << ui.texts.join('\n').toStdString();
+    EXPECT_EQ(read(texmf + "/fonts/tfm/amsfonts/euler/eufx.tfm"), "tfm\n");
+    EXPECT_EQ(entriesWithoutTreeModes(texmf), QStringList());
 }
 
 // The copy and mktexlsr go over in one hand-over, chained so that a failed
