@@ -319,7 +319,10 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
         return path.isEmpty() ? u":"_s : what + u" > "_s + shq(path);
     };
     // kw_rule is the rule the running step follows: after a Commits step
-    // every later one runs to its end as well.
+    // every later one runs to its end as well. A stopped Cut step is not
+    // waited for: a hang-up that reached its shell before that shell had let
+    // go of the chain's traps leaves it running, and what it left is ended
+    // with the process group once the chain has ended.
     QString script =
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
         "kw_stop_rule= kw_stop_text= kw_stop_status=\n"
@@ -352,11 +355,11 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
         "        eval \"$kw_text\" <&3 &\n"
         "        kw_pid=$!\n"
         "        [ -n \"$kw_stop\" ] && kw_cut\n"
-        "        while :; do\n"
+        "        while [ -z \"$kw_stop\" ]; do\n"
         "            wait \"$kw_pid\"; kw_status=$?\n"
-        "            [ -n \"$kw_stop\" ] && break\n"
         "            kill -0 \"$kw_pid\" 2>/dev/null || break\n"
         "        done\n"
+        "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
         "        kw_pid= ;;\n"
         "    *) ( trap '' HUP INT TERM; eval \"$kw_text\" <&3 ); kw_status=$? ;;\n"
         "    esac\n"
