@@ -447,7 +447,7 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
                "kw_gone() {\n"
-               "    echo \"$1\" > %3\n"
+               "    : > %3\n"
                "    exit \"$1\"\n"
                "}\n"
                "trap 'kw_done $?' EXIT\n"

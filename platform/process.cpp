@@ -279,7 +279,7 @@ ProcessResult runProgram(const QString& program, const QStringList& arguments,
         // A program that may not be cut has run to its end: the job stops
         // after it, as a chain script's would.
         const bool ranToEnd = stopRule(program, arguments) != StopRule::Cut;
-        result.stop = {kStopStatus, command, ranToEnd, false, ranToEnd ? result.exitCode : -1};
+        result.stop = {command, ranToEnd, false};
         if (ranToEnd)
             result.exitCode = kStopStatus;
     }

@@ -325,7 +325,7 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
     // with the process group once the chain has ended.
     QString script =
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
-        "kw_stop_rule= kw_stop_text= kw_stop_status=\n"
+        "kw_stop_rule= kw_stop_text=\n"
         "exec 3<&0\n"
         "kw_cut() {\n"
         "    trap '' HUP\n"
@@ -363,7 +363,6 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
         "        kw_pid= ;;\n"
         "    *) ( trap '' HUP INT TERM; eval \"$kw_text\" <&3 ); kw_status=$? ;;\n"
         "    esac\n"
-        "    [ -n \"$kw_stop\" ] && [ -z \"$kw_stop_status\" ] && kw_stop_status=$kw_status\n"
         "    [ -n \"$4\" ] && [ \"$kw_status\" -eq 0 ] && kw_takeback=\"$kw_takeback$4\n\"\n"
         "    return 0\n"
         "}\n"_s.arg(note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
@@ -376,20 +375,17 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
     // A chain that ends before it put files in place, stopped or failed,
     // takes back what it staged. A stopped chain tells how far it came;
     // unless it had put files in place, its status is the stop's.
-    script += u"kw_takenback=\n"
-              "if [ -z \"$kw_committed\" ] && [ -n \"$kw_takeback\" ] &&\n"
+    script += u"if [ -z \"$kw_committed\" ] && [ -n \"$kw_takeback\" ] &&\n"
               "   { [ -n \"$kw_stop\" ] || [ \"$kw_status\" -ne 0 ]; }; then\n"
-              "    ( trap '' HUP INT TERM; eval \"$kw_takeback\" ) && kw_takenback=1\n"
+              "    ( trap '' HUP INT TERM; eval \"$kw_takeback\" )\n"
               "fi\n"
               "if [ -n \"$kw_stop\" ]; then\n"
               "    %1\n"
               "    [ -z \"$kw_committed\" ] && exit \"$kw_stop\"\n"
               "fi\n"
               "exit \"$kw_status\"\n"_s.arg(
-                  note(files.stop, u"printf '%s\\n%s\\n%s\\n%s\\n%s\\n%s\\n' \"$kw_stop\" "
-                                   "\"$kw_stop_rule\" \"${kw_committed:+committed}\" "
-                                   "\"$kw_stop_status\" \"${kw_takenback:+taken back}\" "
-                                   "\"$kw_stop_text\""_s));
+                  note(files.stop, u"printf '%s\\n%s\\n%s\\n' \"$kw_stop_rule\" "
+                                   "\"${kw_committed:+committed}\" \"$kw_stop_text\""_s));
     return script;
 }
 
@@ -399,16 +395,13 @@ std::optional<StopReport> readStopReport(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // The rule of the step the stop came during, "committed" or "", the
+    // step's text; empty for a stop before any step.
     StopReport report;
-    report.signalStatus = lines.value(0).toInt();
-    const QString rule = lines.value(1);
+    const QString rule = lines.value(0);
     report.ranToEnd = rule == u"whole"_s || rule == u"commit"_s;
-    report.committed = lines.value(2) == u"committed"_s;
-    bool hasStatus = false;
-    const int status = lines.value(3).toInt(&hasStatus);
-    report.stepStatus = hasStatus ? status : -1;
-    report.takenBack = lines.value(4) == u"taken back"_s;
-    report.during = lines.mid(5).join(u'\n').trimmed();
+    report.committed = lines.value(1) == u"committed"_s;
+    report.during = lines.mid(2).join(u'\n').trimmed();
     return report;
 }
 

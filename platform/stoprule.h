@@ -82,12 +82,9 @@ QString chainScript(const QString& shellText, const ChainFiles& files, bool show
 
 // What a stopped chain had come to.
 struct StopReport {
-    int signalStatus = 0;   // 128 + the signal that asked for the stop
     QString during;         // the step that ran when the stop came ("" before the first)
     bool ranToEnd = false;  // that step was left to run to its end
     bool committed = false; // files had been put in place, and every later step ran too
-    int stepStatus = -1;    // that step's status; -1 when none had begun
-    bool takenBack = false; // what the chain had staged was removed again
 };
 // The report of ChainFiles::stop; nothing when the file is missing (the chain
 // was not stopped).

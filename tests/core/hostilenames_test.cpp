@@ -559,6 +559,23 @@ const Builder kBuilders[] = {
          EXPECT_EQ(runSudo(Tds::unpackCommand(item + ".t2", archive, true)), 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
      }},
+    {"the take-back of an unpack that failed",
+     [](const QString&, const QString& item) {
+         // A broken archive unpacked into the named tree, by the program and
+         // with administrator rights: the incoming folder made there goes
+         // again, and nothing else.
+         QFile::remove(item);
+         writeFile(item + "/kept.tfm");
+         const QString archive = item + ".zip";
+         writeFile(archive, "no zip");
+         EXPECT_NE(Tds::unpackTree(item, archive), 0);
+         EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
+         RecordingPrivileged privileged(true);
+         BPrefs::setValue("sudo", 0);
+         EXPECT_NE(runSudo(Tds::unpackCommand(item, archive, true)), 0);
+         EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
+         EXPECT_TRUE(QFileInfo::exists(item + "/kept.tfm"));
+     }},
     {"the FontSite test runs",
      [](const QString&, const QString& item) {
          // Typeset in the named work folder.

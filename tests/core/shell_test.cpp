@@ -333,24 +333,23 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
         QString report;
     } cases[] = {
         {"ran", {0, HandOver::Ran}, "", ""},
-        {"cut", stopped({129, "tex a.tex"}), "",
+        {"cut", stopped({"tex a.tex"}), "",
          "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
          "run."},
-        {"ran to its end", stopped({129, "mktexlsr /t", true}), "",
+        {"ran to its end", stopped({"mktexlsr /t", true}), "",
          "Stopped.\nThe command running was: mktexlsr /t\nIt rewrites files that TeX reads, so it "
          "ran to its end; no command after it was run."},
-        {"before any command, the window closed", stopped({129, {}}, true), "",
+        {"before any command, the window closed", stopped({}, true), "",
          "Stopped by closing the terminal window."},
-        {"an install taken back", stopped({129, "unzip -qq a.zip", false, false, 129, true}),
-         installs,
+        {"an install taken back", stopped({"unzip -qq a.zip"}), installs,
          "Stopped: nothing of the family zpl in /t was installed.\nThe command running was: unzip "
          "-qq a.zip\nIt was ended; no command after it was run."},
-        {"an install in place", stopped({129, "mktexlsr /t", true, true, 0}), installs,
+        {"an install in place", stopped({"mktexlsr /t", true, true}), installs,
          "Stopped once the files were in their place: the family zpl in /t is installed, and its "
          "registration (ls-R, font maps) ran to its end.\nThe command running was: mktexlsr "
          "/t\nThe files were already in their place: the commands that register them ran to "
          "their end."},
-        {"processes left", stopped({129, "tex a.tex"}, false, {"12 tex a.tex"}), "",
+        {"processes left", stopped({"tex a.tex"}, false, {"12 tex a.tex"}), "",
          "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
          "run.\nThese could not be ended (they run with administrator rights):\n12 tex a.tex"},
     };

@@ -754,12 +754,13 @@ TEST_F(MakeInstallTest, TestNeedsMakeAndOneMapBelowTexmfvar)
 namespace {
 
 // Holds the first process that runs program (an argument of its command line
-// names it, the path aside) with an argument holding word still (SIGSTOP), so
-// that a Stop comes during it for certain; lets it go on with release().
+// names it, the path aside) with arguments holding each of words still
+// (SIGSTOP), so that a Stop comes during it for certain; lets it go on with
+// release().
 class ProcessFreezer {
 public:
-    ProcessFreezer(QString program, QString word)
-        : m_program(std::move(program)), m_word(std::move(word))
+    ProcessFreezer(QString program, QStringList words)
+        : m_program(std::move(program)), m_words(std::move(words))
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] { freezeWhenRunning(); });
         m_watch.start(5);
@@ -786,11 +787,14 @@ private:
             const auto names = [&](const QByteArray& argument) {
                 return QFileInfo(QString::fromLocal8Bit(argument)).fileName() == m_program;
             };
-            const auto holds = [&](const QByteArray& argument) {
-                return QString::fromLocal8Bit(argument).contains(m_word);
+            const auto holds = [&](const QString& word) {
+                return std::any_of(arguments.begin(), arguments.end(),
+                                   [&](const QByteArray& argument) {
+                                       return QString::fromLocal8Bit(argument).contains(word);
+                                   });
             };
             if (std::any_of(arguments.begin(), arguments.end(), names) &&
-                std::any_of(arguments.begin(), arguments.end(), holds)) {
+                std::all_of(m_words.begin(), m_words.end(), holds)) {
                 m_pid = entry.toInt();
                 ::kill(m_pid, SIGSTOP);
                 m_watch.stop();
@@ -800,7 +804,7 @@ private:
     }
 
     QString m_program;
-    QString m_word;
+    QStringList m_words;
     QTimer m_watch;
     pid_t m_pid = 0;
 };
@@ -824,7 +828,7 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
     const struct {
         const char* name;
         Tds::Tree tree;
-        const char* program; // the stop comes while it runs with an argument holding word
+        const char* program; // the stop comes while it runs on this sandbox with word
         const char* word;
         bool placed;
     } cases[] = {
@@ -854,11 +858,18 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         ASSERT_TRUE(tree.contains(system ? "texmf-local" : "texmf")) << tree.toStdString();
         QDir(tree + "/fonts").removeRecursively();
         const QString work = stagedTree();
+        // Enough to unpack and to move for a while: the freezer catches them.
+        const QString family = work + "/TDS/fonts/type1/urw/Fam/";
+        for (int k = 0; k < 300; ++k)
+            writeFile(family + QString("f%1.tfm").arg(k));
+        QFile big(family + "big.pfb");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(64 * 1024 * 1024));
+        big.close();
         RecordingPrivileged privileged(true);
         ui.texts.clear();
         ui.answerYes();
         QStringList statuses;
-        ProcessFreezer freezer(c.program, c.word);
+        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
         StopPresser presser([&freezer] { return freezer.frozen(); });
         QTimer release;
         QObject::connect(&release, &QTimer::timeout, [&] {

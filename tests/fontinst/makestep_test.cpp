@@ -12,9 +12,9 @@
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/smallurwfont.h"
+#include "tests/tds/filesbelow.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -44,17 +44,6 @@ protected:
         window->TextField1[0]->setText("urw");
         window->TextField1[1]->setText("Fam");
         return window->Make() ? window->workFolder + "/TDS" : QString();
-    }
-
-    // The files below folder, relative to it, sorted.
-    static QStringList filesBelow(const QString& folder)
-    {
-        QStringList files;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << QDir(folder).relativeFilePath(it.next());
-        files.sort();
-        return files;
     }
 
     // The installed AFM file of the URW face (fontinst needs its glyphs) with
