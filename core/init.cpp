@@ -221,7 +221,7 @@ void init()
     // 5. The TeX Live year.
     texliveyear = texLiveYear(
         values.at(0), homedir, [&treeValues] { return treeValues.at(1); },
-        [] { return shellRun(texVersionCommand(), true).answer(); });
+        [] { return shellRun(Platform::Chain::cut(texVersionCommand()), true).answer(); });
 
     // 6. Preference defaults (the first use of the store at start-up).
     readprefs();

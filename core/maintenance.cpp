@@ -90,7 +90,9 @@ void deletehiddenfolder()
     }
     if (!Ui::riskyQuestion(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
-    shellRun(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig), true);
+    // TeX reads the tree's ls-R, maps and formats: the removal runs to its end.
+    shellRun(Platform::Chain::toEnd(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig)),
+             true);
 }
 
 bool deleteTexmfvar(bool ask, const QString& reason)
@@ -108,7 +110,7 @@ bool deleteTexmfvar(bool ask, const QString& reason)
     const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
     if (ask && !Ui::riskyQuestion(reason.isEmpty() ? question : reason + u'\n' + question))
         return false;
-    shellRun(deleteFilesCommand(folder), true);
+    shellRun(Platform::Chain::toEnd(deleteFilesCommand(folder)), true);
     return true;
 }
 

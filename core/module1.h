@@ -3,6 +3,8 @@
 // run, the picture of the TeX installation, the map state, the staging state of
 // an installation, the last file read and the job log. One of each for the
 // process; the start-up scan sets the values, the tools read them.
+#include "platform/chainscript.h"
+
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -20,8 +22,9 @@ namespace Module1 {
 // runner names mirror in Module1::sh.
 struct Shell {
     int errorCode = 0;
-    QString result;       // the whole output, untrimmed
-    bool stopped = false; // the user stopped it (see Platform::ProcessResult::stopped)
+    QString result;                 // the whole output, untrimmed
+    bool stopped = false;           // the user stopped it (see Platform::ProcessResult::stopped)
+    Platform::StopReport stop = {}; // after a stop: how far the run came
 
     bool ok() const { return errorCode == 0; }
     // The trimmed output of a run that ended with 0, "" otherwise.

@@ -139,7 +139,7 @@ DeleteResult deleteSystemFile(const QString& absolute, const QString& path)
     const QFileInfo info(absolute);
     if (!info.isFile() || absolute == "/"_L1 || info.canonicalFilePath().isEmpty())
         return {false, u"Cannot delete file "_s + path};
-    Module1::doSudo(privilegedDeleteCommand(absolute));
+    Module1::doSudo(Platform::Chain::cut(privilegedDeleteCommand(absolute)));
     if (itemExists(absolute))
         return {false, u"File not deleted"_s};
     return {true, u"You should run 'sudo mktexlsr' when finished with deletions"_s};

@@ -42,9 +42,9 @@ bool repairImpermanentTree(const QString& tree)
         quitProgram();
         return false;
     }
-    const QString open = openTreeCommand(tree);
+    const Platform::Chain open = Platform::Chain::cut(openTreeCommand(tree));
     if (!shellRun(open, true).ok()) {
-        doSudo(reclaimTreeCommand(userName(), tree));
+        doSudo(Platform::Chain::cut(reclaimTreeCommand(userName(), tree)));
         shellRun(open, true);
     }
     return true;
@@ -59,7 +59,7 @@ bool createImpermanentTree(const QString& tree)
             return false;
         }
     }
-    shellRun(openTreeCommand(tree), true);
+    shellRun(Platform::Chain::cut(openTreeCommand(tree)), true);
     return true;
 }
 

@@ -35,45 +35,55 @@ QString failureReport(const QString& cmd, const Shell& run)
 
 } // namespace
 
-QString stoppedMessage(const QString& cmd)
+QString stoppedMessage(const Platform::Chain& chain, const Platform::StopReport& stop)
 {
-    return u"Stopped: "_s + cmd;
+    return u"Stopped: "_s + (stop.during.isEmpty() ? chain.texts().join(u'\n') : stop.during);
 }
 
-Shell shellRun(const QString& cmd, bool report)
+Shell shellRun(const Platform::Chain& chain, bool report)
 {
     // A time-out or a stop counts as a failure: the platform reports it with a
     // non-zero exit code.
-    const Platform::ProcessResult r = Platform::runShell(kPathPrefix + cmd);
-    const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped};
+    const Platform::ProcessResult r =
+        Platform::runShell(chain, Platform::kByRunKind,
+                           {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")});
+    const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
     if (!run.ok() && report)
-        showFailure(cmd, run);
+        showFailure(chain, run);
     return run;
 }
 
 QString doShell(const QString& cmd)
 {
-    sh = shellRun(cmd, true);
+    sh = shellRun(Platform::Chain::cut(cmd), true);
     return sh.answer();
 }
 
-void showFailure(const QString& cmd, const Shell& run)
+void showFailure(const Platform::Chain& chain, const Shell& run)
 {
     // The user's own cancellation is no failure to report: it is confirmed.
+    if (run.stopped)
+        Ui::message(stoppedMessage(chain, run.stop));
+    else
+        showFailure(chain.texts().join(u'\n'), run);
+}
+
+void showFailure(const QString& command, const Shell& run)
+{
     if (run.stopped) {
-        Ui::message(stoppedMessage(cmd));
+        Ui::message(stoppedMessage(Platform::Chain::cut(command), run.stop));
         return;
     }
-    const QString report = failureReport(cmd, run);
+    const QString report = failureReport(command, run);
     if (programHooks.showFailureReport)
         programHooks.showFailureReport(report);
     else
         Ui::message(report);
 }
 
-void showFailure(const QString& cmd)
+void showFailure(const Platform::Chain& chain)
 {
-    showFailure(cmd, sh);
+    showFailure(chain, sh);
 }
 
 Shell createFolders(const QStringList& folders, bool report)
@@ -97,7 +107,7 @@ bool makeFolders(const QStringList& folders, bool report)
 
 QString doShellX(const QString& cmd)
 {
-    sh = shellRun(cmd, false);
+    sh = shellRun(Platform::Chain::cut(cmd), false);
     return sh.answer();
 }
 
@@ -120,9 +130,9 @@ QString doshellkpsew(const QStringList& arguments)
     return trimmedAnswer(runKpsewhich(arguments));
 }
 
-QString stripSudo(const QString& cmd)
+Platform::Chain stripSudo(const Platform::Chain& chain)
 {
-    return Platform::withoutSudo(cmd);
+    return Platform::withoutSudo(chain);
 }
 
 QString handOverFailure(HandOver outcome)
@@ -150,15 +160,24 @@ QString handOverFailure(HandOver outcome)
                "(/usr/bin/sudo is missing)."_s;
     case HandOver::Stopped:
         return u"Stopped."_s;
+    case HandOver::Lost:
+        return u"The commands were ended from outside before they told their status: some of "
+               "them may have run. Check the tree they work on before you try again."_s;
+    case HandOver::NotStarted:
+        return u"The commands were not run: the process that was to run them ended first."_s;
+    case HandOver::AnotherRuns:
+        return u"The commands were not run: commands started before still run. Try again "
+               "once they have ended."_s;
     }
     return {};
 }
 
-QString stoppedInstallReport(const QString& installs, bool placed)
+QString stoppedInstallReport(const QString& installs, bool placed, bool registered)
 {
-    return placed ? u"Stopped once the files were in their place: "_s + installs +
-                        u" is installed, and its registration (ls-R, font maps) ran to its end."_s
-                  : u"Stopped: nothing of "_s + installs + u" was installed."_s;
+    if (!placed)
+        return u"Stopped: nothing of "_s + installs + u" was installed."_s;
+    return u"Stopped once the files were in their place: "_s + installs + u" is installed"_s +
+           (registered ? u", and its registration (ls-R, font maps) ran to its end."_s : u"."_s);
 }
 
 QString handOverReport(const HandOverResult& result, const QString& installs)
@@ -178,8 +197,8 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
     if (!stop.during.isEmpty()) {
         report += u"\nThe command running was: "_s + stop.during;
         if (stop.committed)
-            report += u"\nThe files were already in their place: the commands that register "
-                      "them ran to their end."_s;
+            report += u"\nThe changes to the tree had begun: the commands that complete and "
+                      "register them ran to their end."_s;
         else if (stop.ranToEnd)
             report += u"\nIt rewrites files that TeX reads, so it ran to its end; no command "
                       "after it was run."_s;
@@ -194,14 +213,14 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
 
 namespace {
 
-// Runs a command text as the hand-overs do (tab-separated lines in turn, "~"
-// expanded, no time-out, the program kept alive meanwhile and the busy window
-// offering Stop), with the user's own rights.
-HandOverResult runAsUser(const QString& cmd)
+// Runs a chain as the hand-overs do ("~" expanded, no time-out, the program
+// kept alive meanwhile and the busy window offering Stop), with the user's
+// own rights.
+HandOverResult runAsUser(const Platform::Chain& chain)
 {
     const Platform::BusyRuns busy(u"Running:"_s);
     const Platform::ProcessResult run =
-        Platform::runShell(Platform::privilegedScript(cmd, Platform::homeFolder()));
+        Platform::runShell(Platform::privilegedChain(chain, Platform::homeFolder()));
     if (run.stopped)
         return {run.exitCode, HandOver::Stopped, {}, run.stop};
     return {run.exitCode, HandOver::Ran};
@@ -209,23 +228,23 @@ HandOverResult runAsUser(const QString& cmd)
 
 } // namespace
 
-void doSudo(const QString& cmd)
+void doSudo(const Platform::Chain& chain)
 {
-    sudoStatus = runSudo(cmd);
+    sudoStatus = runSudo(chain);
 }
 
-int runSudo(const QString& cmd)
+int runSudo(const Platform::Chain& chain)
 {
-    return sudoHandOver(cmd).status;
+    return sudoHandOver(chain).status;
 }
 
-HandOverResult sudoHandOver(const QString& cmd, HandOverWay way, const QString& installs)
+HandOverResult sudoHandOver(const Platform::Chain& chain, HandOverWay way, const QString& installs)
 {
     HandOverResult result;
-    const QString stripped = stripSudo(cmd);
+    const Platform::Chain stripped = stripSudo(chain);
     // Commands that ask for no administrator rights (the personal
     // updmap-user) need no password.
-    const bool asksForRights = stripped != cmd;
+    const bool asksForRights = stripped != chain;
     // A step sends its commands to the terminal for the password that sudo
     // asks for there; root needs neither, and its commands run directly.
     const bool toTerminal = way == HandOverWay::Terminal
@@ -236,20 +255,20 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way, const QString& 
         // the hand-over tells why.
         const Privileged& privileged = Privileged::instance();
         const Platform::TerminalPlan plan =
-            Platform::terminalPlan(cmd, privileged.asRoot(), privileged.sudoInstalled());
+            Platform::terminalPlan(chain, privileged.asRoot(), privileged.sudoInstalled());
         if (!plan.sudoMissing)
             Ui::message(!plan.rightsCheck.isEmpty()
                             ? u"Commands are being sent to your terminal window. Your "
                               "password may be required."_s
                             : u"Commands are being sent to your terminal window."_s);
-        result = Privileged::instance().terminal(cmd);
+        result = Privileged::instance().terminal(chain);
     } else {
         // The program waits for the hand-over; the windows say so.
         if (programHooks.setBusy)
             programHooks.setBusy(true);
         // Run as root, the personal commands would change root's own trees
         // instead of the user's: they run as the user.
-        result = asksForRights ? Privileged::instance().run(stripped) : runAsUser(cmd);
+        result = asksForRights ? Privileged::instance().run(stripped) : runAsUser(chain);
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
@@ -258,16 +277,17 @@ HandOverResult sudoHandOver(const QString& cmd, HandOverWay way, const QString& 
     return result;
 }
 
-QString privilegedChainFailure(int status, const QStringList& lines)
+QString privilegedChainFailure(int status, const Platform::Chain& chain)
 {
     return u"The commands run with administrator rights ended with status "_s +
-           QString::number(status) + u"; the installation is incomplete:\n"_s + lines.join(u'\n');
+           QString::number(status) + u"; the installation is incomplete:\n"_s +
+           chain.texts().join(u'\n');
 }
 
-bool runPrivilegedChain(const QStringList& lines, HandOverWay way, const QString& installs,
+bool runPrivilegedChain(const Platform::Chain& chain, HandOverWay way, const QString& installs,
                         HandOverResult* result)
 {
-    const HandOverResult run = sudoHandOver(lines.join(u" && "_s), way, installs);
+    const HandOverResult run = sudoHandOver(chain, way, installs);
     if (result)
         *result = run;
     // A stop once the files were in place let the chain run to its end.
@@ -275,8 +295,14 @@ bool runPrivilegedChain(const QStringList& lines, HandOverWay way, const QString
         run.outcome == HandOver::Ran || (run.outcome == HandOver::Stopped && run.stop.committed);
     if (!ranToEnd)
         return false; // told by the hand-over
-    if (run.status != 0)
-        Ui::message(privilegedChainFailure(run.status, lines));
+    if (run.status != 0) {
+        // The steps as they ran: root's and pkexec's without sudo.
+        const bool viaSudo =
+            way == HandOverWay::Terminal
+                ? !Privileged::instance().asRoot()
+                : BPrefs::intValue(PrefKey::sudo.name) != 0 && !Privileged::instance().asRoot();
+        Ui::message(privilegedChainFailure(run.status, viaSudo ? chain : stripSudo(chain)));
+    }
     return run.status == 0;
 }
 

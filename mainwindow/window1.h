@@ -3,6 +3,7 @@
 // "Quit" buttons below it. Other parts of the program reach it through the
 // accessor Window1().
 #include "maps/optionsrewrite.h"
+#include "platform/chain.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -145,12 +146,12 @@ public:
     // of updmap) follow in the same hand-over, so that one "Save" runs updmap
     // once. Called by "Save" while updmapcchanged is true; false when they
     // were not written (the user has been told why).
-    bool changeconfigoptions(const QString& mapCommands);
+    bool changeconfigoptions(const Platform::Chain& mapCommands);
     // The map entries of lines; each line that is not a plain map entry is
     // named in a message and left out.
     static QList<MapDiffs::MapEntry> checkedMapEntries(const QStringList& lines);
     // Hands a command chain over and refreshes; nothing when it is empty.
-    void runMapChain(const QString& chain);
+    void runMapChain(const Platform::Chain& chain);
 
     // The "Apply diffs" tab (maps/window1_applydiffs.cpp).
     QLabel* StaticText29 = nullptr;

@@ -141,8 +141,9 @@ QString expandHome(const QString& value, const QString& home)
     return tilde < 0 ? value : value.left(tilde) + home + value.mid(tilde + 1);
 }
 
-QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEntry>& enable,
-                  EnableForm form, bool run, const QString& texbin)
+Platform::Chain switchChain(int method, const QList<MapEntry>& disable,
+                            const QList<MapEntry>& enable, EnableForm form, bool run,
+                            const QString& texbin)
 {
     if (disable.isEmpty() && enable.isEmpty() && !run)
         return {};
@@ -158,7 +159,7 @@ QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEnt
                                            {Module1::MapSwitch::Enable, entry.kind, entry.name,
                                             Module1::SwitchDefer::HashAndMaps, form});
     commands << program;
-    return commands.join(u"&&"_s);
+    return Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
 }
 
 QStringList entryNames(const QList<MapEntry>& entries)
@@ -198,14 +199,20 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
     return bytes;
 }
 
-QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
-                           const QString& texbin)
+Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmflocal,
+                                   const QString& texbin)
 {
+    using Platform::StepJoin;
+    using Platform::StopRule;
     const QString folder = texmflocal + u"/web2c"_s;
-    return u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder) + u"&&/usr/bin/sudo /bin/cp -f "_s +
-           shq(workCopy) + u' ' + shq(folder + u"/updmap.cfg"_s) + u"&&/bin/rm -f "_s +
-           shq(workCopy) + u"&&/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' +
-           shq(texmflocal);
+    // The copy writes updmap.cfg where updmap reads it, and mktexlsr the
+    // tree's ls-R: both run to their end.
+    return {{u"/usr/bin/sudo /bin/mkdir -p "_s + shq(folder)},
+            {u"/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' + shq(folder + u"/updmap.cfg"_s),
+             StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
+            {u"/bin/rm -f "_s + shq(workCopy), StopRule::Cut, StepJoin::OnlyAfterOk},
+            {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
+             StopRule::RunsToEnd, StepJoin::OnlyAfterOk}};
 }
 
 } // namespace MapDiffs

@@ -5,6 +5,7 @@
 // updmap.cfg that records the differences.
 #include "maps/mapenabling.h"
 #include "maps/updmapswitch.h"
+#include "platform/chain.h"
 
 #include <QList>
 #include <QString>
@@ -67,11 +68,13 @@ QString expandHome(const QString& value, const QString& home);
 
 // How an enable names its entry: kind and file as two words, or "Kind=file".
 using EnableForm = Module1::EnableForm;
-// The command chain joined with "&&" for a method (0 updmap-user, 1 "sudo -H
-// updmap-sys", 2 "sudo updmap-sys", anything else no first commands); empty
-// when there is no entry and run is false.
-QString chainText(int method, const QList<MapEntry>& disable, const QList<MapEntry>& enable,
-                  EnableForm form, bool run, const QString& texbin);
+// The chain of updmap commands, each after the one before succeeded, for a
+// method (0 updmap-user, 1 "sudo -H updmap-sys", 2 "sudo updmap-sys",
+// anything else no first commands); empty when there is no entry and run is
+// false.
+Platform::Chain switchChain(int method, const QList<MapEntry>& disable,
+                            const QList<MapEntry>& enable, EnableForm form, bool run,
+                            const QString& texbin);
 
 // The lines of a text area: its own line breaks and the carriage returns it
 // was filled with both end a line.
@@ -86,10 +89,10 @@ QString fileText(const QString& path);
 QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
                           const QList<MapEntry>& enable);
 
-// The privileged text that puts the work copy in place as texmflocal's
-// web2c/updmap.cfg, removes the work copy once it is copied and updates the
+// The privileged steps that put the work copy in place as texmflocal's
+// web2c/updmap.cfg, remove the work copy once it is copied and update the
 // tree's ls-R, so that kpathsea finds the file.
-QString localConfigCommand(const QString& workCopy, const QString& texmflocal,
-                           const QString& texbin);
+Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmflocal,
+                                   const QString& texbin);
 
 } // namespace MapDiffs

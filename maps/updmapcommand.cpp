@@ -120,9 +120,14 @@ MapReenabling planMapReenabling(int method, const QString& map, const QString& t
     const QString shown = method == 1   ? u"sudo -H updmap-sys"_s
                           : method == 2 ? u"sudo updmap-sys"_s
                                         : u"updmap-user"_s;
+    // The personal way first drops the maps of trees removed since, as
+    // every personal map enabling does: updmap-user fails on them.
+    const QStringList first = systemMethod ? QStringList() : way.first;
     return {u"Running "_s + shown + u" --enable Map="_s + map,
-            {mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
-             mapSwitchLine(program, {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
+            first + QStringList{
+                        mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
+                        mapSwitchLine(program,
+                                      {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
 }
 
 bool runMapReenabling(const MapReenabling& reenabling)
@@ -130,15 +135,15 @@ bool runMapReenabling(const MapReenabling& reenabling)
     logs = reenabling.log;
     addtolog();
     // One terminal for both, chained so that a failure stops the rest.
-    const QString command = reenabling.commands.join(u" && "_s);
-    const HandOverResult result = Privileged::instance().terminal(command);
+    const Platform::Chain chain = updmapChain(reenabling.commands, Platform::StepJoin::OnlyAfterOk);
+    const HandOverResult result = Privileged::instance().terminal(chain);
     if (const QString failure = handOverReport(result); !failure.isEmpty()) {
         Ui::message(failure);
         return false;
     }
     if (result.status != 0) {
-        Ui::message(u"The command "_s + command + u" ended with status "_s +
-                    QString::number(result.status) + u'.');
+        Ui::message(u"The command "_s + reenabling.commands.join(u" && "_s) +
+                    u" ended with status "_s + QString::number(result.status) + u'.');
         return false;
     }
     return true;
@@ -149,9 +154,18 @@ QString updmapFailure(int status)
     return u"updmap failed (status %1): the font maps were not updated as asked."_s.arg(status);
 }
 
-bool runUpdmapCommands(const QString& commands)
+Platform::Chain updmapChain(const QStringList& commands, Platform::StepJoin join)
 {
-    doSudo(commands);
+    Platform::Chain chain;
+    for (const QString& command : commands)
+        chain << Platform::Step{command, Platform::StopRule::RunsToEnd,
+                                chain.isEmpty() ? Platform::StepJoin::Always : join};
+    return chain;
+}
+
+bool runUpdmapCommands(const Platform::Chain& chain)
+{
+    doSudo(chain);
     if (sudoStatus == 0)
         return true;
     Ui::message(updmapFailure(sudoStatus));
@@ -169,7 +183,7 @@ void updmap(int argument, const UpdmapHooks& hooks)
 }
 
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks, const QStringList& first, const QString& installs)
+                const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
@@ -185,9 +199,9 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         // A system method's commands need rights too: they join the chain.
         // updmap-user runs as the user, after it.
         const bool systemMethod = method == 1 || method == 2;
-        QStringList chain = first;
+        Platform::Chain chain = first;
         if (systemMethod) {
-            chain += updmapCommands;
+            chain.andThen(updmapChain(updmapCommands, Platform::StepJoin::OnlyAfterOk));
             updmapCommands.clear();
         }
         HandOverResult result;
@@ -200,7 +214,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         }
     }
     // Nothing to run opens no terminal and asks for no password.
-    const int status = updmapCommands.isEmpty() ? 0 : runSudo(updmapCommands.join(u'\t'));
+    const int status = updmapCommands.isEmpty() ? 0 : runSudo(updmapChain(updmapCommands));
     hooks.status(status != 0 ? updmapFailure(status) : u"Install finished."_s);
     hooks.refresh();
     return true;

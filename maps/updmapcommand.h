@@ -2,6 +2,8 @@
 // Enabling the map files of a package that has just been installed: the
 // command lines for updmap-user or updmap-sys, and the routine that hands
 // them over and refreshes the main window.
+#include "platform/chain.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,16 +65,22 @@ struct UpdmapHooks {
     std::function<void()> refresh;
 };
 
+// The steps of commands that run updmap or mktexlsr, which rewrite what TeX
+// reads: each runs to its end after a Stop. Each after the first is joined by
+// join.
+Platform::Chain updmapChain(const QStringList& commands,
+                            Platform::StepJoin join = Platform::StepJoin::Always);
 // What every caller that hands updmap commands over says when they ended
 // with a status other than 0 (updmap itself ends with 1 after "[ERROR]").
 QString updmapFailure(int status);
-// Hands commands that run updmap over (doSudo); tells the user updmapFailure
-// when they failed. True when they ended with status 0.
-bool runUpdmapCommands(const QString& commands);
+// Hands a chain that runs updmap over (doSudo); tells the user updmapFailure
+// when it failed. True when it ended with status 0.
+bool runUpdmapCommands(const Platform::Chain& chain);
 
 // Disabling and enabling one map in the terminal, each run rebuilding the
 // maps: the log line and the two commands, by method (1 and 2 updmap-sys
-// through sudo, any other updmap-user). map is a plain map name.
+// through sudo, any other updmap-user, after its synchronisation with the
+// trees, as every personal enabling). map is a plain map name.
 struct MapReenabling {
     QString log;
     QStringList commands;
@@ -95,7 +103,7 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // installs after a stop); when they fail no map is enabled and the result is
 // false.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks, const QStringList& first = {},
+                const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {});
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.

@@ -228,7 +228,8 @@ void UpdmapWindow::PushButton1_Action()
         if (row.change && !row.enabled)
             Module1::noteJobMaps({row.name});
     }
-    Module1::runUpdmapCommands(plan.commands.join(u"&&"_s));
+    Module1::runUpdmapCommands(
+        Module1::updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk));
     Window1()->Refresh();
     close();
 }

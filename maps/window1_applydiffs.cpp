@@ -82,9 +82,9 @@ void Window1::PushButton9_Action()
         return;
     // The refresh tells the competing pairs of the maps enabled here.
     Module1::noteJobMaps(MapDiffs::entryNames(enable));
-    runMapChain(MapDiffs::chainText(BPrefs::intValue(PrefKey::method.name), disable, enable,
-                                    MapDiffs::EnableForm::KindEqualsName, false,
-                                    Platform::texbin()));
+    runMapChain(MapDiffs::switchChain(BPrefs::intValue(PrefKey::method.name), disable, enable,
+                                      MapDiffs::EnableForm::KindEqualsName, false,
+                                      Platform::texbin()));
 }
 
 void Window1::PushButton10_Action()

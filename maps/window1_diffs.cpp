@@ -114,9 +114,9 @@ void Window1::PushButton3_Action()
     const int method = RadioButton1[1]->isChecked() ? 0 : BPrefs::intValue(PrefKey::method.name);
     const QList<MapDiffs::MapEntry> disable = checkedMapEntries(edited.disable);
     const QList<MapDiffs::MapEntry> enable = checkedMapEntries(edited.enable);
-    const QString chain =
-        MapDiffs::chainText(method, disable, enable, MapDiffs::EnableForm::KindAndName,
-                            updmapcchanged, Platform::texbin());
+    const Platform::Chain chain =
+        MapDiffs::switchChain(method, disable, enable, MapDiffs::EnableForm::KindAndName,
+                              updmapcchanged, Platform::texbin());
     // The refresh tells the competing pairs of the maps enabled here.
     Module1::noteJobMaps(MapDiffs::entryNames(enable));
     if (!updmapcchanged) {
@@ -137,7 +137,7 @@ QList<MapDiffs::MapEntry> Window1::checkedMapEntries(const QStringList& lines)
     return parsed.entries;
 }
 
-void Window1::runMapChain(const QString& chain)
+void Window1::runMapChain(const Platform::Chain& chain)
 {
     if (chain.isEmpty())
         return;

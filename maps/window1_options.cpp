@@ -105,7 +105,7 @@ void Window1::PushButton12_Action()
     updmapchoicesWin()->showNonModal();
 }
 
-bool Window1::changeconfigoptions(const QString& mapCommands)
+bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
 {
     const Module1::OptionsTarget target = updmapctarget;
     if (target.kind == Module1::OptionsTarget::None) {
@@ -133,10 +133,10 @@ bool Window1::changeconfigoptions(const QString& mapCommands)
                                               Platform::texbin(), change.setKeys, updmapc);
     if (commands.isEmpty())
         return mapCommands.isEmpty() || Module1::runUpdmapCommands(mapCommands);
-    if (!mapCommands.isEmpty())
-        commands << mapCommands;
-
-    Module1::doSudo(commands.join(u" && "_s));
+    // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
+    Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
+    chain.andThen(mapCommands);
+    Module1::doSudo(chain);
     if (Module1::sudoStatus != 0) {
         Ui::message(u"The options may not have been written to updmap.cfg: the "
                     "commands ended with status "_s +

@@ -44,6 +44,12 @@ void setBusyState(BusyState* state)
 WaitEnd waitUntil(const QString& what, const std::function<bool()>& finished, QProcess* process,
                   StopOffer stopOffer)
 {
+    return waitUntil([what] { return what; }, finished, process, stopOffer);
+}
+
+WaitEnd waitUntil(const std::function<QString()>& what, const std::function<bool()>& finished,
+                  QProcess* process, StopOffer stopOffer)
+{
     if (finished())
         return WaitEnd::Finished;
     if (!QCoreApplication::instance()) {
@@ -61,10 +67,17 @@ WaitEnd waitUntil(const QString& what, const std::function<bool()>& finished, QP
             loop.quit();
         };
     }
-    const BusyScope busy(what, stop);
+    QString shown = what();
+    const BusyScope busy(shown, stop);
     const auto check = [&] {
-        if (finished())
+        if (finished()) {
             loop.quit();
+            return;
+        }
+        if (QString now = what(); now != shown && busyState) {
+            shown = std::move(now);
+            busyState->update(shown);
+        }
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, check);

@@ -18,6 +18,8 @@ public:
     // The wait begins; what names what runs. With stop, the user may end the
     // wait early: the state calls stop when asked to.
     virtual void begin(const QString& what, const std::function<void()>& stop) = 0;
+    // What runs has changed (the next step of a chain).
+    virtual void update(const QString& what) = 0;
     // The wait has ended.
     virtual void end() = 0;
 };
@@ -37,6 +39,10 @@ enum class WaitEnd { Finished, Stopped };
 // busy state offers to stop the wait; a stop ends it at once (the caller ends
 // what it waited for).
 WaitEnd waitUntil(const QString& what, const std::function<bool()>& finished,
+                  QProcess* process = nullptr, StopOffer stopOffer = StopOffer::None);
+// The same, where what runs changes during the wait: the busy state follows
+// what() at each check.
+WaitEnd waitUntil(const std::function<QString()>& what, const std::function<bool()>& finished,
                   QProcess* process = nullptr, StopOffer stopOffer = StopOffer::None);
 
 } // namespace Platform

@@ -69,6 +69,14 @@ void BusyWindow::begin(const QString& what, const std::function<void()>& stop)
     showWait(m_waits.last());
 }
 
+void BusyWindow::update(const QString& what)
+{
+    if (m_waits.isEmpty())
+        return;
+    m_waits.last().what = what;
+    showWait(m_waits.last());
+}
+
 void BusyWindow::end()
 {
     if (m_waits.isEmpty())

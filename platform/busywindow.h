@@ -24,6 +24,7 @@ public:
     BusyWindow();
 
     void begin(const QString& what, const std::function<void()>& stop) override;
+    void update(const QString& what) override;
     void end() override;
 
     // The text naming what runs.

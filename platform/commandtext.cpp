@@ -82,16 +82,13 @@ private:
 
 } // namespace
 
-QString scriptLines(const QString& commandText, const QString& homeFolder)
+QString withHomeExpanded(const QString& commandText, const QString& homeFolder)
 {
     const ShellText shell(commandText);
     QString script;
     for (qsizetype i = 0; i < commandText.size(); ++i) {
         const QChar c = commandText.at(i);
-        if (c == u'\t' && shell.unquoted(i))
-            script += u'\n';
-        else if (c == u'~' && shell.unquoted(i) && shell.wordStartsAt(i) &&
-                 shell.wordEndsBefore(i + 1))
+        if (c == u'~' && shell.unquoted(i) && shell.wordStartsAt(i) && shell.wordEndsBefore(i + 1))
             script += shq(homeFolder);
         else
             script += c;

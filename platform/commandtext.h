@@ -6,10 +6,9 @@
 
 namespace Platform {
 
-// The text as a script: each unquoted tab ends a command line, and an unquoted
-// "~" that begins a word (alone, or before "/") becomes the quoted home. A tab
-// or "~" inside quotes stays as it is.
-QString scriptLines(const QString& commandText, const QString& homeFolder);
+// The text with each unquoted "~" that begins a word (alone, or before "/")
+// replaced by the quoted home. A "~" inside quotes stays as it is.
+QString withHomeExpanded(const QString& commandText, const QString& homeFolder);
 
 // The text with "/usr/bin/sudo " (and a "-H " right after it) removed where a
 // command begins: at the start of a line, or after an unquoted "&&", "||",

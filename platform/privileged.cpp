@@ -32,8 +32,6 @@ namespace {
 // The statuses of commands that did not run: refused, and not started.
 constexpr int kRefused = 126;
 constexpr int kNotRun = 127;
-// The status of commands the user stopped: ended as by a termination.
-constexpr int kStoppedStatus = 128 + SIGTERM;
 // The program that gives the rights in a terminal.
 const QString kSudo = u"/usr/bin/sudo"_s;
 // How long stopped commands may take to end after each signal.
@@ -102,49 +100,81 @@ qint64 startTerminal(const QString& wrapper)
     return 0;
 }
 
-// Follows a terminal hand-over: the status the wrapper writes, or the sign
-// that the wrapper never started in the terminal.
+// The chain of a hand-over as its files tell: whether it began, whether it
+// still runs (also after the process that started it has gone), its status.
+class ChainWatch {
+public:
+    explicit ChainWatch(QString markerPath) : m_marker(std::move(markerPath)) {}
+
+    // The chain's process id once it has begun; -1 before.
+    qint64 pid() const { return numberInFile(chainPidFile(m_marker)); }
+    bool began() const { return pid() > 0; }
+    // The status the chain (or its wrapper, when no step ran) wrote.
+    std::optional<int> status() const
+    {
+        const qint64 status = numberInFile(m_marker);
+        return status >= 0 ? std::optional<int>(static_cast<int>(status)) : std::nullopt;
+    }
+    bool running() const { return !status() && processAlive(pid()); }
+    // Passes a stop straight to the chain where this program may signal it.
+    void hangUp() const
+    {
+        if (const qint64 chain = pid(); chain > 1)
+            ::kill(static_cast<pid_t>(chain), SIGHUP);
+    }
+
+private:
+    QString m_marker;
+};
+
+// Follows a terminal hand-over: the status the chain writes, or the sign that
+// neither the wrapper nor its chain runs any more.
 class TerminalStatus {
 public:
-    TerminalStatus(qint64 terminalPid, QString markerPath, QString startedPath)
-        : m_terminalPid(terminalPid), m_marker(std::move(markerPath)),
-          m_started(std::move(startedPath))
+    TerminalStatus(qint64 terminalPid, const QString& markerPath, QString startedPath)
+        : m_terminalPid(terminalPid), m_chain(markerPath), m_started(std::move(startedPath))
     {}
 
-    // True once the outcome is known; then status() holds it.
+    // True once the outcome is known: a status, or nothing left running.
     bool known()
     {
-        if (const qint64 status = numberInFile(m_marker); status >= 0) {
-            m_status = static_cast<int>(status);
+        if (m_chain.status())
             return true;
-        }
-        if (const qint64 wrapperPid = numberInFile(m_started); wrapperPid > 0) {
-            if (processAlive(wrapperPid))
-                return false;
-            const qint64 last = numberInFile(m_marker);
-            m_status = last >= 0 ? static_cast<int>(last) : kNotRun;
-            return true;
-        }
+        if (m_chain.running())
+            return false;
+        if (const qint64 wrapperPid = numberInFile(m_started); wrapperPid > 0)
+            return !processAlive(wrapperPid);
         if (processAlive(m_terminalPid))
             return false;
         if (!m_terminalGone.isValid())
             m_terminalGone.start();
         return m_terminalGone.hasExpired(kTerminalStartGraceMs);
     }
-
-    // The commands' status; nothing when the wrapper never started.
-    std::optional<int> status() const { return m_status; }
+    // The wrapper started in the terminal and has gone, while its chain runs.
+    bool wrapperLost() const
+    {
+        const qint64 wrapperPid = numberInFile(m_started);
+        return wrapperPid > 0 && !processAlive(wrapperPid) && m_chain.running();
+    }
+    bool wrapperStarted() const { return numberInFile(m_started) > 0; }
 
     // Asks the terminal's job to stop, as closing its window does: a
-    // hang-up to the wrapper, which passes it to the commands; or ends the
-    // terminal while it has not started the wrapper yet. Returns the
-    // processes of the job, for what they may leave (see endLeftovers).
+    // hang-up to the wrapper, which passes it to the commands (or to the
+    // chain itself when its wrapper has gone); or ends the terminal while it
+    // has not started the wrapper yet. Returns the processes of the job, for
+    // what they may leave (see endLeftovers).
     QList<qint64> askToStop() const
     {
         const qint64 wrapperPid = numberInFile(m_started);
         if (wrapperPid > 0 && processAlive(wrapperPid)) {
             const QList<qint64> pids = QList<qint64>{wrapperPid} + descendantProcesses(wrapperPid);
             ::kill(static_cast<pid_t>(wrapperPid), SIGHUP);
+            return pids;
+        }
+        if (m_chain.running()) {
+            const qint64 chain = m_chain.pid();
+            const QList<qint64> pids = QList<qint64>{chain} + descendantProcesses(chain);
+            m_chain.hangUp();
             return pids;
         }
         if (!processAlive(m_terminalPid))
@@ -157,26 +187,25 @@ public:
 
 private:
     qint64 m_terminalPid;
-    QString m_marker;
+    ChainWatch m_chain;
     QString m_started;
     QElapsedTimer m_terminalGone;
-    std::optional<int> m_status;
 };
 
-// Writes the script of a command text into a private folder (mode 0700) that
-// goes away with the object, script and all.
+// Writes the script of a chain into a private folder (mode 0700) that goes
+// away with the object, script and all.
 class ScriptFolder {
 public:
-    ScriptFolder(const QString& commandText, bool showSteps)
+    ScriptFolder(const Chain& chain, bool showSteps)
     {
         if (m_folder.isValid())
             m_script = writeScript(m_folder, u"commands.sh"_s,
-                                   handOverScript(commandText, homeFolder(), marker(), showSteps));
+                                   handOverScript(chain, homeFolder(), marker(), showSteps));
     }
     // "" when the script could not be written.
     QString script() const { return m_script; }
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
-    // Where the wrapper writes the commands' status.
+    // Where the chain writes its status.
     QString marker() const { return m_folder.filePath(u"status"_s); }
     QString write(const QString& name, const QString& text) const
     {
@@ -200,19 +229,33 @@ QStringList endLeftovers(const QList<qint64>& pids)
     return endProcesses(alive, kStopGraceMs);
 }
 
-// The outcome of a stopped hand-over: the status the wrapper wrote and how
-// far the commands came.
-HandOverResult stoppedResult(const QString& marker, const QStringList& left, bool closed)
+// The outcome of a hand-over whose chain no longer runs, as its files tell:
+// its status, and how far it came when it was stopped (by the program, or
+// closed is true); Lost when it began but told no status; nothing when it
+// never began.
+std::optional<HandOverResult> chainOutcome(const QString& marker, const QStringList& left,
+                                           bool closed)
 {
-    const qint64 status = numberInFile(marker);
-    return {status >= 0 ? static_cast<int>(status) : kStoppedStatus, HandOver::Stopped, left,
-            readStopReport(stopReportFile(marker)).value_or(StopReport{}), closed};
+    const ChainWatch chain(marker);
+    if (const std::optional<int> status = chain.status()) {
+        if (const std::optional<StopReport> stop = readStopReport(stopReportFile(marker)))
+            return HandOverResult{*status, HandOver::Stopped, left, *stop, closed};
+        return HandOverResult{*status, HandOver::Ran};
+    }
+    if (chain.began())
+        return HandOverResult{kNotRun, HandOver::Lost, left};
+    return std::nullopt;
 }
 
 const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
 
+// What the busy state says while a chain runs on after the process that
+// started it has gone.
+const QString kLostWrapper = u"The commands run on, though the process that started them has "
+                             "ended; waiting for them to end:"_s;
+
 // Runs the status wrapper with administrator rights (pkexec, or /bin/sh when
-// already root) under the busy state, which offers to stop it.
+// already root).
 class RightsRun {
 public:
     RightsRun(const QString& program, const QStringList& arguments) : m_process(new QProcess)
@@ -237,57 +280,74 @@ public:
     RightsRun(const RightsRun&) = delete;
     RightsRun& operator=(const RightsRun&) = delete;
 
-    // Starts the run and waits for its end or the user's stop; false when it
-    // did not start.
-    bool run(const QString& what)
+    // False when it did not start.
+    bool start()
     {
         m_process->start();
-        if (!m_process->waitForStarted(-1))
-            return false;
-        m_stopped = waitUntil(
-                        what, [this] { return ended(); }, m_process, StopOffer::Offered) ==
-                        WaitEnd::Stopped &&
-                    !ended();
-        return true;
+        return m_process->waitForStarted(-1);
     }
+    QProcess* process() const { return m_process; }
     bool ended() const
     {
         return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(0);
     }
-    bool stopped() const { return m_stopped; }
     int exitCode() const
     {
         return m_process->exitStatus() == QProcess::CrashExit ? 128 + m_process->exitCode()
                                                               : m_process->exitCode();
     }
-
-    // Ends the stopped run as its commands' rule allows: the marker asks
-    // the wrapper's watcher, which runs as root, to pass the stop to the
-    // commands, and the wait goes on until they have stopped. Returns the
-    // processes that could not be ended.
-    QStringList stop(const QString& markerPath)
+    // The processes of the run now, for what a stop may leave of them.
+    QList<qint64> processes() const
     {
         const qint64 pid = m_process->processId();
-        const QList<qint64> pids =
-            pid > 0 ? QList<qint64>{pid} + descendantProcesses(pid) : QList<qint64>{};
-        QFile marker(stopMarker(markerPath));
-        marker.open(QIODevice::WriteOnly);
-        marker.close();
-        waitUntil(
-            stoppingText(stepFile(markerPath)), [this] { return ended(); }, m_process);
-        return endLeftovers(pids);
+        return pid > 0 ? QList<qint64>{pid} + descendantProcesses(pid) : QList<qint64>{};
     }
 
 private:
     QProcess* m_process;
-    bool m_stopped = false;
 };
+
+// Asks the chain of a hand-over with administrator rights to stop: the
+// marker asks the wrapper's watcher, which runs as root, to pass the stop on;
+// where this program may signal the chain itself (as root), it does too.
+void askRightsRunToStop(const QString& marker)
+{
+    QFile stop(stopMarker(marker));
+    stop.open(QIODevice::WriteOnly);
+    stop.close();
+    ChainWatch(marker).hangUp();
+}
+
+// Marks a chain running for the life of the object: no second one starts
+// meanwhile.
+class ChainSlot {
+public:
+    ChainSlot() : m_taken(!s_busy) { s_busy = true; }
+    ~ChainSlot()
+    {
+        if (m_taken)
+            s_busy = false;
+    }
+    ChainSlot(const ChainSlot&) = delete;
+    ChainSlot& operator=(const ChainSlot&) = delete;
+    // False while another chain runs.
+    bool taken() const { return m_taken; }
+
+private:
+    static inline bool s_busy = false;
+    bool m_taken;
+};
+
+const HandOverResult kAnotherRuns{kNotRun, HandOver::AnotherRuns};
 
 class SystemPrivileged : public Privileged {
 public:
-    HandOverResult run(const QString& commandText) override
+    HandOverResult run(const Chain& chain) override
     {
-        const ScriptFolder folder(commandText, false);
+        const ChainSlot slot;
+        if (!slot.taken())
+            return kAnotherRuns;
+        const ScriptFolder folder(chain, false);
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.marker();
@@ -295,30 +355,47 @@ public:
         if (wrapper.isEmpty())
             return kNoScript;
         // No time-out: the user authenticates first.
+        const bool asRoot = ::geteuid() == 0;
         const QStringList shell{u"/bin/sh"_s, wrapper};
-        const QString what = busyText(u"Running with administrator rights:"_s, commandText);
-        RightsRun run = ::geteuid() == 0 ? RightsRun(shell.first(), shell.mid(1))
-                                         : RightsRun(u"pkexec"_s, shell);
-        if (!run.run(what))
-            return {kNotRun, HandOver::NotAuthenticated};
-        if (run.stopped())
-            return stoppedResult(marker, run.stop(marker), false);
-        if (const qint64 status = numberInFile(marker); status >= 0) {
-            if (QFile::exists(stopReportFile(marker)))
-                return stoppedResult(marker, {}, false);
-            return {static_cast<int>(status), HandOver::Ran};
+        RightsRun run =
+            asRoot ? RightsRun(shell.first(), shell.mid(1)) : RightsRun(u"pkexec"_s, shell);
+        if (!run.start())
+            return {kNotRun, asRoot ? HandOver::NotStarted : HandOver::NotAuthenticated};
+        const ChainWatch watch(marker);
+        const auto over = [&] { return run.ended() && !watch.running(); };
+        const auto what = [&] {
+            return busyText(run.ended() ? kLostWrapper : u"Running with administrator rights:"_s,
+                            chain, stepFile(marker));
+        };
+        if (waitUntil(what, over, run.process(), StopOffer::Offered) == WaitEnd::Stopped &&
+            !over()) {
+            const QList<qint64> pids = run.processes();
+            askRightsRunToStop(marker);
+            waitUntil([&marker] { return stoppingText(stepFile(marker)); }, over, run.process());
+            const QStringList left = endLeftovers(pids);
+            return chainOutcome(marker, left, false)
+                .value_or(HandOverResult{kNotRun, HandOver::NotStarted, left});
         }
-        // pkexec's own statuses: 126 when the user dismissed the dialog.
-        return run.exitCode() == kRefused ? HandOverResult{kRefused, HandOver::Dismissed}
-                                          : HandOverResult{kNotRun, HandOver::NotAuthenticated};
+        if (const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false))
+            return *outcome;
+        // No step began: pkexec's own statuses tell why (126 when the user
+        // dismissed the dialog, 127 without authentication).
+        if (!asRoot && run.exitCode() == kRefused)
+            return {kRefused, HandOver::Dismissed};
+        if (!asRoot && run.exitCode() == kNotRun)
+            return {kNotRun, HandOver::NotAuthenticated};
+        return {kNotRun, HandOver::NotStarted};
     }
 
-    HandOverResult terminal(const QString& commandText) override
+    HandOverResult terminal(const Chain& chain) override
     {
-        const TerminalPlan plan = terminalPlan(commandText, asRoot(), sudoInstalled());
+        const ChainSlot slot;
+        if (!slot.taken())
+            return kAnotherRuns;
+        const TerminalPlan plan = terminalPlan(chain, asRoot(), sudoInstalled());
         if (plan.sudoMissing)
             return {kNotRun, HandOver::NoSudo};
-        const ScriptFolder folder(plan.commandText, true);
+        const ScriptFolder folder(plan.chain, true);
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.marker();
@@ -331,23 +408,29 @@ public:
         if (terminalPid == 0)
             return {kNotRun, HandOver::NoTerminal};
         TerminalStatus status(terminalPid, marker, started);
+        const auto what = [&] {
+            return busyText(status.wrapperLost()
+                                ? kLostWrapper
+                                : u"Waiting for the commands in the terminal window:"_s,
+                            plan.chain, stepFile(marker));
+        };
         const WaitEnd end = waitUntil(
-            busyText(u"Waiting for the commands in the terminal window:"_s, plan.commandText),
-            [&status] { return status.known(); }, nullptr, StopOffer::Offered);
+            what, [&status] { return status.known(); }, nullptr, StopOffer::Offered);
         // Commands that ended as the user pressed Stop count as ended.
         if (end == WaitEnd::Stopped && !status.known()) {
             const QList<qint64> pids = status.askToStop();
-            waitUntil(stoppingText(stepFile(marker)), [&status] { return status.known(); });
-            return stoppedResult(marker, endLeftovers(pids), false);
+            waitUntil([&marker] { return stoppingText(stepFile(marker)); },
+                      [&status] { return status.known(); });
+            const QStringList left = endLeftovers(pids);
+            return chainOutcome(marker, left, false)
+                .value_or(HandOverResult{kNotRun, HandOver::NotStarted, left});
         }
-        if (!status.status())
-            return {kNotRun, HandOver::NoTerminal};
         if (QFile::exists(refusedMarker(marker)))
             return {kRefused, HandOver::Refused};
         // A stop that did not come from the program: the window was closed.
-        if (QFile::exists(stopReportFile(marker)))
-            return stoppedResult(marker, {}, true);
-        return {*status.status(), HandOver::Ran};
+        if (const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, true))
+            return *outcome;
+        return {kNotRun, status.wrapperStarted() ? HandOver::NotStarted : HandOver::NoTerminal};
     }
 };
 
@@ -355,21 +438,25 @@ Privileged* installed = nullptr;
 
 } // namespace
 
-QString busyText(const QString& intro, const QString& commandText)
+QString busyText(const QString& intro, const Chain& chain, const QString& stepFile)
 {
-    return intro + u'\n' + commandText.split(u'\t').join(u'\n');
+    const std::optional<RunningStep> step = runningStep(stepFile);
+    return intro + u'\n' + (step ? step->text : chain.texts().join(u'\n'));
 }
 
-QString privilegedScript(const QString& commandText, const QString& homeFolder)
+Chain privilegedChain(const Chain& chain, const QString& homeFolder)
 {
-    return scriptLines(commandText, homeFolder) + u'\n';
+    return chain.mapped(
+        [&homeFolder](const QString& text) { return withHomeExpanded(text, homeFolder); });
 }
 
-QString handOverScript(const QString& commandText, const QString& homeFolder,
-                       const QString& markerPath, bool showSteps)
+QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
+                       bool showSteps)
 {
-    return chainScript(privilegedScript(commandText, homeFolder),
-                       {stepFile(markerPath), stopReportFile(markerPath)}, showSteps);
+    return chainScript(
+        privilegedChain(chain, homeFolder),
+        {stepFile(markerPath), stopReportFile(markerPath), markerPath, chainPidFile(markerPath)},
+        showSteps);
 }
 
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
@@ -379,7 +466,7 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
     // their files with it). The script runs beside a watcher that passes the
     // user's stop marker on as a hang-up; a signal to the wrapper itself is
     // passed on too. The wrapper waits for the script, however long a step
-    // that may not be cut takes.
+    // that may not be cut takes; the script writes its status itself.
     return u"umask 022\n"
            "/bin/sh %1 &\n"
            "kw_script=$!\n"
@@ -398,11 +485,9 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
            "  kill -0 \"$kw_script\" 2>/dev/null || break\n"
            "done\n"
            "kill -KILL \"$kw_watch\" 2>/dev/null\n"
-           "echo \"$kw_status\" > %2\n"
-           "[ -e %4 ] && kill -KILL 0\n"
-           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(markerPath),
-                                         shq(stopMarker(markerPath)),
-                                         shq(stopReportFile(markerPath)));
+           "[ -e %2 ] && kill -KILL 0\n"
+           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(stopReportFile(markerPath)),
+                                         shq(stopMarker(markerPath)));
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -427,9 +512,14 @@ QString refusedMarker(const QString& markerPath)
     return markerPath + u".refused"_s;
 }
 
-QString rightsCheck(const QString& commandText)
+QString rightsCheck(const Chain& chain)
 {
-    return withoutSudo(commandText) == commandText ? QString() : u"/usr/bin/sudo -v"_s;
+    return withoutSudo(chain) == chain ? QString() : u"/usr/bin/sudo -v"_s;
+}
+
+Chain withoutSudo(const Chain& chain)
+{
+    return chain.mapped([](const QString& text) { return withoutSudo(text); });
 }
 
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
@@ -439,10 +529,10 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     const QString partial = shq(markerPath + u".part"_s);
     // As in the status wrapper: what the commands make is readable by all.
     QString wrapper = u"umask 022\necho $$ > %1\n"_s.arg(shq(startedPath));
-    // The status appears whole, and only the first one counts; it is written
-    // also when the wrapper is ended before the commands. Closed or stopped
-    // before they began (sudo asking for the password), it stops with a
-    // report that names no command.
+    // Until the script has begun, the wrapper writes the status (whole):
+    // refused, or closed or stopped before any command began (sudo asking for
+    // the password), when it stops with a report that names no command. Once
+    // the script runs, the script writes its own status.
     wrapper += u"kw_done() {\n"
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
@@ -472,13 +562,13 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     wrapper += u"exec 3<&0\n"
                "/bin/sh %1 <&3 3<&- &\n"
                "kw_script=$!\n"
+               "trap - EXIT\n"
                "trap 'kill -HUP \"$kw_script\" 2>/dev/null' HUP\n"
                "trap 'kill -TERM \"$kw_script\" 2>/dev/null' INT TERM\n"
                "while :; do\n"
                "    wait \"$kw_script\"; kw_status=$?\n"
                "    kill -0 \"$kw_script\" 2>/dev/null || break\n"
-               "done\n"
-               "kw_done \"$kw_status\"\n"_s.arg(shq(scriptPath));
+               "done\n"_s.arg(shq(scriptPath));
     // After a stop nothing is left to read: whatever the stopped step left
     // ends with the window. A window whose commands succeeded closes by
     // itself; after a failure it stays open with their output until the user
@@ -488,6 +578,11 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "echo 'Press Return to close this window.'\n"
                "read kw_answer\n"_s.arg(shq(stopReportFile(markerPath)));
     return wrapper;
+}
+
+QString chainPidFile(const QString& markerPath)
+{
+    return markerPath + u".pid"_s;
 }
 
 QString stepFile(const QString& markerPath)
@@ -505,12 +600,12 @@ QString stopMarker(const QString& markerPath)
     return markerPath + u".stop"_s;
 }
 
-TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled)
+TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled)
 {
     if (asRoot)
-        return {withoutSudo(commandText), {}};
-    const QString check = rightsCheck(commandText);
-    return {commandText, check, !check.isEmpty() && !sudoInstalled};
+        return {withoutSudo(chain), {}};
+    const QString check = rightsCheck(chain);
+    return {chain, check, !check.isEmpty() && !sudoInstalled};
 }
 
 QList<qint64> descendantProcesses(qint64 pid)

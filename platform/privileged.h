@@ -1,11 +1,13 @@
 #pragma once
 // Commands that need administrator rights. Both hand-overs are synchronous and
 // return the exit status of the commands; while they wait, the event loop runs
-// on under the busy state (see busywait.h), which names the commands and offers
-// to stop them (HandOver::Stopped). The text may hold several command lines
-// separated by tab characters; they run one after another in order.
-// "~" is expanded to the user's absolute home before the hand-over.
-#include "platform/stoprule.h"
+// on under the busy state (see busywait.h), which names the step that runs and
+// offers to stop them (HandOver::Stopped). The steps of a chain (see chain.h)
+// run in turn as their joins say, and a Stop follows their rules. "~" is
+// expanded to the user's absolute home before the hand-over. One chain runs
+// at a time: while one runs (also one whose wrapper was lost), no other
+// starts.
+#include "platform/chainscript.h"
 
 #include <QRect>
 #include <QString>
@@ -22,6 +24,10 @@ enum class HandOver {
     NoSudo,           // the commands need sudo, and the system has none
     Stopped,          // the user stopped the commands (the busy window's Stop, or
                       // closing the terminal window)
+    Lost,             // the commands began, but were ended from outside before they
+                      // told their status: how far they came is unknown
+    NotStarted,       // the process that was to run the commands ended before them
+    AnotherRuns,      // another chain still runs: none was started
 };
 
 struct HandOverResult {
@@ -39,12 +45,12 @@ struct HandOverResult {
 class Privileged {
 public:
     virtual ~Privileged() = default;
-    // Runs the text with administrator rights after the system's authentication
-    // (pkexec; /bin/sh directly when already root).
-    virtual HandOverResult run(const QString& commandText) = 0;
-    // Runs the text in a terminal window, where the user sees each command and
-    // types the password that sudo asks for.
-    virtual HandOverResult terminal(const QString& commandText) = 0;
+    // Runs the chain with administrator rights after the system's
+    // authentication (pkexec; /bin/sh directly when already root).
+    virtual HandOverResult run(const Platform::Chain& chain) = 0;
+    // Runs the chain in a terminal window, where the user sees each step
+    // before it runs and types the password that sudo asks for.
+    virtual HandOverResult terminal(const Platform::Chain& chain) = 0;
     // Whether the program runs as root, so that the commands need no sudo.
     virtual bool asRoot() const;
     // Whether the system has the sudo that terminal hand-overs use.
@@ -57,38 +63,40 @@ public:
 };
 
 namespace Platform {
-// The text the busy state shows while commands run: intro, then the command
-// lines of commandText one per line.
-QString busyText(const QString& intro, const QString& commandText);
-// The shell text of a hand-over: tab-separated lines one per line, "~"
-// expanded (see scriptLines). The lines run in turn whatever their status; the
-// text's status is the last line's.
-QString privilegedScript(const QString& commandText, const QString& homeFolder);
-// The script a hand-over runs: the chain script (see stoprule.h) of
-// privilegedScript, telling its steps and its stop through the files beside
-// markerPath (stepFile, stopReportFile); showSteps prints each step.
-QString handOverScript(const QString& commandText, const QString& homeFolder,
-                       const QString& markerPath, bool showSteps);
+// The text the busy state shows while a chain runs: intro, then the step
+// that runs (every step before the first has begun).
+QString busyText(const QString& intro, const Chain& chain, const QString& stepFile);
+// The chain as a hand-over runs it: "~" expanded in every step (see
+// withHomeExpanded).
+Chain privilegedChain(const Chain& chain, const QString& homeFolder);
+// The script a hand-over runs: the chain script (see chainscript.h) of
+// privilegedChain, telling its pid, its steps, its stop and its status
+// through the files beside markerPath (chainPidFile, stepFile,
+// stopReportFile, markerPath itself); showSteps prints each step.
+QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
+                       bool showSteps);
 // The script that runs scriptPath (a handOverScript) with administrator
-// rights and writes its status to markerPath, so that a status of the
-// commands is never taken for one of the authentication. The user's stop
-// comes as the file stopMarker(markerPath), which a watcher turns into a
-// hang-up of the script: the program cannot signal what runs as root. After
-// a stop, whatever the stopped step left is ended with the wrapper.
+// rights. The user's stop comes as the file stopMarker(markerPath), which a
+// watcher turns into a hang-up of the script: the program cannot signal what
+// runs as root. After a stop, whatever the stopped step left is ended with
+// the wrapper.
 QString statusWrapper(const QString& scriptPath, const QString& markerPath);
 // The script the terminal runs: it writes its process id to startedPath, runs
-// scriptPath (a handOverScript that shows its steps), writes the status to
-// markerPath (also when the window is closed or interrupted) and, when the
-// commands failed, waits for Return; after a success it ends, and the window
-// closes. A hang-up (the window closed, or the program's Stop), an interrupt
-// or a termination is passed to the script, which stops as its rule says;
-// after a stop the wrapper ends whatever the stopped step left, and itself.
+// scriptPath (a handOverScript that shows its steps) and, when the commands
+// failed, waits for Return; after a success it ends, and the window closes.
+// A hang-up (the window closed, or the program's Stop), an interrupt or a
+// termination is passed to the script, which stops as its rule says; after a
+// stop the wrapper ends whatever the stopped step left, and itself.
 // A rightsCheck (not "") runs first: when it fails, no command runs,
-// refusedMarker(markerPath) is made and the status is 126.
+// refusedMarker(markerPath) is made and the status 126 written to markerPath;
+// a stop before the script began is written there as 129, with an empty stop
+// report.
 QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                         const QString& startedPath, const QString& rightsCheck = {});
-// The files beside markerPath through which the script tells its running
-// step and how far a stopped chain came (see Platform::ChainFiles).
+// The files beside markerPath through which the script tells its process
+// id, its running step and how far a stopped chain came (see
+// Platform::ChainFiles).
+QString chainPidFile(const QString& markerPath);
 QString stepFile(const QString& markerPath);
 QString stopReportFile(const QString& markerPath);
 // The arguments that start a terminal window running the wrapper script.
@@ -104,21 +112,23 @@ QString refusedMarker(const QString& markerPath);
 // user's stop, which the program cannot deliver as a signal to commands that
 // run with administrator rights.
 QString stopMarker(const QString& markerPath);
-// The rights check of a terminal hand-over of commandText: sudo asks for the
-// password once, before any command runs, when a command asks for rights; ""
+// The rights check of a terminal hand-over of chain: sudo asks for the
+// password once, before any command runs, when a step asks for rights; ""
 // when none does.
-QString rightsCheck(const QString& commandText);
+QString rightsCheck(const Chain& chain);
+// The chain without "/usr/bin/sudo " where a command begins (withoutSudo).
+Chain withoutSudo(const Chain& chain);
 
-// What a terminal hand-over of commandText runs: as root the commands need
-// no sudo, which they run without (a system may have none); otherwise sudo
-// checks the rights first, and without sudoProgram on the system no command
-// can run (sudoMissing).
+// What a terminal hand-over of chain runs: as root the commands need no
+// sudo, which they run without (a system may have none); otherwise sudo
+// checks the rights first, and without sudo on the system no command can run
+// (sudoMissing).
 struct TerminalPlan {
-    QString commandText;
+    Chain chain;
     QString rightsCheck;
     bool sudoMissing = false;
 };
-TerminalPlan terminalPlan(const QString& commandText, bool asRoot, bool sudoInstalled);
+TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled);
 
 // The processes below pid (children, their children, ...), found in /proc.
 QList<qint64> descendantProcesses(qint64 pid);

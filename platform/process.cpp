@@ -104,12 +104,11 @@ struct StopWay {
 };
 
 // A program with arguments: ended at once, unless its rule says otherwise.
-StopWay programStopWay(const QString& program, const QStringList& arguments)
+StopWay programStopWay(StopRule rule, const QString& command)
 {
-    const StopRule rule = stopRule(program, arguments);
     if (rule == StopRule::Cut)
         return {};
-    const QString text = stoppingText(rule, shqJoin(QStringList{program} + arguments));
+    const QString text = stoppingText(rule, command);
     return {[text] { return text; }, {}};
 }
 // Waits for the end of a started process.
@@ -139,7 +138,8 @@ FinishWait finishWait(int timeoutMs, const std::function<QString()>& command,
             return process.waitForFinished(bound) ? Ending::Finished : Ending::TimedOut;
         };
     }
-    const QString what = BusyRunsAccess::what(*busy) + u'\n' + command();
+    const QString scope = BusyRunsAccess::what(*busy);
+    const auto what = [scope, command] { return scope + u'\n' + command(); };
     return [bound, what, busy, stopWay](QProcess& process) {
         QElapsedTimer clock;
         clock.start();
@@ -159,7 +159,7 @@ FinishWait finishWait(int timeoutMs, const std::function<QString()>& command,
             if (stopWay.ask)
                 stopWay.ask(process);
             waitUntil(
-                stopping, [&process] { return hasEnded(process); }, &process);
+                stopWay.stopping, [&process] { return hasEnded(process); }, &process);
             return Ending::StoppedAfter;
         }
         return late ? Ending::TimedOut : Ending::Finished;
@@ -230,55 +230,65 @@ ProcessResult run(QProcess& process, const FinishWait& waitForFinished,
     return result;
 }
 
+void setEnvironment(QProcess& process, const QStringList& environment)
+{
+    if (environment.isEmpty())
+        return;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(variables);
+}
+
 } // namespace
 
-ProcessResult runShell(const QString& commandLine, int timeoutMs)
+ProcessResult runShell(const Chain& chain, int timeoutMs, const QStringList& environment)
 {
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
-    const auto command = [&commandLine] { return commandLine; };
+    setEnvironment(process, environment);
+    const QString whole = chain.texts().join(u'\n');
     if (!stoppableJob()) {
-        process.setArguments({u"-c"_s, commandLine});
-        return run(process, finishWait(timeoutMs, command));
+        process.setArguments({u"-c"_s, chain.shellText()});
+        return run(process, finishWait(timeoutMs, [&whole] { return whole; }));
     }
     // The chain script tells its running step and how far a stop let it come.
     const QTemporaryDir files;
-    const ChainFiles chain{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
-    process.setArguments({u"-c"_s, chainScript(commandLine, chain)});
+    const ChainFiles chainFiles{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
+    process.setArguments({u"-c"_s, chainScript(chain, chainFiles)});
+    const auto running = [&chainFiles, &whole] {
+        const std::optional<RunningStep> step = runningStep(chainFiles.step);
+        return step ? step->text : whole;
+    };
     const StopWay stopWay{
-        [&chain] { return stoppingText(chain.step); },
+        [&chainFiles] { return stoppingText(chainFiles.step); },
         [](QProcess& started) { ::kill(static_cast<pid_t>(started.processId()), SIGHUP); }};
-    ProcessResult result = run(process, finishWait(timeoutMs, command, stopWay));
+    ProcessResult result = run(process, finishWait(timeoutMs, running, stopWay));
     if (result.stopped)
-        result.stop = readStopReport(chain.stop).value_or(StopReport{});
+        result.stop = readStopReport(chainFiles.stop).value_or(StopReport{});
     return result;
 }
 
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
                          const QString& workDir, int timeoutMs, ErrorChannel errorChannel,
-                         const QStringList& environment)
+                         const QStringList& environment, StopRule rule)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
-    if (!environment.isEmpty()) {
-        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : environment)
-            variables.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
-        process.setProcessEnvironment(variables);
-    }
+    setEnvironment(process, environment);
     const QString command = shqJoin(QStringList{program} + arguments);
     ProcessResult result =
         run(process,
             finishWait(
-                timeoutMs, [&command] { return command; }, programStopWay(program, arguments)),
+                timeoutMs, [&command] { return command; }, programStopWay(rule, command)),
             errorChannel);
     if (result.stopped) {
         // A program that may not be cut has run to its end: the job stops
         // after it, as a chain script's would.
-        const bool ranToEnd = stopRule(program, arguments) != StopRule::Cut;
+        const bool ranToEnd = rule != StopRule::Cut;
         result.stop = {command, ranToEnd, false};
         if (ranToEnd)
             result.exitCode = kStopStatus;

@@ -4,7 +4,7 @@
 // reads) is killed with its group when it outlives its time-out, which counts
 // as a failure; a job the user started (a BusyRuns scope) has no fixed kill and
 // runs until it ends or the user stops it.
-#include "platform/stoprule.h"
+#include "platform/chainscript.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,9 +34,9 @@ struct ProcessResult {
     QByteArray errors;     // standard error, when it was asked for apart
     // Stopped by the user (exitCode is then non-zero, unless the commands
     // had put files into their place: then they all ran, and it is theirs).
-    // A command that may not be cut (see stoprule.h) ran to its end first.
+    // A step that may not be cut (see chain.h) ran to its end first.
     bool stopped = false;
-    StopReport stop = {}; // after a stop of a shell text: how far it came
+    StopReport stop = {}; // after a stop: how far the run came
 };
 
 // Whether standard error joins standard output or is kept apart in errors.
@@ -45,16 +45,20 @@ enum class ErrorChannel { Merged, Apart };
 // A program that cannot be started gives exit code 127 and the reason as its
 // output; one killed by a signal (a time-out, a stop) gives 128 + the signal.
 
-// Runs a command line with /bin/sh -c; within a BusyRuns scope, as a chain
-// script (see stoprule.h), so that a Stop takes effect as its steps' rule says.
-ProcessResult runShell(const QString& commandLine, int timeoutMs = kByRunKind);
+// Runs the steps of chain with /bin/sh (its shellText()); within a BusyRuns
+// scope, as a chain script (see chainscript.h), so that a Stop takes effect
+// as its steps' rules say, and the busy state names the step that runs.
+// environment holds "NAME=value" entries that replace or join the shell's own.
+ProcessResult runShell(const Chain& chain, int timeoutMs = kByRunKind,
+                       const QStringList& environment = {});
 
 // Runs a program with an argument list (no shell), in workDir when given;
-// environment holds "NAME=value" entries that replace or join the program's own.
+// environment holds "NAME=value" entries that replace or join the program's
+// own. rule is what a Stop does to it (see chain.h).
 ProcessResult runProgram(const QString& program, const QStringList& arguments,
                          const QString& workDir = {}, int timeoutMs = kByRunKind,
                          ErrorChannel errorChannel = ErrorChannel::Merged,
-                         const QStringList& environment = {});
+                         const QStringList& environment = {}, StopRule rule = StopRule::Cut);
 
 // What a program wrote to standard output, counted and not kept.
 struct OutputCount {
@@ -76,7 +80,7 @@ OutputCount countOutput(const QString& program, const QStringList& arguments, qi
 // busy state naming what and the command (see busywait.h), which offers to
 // stop them: a stopped run reports stopped, to be handled as the user's
 // cancellation (the clean-up of a failure). What may be cut is ended at once
-// with its process group; a command that may not (see stoprule.h) runs to its
+// with its process group; a step that may not (see chain.h) runs to its
 // end first, while the busy state says so. So the windows keep painting and take no input
 // meanwhile. Without an application object (no window) the runs simply wait. Scopes nest; the
 // innermost names the step.

@@ -79,38 +79,53 @@ SystemState systemState(const QString& mapName)
             {}};
 }
 
-// Runs the steps in order, each only once the one before it succeeded:
-// files removed while their map is still enabled would leave a map naming
-// fonts that are gone. Neighbouring privileged lines go over in one
-// hand-over, chained with "&&" so that its status is the failing line's.
-// Returns "" when every step ran, else which step failed and how; the steps
-// after it are not run.
-QString runSteps(const QList<Step>& steps)
+// Runs one run of neighbouring steps of the same rights as one chain; ""
+// when it ended with 0, else how it failed.
+QString runChain(const Platform::Chain& chain, bool privileged)
 {
-    QStringList privileged;
-    const auto handOver = [&privileged]() -> QString {
-        if (privileged.isEmpty())
-            return {};
-        const QString text = privileged.join(u" && "_s);
-        privileged.clear();
-        const int status = Module1::runSudo(text);
-        if (status == 0)
+    if (chain.isEmpty())
+        return {};
+    if (privileged) {
+        // A hand-over that did not run, or was lost, has told the user why.
+        const HandOverResult run = Module1::sudoHandOver(chain);
+        const bool ranToEnd = run.outcome == HandOver::Ran ||
+                              (run.outcome == HandOver::Stopped && run.stop.committed);
+        if (!ranToEnd)
+            return Module1::handOverFailure(run.outcome);
+        if (run.status == 0)
             return {};
         return u"the commands run with administrator rights ended with status "_s +
-               QString::number(status) + u":\n"_s + text;
-    };
-    for (const Step& step : steps) {
-        if (step.privileged) {
-            privileged << step.command;
-            continue;
-        }
-        if (const QString failure = handOver(); !failure.isEmpty())
-            return failure;
-        // The run shows its own failure report.
-        if (const Module1::Shell run = Module1::shellRun(step.command, true); !run.ok())
-            return step.command + u" ended with status "_s + QString::number(run.errorCode);
+               QString::number(run.status);
     }
-    return handOver();
+    // The run shows its own failure report.
+    const Module1::Shell run = Module1::shellRun(chain, true);
+    return run.ok() ? QString()
+                    : u"the commands ended with status "_s + QString::number(run.errorCode);
+}
+
+// Runs the steps in order, each only once the one before it succeeded:
+// files removed while their map is still enabled would leave a map naming
+// fonts that are gone. Neighbouring steps of the same rights go over as one
+// chain (one hand-over for the privileged ones). Once begun, the removal runs
+// to its end whatever the user's Stop: stopped halfway, it would leave the
+// family half there, an ls-R listing files that are gone or a map naming
+// fonts that are gone. Returns "" when every step ran, else how the run that
+// failed ended; the steps after it are not run.
+QString runSteps(const QList<Step>& steps)
+{
+    Platform::Chain chain;
+    bool privileged = false;
+    for (const Step& step : steps) {
+        if (!chain.isEmpty() && step.privileged != privileged) {
+            if (const QString failure = runChain(chain, privileged); !failure.isEmpty())
+                return failure;
+            chain = {};
+        }
+        privileged = step.privileged;
+        chain << Platform::Step{step.command, Platform::StopRule::Commits,
+                                Platform::StepJoin::OnlyAfterOk};
+    }
+    return runChain(chain, privileged);
 }
 
 // Whether kpsewhich finds a map file of that name that the removal leaves:
@@ -132,6 +147,8 @@ bool mapFoundElsewhere(const QString& mapName, const QStringList& removed)
     }
     return false;
 }
+
+const QString kStoppedBefore = u"Stopped: nothing was removed."_s;
 
 bool present(const QString& path)
 {
@@ -203,7 +220,8 @@ QString removeFamily(const Request& request)
     if (!request.mapName.isEmpty()) {
         before = systemState(request.mapName);
         if (!before.failure.isEmpty()) {
-            Ui::message(before.failure + u" Nothing was removed."_s);
+            Ui::message(busy.stopped() ? kStoppedBefore
+                                       : before.failure + u" Nothing was removed."_s);
             return {};
         }
     }
@@ -211,8 +229,10 @@ QString removeFamily(const Request& request)
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
         if (!error.isEmpty()) {
-            Ui::message(u"The family could not be saved in "_s + request.saveFolder + u": "_s +
-                        error + u". Nothing was removed."_s);
+            Ui::message(busy.stopped()
+                            ? kStoppedBefore
+                            : u"The family could not be saved in "_s + request.saveFolder +
+                                  u": "_s + error + u". Nothing was removed."_s);
             return {};
         }
     }
@@ -263,6 +283,12 @@ QString removeFamily(const Request& request)
         input.refreshUserMaps = !request.system && input.regenerate && !input.disableForUser &&
                                 !Module1::personalMasterMaps().isEmpty();
     }
+    // A Stop before the removal began (during the save copy or the reading
+    // of the maps) removed nothing.
+    if (busy.stopped()) {
+        Ui::message(kStoppedBefore);
+        return {};
+    }
     const QString failure = runSteps(removalSteps(input));
 
     QStringList left;
@@ -270,11 +296,14 @@ QString removeFamily(const Request& request)
         if (!path.isEmpty() && present(path))
             left << path;
     }
+    // A Stop once the removal had begun let it run to its end.
+    const QString stopped =
+        busy.stopped() ? u"Stopped once the removal had begun; it ran to its end. "_s : QString();
     if (left.isEmpty() && failure.isEmpty())
-        return u"Uninstallation complete"_s;
+        return stopped + u"Uninstallation complete"_s;
     if (failure.isEmpty())
-        return u"Uninstallation incomplete. Still present:\n"_s + left.join(u'\n');
-    QString closing = u"Uninstallation incomplete: "_s + failure;
+        return stopped + u"Uninstallation incomplete. Still present:\n"_s + left.join(u'\n');
+    QString closing = stopped + u"Uninstallation incomplete: "_s + failure;
     if (!left.isEmpty())
         closing += u"\nStill present:\n"_s + left.join(u'\n');
     return closing;

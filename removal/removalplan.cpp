@@ -142,7 +142,7 @@ QString prepareSaveFolder(QString* chosen)
             return {};
         }
         // A link named TDS goes itself; what it points to stays.
-        if (!Module1::shellRun(u"/bin/rm -Rf -- "_s + shq(tds), true).ok()) {
+        if (!Module1::shellRun(Platform::Chain::cut(u"/bin/rm -Rf -- "_s + shq(tds)), true).ok()) {
             Ui::message(u"Bailing out. Error trying erase "_s + tds);
             return {};
         }

@@ -83,7 +83,7 @@ void TdsCheck::deleteLsr(const QString& name)
         return;
     if (Ui::riskyQuestion(u"OK to delete a  misplaced ls-R file in "_s + Module1::tmpfolder +
                           u"?\nA password will be required."_s))
-        Module1::doSudo(deleteLsrCommand(Module1::tmpfolder, name));
+        Module1::doSudo(Platform::Chain::cut(deleteLsrCommand(Module1::tmpfolder, name)));
 }
 
 bool TdsCheck::checkFolderNames(const QStringList& names)

@@ -78,7 +78,7 @@ bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& s
     // archive, is offered for deletion after it.
     m_hooks.status(u"Sending copy commands to shell"_s);
     return install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(1),
-                              install.unpackLines(m_work + u'/' + stem + u".zip"_s));
+                              install.unpackSteps(m_work + u'/' + stem + u".zip"_s));
 }
 
 bool TdsInstall::chooseTarget()

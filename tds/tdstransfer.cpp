@@ -20,22 +20,25 @@ bool isPlainStem(const QString& stem)
     return plain.match(stem).hasMatch();
 }
 
-QString packCommand(const QString& folder, const QString& stem)
+Platform::Step packCommand(const QString& folder, const QString& stem)
 {
     // The archive lives only until it is unpacked: stored, not compressed.
     const QString archive = shq(stem + u".zip"_s);
-    return u"cd "_s + shq(folder) + u" && /bin/rm -f "_s + archive +
-           u" && /usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s;
+    return {u"cd "_s + shq(folder) + u" && /bin/rm -f "_s + archive +
+            u" && /usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s};
 }
 
-QString unpackCommand(const QString& target, const QString& archive, bool privileged)
+Platform::Chain unpackCommand(const QString& target, const QString& archive, bool privileged)
 {
     // unzip would write over each file where it stands: it unpacks into the
     // incoming folder, from which each file replaces its old one at once.
-    return u"cd "_s + shq(target) + u" && "_s + makeIncomingCommand(target, privileged) +
-           u" && "_s + sudoPrefix(privileged) + u"/usr/bin/unzip -qq "_s + shq(archive) +
-           u" -d "_s + shq(incomingFolder(target)) + u" && "_s +
-           moveIncomingCommand(target, privileged);
+    Platform::Step make = makeIncomingCommand(target, privileged);
+    make.text = u"cd "_s + shq(target) + u" && "_s + make.text;
+    return {make,
+            {sudoPrefix(privileged) + u"/usr/bin/unzip -qq "_s + shq(archive) + u" -d "_s +
+                 shq(incomingFolder(target)),
+             Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+            moveIncomingCommand(target, privileged)};
 }
 
 int packTree(const QString& folder, const QString& stem)
@@ -46,7 +49,7 @@ int packTree(const QString& folder, const QString& stem)
     if (!isPlainStem(stem) || !normaliseModes(folder))
         return 1;
     // A stop is the caller's to tell, as one that installed nothing.
-    const QString command = packCommand(folder, stem);
+    const Platform::Chain command{packCommand(folder, stem)};
     const Module1::Shell run = Module1::shellRun(command, false);
     if (!run.ok() && !run.stopped)
         Module1::showFailure(command, run);

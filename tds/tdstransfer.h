@@ -3,6 +3,8 @@
 // packed, from inside the folder that holds its top level, into an archive
 // there, and unpacked in the target tree, with administrator rights for a
 // system tree. The installers that stage a tree in a work folder share it.
+#include "platform/chain.h"
+
 #include <QString>
 
 namespace Tds {
@@ -15,13 +17,15 @@ bool isPlainStem(const QString& stem);
 // Packs every item at the top level of folder (names beginning with "." left
 // out; links stored as links, never followed) into folder/stem.zip, stored
 // without compression, after removing an archive of that name.
-QString packCommand(const QString& folder, const QString& stem);
+Platform::Step packCommand(const QString& folder, const QString& stem);
 // Unpacks the archive (an absolute path to a ".zip" file) into
 // incomingFolder(target) and moves what it holds into target by
 // moveIncomingCommand, over what is there; every entry takes the mode the
 // archive holds for it (packTree's), whatever the umask. With privileged, it
-// runs through sudo. Nothing runs when target cannot be entered.
-QString unpackCommand(const QString& target, const QString& archive, bool privileged);
+// runs through sudo. Nothing runs when target cannot be entered. A Stop before
+// the move into target takes back the incoming folder; once the move began,
+// it runs to its end, and so does what follows it.
+Platform::Chain unpackCommand(const QString& target, const QString& archive, bool privileged);
 
 // Packs folder into folder/stem.zip through the shared runner, showing a
 // failure (not a stop) as the runner does, after giving the staged entries their modes

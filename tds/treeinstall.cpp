@@ -148,7 +148,7 @@ bool TreeInstall::copy(const QString& folder) const
     Q_ASSERT(!m_target.privileged);
     if (!targetMade())
         return false;
-    const QString command = copyToTargetCommand(folder, m_target.path, false);
+    const Platform::Chain command = copyToTargetCommand(folder, m_target.path, false);
     const Module1::Shell run = Module1::shellRun(command, false);
     // Stopped once the move had begun, the copy ran to its end.
     if (busy.stopped())
@@ -158,18 +158,19 @@ bool TreeInstall::copy(const QString& folder) const
     return run.ok();
 }
 
-QStringList TreeInstall::unpackLines(const QString& archive) const
+Platform::Chain TreeInstall::unpackSteps(const QString& archive) const
 {
     if (refused(QFileInfo(archive).path()))
         return {};
-    return {unpackCommand(m_target.path, archive, true), mktexlsrCommand(m_target.path)};
+    return unpackCommand(m_target.path, archive, true).andThen({mktexlsrCommand(m_target.path)});
 }
 
-QStringList TreeInstall::copyLines(const QString& folder) const
+Platform::Chain TreeInstall::copySteps(const QString& folder) const
 {
     if (refused(folder) || !modesSet(folder))
         return {};
-    return {copyToTargetCommand(folder, m_target.path, true), mktexlsrCommand(m_target.path)};
+    return copyToTargetCommand(folder, m_target.path, true)
+        .andThen({mktexlsrCommand(m_target.path)});
 }
 
 bool TreeInstall::refused(const QString& folder) const
@@ -210,7 +211,7 @@ bool TreeInstall::modesSet(const QString& folder) const
 }
 
 bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds,
-                             int method, const QStringList& first) const
+                             int method, const Platform::Chain& first) const
 {
     // Whether any map is enabled; a tree without one has nothing to hide.
     const bool enables =

@@ -105,15 +105,15 @@ public:
     // (normaliseModes). A stop is told and ends as unpack's does.
     bool copy(const QString& folder) const;
 
-    // The privileged lines that unpack archive (an absolute path, packed from
+    // The privileged steps that unpack archive (an absolute path, packed from
     // the staged tree in the folder that holds it) in the target, or copy the
     // items at the top of folder into it, and then rebuild its ls-R: for one
     // hand-over with what follows them (see enableMaps and
     // Module1::runPrivilegedChain). They are empty when refusedInstall
-    // refuses the staged tree, which they say. copyLines gives the staged
+    // refuses the staged tree, which they say. copySteps gives the staged
     // entries their modes first (normaliseModes).
-    QStringList unpackLines(const QString& archive) const;
-    QStringList copyLines(const QString& folder) const;
+    Platform::Chain unpackSteps(const QString& archive) const;
+    Platform::Chain copySteps(const QString& folder) const;
 
     // After an installation into the system tree: when TeX reads personal
     // master maps, which hide the system's, tells the user so and what to
@@ -121,13 +121,13 @@ public:
     void noteHiddenSystemMaps() const;
 
     // Enables maps of the given kinds by method through the status and
-    // refresh hooks, after the privileged lines of first (see
+    // refresh hooks, after the privileged steps of first (see
     // Module1::enableMaps, which tells a stop of them naming installs());
     // then, for the system tree and a system method, noteHiddenSystemMaps
     // when a map was enabled.
     // False when those lines failed.
     bool enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method,
-                    const QStringList& first = {}) const;
+                    const Platform::Chain& first = {}) const;
 
 private:
     // Whether the tree staged in folder may not go into the target

@@ -230,7 +230,8 @@ bool TreeMove::copyToTarget()
     // source tree.
     if (!Tds::normaliseModes(m_work))
         return false;
-    const QString command = Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
+    const Platform::Chain command =
+        Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
     if (m_options.systemMove)
         return Module1::runSudo(command) == 0;
     return Module1::shellRun(command, true).ok();
@@ -282,10 +283,10 @@ void TreeMove::enableMaps() const
         BPrefs::intValue(PrefKey::method.name), maps, Platform::texbin(), &refused);
     for (const QString& name : refused)
         Ui::message(Module1::refusedMapMessage(name));
-    Module1::runUpdmapCommands(commands.join(u'\t'));
+    Module1::runUpdmapCommands(Module1::updmapChain(commands));
 }
 
-bool TreeMove::runStep(const QString& command)
+bool TreeMove::runStep(const Platform::Step& step)
 {
-    return Platform::runShell(command).exitCode == 0;
+    return Platform::runShell({step}).exitCode == 0;
 }

@@ -7,6 +7,8 @@
 // "fonts" is emptied (its "pk" and, in the personal move, updmap's output
 // kept) only after its material has reached the target. updmap's output waits
 // in a private folder of its own; in the system move it stays there.
+#include "platform/chain.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -71,7 +73,7 @@ private:
     void enableMaps() const;
     // Runs a command of the move: no PATH prefix, no failure report. True for
     // exit status 0.
-    static bool runStep(const QString& command);
+    static bool runStep(const Platform::Step& step);
 
     Options m_options;
     QString m_target;

@@ -4,7 +4,6 @@
 #include "maps/updmapswitch.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
-#include "platform/stoprule.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,40 +20,48 @@ QString inFolder(const QString& folder, const QString& commands)
     return u"cd "_s + shq(folder) + u" && "_s + commands;
 }
 
+// A step that changes what TeX reads in a tree: it runs to its end.
+Platform::Step inTree(const QString& tree, const QString& commands)
+{
+    return {inFolder(tree, commands), Platform::StopRule::RunsToEnd};
+}
+
 } // namespace
 
-QString movePkOutCommand(const QString& tree)
+Platform::Step movePkOutCommand(const QString& tree)
 {
-    return inFolder(tree, u"/bin/mv fonts/pk ."_s);
+    return inTree(tree, u"/bin/mv fonts/pk ."_s);
 }
 
-QString putPkBackCommand(const QString& tree)
+Platform::Step putPkBackCommand(const QString& tree)
 {
-    return inFolder(tree, u"/bin/mv pk fonts"_s);
+    return inTree(tree, u"/bin/mv pk fonts"_s);
 }
 
-QString saveUpdmapCommand(const QString& tree, const QString& archive, const QStringList& folders)
+Platform::Step saveUpdmapCommand(const QString& tree, const QString& archive,
+                                 const QStringList& folders)
 {
     const QString names = shqJoin(folders);
-    return inFolder(tree, u"/usr/bin/zip -y -r -q "_s + shq(archive) + u" -- "_s + names +
-                              u" && /bin/rm -rf -- "_s + names);
+    return inTree(tree, u"/usr/bin/zip -y -r -q "_s + shq(archive) + u" -- "_s + names +
+                            u" && /bin/rm -rf -- "_s + names);
 }
 
-QString restoreUpdmapCommand(const QString& tree, const QString& archive)
+Platform::Step restoreUpdmapCommand(const QString& tree, const QString& archive)
 {
-    return inFolder(tree, u"/usr/bin/unzip -o -q "_s + shq(archive) + u" && /bin/rm -f "_s +
-                              shq(archive));
+    return inTree(tree,
+                  u"/usr/bin/unzip -o -q "_s + shq(archive) + u" && /bin/rm -f "_s + shq(archive));
 }
 
-QString copyFontsCommand(const QString& tree, const QString& work)
+Platform::Step copyFontsCommand(const QString& tree, const QString& work)
 {
-    return inFolder(tree, u"/bin/cp -r fonts "_s + shq(work));
+    // Only the work folder changes: a Stop may cut it.
+    return {inFolder(tree, u"/bin/cp -r fonts "_s + shq(work))};
 }
 
-QString emptyFontsCommand(const QString& tree, bool withPk)
+Platform::Step emptyFontsCommand(const QString& tree, bool withPk)
 {
-    return inFolder(tree, u"/bin/rm -rf fonts && /bin/mkdir fonts"_s +
-                              (withPk ? u" && /bin/mv pk fonts"_s : QString()));
+    return inTree(tree, u"/bin/rm -rf fonts && /bin/mkdir fonts"_s +
+                            (withPk ? u" && /bin/mv pk fonts"_s : QString()));
 }
 
 QString incomingFolder(const QString& target)
@@ -67,17 +74,18 @@ QString sudoPrefix(bool privileged)
     return privileged ? u"/usr/bin/sudo "_s : QString();
 }
 
-QString makeIncomingCommand(const QString& target, bool privileged)
+Platform::Step makeIncomingCommand(const QString& target, bool privileged)
 {
     const QString sudo = sudoPrefix(privileged);
-    const QString incoming = shq(incomingFolder(target));
+    const QString removal = sudo + u"/bin/rm -rf -- "_s + shq(incomingFolder(target));
     // Readable and enterable by all, whatever the umask: the shell of a
     // terminal hand-over enters it without administrator rights.
-    return sudo + u"/bin/rm -rf -- "_s + incoming + u" && "_s + sudo + u"/bin/mkdir -m "_s +
-           kFolderMode + u" -- "_s + incoming;
+    return {removal + u" && "_s + sudo + u"/bin/mkdir -m "_s + kFolderMode + u" -- "_s +
+                shq(incomingFolder(target)),
+            Platform::StopRule::Cut, Platform::StepJoin::Always, removal};
 }
 
-QString moveIncomingCommand(const QString& target, bool privileged)
+Platform::Step moveIncomingCommand(const QString& target, bool privileged)
 {
     const QString sudo = sudoPrefix(privileged);
     const QString incoming = shq(incomingFolder(target));
@@ -87,27 +95,30 @@ QString moveIncomingCommand(const QString& target, bool privileged)
     // the walk, and the status of false, handed the item, makes find's.
     // A folder made in the target gets its mode from no umask.
     const QString inPlace = shq(target) + u"/{}"_s;
-    return inFolder(incomingFolder(target),
-                    sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -m "_s +
-                        kFolderMode + u" -- "_s + inPlace + u" \\; -o -exec mv -fT -- {} "_s +
-                        inPlace + u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) +
-                        u" && "_s + sudo + u"/bin/rm -rf -- "_s + incoming);
+    return {inFolder(incomingFolder(target),
+                     sudo + u"/usr/bin/find . -mindepth 1 \\( -type d -exec mkdir -p -m "_s +
+                         kFolderMode + u" -- "_s + inPlace + u" \\; -o -exec mv -fT -- {} "_s +
+                         inPlace + u" \\; \\) -o -exec false {} + -quit && cd "_s + shq(target) +
+                         u" && "_s + sudo + u"/bin/rm -rf -- "_s + incoming),
+            Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk};
 }
 
-QString copyToTargetCommand(const QString& work, const QString& target, bool privileged)
+Platform::Chain copyToTargetCommand(const QString& work, const QString& target, bool privileged)
 {
     // Links are copied as links, and every entry keeps the mode it was given
     // in the work folder, whatever the umask; then each item replaces the
     // one in its place.
-    return inFolder(work, makeIncomingCommand(target, privileged) + u" && "_s +
-                              sudoPrefix(privileged) + u"/bin/cp -RP --preserve=mode -t "_s +
-                              shq(incomingFolder(target)) + u" -- * && "_s +
-                              moveIncomingCommand(target, privileged));
+    return {makeIncomingCommand(target, privileged),
+            {inFolder(work, sudoPrefix(privileged) + u"/bin/cp -RP --preserve=mode -t "_s +
+                                shq(incomingFolder(target)) + u" -- *"_s),
+             Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+            moveIncomingCommand(target, privileged)};
 }
 
-QString mktexlsrCommand(const QString& tree)
+Platform::Step mktexlsrCommand(const QString& tree)
 {
-    return u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree);
+    return {u"/usr/bin/sudo "_s + shq(Platform::texProgram(u"mktexlsr"_s)) + u' ' + shq(tree),
+            Platform::StopRule::RunsToEnd};
 }
 
 QStringList enableMovedMapsCommands(int method, const QStringList& maps, const QString& texbin,

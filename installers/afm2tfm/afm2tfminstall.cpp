@@ -55,7 +55,7 @@ bool Afm2tfmInstall::run()
     // The copy, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty()) {
-        const QStringList copy = install.copyLines(tds);
+        const Platform::Chain copy = install.copySteps(tds);
         return !copy.isEmpty() &&
                install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method, copy);
     }

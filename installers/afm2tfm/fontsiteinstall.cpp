@@ -111,7 +111,7 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty())
         return install.enableMaps(maps, Module1::kPostScriptWithMap, method,
-                                  install.unpackLines(archive))
+                                  install.unpackSteps(archive))
                    ? Outcome::Installed
                    : Outcome::Stopped;
     if (!unpack(install, archive))

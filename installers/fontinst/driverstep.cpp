@@ -50,8 +50,9 @@ DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& pr
 
 QString DriverStep::runTex(const QString& workFolder, const QString& driverFile)
 {
-    const QString command = FontinstDrivers::texRunCommand(workFolder, driverFile);
-    const HandOverResult result = Privileged::instance().terminal(command);
+    // The TeX run writes only into the work folder: a Stop may cut it.
+    const HandOverResult result = Privileged::instance().terminal(
+        Platform::Chain::cut(FontinstDrivers::texRunCommand(workFolder, driverFile)));
     if (const QString report = Module1::handOverReport(result); !report.isEmpty()) {
         Ui::message(report);
         if (result.outcome != HandOver::Stopped)

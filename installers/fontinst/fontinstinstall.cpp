@@ -70,15 +70,15 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
         return false;
     // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
     // the user is asked once.
-    QStringList lines = install.unpackLines(m_tds + u"/TDS.zip"_s);
+    Platform::Chain steps = install.unpackSteps(m_tds + u"/TDS.zip"_s);
     if (enabling) {
         Module1::logs = enabling->log;
         Module1::addtolog();
-        lines += enabling->commands;
+        steps.andThen(Module1::updmapChain(enabling->commands, Platform::StepJoin::OnlyAfterOk));
     }
     m_hooks.status(u"Sending copy commands to shell"_s);
     HandOverResult result;
-    if (!Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference, install.installs(),
+    if (!Module1::runPrivilegedChain(steps, Module1::HandOverWay::ByPreference, install.installs(),
                                      &result)) {
         m_hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
                            ? u"Stopped: nothing was installed."_s

@@ -136,15 +136,17 @@ bool otfinstWindow::removeLeftovers()
     }
     if (leftovers.privileged.isEmpty())
         return true;
-    Module1::doSudo(Otfinst::privilegedRemoveCommand(leftovers.privileged));
+    // The removal and the ls-R of the trees it changed go over at once; once
+    // the removal has begun, the ls-R follows it whatever a Stop says.
+    Platform::Chain removal{
+        {Otfinst::privilegedRemoveCommand(leftovers.privileged), Platform::StopRule::Commits}};
+    for (const QString& tree : leftovers.privilegedTrees)
+        removal.andThen({Tds::mktexlsrCommand(tree)});
+    Module1::doSudo(removal);
     if (Module1::sudoStatus != 0) {
         Ui::message(u"Error removing pfb files. Bailing out."_s);
         return false;
     }
-    QStringList updates;
-    for (const QString& tree : leftovers.privilegedTrees)
-        updates << Tds::mktexlsrCommand(tree);
-    Module1::doSudo(updates.join(u'\t'));
     return true;
 }
 

@@ -161,8 +161,9 @@ bool otfinstWindow::runScripts()
     };
     // Each script has finished when its hand-over returns.
     for (int k = 0; k <= encbnd; ++k) {
-        const QString command = Otfinst::scriptCommand(srcfolder, k, fontfolder);
-        const HandOverResult run = Privileged::instance().terminal(command);
+        // A stopped script's files are taken back (see above): it may be cut.
+        const HandOverResult run = Privileged::instance().terminal(
+            Platform::Chain::cut(Otfinst::scriptCommand(srcfolder, k, fontfolder)));
         if (run.outcome == HandOver::Stopped) {
             StaticText9->setText(kRunStopped);
             return fail(Module1::handOverReport(run));

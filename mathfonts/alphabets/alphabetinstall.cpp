@@ -58,7 +58,7 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
     // and a failed copy stops mktexlsr.
     const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                    u"the math alphabet"_s);
-    const QStringList lines = install.copyLines(tds);
+    const Platform::Chain lines = install.copySteps(tds);
     return !lines.isEmpty() && Module1::runPrivilegedChain(
                                    lines, Module1::HandOverWay::ByPreference, install.installs());
 }

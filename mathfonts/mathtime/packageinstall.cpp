@@ -120,7 +120,7 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         // Their failure has been told.
         const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                        u"the math font package"_s);
-        const QStringList lines = install.copyLines(tds);
+        const Platform::Chain lines = install.copySteps(tds);
         if (lines.isEmpty() || !Module1::runPrivilegedChain(
                                    lines, Module1::HandOverWay::ByPreference, install.installs()))
             return failure({});

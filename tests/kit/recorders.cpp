@@ -92,9 +92,10 @@ private:
 // sandbox's root folder, once it was checked to stay inside the sandbox (see
 // sandboxcommands.cpp). A refused script fails the test and runs not at all.
 static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
-                               const QString& commandText)
+                               const Platform::Chain& chain)
 {
-    recorder.calls.append({terminal, commandText});
+    const QString commandText = chain.texts().join(u'\t');
+    recorder.calls.append({terminal, commandText, chain});
     if (recorder.outcome == HandOver::Dismissed)
         return {126, recorder.outcome};
     if (recorder.outcome != HandOver::Ran)
@@ -107,7 +108,8 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
                       << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
-    const QString script = Platform::privilegedScript(commandText, Platform::homeFolder());
+    const Platform::Chain expanded = Platform::privilegedChain(chain, Platform::homeFolder());
+    const QString script = expanded.shellText();
     const QString root = sandbox->root();
     std::optional<SandboxFileDatabases> databases;
     if (runsBareMktexlsr(script, root))
@@ -123,7 +125,8 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
     // the system implementation's does.
     const Platform::BusyRuns busy(terminal ? "Waiting for the commands in the terminal window:"
                                            : "Running with administrator rights:");
-    const Platform::ProcessResult run = Platform::runShell("cd " + shq(root) + "\n" + script);
+    const Platform::ProcessResult run = Platform::runShell(expanded.mapped(
+        [&root](const QString& text) { return "cd " + shq(root) + " || exit\n" + text; }));
     // The links it made, as the next command would meet them.
     if (const QString after = outsideSandbox(script, root, lsRTrees); !after.isEmpty())
         ADD_FAILURE() << "privileged commands left the sandbox open (" << after.toStdString()
@@ -133,14 +136,14 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
     return {run.exitCode, HandOver::Ran};
 }
 
-HandOverResult RecordingPrivileged::run(const QString& commandText)
+HandOverResult RecordingPrivileged::run(const Platform::Chain& chain)
 {
-    return handOver(*this, false, commandText);
+    return handOver(*this, false, chain);
 }
 
-HandOverResult RecordingPrivileged::terminal(const QString& commandText)
+HandOverResult RecordingPrivileged::terminal(const Platform::Chain& chain)
 {
-    return handOver(*this, true, commandText);
+    return handOver(*this, true, chain);
 }
 
 RecordingDesktop::RecordingDesktop()

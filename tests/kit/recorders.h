@@ -17,8 +17,9 @@ public:
     ~RecordingPrivileged() override; // restores the system implementation
 
     struct Call {
-        bool terminal; // true: terminal(); false: run()
-        QString text;  // the text as handed over
+        bool terminal;         // true: terminal(); false: run()
+        QString text;          // the steps' texts as handed over, joined by tabs
+        Platform::Chain chain; // the steps as handed over
     };
     QList<Call> calls;
     bool runCommands;
@@ -28,8 +29,8 @@ public:
     bool root = false;
     bool sudo = true;
 
-    HandOverResult run(const QString& commandText) override;
-    HandOverResult terminal(const QString& commandText) override;
+    HandOverResult run(const Platform::Chain& chain) override;
+    HandOverResult terminal(const Platform::Chain& chain) override;
     bool asRoot() const override { return root; }
     bool sudoInstalled() const override { return sudo; }
 };

@@ -1,0 +1,185 @@
+#include "platform/chainscript.h"
+
+#include "platform/shq.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace Platform {
+
+namespace {
+
+QString ruleWord(StopRule rule)
+{
+    switch (rule) {
+    case StopRule::Cut:
+        return u"cut"_s;
+    case StopRule::RunsToEnd:
+        return u"whole"_s;
+    case StopRule::Commits:
+        return u"commit"_s;
+    }
+    return {};
+}
+
+StopRule ruleOfWord(const QString& word)
+{
+    if (word == u"whole"_s)
+        return StopRule::RunsToEnd;
+    if (word == u"commit"_s)
+        return StopRule::Commits;
+    return StopRule::Cut;
+}
+
+// A command that writes what to path, or ":" when there is no path.
+QString note(const QString& path, const QString& what)
+{
+    return path.isEmpty() ? u":"_s : what + u" > "_s + shq(path);
+}
+
+// The command that writes the chain's status whole: into a file beside it
+// first, then renamed over it.
+QString statusNote(const QString& path)
+{
+    if (path.isEmpty())
+        return u":"_s;
+    const QString part = shq(path + u".part"_s);
+    return u"echo \"$kw_status\" > "_s + part + u" && /bin/mv -f "_s + part + u' ' + shq(path);
+}
+
+} // namespace
+
+QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
+{
+    // kw_rule is the rule the running step follows: once a Commits step has
+    // begun every later one runs to its end as well. Each step runs in a
+    // subshell of its own, with $? as the step before left it. A Cut step
+    // runs in the background, so that a signal reaches the waiting script
+    // at once; a stopped one is not waited for: what it left is ended with
+    // the process group once the chain has ended. A step of the other rules
+    // runs with the signals ignored, which its programs inherit.
+    QString script =
+        u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
+        "kw_stop_rule= kw_stop_text= kw_takeback=\n"
+        "%1\n"
+        "exec 3<&0\n"
+        "kw_cut() {\n"
+        "    trap '' HUP\n"
+        "    kill -HUP 0 2>/dev/null\n"
+        "    trap 'kw_ask 129' HUP\n"
+        "}\n"
+        "kw_ask() {\n"
+        "    [ -n \"$kw_stop\" ] && return\n"
+        "    kw_stop=$1 kw_stop_rule=$kw_rule kw_stop_text=$kw_text\n"
+        "    [ \"$kw_rule\" = cut ] && [ -n \"$kw_pid\" ] && kw_cut\n"
+        "}\n"
+        "kw_return() { return \"$1\"; }\n"
+        "trap 'kw_ask 129' HUP\n"
+        "trap 'kw_ask 130' INT\n"
+        "trap 'kw_ask 143' TERM\n"
+        "kw_step() {\n"
+        "    [ \"$1\" = and ] && [ \"$kw_status\" -ne 0 ] && return\n"
+        "    [ -n \"$kw_stop\" ] && [ -z \"$kw_committed\" ] && return\n"
+        "    kw_rule=$2 kw_text=$3\n"
+        "    [ \"$kw_rule\" = commit ] && kw_committed=1\n"
+        "    [ -n \"$kw_committed\" ] && kw_rule=commit\n"
+        "    %2\n"
+        "    %3\n"
+        "    if [ \"$kw_rule\" = cut ]; then\n"
+        "        { kw_return \"$kw_status\"; eval \"$kw_text\"; } <&3 &\n"
+        "        kw_pid=$!\n"
+        "        [ -n \"$kw_stop\" ] && kw_cut\n"
+        "        while [ -z \"$kw_stop\" ]; do\n"
+        "            wait \"$kw_pid\"; kw_status=$?\n"
+        "            kill -0 \"$kw_pid\" 2>/dev/null || break\n"
+        "        done\n"
+        "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
+        "        kw_pid=\n"
+        "    else\n"
+        "        ( trap '' HUP INT TERM; kw_return \"$kw_status\"; eval \"$kw_text\" ) <&3\n"
+        "        kw_status=$?\n"
+        "    fi\n"
+        "    [ -n \"$4\" ] && [ \"$kw_status\" -eq 0 ] && kw_takeback=\"$4\n$kw_takeback\"\n"
+        "    return 0\n"
+        "}\n"_s.arg(note(files.pid, u"echo $$"_s),
+                    note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
+                    showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s);
+    for (const Step& step : chain.steps()) {
+        script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
+                  ruleWord(step.rule) + u' ' + shq(step.text) +
+                  (step.takeBack.isEmpty() ? QString() : u' ' + shq(step.takeBack)) + u'\n';
+    }
+    // A chain that ends before it began to put files in place, stopped or
+    // failed, takes back what it staged, the latest first. A stopped chain
+    // tells how far it came; unless it had put files in place, its status is
+    // the stop's. The status is told last, once all else is done.
+    script += u"if [ -z \"$kw_committed\" ] && [ -n \"$kw_takeback\" ] &&\n"
+              "   { [ -n \"$kw_stop\" ] || [ \"$kw_status\" -ne 0 ]; }; then\n"
+              "    ( trap '' HUP INT TERM; eval \"$kw_takeback\" )\n"
+              "fi\n"
+              "if [ -n \"$kw_stop\" ]; then\n"
+              "    %1\n"
+              "    [ -z \"$kw_committed\" ] && kw_status=$kw_stop\n"
+              "fi\n"
+              "trap '' HUP INT TERM\n"
+              "%2\n"
+              "exit \"$kw_status\"\n"_s.arg(
+                  note(files.stop, u"printf '%s\\n%s\\n%s\\n' \"$kw_stop_rule\" "
+                                   "\"${kw_committed:+committed}\" \"$kw_stop_text\""_s),
+                  statusNote(files.status));
+    return script;
+}
+
+std::optional<RunningStep> runningStep(const QString& stepFile)
+{
+    QFile file(stepFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString content = QString::fromUtf8(file.readAll());
+    if (content.isEmpty())
+        return std::nullopt;
+    return RunningStep{ruleOfWord(content.section(u'\n', 0, 0)),
+                       content.section(u'\n', 1).chopped(content.endsWith(u'\n') ? 1 : 0)};
+}
+
+std::optional<StopReport> readStopReport(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    // The rule of the step the stop came during, "committed" or "", the
+    // step's text; empty for a stop before any step.
+    StopReport report;
+    const QString rule = lines.value(0);
+    report.ranToEnd = rule == u"whole"_s || rule == u"commit"_s;
+    report.committed = lines.value(1) == u"committed"_s;
+    report.during = lines.mid(2).join(u'\n').trimmed();
+    return report;
+}
+
+QString stoppingText(StopRule rule, const QString& text)
+{
+    switch (rule) {
+    case StopRule::Cut:
+        return u"Stopping:\n"_s + text;
+    case StopRule::RunsToEnd:
+        return u"Stopping after this step, which rewrites files that TeX reads and runs to "
+               "its end:\n"_s +
+               text;
+    case StopRule::Commits:
+        return u"Stopping once the changes to the tree are complete and registered; these "
+               "commands run to their end:\n"_s +
+               text;
+    }
+    return text;
+}
+
+QString stoppingText(const QString& stepFile)
+{
+    const std::optional<RunningStep> step = runningStep(stepFile);
+    return step ? stoppingText(step->rule, step->text) : stoppingText(StopRule::Cut, {});
+}
+
+} // namespace Platform

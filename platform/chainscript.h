@@ -1,0 +1,63 @@
+#pragma once
+// What the user's Stop does to the steps of a job: one rule, followed by
+// every way a job runs (in the program, with administrator rights, in a
+// terminal). A Stop takes effect between steps; it never cuts one that
+// rewrites what TeX reads, and once a chain has begun to put files into
+// their place, the steps that register them run as well. A chain (see
+// chain.h) runs as a chain script written from its steps, which keeps the
+// rule itself.
+#include "platform/chain.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Platform {
+
+// The files through which a chain script tells how far it came; a "" path
+// is not written.
+struct ChainFiles {
+    QString step; // the step running now: its rule ("cut", "whole", "commit"), then its text
+    QString stop; // written at the end of a stopped chain (see readStopReport)
+    // The chain's status, written whole once it has ended: a status told by
+    // the chain itself, whatever became of the process that started it.
+    QString status = {};
+    QString pid = {}; // the chain's process id, written as it starts
+};
+
+// The shell script that runs the steps of chain in turn, with the status
+// /bin/sh gives the chain's shellText(); the user's Stop reaches it as a
+// hang-up, interrupt or termination signal. A Cut step is ended at once
+// (with every process of the script's group), the chain goes no further and
+// its status is 128 + the signal; a step of the other rules runs to its end
+// with those signals ignored, and so does the rest of the chain after a
+// Commits step has begun. A chain that ends before its first Commits step,
+// stopped or failed, runs the take-backs of the steps that succeeded. With
+// showSteps each step's text is printed before it runs (a terminal).
+QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps = false);
+
+// The step a chain script runs now, from its step file.
+struct RunningStep {
+    StopRule rule = StopRule::Cut;
+    QString text;
+};
+// Nothing before the first step, or for a missing file.
+std::optional<RunningStep> runningStep(const QString& stepFile);
+
+// What a stopped chain had come to.
+struct StopReport {
+    QString during;         // the step that ran when the stop came ("" before the first)
+    bool ranToEnd = false;  // that step was left to run to its end
+    bool committed = false; // files had been put in place, and every later step ran too
+};
+// The report of ChainFiles::stop; nothing when the file is missing (the chain
+// was not stopped).
+std::optional<StopReport> readStopReport(const QString& path);
+
+// The text the busy state shows once the user stopped a step of rule rule
+// that runs text: what goes on until the job has stopped.
+QString stoppingText(StopRule rule, const QString& text);
+// The same for the step a chain script reports in its step file now.
+QString stoppingText(const QString& stepFile);
+
+} // namespace Platform
