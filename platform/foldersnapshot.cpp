@@ -23,18 +23,56 @@ bool mayTakeBack(const QString& folder)
     return QDir::isAbsolutePath(clean) && clean != u"/"_s && clean != QDir::cleanPath(homeFolder());
 }
 
+// Where path lies, every link on its way resolved: the nearest entry at or
+// above it that leads somewhere, resolved, with the rest of the path.
+QString location(const QString& path)
+{
+    QString rest;
+    for (QString step = path;; step = QFileInfo(step).path()) {
+        if (const QString resolved = QFileInfo(step).canonicalFilePath(); !resolved.isEmpty())
+            return QDir::cleanPath(resolved + rest);
+        rest.prepend(u'/' + QFileInfo(step).fileName());
+    }
+}
+
+// The deepest first, so that a folder is empty when its turn comes.
+void sortDeepestFirst(QStringList& paths)
+{
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        return a.count(u'/') != b.count(u'/') ? a.count(u'/') > b.count(u'/') : a < b;
+    });
+}
+
+bool isEmptyFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink() &&
+           QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                              QDir::System);
+}
+
 } // namespace
 
 FolderSnapshot::FolderSnapshot(const QStringList& folders)
 {
+    QStringList recorded;
     for (const QString& folder : folders) {
         if (!mayTakeBack(folder))
             continue;
-        m_folders << QDir::cleanPath(folder);
-        if (QFileInfo(m_folders.last()).isSymLink())
-            m_linkedFolders << m_folders.last();
+        Top top{.folder = QDir::cleanPath(folder)};
+        const QFileInfo info(top.folder);
+        top.location = location(top.folder);
+        top.link = info.isSymLink();
+        if (!info.exists() && !top.link) {
+            for (QString above = info.path();
+                 !QFileInfo::exists(above) && !QFileInfo(above).isSymLink();
+                 above = QFileInfo(above).path())
+                top.madeAbove << above;
+        }
+        recorded << top.folder;
+        m_tops << top;
     }
-    m_before = entries(m_folders);
+    m_before = entries(recorded);
 }
 
 QHash<QString, FolderSnapshot::Stamp> FolderSnapshot::entries(const QStringList& folders)
@@ -58,32 +96,38 @@ QHash<QString, FolderSnapshot::Stamp> FolderSnapshot::entries(const QStringList&
 
 QStringList FolderSnapshot::takeBack() const
 {
-    // A link put in a folder's place would lead the removals to what lies
-    // behind it: it stands for itself.
     QStringList walked;
     QHash<QString, Stamp> links;
-    for (const QString& folder : m_folders) {
-        if (QFileInfo(folder).isSymLink() && !m_linkedFolders.contains(folder))
-            links.insert(folder, {});
-        else
-            walked << folder;
+    QStringList left;
+    QStringList madeAbove;
+    for (const Top& top : m_tops) {
+        if (QFileInfo(top.folder).isSymLink() && !top.link) {
+            // A link put in a folder's place would lead the removals to what
+            // lies behind it: it stands for itself.
+            links.insert(top.folder, {});
+        } else if (location(top.folder) != top.location) {
+            // A link on its way leads elsewhere now: what lies there is not
+            // the job's to take back, nor are the folders above it.
+            if (QFileInfo::exists(top.folder))
+                left << top.folder;
+            continue;
+        } else {
+            walked << top.folder;
+        }
+        madeAbove << top.madeAbove;
     }
     QHash<QString, Stamp> now = entries(walked);
     now.insert(links);
     QStringList added;
-    QStringList left;
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
         const auto before = m_before.constFind(it.key());
         if (before == m_before.cend())
             added << it.key();
-        else if (!it->folder &&
-                 (before->folder || before->size != it->size || before->modified != it->modified))
+        else if (before->folder != it->folder ||
+                 (!it->folder && (before->size != it->size || before->modified != it->modified)))
             left << it.key();
     }
-    // The deepest first, so that a folder is empty when its turn comes.
-    std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
-        return a.count(u'/') != b.count(u'/') ? a.count(u'/') > b.count(u'/') : a < b;
-    });
+    sortDeepestFirst(added);
     for (const QString& path : std::as_const(added)) {
         const bool folder = now.value(path).folder;
         // A folder that stays for a file left in it is named by that file.
@@ -91,6 +135,14 @@ QStringList FolderSnapshot::takeBack() const
             !(folder && std::any_of(left.cbegin(), left.cend(), [&path](const QString& kept) {
                   return kept.startsWith(path + u'/');
               })))
+            left << path;
+    }
+    // The folders made on the way to a missing one go when the job left them
+    // empty; one that holds what others put there meanwhile is theirs.
+    madeAbove.removeDuplicates();
+    sortDeepestFirst(madeAbove);
+    for (const QString& path : std::as_const(madeAbove)) {
+        if (!QDir().rmdir(path) && isEmptyFolder(path))
             left << path;
     }
     left.sort();

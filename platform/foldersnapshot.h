@@ -3,6 +3,7 @@
 // job failed or was stopped what it added can be taken back: no partly
 // installed package stays behind unnamed.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,16 +12,20 @@ namespace Platform {
 class FolderSnapshot {
 public:
     // Records the entries below folders (absolute, missing ones included: all
-    // a job makes there is its own). A relative folder, "/" and the home
-    // folder itself are never recorded, nor taken back.
+    // a job makes there is its own, as are the missing folders above them).
+    // A relative folder, "/" and the home folder itself are never recorded,
+    // nor taken back.
     explicit FolderSnapshot(const QStringList& folders);
 
     // Removes every file, link and folder below the folders that was not
-    // there when the snapshot was taken (a missing folder included). A folder
-    // that is a link now and was none then is not followed: the link goes
-    // when the folder was missing, and is named otherwise. Returns the paths
-    // the job leaves behind all the same: what could not be removed, and the
-    // files that were there before and have changed since.
+    // there when the snapshot was taken (a missing folder included), then the
+    // missing folders above them that the job left empty. A folder that is a
+    // link now and was none then is not followed: the link goes when the
+    // folder was missing, and is named otherwise. A folder that a link on its
+    // way now leads elsewhere is not followed either, and is named. Returns
+    // the paths the job leaves behind all the same: what could not be
+    // removed, and the files that were there before and have changed since (a
+    // file that became a folder among them).
     QStringList takeBack() const;
 
 private:
@@ -29,10 +34,15 @@ private:
         qint64 modified = 0; // milliseconds since the epoch
         bool folder = false;
     };
+    struct Top {
+        QString folder;
+        QString location;      // where it lay, links resolved
+        bool link = false;     // it was a link
+        QStringList madeAbove; // the missing folders above it, the deepest first
+    };
     static QHash<QString, Stamp> entries(const QStringList& folders);
 
-    QStringList m_folders;
-    QStringList m_linkedFolders; // those of m_folders that were links
+    QList<Top> m_tops;
     QHash<QString, Stamp> m_before;
 };
 

@@ -27,9 +27,6 @@ namespace Otfinst {
 
 namespace {
 
-// The folders below TEXMFVAR's "fonts" that hold one folder per vendor.
-const QStringList kVendorKinds = {u"enc/dvips"_s, u"tfm"_s, u"vf"_s, u"type1"_s, u"map/dvips"_s};
-
 void log(const QString& text)
 {
     Module1::logs = text;
@@ -82,19 +79,6 @@ QString mapsMeet(const QString& folder, const QStringList& names, const QString&
 
 } // namespace
 
-std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
-{
-    QStringList pieces = field.trimmed().split(u'/', Qt::SkipEmptyParts);
-    if (pieces.size() < 2)
-        return std::nullopt;
-    for (const QString& piece : std::as_const(pieces)) {
-        if (!isPlainComponent(piece))
-            return std::nullopt;
-    }
-    const QString leaf = pieces.takeLast();
-    return FdStyFolder{pieces.join(u'/'), leaf};
-}
-
 OtfinstInstall::OtfinstInstall(Input input, Hooks hooks)
     : m_in(std::move(input)), m_hooks(std::move(hooks))
 {}
@@ -116,9 +100,7 @@ bool OtfinstInstall::run()
     // of the family's own, two levels down at least.
     const std::optional<FdStyFolder> fd = splitFdStyFolder(m_in.fdField);
     if (!fd) {
-        Ui::message(u"The folder for fd and sty files must lie at least two levels inside "
-                    "TEXMFHOME and be named with letters, digits, '.', '_' and '-': "_s +
-                    m_in.fdField);
+        Ui::message(fdStyFolderRule(m_in.fdField));
         return false;
     }
     log(u"Dumping results of last updmap"_s);
@@ -183,7 +165,7 @@ bool OtfinstInstall::settleVendor()
 bool OtfinstInstall::renameRunFolders(const QString& runVendor)
 {
     QStringList failed;
-    for (const QString& kind : kVendorKinds) {
+    for (const QString& kind : vendorKinds()) {
         const QString from = m_fonts + u'/' + kind + u'/' + runVendor;
         // A kind the scripts did not write is no failure.
         if (QFileInfo::exists(from) &&
@@ -286,7 +268,7 @@ bool OtfinstInstall::buildTree()
         return false;
     }
     QStringList folders;
-    for (const QString& kind : kVendorKinds)
+    for (const QString& kind : vendorKinds())
         folders << m_work + u"/fonts/"_s + kind + u'/' + m_vendor;
     if (!Module1::makeFolders(folders, true))
         return false;

@@ -8,23 +8,12 @@
 // way. Every removal acts only on paths checked to lie in TEXMFVAR or in the
 // fd/sty folder; the personal fd/sty folder is emptied only after its files
 // reached the local tree.
+#include "installers/opentype/runfolders.h"
+
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace Otfinst {
-
-// The fd/sty folder field split into its parent path below TEXMFHOME and its
-// last folder: "/tex/latex/minion/" and "tex/latex/minion" both give
-// {"tex/latex", "minion"}.
-struct FdStyFolder {
-    QString parent; // without a leading or trailing "/"
-    QString leaf;
-    QString relative() const { return parent + u'/' + leaf; }
-};
-// The trimmed field split at "/", empty pieces dropped; nothing when it names
-// fewer than two levels or a piece that is not a plain folder name.
-std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
 
 class OtfinstInstall {
 public:

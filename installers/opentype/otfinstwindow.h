@@ -39,6 +39,7 @@ public:
     QString docf;                        // the Documents folder
     QString srcfolder;                   // the script folder "Prepare" made last
     QString fdFolder;                    // the fd/sty folder the scripts write; "" before
+    QStringList writtenFolders;          // every folder the scripts write; none before
     int encbnd = 0;                      // the number of the last script
     int mrow = 0;                        // the row clicked last
     bool installed = false;
@@ -114,8 +115,8 @@ private:
     void checkVendorMap();
     // Steps of "Prepare"; each false when it ends there.
     bool checkNames(const QString& berry);
-    // The fd/sty folder, checked to lie inside TEXMFHOME and made; "" when
-    // "Prepare" ends there.
+    // The fd/sty folder, checked to be a folder of the family's own inside
+    // TEXMFHOME (Otfinst::checkFdFolder) and made; "" when "Prepare" ends there.
     QString prepareFdFolder();
     // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
     bool prepare();
@@ -124,7 +125,8 @@ private:
     QString scriptEnd(int k) const;
     void moveLogTo(const QString& folder);
     QString scaleText();
-    // The vendor folder the script will write to.
+    // The vendor folder the scripts write to: the Vendor field's, else the
+    // one they take from the fonts.
     QString runVendor() const;
     // Steps of "Install" and "updmap".
     void install();

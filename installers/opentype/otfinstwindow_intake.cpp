@@ -79,6 +79,7 @@ void otfinstWindow::disarmSteps()
         step->setEnabled(false);
     srcfolder.clear();
     fdFolder.clear();
+    writtenFolders.clear();
     encbnd = 0;
     installed = false;
     installVendor.clear();
@@ -238,7 +239,8 @@ bool otfinstWindow::readFlavour()
 
 QString otfinstWindow::runVendor() const
 {
-    return vendor.isEmpty() ? Otfinst::scriptVendor(vendorId) : vendor;
+    const QString typed = TextField5->text().trimmed();
+    return typed.isEmpty() ? Otfinst::scriptVendor(vendorId) : typed;
 }
 
 namespace {

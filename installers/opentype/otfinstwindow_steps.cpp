@@ -13,12 +13,14 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "installers/opentype/otftotfmpath.h"
+#include "installers/opentype/runfolders.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "installers/opentype/supportcheck.h"
 #include "installers/opentype/testsheet.h"
 #include "installers/opentype/xheightscale.h"
 #include "platform/foldersnapshot.h"
 #include "platform/privileged.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -115,8 +117,9 @@ bool otfinstWindow::prepare()
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return false;
     }
-    // What "Run otfinst" may take back: the folder checked here, not the field.
+    // What "Run otfinst" may take back: the folders checked here, not the fields.
     fdFolder = checkedFdFolder;
+    writtenFolders = Otfinst::runFolders(fdFolder, Module1::texmfvar, runVendor(), shortname);
     // "Install" and "updmap" wait for the scripts' output: each is offered
     // once the step before it has succeeded.
     PushButton1->setEnabled(true);
@@ -143,6 +146,14 @@ void otfinstWindow::PushButton1_Action()
 bool otfinstWindow::runScripts()
 {
     installed = false;
+    // A link that took the place of a folder on its way since "Prepare" would
+    // lead a take-back elsewhere.
+    const Otfinst::CheckedFdFolder checked = Otfinst::checkFdFolder(
+        QDir(Module1::texmfhome).relativeFilePath(fdFolder), Module1::texmfhome);
+    if (checked.path.isEmpty()) {
+        Ui::message(checked.refusal);
+        return false;
+    }
     StaticText9->setText(u"Running otfinst script(s)"_s);
     repaint();
     const QString shown = fdFolder + u'/';
@@ -151,10 +162,7 @@ bool otfinstWindow::runScripts()
         u" and other font support files in "_s + Module1::texmfvar);
     // A run that does not end whole takes back what its scripts added, so
     // that no half family stays installed: only in the folders they write.
-    QStringList written{fdFolder};
-    if (!Module1::texmfvar.isEmpty())
-        written << Module1::texmfvar + u"/fonts"_s;
-    const Platform::FolderSnapshot before(written);
+    const Platform::FolderSnapshot before(writtenFolders);
     const auto fail = [&before](const QString& message) {
         Ui::message(message + Platform::leftBehindText(before.takeBack()));
         return false;
@@ -240,29 +248,30 @@ QString otfinstWindow::prepareFdFolder()
     const QString typed = TextField4->text();
     const QString shown = Module1::texmfhome + typed;
     log(u"Trying to set localfontsdir to "_s + shown);
-    const QString folder = QDir::cleanPath(Module1::texmfhome + u'/' + typed.trimmed());
-    if (Module1::texmfhome.isEmpty() || !Module1::pathIsUnder(folder, Module1::texmfhome)) {
+    // Only a folder of a family's own: a run that does not end whole takes
+    // back what appears in it, and its files may be emptied here.
+    const Otfinst::CheckedFdFolder checked = Otfinst::checkFdFolder(typed, Module1::texmfhome);
+    if (checked.path.isEmpty()) {
         log(u"Cannot create folder ${TEXMFHOME}"_s + typed);
-        Ui::message(Module1::logs);
+        Ui::message(checked.refusal);
         return {};
     }
+    const QString& folder = checked.path;
     const QDir dir(folder);
     if (!dir.exists()) {
         log(u"Creating localfontsdir"_s);
-        QDir().mkpath(folder);
+        // Folders of the tree, readable by its every user whatever the umask.
+        if (!Platform::makeTreeFolder(folder)) {
+            Ui::message(u"Error trying to create folder "_s + folder);
+            return {};
+        }
         return folder;
     }
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         return folder;
     log(u"There are already files in "_s + shown +
         u"\nRemove them so they don't interfere with installation?"_s);
-    if (!Ui::riskyQuestion(Module1::logs))
-        return folder;
-    // Only a folder of a family's own is emptied: never TEXMFHOME or its top folders.
-    if (!Otfinst::mayEmptyFdFolder(folder, Module1::texmfhome))
-        Ui::message(u"The files in "_s + folder +
-                    u" stay: it is not a folder at least two levels inside TEXMFHOME."_s);
-    else if (!Otfinst::removePlainFiles(folder))
+    if (Ui::riskyQuestion(Module1::logs) && !Otfinst::removePlainFiles(folder))
         Ui::message(u"Could not remove every file in "_s + folder);
     return folder;
 }

@@ -141,6 +141,31 @@ TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyWhenTwoPlainLevelsDeep)
     }
 }
 
+// A run's scripts write the fd/sty folder and otftotfm's folders of the
+// vendor and typeface; names that are not plain give no folder below TEXMFVAR,
+// so that a take-back never reaches a kind's own folder.
+TEST(RunFolders, AreTheVendorsAndTypefacesFoldersOfEachKindOnly)
+{
+    EXPECT_EQ(runFolders("/h/tex/latex/minion", "/v/", "adobe", "minion"),
+              QStringList({"/h/tex/latex/minion", "/v/fonts/enc/dvips/adobe",
+                           "/v/fonts/tfm/adobe/minion", "/v/fonts/vf/adobe/minion",
+                           "/v/fonts/type1/adobe/minion", "/v/fonts/map/dvips/adobe"}));
+    const struct {
+        const char* texmfvar;
+        const char* vendor;
+        const char* typeface;
+    } alone[] = {{"", "adobe", "minion"},
+                 {"/v", "", "minion"},
+                 {"/v", "..", "minion"},
+                 {"/v", "adobe", ""},
+                 {"/v", "adobe", "a/b"}};
+    for (const auto& c : alone) {
+        SCOPED_TRACE(std::string(c.texmfvar) + "|" + c.vendor + "|" + c.typeface);
+        EXPECT_EQ(runFolders("/h/tex/latex/minion", c.texmfvar, c.vendor, c.typeface),
+                  QStringList{"/h/tex/latex/minion"});
+    }
+}
+
 TEST_F(OtfinstInstallTest, PersonalInstallationRenamesTheRunsVendorAndUnpacksTheTdsInTexmfhome)
 {
     ASSERT_TRUE(install(input()));

@@ -19,6 +19,8 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
 
@@ -529,35 +531,96 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
              "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
 }
 
-TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderInsideTexmfhome)
+namespace {
+
+// What "Prepare" and "Run otfinst" say of an fd/sty folder reached through a link.
+QString throughLinkRefusal(const QString& link)
 {
-    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd");
-    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd");
-    writeFile(Module1::texmfhome + "/top.txt");
+    return "The folder for fd and sty files is reached through the link " + link +
+           ": it must be a folder of its own inside TEXMFHOME, or a failed run would take back "
+           "what lies behind the link.";
+}
+
+} // namespace
+
+// "Prepare" empties the family's own folder after a yes. A field that names
+// no folder of the family's own (TEXMFHOME itself, a folder above it, a top
+// folder of it) or one that a link leads elsewhere is refused before any
+// question and before anything is made, saying why: a run that does not end
+// whole takes back what appears in that folder.
+TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome)
+{
+    const QString home = Module1::texmfhome;
+    writeFile(home + "/tex/latex/nimbusroman/old.fd");
+    writeFile(home + "/tex/latex/nimbusroman/sub/keep.fd");
+    writeFile(home + "/top.txt");
     class otfinstWindow* w = dropNimbus();
     w->TextField3->setText("unm");
     ui.answerYes();
     w->PushButton4->click();
-    EXPECT_EQ(ui.texts.last(), "There are already files in " + Module1::texmfhome +
+    EXPECT_EQ(ui.texts.last(), "There are already files in " + home +
                                    "/tex/latex/nimbusroman/\nRemove them so they don't interfere "
                                    "with installation?");
     EXPECT_TRUE(ui.riskyQuestions.contains(ui.texts.last()));
-    EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd"));
-    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/nimbusroman/sub/keep.fd"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/tex/latex/nimbusroman/old.fd"));
+    EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/nimbusroman/sub/keep.fd"));
+    const QStringList scriptFolders =
+        QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
+    ASSERT_EQ(scriptFolders.size(), 1);
 
-    // TEXMFHOME itself, or a folder above it, is never emptied.
-    for (const char* field : {"/", "/../../"}) {
-        SCOPED_TRACE(field);
-        w->TextField4->setText(field);
-        if (QString(field) == "/")
-            ui.answerYes();
+    const QString rule = "The folder for fd and sty files must lie at least two levels inside "
+                         "TEXMFHOME and be named with letters, digits, '.', '_' and '-': ";
+    const struct {
+        const char* field;
+        QString link; // put in the place of this folder, leading to TEXMFHOME
+        QString message;
+    } cases[] = {
+        {"", {}, rule},
+        {"/", {}, rule + "/"},
+        {"/../", {}, rule + "/../"},
+        {"/../../", {}, rule + "/../../"},
+        {"/tex/", {}, rule + "/tex/"},
+        {"/tex/latex/nimbusroman/", home + "/tex", throughLinkRefusal(home + "/tex")},
+        {"/tex/latex/nimbusroman/", home + "/tex/latex/nimbusroman",
+         throughLinkRefusal(home + "/tex/latex/nimbusroman")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.link.toStdString());
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QDir().rename(c.link, c.link + ".real"));
+            ASSERT_TRUE(QFile::link(home, c.link));
+        }
+        w->TextField4->setText(c.field);
+        ui.texts.clear();
+        ui.riskyQuestions.clear();
         w->PushButton4->click();
-        EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/top.txt"));
+        EXPECT_EQ(ui.texts, QStringList{c.message});
+        EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+        EXPECT_EQ(QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs), scriptFolders);
+        EXPECT_TRUE(QFileInfo::exists(home + "/top.txt"));
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(c.link));
+            ASSERT_TRUE(QDir().rename(c.link + ".real", c.link));
+        }
     }
-    EXPECT_EQ(ui.texts.last(), "Cannot create folder ${TEXMFHOME}/../../");
-    EXPECT_TRUE(
-        ui.texts.contains("The files in " + Module1::texmfhome +
-                          " stay: it is not a folder at least two levels inside TEXMFHOME."));
+    EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/nimbusroman/sub/keep.fd"));
+}
+
+// "Prepare" makes a missing TEXMFHOME and the family's folder in it with a
+// tree's modes, whatever the umask.
+TEST_F(OtfinstWindowTest, PrepareMakesTheFamilysFolderWithATreesModesUnderAnyUmask)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    ASSERT_TRUE(QDir(Module1::texmfhome).removeRecursively());
+    {
+        const Umask strict(077);
+        w->PushButton4->click();
+    }
+    EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
+    EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
+    EXPECT_EQ(entriesWithoutTreeModes(Module1::texmfhome), QStringList());
 }
 
 namespace {
@@ -652,18 +715,19 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     w->PushButton4->click();
     ASSERT_TRUE(w->PushButton1->isEnabled());
     const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
-    const QString metrics = Module1::texmfvar + "/fonts/tfm/public/nimbusroman";
+    const QString metrics = Module1::texmfvar + "/fonts/tfm/lcdftools/nimbusroman";
+    const QString map = Module1::texmfvar + "/fonts/map/dvips/lcdftools/lcdftools.map";
     const QString pidFile = sandbox.root() + "/work/script.pid";
-    writeFile(Module1::texmfvar + "/fonts/tfm/public/kept.tfm", "before");
+    writeFile(map, "before");
     // The first script writes its whole part; the second its .sty, its TS1
-    // .fd and a metric file, changes a file that was there, then runs on.
+    // .fd and a metric file, adds to the vendor's map that was there, then
+    // runs on.
     standIn(w->srcfolder, 0, fd, {"T1unm.fd"});
     writeFile(w->srcfolder + "/otfinst1",
               ("#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\ntouch " +
                shq(fd + "/nimbusroman.sty") + " " + shq(fd + "/TS1unm.fd") + " " +
-               shq(metrics + "/TS1-nimbusroman-regular.tfm") + "\necho changed >> " +
-               shq(Module1::texmfvar + "/fonts/tfm/public/kept.tfm") + "\necho $$ > " +
-               shq(pidFile) + "\nexec sleep 300\n")
+               shq(metrics + "/TS1-nimbusroman-regular.tfm") + "\necho changed >> " + shq(map) +
+               "\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n")
                   .toUtf8());
     QFile::setPermissions(w->srcfolder + "/otfinst1",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -677,62 +741,104 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     Privileged::setInstance(&privileged);
 
     EXPECT_EQ(treeListing(Module1::texmfhome), before);
-    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/nimbusroman"));
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/lcdftools"));
     // The report names the script that was running, after the "cd".
     const QString command = Otfinst::scriptCommand(w->srcfolder, 1, nimbus());
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
                                     command.mid(command.indexOf(" && ") + 4) +
                                     "\nIt was ended; no command after it was run.\n\nThese files "
                                     "of the run are left behind:\n" +
-                                    Module1::texmfvar + "/fonts/tfm/public/kept.tfm"});
+                                    map});
     EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
     EXPECT_FALSE(w->PushButton2->isEnabled());
     EXPECT_FALSE(w->PushButton6->isEnabled());
 }
 
-// A changed fd/sty folder field sends the job back to "Prepare": the scripts
-// keep the folder they were prepared with. A run all the same, which fails or
-// is stopped, takes back only in the folders "Prepare" checked and the scripts
-// write: a file that appears meanwhile in the folder the field names now, or
-// elsewhere in TEXMFHOME, stays.
-TEST_F(OtfinstWindowTest, ARunAfterTheFolderFieldChangedTakesBackOnlyInTheCheckedFolders)
+// A run that fails or is stopped takes back only what its scripts made, in
+// the folders "Prepare" checked and they write, never TEXMFHOME or TEXMFVAR's
+// fonts as a whole: a file the user saved meanwhile in TEXMFHOME, one in the
+// folder the field names by then and a font TeX made in TEXMFVAR stay,
+// whatever the field says (a changed field sends the job back to "Prepare",
+// and the scripts keep the folder they were prepared with). The box names
+// what the run leaves: the vendor's map it added to, and a link that took the
+// fd/sty folder's place during the run, which is not followed. A link on the
+// fd/sty folder's way since "Prepare" keeps the scripts from running at all.
+TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsMade)
 {
     class otfinstWindow* w = dropNimbus();
     w->TextField3->setText("unm");
-    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
-    const QString metrics = Module1::texmfvar + "/fonts/tfm/public/nimbusroman";
+    const QString home = Module1::texmfhome;
+    const QString fd = home + "/tex/latex/nimbusroman";
+    const QString fonts = Module1::texmfvar + "/fonts";
+    const QString metrics = fonts + "/tfm/lcdftools/nimbusroman";
+    const QString encoding = fonts + "/enc/dvips/lcdftools/a_abcdef.enc";
+    const QString map = fonts + "/map/dvips/lcdftools/lcdftools.map";
+    const QString saved = home + "/tex/latex/mywork/my.sty";
+    const QString pk = fonts + "/pk/ljfour/public/cm/cmr10.600pk";
     const QString pidFile = sandbox.root() + "/work/script.pid";
+    enum class Link { None, DuringTheRun, BeforeTheRun };
     const struct {
-        const char* field;
-        QString victim; // a folder outside the checked ones
+        const char* field; // as it stands when the run starts
+        Link link;         // to TEXMFHOME, in the fd/sty folder's place
         bool stopped;
     } cases[] = {
-        {"/../../victim/", QDir::cleanPath(Module1::texmfhome + "/../../victim"), false},
-        {"/../../victim/", QDir::cleanPath(Module1::texmfhome + "/../../victim"), true},
-        {"", Module1::texmfhome + "/tex/latex/other", false},
-        {"", Module1::texmfhome + "/tex/latex/other", true},
+        {"", Link::None, false},
+        {"", Link::None, true},
+        {"/", Link::None, false},
+        {"/", Link::None, true},
+        {"/../", Link::None, false},
+        {"/../", Link::None, true},
+        {"/../../victim/", Link::None, false},
+        {"/../../victim/", Link::None, true},
+        {"/tex/latex/nimbusroman/", Link::DuringTheRun, false},
+        {"/tex/latex/nimbusroman/", Link::DuringTheRun, true},
+        {"/tex/latex/nimbusroman/", Link::BeforeTheRun, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + (c.stopped ? ", stopped" : ", failing"));
+        SCOPED_TRACE(std::string(c.field) +
+                     (c.link == Link::DuringTheRun   ? ", a link in the run"
+                      : c.link == Link::BeforeTheRun ? ", a link before it"
+                                                     : "") +
+                     (c.stopped ? ", stopped" : ", failing"));
         w->TextField4->setText("/tex/latex/nimbusroman/");
         w->PushButton4->click();
         ASSERT_TRUE(w->PushButton1->isEnabled());
-        writeFile(c.victim + "/old.txt", "there before");
+        QDir(fonts).removeRecursively();
+        writeFile(map, "before\n");
         QFile::remove(pidFile);
-        // The script writes its part and, meanwhile, someone else a file in the victim folder.
+        // The script writes its part and, meanwhile, the user saves a file in
+        // TEXMFHOME and one in the folder the field names (where the link
+        // leads, when there is one), and TeX makes a font.
+        const QString named = QDir::cleanPath(c.link == Link::None ? home + '/' + c.field : home);
+        QString text = "#!/bin/sh\nmkdir -p " + shq(metrics) + " " +
+                       shq(QFileInfo(encoding).path()) + " " + shq(QFileInfo(saved).path()) + " " +
+                       shq(QFileInfo(pk).path()) + " " + shq(named) + "\ntouch " +
+                       shq(fd + "/T1unm.fd") + " " + shq(metrics + "/T1-nimbusroman-regular.tfm") +
+                       " " + shq(encoding) +
+                       "\necho 'T1-nimbusroman-regular NimbusRoman-Regular' >> " + shq(map) +
+                       "\necho mine > " + shq(saved) + "\necho mine > " + shq(named + "/new.txt") +
+                       "\necho font > " + shq(pk) + "\n";
+        if (c.link == Link::DuringTheRun)
+            text += "rm -r " + shq(fd) + " && ln -s " + shq(home) + " " + shq(fd) + "\n";
+        text += c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n" : "exit 1\n";
         const QString script = w->srcfolder + "/otfinst0";
-        writeFile(script, ("#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\ntouch " +
-                           shq(fd + "/T1unm.fd") + " " + shq(metrics + "/T1-nimbusroman.tfm") +
-                           " " + shq(c.victim + "/new.txt") + "\n" +
-                           (c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n"
-                                      : QString("exit 1\n")))
-                              .toUtf8());
+        writeFile(script, text.toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (c.link == Link::BeforeTheRun) {
+            writeFile(saved, "mine");
+            writeFile(named + "/new.txt", "mine");
+            writeFile(pk, "font");
+            ASSERT_TRUE(QDir(fd).removeRecursively());
+            ASSERT_TRUE(QFile::link(home, fd));
+        }
         w->TextField4->setText(c.field);
-        EXPECT_FALSE(w->PushButton1->isEnabled());
-        EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Prepare'");
+        if (c.link == Link::None) {
+            EXPECT_FALSE(w->PushButton1->isEnabled());
+            EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Prepare'");
+        }
 
         ui.texts.clear();
+        privileged.calls.clear();
         if (c.stopped) {
             FakeTerminal terminal;
             Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
@@ -742,16 +848,41 @@ TEST_F(OtfinstWindowTest, ARunAfterTheFolderFieldChangedTakesBackOnlyInTheChecke
         } else {
             w->PushButton1_Action();
         }
+
+        QStringList left{map};
+        if (c.link == Link::DuringTheRun)
+            left << fd;
+        left.sort();
+        const QString command = Otfinst::scriptCommand(w->srcfolder, 0, nimbus());
+        const QString said =
+            c.link == Link::BeforeTheRun ? throughLinkRefusal(fd)
+            : c.stopped
+                ? "Stopped.\nThe command running was: " + command.mid(command.indexOf(" && ") + 4) +
+                      "\nIt was ended; no command after it was run.\n\nThese files of "
+                      "the run are left behind:\n" +
+                      left.join('\n')
+                : "Bailing out! The script otfinst0 ended with status 1.\n\nThese files "
+                  "of the run are left behind:\n" +
+                      left.join('\n');
+        EXPECT_EQ(ui.texts, QStringList{said});
         EXPECT_EQ(w->StaticText9->text(),
                   c.stopped ? "Stopped: Run otfinst" : "Run otfinst failed.");
-        ASSERT_EQ(ui.texts.size(), 1);
-        EXPECT_FALSE(ui.texts[0].contains("left behind")) << ui.texts[0].toStdString();
-        EXPECT_TRUE(QFileInfo::exists(c.victim + "/new.txt"));
-        EXPECT_TRUE(QFileInfo::exists(c.victim + "/old.txt"));
+        if (c.link == Link::BeforeTheRun)
+            EXPECT_EQ(privileged.calls.size(), 0);
+        EXPECT_TRUE(QFileInfo::exists(saved));
+        EXPECT_TRUE(QFileInfo::exists(named + "/new.txt"));
+        EXPECT_TRUE(QFileInfo::exists(pk));
         EXPECT_FALSE(QFileInfo::exists(fd + "/T1unm.fd"));
+        EXPECT_EQ(QFileInfo(fd).isSymLink(), c.link != Link::None);
         EXPECT_TRUE(QFileInfo(fd).isDir()) << "Prepare made it";
-        EXPECT_FALSE(QFileInfo::exists(metrics));
-        QDir(c.victim).removeRecursively();
+        EXPECT_FALSE(QFileInfo::exists(fonts + "/tfm"));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(encoding).path()));
+        EXPECT_TRUE(QFileInfo::exists(map));
+
+        if (c.link != Link::None)
+            QFile::remove(fd);
+        QFile::remove(named + "/new.txt");
+        QDir(QFileInfo(saved).path()).removeRecursively();
     }
 }
 

@@ -108,3 +108,81 @@ TEST(FolderSnapshot, NeverFollowsALinkThatTookAFoldersPlace)
         EXPECT_EQ(QFileInfo::exists(behind + "/new.txt"), c.addedBehindStays);
     }
 }
+
+// A file that the job turned into a folder cannot be taken back: it is named,
+// though a kept path beside it begins with its name, and what the job put in
+// it goes.
+TEST(FolderSnapshot, NamesAFileThatBecameAFolder)
+{
+    QTemporaryDir dir;
+    const QString top = dir.filePath("trees/t");
+    write(top + "/a", "a file");
+    write(top + "/ab/x", "before");
+    const Platform::FolderSnapshot before({top});
+
+    QFile::remove(top + "/a");
+    write(top + "/a/new.fd", "added");
+    write(top + "/ab/x", "after, longer");
+
+    EXPECT_EQ(before.takeBack(), QStringList({top + "/a", top + "/ab/x"}));
+    EXPECT_TRUE(QFileInfo(top + "/a").isDir());
+    EXPECT_FALSE(QFileInfo::exists(top + "/a/new.fd"));
+}
+
+// The folders a job made on the way to a missing one go with it when it left
+// them empty. One that holds what someone else put there meanwhile stays
+// unnamed, with that file: it is theirs as much as the job's.
+TEST(FolderSnapshot, TakesBackTheFoldersMadeAboveAMissingOneWhenEmpty)
+{
+    QTemporaryDir dir;
+    const QString var = dir.filePath("trees/var");
+    QDir().mkpath(var);
+    const QStringList written = {var + "/fonts/tfm/acme/family", var + "/fonts/map/dvips/acme"};
+    const Platform::FolderSnapshot before(written);
+
+    write(var + "/fonts/tfm/acme/family/T1-family.tfm", "job");
+    write(var + "/fonts/map/dvips/acme/acme.map", "job");
+    write(var + "/fonts/tfm/public/cm/cmr17.tfm", "made by TeX meanwhile");
+    write(var + "/fonts/pk/ljfour/public/cm/cmr17.600pk", "made by TeX meanwhile");
+
+    EXPECT_EQ(before.takeBack(), QStringList());
+    EXPECT_EQ(QDir(var + "/fonts").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"pk", "tfm"}));
+    EXPECT_EQ(QDir(var + "/fonts/tfm").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"public"}));
+    EXPECT_TRUE(QFileInfo::exists(var + "/fonts/tfm/public/cm/cmr17.tfm"));
+    EXPECT_TRUE(QFileInfo::exists(var + "/fonts/pk/ljfour/public/cm/cmr17.600pk"));
+    EXPECT_TRUE(QFileInfo(var).isDir()) << "it was there before";
+}
+
+// A folder on the way to one recorded, put in place of by a link during the
+// job, leads the take-back nowhere: what lies behind the link stays, whatever
+// was added there meanwhile, and the recorded folder is named. The folders
+// made above a missing one are not removed through the link either.
+TEST(FolderSnapshot, NeverFollowsALinkThatTookThePlaceOfAFolderOnTheWay)
+{
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "a folder on the way" : "a missing folder on the way");
+        QTemporaryDir dir;
+        const QString home = dir.filePath("trees/home");
+        const QString behind = dir.filePath("trees/victim");
+        const QString top = home + "/tex/latex/family";
+        write(behind + "/latex/family/old.sty", "there before");
+        if (existed)
+            write(top + "/old.fd", "there before");
+        else
+            QDir().mkpath(home);
+        const Platform::FolderSnapshot before({top});
+
+        QDir(home + "/tex").removeRecursively();
+        ASSERT_TRUE(QFile::link(behind, home + "/tex"));
+        write(behind + "/latex/family/new.sty", "added during the job");
+        write(behind + "/latex/other/new.sty", "added during the job");
+
+        EXPECT_EQ(before.takeBack(), QStringList{top});
+        EXPECT_TRUE(QFileInfo(home + "/tex").isSymLink());
+        EXPECT_TRUE(QFileInfo::exists(behind + "/latex/family/old.sty"));
+        EXPECT_TRUE(QFileInfo::exists(behind + "/latex/family/new.sty"));
+        EXPECT_TRUE(QFileInfo::exists(behind + "/latex/other/new.sty"));
+    }
+}

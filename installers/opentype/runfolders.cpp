@@ -1,0 +1,80 @@
+#include "installers/opentype/runfolders.h"
+
+#include "installers/opentype/fontintake.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace Otfinst {
+
+namespace {
+
+const QStringList kVendorKinds = {u"enc/dvips"_s, u"tfm"_s, u"vf"_s, u"type1"_s, u"map/dvips"_s};
+// Those whose vendor folder holds a folder per typeface.
+const QStringList kByTypeface = {u"tfm"_s, u"vf"_s, u"type1"_s};
+
+} // namespace
+
+std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
+{
+    QStringList pieces = field.trimmed().split(u'/', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    for (const QString& piece : std::as_const(pieces)) {
+        if (!isPlainComponent(piece))
+            return std::nullopt;
+    }
+    const QString leaf = pieces.takeLast();
+    return FdStyFolder{pieces.join(u'/'), leaf};
+}
+
+QString fdStyFolderRule(const QString& field)
+{
+    return u"The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
+           "named with letters, digits, '.', '_' and '-': "_s +
+           field;
+}
+
+CheckedFdFolder checkFdFolder(const QString& field, const QString& texmfhome)
+{
+    if (texmfhome.isEmpty())
+        return {{},
+                u"kpsewhich names no TEXMFHOME, in which the folder for fd and sty files lies."_s};
+    const std::optional<FdStyFolder> fd = splitFdStyFolder(field);
+    if (!fd)
+        return {{}, fdStyFolderRule(field)};
+    QString path = QDir::cleanPath(texmfhome);
+    for (const QString& name : fd->relative().split(u'/')) {
+        path += u'/' + name;
+        if (QFileInfo(path).isSymLink())
+            return {{},
+                    u"The folder for fd and sty files is reached through the link "_s + path +
+                        u": it must be a folder of its own inside TEXMFHOME, or a failed run "
+                        "would take back what lies behind the link."_s};
+    }
+    return {path, {}};
+}
+
+QStringList vendorKinds()
+{
+    return kVendorKinds;
+}
+
+QStringList runFolders(const QString& fdFolder, const QString& texmfvar, const QString& vendor,
+                       const QString& typeface)
+{
+    QStringList folders{fdFolder};
+    // Never a kind's own folder, nor one beside it.
+    if (texmfvar.isEmpty() || !isPlainComponent(vendor) || !isPlainComponent(typeface))
+        return folders;
+    const QString fonts = QDir::cleanPath(texmfvar) + u"/fonts/"_s;
+    for (const QString& kind : kVendorKinds) {
+        const QString folder = fonts + kind + u'/' + vendor;
+        folders << (kByTypeface.contains(kind) ? folder + u'/' + typeface : folder);
+    }
+    return folders;
+}
+
+} // namespace Otfinst

@@ -1,0 +1,48 @@
+#pragma once
+// Where the otfinst scripts write, so that "Prepare", "Run otfinst" and
+// "Install" agree on it and a run that does not end whole takes back only
+// there: the family's fd/sty folder inside TEXMFHOME, and the folders below
+// TEXMFVAR that otftotfm fills for the family's vendor and typeface.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Otfinst {
+
+// The fd/sty folder field split into its parent path below TEXMFHOME and its
+// last folder: "/tex/latex/minion/" and "tex/latex/minion" both give
+// {"tex/latex", "minion"}.
+struct FdStyFolder {
+    QString parent; // without a leading or trailing "/"
+    QString leaf;
+    QString relative() const { return parent + u'/' + leaf; }
+};
+// The trimmed field split at "/", empty pieces dropped; nothing when it names
+// fewer than two levels or a piece that is not a plain folder name.
+std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
+// What the field must be, for one that splitFdStyFolder refuses.
+QString fdStyFolderRule(const QString& field);
+
+// The fd/sty folder that the field names inside texmfhome, or why it cannot
+// be one. A run that does not end whole takes back what appears in it, so it
+// is a folder of the family's own (splitFdStyFolder) that no link on its way
+// leads elsewhere.
+struct CheckedFdFolder {
+    QString path;    // "" when refused
+    QString refusal; // why, for the user
+};
+CheckedFdFolder checkFdFolder(const QString& field, const QString& texmfhome);
+
+// The folders below TEXMFVAR's "fonts" in which otftotfm keeps one folder per
+// vendor.
+QStringList vendorKinds();
+
+// The folders a run of the scripts writes: the checked fd/sty folder and,
+// when texmfvar is known, the vendor's folder of each kind below its
+// "fonts", where the metrics, virtual fonts and Type 1 fonts lie in a folder
+// of the typeface's name. vendor and typeface are plain names (Prepare checks
+// them); with another, the folders below texmfvar are left out.
+QStringList runFolders(const QString& fdFolder, const QString& texmfvar, const QString& vendor,
+                       const QString& typeface);
+
+} // namespace Otfinst
