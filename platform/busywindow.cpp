@@ -89,8 +89,10 @@ void BusyWindow::end()
     // A job's next run often follows after work that does not run the event
     // loop. Gone and back for each run, the window would leave what it covered
     // unpainted meanwhile, and the frame that the window manager maps late
-    // empty; so it stays, with nothing to stop, until the event loop runs again.
+    // empty; so it stays, with nothing to stop and no Stop, until the event
+    // loop runs again.
     m_stop->setEnabled(false);
+    m_stop->hide();
     QMetaObject::invokeMethod(
         this,
         [this] {

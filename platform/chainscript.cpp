@@ -54,14 +54,15 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
 {
     // kw_rule is the rule the running step follows: once a Commits step has
     // begun every later one runs to its end as well. Each step runs in a
-    // subshell of its own, with $? as the step before left it. A Cut step
+    // subshell of its own, with $? as the step before left it and no
+    // arguments (the function's are the script's own). A Cut step
     // runs in the background, so that a signal reaches the waiting script
     // at once; a stopped one is not waited for: what it left is ended with
     // the process group once the chain has ended. A step of the other rules
     // runs with the signals ignored, which its programs inherit.
     QString script =
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
-        "kw_stop_rule= kw_stop_text= kw_takeback=\n"
+        "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo=\n"
         "%1\n"
         "exec 3<&0\n"
         "kw_cut() {\n"
@@ -86,6 +87,8 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "    [ -n \"$kw_committed\" ] && kw_rule=commit\n"
         "    %2\n"
         "    %3\n"
+        "    kw_undo=$4\n"
+        "    set --\n"
         "    if [ \"$kw_rule\" = cut ]; then\n"
         "        { kw_return \"$kw_status\"; eval \"$kw_text\"; } <&3 &\n"
         "        kw_pid=$!\n"
@@ -100,7 +103,8 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "        ( trap '' HUP INT TERM; kw_return \"$kw_status\"; eval \"$kw_text\" ) <&3\n"
         "        kw_status=$?\n"
         "    fi\n"
-        "    [ -n \"$4\" ] && [ \"$kw_status\" -eq 0 ] && kw_takeback=\"$4\n$kw_takeback\"\n"
+        "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
+        "kw_takeback=\"$kw_undo\n$kw_takeback\"\n"
         "    return 0\n"
         "}\n"_s.arg(note(files.pid, u"echo $$"_s),
                     note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),

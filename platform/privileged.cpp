@@ -169,6 +169,10 @@ public:
         if (wrapperPid > 0 && processAlive(wrapperPid)) {
             const QList<qint64> pids = QList<qint64>{wrapperPid} + descendantProcesses(wrapperPid);
             ::kill(static_cast<pid_t>(wrapperPid), SIGHUP);
+            // Straight to the chain as well: a step that ends before the
+            // wrapper has passed the hang-up on must not be followed by the
+            // next.
+            m_chain.hangUp();
             return pids;
         }
         if (m_chain.running()) {
@@ -572,8 +576,9 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     // After a stop nothing is left to read: whatever the stopped step left
     // ends with the window. A window whose commands succeeded closes by
     // itself; after a failure it stays open with their output until the user
-    // has read it.
-    wrapper += u"[ -e %1 ] && kill -KILL 0\n"
+    // has read it, or closes it (a hang-up then ends the wrapper).
+    wrapper += u"trap - HUP INT TERM\n"
+               "[ -e %1 ] && kill -KILL 0\n"
                "[ \"$kw_status\" -eq 0 ] && exit 0\n"
                "echo 'Press Return to close this window.'\n"
                "read kw_answer\n"_s.arg(shq(stopReportFile(markerPath)));

@@ -39,7 +39,9 @@ void runWhileLooking(const std::function<void(Platform::BusyWindow*)>& look)
         look(dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()));
         QFile(seen).open(QIODevice::WriteOnly);
     });
-    EXPECT_EQ(Platform::runShell("until [ -e " + shq(seen) + " ]; do sleep 0.05; done").exitCode,
+    EXPECT_EQ(Platform::runShell(
+                  Platform::Chain::cut("until [ -e " + shq(seen) + " ]; do sleep 0.05; done"))
+                  .exitCode,
               0);
 }
 
@@ -93,9 +95,10 @@ TEST(BusyWindow, StandsBesideTheWindowTheJobWasStartedFrom)
 }
 
 // Between two runs of a job, while the program works without the event loop,
-// the busy window stays, with nothing to stop: gone and back for each run, it
-// would leave what it covered unpainted meanwhile, and an empty frame where
-// the window manager maps it late. It goes once the event loop runs again.
+// the busy window stays, with nothing to stop and no Stop: gone and back for
+// each run, it would leave what it covered unpainted meanwhile, and an empty
+// frame where the window manager maps it late. It goes once the event loop
+// runs again.
 TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
 {
     QWidget job;
@@ -110,6 +113,7 @@ TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
     const auto* stop = busy->findChild<QPushButton*>();
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isEnabled()) << "a stop offered between the runs";
+    EXPECT_FALSE(stop->isVisible()) << "a Stop that does nothing between the runs";
 
     QString second;
     runWhileLooking([&second](Platform::BusyWindow* shown) {

@@ -1,12 +1,11 @@
-// Command texts read with the shell's quoting: lines split at unquoted tabs,
-// "~" expanded only where the shell would, sudo removed only where a command
-// begins.
+// Command texts read with the shell's quoting: "~" expanded only where the
+// shell would, sudo removed only where a command begins.
 #include "platform/commandtext.h"
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
 
-TEST(CommandText, ScriptLinesFollowTheQuoting)
+TEST(CommandText, TheHomeIsExpandedAsTheQuotingSays)
 {
     const QString home = "/home/ann";
     const struct {
@@ -14,7 +13,8 @@ TEST(CommandText, ScriptLinesFollowTheQuoting)
         QString script;
     } cases[] = {
         {"", ""},
-        {"a\tb\tc", "a\nb\nc"},
+        // A tab is white space like any other: no step ends there.
+        {"a\t~\tc", "a\t'/home/ann'\tc"},
         {"cd ~/texmf && ls ~", "cd '/home/ann'/texmf && ls '/home/ann'"},
         {"(~/b)|~&~;~", "('/home/ann'/b)|'/home/ann'&'/home/ann';'/home/ann'"},
         // Not a word start, or not followed by "/" or a word end.
@@ -23,21 +23,22 @@ TEST(CommandText, ScriptLinesFollowTheQuoting)
         {"rm '/t/a ~/victim.txt'", "rm '/t/a ~/victim.txt'"},
         {"rm \"~/x\" \\~/y", "rm \"~/x\" \\~/y"},
         {"rm '/t/a'\\''s ~/v' ~/w", "rm '/t/a'\\''s ~/v' '/home/ann'/w"},
-        {"rm '/t/a\tb'\techo \"x\ty\"", "rm '/t/a\tb'\necho \"x\ty\""},
-        {"echo \"a\\\"\t~\"\t~", "echo \"a\\\"\t~\"\n'/home/ann'"},
+        {"rm '/t/a\tb'\necho \"x\t~\"", "rm '/t/a\tb'\necho \"x\t~\""},
+        {"echo \"a\\\"\t~\"\n~", "echo \"a\\\"\t~\"\n'/home/ann'"},
         {"printf a\\\tb", "printf a\\\tb"},
         // A quote left open keeps the rest quoted.
         {"echo 'open\t~", "echo 'open\t~"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Platform::scriptLines(c.text, home), c.script) << c.text.toStdString();
+        EXPECT_EQ(Platform::withHomeExpanded(c.text, home), c.script) << c.text.toStdString();
 }
 
 TEST(CommandText, TheHomeStaysOneWordWhateverItHolds)
 {
     for (const QString home : {"/home/J. O'Neil", "/home/$(touch x)", "/home/a\tb"}) {
-        const QString script = Platform::scriptLines("printf '[%s]' ~/a", home);
-        EXPECT_EQ(QString::fromUtf8(Platform::runShell(script).output), "[" + home + "/a]");
+        const QString text = Platform::withHomeExpanded("printf '[%s]' ~/a", home);
+        EXPECT_EQ(QString::fromUtf8(Platform::runShell(Platform::Chain::cut(text)).output),
+                  "[" + home + "/a]");
     }
 }
 

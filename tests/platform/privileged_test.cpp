@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,46 @@
 #include <optional>
 #include <unistd.h>
 
-TEST(PrivilegedScript, EveryLineEndsWithALineFeed)
+using Platform::Chain;
+using Platform::Step;
+using Platform::StepJoin;
+using Platform::StopRule;
+
+namespace {
+
+// Steps that may be cut, each run whatever the step before it gave.
+Chain cutSteps(const QStringList& texts)
 {
-    EXPECT_EQ(Platform::privilegedScript("a\tcd ~", "/home/ann"), "a\ncd '/home/ann'\n");
-    EXPECT_EQ(Platform::privilegedScript("", "/home/ann"), "\n");
+    Chain chain;
+    for (const QString& text : texts)
+        chain << Step{text};
+    return chain;
 }
 
-TEST(PrivilegedScript, LinesRunInOrderPastAFailure)
+// A step that runs only after the step before it succeeded.
+Step afterOk(const QString& text, StopRule rule = StopRule::Cut)
 {
-    const QString script = Platform::privilegedScript("echo one\tfalse\techo three", "/home/ann");
-    const auto result = Platform::runShell(script);
+    return {text, rule, StepJoin::OnlyAfterOk};
+}
+
+} // namespace
+
+// A hand-over's chain has "~" expanded in every step and take-back, and
+// keeps each step's rule and join; its steps run in turn past a failure.
+TEST(PrivilegedChain, TheHomeIsExpandedInEveryStep)
+{
+    const Chain chain{{"a"},
+                      {"cd ~", StopRule::RunsToEnd, StepJoin::OnlyAfterOk, "rm -rf ~/x"},
+                      {"ls '~'", StopRule::Commits}};
+    EXPECT_EQ(Platform::privilegedChain(chain, "/home/ann"),
+              (Chain{{"a"},
+                     {"cd '/home/ann'", StopRule::RunsToEnd, StepJoin::OnlyAfterOk,
+                      "rm -rf '/home/ann'/x"},
+                     {"ls '~'", StopRule::Commits}}));
+    const auto result = Platform::runShell(
+        Platform::privilegedChain(cutSteps({"echo one", "false", "echo three"}), "/home/ann"));
     EXPECT_EQ(result.output, "one\nthree\n");
-    EXPECT_EQ(result.exitCode, 0); // the status of the last line, as sh gives it
+    EXPECT_EQ(result.exitCode, 0); // the status of the last step, as sh gives it
 }
 
 namespace {
@@ -49,7 +78,7 @@ struct TerminalRun {
     QString started = dir.filePath("started");
     QString wrapper = dir.filePath("terminal.sh");
 
-    explicit TerminalRun(const QString& commands)
+    explicit TerminalRun(const Chain& commands)
     {
         write(script, Platform::handOverScript(commands, "/home/ann", marker, true));
         write(wrapper, Platform::terminalWrapper(script, marker, started));
@@ -182,7 +211,7 @@ TEST(TerminalArguments, OnlyTheXtermFamilyIsPlacedAndItFitsTheScreen)
 // waiting for Return.
 TEST(TerminalWrapper, ASuccessEndsWithoutAskingForReturn)
 {
-    TerminalRun run("echo visible");
+    TerminalRun run(Chain::cut("echo visible"));
     const auto result = Platform::runProgram("/bin/sh", {run.wrapper});
     const QString shown = QString::fromUtf8(result.output);
     EXPECT_TRUE(shown.endsWith("echo visible\nvisible\n")) << shown.toStdString();
@@ -193,7 +222,7 @@ TEST(TerminalWrapper, ASuccessEndsWithoutAskingForReturn)
 
 TEST(TerminalWrapper, ShowsTheCommandsThenWritesTheStatusAndAsksForReturn)
 {
-    TerminalRun run("echo visible\texit 5");
+    TerminalRun run(cutSteps({"echo visible", "exit 5"}));
     // stdin is /dev/null, so the closing "read" returns at once.
     const auto result = Platform::runProgram("/bin/sh", {run.wrapper});
     const QString shown = QString::fromUtf8(result.output);
@@ -223,7 +252,7 @@ TEST(TerminalWrapper, ARefusedRightsCheckRunsNoCommand)
         SCOPED_TRACE(c.check);
         QTemporaryDir work;
         const QString out = work.filePath("out");
-        TerminalRun run("echo ran > " + shq(out));
+        TerminalRun run(Chain::cut("echo ran > " + shq(out)));
         TerminalRun::write(run.wrapper,
                            Platform::terminalWrapper(run.script, run.marker, run.started, c.check));
         const auto result = Platform::runProgram("/bin/sh", {run.wrapper});
@@ -233,24 +262,23 @@ TEST(TerminalWrapper, ARefusedRightsCheckRunsNoCommand)
         EXPECT_EQ(QString::fromUtf8(result.output).contains("Administrator rights were refused"),
                   c.refused);
     }
-    EXPECT_EQ(Platform::rightsCheck("cd /x && /usr/bin/sudo /usr/bin/unzip a.zip"),
+    EXPECT_EQ(Platform::rightsCheck(
+                  cutSteps({"cd /x", "/usr/bin/unzip a.zip && /usr/bin/sudo /usr/bin/mktexlsr"})),
               "/usr/bin/sudo -v");
-    EXPECT_EQ(Platform::rightsCheck("/usr/bin/updmap-user --enable Map=a.map"), "");
+    EXPECT_EQ(Platform::rightsCheck(Chain::toEnd("/usr/bin/updmap-user --enable Map=a.map")), "");
 }
 
 TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
 {
     QTemporaryDir work;
     const QString ready = work.filePath("ready");
-    TerminalRun run("echo > " + shq(ready) + "\tsleep 30\techo never");
+    TerminalRun run(cutSteps({"echo > " + shq(ready) + "; sleep 30", "echo never"}));
     QProcess terminal;
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    // The commands have started once the first line has run.
-    for (int waited = 0; waited < 10000 && !QFile::exists(ready); waited += 20)
-        QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(ready));
+    // The commands have started once the first step has made its file.
+    ASSERT_TRUE(waitForEvent([&ready] { return QFile::exists(ready); }));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -264,16 +292,17 @@ TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
 {
     QTemporaryDir work;
     const QString out = work.filePath("out");
-    TerminalRun run("echo ran > " + shq(out));
-    TerminalRun::write(run.wrapper,
-                       Platform::terminalWrapper(run.script, run.marker, run.started, "sleep 30"));
+    TerminalRun run(Chain::cut("echo ran > " + shq(out)));
+    // A rights check that asks and asks, as sudo waiting for the password.
+    const QString asking = work.filePath("asking");
+    TerminalRun::write(run.wrapper, Platform::terminalWrapper(
+                                        run.script, run.marker, run.started,
+                                        "sh -c " + shq(": > " + shq(asking) + "; exec sleep 300")));
     QProcess terminal;
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    for (int waited = 0; waited < 10000 && TerminalRun::read(run.started).isEmpty(); waited += 20)
-        QThread::msleep(20);
-    QThread::msleep(200);
+    ASSERT_TRUE(waitForEvent([&asking] { return QFile::exists(asking); }));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -295,20 +324,22 @@ TEST(RunHandOver, RunsAPrivateScriptAndReturnsTheCommandsStatus)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString modes = work.filePath("modes");
-    const HandOverResult result = Privileged::instance().run(
-        "stat -c %a \"$(dirname \"$0\")\" > " + shq(modes) +
-        "\tls -l \"$(dirname \"$0\")\"/commands.sh | cut -c1-10 >> " + shq(modes) + "\texit 127");
+    const HandOverResult result = Privileged::instance().run(cutSteps(
+        {"stat -c %a \"$(dirname \"$0\")\" > " + shq(modes),
+         "ls -l \"$(dirname \"$0\")\"/commands.sh | cut -c1-10 >> " + shq(modes), "exit 127"}));
     EXPECT_EQ(result.outcome, HandOver::Ran); // a status of 127 from the commands is theirs
     EXPECT_EQ(result.status, 127);
     EXPECT_EQ(TerminalRun::read(modes), "700\n-rwx------\n");
 }
 
-TEST(RunHandOver, TheStatusWrapperRecordsTheStatus)
+// The chain writes its own status; the status wrapper ends with it.
+TEST(RunHandOver, TheChainTellsItsStatusThroughTheStatusWrapper)
 {
     QTemporaryDir work;
     const QString script = work.filePath("commands.sh");
     const QString marker = work.filePath("status");
-    TerminalRun::write(script, "exit 4\n");
+    TerminalRun::write(script,
+                       Platform::handOverScript(Chain::cut("exit 4"), "/home/ann", marker, false));
     TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
     const auto result = Platform::runProgram("/bin/sh", {work.filePath("run.sh")});
     EXPECT_EQ(result.exitCode, 4);
@@ -323,9 +354,7 @@ TEST(RunHandOver, BothWrappersMakeFilesReadableByAllUnderARestrictiveUmask)
 {
     QTemporaryDir work;
     const QString script = work.filePath("commands.sh");
-    TerminalRun::write(
-        script, Platform::privilegedScript(
-                    "mkdir made && touch made/file && stat -c %a made made/file", "/home/ann"));
+    TerminalRun::write(script, "mkdir made && touch made/file && stat -c %a made made/file\n");
     const QString marker = work.filePath("status");
     TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
     TerminalRun::write(work.filePath("terminal.sh"),
@@ -334,8 +363,8 @@ TEST(RunHandOver, BothWrappersMakeFilesReadableByAllUnderARestrictiveUmask)
         SCOPED_TRACE(wrapper);
         QDir(work.filePath("made")).removeRecursively();
         const auto result =
-            Platform::runShell(QString("umask 077 && cd %1 && /bin/sh %2")
-                                   .arg(shq(work.path()), shq(work.filePath(wrapper))));
+            Platform::runShell(Chain::cut(QString("umask 077 && cd %1 && /bin/sh %2")
+                                              .arg(shq(work.path()), shq(work.filePath(wrapper)))));
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_TRUE(result.output.contains("755\n644\n")) << result.output.toStdString();
     }
@@ -345,8 +374,8 @@ TEST(TerminalHandOver, WaitsForTheCommandsAndReturnsTheirStatus)
 {
     FakeTerminal terminal;
     const QString out = terminal.bin.filePath("out");
-    const HandOverResult result =
-        Privileged::instance().terminal("sleep 0.3\techo done > " + shq(out) + "\texit 6");
+    const HandOverResult result = Privileged::instance().terminal(
+        cutSteps({"sleep 0.3", "echo done > " + shq(out), "exit 6"}));
 
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(result.status, 6);
@@ -363,7 +392,7 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
     const QString flag = terminal.bin.filePath("flag");
     const QString waitForFlag =
         "i=0; while [ ! -e " + shq(flag) + " ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done";
-    const QString commands = waitForFlag + "\ttest -e " + shq(flag);
+    const Chain commands = cutSteps({waitForFlag, "test -e " + shq(flag)});
 
     QPushButton other("Other window");
     int clicks = 0;
@@ -387,8 +416,10 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
     EXPECT_TRUE(fired);
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(shownText, "Waiting for the commands in the terminal window:\n" + waitForFlag +
-                             "\ntest -e " + shq(flag));
+    // The first step, or all of them before it has begun.
+    EXPECT_TRUE(
+        shownText.startsWith("Waiting for the commands in the terminal window:\n" + waitForFlag))
+        << shownText.toStdString();
     EXPECT_EQ(clicks, 0);
     QCoreApplication::processEvents(); // the busy window goes once the event loop runs
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -399,44 +430,62 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
 // The user closes the terminal window while the commands run, or leaves it
 // open long after: the hand-over returns when the commands end; a window
 // closed while they ran stopped them, which is told as such, with the command
-// it broke off. Only a failure keeps the window open.
+// it broke off (closed early, as the commands begin, it may come before the
+// first: then it names none). Only a failure keeps the window open.
 TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
 {
     const struct {
         const char* name;
         FakeTerminal::Closing closing;
-        const char* commands; // "OUT" stands for a file of the test
+        QStringList commands; // "OUT" stands for a file of the test
         HandOver outcome;
         int status;
         QByteArray out;
         bool openAfterwards;
     } cases[] = {
-        {"early", FakeTerminal::Closing::Early, "sleep 30\techo done > OUT", HandOver::Stopped, 129,
-         "", false},
-        {"late", FakeTerminal::Closing::Late, "echo done > OUT\texit 4", HandOver::Ran, 4, "done\n",
+        {"early",
+         FakeTerminal::Closing::Early,
+         {"sleep 30", "echo done > OUT"},
+         HandOver::Stopped,
+         129,
+         "",
+         false},
+        {"late",
+         FakeTerminal::Closing::Late,
+         {"echo done > OUT", "exit 4"},
+         HandOver::Ran,
+         4,
+         "done\n",
          true},
         // Nobody needs to close a window whose commands succeeded.
-        {"late, succeeded", FakeTerminal::Closing::Late, "echo done > OUT", HandOver::Ran, 0,
-         "done\n", false},
+        {"late, succeeded",
+         FakeTerminal::Closing::Late,
+         {"echo done > OUT"},
+         HandOver::Ran,
+         0,
+         "done\n",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTerminal terminal(c.closing);
         const QString out = terminal.bin.filePath("out");
-        const HandOverResult result =
-            Privileged::instance().terminal(QString(c.commands).replace("OUT", shq(out)));
+        const HandOverResult result = Privileged::instance().terminal(
+            cutSteps(QStringList(c.commands).replaceInStrings("OUT", shq(out))));
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.closedTerminal, c.outcome == HandOver::Stopped);
-        EXPECT_EQ(result.stop.during, c.outcome == HandOver::Stopped ? "sleep 30" : "");
+        if (c.outcome == HandOver::Stopped)
+            EXPECT_TRUE(QStringList({"", "sleep 30"}).contains(result.stop.during));
+        else
+            EXPECT_EQ(result.stop.during, "");
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(TerminalRun::read(out), c.out);
         // Left open, the window waits for Return, and the program went on.
-        // A closed window writes its status just before it ends: give it a
-        // moment to go.
-        QDeadlineTimer ending(5000);
-        while (!c.openAfterwards && terminal.windowOpen() && !ending.hasExpired())
-            QThread::msleep(10);
-        EXPECT_EQ(terminal.windowOpen(), c.openAfterwards);
+        // A closed window writes its status just before it ends.
+        if (c.openAfterwards)
+            EXPECT_TRUE(terminal.windowOpen());
+        else
+            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); }));
     }
 }
 
@@ -447,13 +496,12 @@ TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
 {
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
-    TerminalRun run(longCommand(pidFile) + "\techo never");
+    TerminalRun run(cutSteps({longCommand(pidFile), "echo never"}));
     QProcess terminal;
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    for (int waited = 0; waited < 10000 && TerminalRun::read(pidFile).isEmpty(); waited += 20)
-        QThread::msleep(20);
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -473,9 +521,10 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     const QString script = work.filePath("commands.sh");
     const QString marker = work.filePath("status");
     const QString pidFile = work.filePath("pid");
-    TerminalRun::write(script, Platform::handOverScript(longCommand(pidFile) + "\techo never > " +
-                                                            shq(work.filePath("never")),
-                                                        "/home/ann", marker, false));
+    TerminalRun::write(
+        script, Platform::handOverScript(
+                    cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}),
+                    "/home/ann", marker, false));
     TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
     QProcess wrapper;
     wrapper.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -483,8 +532,7 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     wrapper.start("/bin/sh", {work.filePath("run.sh")});
     ASSERT_TRUE(wrapper.waitForStarted());
     const pid_t group = static_cast<pid_t>(wrapper.processId());
-    for (int waited = 0; waited < 10000 && TerminalRun::read(pidFile).isEmpty(); waited += 20)
-        QThread::msleep(20);
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -506,7 +554,7 @@ TEST(TerminalHandOver, StopEndsTheCommandsInTheTerminal)
         const QString pidFile = terminal.bin.filePath("pid");
         StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
         const HandOverResult result =
-            Privileged::instance().terminal(longCommand(pidFile) + "\techo never");
+            Privileged::instance().terminal(cutSteps({longCommand(pidFile), "echo never"}));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
         EXPECT_TRUE(presser.pressedDuring().startsWith(
             "Waiting for the commands in the terminal window:\nsh -c"));
@@ -528,7 +576,7 @@ TEST(RunHandOver, StopEndsTheCommands)
     const QString pidFile = work.filePath("pid");
     StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
     const HandOverResult result = Privileged::instance().run(
-        longCommand(pidFile) + "\techo never > " + shq(work.filePath("never")));
+        cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
     EXPECT_TRUE(presser.pressedDuring().startsWith("Running with administrator rights:\nsh -c"));
     EXPECT_EQ(result.stillRunning, QStringList());
@@ -560,14 +608,15 @@ TEST(EndProcesses, EndsWhatItMayAndNamesTheRest)
 // without sudo none can run.
 TEST(TerminalPlan, RootNeedsNoSudoAndAMissingSudoIsTold)
 {
-    const QString text = "cd /x && /usr/bin/sudo /usr/bin/unzip a.zip\t/usr/bin/sudo -H mktexlsr";
-    const QString plain = "cd /x && /usr/bin/unzip a.zip\tmktexlsr";
+    const Chain text{{"cd /x && /usr/bin/sudo /usr/bin/unzip a.zip"},
+                     {"/usr/bin/sudo -H mktexlsr", StopRule::RunsToEnd}};
+    const Chain plain{{"cd /x && /usr/bin/unzip a.zip"}, {"mktexlsr", StopRule::RunsToEnd}};
     const struct {
         const char* name;
-        QString text;
+        Chain text;
         bool root;
         bool sudo;
-        QString handed;
+        Chain handed;
         QString check;
         bool missing;
     } cases[] = {
@@ -575,12 +624,13 @@ TEST(TerminalPlan, RootNeedsNoSudoAndAMissingSudoIsTold)
         {"root without sudo", text, true, false, plain, "", false},
         {"user", text, false, true, text, "/usr/bin/sudo -v", false},
         {"user without sudo", text, false, false, text, "/usr/bin/sudo -v", true},
-        {"personal commands without sudo", "updmap-user", false, false, "updmap-user", "", false},
+        {"personal commands without sudo", Chain::toEnd("updmap-user"), false, false,
+         Chain::toEnd("updmap-user"), "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Platform::TerminalPlan plan = Platform::terminalPlan(c.text, c.root, c.sudo);
-        EXPECT_EQ(plan.commandText, c.handed);
+        EXPECT_EQ(plan.chain, c.handed);
         EXPECT_EQ(plan.rightsCheck, c.check);
         EXPECT_EQ(plan.sudoMissing, c.missing);
     }
@@ -595,8 +645,8 @@ TEST(TerminalHandOver, RootRunsTheCommandsWithoutSudo)
         GTEST_SKIP() << "the commands would go through sudo";
     FakeTerminal terminal;
     const QString out = terminal.bin.filePath("out");
-    const HandOverResult result =
-        Privileged::instance().terminal("/usr/bin/sudo sh -c " + shq("echo ran > " + shq(out)));
+    const HandOverResult result = Privileged::instance().terminal(
+        Chain::cut("/usr/bin/sudo sh -c " + shq("echo ran > " + shq(out))));
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(TerminalRun::read(out), "ran\n");
@@ -606,7 +656,9 @@ TEST(TerminalHandOver, RootRunsTheCommandsWithoutSudo)
 // reads lets it run to its end: the map (or ls-R) it writes in pieces is
 // whole afterwards, no later command of the chain runs, the busy window says
 // it stops after that step, and the outcome names the command and says it ran
-// to its end. For each way a privileged chain runs.
+// to its end. For each way a privileged chain runs. The stand-in holds
+// half-way until the stop has reached the chain, however slowly the machine
+// runs it.
 TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
 {
     enum class Way { AsRoot, TerminalStop, TerminalClosed };
@@ -627,27 +679,34 @@ TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
             QTemporaryDir work;
             const QString standIn = work.filePath(program);
             const QString started = work.filePath("started");
+            const QString release = work.filePath("release");
             const QString map = work.filePath("pdftex.map");
-            TerminalRun::write(standIn, "#!/bin/sh\n"
-                                        ": > " +
-                                            shq(started).toUtf8() +
-                                            "\n"
-                                            ": > \"$1\"\n"
-                                            "for piece in 1 2 3 4 5 6 7 8; do\n"
-                                            "    echo \"line $piece\" >> \"$1\"; sleep 0.15\n"
-                                            "done\n");
+            TerminalRun::write(
+                standIn, "#!/bin/sh\n"
+                         ": > \"$1\"\n"
+                         "for piece in 1 2 3 4; do echo \"line $piece\" >> \"$1\"; done\n"
+                         ": > " +
+                             shq(started).toUtf8() + "\nuntil [ -e " + shq(release).toUtf8() +
+                             " ]; do sleep 0.02; done\n"
+                             "for piece in 5 6 7 8; do echo \"line $piece\" >> \"$1\"; done\n");
             QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            const QString text =
-                shq(standIn) + " " + shq(map) + " && echo after > " + shq(work.filePath("after"));
+            const Chain text =
+                Chain::toEnd(shq(standIn) + " " + shq(map))
+                    .andThen(Chain::cut("echo after > " + shq(work.filePath("after"))));
 
             QString stopping;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [&] {
                 auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-                if (busy && busy->text().startsWith("Stopping"))
+                if (busy && busy->text().startsWith("Stopping")) {
                     stopping = busy->text();
-                if (w.way == Way::TerminalClosed && QFile::exists(started) && terminal.windowOpen())
+                    TerminalRun::write(release, "");
+                }
+                if (w.way == Way::TerminalClosed && QFile::exists(started) &&
+                    terminal.windowOpen()) {
                     terminal.closeWindow();
+                    TerminalRun::write(release, "");
+                }
             });
             watch.start(20);
             std::optional<StopPresser> presser;
@@ -684,7 +743,8 @@ TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
     const QString stubborn =
         "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; sleep 300 & wait");
     StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
-    const HandOverResult result = Privileged::instance().terminal(stubborn + "\techo never");
+    const HandOverResult result =
+        Privileged::instance().terminal(cutSteps({stubborn, "echo never"}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
     EXPECT_EQ(result.stop.during, stubborn);
     EXPECT_FALSE(result.stop.ranToEnd);
@@ -692,4 +752,240 @@ TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
     EXPECT_TRUE(endsWithin10s(command)) << "the command ran on";
+}
+
+namespace {
+
+// The ways a privileged chain runs that a test may follow to its end.
+enum class HandOverWay { AsRoot, Terminal };
+
+HandOverResult handOver(HandOverWay way, const Chain& chain)
+{
+    return way == HandOverWay::AsRoot ? Privileged::instance().run(chain)
+                                      : Privileged::instance().terminal(chain);
+}
+
+// The command line of a process, its arguments apart; none once it has gone.
+QList<QByteArray> commandLine(qint64 pid)
+{
+    QFile file(QString("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
+}
+
+// The shell of the running hand-over that runs its script of the given file
+// name (run.sh, terminal.sh, commands.sh): /bin/sh with that script, which
+// still exists, whose parent runs another command (not one of its own
+// subshells); 0 for none.
+qint64 shellRunning(const QString& fileName)
+{
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> command = commandLine(entry.toLongLong());
+        if (command.size() < 2 || command.at(0) != "/bin/sh" || !command.at(1).startsWith(folder) ||
+            !command.at(1).endsWith("/" + fileName.toLocal8Bit()) ||
+            !QFile::exists(QString::fromLocal8Bit(command.at(1))))
+            continue;
+        QFile status("/proc/" + entry + "/status");
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray lines = status.readAll();
+        const qsizetype at = lines.indexOf("\nPPid:");
+        const qint64 parent = lines.mid(at + 7).trimmed().split('\n').value(0).toLongLong();
+        if (at >= 0 && commandLine(parent) != command)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// The text of the busy window shown now; "" for none.
+QString busyTextNow()
+{
+    auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+    return busy ? busy->text() : QString();
+}
+
+} // namespace
+
+// The process that started a chain (the status wrapper, the terminal's
+// wrapper) is killed while a step runs: the program keeps waiting for the
+// chain, says that the commands run on, starts no second chain meanwhile,
+// and tells the chain's real outcome once it ends. A chain killed itself,
+// which tells no status, is told as lost.
+TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
+{
+    const struct {
+        const char* name;
+        HandOverWay way;
+        const char* killed; // the script whose shell is killed
+        HandOver outcome;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"status wrapper", HandOverWay::AsRoot, "run.sh", HandOver::Ran, 3, "done\n"},
+        {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", HandOver::Ran, 3, "done\n"},
+        {"the chain itself, with rights", HandOverWay::AsRoot, "commands.sh", HandOver::Lost, 127,
+         ""},
+        {"the chain itself, in a terminal", HandOverWay::Terminal, "commands.sh", HandOver::Lost,
+         127, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.way == HandOverWay::AsRoot && ::geteuid() != 0)
+            continue; // would ask pkexec for authentication
+        FakeTerminal terminal;
+        QTemporaryDir work;
+        const QString held = work.filePath("held");
+        const QString release = work.filePath("release");
+        const QString out = work.filePath("out");
+        const bool lostWrapper = QString(c.killed) != "commands.sh";
+        const Chain chain{{": > " + shq(held) + "; until [ -e " + shq(release) +
+                               " ]; do sleep 0.02; done; rm " + shq(held),
+                           StopRule::RunsToEnd},
+                          afterOk("echo done > " + shq(out) + "; exit 3")};
+        const QString second = work.filePath("second");
+
+        QString lostText;
+        std::optional<HandOverResult> secondRun;
+        std::optional<HandOverResult> secondTerminal;
+        bool killed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!killed && QFile::exists(held)) {
+                const qint64 pid = shellRunning(c.killed);
+                ASSERT_GT(pid, 0);
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                killed = true;
+                return;
+            }
+            if (!killed || !lostWrapper || secondRun ||
+                !busyTextNow().startsWith("The commands run on"))
+                return;
+            lostText = busyTextNow();
+            secondRun = Privileged::instance().run(Chain::cut("echo run > " + shq(second)));
+            secondTerminal =
+                Privileged::instance().terminal(Chain::cut("echo terminal > " + shq(second)));
+            TerminalRun::write(release, "");
+        });
+        watch.start(20);
+        const HandOverResult result = handOver(c.way, chain);
+        watch.stop();
+        // A step that outlived its chain ends.
+        TerminalRun::write(release, "");
+        ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }));
+
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(TerminalRun::read(out), c.out);
+        if (!lostWrapper)
+            continue;
+        ASSERT_TRUE(secondRun.has_value()) << "returned while the chain ran";
+        EXPECT_EQ(secondRun->outcome, HandOver::AnotherRuns);
+        EXPECT_EQ(secondTerminal->outcome, HandOver::AnotherRuns);
+        EXPECT_FALSE(QFile::exists(second)) << "a second chain ran";
+        EXPECT_TRUE(lostText.startsWith("The commands run on, though the process that "
+                                        "started them has ended; waiting for them to end:\n"))
+            << lostText.toStdString();
+    }
+}
+
+// The busy window names each step as it runs, also after a Stop that lets
+// the chain finish: the stopping text follows the chain to its later steps.
+// For a job's chain in the program, with administrator rights and in a
+// terminal.
+TEST(HandOverStop, TheBusyWindowFollowsTheSteps)
+{
+    enum class Way { Program, AsRoot, Terminal };
+    for (const Way way : {Way::Program, Way::AsRoot, Way::Terminal}) {
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(way)) + (stop ? ", stopped" : ""));
+            if (way == Way::AsRoot && ::geteuid() != 0)
+                continue; // would ask pkexec for authentication
+            FakeTerminal terminal(FakeTerminal::Closing::Late);
+            QTemporaryDir work;
+            // Each step holds until the busy window has named it.
+            const auto holding = [&work](const QString& name) {
+                return ": > " + shq(work.filePath(name)) + "; until [ -e " +
+                       shq(work.filePath(name + ".seen")) + " ]; do sleep 0.02; done";
+            };
+            const Chain chain{{holding("first"), StopRule::Commits},
+                              afterOk(holding("second")),
+                              afterOk(holding("third"), StopRule::RunsToEnd)};
+            QStringList named; // the steps the busy window named, in turn
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const QString text = busyTextNow();
+                for (const QString name : {"first", "second", "third"}) {
+                    const QString step = holding(name);
+                    if (!QFile::exists(work.filePath(name)) || !text.endsWith("\n" + step) ||
+                        named.contains(name))
+                        continue;
+                    // Stopped, the window says how the job stops from the first on.
+                    if (stop && named.isEmpty() && !text.startsWith("Stopping"))
+                        continue;
+                    named << name;
+                    TerminalRun::write(work.filePath(name + ".seen"), "");
+                }
+            });
+            watch.start(20);
+            std::optional<StopPresser> presser;
+            if (stop)
+                presser.emplace([&] {
+                    return QFile::exists(work.filePath("first")) &&
+                           busyTextNow().endsWith("\n" + holding("first"));
+                });
+            std::optional<Platform::BusyRuns> job;
+            if (way == Way::Program)
+                job.emplace("Installing");
+            const int status = way == Way::Program  ? Platform::runShell(chain).exitCode
+                               : way == Way::AsRoot ? Privileged::instance().run(chain).status
+                                                    : Privileged::instance().terminal(chain).status;
+            EXPECT_EQ(named, QStringList({"first", "second", "third"}));
+            EXPECT_EQ(status, 0) << "once the first step began, every step ran";
+            if (stop)
+                EXPECT_TRUE(presser->pressedDuring().endsWith("\n" + holding("first")))
+                    << presser->pressedDuring().toStdString();
+        }
+    }
+}
+
+// A terminal window closed while a step runs is told as a stop, whatever the
+// step's rule: never as commands that ended with the hang-up's status.
+TEST(HandOverStop, AClosedTerminalIsAlwaysToldAsAStop)
+{
+    const struct {
+        const char* name;
+        StopRule rule;
+        int status;
+        bool ranToEnd;
+    } cases[] = {
+        {"during a step that may be cut", StopRule::Cut, 129, false},
+        {"during a step that runs to its end", StopRule::RunsToEnd, 129, true},
+        {"once the rename into the tree has begun", StopRule::Commits, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal(FakeTerminal::Closing::Late);
+        QTemporaryDir work;
+        const QString held = work.filePath("held");
+        const QString release = work.filePath("release");
+        const QString step =
+            ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (QFile::exists(held) && terminal.windowOpen()) {
+                terminal.closeWindow();
+                TerminalRun::write(release, "");
+            }
+        });
+        watch.start(20);
+        const HandOverResult result = Privileged::instance().terminal(
+            Chain{{step, c.rule}, afterOk("echo after > " + shq(work.filePath("after")))});
+        EXPECT_EQ(result.outcome, HandOver::Stopped);
+        EXPECT_TRUE(result.closedTerminal);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.stop.during, step);
+        EXPECT_EQ(result.stop.ranToEnd, c.ranToEnd);
+        EXPECT_EQ(result.stop.committed, c.rule == StopRule::Commits);
+        EXPECT_EQ(QFile::exists(work.filePath("after")), c.rule == StopRule::Commits);
+    }
 }

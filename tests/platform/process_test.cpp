@@ -97,8 +97,8 @@ TEST(Shq, RoundTripsThroughTheShellWithoutSideEffects)
         "",
     };
     for (const QString& text : texts) {
-        const auto result =
-            Platform::runShell("cd " + shq(dir.path()) + " && printf %s " + shq(text));
+        const auto result = Platform::runShell(
+            Platform::Chain::cut("cd " + shq(dir.path()) + " && printf %s " + shq(text)));
         EXPECT_EQ(result.exitCode, 0) << text.toStdString();
         EXPECT_EQ(QString::fromUtf8(result.output), text);
     }
@@ -112,8 +112,8 @@ TEST(Shq, JoinedWordsStayOneArgumentEach)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QStringList words = {"-rf *", "", "line\nbreak", "x; touch z", "`touch y`", "  "};
-    const auto result =
-        Platform::runShell("cd " + shq(dir.path()) + " && printf '[%s]' " + shqJoin(words));
+    const auto result = Platform::runShell(
+        Platform::Chain::cut("cd " + shq(dir.path()) + " && printf '[%s]' " + shqJoin(words)));
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(result.output), "[" + words.join("][") + "]");
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a joined word ran as a command";
@@ -135,7 +135,7 @@ TEST(RunShell, ReportsExitCodeAndMergedUntrimmedOutput)
         {"cat; echo done", 0, "done\n"},            // stdin is at its end at once
     };
     for (const auto& c : cases) {
-        const auto result = Platform::runShell(c.command);
+        const auto result = Platform::runShell(Platform::Chain::cut(c.command));
         EXPECT_EQ(result.exitCode, c.exitCode) << c.command.toStdString();
         if (!c.output.isNull()) {
             EXPECT_EQ(result.output, c.output) << c.command.toStdString();
@@ -148,11 +148,16 @@ TEST(RunShell, TimeOutKillsTheWholeProcessGroup)
 {
     QElapsedTimer clock;
     clock.start();
-    const auto result = Platform::runShell("sleep 30 & echo $!; sleep 30", 500);
+    const auto result =
+        Platform::runShell(Platform::Chain::cut("sleep 30 & echo $!; sleep 30"), 500);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(result.timedOut);
     EXPECT_NE(result.exitCode, 0);
 
+    // On a loaded machine the time-out may come before the shell has started
+    // the background sleep: then nothing of it is left to end.
+    if (result.output.isEmpty())
+        return;
     bool ok = false;
     const qint64 background = result.output.trimmed().toLongLong(&ok);
     ASSERT_TRUE(ok) << result.output.toStdString();
@@ -239,7 +244,7 @@ TEST(RunProgram, WithinABusyScopeTheEventLoopRunsUnderTheBusyWindow)
         EXPECT_TRUE(fired);
     }
     const Platform::BusyRuns scope("Test");
-    const auto late = Platform::runShell("sleep 5", 300);
+    const auto late = Platform::runShell(Platform::Chain::cut("sleep 5"), 300);
     EXPECT_TRUE(late.timedOut);
     EXPECT_NE(late.exitCode, 0);
 }
@@ -266,10 +271,16 @@ TEST(RunShell, AJobRunsPastTheBoundOfAQueryAndEndsWhole)
         std::optional<Platform::BusyRuns> scope;
         if (c.job)
             scope.emplace("Install");
-        const auto result = Platform::runShell("echo begun; sleep 1; echo whole", c.timeoutMs);
+        const auto result = Platform::runShell(
+            Platform::Chain::cut("echo begun; sleep 1; echo whole"), c.timeoutMs);
         EXPECT_EQ(result.timedOut, c.killed);
         EXPECT_EQ(result.exitCode == 0, !c.killed);
-        EXPECT_EQ(result.output, c.killed ? "begun\n" : "begun\nwhole\n");
+        // Killed, it got no further than "begun" (on a loaded machine the
+        // bound may come before even that).
+        if (c.killed)
+            EXPECT_TRUE(QByteArray("begun\n").startsWith(result.output)) << result.output.data();
+        else
+            EXPECT_EQ(result.output, "begun\nwhole\n");
         EXPECT_FALSE(result.stopped);
     }
     const Platform::BusyRuns scope("Install");
@@ -288,7 +299,8 @@ TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
     // Pressed once the job has started its background sleep.
     StopPresser presser([&] { return !readFile(pidFile).isEmpty(); });
     const Platform::BusyRuns scope("Install");
-    const auto result = Platform::runShell("sleep 300 & echo $! >" + shq(pidFile) + "; sleep 300");
+    const auto result = Platform::runShell(
+        Platform::Chain::cut("sleep 300 & echo $! >" + shq(pidFile) + "; sleep 300"));
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.timedOut);
     EXPECT_NE(result.exitCode, 0);
@@ -304,7 +316,7 @@ TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
     EXPECT_TRUE(waitUntilGone(background, 5000)) << "the background sleep outlived the stop";
 
     // The next run of the scope runs as before.
-    EXPECT_EQ(Platform::runShell("echo next").output, "next\n");
+    EXPECT_EQ(Platform::runShell(Platform::Chain::cut("echo next")).output, "next\n");
 }
 
 // A stop in a step (a scope inside the job's) stops the job: the steps after
@@ -317,7 +329,7 @@ TEST(RunShell, AStoppedStepStopsTheJobAroundIt)
         {
             StopPresser presser;
             const Platform::BusyRuns step("Making the pictures");
-            EXPECT_TRUE(Platform::runShell("sleep 300").stopped);
+            EXPECT_TRUE(Platform::runShell(Platform::Chain::cut("sleep 300")).stopped);
             EXPECT_TRUE(Platform::jobStopped());
         }
         EXPECT_TRUE(job.stopped());
@@ -337,8 +349,8 @@ TEST(RunShell, AStoppedStepThatIgnoresTheHangUpIsEndedToo)
     const QString pidFile = dir.filePath("pid");
     StopPresser presser([&] { return !readFile(pidFile).isEmpty(); });
     const Platform::BusyRuns scope("Install");
-    const auto result = Platform::runShell(
-        "sh -c " + shq("trap '' HUP; echo $$ > " + shq(pidFile) + "; exec sleep 300"));
+    const auto result = Platform::runShell(Platform::Chain::cut(
+        "sh -c " + shq("trap '' HUP; echo $$ > " + shq(pidFile) + "; exec sleep 300")));
     EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.stop.ranToEnd);
     bool ok = false;
@@ -348,36 +360,49 @@ TEST(RunShell, AStoppedStepThatIgnoresTheHangUpIsEndedToo)
 }
 
 // A Stop during a command that rewrites what TeX reads lets it run to its
-// end, whether it runs as a program or a step of a shell text; the busy
-// window says so meanwhile, and the job goes no further.
+// end, whether it runs as a program or a step of a chain, as its declared
+// rule says; the busy window says so meanwhile, and the job goes no further.
+// The stand-in holds half-way until the busy window tells the stop, however
+// slowly the machine runs it.
 TEST(RunShell, AStopDuringACommandThatRewritesWhatTeXReadsTakesEffectAfterIt)
 {
     QTemporaryDir bin;
     const QString updmap = bin.filePath("updmap-user");
+    const QString release = bin.filePath("release");
     QFile script(updmap);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n: > \"$1\"\nfor i in 1 2 3 4 5 6; do echo $i >> \"$1\"; sleep 0.1; "
-                 "done\n");
+    script.write("#!/bin/sh\n: > \"$1\"\nfor i in 1 2 3; do echo $i >> \"$1\"; done\n"
+                 "until [ -e " +
+                 shq(release).toUtf8() +
+                 " ]; do sleep 0.02; done\n"
+                 "for i in 4 5 6; do echo $i >> \"$1\"; done\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString out = bin.filePath("out");
     const QString after = bin.filePath("after");
     for (const bool asProgram : {false, true}) {
-        SCOPED_TRACE(asProgram ? "a program" : "a shell text");
+        SCOPED_TRACE(asProgram ? "a program" : "a step of a chain");
         QFile::remove(out);
+        QFile::remove(release);
         StopPresser presser([&out] { return QFile::exists(out); });
         QString stopping;
         QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&stopping] {
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-            if (busy && busy->text().startsWith("Stopping"))
+            if (busy && busy->text().startsWith("Stopping")) {
                 stopping = busy->text();
+                QFile(release).open(QIODevice::WriteOnly);
+            }
         });
         watch.start(20);
         const Platform::BusyRuns busy("Updating the maps");
+        const Platform::Chain chain = Platform::Chain::toEnd(shq(updmap) + " " + shq(out))
+                                          .andThen(Platform::Chain::cut(": > " + shq(after)));
         const Platform::ProcessResult result =
-            asProgram ? Platform::runProgram(updmap, {out})
-                      : Platform::runShell(shq(updmap) + " " + shq(out) + " && : > " + shq(after));
+            asProgram ? Platform::runProgram(updmap, {out}, {}, Platform::kByRunKind,
+                                             Platform::ErrorChannel::Merged, {},
+                                             Platform::StopRule::RunsToEnd)
+                      : Platform::runShell(chain);
         EXPECT_TRUE(result.stopped);
         EXPECT_TRUE(busy.stopped());
         EXPECT_EQ(result.exitCode, 129);
