@@ -12,6 +12,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testzip.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
 
@@ -647,54 +648,10 @@ TEST(TdsArchiveUnpack, MembersAreCountedAgainstTheLimit)
 
 namespace {
 
-// Puts value at offset at of bytes, little-endian in size bytes.
-void putNumber(QByteArray& bytes, qsizetype at, quint32 value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char(value >> (8 * i));
-}
-
 // Puts text at offset at of bytes, over what stands there.
 void putText(QByteArray& bytes, qsizetype at, QByteArrayView text)
 {
     std::copy(text.begin(), text.end(), bytes.begin() + at);
-}
-
-// A zip of empty stored members under these names, their bytes as given,
-// made on Unix.
-QByteArray emptyFilesZip(const QByteArrayList& names)
-{
-    QByteArray zip;
-    QByteArray central;
-    for (const QByteArray& name : names) {
-        // Local header: signature, version 1.0, no flags, stored, time 0,
-        // 1980-01-01, crc and sizes 0, the name's length, no extra field.
-        QByteArray local(30, '\0');
-        putNumber(local, 0, 0x04034b50, 4);
-        putNumber(local, 4, 10, 2);
-        putNumber(local, 12, 0x21, 2);
-        putNumber(local, 26, quint32(name.size()), 2);
-        // Central entry: made by Unix 3.0, the same fields, mode 0644, the
-        // local header's offset.
-        QByteArray entry(46, '\0');
-        putNumber(entry, 0, 0x02014b50, 4);
-        putNumber(entry, 4, 0x031e, 2);
-        putNumber(entry, 6, 10, 2);
-        putNumber(entry, 14, 0x21, 2);
-        putNumber(entry, 28, quint32(name.size()), 2);
-        putNumber(entry, 38, 0100644u << 16, 4);
-        putNumber(entry, 42, quint32(zip.size()), 4);
-        zip += local + name;
-        central += entry + name;
-    }
-    // The end record: the members and where the central directory lies.
-    QByteArray end(22, '\0');
-    putNumber(end, 0, 0x06054b50, 4);
-    putNumber(end, 8, quint32(names.size()), 2);
-    putNumber(end, 10, quint32(names.size()), 2);
-    putNumber(end, 12, quint32(central.size()), 4);
-    putNumber(end, 16, quint32(zip.size()), 4);
-    return zip + central + end;
 }
 
 // A tar of empty files under these names, a longer name than 100 bytes in a
@@ -739,7 +696,7 @@ void emptyFilesArchive(const QString& path, const QByteArrayList& names)
     const bool zip = path.endsWith(".zip");
     QFile file(zip ? path : path + ".tar");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes = zip ? emptyFilesZip(names) : emptyFilesTar(names);
+    const QByteArray bytes = zip ? testZipOfNames(names) : emptyFilesTar(names);
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();
     if (!zip) {
