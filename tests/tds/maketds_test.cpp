@@ -778,6 +778,48 @@ TEST(TdsArchiveUnpack, TheEntriesOfTheNamesAreCountedBeforeAnythingIsUnpacked)
     }
 }
 
+// Names that unzip lists alike, one holding "a^A" as it stands where another
+// holds "a" and the control byte 1, which unzip drops when it writes the
+// name: nine levels of them list as one name nine levels deep, and make a
+// folder of each kind at every level, 1022 files and folders. They are
+// counted as unzip writes them and refused before anything is unpacked; with
+// room for them, unzip makes what was counted.
+TEST(TdsArchiveUnpack, NamesUnzipListsAlikeAreCountedAsItWritesThem)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    QByteArrayList names = {{}};
+    for (int level = 0; level < 9; ++level) {
+        QByteArrayList deeper;
+        for (const QByteArray& name : std::as_const(names)) {
+            for (const QByteArray component : {"a^A", "a\x01"})
+                deeper << (name.isEmpty() ? component : name + '/' + component);
+        }
+        names = deeper;
+    }
+    const QString archive = sandbox.root() + "/w/alike.zip";
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(archive, names));
+    QByteArrayList listed = Platform::runProgram("unzip", {"-Z1", archive}).output.split('\n');
+    listed.removeLast(); // after the last line end
+    EXPECT_EQ(listed, QByteArrayList(512, QByteArrayList(9, "a^A").join('/')));
+
+    // 1 MiB allows 1000 entries, 8 MiB 2048.
+    const QStringList before = treeListing(sandbox.root());
+    const Tds::UnpackResult refused =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 1 << 20);
+    EXPECT_TRUE(refused.tooMany);
+    EXPECT_EQ(refused.entries.count, 1022);
+    EXPECT_EQ(treeListing(sandbox.root()), before);
+
+    const Tds::UnpackResult taken =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 8 << 20);
+    EXPECT_FALSE(taken.tooMany);
+    EXPECT_EQ(taken.status, 0) << taken.message.toStdString();
+    EXPECT_EQ(treeListing(work).size(), 1022);
+    EXPECT_TRUE(QFileInfo(work + "/a/a^A/a/a^A/a/a^A/a/a^A/a").isFile());
+}
+
 // Archives of a few kilobytes whose names run thousands of levels deep would
 // make up to a million folders, which the free space has blocks for; a zip
 // made on Windows, whose backslash names unzip turns into folders, goes
@@ -912,10 +954,11 @@ private:
 } // namespace
 
 // A stand-in unzip on PATH lists one member of 100 bytes and, asked to
-// unpack, makes it: the size listing and the counting run decide whether it
-// is asked. A listing without the total tells no size; the bytes counted
-// decide, one past the limit as much as many; a failed counting run is the
-// unpacking's failure.
+// unpack, makes it: the listing of names, the size listing and the counting
+// run decide whether it is asked. A listing of another name than the
+// archive's directory holds cannot be judged; a listing without the total
+// tells no size; the bytes counted decide, one past the limit as much as
+// many; a failed counting run is the unpacking's failure.
 TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
 {
     TexSandbox sandbox(false);
@@ -923,13 +966,15 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
     const QString bin = sandbox.root() + "/w/bin";
     QDir().mkpath(work);
     QDir().mkpath(bin);
-    const QString archive = sandbox.writeFile("w/a.zip", "any bytes: the stand-in reads none");
+    // The stand-in reads none of it; the program reads its directory.
+    const QString archive = sandbox.writeFile("w/a.zip", testZipOfNames({"fonts/a.tfm"}));
     const PathFirst path(bin);
     constexpr qint64 limit = 100;
     const QByteArray member = "-rw-r--r--  3.0 unx      100 tx stor 26-Dec-15 07:17 fonts/a.tfm\n";
     const QByteArray total = "1 file, 100 bytes uncompressed, 100 bytes compressed:  0.0%\n";
     const struct {
         const char* what;
+        QByteArray listed;   // the name "unzip -Z1" prints
         QByteArray sizes;    // what "unzip -Z" prints
         QByteArray contents; // the shell commands of "unzip -p"
         bool unpacked;
@@ -938,20 +983,24 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
         int status;
         QString message;
     } cases[] = {
-        {"writes the limit", member + total, "head -c 100 /dev/zero", true, false, 100, 0, ""},
-        {"writes one byte past the limit and ends", member + total, "head -c 101 /dev/zero", false,
-         true, 101, 0, ""},
-        {"writes far past the limit", member + total, "head -c 1000000 /dev/zero", false, true, -2,
-         0, ""},
-        {"prints no total line", member, "head -c 100 /dev/zero", false, true, -1, 0, ""},
-        {"fails counting", member + total, "head -c 50 /dev/zero; echo 'bad CRC' >&2; exit 3",
-         false, false, -1, 3, "bad CRC"},
+        {"writes the limit", "fonts/a.tfm", member + total, "head -c 100 /dev/zero", true, false,
+         100, 0, ""},
+        {"writes one byte past the limit and ends", "fonts/a.tfm", member + total,
+         "head -c 101 /dev/zero", false, true, 101, 0, ""},
+        {"writes far past the limit", "fonts/a.tfm", member + total, "head -c 1000000 /dev/zero",
+         false, true, -2, 0, ""},
+        {"prints no total line", "fonts/a.tfm", member, "head -c 100 /dev/zero", false, true, -1, 0,
+         ""},
+        {"fails counting", "fonts/a.tfm", member + total,
+         "head -c 50 /dev/zero; echo 'bad CRC' >&2; exit 3", false, false, -1, 3, "bad CRC"},
+        {"lists another name", "fonts/b.tfm", member + total, "head -c 100 /dev/zero", false, false,
+         -1, 1, "unzip lists other member names than the archive's central directory holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sandbox.writeFile("w/sizes", c.sizes);
         QFile script(sandbox.writeFile(
-            "w/bin/unzip", "#!/bin/sh\ncase \"$1\" in\n-Z1) echo fonts/a.tfm ;;\n-Z) cat '" +
+            "w/bin/unzip", "#!/bin/sh\ncase \"$1\" in\n-Z1) echo " + c.listed + " ;;\n-Z) cat '" +
                                sandbox.root().toLocal8Bit() + "/w/sizes' ;;\n-p) " + c.contents +
                                " ;;\n-q) mkdir -p \"$4/fonts\" && head -c 100 /dev/zero > "
                                "\"$4/fonts/a.tfm\" ;;\n*) exit 9 ;;\nesac\n"));

@@ -1,0 +1,50 @@
+#pragma once
+// The names of a zip archive's members as unzip takes them and writes them,
+// read from the archive's central directory as bytes. unzip's listing shows
+// a control byte as "^" and a letter, which a name may also hold as it
+// stands, and unpacking drops the byte: names the listing shows alike may be
+// written apart, and names it shows apart may be written as one.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Tds {
+
+// A member as the central directory holds it.
+struct ZipMember {
+    // The file name, its bytes as they stand.
+    QByteArray name;
+    // The system the member was made on: the high byte of "version made by".
+    quint8 host = 0;
+    // The name that the member's Unicode Path extra fields give it, as unzip
+    // takes them: in order, each of version 0 or 1 and made for this very
+    // file name (by its CRC-32) replacing the one before, until one that is
+    // not; an empty one, or none, leaves the file name.
+    QByteArray unicodePath = {};
+};
+
+struct ZipMembers {
+    QList<ZipMember> members; // in the directory's order
+    QString error;            // what could not be read, and at which offset; "" for none
+};
+
+// The members of the zip archive at path by its central directory, which the
+// end record (or the Zip64 one) says where to find.
+ZipMembers readZipMembers(const QString& path);
+
+// The name unzip takes for member: its Unicode Path, else its file name, up
+// to a zero byte, where unzip ends a name.
+QByteArray unzipName(const ZipMember& member);
+// Whether line of unzip's listing ("unzip -Z1") names member: it shows
+// unzipName with a byte below 32 as "^" and the letter 64 above it ("^A" for
+// 1). A byte above 127 it may show as another, in the character set it takes
+// the names of a system for (as Latin-1 the CP437 of MS-DOS, some as ASCII
+// punctuation), byte for byte, but never as a slash or a backslash: the
+// names alike but there make the same folders.
+bool unzipLists(const ZipMember& member, QByteArrayView line);
+// The path, relative to the folder it unpacks in, that unzip writes member
+// to, as bytes: unzipName without the control bytes (below 32, and 127),
+// which unzip drops.
+QByteArray unzipPath(const ZipMember& member);
+
+} // namespace Tds
