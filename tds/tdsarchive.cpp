@@ -31,7 +31,7 @@ constexpr qint64 kMemberBlock = 4096;
 constexpr char kJoint = '\0';
 
 // A name's components as bytes, empty ones kept: split at each slash and,
-// where unzip reads it so, at each backslash.
+// when asked, at each backslash.
 QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
 {
     QList<QByteArrayView> parts;
@@ -57,12 +57,14 @@ UnpackResult failed(const Platform::ProcessResult& result)
     return {result.exitCode, QString::fromLocal8Bit(result.errors + result.output).trimmed(), {}};
 }
 
-// The members of an archive: their names as listed and the paths they are
-// written to, as bytes.
+// The members of an archive: their names as listed, the paths they are
+// written to, as bytes, and whether unzip takes backslashes in them for
+// slashes.
 struct MemberPaths {
     QByteArrayList listed;
     QByteArrayList paths; // one for each listed name
-    QString error = {};   // why a zip's names cannot be judged; "" when they can
+    bool backslashesSeparate = false;
+    QString error = {}; // why a zip's names cannot be judged; "" when they can
 };
 
 // The paths of the members of archive, whose names listMembersCall listed.
@@ -81,7 +83,7 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
     // be the ones unzip lists, or what it makes would not be what is judged.
     const ZipMembers read = readZipMembers(archive);
     if (!read.error.isEmpty())
-        return {{}, {}, read.error};
+        return {{}, {}, false, read.error};
     MemberPaths members{listing.split('\n'), {}};
     members.listed.removeLast(); // what follows the last line end
     for (qsizetype i = 0; i < read.members.size() && i < members.listed.size(); ++i) {
@@ -89,11 +91,14 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
         if (!unzipLists(member, members.listed.at(i)))
             break;
         members.paths << unzipPath(member);
+        members.backslashesSeparate |= unzipSplitsAtBackslashes(member);
     }
     if (members.paths.size() != read.members.size() ||
         members.paths.size() != members.listed.size())
-        return {
-            {}, {}, u"unzip lists other member names than the archive's central directory holds"_s};
+        return {{},
+                {},
+                false,
+                u"unzip lists other member names than the archive's central directory holds"_s};
     return members;
 }
 
@@ -136,11 +141,7 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         result.tooLarge = true;
         return result;
     }
-    const bool fromWindows =
-        kind == ArchiveKind::Zip &&
-        std::any_of(members.paths.begin(), members.paths.end(),
-                    [](const QByteArray& path) { return path.contains('\\'); });
-    const auto succeeded = [fromWindows](int status) {
+    const auto succeeded = [fromWindows = members.backslashesSeparate](int status) {
         return status == 0 || (fromWindows && status == 1);
     };
     // The stated sizes may lie: what the members really unpack to is counted,
@@ -176,7 +177,7 @@ Entries entriesMade(ArchiveKind kind, const QByteArrayList& members)
     names.reserve(members.size());
     for (const QByteArray& member : members) {
         QByteArray name;
-        const QList<QByteArrayView> parts = components(member, kind == ArchiveKind::Zip);
+        const QList<QByteArrayView> parts = components(member, false);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             QByteArrayView part = parts.at(i);
             // unzip writes a file named "." as "_".

@@ -42,8 +42,7 @@ ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 
 // Whether a member's path, as bytes, would be written outside the folder it
 // is unpacked in: an absolute path, or one with a ".." component. A
-// backslash separates as a slash does (unzip reads it so in archives made on
-// Windows).
+// backslash separates as a slash does, which can only refuse more.
 bool leavesFolder(QByteArrayView member);
 
 // What unpacking the members would make.
@@ -59,9 +58,9 @@ struct Entries {
 
 // The entries of the paths the members are written to, as bytes (for a zip,
 // Tds::unzipPath; for a tar, its listing): paths that differ in any byte are
-// different entries, whatever their encoding. Empty and "." components make
-// nothing, but for a zip's last "." of a file, which unzip writes as "_"; a
-// backslash separates in a zip, as unzip reads it.
+// different entries, whatever their encoding. A slash separates, a backslash
+// is a character; empty and "." components make nothing, but for a zip's
+// last "." of a file, which unzip writes as "_".
 Entries entriesMade(ArchiveKind kind, const QByteArrayList& members);
 
 // The fewest entries any archive may make, however small its limit or few
@@ -117,9 +116,9 @@ struct UnpackResult {
 // workFolder. A zip's names are read from its central directory as unzip
 // writes them (Tds::unzipPath), and must be the ones unzip lists; the bytes
 // are counted as they are unpacked, not taken from what the archive states;
-// the unpacked tree itself is looked at for links after. A zip made on
-// Windows (backslashes in its names: unzip warns and ends with 1) counts as
-// unpacked.
+// the unpacked tree itself is looked at for links after. A zip whose
+// backslashes unzip takes for slashes (made on MS-DOS: unzip warns and ends
+// with 1) counts as unpacked.
 // The archive's name reaches the programs unchanged, however it is spelt.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
                            qint64 limit);

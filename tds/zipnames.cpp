@@ -31,6 +31,8 @@ constexpr qsizetype kExtraHeadSize = 4;
 constexpr quint64 kUnicodePathTag = 0x7075;   // Info-ZIP Unicode Path extra field
 constexpr qsizetype kUnicodePathHeadSize = 5; // its version and the file name's CRC-32
 constexpr quint8 kLatestUnicodePath = 1;
+// The system of "version made by" on which a backslash separates folders.
+constexpr quint8 kMsDosHost = 0;
 
 // A little-endian number of width bytes, read with reader's bounds checks.
 quint64 littleEndian(BigEndianReader& reader, int width, const char* field)
@@ -218,9 +220,17 @@ bool unzipLists(const ZipMember& member, QByteArrayView line)
     return true;
 }
 
+bool unzipSplitsAtBackslashes(const ZipMember& member)
+{
+    const QByteArray name = unzipName(member);
+    return member.host == kMsDosHost && name.contains('\\') && !name.contains('/');
+}
+
 QByteArray unzipPath(const ZipMember& member)
 {
     QByteArray path = unzipName(member);
+    if (unzipSplitsAtBackslashes(member))
+        path.replace('\\', '/');
     path.removeIf([](char c) { return quint8(c) < 32 || c == 127; });
     return path;
 }

@@ -42,9 +42,14 @@ QByteArray unzipName(const ZipMember& member);
 // punctuation), byte for byte, but never as a slash or a backslash: the
 // names alike but there make the same folders.
 bool unzipLists(const ZipMember& member, QByteArrayView line);
+// Whether unzip takes the backslashes of the member's name for folder
+// separators: in a member made on MS-DOS (host 0) whose name holds no slash.
+// It then warns, and ends with 1.
+bool unzipSplitsAtBackslashes(const ZipMember& member);
 // The path, relative to the folder it unpacks in, that unzip writes member
-// to, as bytes: unzipName without the control bytes (below 32, and 127),
-// which unzip drops.
+// to, as bytes: unzipName with its backslashes as slashes where unzip takes
+// them so, and without the control bytes (below 32, and 127), which unzip
+// drops.
 QByteArray unzipPath(const ZipMember& member);
 
 } // namespace Tds

@@ -820,6 +820,42 @@ TEST(TdsArchiveUnpack, NamesUnzipListsAlikeAreCountedAsItWritesThem)
     EXPECT_TRUE(QFileInfo(work + "/a/a^A/a/a^A/a/a^A/a/a^A/a").isFile());
 }
 
+// A backslash separates folders only in a zip made on MS-DOS, where unzip
+// takes it for one: in a zip made on Unix or on Windows NTFS, unzip keeps it
+// in the name, and forty names joined by backslashes make one file, not a
+// folder forty levels deep.
+TEST(TdsArchiveUnpack, BackslashesSeparateOnlyInAZipMadeOnMsDos)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    const QByteArray name = QByteArrayList(40, "a").join('\\');
+    const struct {
+        const char* what;
+        quint8 host;
+        qint64 entries;
+        qint64 depth;
+    } cases[] = {{"Unix", 3, 1, 1}, {"Windows NTFS", 11, 1, 1}, {"MS-DOS", 0, 40, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive =
+            sandbox.writeFile("w/" + QString(c.what) + ".zip", testZip({{name, c.host}}));
+        const QStringList before = treeListing(sandbox.root());
+        const Tds::UnpackResult result =
+            Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 1 << 20);
+        EXPECT_EQ(result.entries.count, c.entries);
+        EXPECT_EQ(result.entries.depth, c.depth);
+        EXPECT_EQ(result.tooDeep, c.depth > Tds::kDeepestName);
+        if (result.tooDeep) {
+            EXPECT_EQ(treeListing(sandbox.root()), before);
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.message.toStdString();
+        EXPECT_TRUE(QFileInfo(work + "/" + QFile::decodeName(name)).isFile());
+        ASSERT_TRUE(QFile::remove(work + "/" + QFile::decodeName(name)));
+    }
+}
+
 // Archives of a few kilobytes whose names run thousands of levels deep would
 // make up to a million folders, which the free space has blocks for; a zip
 // made on Windows, whose backslash names unzip turns into folders, goes

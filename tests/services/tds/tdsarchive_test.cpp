@@ -142,9 +142,10 @@ TEST(TdsArchive, EntriesAreTheMembersAndTheFoldersTheirNamesImply)
         // Names that sort between a folder and what lies in it.
         {ArchiveKind::Tgz, {"a/", "a!", "a-b/x", "a/x", "a/x!/y", "a/x/y"}, 8, 6, 3},
         {ArchiveKind::Tgz, {"ab/c", "a/bc"}, 4, 2, 2},
-        // A backslash separates in a zip only: unzip makes folders of it.
+        // A backslash is a character of the path (unzipPath gives slashes
+        // where unzip takes it for one).
         {ArchiveKind::Zip, {"fonts\\tfm\\a.tfm", "fonts/tfm/b.tfm"}, 4, 2, 3},
-        {ArchiveKind::Zip, {"a\\b\\c\\d", "a\\b\\c\\e"}, 5, 2, 4},
+        {ArchiveKind::Zip, {"a\\b\\c\\d", "a\\b\\c\\e"}, 2, 2, 1},
         {ArchiveKind::Tgz, {"fonts\\tfm\\a.tfm"}, 1, 1, 1},
         // unzip writes a file named "." as "_"; tar takes it for its folder.
         {ArchiveKind::Zip, {"a/.", "a/_", "b/./", "c/./d"}, 5, 3, 2},

@@ -55,6 +55,10 @@ TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
          {"ab", "c", "caf\xc3\xa9", "d", "d/e", "e", "e/f"}},
         {"a file named \".\"", {{"g/."}}, {"g", "g/_"}},
         {"a name ending at a zero byte", {{QByteArray("h\0i", 3)}}, {"h"}},
+        {"backslashes made on Unix", {{"p\\q\\r", 3}}, {"p\\q\\r"}},
+        {"backslashes made on MS-DOS", {{"p\\q\\r", 0}}, {"p", "p/q", "p/q/r"}},
+        {"backslashes and a slash made on MS-DOS", {{"s/t\\u", 0}}, {"s", "s/t\\u"}},
+        {"backslashes made on Windows NTFS", {{"v\\w", 11}}, {"v\\w"}},
         // unzip takes CP437 for the names made on MS-DOS, and writes its
         // box-drawing "\xc4" as "-".
         {"a name in the MS-DOS character set",
@@ -79,6 +83,9 @@ TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
          {{"n", 3, extraField(0x5455, "\x01\x02\x03\x04\x05") + unicode("n", "seven")}},
          {"seven"}},
         {"a Unicode Path holding a control byte", {{"n", 3, unicode("n", "eig\x01ht")}}, {"eight"}},
+        {"a Unicode Path with backslashes made on MS-DOS",
+         {{"n", 0, unicode("n", "ni\\ne")}},
+         {"ni", "ni/ne"}},
         {"Zip64 end records", {{"ten/a"}, {"ten/b"}}, {"ten", "ten/a", "ten/b"}, true},
     };
     int n = 0;
