@@ -37,10 +37,10 @@ ZipMembers readZipMembers(const QString& path);
 QByteArray unzipName(const ZipMember& member);
 // Whether line of unzip's listing ("unzip -Z1") names member: it shows
 // unzipName with a byte below 32 as "^" and the letter 64 above it ("^A" for
-// 1). A byte above 127 it may show as another, in the character set it takes
-// the names of a system for (as Latin-1 the CP437 of MS-DOS, some as ASCII
-// punctuation), byte for byte, but never as a slash or a backslash: the
-// names alike but there make the same folders.
+// 1). A byte above 127 it may show as another, byte for byte, in the
+// character set it takes for the names made on the member's system (the
+// CP437 of MS-DOS as Latin-1, some of it as ASCII punctuation), but never as
+// a slash or a backslash: names that differ only there make the same folders.
 bool unzipLists(const ZipMember& member, QByteArrayView line);
 // Whether unzip takes the backslashes of the member's name for folder
 // separators: in a member made on MS-DOS (host 0) whose name holds no slash.
@@ -49,7 +49,8 @@ bool unzipSplitsAtBackslashes(const ZipMember& member);
 // The path, relative to the folder it unpacks in, that unzip writes member
 // to, as bytes: unzipName with its backslashes as slashes where unzip takes
 // them so, and without the control bytes (below 32, and 127), which unzip
-// drops.
+// drops. Bytes above 127 stay as they stand: where unzip writes different
+// ones alike, the paths counted apart can only count more.
 QByteArray unzipPath(const ZipMember& member);
 
 } // namespace Tds
