@@ -1,5 +1,7 @@
 #include "fontnames/afmmetrics.h"
 
+#include "fontnames/textlines.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -62,9 +64,7 @@ int leadingInteger(const QString& text)
 QList<AfmCharMetric> afmCharMetrics(const QString& afmText)
 {
     QList<AfmCharMetric> metrics;
-    for (QString line : afmText.split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    for (const QString& line : textLines(afmText)) {
         if (!line.startsWith("C "_L1))
             continue;
         if (const std::optional<AfmCharMetric> metric = metricOf(line.split(u';')))

@@ -1,6 +1,7 @@
 #include "fontnames/fontheaders.h"
 
 #include "core/module1.h"
+#include "fontnames/textlines.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -30,17 +31,9 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
-// Every line end (CR, LF or CR LF) taken as one line feed, then split.
-QStringList splitLines(QString text)
-{
-    text.replace("\r\n"_L1, "\n"_L1);
-    text.replace(u'\r', u'\n');
-    return text.split(u'\n');
-}
-
 QStringList fontFileLines(const QString& path)
 {
-    return splitLines(fontFileText(fileBytes(path)));
+    return textLines(fontFileText(fileBytes(path)));
 }
 
 // A line of PostScript without its comment.
@@ -48,16 +41,6 @@ QString withoutComment(const QString& line)
 {
     const qsizetype comment = line.indexOf(u'%');
     return comment < 0 ? line : line.left(comment);
-}
-
-QList<QByteArray> afmLines(const QByteArray& bytes, AfmReader reader)
-{
-    if (reader == AfmReader::Afm2tfm)
-        return bytes.split('\n');
-    QByteArray text = bytes;
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    return text.split('\n');
 }
 
 bool endsKey(char c, AfmReader reader)
@@ -154,7 +137,7 @@ QString readhead(const QString& fontFile)
 QList<QByteArray> afmFontNames(const QString& afmFile, AfmReader reader)
 {
     QList<QByteArray> names;
-    for (const QByteArray& line : afmLines(fileBytes(afmFile), reader)) {
+    for (const QByteArray& line : textLines(fileBytes(afmFile))) {
         const AfmEntry entry = afmEntry(line, reader);
         if (entry.key == "FontName")
             names << entry.value;
@@ -169,7 +152,7 @@ QStringList readAFMhead(const QString& afmFile)
 {
     QString fontName;
     QString familyName;
-    for (const QByteArray& line : afmLines(fileBytes(afmFile), AfmReader::Fontinst)) {
+    for (const QByteArray& line : textLines(fileBytes(afmFile))) {
         const AfmEntry entry = afmEntry(line, AfmReader::Fontinst);
         if (entry.key == "StartCharMetrics")
             break;

@@ -2,7 +2,8 @@
 // Names read from the text of font and metric files: the PostScript and family
 // names of Type 1 fonts (PFA, or the clear-text start of a PFB), the font and
 // family names of AFM files, and the fonts a VPL file maps to. Files are read
-// as Latin-1 bytes; a file that cannot be read holds no names.
+// as Latin-1 bytes, their lines ended by CR, LF or CR LF alike
+// (Module1::textLines); a file that cannot be read holds no names.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,14 @@ namespace Module1 {
 QString readhead(const QString& fontFile);
 
 // The installer tool that copies an AFM file's FontName into a map line, by
-// the way it reads the file: both take the key in its case and the last
-// FontName line they read.
+// the way it reads the file: both end a line at each CR, LF or CR LF, and
+// take the key in its case and the last FontName line they read.
 enum class AfmReader {
-    // afm2tfm: every line of the file (ended by LF), the key at the line's
-    // start and ended by white space.
+    // afm2tfm: every line of the file, the key at the line's start and ended
+    // by white space.
     Afm2tfm,
-    // fontinst (TeX): the lines up to the one of EndFontMetrics (ended by CR,
-    // LF or CR LF), blanks and tabs before the key skipped, the key ended by
-    // a blank or tab.
+    // fontinst (TeX): the lines up to the one of EndFontMetrics, blanks and
+    // tabs before the key skipped, the key ended by a blank or tab.
     Fontinst,
 };
 // The value of each FontName line that reader reads in the AFM file, in file

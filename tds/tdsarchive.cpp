@@ -2,6 +2,7 @@
 
 #include "platform/process.h"
 #include "tds/stagedtree.h"
+#include "tds/zipnames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,13 +20,18 @@ namespace {
 
 // The status when the stand-in link could not be made: unzip never ran.
 constexpr int kNoLink = 1;
+// The status when a zip's names could not be judged: unzip never unpacked.
+constexpr int kNamesUnjudged = 1;
+// The locale unzip lists and writes names in: a UTF-8 one, where it takes the
+// name of a Unicode Path field as it stands (listMembersCall).
+const QStringList kUnzipLocale = {u"LC_ALL=C.UTF-8"_s};
 // The least a member takes on disk.
 constexpr qint64 kMemberBlock = 4096;
 // Joins a name's components for sorting: no name holds it, and it sorts first.
 constexpr char kJoint = '\0';
 
-// A name's components as the listing's bytes, empty ones kept: split at each
-// slash and, where unzip reads it so, at each backslash.
+// A name's components as bytes, empty ones kept: split at each slash and,
+// when asked, at each backslash.
 QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
 {
     QList<QByteArrayView> parts;
@@ -43,12 +49,57 @@ QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
 Platform::ProcessResult run(const ProgramCall& call)
 {
     return Platform::runProgram(call.program, call.arguments, {}, Platform::kByRunKind,
-                                Platform::ErrorChannel::Apart);
+                                Platform::ErrorChannel::Apart, call.environment);
 }
 
 UnpackResult failed(const Platform::ProcessResult& result)
 {
     return {result.exitCode, QString::fromLocal8Bit(result.errors + result.output).trimmed(), {}};
+}
+
+// The members of an archive: their names as listed, the paths they are
+// written to, as bytes, and whether unzip takes backslashes in them for
+// slashes.
+struct MemberPaths {
+    QByteArrayList listed;
+    QByteArrayList paths; // one for each listed name
+    bool backslashesSeparate = false;
+    QString error = {}; // why a zip's names cannot be judged; "" when they can
+};
+
+// The paths of the members of archive, whose names listMembersCall listed.
+MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArray& listing)
+{
+    // A tar's names as the listing's bytes: decoded as UTF-8, names in
+    // another encoding would lose their bytes to replacement characters, and
+    // many names would count as one. A name holding a line feed is checked
+    // piece by piece, which can only refuse more.
+    if (kind != ArchiveKind::Zip) {
+        const QByteArrayList names = listing.split('\n');
+        return {names, names};
+    }
+    // unzip lists a control byte as a name may hold "^A" as it stands, and
+    // drops it when it writes the name: the names are read as bytes, and must
+    // be the ones unzip lists, or what it makes would not be what is judged.
+    const ZipMembers read = readZipMembers(archive);
+    if (!read.error.isEmpty())
+        return {{}, {}, false, read.error};
+    MemberPaths members{listing.split('\n'), {}};
+    members.listed.removeLast(); // what follows the last line end
+    for (qsizetype i = 0; i < read.members.size() && i < members.listed.size(); ++i) {
+        const ZipMember& member = read.members.at(i);
+        if (!unzipLists(member, members.listed.at(i)))
+            break;
+        members.paths << unzipPath(member);
+        members.backslashesSeparate |= unzipSplitsAtBackslashes(member);
+    }
+    if (members.paths.size() != read.members.size() ||
+        members.paths.size() != members.listed.size())
+        return {{},
+                {},
+                false,
+                u"unzip lists other member names than the archive's central directory holds"_s};
+    return members;
 }
 
 UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString& workFolder,
@@ -58,19 +109,17 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
     const Platform::ProcessResult listed = run(listMembersCall(kind, archive));
     if (listed.exitCode != 0)
         return failed(listed);
-    // The names as the listing's bytes: decoded as UTF-8, names in another
-    // encoding would lose their bytes to replacement characters, and many
-    // names would count as one. A name holding a line feed is checked piece
-    // by piece, which can only refuse more.
-    const QByteArrayList members = listed.output.split('\n');
-    for (const QByteArray& member : members) {
-        if (leavesFolder(member))
-            return {0, {}, QString::fromUtf8(member)};
+    const MemberPaths members = memberPaths(kind, archive, listed.output);
+    if (!members.error.isEmpty())
+        return {kNamesUnjudged, members.error, {}};
+    for (qsizetype i = 0; i < members.paths.size(); ++i) {
+        if (leavesFolder(members.paths.at(i)))
+            return {0, {}, QString::fromUtf8(members.listed.at(i))};
     }
     UnpackResult result;
     // Every member and every folder its name implies takes a block on disk,
     // whatever bytes it states: a few deep names make many folders.
-    result.entries = entriesMade(kind, members);
+    result.entries = entriesMade(kind, members.paths);
     if (result.entries.count > std::min(mostMembers(limit), mostEntries(result.entries.members))) {
         result.tooMany = true;
         return result;
@@ -92,10 +141,7 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         result.tooLarge = true;
         return result;
     }
-    const bool fromWindows = kind == ArchiveKind::Zip &&
-                             std::any_of(members.begin(), members.end(),
-                                         [](const QByteArray& m) { return m.contains('\\'); });
-    const auto succeeded = [fromWindows](int status) {
+    const auto succeeded = [fromWindows = members.backslashesSeparate](int status) {
         return status == 0 || (fromWindows && status == 1);
     };
     // The stated sizes may lie: what the members really unpack to is counted,
@@ -131,7 +177,12 @@ Entries entriesMade(ArchiveKind kind, const QByteArrayList& members)
     names.reserve(members.size());
     for (const QByteArray& member : members) {
         QByteArray name;
-        for (const QByteArrayView part : components(member, kind == ArchiveKind::Zip)) {
+        const QList<QByteArrayView> parts = components(member, false);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QByteArrayView part = parts.at(i);
+            // unzip writes a file named "." as "_".
+            if (kind == ArchiveKind::Zip && i == parts.size() - 1 && part == ".")
+                part = "_";
             if (part.isEmpty() || part == ".")
                 continue;
             if (!name.isEmpty())
@@ -190,7 +241,7 @@ ArchiveKind archiveKind(const QString& fileName)
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-Z1"_s, archive}};
+        return {u"unzip"_s, {u"-Z1"_s, archive}, kUnzipLocale};
     // tar escapes line feeds and backslashes in the names it lists.
     return {u"tar"_s, {u"-tf"_s, archive}};
 }
@@ -198,7 +249,7 @@ ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-q"_s, archive, u"-d"_s, workFolder}};
+        return {u"unzip"_s, {u"-q"_s, archive, u"-d"_s, workFolder}, kUnzipLocale};
     return {u"tar"_s, {u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s}};
 }
 

@@ -16,9 +16,13 @@ ArchiveKind archiveKind(const QString& fileName);
 struct ProgramCall {
     QString program;
     QStringList arguments;
+    // "NAME=value" entries for the program's environment.
+    QStringList environment = {};
 };
 
-// Lists the member names of archive, one per line.
+// Lists the member names of archive, one per line. unzip lists and writes
+// names of Unicode Path fields as they stand in a UTF-8 locale (elsewhere as
+// "#U00e9" escapes): both calls run unzip in one.
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive);
 // Unpacks archive into workFolder.
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder);
@@ -36,13 +40,12 @@ QString firstLinkMember(ArchiveKind kind, const QString& listing);
 // unpacking writes, counted without writing it.
 ProgramCall contentsCall(ArchiveKind kind, const QString& archive);
 
-// Whether a member name, as the listing's bytes, would be written outside
-// the folder it is unpacked in: an absolute name, or one with a ".."
-// component. A backslash separates as a slash does (unzip reads it so in
-// archives made on Windows).
+// Whether a member's path, as bytes, would be written outside the folder it
+// is unpacked in: an absolute path, or one with a ".." component. A
+// backslash separates as a slash does, which can only refuse more.
 bool leavesFolder(QByteArrayView member);
 
-// What unpacking the listed member names would make.
+// What unpacking the members would make.
 struct Entries {
     // Each member and each folder its name implies ("a/b/c" makes "a", "a/b"
     // and "a/b/c"), counted once however many names share it.
@@ -53,10 +56,11 @@ struct Entries {
     qint64 depth = 0;
 };
 
-// The entries of the member names listed, taken as the listing's bytes:
-// names that differ in any byte are different entries, whatever their
-// encoding. Empty and "." components make nothing; a backslash separates in
-// a zip, as unzip reads it.
+// The entries of the paths the members are written to, as bytes (for a zip,
+// Tds::unzipPath; for a tar, its listing): paths that differ in any byte are
+// different entries, whatever their encoding. A slash separates, a backslash
+// is a character; empty and "." components make nothing, but for a zip's
+// last "." of a file, which unzip writes as "_".
 Entries entriesMade(ArchiveKind kind, const QByteArrayList& members);
 
 // The fewest entries any archive may make, however small its limit or few
@@ -85,8 +89,8 @@ inline constexpr qint64 kEntriesPerMember = 8;
 qint64 mostEntries(qint64 members);
 
 struct UnpackResult {
-    int status = 0;          // the unpacking program's exit status
-    QString message;         // the program's own words on a status other than 0
+    int status = 0;          // the unpacking program's exit status, or 1: see message
+    QString message;         // the program's own words, or why a zip's names were not judged
     QString escapingMember;  // a member that would leave the folder; then nothing was unpacked
     QString linkMember = {}; // a link or special member; then nothing was unpacked
     // The unpacked size; more than the limit: nothing was unpacked (the
@@ -109,10 +113,12 @@ struct UnpackResult {
 // they and the folders their names imply number no more than
 // mostMembers(limit) and mostEntries(members), no name is deeper than
 // kDeepestName and they take no more than limit bytes, unpacks it into
-// workFolder. The bytes are counted as they are unpacked, not taken from
-// what the archive states; the unpacked tree itself is looked at for links
-// after. A zip made on Windows (backslashes in its names: unzip warns and
-// ends with 1) counts as unpacked.
+// workFolder. A zip's names are read from its central directory as unzip
+// writes them (Tds::unzipPath), and must be the ones unzip lists; the bytes
+// are counted as they are unpacked, not taken from what the archive states;
+// the unpacked tree itself is looked at for links after. A zip whose
+// backslashes unzip takes for slashes (made on MS-DOS: unzip warns and ends
+// with 1) counts as unpacked.
 // The archive's name reaches the programs unchanged, however it is spelt.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
                            qint64 limit);

@@ -531,10 +531,10 @@ TEST_F(Afm2tfmWinTest, AFontNameThatIsNoPostScriptNameStopsPrepare)
 }
 
 // The map names each font by its AFM's FontName, read from the AFM as
-// afm2tfm reads it (every line, the key at the line's start, the last line
-// taken) and compared with the font's own: an AFM/font pair either stops
-// Prepare before a work folder is made, naming the file, or Prepare stages a
-// map line that names the font exactly as the font holds its name.
+// afm2tfm reads it (every line, ended by CR, LF or CR LF, the key at the
+// line's start, the last line taken) and compared with the font's own: an AFM/font pair either
+// stops Prepare before a work folder is made, naming the file, or Prepare stages a map line that
+// names the font exactly as the font holds its name.
 TEST_F(Afm2tfmWinTest, EachAfmAndFontPairIsRefusedOrMapsTheNameTheFontHolds)
 {
     const auto twoFonts = [](const QString& names) {
@@ -580,6 +580,8 @@ TEST_F(Afm2tfmWinTest, EachAfmAndFontPairIsRefusedOrMapsTheNameTheFontHolds)
         {"a tab after the key", smallUrwAfmWithLines("uplr8a", "FontName\tURWPalladioL-Roma\n"),
          smallUrwPfb("uplr8a"), ""},
         {"a /FontName late in the font", smallUrwAfm("uplr8a"), smallUrwPfb("uplr8a", 80), ""},
+        {"CR line ends, as a classic Mac writes them", smallUrwAfm("uplr8a").replace('\n', '\r'),
+         smallUrwPfb("uplr8a"), ""},
     };
     int n = 0;
     for (const auto& c : cases) {

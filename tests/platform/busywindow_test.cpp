@@ -184,6 +184,50 @@ TEST(BusyWindow, ALongCommandTextIsPlacedWholeOnTheScreenBesideTheJobWindow)
     }
 }
 
+// On a 1280 x 800 screen, a job window nearly as tall as the screen with too
+// little room on either side for the busy window's usual width: the busy window
+// narrows to stand beside it all the same, clear of the window and its
+// buttons. Where the usual width finds room, it keeps it.
+TEST(BusyWindow, NarrowsWhereItsUsualWidthWouldCoverTheJobWindow)
+{
+    const struct {
+        const char* what;
+        QRect job;
+        bool narrow;
+    } cases[] = {
+        {"room to the right", QRect(80, 300, 560, 360), false},
+        {"380 pixels to the left, 340 to the right", QRect(380, 30, 560, 720), true},
+        {"330 pixels to the left, 20 to the right", QRect(330, 30, 930, 720), true},
+    };
+    int usualWidth = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobWindow job(c.job);
+        showActive(&job);
+        const QRect available = job.screen()->availableGeometry();
+        ASSERT_EQ(available.size(), QSize(1280, 800));
+        const Platform::BusyRuns scope("Install");
+        QRect busyFrame;
+        runWhileLooking([&busyFrame](Platform::BusyWindow* busy) {
+            QCoreApplication::sendPostedEvents();
+            if (busy)
+                busyFrame = busy->frameGeometry();
+        });
+        ASSERT_FALSE(busyFrame.isEmpty()) << "no busy window during the run";
+        EXPECT_TRUE(available.contains(busyFrame));
+        EXPECT_FALSE(busyFrame.intersects(job.frameGeometry()))
+            << busyFrame.x() << "," << busyFrame.y() << " " << busyFrame.width() << "x"
+            << busyFrame.height();
+        for (int i = 0; i < job.buttons.size(); ++i)
+            EXPECT_FALSE(busyFrame.intersects(job.buttonOnScreen(i))) << "covers button " << i;
+        if (!c.narrow)
+            usualWidth = busyFrame.width();
+        else
+            EXPECT_LT(busyFrame.width(), usualWidth) << "no narrower than where it had room";
+        QCoreApplication::processEvents();
+    }
+}
+
 // The window manager's close (its close box, Alt+F4) during a wait leaves the
 // busy window where it is: gone, it would hand the input back to windows
 // while the job runs on.

@@ -12,6 +12,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/testzip.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
 
@@ -647,54 +648,10 @@ TEST(TdsArchiveUnpack, MembersAreCountedAgainstTheLimit)
 
 namespace {
 
-// Puts value at offset at of bytes, little-endian in size bytes.
-void putNumber(QByteArray& bytes, qsizetype at, quint32 value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char(value >> (8 * i));
-}
-
 // Puts text at offset at of bytes, over what stands there.
 void putText(QByteArray& bytes, qsizetype at, QByteArrayView text)
 {
     std::copy(text.begin(), text.end(), bytes.begin() + at);
-}
-
-// A zip of empty stored members under these names, their bytes as given,
-// made on Unix.
-QByteArray emptyFilesZip(const QByteArrayList& names)
-{
-    QByteArray zip;
-    QByteArray central;
-    for (const QByteArray& name : names) {
-        // Local header: signature, version 1.0, no flags, stored, time 0,
-        // 1980-01-01, crc and sizes 0, the name's length, no extra field.
-        QByteArray local(30, '\0');
-        putNumber(local, 0, 0x04034b50, 4);
-        putNumber(local, 4, 10, 2);
-        putNumber(local, 12, 0x21, 2);
-        putNumber(local, 26, quint32(name.size()), 2);
-        // Central entry: made by Unix 3.0, the same fields, mode 0644, the
-        // local header's offset.
-        QByteArray entry(46, '\0');
-        putNumber(entry, 0, 0x02014b50, 4);
-        putNumber(entry, 4, 0x031e, 2);
-        putNumber(entry, 6, 10, 2);
-        putNumber(entry, 14, 0x21, 2);
-        putNumber(entry, 28, quint32(name.size()), 2);
-        putNumber(entry, 38, 0100644u << 16, 4);
-        putNumber(entry, 42, quint32(zip.size()), 4);
-        zip += local + name;
-        central += entry + name;
-    }
-    // The end record: the members and where the central directory lies.
-    QByteArray end(22, '\0');
-    putNumber(end, 0, 0x06054b50, 4);
-    putNumber(end, 8, quint32(names.size()), 2);
-    putNumber(end, 10, quint32(names.size()), 2);
-    putNumber(end, 12, quint32(central.size()), 4);
-    putNumber(end, 16, quint32(zip.size()), 4);
-    return zip + central + end;
 }
 
 // A tar of empty files under these names, a longer name than 100 bytes in a
@@ -739,7 +696,7 @@ void emptyFilesArchive(const QString& path, const QByteArrayList& names)
     const bool zip = path.endsWith(".zip");
     QFile file(zip ? path : path + ".tar");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes = zip ? emptyFilesZip(names) : emptyFilesTar(names);
+    const QByteArray bytes = zip ? testZipOfNames(names) : emptyFilesTar(names);
     ASSERT_EQ(file.write(bytes), bytes.size());
     file.close();
     if (!zip) {
@@ -818,6 +775,84 @@ TEST(TdsArchiveUnpack, TheEntriesOfTheNamesAreCountedBeforeAnythingIsUnpacked)
             EXPECT_TRUE(QFileInfo(work + "/" + shared + "z").isFile());
             ASSERT_TRUE(QDir(work + "/d").removeRecursively());
         }
+    }
+}
+
+// Names that unzip lists alike, one holding "a^A" as it stands where another
+// holds "a" and the control byte 1, which unzip drops when it writes the
+// name: nine levels of them list as one name nine levels deep, and make a
+// folder of each kind at every level, 1022 files and folders. They are
+// counted as unzip writes them and refused before anything is unpacked; with
+// room for them, unzip makes what was counted.
+TEST(TdsArchiveUnpack, NamesUnzipListsAlikeAreCountedAsItWritesThem)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    QByteArrayList names = {{}};
+    for (int level = 0; level < 9; ++level) {
+        QByteArrayList deeper;
+        for (const QByteArray& name : std::as_const(names)) {
+            for (const QByteArray component : {"a^A", "a\x01"})
+                deeper << (name.isEmpty() ? component : name + '/' + component);
+        }
+        names = deeper;
+    }
+    const QString archive = sandbox.root() + "/w/alike.zip";
+    ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(archive, names));
+    QByteArrayList listed = Platform::runProgram("unzip", {"-Z1", archive}).output.split('\n');
+    listed.removeLast(); // after the last line end
+    EXPECT_EQ(listed, QByteArrayList(512, QByteArrayList(9, "a^A").join('/')));
+
+    // 1 MiB allows 1000 entries, 8 MiB 2048.
+    const QStringList before = treeListing(sandbox.root());
+    const Tds::UnpackResult refused =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 1 << 20);
+    EXPECT_TRUE(refused.tooMany);
+    EXPECT_EQ(refused.entries.count, 1022);
+    EXPECT_EQ(treeListing(sandbox.root()), before);
+
+    const Tds::UnpackResult taken =
+        Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 8 << 20);
+    EXPECT_FALSE(taken.tooMany);
+    EXPECT_EQ(taken.status, 0) << taken.message.toStdString();
+    EXPECT_EQ(treeListing(work).size(), 1022);
+    EXPECT_TRUE(QFileInfo(work + "/a/a^A/a/a^A/a/a^A/a/a^A/a").isFile());
+}
+
+// A backslash separates folders only in a zip made on MS-DOS, where unzip
+// takes it for one: in a zip made on Unix or on Windows NTFS, unzip keeps it
+// in the name, and forty names joined by backslashes make one file, not a
+// folder forty levels deep.
+TEST(TdsArchiveUnpack, BackslashesSeparateOnlyInAZipMadeOnMsDos)
+{
+    TexSandbox sandbox(false);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    const QByteArray name = QByteArrayList(40, "a").join('\\');
+    const struct {
+        const char* what;
+        quint8 host;
+        qint64 entries;
+        qint64 depth;
+    } cases[] = {{"Unix", 3, 1, 1}, {"Windows NTFS", 11, 1, 1}, {"MS-DOS", 0, 40, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive =
+            sandbox.writeFile("w/" + QString(c.what) + ".zip", testZip({{name, c.host}}));
+        const QStringList before = treeListing(sandbox.root());
+        const Tds::UnpackResult result =
+            Tds::unpackArchive(Tds::ArchiveKind::Zip, archive, work, 1 << 20);
+        EXPECT_EQ(result.entries.count, c.entries);
+        EXPECT_EQ(result.entries.depth, c.depth);
+        EXPECT_EQ(result.tooDeep, c.depth > Tds::kDeepestName);
+        if (result.tooDeep) {
+            EXPECT_EQ(treeListing(sandbox.root()), before);
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.message.toStdString();
+        EXPECT_TRUE(QFileInfo(work + "/" + QFile::decodeName(name)).isFile());
+        ASSERT_TRUE(QFile::remove(work + "/" + QFile::decodeName(name)));
     }
 }
 
@@ -955,10 +990,11 @@ private:
 } // namespace
 
 // A stand-in unzip on PATH lists one member of 100 bytes and, asked to
-// unpack, makes it: the size listing and the counting run decide whether it
-// is asked. A listing without the total tells no size; the bytes counted
-// decide, one past the limit as much as many; a failed counting run is the
-// unpacking's failure.
+// unpack, makes it: the listing of names, the size listing and the counting
+// run decide whether it is asked. A listing of another name than the
+// archive's directory holds cannot be judged; a listing without the total
+// tells no size; the bytes counted decide, one past the limit as much as
+// many; a failed counting run is the unpacking's failure.
 TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
 {
     TexSandbox sandbox(false);
@@ -966,13 +1002,15 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
     const QString bin = sandbox.root() + "/w/bin";
     QDir().mkpath(work);
     QDir().mkpath(bin);
-    const QString archive = sandbox.writeFile("w/a.zip", "any bytes: the stand-in reads none");
+    // The stand-in reads none of it; the program reads its directory.
+    const QString archive = sandbox.writeFile("w/a.zip", testZipOfNames({"fonts/a.tfm"}));
     const PathFirst path(bin);
     constexpr qint64 limit = 100;
     const QByteArray member = "-rw-r--r--  3.0 unx      100 tx stor 26-Dec-15 07:17 fonts/a.tfm\n";
     const QByteArray total = "1 file, 100 bytes uncompressed, 100 bytes compressed:  0.0%\n";
     const struct {
         const char* what;
+        QByteArray listed;   // the name "unzip -Z1" prints
         QByteArray sizes;    // what "unzip -Z" prints
         QByteArray contents; // the shell commands of "unzip -p"
         bool unpacked;
@@ -981,20 +1019,24 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
         int status;
         QString message;
     } cases[] = {
-        {"writes the limit", member + total, "head -c 100 /dev/zero", true, false, 100, 0, ""},
-        {"writes one byte past the limit and ends", member + total, "head -c 101 /dev/zero", false,
-         true, 101, 0, ""},
-        {"writes far past the limit", member + total, "head -c 1000000 /dev/zero", false, true, -2,
-         0, ""},
-        {"prints no total line", member, "head -c 100 /dev/zero", false, true, -1, 0, ""},
-        {"fails counting", member + total, "head -c 50 /dev/zero; echo 'bad CRC' >&2; exit 3",
-         false, false, -1, 3, "bad CRC"},
+        {"writes the limit", "fonts/a.tfm", member + total, "head -c 100 /dev/zero", true, false,
+         100, 0, ""},
+        {"writes one byte past the limit and ends", "fonts/a.tfm", member + total,
+         "head -c 101 /dev/zero", false, true, 101, 0, ""},
+        {"writes far past the limit", "fonts/a.tfm", member + total, "head -c 1000000 /dev/zero",
+         false, true, -2, 0, ""},
+        {"prints no total line", "fonts/a.tfm", member, "head -c 100 /dev/zero", false, true, -1, 0,
+         ""},
+        {"fails counting", "fonts/a.tfm", member + total,
+         "head -c 50 /dev/zero; echo 'bad CRC' >&2; exit 3", false, false, -1, 3, "bad CRC"},
+        {"lists another name", "fonts/b.tfm", member + total, "head -c 100 /dev/zero", false, false,
+         -1, 1, "unzip lists other member names than the archive's central directory holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sandbox.writeFile("w/sizes", c.sizes);
         QFile script(sandbox.writeFile(
-            "w/bin/unzip", "#!/bin/sh\ncase \"$1\" in\n-Z1) echo fonts/a.tfm ;;\n-Z) cat '" +
+            "w/bin/unzip", "#!/bin/sh\ncase \"$1\" in\n-Z1) echo " + c.listed + " ;;\n-Z) cat '" +
                                sandbox.root().toLocal8Bit() + "/w/sizes' ;;\n-p) " + c.contents +
                                " ;;\n-q) mkdir -p \"$4/fonts\" && head -c 100 /dev/zero > "
                                "\"$4/fonts/a.tfm\" ;;\n*) exit 9 ;;\nesac\n"));

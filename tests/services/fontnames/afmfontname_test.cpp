@@ -1,15 +1,21 @@
 // The FontName that afm2tfm and fontinst installations put into their map
 // lines, judged from the AFM file as each tool reads it and from its Type 1
-// font: small copies of URW Palladio with the AFM's FontName line changed.
+// font: small copies of URW Palladio with the AFM's FontName line changed,
+// and Latin Modern's AFM with every kind of line end.
 #include "fontnames/afmfontname.h"
 
 #include "fontnames/fontheaders.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/texname.h"
 #include "tests/kit/smallurwfont.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -118,6 +124,41 @@ TEST(AfmFontName, TheNameAsTheAfmAndItsFontHoldIt)
     for (const AfmReader reader : {AfmReader::Afm2tfm, AfmReader::Fontinst})
         EXPECT_EQ(Module1::afmFontNameRefusal(dir.filePath("afm/missing.afm"), reader, pfb),
                   "Unable to find a FontName entry in missing.afm");
+}
+
+// Debian's Latin Modern AFM with its lines ended as a classic Mac, Unix or DOS
+// ends them, or mixed: the real afm2tfm names the font LMRoman10-Regular in
+// every case, and so does the name taken for the map, which no case refuses.
+TEST(AfmFontName, TheLatinModernAfmWithEveryLineEndIsNamedAsAfm2tfmNamesIt)
+{
+    QTemporaryDir dir;
+    const QString pfb = TexSandbox::kpsewhich({"lmr10.pfb"});
+    QFile original(TexSandbox::kpsewhich({"lmr10.afm"}));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << "lmodern's lmr10.afm is not installed";
+    const QByteArrayList lines = original.readAll().replace("\r\n", "\n").split('\n');
+    ASSERT_GT(lines.size(), 100);
+    const struct {
+        const char* what;
+        QByteArrayList ends; // taken in turn, one for each line
+    } cases[] = {
+        {"LF", {"\n"}}, {"CR LF", {"\r\n"}}, {"CR", {"\r"}}, {"mixed", {"\r", "\n", "\r\n"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            text += lines[i] + c.ends[i % c.ends.size()];
+        const QString afm = dir.filePath(QString("%1/lmr10.afm").arg(c.what));
+        ASSERT_TRUE(writeFile(afm, text));
+        // afm2tfm answers with the TFM's name and the font's.
+        const Platform::ProcessResult run = Platform::runProgram(
+            Platform::texProgram("afm2tfm"), {"lmr10.afm"}, QFileInfo(afm).path());
+        ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+        EXPECT_EQ(run.output.trimmed(), "lmr10 LMRoman10-Regular");
+        EXPECT_EQ(Module1::afmFontNames(afm, AfmReader::Afm2tfm),
+                  QList<QByteArray>{"LMRoman10-Regular"});
+        EXPECT_EQ(Module1::afmFontNameRefusal(afm, AfmReader::Afm2tfm, pfb), "");
+        EXPECT_EQ(Module1::afmFontNameRefusal(afm, AfmReader::Fontinst, pfb), "");
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Reading names from font and metric files: the installed URW and Latin
 // Modern fonts, the key forms and where they stand, the FontName lines as
-// afm2tfm (run on each file) and fontinst read them, PFB segment headers, the
-// family names of every Type 1 font Debian installs, and the font names of a
-// VPL made by vftovp.
+// afm2tfm (run on each file) and fontinst read them, every line end in every
+// reader, PFB segment headers, the family names of every Type 1 font Debian
+// installs, and the font names of a VPL made by vftovp.
 #include "fontnames/fontheaders.h"
 
 #include "core/module1.h"
+#include "fontnames/afmmetrics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/texsandbox.h"
@@ -185,6 +186,14 @@ TEST_F(FontHeaders, AfmFontNamesAsEachToolReadsThem)
          QByteArray(head + "FontName B\n" + tail).replace("\n", "\r\n"),
          {"A", "B"},
          {"A", "B"}},
+        {"CR line ends",
+         QByteArray(head + "FontName B\n" + tail).replace('\n', '\r'),
+         {"A", "B"},
+         {"A", "B"}},
+        {"a CR ending a line within LF lines",
+         head + "Comment x\rFontName B\n" + tail,
+         {"A", "B"},
+         {"A", "B"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +206,57 @@ TEST_F(FontHeaders, AfmFontNamesAsEachToolReadsThem)
         ASSERT_EQ(run.exitCode, 0) << run.output.constData();
         const QByteArray taken = c.afm2tfm.isEmpty() ? "Unknown" : c.afm2tfm.last().split(' ')[0];
         EXPECT_EQ(run.output.trimmed(), QByteArray("font " + taken).trimmed());
+    }
+}
+
+// A CR, an LF or a CR LF ends one line in every reader of font and metric
+// files, whichever system wrote the file; in the mixed file the FontName
+// line and a metric line end in a CR alone, before lines that end otherwise.
+TEST_F(FontHeaders, EveryLineEndEndsOneLine)
+{
+    const QByteArrayList afmLines = {"StartFontMetrics 2.0",
+                                     "Comment made on a classic Mac",
+                                     "FontName Times-Roman",
+                                     "FamilyName Times",
+                                     "StartCharMetrics 2",
+                                     "C 66 ; WX 667 ; N B ; B 17 0 593 662 ;",
+                                     "C 120 ; WX 500 ; N x ; B 17 0 479 450 ;",
+                                     "EndCharMetrics",
+                                     "EndFontMetrics"};
+    const QByteArrayList fontLines = {"%!PS-AdobeFont-1.0: Times-Roman 001.007", "11 dict begin",
+                                      "/FontName /Times-Roman def",
+                                      "/FamilyName (Times) readonly def", "currentfile eexec"};
+    const struct {
+        const char* what;
+        QByteArrayList ends; // taken in turn, one for each line
+    } cases[] = {
+        {"LF", {"\n"}},
+        {"CR LF", {"\r\n"}},
+        {"CR", {"\r"}},
+        {"mixed", {"\n", "\r\n", "\r"}},
+    };
+    const auto text = [](const QByteArrayList& lines, const QByteArrayList& ends) {
+        QByteArray joined;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            joined += lines[i] + ends[i % ends.size()];
+        return joined;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray afmText = text(afmLines, c.ends);
+        const QString afm = write("font.afm", afmText);
+        const QString pfa = write("font.pfa", text(fontLines, c.ends));
+        const QList<QByteArray> name{"Times-Roman"};
+        EXPECT_EQ(Module1::afmFontNames(afm, Module1::AfmReader::Afm2tfm), name);
+        EXPECT_EQ(Module1::afmFontNames(afm, Module1::AfmReader::Fontinst), name);
+        EXPECT_EQ(Module1::readAFMhead(afm), QStringList({"Times-Roman", "Times"}));
+        EXPECT_EQ(Module1::readhead(pfa).toStdString(), "Times-Roman");
+        EXPECT_EQ(Module1::readPFhead(pfa).toStdString(), "Times");
+        int xHeight = 0;
+        int capHeight = 0;
+        Module1::afmHeights(QString::fromLatin1(afmText), xHeight, capHeight);
+        EXPECT_EQ(xHeight, 450);
+        EXPECT_EQ(capHeight, 662);
     }
 }
 

@@ -10,14 +10,16 @@ TEST(TdsArchive, ArgumentListsAreExact)
 {
     const QString w = "/home/u/Documents/tmp1234567";
     const QString a = "/home/u/it's $(x) a.zip";
+    const QStringList utf8 = {"LC_ALL=C.UTF-8"};
     const struct {
         ProgramCall call;
         const char* program;
         QStringList arguments;
+        QStringList environment = {};
     } cases[] = {
-        {listMembersCall(ArchiveKind::Zip, a), "unzip", {"-Z1", a}},
+        {listMembersCall(ArchiveKind::Zip, a), "unzip", {"-Z1", a}, utf8},
         {listMembersCall(ArchiveKind::Tgz, a), "tar", {"-tf", a}},
-        {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}},
+        {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}, utf8},
         {unpackCall(ArchiveKind::Tgz, a, w), "tar", {"-xf", a, "-C", w, "--no-same-owner"}},
         {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Z", a}},
         {sizeListingCall(ArchiveKind::Tgz, a), "tar", {"-tvf", a}},
@@ -27,6 +29,7 @@ TEST(TdsArchive, ArgumentListsAreExact)
     for (const auto& c : cases) {
         EXPECT_EQ(c.call.program, c.program);
         EXPECT_EQ(c.call.arguments, c.arguments);
+        EXPECT_EQ(c.call.environment, c.environment);
     }
 }
 
@@ -115,9 +118,9 @@ TEST(TdsArchive, LinkMembersFromTheListings)
         EXPECT_EQ(firstLinkMember(c.kind, c.listing), c.member) << c.listing.toStdString();
 }
 
-// What unpacking the listed names makes: each member and each folder its
-// name implies, once however many names share it; the distinct names; the
-// levels of the deepest.
+// What unpacking the paths makes: each member and each folder its path
+// implies, once however many paths share it; the distinct paths; the levels
+// of the deepest.
 TEST(TdsArchive, EntriesAreTheMembersAndTheFoldersTheirNamesImply)
 {
     const QByteArray deep = QByteArrayList(500, "a").join('/');
@@ -139,10 +142,14 @@ TEST(TdsArchive, EntriesAreTheMembersAndTheFoldersTheirNamesImply)
         // Names that sort between a folder and what lies in it.
         {ArchiveKind::Tgz, {"a/", "a!", "a-b/x", "a/x", "a/x!/y", "a/x/y"}, 8, 6, 3},
         {ArchiveKind::Tgz, {"ab/c", "a/bc"}, 4, 2, 2},
-        // A backslash separates in a zip only: unzip makes folders of it.
+        // A backslash is a character of the path (unzipPath gives slashes
+        // where unzip takes it for one).
         {ArchiveKind::Zip, {"fonts\\tfm\\a.tfm", "fonts/tfm/b.tfm"}, 4, 2, 3},
-        {ArchiveKind::Zip, {"a\\b\\c\\d", "a\\b\\c\\e"}, 5, 2, 4},
+        {ArchiveKind::Zip, {"a\\b\\c\\d", "a\\b\\c\\e"}, 2, 2, 1},
         {ArchiveKind::Tgz, {"fonts\\tfm\\a.tfm"}, 1, 1, 1},
+        // unzip writes a file named "." as "_"; tar takes it for its folder.
+        {ArchiveKind::Zip, {"a/.", "a/_", "b/./", "c/./d"}, 5, 3, 2},
+        {ArchiveKind::Tgz, {"a/.", "a/_", "b/./", "c/./d"}, 5, 4, 2},
         // Names are their bytes, whatever their encoding: no two are one.
         {ArchiveKind::Zip, {"d/\x80\x80.tex", "d/\x80\x81.tex", "d/\xbf\xbf.tex"}, 4, 3, 2},
         {ArchiveKind::Tgz, {"\xe9/a", "\xe8/a"}, 4, 2, 2},

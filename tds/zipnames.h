@@ -1,0 +1,56 @@
+#pragma once
+// The names of a zip archive's members as unzip takes them and writes them,
+// read from the archive's central directory as bytes. unzip's listing shows
+// a control byte as "^" and a letter, which a name may also hold as it
+// stands, and unpacking drops the byte: names the listing shows alike may be
+// written apart, and names it shows apart may be written as one.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Tds {
+
+// A member as the central directory holds it.
+struct ZipMember {
+    // The file name, its bytes as they stand.
+    QByteArray name;
+    // The system the member was made on: the high byte of "version made by".
+    quint8 host = 0;
+    // The name that the member's Unicode Path extra fields give it, as unzip
+    // takes them: in order, each of version 0 or 1 and made for this very
+    // file name (by its CRC-32) replacing the one before, until one that is
+    // not; an empty one, or none, leaves the file name.
+    QByteArray unicodePath = {};
+};
+
+struct ZipMembers {
+    QList<ZipMember> members; // in the directory's order
+    QString error;            // what could not be read, and at which offset; "" for none
+};
+
+// The members of the zip archive at path by its central directory, which the
+// end record (or the Zip64 one) says where to find.
+ZipMembers readZipMembers(const QString& path);
+
+// The name unzip takes for member: its Unicode Path, else its file name, up
+// to a zero byte, where unzip ends a name.
+QByteArray unzipName(const ZipMember& member);
+// Whether line of unzip's listing ("unzip -Z1") names member: it shows
+// unzipName with a byte below 32 as "^" and the letter 64 above it ("^A" for
+// 1). A byte above 127 it may show as another, byte for byte, in the
+// character set it takes for the names made on the member's system (the
+// CP437 of MS-DOS as Latin-1, some of it as ASCII punctuation), but never as
+// a slash or a backslash: names that differ only there make the same folders.
+bool unzipLists(const ZipMember& member, QByteArrayView line);
+// Whether unzip takes the backslashes of the member's name for folder
+// separators: in a member made on MS-DOS (host 0) whose name holds no slash.
+// It then warns, and ends with 1.
+bool unzipSplitsAtBackslashes(const ZipMember& member);
+// The path, relative to the folder it unpacks in, that unzip writes member
+// to, as bytes: unzipName with its backslashes as slashes where unzip takes
+// them so, and without the control bytes (below 32, and 127), which unzip
+// drops. Bytes above 127 stay as they stand: where unzip writes different
+// ones alike, the paths counted apart can only count more.
+QByteArray unzipPath(const ZipMember& member);
+
+} // namespace Tds
