@@ -463,6 +463,25 @@ QString handOverScript(const Chain& chain, const QString& homeFolder, const QStr
         showSteps);
 }
 
+namespace {
+
+// What a wrapper writes after its script ended without a status when a stop
+// came (stopCame, a shell test) before the script's first step: a hang-up in
+// the moment before the script set its traps ends it without a word. It is
+// told as a stop before any command, with the status of a hang-up.
+QString earlyStopNote(const QString& markerPath, const QString& stopCame)
+{
+    const QString marker = shq(markerPath);
+    const QString partial = shq(markerPath + u".part"_s);
+    return u"if [ ! -e %1 ] && [ ! -s %2 ] && %3; then\n"
+           "    : > %4\n"
+           "    echo 129 > %5 && /bin/mv -f %5 %1\n"
+           "fi\n"_s.arg(marker, shq(stepFile(markerPath)), stopCame,
+                        shq(stopReportFile(markerPath)), partial);
+}
+
+} // namespace
+
 QString statusWrapper(const QString& scriptPath, const QString& markerPath)
 {
     // What the commands make in a system tree is readable by every user,
@@ -474,7 +493,7 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
     return u"umask 022\n"
            "/bin/sh %1 &\n"
            "kw_script=$!\n"
-           "trap 'kill -HUP \"$kw_script\" 2>/dev/null' HUP INT TERM\n"
+           "trap 'kw_hup=1; kill -HUP \"$kw_script\" 2>/dev/null' HUP INT TERM\n"
            "( trap '' HUP INT TERM\n"
            "  while kill -0 \"$kw_script\" 2>/dev/null; do\n"
            "    if [ -e %3 ]; then\n"
@@ -489,9 +508,12 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
            "  kill -0 \"$kw_script\" 2>/dev/null || break\n"
            "done\n"
            "kill -KILL \"$kw_watch\" 2>/dev/null\n"
+           "%4"
            "[ -e %2 ] && kill -KILL 0\n"
-           "exit \"$kw_status\"\n"_s.arg(shq(scriptPath), shq(stopReportFile(markerPath)),
-                                         shq(stopMarker(markerPath)));
+           "exit \"$kw_status\"\n"_s.arg(
+               shq(scriptPath), shq(stopReportFile(markerPath)), shq(stopMarker(markerPath)),
+               earlyStopNote(markerPath, u"{ [ -e %1 ] || [ -n \"$kw_hup\" ]; }"_s.arg(
+                                             shq(stopMarker(markerPath)))));
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -567,12 +589,13 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "/bin/sh %1 <&3 3<&- &\n"
                "kw_script=$!\n"
                "trap - EXIT\n"
-               "trap 'kill -HUP \"$kw_script\" 2>/dev/null' HUP\n"
-               "trap 'kill -TERM \"$kw_script\" 2>/dev/null' INT TERM\n"
+               "trap 'kw_hup=1; kill -HUP \"$kw_script\" 2>/dev/null' HUP\n"
+               "trap 'kw_hup=1; kill -TERM \"$kw_script\" 2>/dev/null' INT TERM\n"
                "while :; do\n"
                "    wait \"$kw_script\"; kw_status=$?\n"
                "    kill -0 \"$kw_script\" 2>/dev/null || break\n"
-               "done\n"_s.arg(shq(scriptPath));
+               "done\n"_s.arg(shq(scriptPath)) +
+               earlyStopNote(markerPath, u"[ -n \"$kw_hup\" ]"_s);
     // After a stop nothing is left to read: whatever the stopped step left
     // ends with the window. A window whose commands succeeded closes by
     // itself; after a failure it stays open with their output until the user

@@ -64,7 +64,7 @@ FakeTerminal::~FakeTerminal()
 {
     qputenv("PATH", m_oldPath);
     if (windowOpen())
-        closeWindow();
+        hangUp();
 }
 
 qint64 FakeTerminal::windowPid() const
@@ -86,6 +86,14 @@ bool FakeTerminal::windowOpen() const
 }
 
 void FakeTerminal::closeWindow()
+{
+    if (windowPid() == m_closed)
+        return;
+    m_closed = windowPid();
+    hangUp();
+}
+
+void FakeTerminal::hangUp() const
 {
     if (const qint64 pid = windowPid(); pid > 0)
         ::kill(-pid_t(pid), SIGHUP);

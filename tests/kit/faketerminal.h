@@ -24,12 +24,15 @@ public:
 
     // Whether the window of the last hand-over is still open.
     bool windowOpen() const;
-    // Closes that window as its close box does: a hang-up to all it runs.
+    // Closes that window as its close box does: a hang-up to all it runs,
+    // once; a window already closed is closed no more.
     void closeWindow();
 
     QTemporaryDir bin;
 
 private:
     qint64 windowPid() const;
+    void hangUp() const;
     QByteArray m_oldPath;
+    qint64 m_closed = 0; // the window closed last
 };
