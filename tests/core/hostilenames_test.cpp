@@ -74,6 +74,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -1545,22 +1546,23 @@ struct ChainsRun {
     QString programs; // what the stand-ins wrote down
 };
 
-class ChainsAsShellText : public ::testing::TestWithParam<std::size_t> {};
+// One test per builder and name, so that ctest runs them side by side.
+class ChainsAsShellText : public ::testing::TestWithParam<std::tuple<std::size_t, qsizetype>> {};
 
 } // namespace
 
 TEST_P(ChainsAsShellText, RunAsTheChainScriptAndAsPlainShellAlike)
 {
-    const ChainBuilder& builder = kChainBuilders[GetParam()];
+    const ChainBuilder& builder = kChainBuilders[std::get<0>(GetParam())];
+    const QString name = chainNames().at(std::get<1>(GetParam()));
     TexSandbox sandbox(false);
     ScriptedUi ui;
     const QString before = QDir::currentPath();
     QDir::setCurrent(sandbox.root());
     const QByteArray texbinBefore = qgetenv("KERNWICK_TEXBIN");
-    int n = 0;
-    for (const QString& name : chainNames()) {
+    {
         SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
-        const QString box = sandbox.root() + "/work" + QString::number(n++);
+        const QString box = sandbox.root() + "/work";
         const QString folder = box + "/tree";
         const ChainTools tools(box + "/tools");
         const QStringList outside = snapshot(sandbox.root(), box);
@@ -1597,7 +1599,6 @@ TEST_P(ChainsAsShellText, RunAsTheChainScriptAndAsPlainShellAlike)
         EXPECT_EQ(runs[0].files.join('\n').toStdString(), runs[1].files.join('\n').toStdString());
         EXPECT_EQ(snapshot(sandbox.root(), box), outside);
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
-        ui.texts.clear();
     }
     if (texbinBefore.isNull())
         qunsetenv("KERNWICK_TEXBIN");
@@ -1606,8 +1607,11 @@ TEST_P(ChainsAsShellText, RunAsTheChainScriptAndAsPlainShellAlike)
     EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryChain, ChainsAsShellText,
-                         ::testing::Range<std::size_t>(0, std::size(kChainBuilders)),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                             return testName(kChainBuilders[info.param].what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryChain, ChainsAsShellText,
+    ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kChainBuilders)),
+                       ::testing::Range<qsizetype>(0, chainNames().size())),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, qsizetype>>& info) {
+        return testName(kChainBuilders[std::get<0>(info.param)].what) + "_" +
+               std::to_string(std::get<1>(info.param));
+    });
