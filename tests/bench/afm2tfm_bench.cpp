@@ -123,7 +123,8 @@ int main(int argc, char** argv)
         if (!result.complete || result.maplines.size() != 8 || ui.shown != 0)
             fail("Prepare failed");
         const QString work = sandbox.root() + QStringLiteral("/peer%1").arg(run + 1);
-        const Platform::ProcessResult script = Platform::runShell(peerScript(fonts, work));
+        const Platform::ProcessResult script =
+            Platform::runShell(Platform::Chain::cut(peerScript(fonts, work)));
         const double peerMs = elapsedMs(timer);
         if (script.exitCode != 0)
             fail("the script failed");

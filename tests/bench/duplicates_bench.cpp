@@ -155,8 +155,8 @@ private:
 
     void indexLocalTree() const
     {
-        const Platform::ProcessResult result = Platform::runShell(
-            "cd " + shq(treePath(1)) + " && { echo '% ls-R'; echo ./:; LC_ALL=C ls -R; } >ls-R");
+        const Platform::ProcessResult result = Platform::runShell(Platform::Chain::cut(
+            "cd " + shq(treePath(1)) + " && { echo '% ls-R'; echo ./:; LC_ALL=C ls -R; } >ls-R"));
         if (result.exitCode != 0)
             qFatal("cannot index the local tree: %s", result.output.constData());
     }
@@ -271,7 +271,8 @@ double measure(const char* label, int runs, const Generator& generator, int expe
         QFile::remove(outcome.reportPath);
 
         timer.restart();
-        const Platform::ProcessResult result = Platform::runShell(pipeline(generator));
+        const Platform::ProcessResult result =
+            Platform::runShell(Platform::Chain::cut(pipeline(generator)));
         const double pipelineMs = timer.nsecsElapsed() / 1e6;
         if (result.exitCode != 0 || pipelineNames(result.output) != found) {
             std::fprintf(stderr, "the pipeline found other names than the finder (exit %d)\n",

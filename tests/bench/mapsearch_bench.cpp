@@ -138,7 +138,7 @@ double measure(const char* label, int runs, const QString& text)
         ourHits = reportHits(report);
 
         timer.restart();
-        const Platform::ProcessResult run = Platform::runShell(peer);
+        const Platform::ProcessResult run = Platform::runShell(Platform::Chain::cut(peer));
         theirs.push_back(timer.nsecsElapsed() / 1e6);
         peerHits = int(run.output.count('\n'));
     }

@@ -96,7 +96,7 @@ double measure(const char* label, int runs, class Window1* window, const Scripte
         processes.push_back(processesStarted() - before);
 
         timer.restart();
-        const Platform::ProcessResult peer = Platform::runShell(script);
+        const Platform::ProcessResult peer = Platform::runShell(Platform::Chain::cut(script));
         peerTimes.push_back(timer.nsecsElapsed() / 1000);
         if (peer.exitCode != 0) {
             std::fprintf(stderr, "the kpsewhich calls failed: %s\n", peer.output.constData());

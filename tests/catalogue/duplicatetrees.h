@@ -65,7 +65,7 @@ public:
     static void indexFolder(const QString& folder)
     {
         const Platform::ProcessResult listing =
-            Platform::runShell("cd " + shq(folder) + " && LC_ALL=C ls -R");
+            Platform::runShell(Platform::Chain::cut("cd " + shq(folder) + " && LC_ALL=C ls -R"));
         ASSERT_EQ(listing.exitCode, 0) << listing.output.constData();
         QFile lsr(folder + QStringLiteral("/ls-R"));
         ASSERT_TRUE(lsr.open(QIODevice::WriteOnly));

@@ -41,6 +41,7 @@
 #include "mathfonts/mathtime/packageinstall.h"
 #include "mathfonts/mathtime/substitutions.h"
 #include "mathfonts/measuringpictures.h"
+#include "platform/chainscript.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
@@ -51,6 +52,7 @@
 #include "tds/tdsarchive.h"
 #include "tds/tdscheck.h"
 #include "tds/tdstransfer.h"
+#include "tds/treeinstall.h"
 #include "tds/treemovecommands.h"
 #include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
@@ -67,9 +69,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace Module1;
 
@@ -114,6 +122,22 @@ QString argumentRecorder(const QString& folder, const QString& program)
     writeFile(path, "#!/bin/sh\nprintf '[%s]' \"$@\" >> " + shq(args).toUtf8() + "\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return args;
+}
+
+// The chains of a family removal as the removal runs them: each run of
+// neighbouring steps of the same rights is one chain (true: handed over with
+// administrator rights), every step Commits and runs only after the one
+// before it succeeded.
+QList<std::pair<Platform::Chain, bool>> removalChains(const QList<FontRemoval::Step>& steps)
+{
+    QList<std::pair<Platform::Chain, bool>> chains;
+    for (const FontRemoval::Step& step : steps) {
+        if (chains.isEmpty() || chains.last().second != step.privileged)
+            chains.append({{}, step.privileged});
+        chains.last().first << Platform::Step{step.command, Platform::StopRule::Commits,
+                                              Platform::StepJoin::OnlyAfterOk};
+    }
+    return chains;
 }
 
 // Every entry below folder (links not followed) with its size, sorted.
@@ -177,7 +201,7 @@ const Builder kBuilders[] = {
      [](const QString& folder, const QString& item) {
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(PathLine::privilegedDeleteCommand(item));
+         doSudo(Platform::Chain::cut(PathLine::privilegedDeleteCommand(item)));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_FALSE(QFileInfo::exists(item));
          EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
@@ -215,8 +239,7 @@ const Builder kBuilders[] = {
          const QString name = QFileInfo(item).fileName();
          const QString args = argumentRecorder(folder, "updmap-user");
          const UpdmapPlan plan = planUpdmap(0, {name}, {true, true, false, false}, folder + "/bin");
-         for (const QString& command : plan.commands)
-             doShell(command);
+         EXPECT_TRUE(shellRun(updmapChain(plan.commands), true).ok());
          QFile written(args);
          ASSERT_TRUE(written.open(QIODevice::ReadOnly));
          const QString text = QString::fromUtf8(written.readAll());
@@ -237,10 +260,10 @@ const Builder kBuilders[] = {
          const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"MixedMap " + name});
          for (const auto form :
               {MapDiffs::EnableForm::KindAndName, MapDiffs::EnableForm::KindEqualsName}) {
-             const QString chain =
-                 MapDiffs::chainText(0, off.entries, on.entries, form, false, folder + "/bin");
+             const Platform::Chain chain =
+                 MapDiffs::switchChain(0, off.entries, on.entries, form, false, folder + "/bin");
              if (!chain.isEmpty())
-                 doShell(chain);
+                 EXPECT_TRUE(shellRun(chain, true).ok());
          }
          QFile written(args);
          if (off.refused.isEmpty()) {
@@ -293,7 +316,7 @@ const Builder kBuilders[] = {
          const QFile::Permissions keep = QFileInfo(folder + "/keep").permissions();
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(reclaimTreeCommand("root", item));
+         doSudo(Platform::Chain::cut(reclaimTreeCommand("root", item)));
          EXPECT_EQ(sudoStatus, 0);
          doShell(openTreeCommand(item));
          EXPECT_EQ(sh.errorCode, 0);
@@ -417,7 +440,7 @@ const Builder kBuilders[] = {
          writeFile(item + "/ls-R");
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(TdsCheck::deleteLsrCommand(item, "ls-R"));
+         doSudo(Platform::Chain::cut(TdsCheck::deleteLsrCommand(item, "ls-R")));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_FALSE(QFileInfo::exists(item + "/ls-R"));
          EXPECT_TRUE(QFileInfo(item).isDir());
@@ -447,8 +470,9 @@ const Builder kBuilders[] = {
          const MapSwitchPlan plan =
              planMapSwitches(0, {{name, item, true, true, false}, {name, item, false, true, true}},
                              folder + "/bin");
-         for (const QString& command : plan.commands)
-             doShell(command);
+         if (!plan.commands.isEmpty())
+             EXPECT_TRUE(
+                 shellRun(updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk), true).ok());
          QFile written(args);
          if (plan.refused.isEmpty()) {
              ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -494,22 +518,23 @@ const Builder kBuilders[] = {
          input.mapPath = item + ".map";
          input.tree = folder;
          input.emptiedFolders = {item + ".d"};
-         QStringList privileged;
-         for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
-             privileged << step.command;
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
-         // Handed over as the removal does: each line only after the one before it.
-         doSudo(privileged.join(" && "));
-         EXPECT_EQ(sudoStatus, 0);
+         // Handed over as the removal does (see removalChains).
+         for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(input))) {
+             EXPECT_TRUE(privileged);
+             doSudo(chain);
+             EXPECT_EQ(sudoStatus, 0);
+         }
          input.system = input.disableInSystem = input.regenerate = false;
          input.disableForUser = true;
          input.paths.clear();
          input.mapPath.clear();
          input.emptiedFolders.clear();
-         for (const FontRemoval::Step& step : FontRemoval::removalSteps(input))
-             doShell(step.command);
-         EXPECT_EQ(sh.errorCode, 0);
+         for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(input))) {
+             EXPECT_FALSE(privileged);
+             EXPECT_TRUE(shellRun(chain, true).ok());
+         }
          EXPECT_FALSE(QFileInfo::exists(item));
          EXPECT_FALSE(QFileInfo::exists(item + ".map"));
          EXPECT_FALSE(QFileInfo::exists(item + ".d"));
@@ -531,8 +556,10 @@ const Builder kBuilders[] = {
          const std::array<QString, 5> values = {name, "true", "true", "true", "true"};
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(copyBackCommand(item, item + ".cfg", item + ".new") + " && " +
-                setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values));
+         doSudo(
+             updmapChain({copyBackCommand(item, item + ".cfg", item + ".new"),
+                          setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values)},
+                         Platform::StepJoin::OnlyAfterOk));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".cfg"));
          EXPECT_FALSE(QFileInfo::exists(item + ".new"));
@@ -622,22 +649,22 @@ const Builder kBuilders[] = {
          const QString work = item + ".work";
          for (const QString& made : {work, item + ".t1", item + ".t2"})
              QDir().mkpath(made);
-         const auto run = [](const QString& command) {
-             return Platform::runShell(command).exitCode;
+         const auto run = [](const Platform::Chain& chain) {
+             return Platform::runShell(chain).exitCode;
          };
-         EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
-         EXPECT_EQ(run(Tds::putPkBackCommand(item)), 0);
-         EXPECT_EQ(run(Tds::movePkOutCommand(item)), 0);
+         EXPECT_EQ(run({Tds::movePkOutCommand(item)}), 0);
+         EXPECT_EQ(run({Tds::putPkBackCommand(item)}), 0);
+         EXPECT_EQ(run({Tds::movePkOutCommand(item)}), 0);
          const QString archive = item + ".zip";
-         EXPECT_EQ(run(Tds::saveUpdmapCommand(item, archive, {"fonts/map/dvips/updmap"})), 0);
-         EXPECT_EQ(run(Tds::copyFontsCommand(item, work)), 0);
+         EXPECT_EQ(run({Tds::saveUpdmapCommand(item, archive, {"fonts/map/dvips/updmap"})}), 0);
+         EXPECT_EQ(run({Tds::copyFontsCommand(item, work)}), 0);
          EXPECT_EQ(run(Tds::copyToTargetCommand(work, item + ".t1", false)), 0);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          doSudo(Tds::copyToTargetCommand(work, item + ".t2", true));
          EXPECT_EQ(sudoStatus, 0);
-         EXPECT_EQ(run(Tds::emptyFontsCommand(item, true)), 0);
-         EXPECT_EQ(run(Tds::restoreUpdmapCommand(item, archive)), 0);
+         EXPECT_EQ(run({Tds::emptyFontsCommand(item, true)}), 0);
+         EXPECT_EQ(run({Tds::restoreUpdmapCommand(item, archive)}), 0);
          for (const QString& target : {item + ".t1", item + ".t2"}) {
              EXPECT_TRUE(QFileInfo::exists(target + "/fonts/type1/a.pfb"));
              EXPECT_FALSE(QFileInfo::exists(target + "/fonts/pk"));
@@ -718,7 +745,8 @@ const Builder kBuilders[] = {
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          writeFile(item + "LCDFj.pfb");
-         doSudo(Otfinst::privilegedRemoveCommand({item, item + "LCDFj.pfb"}));
+         doSudo({{Otfinst::privilegedRemoveCommand({item, item + "LCDFj.pfb"}),
+                  Platform::StopRule::Commits}});
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_FALSE(QFileInfo::exists(item));
          EXPECT_FALSE(QFileInfo::exists(item + "LCDFj.pfb"));
@@ -730,7 +758,7 @@ const Builder kBuilders[] = {
          BPrefs::setValue("sudo", 0);
          QFile::remove(item);
          writeFile(item + "/fonts/type1/a.pfb");
-         doSudo(Tds::mktexlsrCommand(item));
+         doSudo({Tds::mktexlsrCommand(item)});
          // mktexlsr itself splits its list of folders at line feeds: such a
          // folder gets no ls-R, and nothing else changes.
          if (!item.contains('\n')) {
@@ -746,7 +774,9 @@ const Builder kBuilders[] = {
          writeFile(item + "/otfinst0", "#!/bin/sh\n[ -d \"$1\" ] && touch ran\n");
          QFile::setPermissions(item + "/otfinst0",
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-         EXPECT_EQ(privileged.terminal(Otfinst::scriptCommand(item, 0, item)).status, 0);
+         EXPECT_EQ(privileged.terminal(Platform::Chain::cut(Otfinst::scriptCommand(item, 0, item)))
+                       .status,
+                   0);
          EXPECT_TRUE(QFileInfo::exists(item + "/ran"));
      }},
     {"the afm2tfm arguments",
@@ -811,7 +841,7 @@ const Builder kBuilders[] = {
          QDir().mkpath(item);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(Tds::mktexlsrCommand(item));
+         doSudo({Tds::mktexlsrCommand(item)});
          EXPECT_EQ(sudoStatus, 0);
          // mktexlsr, a shell script, reads its folders line by line.
          if (!item.contains('\n')) {
@@ -1080,3 +1110,508 @@ INSTANTIATE_TEST_SUITE_P(EveryBuilder, HostileNames,
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return testName(kBuilders[info.param].what);
                          });
+
+// Every chain the program builds, run with the names above both as the
+// program runs it (the chain script, written from its steps) and as plain
+// /bin/sh text (its shellText()): the same programs run with the same
+// arguments in the same order, every chain ends with the same status and
+// the same messages, and the same files are left.
+namespace {
+
+// The hostile names, with "||" and letters beyond ASCII.
+QStringList chainNames()
+{
+    QStringList names(std::begin(kHostileNames), std::end(kHostileNames));
+    return names << "a||touch PWNED"
+                 << "Grüße–ŝ ✓";
+}
+
+// A chain as a builder makes it; a privileged one runs as the hand-over runs
+// it (without sudo, "~" expanded).
+struct BuiltChain {
+    Platform::Chain chain;
+    bool privileged = false;
+    int status = 0; // as the chain ends
+    // It fails before it puts files into their place: the chain script
+    // takes back what it staged, as the plain text does not.
+    bool takesBack = false;
+    const char* says = ""; // what its messages hold
+};
+
+struct ChainBuilder {
+    const char* what;
+    // Makes what the chains act on (item is a file named by the name, alone
+    // in folder with a file "keep" beside it) and returns the chains in the
+    // order they run. The TeX programs are stand-ins that write down their
+    // arguments (see ChainTools).
+    std::function<QList<BuiltChain>(const QString& folder, const QString& item)> build;
+};
+
+// The name of the user the test runs as.
+QString userName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+// A staged tree in work with one file, whose modes the install takes as they are.
+void stageTree(const QString& work)
+{
+    writeFile(work + "/fonts/type1/kw/a.pfb", "pfb");
+    Platform::runProgram("/bin/chmod", {"-R", "u=rwX,go=rX", work});
+}
+
+// An archive at archive of one font file, made as the Install tab packs one.
+void packArchive(const QString& folder, const QString& archive)
+{
+    const QString staged = folder + "/staged";
+    stageTree(staged);
+    ASSERT_EQ(Platform::runProgram("zip", {"-qry", "a.zip", "fonts"}, staged).exitCode, 0);
+    ASSERT_TRUE(QFile::rename(staged + "/a.zip", archive));
+    QDir(staged).removeRecursively();
+}
+
+const ChainBuilder kChainBuilders[] = {
+    {"the unpack into a tree",
+     [](const QString& folder, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/fonts/type1/kw/old.pfb");
+         packArchive(folder, item + ".zip");
+         // Alone in its folder: unzip takes the archive's name for a pattern
+         // of names, and "*.zip" would take every archive beside it.
+         const QString bad = folder + "/bad/" + QFileInfo(item).fileName() + ".zip";
+         writeFile(bad, "no zip");
+         QDir().mkpath(item + ".t");
+         const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
+         return {{Tds::unpackCommand(item, item + ".zip", true), true},
+                 // A broken archive: the incoming folder is taken back.
+                 {Tds::unpackCommand(item, bad, false), false, 9, true},
+                 {install.unpackSteps(item + ".zip"), true}};
+     }},
+    {"the copy into a tree",
+     [](const QString& folder, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/fonts/type1/kw/a.pfb", "old");
+         const QString work = folder + "/staged";
+         stageTree(work);
+         for (const char* target : {".t", ".t2"})
+             QDir().mkpath(item + target);
+         const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
+         const QString map = QFileInfo(item).fileName() + ".map";
+         Platform::Chain enabling = install.copySteps(work);
+         enabling.andThen(Module1::updmapChain(
+             planUpdmap(2, {map}, kPostScriptWithMap, Platform::texbin()).commands,
+             Platform::StepJoin::OnlyAfterOk));
+         return {{Tds::copyToTargetCommand(work, item, false)},
+                 {Tds::copyToTargetCommand(work, item + ".t2", true), true},
+                 {enabling, true}};
+     }},
+    {"the incoming folder",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/fonts/a.tfm");
+         writeFile(Tds::incomingFolder(item) + "/fonts/stale.tfm");
+         QList<BuiltChain> chains;
+         for (const bool privileged : {false, true})
+             chains << BuiltChain{{Tds::makeIncomingCommand(item, privileged),
+                                   Tds::moveIncomingCommand(item, privileged)},
+                                  privileged};
+         return chains;
+     }},
+    {"mktexlsr of a tree",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         QDir().mkpath(item);
+         return {{{Tds::mktexlsrCommand(item)}, true}};
+     }},
+    {"packing a staged tree",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/fonts/a.tfm");
+         writeFile(item + "/tmp1234567.zip", "an older one");
+         return {{{Tds::packCommand(item, "tmp1234567")}}};
+     }},
+    {"the tree move's steps",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // Each step runs alone, as the move runs it.
+         QFile::remove(item);
+         writeFile(item + "/fonts/pk/a.pk");
+         writeFile(item + "/fonts/type1/a.pfb");
+         writeFile(item + "/fonts/map/dvips/updmap/psfonts.map");
+         const QString work = item + ".work";
+         const QString archive = item + ".zip";
+         QDir().mkpath(work);
+         QDir().mkpath(item + ".t");
+         QList<BuiltChain> chains;
+         for (const Platform::Step& step :
+              {Tds::movePkOutCommand(item),
+               Tds::saveUpdmapCommand(item, archive, {"fonts/map/dvips/updmap"}),
+               Tds::copyFontsCommand(item, work), Tds::emptyFontsCommand(item, true),
+               Tds::restoreUpdmapCommand(item, archive), Tds::movePkOutCommand(item),
+               Tds::putPkBackCommand(item)})
+             chains << BuiltChain{{step}};
+         chains.insert(3, {Tds::copyToTargetCommand(work, item + ".t", true), true});
+         return chains;
+     }},
+    {"enabling maps by method",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         const QString map = QFileInfo(item).fileName() + ".map";
+         const QString texbin = Platform::texbin();
+         QList<BuiltChain> chains;
+         for (const int method : {0, 1, 2}) {
+             const bool system = method != 0;
+             const UpdmapPlan plan = planUpdmap(method, {map}, kPostScriptWithMap, texbin);
+             chains
+                 << BuiltChain{Module1::updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk),
+                               system}
+                 << BuiltChain{Module1::updmapChain(
+                                   Tds::enableMovedMapsCommands(method, {map}, texbin, nullptr)),
+                               system}
+                 << BuiltChain{Module1::updmapChain(planMapReenabling(method, map, texbin).commands,
+                                                    Platform::StepJoin::OnlyAfterOk),
+                               system};
+         }
+         return chains;
+     }},
+    {"the map differences' switch chains",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         const QString name = QFileInfo(item).fileName() + ".map";
+         const MapDiffs::ParsedEntries off = MapDiffs::parseMapLines({"Map " + name});
+         const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"MixedMap " + name});
+         QList<BuiltChain> chains;
+         for (const int method : {0, 1, 2}) {
+             for (const auto form :
+                  {MapDiffs::EnableForm::KindAndName, MapDiffs::EnableForm::KindEqualsName})
+                 chains << BuiltChain{MapDiffs::switchChain(method, off.entries, on.entries, form,
+                                                            true, Platform::texbin()),
+                                      method != 0};
+         }
+         return chains;
+     }},
+    {"recording the map differences in the local tree",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         QDir().mkpath(item + "/web2c");
+         writeFile(item + "/web2c/updmap.cfg", "old");
+         writeFile(item + ".cfg", "Map a.map\n");
+         return {{MapDiffs::localConfigCommand(item + ".cfg", item, Platform::texbin()), true}};
+     }},
+    {"writing the updmap.cfg options",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // As the options window hands them over: the copy back and the
+         // options, then the map changes.
+         writeFile(item + ".cfg", "old");
+         const QString name = QFileInfo(item).fileName();
+         const std::array<QString, 5> values = {name, "true", "true", "true", "true"};
+         const QString texbin = Platform::texbin();
+         const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"Map " + name + ".map"});
+         Platform::Chain system = Module1::updmapChain(
+             {copyBackCommand(item, item + ".cfg", item + ".new"),
+              setOptionCommand(OptionsTarget::System, 2, texbin, {0, 1}, values)},
+             Platform::StepJoin::OnlyAfterOk);
+         system.andThen(MapDiffs::switchChain(2, {}, on.entries,
+                                              MapDiffs::EnableForm::KindEqualsName, true, texbin));
+         return {{system, true},
+                 {Module1::updmapChain(
+                     {setOptionCommand(OptionsTarget::Personal, 0, texbin, {0}, values)},
+                     Platform::StepJoin::OnlyAfterOk)}};
+     }},
+    {"removing a font family",
+     [](const QString& folder, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/f.tfm");
+         writeFile(item + ".map");
+         QDir().mkpath(item + ".d");
+         FontRemoval::StepsInput input;
+         input.system = true;
+         input.method = 2;
+         input.texbin = Platform::texbin();
+         input.mapName = QFileInfo(item).fileName() + ".map";
+         input.disableInSystem = true;
+         input.regenerate = true;
+         input.paths = {item};
+         input.mapPath = item + ".map";
+         input.tree = folder;
+         input.emptiedFolders = {item + ".d"};
+         FontRemoval::StepsInput personal = input;
+         personal.system = personal.disableInSystem = false;
+         personal.disableForUser = personal.regenerate = personal.refreshUserMaps = true;
+         personal.method = 0;
+         personal.paths = {item + ".gone"};
+         personal.mapPath.clear();
+         personal.emptiedFolders.clear();
+         personal.regenerateAfterRemoval = true;
+         QList<BuiltChain> chains;
+         for (const FontRemoval::StepsInput& each : {input, personal}) {
+             for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(each)))
+                 chains << BuiltChain{chain, privileged};
+         }
+         return chains;
+     }},
+    {"the otfinst scripts",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // A script that works, one that fails with a message, and a script
+         // folder that is missing: "cd X && a || { cat E; false; }" tells
+         // the error and ends with 1.
+         QFile::remove(item);
+         writeFile(item + "/otfinst0", "#!/bin/sh\nprintf '%s\\n' \"$1\" > made\n");
+         writeFile(item + "/otfinst1", "#!/bin/sh\necho \"no font in $1\" >&2\nexit 3\n");
+         for (const char* script : {"/otfinst0", "/otfinst1"})
+             QFile::setPermissions(item + script, QFile::ReadOwner | QFile::ExeOwner);
+         return {{Platform::Chain::cut(Otfinst::scriptCommand(item, 0, item))},
+                 {Platform::Chain::cut(Otfinst::scriptCommand(item, 1, item)), false, 1, false,
+                  "no font in "},
+                 {Platform::Chain::cut(Otfinst::scriptCommand(item + ".none", 0, item)), false, 1,
+                  false, "can't cd to "}};
+     }},
+    {"the fontinst TeX run",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/abc-drv.tex", "\\bye\n");
+         return {{Platform::Chain::cut(FontinstDrivers::texRunCommand(item, "abc-drv.tex"))},
+                 {Platform::Chain::cut(FontinstDrivers::texRunCommand(item + ".none", "x.tex")),
+                  false, 2}};
+     }},
+    {"removing otfinst leftovers",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // As the otfinst window hands them over: the removal, then the
+         // ls-R of each tree it changed.
+         writeFile(item + "LCDFj.pfb");
+         QDir().mkpath(item + ".tree");
+         Platform::Chain removal{{Otfinst::privilegedRemoveCommand({item, item + "LCDFj.pfb"}),
+                                  Platform::StopRule::Commits}};
+         removal.andThen({Tds::mktexlsrCommand(item + ".tree")});
+         return {{removal, true}};
+     }},
+    {"the maintenance and personal tree commands",
+     [](const QString& folder, const QString& item) -> QList<BuiltChain> {
+         QFile::remove(item);
+         writeFile(item + "/var/fonts/a.tfm");
+         writeFile(item + "/var/fonts/map/dvips/updmap/psfonts.map");
+         writeFile(item + "/tree/texmf-var/a.map");
+         writeFile(item + "/ls-R");
+         writeFile(item + ".del");
+         QFile::setPermissions(item + "/tree", QFile::ReadOwner | QFile::ExeOwner);
+         return {{Platform::Chain::toEnd(deleteFilesCommand(item + "/var"))},
+                 {Platform::Chain::cut(openTreeCommand(item + "/tree"))},
+                 {Platform::Chain::cut(reclaimTreeCommand(userName(), item + "/tree")), true},
+                 {Platform::Chain::toEnd(deleteHiddenFolderCommand(
+                     item + "/tree", item + "/tree/texmf-var", item + "/tree/texmf-config"))},
+                 {Platform::Chain::cut(makeFoldersCommand({item + "/made", folder + "/other"}))},
+                 {Platform::Chain::cut(PathLine::privilegedDeleteCommand(item + ".del")), true},
+                 {Platform::Chain::cut(TdsCheck::deleteLsrCommand(item, "ls-R")), true},
+                 {Platform::Chain::cut(texVersionCommand())}};
+     }},
+    {"the texts that only the shell reads",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // What a builder could write: "||" with an exit, the status of the
+         // step before, a comment, a cd that fails, a function of an earlier
+         // step, a here document and back quotes.
+         const QString q = shq(item);
+         Platform::Chain chain;
+         for (const QString& text :
+              {"/bin/rm -f " + q + " || exit 3; touch " + q + ".after",
+               "printf '%s' \"$?\" > " + q + ".status", "false || exit 3; touch " + q + ".never",
+               "printf '%s' \"$?\" >> " + q + ".status",
+               "f() { touch " + q + ".f; }; f;#c && touch comment",
+               "cd " + q + ".none 2>&1; pwd > " + q + ".pwd", QString("f"),
+               "cat > " + q + ".here <<'EOF'\n" + item + "\nEOF",
+               "printf '%s' `printf '%s' x` > " + q + ".quoted"})
+             chain << Platform::Step{text};
+         return {{chain}};
+     }},
+};
+
+// The stand-ins of a run: TeX programs that write down their arguments, a
+// run a line, and the programs the chains call by name (those that find
+// runs), which write them down and run the real one.
+class ChainTools {
+public:
+    explicit ChainTools(const QString& folder) : m_folder(folder)
+    {
+        for (const char* program : {"tex", "mktexlsr", "updmap-sys", "updmap-user", "kpsewhich"})
+            standIn("/tex/" + QString(program), {});
+        for (const char* program : {"mkdir", "mv", "cat", "rm", "cp", "pwd", "touch"})
+            standIn("/path/" + QString(program), QStandardPaths::findExecutable(program));
+    }
+    QString texbin() const { return m_folder + "/tex"; }
+    QString log() const { return m_folder + "/log"; }
+    QStringList environment() const
+    {
+        return {"PATH=" + m_folder + "/path:" + qEnvironmentVariable("PATH")};
+    }
+
+private:
+    void standIn(const QString& name, const QString& real)
+    {
+        const QString path = m_folder + name;
+        QByteArray text = "#!/bin/sh\n{ printf '%s' \"${0##*/}\"; for a; do printf ' [%s]' \"$a\"; "
+                          "done; echo; } >> " +
+                          shq(log()).toUtf8() + "\n";
+        if (!real.isEmpty())
+            text += "exec " + shq(real).toUtf8() + " \"$@\"\n";
+        writeFile(path, text);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QString m_folder;
+};
+
+// How one chain ended.
+struct ChainEnd {
+    int status = 0;
+    QString messages;
+    bool operator==(const ChainEnd&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ChainEnd& end)
+{
+    return out << end.status << " \"" << end.messages.toStdString() << "\"";
+}
+
+// Runs chain in folder through its chain script (the program's way) or as
+// its shellText() with sh -c. The shell names itself and the line before
+// its own messages, which differ between the two: they are left out. What
+// the chain script adds to the plain text, the take-backs of a chain that
+// failed before it put files into their place, then runs after the plain
+// text.
+ChainEnd runChain(const BuiltChain& built, const QString& folder, const ChainTools& tools,
+                  bool asScript)
+{
+    const Platform::Chain chain =
+        built.privileged
+            ? Platform::privilegedChain(Platform::withoutSudo(built.chain), Platform::homeFolder())
+            : built.chain;
+    const QString script = QFileInfo(tools.log()).path() + "/chain";
+    const QString status = script + ".status";
+    QFile::remove(status);
+    writeFile(script, Platform::chainScript(
+                          chain, {script + ".step", script + ".stop", status, script + ".pid"})
+                          .toUtf8());
+    const Platform::ProcessResult run = Platform::runProgram(
+        "/bin/sh", asScript ? QStringList{script} : QStringList{"-c", chain.shellText()}, folder,
+        Platform::kNoTimeout, Platform::ErrorChannel::Merged, tools.environment());
+    if (!asScript && built.takesBack) {
+        QStringList takeBacks;
+        for (const Platform::Step& step : chain.steps()) {
+            if (!step.takeBack.isEmpty())
+                takeBacks.prepend(step.takeBack);
+        }
+        if (!takeBacks.isEmpty())
+            Platform::runProgram("/bin/sh", {"-c", takeBacks.join('\n')}, folder,
+                                 Platform::kNoTimeout, Platform::ErrorChannel::Merged,
+                                 tools.environment());
+    }
+    if (asScript) {
+        QFile told(status);
+        EXPECT_TRUE(told.open(QIODevice::ReadOnly));
+        EXPECT_EQ(told.readAll().trimmed().toInt(), run.exitCode) << "the status it told";
+    }
+    const QRegularExpression shellPrefix("^(?:/bin/sh|" + QRegularExpression::escape(script) +
+                                             "): \\d+: (?:eval: )?",
+                                         QRegularExpression::MultilineOption);
+    return {run.exitCode, QString::fromUtf8(run.output).replace(shellPrefix, "sh: ")};
+}
+
+// Every entry below folder (links not followed) with its type, mode and
+// contents; of an archive, whose members keep their times, only the size.
+QStringList contentSnapshot(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        QString entry = info.filePath() + " " + QString::number(info.permissions(), 8);
+        if (info.isSymLink()) {
+            entry += " -> " + info.symLinkTarget();
+        } else if (info.isDir()) {
+            entry += " /";
+        } else if (info.suffix() == "zip") {
+            entry += " " + QString::number(info.size());
+        } else {
+            QFile file(info.filePath());
+            entry += " " + (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                           : QString("<unreadable>"));
+        }
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
+// What one way of running the chains of a builder did.
+struct ChainsRun {
+    QList<Platform::Chain> chains;
+    QList<ChainEnd> ends;
+    QStringList files;
+    QString programs; // what the stand-ins wrote down
+};
+
+// One test per builder and name, so that ctest runs them side by side.
+class ChainsAsShellText : public ::testing::TestWithParam<std::tuple<std::size_t, qsizetype>> {};
+
+} // namespace
+
+TEST_P(ChainsAsShellText, RunAsTheChainScriptAndAsPlainShellAlike)
+{
+    const ChainBuilder& builder = kChainBuilders[std::get<0>(GetParam())];
+    const QString name = chainNames().at(std::get<1>(GetParam()));
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(sandbox.root());
+    const QByteArray texbinBefore = qgetenv("KERNWICK_TEXBIN");
+    {
+        SCOPED_TRACE(std::string(builder.what) + " with " + name.toStdString());
+        const QString box = sandbox.root() + "/work";
+        const QString folder = box + "/tree";
+        const ChainTools tools(box + "/tools");
+        const QStringList outside = snapshot(sandbox.root(), box);
+        ChainsRun runs[2];
+        for (const bool asScript : {true, false}) {
+            ChainsRun& run = runs[asScript ? 0 : 1];
+            QDir(folder).removeRecursively();
+            QFile::remove(tools.log());
+            writeFile(folder + "/keep");
+            writeFile(folder + "/" + name);
+            // The chains name the stand-ins in place of the TeX programs.
+            qputenv("KERNWICK_TEXBIN", tools.texbin().toLocal8Bit());
+            const QList<BuiltChain> chains = builder.build(folder, folder + "/" + name);
+            qputenv("KERNWICK_TEXBIN", texbinBefore);
+            for (const BuiltChain& chain : chains) {
+                ASSERT_FALSE(chain.chain.isEmpty());
+                run.chains << chain.chain;
+                run.ends << runChain(chain, folder, tools, asScript);
+                if (asScript) {
+                    EXPECT_EQ(run.ends.last().status, chain.status)
+                        << chain.chain.shellText().toStdString() << "\n"
+                        << run.ends.last().messages.toStdString();
+                    EXPECT_TRUE(run.ends.last().messages.contains(chain.says))
+                        << run.ends.last().messages.toStdString();
+                }
+            }
+            run.files = contentSnapshot(folder);
+            QFile log(tools.log());
+            run.programs = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
+        }
+        ASSERT_EQ(runs[0].chains, runs[1].chains);
+        EXPECT_EQ(runs[0].ends, runs[1].ends);
+        EXPECT_EQ(runs[0].programs.toStdString(), runs[1].programs.toStdString());
+        EXPECT_EQ(runs[0].files.join('\n').toStdString(), runs[1].files.join('\n').toStdString());
+        EXPECT_EQ(snapshot(sandbox.root(), box), outside);
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    }
+    if (texbinBefore.isNull())
+        qunsetenv("KERNWICK_TEXBIN");
+    QDir::setCurrent(before);
+    EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/PWNED"));
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/PWNED"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChain, ChainsAsShellText,
+    ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kChainBuilders)),
+                       ::testing::Range<qsizetype>(0, chainNames().size())),
+    [](const ::testing::TestParamInfo<std::tuple<std::size_t, qsizetype>>& info) {
+        return testName(kChainBuilders[std::get<0>(info.param)].what) + "_" +
+               std::to_string(std::get<1>(info.param));
+    });

@@ -159,8 +159,9 @@ TEST(Recorders, InstallThemselvesAndRecord)
         RecordingDesktop desktop;
         EXPECT_EQ(&Privileged::instance(), &privileged);
         EXPECT_EQ(&Desktop::instance(), &desktop);
-        EXPECT_EQ(Privileged::instance().run("/bin/false").status, 0); // recorded, not run
-        EXPECT_EQ(Privileged::instance().terminal("echo x").status, 0);
+        EXPECT_EQ(Privileged::instance().run(Platform::Chain::cut("/bin/false")).status,
+                  0); // recorded, not run
+        EXPECT_EQ(Privileged::instance().terminal(Platform::Chain::cut("echo x")).status, 0);
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_FALSE(privileged.calls[0].terminal);
         EXPECT_EQ(privileged.calls[0].text, "/bin/false");
@@ -180,12 +181,13 @@ TEST(Recorders, RunCommandsOnlyInsideASandbox)
 {
     RecordingPrivileged privileged(true);
     int status = 0;
-    EXPECT_NONFATAL_FAILURE(status = privileged.run("exit 0").status, "outside a TexSandbox");
+    EXPECT_NONFATAL_FAILURE(status = privileged.run(Platform::Chain::cut("exit 0")).status,
+                            "outside a TexSandbox");
     EXPECT_NE(status, 0);
 
     TexSandbox sandbox(false);
-    EXPECT_EQ(privileged.run("exit 3").status, 3);
-    EXPECT_EQ(privileged.terminal("printf x > ~/made").status, 0);
+    EXPECT_EQ(privileged.run(Platform::Chain::cut("exit 3")).status, 3);
+    EXPECT_EQ(privileged.terminal(Platform::Chain::cut("printf x > ~/made")).status, 0);
     EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/made"));
 }
 
@@ -278,9 +280,9 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
     // A refused script fails the test and none of it runs.
     RecordingPrivileged privileged(true);
     int status = 0;
-    EXPECT_NONFATAL_FAILURE(status =
-                                privileged.run("touch " + q + "/ran\tcp x /etc/kernwick-x").status,
-                            "leave the sandbox");
+    const Platform::Chain refused = Platform::Chain::cut("touch " + q + "/ran")
+                                        .then(Platform::Chain::cut("cp x /etc/kernwick-x"));
+    EXPECT_NONFATAL_FAILURE(status = privileged.run(refused).status, "leave the sandbox");
     EXPECT_NE(status, 0);
     EXPECT_FALSE(QFileInfo::exists(r + "/ran"));
     EXPECT_EQ(privileged.calls.size(), 1);
@@ -300,9 +302,10 @@ TEST(Recorders, ALinkOutOfTheSandboxLeftByARunFailsTheTest)
     RecordingPrivileged privileged(true);
     int status = 1;
     EXPECT_NONFATAL_FAILURE(
-        status =
-            privileged.run("cd " + shq(r + "/tree") + " && /usr/bin/unzip -qq " + shq(r + "/l.zip"))
-                .status,
+        status = privileged
+                     .run(Platform::Chain::cut("cd " + shq(r + "/tree") +
+                                               " && /usr/bin/unzip -qq " + shq(r + "/l.zip")))
+                     .status,
         "left the sandbox open");
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(QFileInfo(r + "/tree/fonts/out").isSymLink());

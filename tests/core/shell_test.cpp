@@ -56,7 +56,7 @@ TEST(ValueForms, ReturnTheRunAndLeaveShAlone)
     TexSandbox sandbox(false);
     ScriptedUi ui;
     sh = Shell{7, "kept"};
-    const Shell failed = shellRun("printf 'out\\n'; exit 3", false);
+    const Shell failed = shellRun(Platform::Chain::cut("printf 'out\\n'; exit 3"), false);
     EXPECT_EQ(failed.errorCode, 3);
     EXPECT_EQ(failed.result, "out\n");
     EXPECT_EQ(failed.answer(), "");
@@ -83,7 +83,7 @@ TEST(ValueForms, ReturnTheRunAndLeaveShAlone)
         shown = window->TextArea1->toPlainText();
         window->PushButton2->click(); // "Cancel"
     });
-    shellRun("printf 'why\\n'; exit 4", true);
+    shellRun(Platform::Chain::cut("printf 'why\\n'; exit 4"), true);
     EXPECT_TRUE(shown.contains("shell returned errorcode: 4")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("why")) << shown.toStdString();
     EXPECT_EQ(sh.errorCode, 7);
@@ -307,14 +307,28 @@ TEST(StripSudo, RemovesSudoAndAFollowingH)
     } cases[] = {
         {"/usr/bin/sudo /usr/bin/mktexlsr && /usr/bin/sudo -H /usr/bin/updmap-sys",
          "/usr/bin/mktexlsr && /usr/bin/updmap-sys"},
-        {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\t/usr/bin/sudo c", "cd /x;rm a;b\tc"},
+        {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\n/usr/bin/sudo c", "cd /x;rm a;b\nc"},
         {"ls -H /usr/bin/sudo", "ls -H /usr/bin/sudo"}, // no blank after: not a prefix
         {"/usr/bin/sudo  -H x", " -H x"},               // -H not right after it
         {"/usr/bin/sudo -H -H x", "-H x"},
+        {"echo '/usr/bin/sudo x'", "echo '/usr/bin/sudo x'"}, // quoted: no command
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stripSudo(c.in), c.out) << c.in;
+        EXPECT_EQ(stripSudo(Platform::Chain::cut(c.in)), Platform::Chain::cut(c.out)) << c.in;
+
+    // Every step loses its sudo and keeps its rule, its join and its take-back.
+    using Platform::Step, Platform::StopRule, Platform::StepJoin;
+    const Platform::Chain chain{
+        {"/usr/bin/sudo mkdir /t/in", StopRule::Cut, StepJoin::Always,
+         "/usr/bin/sudo rm -rf /t/in"},
+        {"/usr/bin/sudo mv /t/in/a /t/a", StopRule::Commits, StepJoin::OnlyAfterOk},
+        {"/usr/bin/sudo -H /usr/bin/mktexlsr /t", StopRule::RunsToEnd, StepJoin::OnlyAfterOk}};
+    EXPECT_EQ(
+        stripSudo(chain),
+        Platform::Chain({{"mkdir /t/in", StopRule::Cut, StepJoin::Always, "rm -rf /t/in"},
+                         {"mv /t/in/a /t/a", StopRule::Commits, StepJoin::OnlyAfterOk},
+                         {"/usr/bin/mktexlsr /t", StopRule::RunsToEnd, StepJoin::OnlyAfterOk}}));
 }
 
 // The report of a stopped hand-over names the command that was running and
@@ -347,8 +361,8 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
         {"an install in place", stopped({"mktexlsr /t", true, true}), installs,
          "Stopped once the files were in their place: the family zpl in /t is installed, and its "
          "registration (ls-R, font maps) ran to its end.\nThe command running was: mktexlsr "
-         "/t\nThe files were already in their place: the commands that register them ran to "
-         "their end."},
+         "/t\nThe changes to the tree had begun: the commands that complete and register them "
+         "ran to their end."},
         {"processes left", stopped({"tex a.tex"}, false, {"12 tex a.tex"}), "",
          "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
          "run.\nThese could not be ended (they run with administrator rights):\n12 tex a.tex"},
@@ -362,8 +376,13 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
 class DoSudo : public ::testing::Test {
 protected:
     void TearDown() override { BPrefs::resetForTesting(); }
-    const QString example =
-        "/usr/bin/sudo /usr/bin/mktexlsr && /usr/bin/sudo -H /usr/bin/updmap-sys";
+    const Platform::Chain example =
+        Platform::Chain::toEnd("/usr/bin/sudo /usr/bin/mktexlsr")
+            .andThen(Platform::Chain::toEnd("/usr/bin/sudo -H /usr/bin/updmap-sys"));
+    // The example as it runs without sudo.
+    const Platform::Chain exampleStripped =
+        Platform::Chain::toEnd("/usr/bin/mktexlsr")
+            .andThen(Platform::Chain::toEnd("/usr/bin/updmap-sys"));
 };
 
 TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
@@ -375,7 +394,8 @@ TEST_F(DoSudo, WithSudoZeroRunsTheStrippedTextSilently)
     doSudo(example);
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, "/usr/bin/mktexlsr && /usr/bin/updmap-sys");
+    EXPECT_EQ(privileged.calls[0].chain, exampleStripped);
+    EXPECT_EQ(privileged.calls[0].text, "/usr/bin/mktexlsr\t/usr/bin/updmap-sys");
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_EQ(sh.errorCode, 7); // not a runner: sh is untouched
     EXPECT_EQ(sh.result, "kept");
@@ -387,7 +407,7 @@ TEST_F(DoSudo, DoesNotCreateTheMainWindow)
     resetApplication(); // no main window left by an earlier test
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 0);
-    doSudo("/usr/bin/sudo /bin/true");
+    doSudo(Platform::Chain::cut("/usr/bin/sudo /bin/true"));
     EXPECT_FALSE(mainWindowExists());
     EXPECT_EQ(privileged.calls.size(), 1);
 }
@@ -396,24 +416,24 @@ TEST_F(DoSudo, DoesNotCreateTheMainWindow)
 TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
 {
     const struct {
-        QString text;
+        Platform::Chain chain;
         QString told;
     } cases[] = {
         {example, "Commands are being sent to your terminal window. Your password may be "
                   "required."},
-        {"'/usr/bin/updmap-user' --nohash --nomkmap --syncwithtrees&&'/usr/bin/"
-         "updmap-user'",
+        {Platform::Chain::toEnd("'/usr/bin/updmap-user' --nohash --nomkmap --syncwithtrees")
+             .andThen(Platform::Chain::toEnd("'/usr/bin/updmap-user'")),
          "Commands are being sent to your terminal window."},
     };
     for (const auto& c : cases) {
         ScriptedUi ui;
         RecordingPrivileged privileged;
         BPrefs::setValue("sudo", 1);
-        doSudo(c.text);
+        doSudo(c.chain);
         EXPECT_EQ(ui.texts, QStringList{c.told});
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_TRUE(privileged.calls[0].terminal);
-        EXPECT_EQ(privileged.calls[0].text, c.text);
+        EXPECT_EQ(privileged.calls[0].chain, c.chain);
     }
 }
 
@@ -445,7 +465,7 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
         privileged.outcome = c.outcome;
         BPrefs::setValue("sudo", c.sudo);
         sudoStatus = -1;
-        doSudo("/usr/bin/sudo /bin/sh -c 'exit 3'");
+        doSudo(Platform::Chain::cut("/usr/bin/sudo /bin/sh -c 'exit 3'"));
         EXPECT_EQ(sudoStatus, c.status);
         const QStringList told = ui.texts.mid(c.sudo); // after the terminal notice
         if (*c.told == 0) {
@@ -472,8 +492,7 @@ TEST_F(DoSudo, AsRootAStepsTerminalCommandsRunDirectly)
             EXPECT_EQ(sudoHandOver(example, HandOverWay::Terminal).outcome, HandOver::Ran);
             ASSERT_EQ(privileged.calls.size(), 1);
             EXPECT_EQ(privileged.calls[0].terminal, !root);
-            EXPECT_EQ(privileged.calls[0].text,
-                      root ? "/usr/bin/mktexlsr && /usr/bin/updmap-sys" : example);
+            EXPECT_EQ(privileged.calls[0].chain, root ? exampleStripped : example);
             EXPECT_EQ(ui.texts.size(), root ? 0 : 1) << ui.texts.join('|').toStdString();
         }
     }
@@ -522,7 +541,8 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         ScriptedUi ui;
         BPrefs::setValue("sudo", 1);
         StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
-        const HandOverResult result = sudoHandOver(command + "\techo never");
+        const HandOverResult result =
+            sudoHandOver(Platform::Chain::cut(command).then(Platform::Chain::cut("echo never")));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
         EXPECT_EQ(ui.texts.value(1), "Stopped.\nThe command running was: " + command +
                                          "\nIt was ended; no command after it was run.");
@@ -536,7 +556,8 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         ScriptedUi ui;
         BPrefs::setValue("sudo", 0);
         StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
-        EXPECT_FALSE(runPrivilegedChain({"/usr/bin/sudo " + command, "/usr/bin/sudo true"}));
+        EXPECT_FALSE(runPrivilegedChain(Platform::Chain::cut("/usr/bin/sudo " + command)
+                                            .andThen(Platform::Chain::cut("/usr/bin/sudo true"))));
         // Run as root, the command ran without sudo, and is named so.
         EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " + command +
                                         "\nIt was ended; no command after it was run."});
@@ -554,7 +575,9 @@ TEST_F(DoSudo, APersonalTextRunAsTheUserCanBeStopped)
     BPrefs::setValue("sudo", 0);
     const QString pidFile = sandbox.root() + "/pid";
     StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
-    const HandOverResult result = sudoHandOver(longCommand(pidFile) + "\techo never > ~/never");
+    const HandOverResult result =
+        sudoHandOver(Platform::Chain::cut(longCommand(pidFile))
+                         .then(Platform::Chain::cut("echo never > ~/never")));
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(result.outcome, HandOver::Stopped);
     EXPECT_TRUE(presser.pressedDuring().startsWith("Running:\n"))
@@ -575,7 +598,7 @@ TEST_F(DoSudo, TheTerminalNoteMentionsAPasswordOnlyWhereSudoAsksForOne)
         const char* name;
         bool root;
         bool sudo;
-        QString text;
+        Platform::Chain chain;
         HandOver outcome; // what the terminal hand-over answers
         QStringList said;
     } cases[] = {
@@ -587,7 +610,12 @@ TEST_F(DoSudo, TheTerminalNoteMentionsAPasswordOnlyWhereSudoAsksForOne)
          {sent + " Your password may be required."}},
         {"root", true, true, example, HandOver::Ran, {sent}},
         {"root without sudo", true, false, example, HandOver::Ran, {sent}},
-        {"personal commands", false, true, "/usr/bin/updmap-user", HandOver::Ran, {sent}},
+        {"personal commands",
+         false,
+         true,
+         Platform::Chain::toEnd("/usr/bin/updmap-user"),
+         HandOver::Ran,
+         {sent}},
         {"a user without sudo",
          false,
          false,
@@ -603,20 +631,24 @@ TEST_F(DoSudo, TheTerminalNoteMentionsAPasswordOnlyWhereSudoAsksForOne)
         privileged.sudo = c.sudo;
         privileged.outcome = c.outcome;
         BPrefs::setValue("sudo", 1);
-        sudoHandOver(c.text);
+        sudoHandOver(c.chain);
         EXPECT_EQ(ui.texts, c.said);
     }
 }
 
-// A text that asks for no administrator rights runs as the user, in order,
-// "~" expanded; no authentication is asked for.
+// A chain that asks for no administrator rights runs as the user, in order,
+// "~" expanded, each step whatever the status before it; no authentication is
+// asked for.
 TEST_F(DoSudo, ATextWithoutSudoRunsAsTheUser)
 {
     TexSandbox sandbox(false);
     ScriptedUi ui;
     RecordingPrivileged privileged(true);
     BPrefs::setValue("sudo", 0);
-    doSudo("printf 1 > ~/order\tfalse\tprintf 2 >> ~/order\texit 4");
+    Platform::Chain chain;
+    for (const char* step : {"printf 1 > ~/order", "false", "printf 2 >> ~/order", "exit 4"})
+        chain << Platform::Step{step};
+    doSudo(chain);
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(sudoStatus, 4);
     EXPECT_EQ(contents(sandbox.home() + "/order"), "12");
@@ -630,20 +662,22 @@ TEST_F(DoSudo, AMissingPreferenceReadsAsZero)
     ASSERT_FALSE(BPrefs::HasKey("sudo"));
     ScriptedUi ui;
     RecordingPrivileged privileged;
-    doSudo("/usr/bin/sudo /bin/true");
+    doSudo(Platform::Chain::cut("/usr/bin/sudo /bin/true"));
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
     EXPECT_EQ(privileged.calls[0].text, "/bin/true");
 }
 
-TEST_F(DoSudo, RunsTabSeparatedLinesInOrderAndWaitsForThem)
+TEST_F(DoSudo, RunsTheStepsInOrderAndWaitsForThem)
 {
     TexSandbox sandbox(false);
     RecordingPrivileged privileged(true);
     BPrefs::setValue("sudo", 0);
     const QString log = sandbox.root() + "/order.txt";
-    doSudo("/usr/bin/sudo sh -c 'printf 1 >> " + log + "'\tsleep 0.3; printf 2 >> " + shq(log) +
-           "\t/usr/bin/sudo -H printf 3 >> ~/three; cat ~/three >> " + shq(log));
+    doSudo(Platform::Chain::cut("/usr/bin/sudo sh -c 'printf 1 >> " + log + "'")
+               .andThen(Platform::Chain::cut("sleep 0.3; printf 2 >> " + shq(log)))
+               .andThen(Platform::Chain::cut(
+                   "/usr/bin/sudo -H printf 3 >> ~/three; cat ~/three >> " + shq(log))));
     EXPECT_EQ(contents(log), "123");
 }
 
@@ -666,7 +700,8 @@ TEST_F(DoSudo, HostileNamesStayPlainNames)
         EXPECT_EQ(sh.errorCode, 0);
         EXPECT_EQ(entries(folder), sorted({name, "keep"}));
 
-        doSudo("/usr/bin/sudo /bin/rm -f " + shq(item) + "\t/usr/bin/sudo /bin/mkdir " + shq(item));
+        doSudo(Platform::Chain::cut("/usr/bin/sudo /bin/rm -f " + shq(item))
+                   .andThen(Platform::Chain::cut("/usr/bin/sudo /bin/mkdir " + shq(item))));
         EXPECT_TRUE(QFileInfo(item).isDir());
         EXPECT_EQ(entries(folder), sorted({name, "keep"}));
         EXPECT_TRUE(entries(folder + "/keep").isEmpty());

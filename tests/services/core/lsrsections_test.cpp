@@ -130,7 +130,7 @@ TEST(ListTreeAsLsr, GivesTheSectionsThatLsRecursiveWrites)
     // What a rebuilt ls-R would hold, written outside the tree.
     QTemporaryDir other;
     const Platform::ProcessResult listing =
-        Platform::runShell("cd " + shq(root) + " && LC_ALL=C ls -R");
+        Platform::runShell(Platform::Chain::cut("cd " + shq(root) + " && LC_ALL=C ls -R"));
     ASSERT_EQ(listing.exitCode, 0) << listing.output.constData();
     writeFile(other.filePath("ls-R"), "% ls-R - - Created by hand\n./:\n" + listing.output);
     QList<LsrSection> expected;
