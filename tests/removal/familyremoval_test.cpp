@@ -303,7 +303,13 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, lines.join(" && "));
+    EXPECT_EQ(privileged.calls[0].chain.texts(), lines);
+    // Once begun, every step runs to its end whatever a Stop; a failed one
+    // ends the chain.
+    for (const Platform::Step& step : privileged.calls[0].chain.steps()) {
+        EXPECT_EQ(step.rule, Platform::StopRule::Commits) << step.text.toStdString();
+        EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    }
 
     for (const QString& file : sys.filesWithMap())
         EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
@@ -365,8 +371,9 @@ TEST_F(FamilyRemoval, TheFoldersARemovalEmptiesGoWithIt)
 }
 
 // A privileged line that fails ends the hand-over there, and the closing text
-// says so with its status instead of "Uninstallation complete": here the last
-// line, the ls-R rebuild, fails after the files are gone.
+// says so with its status instead of "Uninstallation complete", without the
+// commands: here the last line, the ls-R rebuild, fails after the files are
+// gone.
 TEST_F(FamilyRemoval, AFailedPrivilegedStepIsReported)
 {
     const UrwFamily sys{local(), "kwurw", "kwsys", "kwsy"};
@@ -386,11 +393,10 @@ TEST_F(FamilyRemoval, AFailedPrivilegedStepIsReported)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString closing = w->TextArea1->toPlainText();
     EXPECT_FALSE(closing.contains("Uninstallation complete")) << closing.toStdString();
-    EXPECT_TRUE(closing.contains("\nUninstallation incomplete: the commands run with "
-                                 "administrator rights ended with status 3:\n"))
+    EXPECT_TRUE(closing.endsWith("\nUninstallation incomplete: the commands run with "
+                                 "administrator rights ended with status 3"))
         << closing.toStdString();
-    EXPECT_TRUE(closing.endsWith("'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'"))
-        << closing.toStdString();
+    EXPECT_FALSE(closing.contains("mktexlsr")) << closing.toStdString();
     EXPECT_FALSE(closing.contains("Still present")) << closing.toStdString();
     for (const QString& file : sys.filesWithMap())
         EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();

@@ -417,15 +417,25 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
 
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
+    const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+    const QList<Platform::Step> unpack =
+        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true).steps();
     const QString text = privileged.calls[0].text;
-    const QString unpack =
-        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true) + " && ";
-    ASSERT_TRUE(text.startsWith(unpack)) << text.toStdString();
-    const QStringList chain = text.mid(unpack.size()).split(" && ");
-    ASSERT_GE(chain.size(), 2) << text.toStdString();
-    EXPECT_EQ(chain[0], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
-                            shq(Module1::texmflocal));
-    const QString updmap = chain.mid(1).join(" && ");
+    ASSERT_GE(steps.size(), unpack.size() + 2) << text.toStdString();
+    EXPECT_TRUE(steps.first(unpack.size()) == unpack) << text.toStdString();
+    for (const Platform::Step& step : steps.mid(1))
+        EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    // ls-R and the maps are rewritten whole, whatever a Stop.
+    const Platform::Step mktexlsr = steps.at(unpack.size());
+    EXPECT_EQ(mktexlsr.text, "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                                 shq(Module1::texmflocal));
+    EXPECT_EQ(mktexlsr.rule, Platform::StopRule::RunsToEnd);
+    QStringList updmapSteps;
+    for (const Platform::Step& step : steps.mid(unpack.size() + 1)) {
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+        updmapSteps << step.text;
+    }
+    const QString updmap = updmapSteps.join(" && ");
     EXPECT_TRUE(updmap.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys"))))
         << updmap.toStdString();
     EXPECT_TRUE(updmap.contains("--enable 'Map=kwutm.map'")) << updmap.toStdString();
@@ -526,10 +536,11 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     EXPECT_EQ(ui.pendingAnswers(), 0);
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
-    EXPECT_TRUE(text.startsWith(Module1::stripSudo(Tds::unpackCommand(
-                                    Module1::texmflocal, work + "/" + stem + ".zip", true)) +
-                                " && " + shq(Platform::texProgram("mktexlsr")) + " " +
-                                shq(Module1::texmflocal) + " && "))
+    const Platform::Chain unpack = Module1::stripSudo(
+        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true));
+    EXPECT_TRUE(text.startsWith(unpack.texts().join('\t') + '\t' +
+                                shq(Platform::texProgram("mktexlsr")) + " " +
+                                shq(Module1::texmflocal) + '\t'))
         << text.toStdString();
     EXPECT_FALSE(text.contains(Module1::texmfdist)) << text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Install finished.");

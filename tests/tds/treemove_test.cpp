@@ -204,8 +204,9 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
+    EXPECT_TRUE(privileged.calls[0].chain ==
+                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+        << privileged.calls[0].text.toStdString();
     // Method 0 enabled the map that names no TrueType font with updmap-user;
     // without the mktexlsr of methods 1 and 2 (never run by a test) its run
     // finds no kwa.map and fails, which is said.
@@ -262,8 +263,9 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
+    EXPECT_TRUE(privileged.calls[0].chain ==
+                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+        << privileged.calls[0].text.toStdString();
     EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }
 
