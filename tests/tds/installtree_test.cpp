@@ -654,10 +654,11 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         const char* program; // frozen, with word, as the Stop comes
         const char* word;
         bool placed;
+        int metrics; // metric files dropped: the unzip and the rename take each
     } cases[] = {
-        {"a folder of the user's, during the unzip", -1, "unzip", "-qq", false},
-        {"a folder of the user's, during the rename", -1, "find", "-fT", true},
-        {"the system tree, during the unzip", 0, "unzip", "-qq", false},
+        {"a folder of the user's, during the unzip", -1, "unzip", "-qq", false, 2000},
+        {"a folder of the user's, during the rename", -1, "find", "-fT", true, 100},
+        {"the system tree, during the unzip", 0, "unzip", "-qq", false, 2000},
     };
     BPrefs::setValue("method", 2);
     int n = 0;
@@ -666,9 +667,11 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         if (c.location < 0 && !elsewhere)
             continue; // no other file system in /dev/shm: the tree would be moved
         RecordingPrivileged privileged(true);
-        // Slow enough to be caught: a large font to unpack, many to rename.
+        // Slow enough to be caught: a large font, many metrics to unpack or
+        // rename.
+        QDir(sandbox.root() + "/drops").removeRecursively();
         QStringList extra{sandbox.writeFile("drops/kwbig.pfb", QByteArray(64 << 20, 'x'))};
-        for (int k = 0; k < 100; ++k)
+        for (int k = 0; k < c.metrics; ++k)
             extra << sandbox.writeFile(QString("drops/kwt%1.tfm").arg(k), "tfm");
         stageTimes(extra);
         const QString target = c.location < 0 ? elsewhere->path() + "/trees/" + QString::number(++n)

@@ -522,13 +522,14 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         QString word;
         bool copied;     // the material reached the target
         bool varEmptied; // TEXMFVAR's fonts were emptied
+        int metrics;     // metric files in TEXMFVAR: the copy and the rename take each
     } cases[] = {
-        {"the save of updmap's output", false, "zip", "TEXMFVAR-pdftexupd.zip", false, false},
-        {"the copy into the incoming folder", false, "cp", "--preserve=mode", false, false},
-        {"the rename into the target", false, "find", "-fT", true, false},
-        {"the restore of updmap's output", false, "unzip", "TEXMFVAR-pdftexupd.zip", true, true},
+        {"the save of updmap's output", false, "zip", "TEXMFVAR-pdftexupd.zip", false, false, 1},
+        {"the copy into the incoming folder", false, "cp", "--preserve=mode", false, false, 4000},
+        {"the rename into the target", false, "find", "-fT", true, false, 100},
+        {"the restore of updmap's output", false, "unzip", "TEXMFVAR-pdftexupd.zip", true, true, 1},
         {"the system move, the save of TEXMFHOME's output", true, "zip", "TEXMFHOME-pdftexupd.zip",
-         false, false},
+         false, false, 1},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -540,10 +541,10 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         fillTree(var, "kwa");
         if (c.systemMove)
             fillTree(home, "kwb");
-        // Slow enough to be caught: a large font to copy, many items to
+        // Slow enough to be caught: a large font, many items to copy or
         // rename, and a map whose entries come after a long comment.
         writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
-        for (int k = 0; k < 100; ++k)
+        for (int k = 0; k < c.metrics; ++k)
             writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
         QHash<QString, QByteArray> maps;
         for (const QString& tree : c.systemMove ? QStringList{var, home} : QStringList{var}) {
@@ -596,7 +597,7 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
 
         // Each tree whole: the target has all of the material or none of it.
         EXPECT_EQ(QFileInfo::exists(target + "/fonts/type1/public/kwa/big.pfb"), c.copied);
-        EXPECT_EQ(QFileInfo::exists(target + "/fonts/tfm/public/kwa/kwa99.tfm"), c.copied);
+        EXPECT_EQ(QFileInfo::exists(target + "/fonts/tfm/public/kwa/kwa0.tfm"), c.copied);
         EXPECT_FALSE(QFileInfo::exists(target + "/.kernwick-incoming"));
         if (c.varEmptied)
             EXPECT_EQ(filesBelow(var + "/fonts"),
