@@ -79,28 +79,42 @@ SystemState systemState(const QString& mapName)
             {}};
 }
 
-// Runs one run of neighbouring steps of the same rights as one chain; ""
-// when it ended with 0, else how it failed.
-QString runChain(const Platform::Chain& chain, bool privileged)
+// How the steps of a removal ran.
+struct StepsRun {
+    QString failure;      // "" when every step ran and ended with 0
+    bool stopped = false; // the user stopped a run of them
+    bool begun = true;    // false: stopped before the first step began, nothing ran
+};
+
+// Runs one run of neighbouring steps of the same rights as one chain.
+StepsRun runChain(const Platform::Chain& chain, bool privileged)
 {
     if (chain.isEmpty())
         return {};
     if (privileged) {
-        // A hand-over that did not run, or was lost, has told the user why.
+        // A hand-over that did not run, or was lost, has told the user why;
+        // so has a stop.
         const HandOverResult run = Module1::sudoHandOver(chain);
-        const bool ranToEnd = run.outcome == HandOver::Ran ||
-                              (run.outcome == HandOver::Stopped && run.stop.committed);
-        if (!ranToEnd)
-            return Module1::handOverFailure(run.outcome);
+        const bool stopped = run.outcome == HandOver::Stopped;
+        if (stopped && !run.stop.committed && run.stop.during.isEmpty())
+            return {{}, true, false};
+        if (run.outcome != HandOver::Ran && !(stopped && run.stop.committed))
+            return {Module1::handOverFailure(run.outcome), stopped};
         if (run.status == 0)
-            return {};
-        return u"the commands run with administrator rights ended with status "_s +
-               QString::number(run.status);
+            return {{}, stopped};
+        return {u"the commands run with administrator rights ended with status "_s +
+                    QString::number(run.status),
+                stopped};
     }
-    // The run shows its own failure report.
-    const Module1::Shell run = Module1::shellRun(chain, true);
-    return run.ok() ? QString()
-                    : u"the commands ended with status "_s + QString::number(run.errorCode);
+    const Module1::Shell run = Module1::shellRun(chain, false);
+    if (run.stopped && !run.stop.committed && run.stop.during.isEmpty())
+        return {{}, true, false};
+    // The user's own stop is no failure to report.
+    if (!run.ok() && !run.stopped)
+        Module1::showFailure(chain, run);
+    return {run.ok() ? QString()
+                     : u"the commands ended with status "_s + QString::number(run.errorCode),
+            run.stopped};
 }
 
 // Runs the steps in order, each only once the one before it succeeded:
@@ -110,22 +124,30 @@ QString runChain(const Platform::Chain& chain, bool privileged)
 // to its end whatever the user's Stop: stopped halfway, it would leave the
 // family half there, an ls-R listing files that are gone or a map naming
 // fonts that are gone. Returns "" when every step ran, else how the run that
-// failed ended; the steps after it are not run.
-QString runSteps(const QList<Step>& steps)
+// failed ended; the steps after it are not run. A stop before the first
+// step began ran nothing.
+StepsRun runSteps(const QList<Step>& steps)
 {
-    Platform::Chain chain;
-    bool privileged = false;
+    QList<Platform::Chain> chains;
+    QList<bool> rights;
     for (const Step& step : steps) {
-        if (!chain.isEmpty() && step.privileged != privileged) {
-            if (const QString failure = runChain(chain, privileged); !failure.isEmpty())
-                return failure;
-            chain = {};
+        if (chains.isEmpty() || step.privileged != rights.last()) {
+            chains << Platform::Chain();
+            rights << step.privileged;
         }
-        privileged = step.privileged;
-        chain << Platform::Step{step.command, Platform::StopRule::Commits,
-                                Platform::StepJoin::OnlyAfterOk};
+        chains.last() << Platform::Step{step.command, Platform::StopRule::Commits,
+                                        Platform::StepJoin::OnlyAfterOk};
     }
-    return runChain(chain, privileged);
+    StepsRun all;
+    for (qsizetype i = 0; i < chains.size(); ++i) {
+        StepsRun run = runChain(chains.at(i), rights.at(i));
+        if (!run.begun && i > 0)
+            run.failure = u"it was stopped before its last commands began"_s;
+        all = {run.failure, all.stopped || run.stopped, run.begun || i > 0};
+        if (!run.failure.isEmpty() || !all.begun)
+            break;
+    }
+    return all;
 }
 
 // Whether kpsewhich finds a map file of that name that the removal leaves:
@@ -149,6 +171,25 @@ bool mapFoundElsewhere(const QString& mapName, const QStringList& removed)
 }
 
 const QString kStoppedBefore = u"Stopped: nothing was removed."_s;
+
+// Where editPersonalConfig keeps the configuration as it found it.
+QString savedConfigPath(const QString& configPath)
+{
+    return QFileInfo(configPath).dir().filePath(u"updmap.sav"_s);
+}
+
+// Puts the personal configuration back as editPersonalConfig found it.
+void putBackPersonalConfig(const QString& configPath)
+{
+    QFile saved(savedConfigPath(configPath));
+    QString error;
+    if (!saved.open(QIODevice::ReadOnly))
+        error = saved.errorString();
+    else if (Platform::writeFileAtomically(configPath, saved.readAll(), &error))
+        return;
+    Ui::message(configPath + u" could not be put back as it was: "_s + error +
+                u". Its former text is in "_s + saved.fileName() + u'.');
+}
 
 bool present(const QString& path)
 {
@@ -195,7 +236,7 @@ int editPersonalConfig(const QString& configPath, const QString& mapName, QStrin
     const ConfigEdit edit = withoutMapLines(old, mapName);
     if (edit.removed == 0)
         return 0;
-    const QString saved = QFileInfo(configPath).dir().filePath(u"updmap.sav"_s);
+    const QString saved = savedConfigPath(configPath);
     if (!Platform::writeFileAtomically(saved, old, error) ||
         !Platform::writeFileAtomically(configPath, edit.text, error))
         return -1;
@@ -252,6 +293,7 @@ QString removeFamily(const Request& request)
     for (const QString& tree : request.trees)
         trees << QFileInfo(tree).canonicalFilePath();
     input.emptiedFolders = foldersAbove(trees, input.paths + QStringList{input.mapPath});
+    bool configEdited = false;
     if (!request.mapName.isEmpty() &&
         mapFoundElsewhere(request.mapName, input.paths + QStringList{input.mapPath})) {
         // Another tree has a map file of that name, which TeX reads once this
@@ -269,11 +311,12 @@ QString removeFamily(const Request& request)
                         u". Nothing was removed."_s);
             return {};
         }
+        configEdited = removed > 0;
         // Only an administrator is asked for the system configuration; for
         // anyone else the map leaves the maps of their own.
         // Read again now that the personal copy no longer hides the system's.
         const SystemState system = systemState(request.mapName);
-        if (!system.failure.isEmpty())
+        if (!system.failure.isEmpty() && !busy.stopped())
             Ui::message(system.failure + u" The map is disabled all the same."_s);
         input.disableInSystem = system.enabled && (request.system || Module1::isadmin);
         input.disableForUser = system.enabled && !input.disableInSystem;
@@ -284,12 +327,15 @@ QString removeFamily(const Request& request)
                                 !Module1::personalMasterMaps().isEmpty();
     }
     // A Stop before the removal began (during the save copy or the reading
-    // of the maps) removed nothing.
-    if (busy.stopped()) {
+    // of the maps) removed nothing; the configuration is put back as it was.
+    const StepsRun run = busy.stopped() ? StepsRun{{}, true, false} : runSteps(removalSteps(input));
+    if (!run.begun) {
+        if (configEdited)
+            putBackPersonalConfig(Module1::texmfconfig + u"/web2c/updmap.cfg"_s);
         Ui::message(kStoppedBefore);
         return {};
     }
-    const QString failure = runSteps(removalSteps(input));
+    const QString& failure = run.failure;
 
     QStringList left;
     for (const QString& path : input.paths + QStringList{input.mapPath}) {
@@ -297,8 +343,9 @@ QString removeFamily(const Request& request)
             left << path;
     }
     // A Stop once the removal had begun let it run to its end.
-    const QString stopped =
-        busy.stopped() ? u"Stopped once the removal had begun; it ran to its end. "_s : QString();
+    const QString stopped = busy.stopped() || run.stopped
+                                ? u"Stopped once the removal had begun; it ran to its end. "_s
+                                : QString();
     if (left.isEmpty() && failure.isEmpty())
         return stopped + u"Uninstallation complete"_s;
     if (failure.isEmpty())

@@ -4,6 +4,8 @@
 #include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "tds/stagedtree.h"
+#include "tds/tdsarchive.h"
+#include "tds/tdslayout.h"
 
 #include <QFileInfo>
 
@@ -24,10 +26,22 @@ bool holdsAnything(const QString& folder)
 
 } // namespace
 
-TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks)
+TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks,
+                       QString what)
     : m_tree(tree), m_notFontTDS(notFontTDS), m_documents(std::move(documents)),
-      m_hooks(std::move(hooks))
+      m_hooks(std::move(hooks)), m_what(std::move(what))
 {}
+
+QString TdsInstall::installedName(const QStringList& dropped, const QString& family)
+{
+    if (dropped.isEmpty())
+        return {};
+    const QFileInfo first(dropped.first());
+    if (dropped.size() == 1 &&
+        (first.isDir() || Tds::archiveKind(first.fileName()) != Tds::ArchiveKind::None))
+        return u"the dropped "_s + first.fileName();
+    return u"the family "_s + Tds::familyName(family);
+}
 
 bool TdsInstall::run()
 {
@@ -43,7 +57,7 @@ bool TdsInstall::run()
         return false;
     m_staged = Module1::searchtmp(m_work);
     const QString stem = QFileInfo(m_work).fileName();
-    const Tds::TreeInstall install(m_target, m_hooks, u"the tree of "_s + stem);
+    const Tds::TreeInstall install(m_target, m_hooks, m_what);
     const Tds::StatusMessage packFailed{u"Error zipping "_s + m_work + u". Errorcode="_s, {}};
     bool declined = false;
     if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n'), &declined)) {
@@ -63,11 +77,17 @@ bool TdsInstall::run()
                            {}},
                           true))
         return false;
-    offerDeletion();
-    m_hooks.status(u"Done"_s);
+    // Stopped once the files were in their place, the installation still
+    // registers them, and the work folder is kept for the user to look at.
+    if (!install.stopped()) {
+        offerDeletion();
+        m_hooks.status(u"Done"_s);
+    }
     // Only the system and the permanent personal tree have their maps enabled.
     if (m_tree == Tds::Tree::Personal)
         install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(0));
+    if (install.stopped())
+        m_hooks.status(u"Stopped once the files were in their place."_s);
     return true;
 }
 

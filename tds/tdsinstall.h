@@ -14,8 +14,15 @@
 class TdsInstall {
 public:
     // documents holds the work folders; notFontTDS says "Make TDS" found no
-    // font material in the tree.
-    TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks);
+    // font material in the tree; what names what the tree installs for the
+    // report of a stop (see installedName).
+    TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks,
+               QString what = {});
+
+    // What the tree staged from the dropped items installs, as the report of
+    // a stop names it: a dropped folder or archive by its name, loose files
+    // by the family (as typed) they were sorted into; "" for no drops.
+    static QString installedName(const QStringList& dropped, const QString& family);
 
     // Installs; true when the tree was installed, false when it stopped (the
     // user has been told why).
@@ -46,6 +53,7 @@ private:
     bool m_notFontTDS;
     QString m_documents;
     Tds::InstallHooks m_hooks;
+    QString m_what;
     QString m_work;
     Tds::InstallTarget m_target;
     Module1::StagedContents m_staged;

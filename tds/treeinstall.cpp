@@ -55,7 +55,9 @@ QString TreeInstall::installs() const
 
 void TreeInstall::tellStopped(bool placed) const
 {
-    Ui::message(Module1::stoppedInstallReport(installs(), placed));
+    m_stopped = true;
+    const bool registered = m_target.tree == Tree::System || m_target.tree == Tree::Personal;
+    Ui::message(Module1::stoppedInstallReport(installs(), placed, registered));
     m_hooks.status(placed ? u"Stopped once the files were in their place."_s
                           : u"Stopped: nothing was installed."_s);
 }

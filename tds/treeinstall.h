@@ -56,6 +56,8 @@ public:
     const InstallTarget& target() const { return m_target; }
     // What is installed where, as the report of a stop names it.
     QString installs() const;
+    // Whether the user stopped a pack, unpack or copy of this installation.
+    bool stopped() const { return m_stopped; }
 
     // The dry run of copying source into the target. A clash ends it ("Dry
     // run failed"); the files it would overwrite are listed for the user to
@@ -143,12 +145,14 @@ private:
     // is told of a failure.
     bool modesSet(const QString& folder) const;
     // Tells the user that the job was stopped, and whether the files had been
-    // put in place.
+    // put in place; only the system and the permanent personal tree have
+    // them registered.
     void tellStopped(bool placed) const;
 
     InstallTarget m_target;
     InstallHooks m_hooks;
     QString m_what;
+    mutable bool m_stopped = false;
 };
 
 } // namespace Tds

@@ -64,6 +64,7 @@ bool TreeMove::run()
     m_fdFolders.clear();
     m_trees.clear();
 
+    m_stopped = false;
     const bool moved = moveSources(sources);
     // Empty unless updmap's output of the system move is kept there.
     if (!QDir().rmdir(m_kept)) {
@@ -73,12 +74,15 @@ bool TreeMove::run()
     return moved;
 }
 
-bool TreeMove::moveSources(QList<Tree>& sources)
+bool TreeMove::moveSources(const QList<Tree>& sources)
 {
-    for (int i = 0; i < sources.size(); ++i) {
-        if (!gather(sources[i], i)) {
+    QList<Tree> gathering = sources;
+    for (int i = 0; i < gathering.size(); ++i) {
+        if (!gather(gathering[i], i)) {
             for (const Tree& tree : std::as_const(m_trees))
                 putBack(tree);
+            if (m_stopped)
+                tellStopped(sources, false, {});
             return false;
         }
     }
@@ -89,6 +93,10 @@ bool TreeMove::moveSources(QList<Tree>& sources)
             putBack(tree);
             kept << tree.path + u"/fonts"_s;
         }
+        if (m_stopped && !m_committed) {
+            tellStopped(sources, false, {});
+            return false;
+        }
         Ui::message(u"The font material could not be copied into "_s + m_target + u". "_s +
                     (kept.isEmpty() ? QString()
                                     : u"Nothing was removed from "_s + kept.join(u" and "_s) +
@@ -96,11 +104,43 @@ bool TreeMove::moveSources(QList<Tree>& sources)
                     u"A copy of it is in "_s + m_work + u"."_s);
         return true;
     }
-    for (const Tree& tree : std::as_const(m_trees))
-        empty(tree);
-    if (m_options.systemMove)
+    // Once the user stopped, the trees not yet emptied keep their material.
+    QStringList emptied;
+    for (const Tree& tree : std::as_const(m_trees)) {
+        if (m_stopped)
+            putBack(tree);
+        else if (empty(tree))
+            emptied << tree.path;
+    }
+    if (m_stopped)
+        tellStopped(sources, true, emptied);
+    else if (m_options.systemMove)
         enableMaps();
     return true;
+}
+
+void TreeMove::tellStopped(const QList<Tree>& sources, bool copied,
+                           const QStringList& emptied) const
+{
+    QStringList kept;
+    for (const Tree& tree : sources) {
+        if (!emptied.contains(tree.path) && QFileInfo(tree.path + u"/fonts"_s).isDir())
+            kept << tree.path + u"/fonts"_s;
+    }
+    QStringList fonts;
+    for (const QString& tree : emptied)
+        fonts << tree + u"/fonts"_s;
+    QString text = copied ? u"Stopped once the font material was copied into "_s + m_target + u'.'
+                          : u"Stopped: nothing was moved into "_s + m_target + u'.';
+    if (!fonts.isEmpty())
+        text += u' ' + fonts.join(u" and "_s) + (fonts.size() > 1 ? u" were"_s : u" was"_s) +
+                u" emptied."_s;
+    if (!kept.isEmpty())
+        text +=
+            u" Nothing was removed from "_s + kept.join(u" and "_s) + u": it is all still there."_s;
+    if (copied && m_options.systemMove)
+        text += u" Its maps were not enabled."_s;
+    Ui::message(text);
 }
 
 bool TreeMove::present(const QString& path)
@@ -136,14 +176,23 @@ bool TreeMove::gather(Tree& tree, int index)
     const QString fonts = tree.path + u"/fonts"_s;
     const bool hasFonts = QFileInfo(fonts).isDir();
     if (hasFonts && QFileInfo(fonts + u"/pk"_s).isDir()) {
-        if (!runStep(Tds::movePkOutCommand(tree.path))) {
+        // A stopped move ran to its end: where pk lies says whether it moved.
+        tree.pkMoved = runStep(Tds::movePkOutCommand(tree.path)) ||
+                       (m_stopped && !QFileInfo::exists(fonts + u"/pk"_s) &&
+                        QFileInfo(tree.path + u"/pk"_s).isDir());
+        if (!tree.pkMoved && !m_stopped) {
             Ui::message(u"Error moving pk folder"_s);
             return false;
         }
-        tree.pkMoved = true;
     }
     const bool gathered =
-        !hasFonts || (saveUpdmapOutput(tree) && runStep(Tds::copyFontsCommand(tree.path, m_work)));
+        !m_stopped && (!hasFonts || (saveUpdmapOutput(tree) &&
+                                     runStep(Tds::copyFontsCommand(tree.path, m_work))));
+    // Once the user stopped, the move goes no further.
+    if (m_stopped) {
+        putBack(tree);
+        return false;
+    }
     copyFdFolders(tree, index);
     if (gathered) {
         m_trees << tree;
@@ -166,9 +215,13 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
         if (present.isEmpty())
             continue;
         const QString archive = m_kept + u'/' + tree.name + u'-' + output.archive;
-        if (!runStep(Tds::saveUpdmapCommand(tree.path, archive, present)))
+        const bool saved = runStep(Tds::saveUpdmapCommand(tree.path, archive, present));
+        // A stopped save ran to its end: zip writes the archive only once
+        // it is complete, and the folders go after it.
+        if (saved || (m_stopped && QFileInfo::exists(archive)))
+            tree.archives << archive;
+        if (!saved)
             return false;
-        tree.archives << archive;
     }
     return true;
 }
@@ -218,6 +271,7 @@ void TreeMove::findMaps()
 
 bool TreeMove::copyToTarget()
 {
+    m_committed = false;
     // Nothing gathered: nothing to copy.
     if (QDir(m_work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return true;
@@ -232,14 +286,31 @@ bool TreeMove::copyToTarget()
         return false;
     const Platform::Chain command =
         Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
-    if (m_options.systemMove)
-        return Module1::runSudo(command) == 0;
-    return Module1::shellRun(command, true).ok();
+    // Once the items began to be renamed into the target, the copy ran to
+    // its end whatever the user's Stop.
+    if (m_options.systemMove) {
+        const HandOverResult run = Module1::sudoHandOver(command);
+        m_stopped = m_stopped || run.outcome == HandOver::Stopped;
+        m_committed = run.outcome == HandOver::Ran || run.stop.committed;
+        return m_committed && run.status == 0;
+    }
+    const Module1::Shell run = Module1::shellRun(command, false);
+    m_stopped = m_stopped || run.stopped;
+    m_committed = !run.stopped || run.stop.committed;
+    if (!run.ok() && !run.stopped)
+        Module1::showFailure(command, run);
+    return m_committed && run.ok();
 }
 
-void TreeMove::empty(const Tree& tree)
+bool TreeMove::empty(const Tree& tree)
 {
-    if (!runStep(Tds::emptyFontsCommand(tree.path, tree.pkMoved))) {
+    const QString fonts = tree.path + u"/fonts"_s;
+    // A stopped emptying ran to its end: what is left says whether it worked.
+    const bool emptied = runStep(Tds::emptyFontsCommand(tree.path, tree.pkMoved)) ||
+                         (m_stopped && QDir(fonts).entryList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot) ==
+                                           (tree.pkMoved ? QStringList{u"pk"_s} : QStringList()));
+    if (!emptied) {
         if (tree.pkMoved && QFileInfo(tree.path + u"/pk"_s).isDir())
             runStep(Tds::putPkBackCommand(tree.path));
         Ui::message(u"The fonts folder of "_s + tree.name + u" ("_s + tree.path +
@@ -250,6 +321,7 @@ void TreeMove::empty(const Tree& tree)
     // updmap's output stays with the personal tree it was made for.
     if (!m_options.systemMove)
         restoreUpdmapOutput(tree);
+    return emptied;
 }
 
 void TreeMove::putBack(const Tree& tree)
@@ -263,7 +335,10 @@ void TreeMove::restoreUpdmapOutput(const Tree& tree)
 {
     QStringList left;
     for (const QString& archive : tree.archives) {
-        if (!runStep(Tds::restoreUpdmapCommand(tree.path, archive)))
+        // The step removes the archive once its output is back (a stopped
+        // one runs to its end, its status the stop's).
+        runStep(Tds::restoreUpdmapCommand(tree.path, archive));
+        if (QFileInfo::exists(archive))
             left << archive;
     }
     if (!left.isEmpty())
@@ -288,5 +363,7 @@ void TreeMove::enableMaps() const
 
 bool TreeMove::runStep(const Platform::Step& step)
 {
-    return Platform::runShell({step}).exitCode == 0;
+    const Platform::ProcessResult run = Platform::runShell({step});
+    m_stopped = m_stopped || run.stopped;
+    return run.exitCode == 0;
 }

@@ -50,8 +50,13 @@ private:
     // or it in the target, a folder the move changes leading out of it); ""
     // when it may.
     QString refusal(const Tree& tree) const;
-    // Gathers the sources, copies into the target, empties the sources.
-    bool moveSources(QList<Tree>& sources);
+    // Gathers the sources, copies into the target, empties the sources. After
+    // a stop it goes no further: what was moved out of a tree not emptied is
+    // put back, and the user is told where the material is.
+    bool moveSources(const QList<Tree>& sources);
+    // Tells the user where a stopped move left the material of sources:
+    // copied into the target or not, emptied from the trees in emptied.
+    void tellStopped(const QList<Tree>& sources, bool copied, const QStringList& emptied) const;
     // Steps of one tree: "pk" out, updmap output saved, "fonts" copied, fd
     // folders copied. False when the whole move has to end (pk could not be
     // moved); a tree whose material could not be gathered is put back and
@@ -64,16 +69,20 @@ private:
     // The map files of the work folder into Module1::MapsFound, each marked
     // when it names TrueType fonts.
     void findMaps();
+    // Copies the work folder into the target; true when it all arrived.
     bool copyToTarget();
-    void empty(const Tree& tree);
+    // Empties the tree's fonts, keeping pk, and (personal move) puts updmap's
+    // output back; true when the fonts folder was emptied.
+    bool empty(const Tree& tree);
     // Undoes the moves of pk and of updmap's output.
     void putBack(const Tree& tree);
     // Puts back updmap's output from the archives; says where what is left lies.
     void restoreUpdmapOutput(const Tree& tree);
     void enableMaps() const;
     // Runs a command of the move: no PATH prefix, no failure report. True for
-    // exit status 0.
-    static bool runStep(const Platform::Step& step);
+    // exit status 0; a step the user stopped sets m_stopped (one that runs to
+    // its end has then the stop's status: the caller judges by the files).
+    bool runStep(const Platform::Step& step);
 
     Options m_options;
     QString m_target;
@@ -82,4 +91,6 @@ private:
     QList<Tree> m_trees; // the trees whose material is in the work folder
     QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
     QList<bool> m_trueType;         // for each entry of Module1::MapsFound
+    bool m_stopped = false;         // the user stopped a step: the move goes no further
+    bool m_committed = false;       // the copy into the target began to rename items into it
 };

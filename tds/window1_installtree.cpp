@@ -31,7 +31,8 @@ bool Window1::install()
     else if (RadioButton2[3]->isChecked())
         tree = Tds::Tree::Impermanent;
     TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(),
-                            MainWindow::installHooks());
+                            MainWindow::installHooks(),
+                            TdsInstall::installedName(dropped, TextField1[1]->text()));
     if (!installation.run()) {
         // Nothing is left to install; "Make TDS" stages the drops anew.
         if (installation.workFolderRemoved())

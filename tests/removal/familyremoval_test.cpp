@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "removal/uninstallfontwin.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/filesizelimit.h"
 #include "tests/kit/recorders.h"
@@ -16,6 +17,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
+#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +305,13 @@ TEST_F(FamilyRemoval, SystemFamilyWithAChosenMap)
     lines << "'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'";
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text, lines.join(" && "));
+    EXPECT_EQ(privileged.calls[0].chain.texts(), lines);
+    // Once begun, every step runs to its end whatever a Stop; a failed one
+    // ends the chain.
+    for (const Platform::Step& step : privileged.calls[0].chain.steps()) {
+        EXPECT_EQ(step.rule, Platform::StopRule::Commits) << step.text.toStdString();
+        EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    }
 
     for (const QString& file : sys.filesWithMap())
         EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
@@ -365,8 +373,9 @@ TEST_F(FamilyRemoval, TheFoldersARemovalEmptiesGoWithIt)
 }
 
 // A privileged line that fails ends the hand-over there, and the closing text
-// says so with its status instead of "Uninstallation complete": here the last
-// line, the ls-R rebuild, fails after the files are gone.
+// says so with its status instead of "Uninstallation complete", without the
+// commands: here the last line, the ls-R rebuild, fails after the files are
+// gone.
 TEST_F(FamilyRemoval, AFailedPrivilegedStepIsReported)
 {
     const UrwFamily sys{local(), "kwurw", "kwsys", "kwsy"};
@@ -386,11 +395,10 @@ TEST_F(FamilyRemoval, AFailedPrivilegedStepIsReported)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString closing = w->TextArea1->toPlainText();
     EXPECT_FALSE(closing.contains("Uninstallation complete")) << closing.toStdString();
-    EXPECT_TRUE(closing.contains("\nUninstallation incomplete: the commands run with "
-                                 "administrator rights ended with status 3:\n"))
+    EXPECT_TRUE(closing.endsWith("\nUninstallation incomplete: the commands run with "
+                                 "administrator rights ended with status 3"))
         << closing.toStdString();
-    EXPECT_TRUE(closing.endsWith("'" + Platform::texProgram("mktexlsr") + "' '" + local() + "'"))
-        << closing.toStdString();
+    EXPECT_FALSE(closing.contains("mktexlsr")) << closing.toStdString();
     EXPECT_FALSE(closing.contains("Still present")) << closing.toStdString();
     for (const QString& file : sys.filesWithMap())
         EXPECT_FALSE(QFileInfo::exists(local() + "/" + file)) << file.toStdString();
@@ -573,4 +581,107 @@ TEST_F(FamilyRemoval, UnlistableMapsRemoveNothing)
     EXPECT_FALSE(QFileInfo::exists(config + "updmap.sav"));
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_FALSE(w->TextArea1->toPlainText().contains("Uninstallation"));
+}
+
+// A Stop during the first rm of a removal lets the removal run to its end,
+// mktexlsr of the system tree with it: the family is all gone, ls-R and the
+// maps agree, and the closing line says it was stopped once begun. A Stop
+// during the save copy, before the removal began, removes nothing and says
+// so. No text shows a status of the stop, the chain, or (to root) sudo.
+TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
+{
+    const struct {
+        const char* name;
+        bool system;
+        const char* program; // frozen when it works on the family's metrics, as the Stop comes
+        bool removed;
+    } cases[] = {
+        {"system, during the first rm", true, "rm", true},
+        {"personal, during the first rm", false, "rm", true},
+        {"system, during the save copy", true, "cp", false},
+        {"personal, during the save copy", false, "cp", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString tree = c.system ? local() : home();
+        const UrwFamily family{tree, "kwurw", QString("kwstop%1").arg(n), QString("kws%1").arg(n)};
+        family.install();
+        family.installMap();
+        // Slow enough to be caught: many metrics to copy and to delete.
+        const QString metrics = "fonts/tfm/kwurw/" + family.family;
+        for (int k = 0; k < 4000; ++k)
+            writeFile(tree + "/" + metrics + QString("/pad%1.tfm").arg(k));
+        const QString mapName = family.family + ".map";
+        if (c.system) {
+            run("mktexlsr", {local()});
+            run("updmap-sys", {"--nomkmap", "--enable", "Map=" + mapName});
+        } else {
+            run("updmap-user", {"--nomkmap", "--enable", "Map=" + mapName});
+        }
+        const QString personalConfig =
+            TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg";
+        const QString configBefore = readText(personalConfig);
+
+        RecordingPrivileged privileged(true);
+        privileged.root = true;
+        class UninstallFontWin* w = open(c.system, c.system, c.system ? 2 : 0);
+        const bool saves = QString(c.program) == "cp";
+        w->CheckBox1->setChecked(saves);
+        const QString saveIn = sandbox.root() + "/saved" + QString::number(n);
+        QDir().mkpath(saveIn);
+        ui.texts.clear();
+        ProcessFreezer freezer(c.program, {tree + "/" + metrics});
+        StopPresser presser([&] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            return freezer.frozen() && busy && busy->text().contains(metrics);
+        });
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (!presser.pressedDuring().isEmpty())
+                freezer.release();
+        });
+        release.start(20);
+        choose(w->PopupMenu1, "kwurw");
+        if (saves)
+            ui.answerPath(saveIn);
+        choose(w->PopupMenu2, family.family); // one map file: the removal runs at once
+
+        ASSERT_TRUE(freezer.frozen());
+        for (const QString& file : family.filesWithMap())
+            EXPECT_EQ(QFileInfo::exists(tree + "/" + file), !c.removed) << file.toStdString();
+        EXPECT_EQ(QFileInfo::exists(tree + "/" + metrics), !c.removed);
+        EXPECT_EQ(TexSandbox::kpsewhich({family.prefix + "r8r.tfm"}).isEmpty(), c.removed);
+        if (c.system) {
+            const QString lsR = readText(local() + "/ls-R");
+            EXPECT_EQ(lsR.contains(family.prefix + "r8r.tfm"), !c.removed);
+            EXPECT_EQ(lsR.contains("pad1.tfm"), !c.removed);
+            const QString systemMaps = run("updmap-sys", {"--listmaps"});
+            EXPECT_TRUE(systemMaps.contains("Map\t" + mapName + "\t" +
+                                            (c.removed ? "disabled" : "enabled")))
+                << systemMaps.toStdString();
+        } else {
+            EXPECT_EQ(readText(personalConfig).contains("Map " + mapName), !c.removed);
+            if (!c.removed)
+                EXPECT_EQ(readText(personalConfig), configBefore);
+        }
+        const QString closing = w->TextArea1->toPlainText();
+        if (c.removed) {
+            EXPECT_TRUE(closing.endsWith(
+                "\nStopped once the removal had begun; it ran to its end. Uninstallation "
+                "complete"))
+                << closing.toStdString();
+        } else {
+            EXPECT_TRUE(ui.texts.contains("Stopped: nothing was removed."))
+                << ui.texts.join("|").toStdString();
+            EXPECT_FALSE(closing.contains("Uninstallation")) << closing.toStdString();
+        }
+        for (const QString& text : ui.texts + QStringList{closing}) {
+            EXPECT_FALSE(text.contains("status")) << text.toStdString();
+            EXPECT_FALSE(text.contains("/usr/bin/sudo")) << text.toStdString();
+            EXPECT_FALSE(text.contains("rmdir")) << "the chain is listed: " << text.toStdString();
+        }
+        resetApplication();
+    }
 }

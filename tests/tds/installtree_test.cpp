@@ -10,8 +10,10 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "tds/tdsinstall.h"
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -20,6 +22,7 @@
 #include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
 #include "tests/tds/otherfilesystem.h"
+#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +67,9 @@ protected:
         Module1::HasPS = Module1::HasMap = Module1::HasMF = Module1::HasTTF = false;
     }
 
-    // Drops the URW Times fonts and a map of the test's own and presses
-    // "Make TDS": the tree of foundry "urw", family "kwtimes".
-    void stageTimes()
+    // Drops the URW Times fonts, a map of the test's own and the extra files
+    // and presses "Make TDS": the tree of foundry "urw", family "kwtimes".
+    void stageTimes(const QStringList& extra = {})
     {
         QStringList drops;
         for (const char* name : {"utmr8a.pfb", "utmr8a.afm", "utmr8r.tfm"}) {
@@ -77,7 +80,7 @@ protected:
             drops << copy;
         }
         drops << sandbox.writeFile("drops/kwutm.map", kMapLine);
-        stage(drops);
+        stage(drops + extra);
     }
     void stage(const QStringList& drops)
     {
@@ -417,15 +420,25 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
 
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
+    const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+    const QList<Platform::Step> unpack =
+        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true).steps();
     const QString text = privileged.calls[0].text;
-    const QString unpack =
-        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true) + " && ";
-    ASSERT_TRUE(text.startsWith(unpack)) << text.toStdString();
-    const QStringList chain = text.mid(unpack.size()).split(" && ");
-    ASSERT_GE(chain.size(), 2) << text.toStdString();
-    EXPECT_EQ(chain[0], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
-                            shq(Module1::texmflocal));
-    const QString updmap = chain.mid(1).join(" && ");
+    ASSERT_GE(steps.size(), unpack.size() + 2) << text.toStdString();
+    EXPECT_TRUE(steps.first(unpack.size()) == unpack) << text.toStdString();
+    for (const Platform::Step& step : steps.mid(1))
+        EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    // ls-R and the maps are rewritten whole, whatever a Stop.
+    const Platform::Step mktexlsr = steps.at(unpack.size());
+    EXPECT_EQ(mktexlsr.text, "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
+                                 shq(Module1::texmflocal));
+    EXPECT_EQ(mktexlsr.rule, Platform::StopRule::RunsToEnd);
+    QStringList updmapSteps;
+    for (const Platform::Step& step : steps.mid(unpack.size() + 1)) {
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+        updmapSteps << step.text;
+    }
+    const QString updmap = updmapSteps.join(" && ");
     EXPECT_TRUE(updmap.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys"))))
         << updmap.toStdString();
     EXPECT_TRUE(updmap.contains("--enable 'Map=kwutm.map'")) << updmap.toStdString();
@@ -526,10 +539,11 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     EXPECT_EQ(ui.pendingAnswers(), 0);
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
-    EXPECT_TRUE(text.startsWith(Module1::stripSudo(Tds::unpackCommand(
-                                    Module1::texmflocal, work + "/" + stem + ".zip", true)) +
-                                " && " + shq(Platform::texProgram("mktexlsr")) + " " +
-                                shq(Module1::texmflocal) + " && "))
+    const Platform::Chain unpack = Module1::stripSudo(
+        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true));
+    EXPECT_TRUE(text.startsWith(unpack.texts().join('\t') + '\t' +
+                                shq(Platform::texProgram("mktexlsr")) + " " +
+                                shq(Module1::texmflocal) + '\t'))
         << text.toStdString();
     EXPECT_FALSE(text.contains(Module1::texmfdist)) << text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
@@ -624,4 +638,102 @@ TEST_F(InstallTree, WithoutAWorkFolderThereIsNothingToInstall)
     Module1::tmpfolder = sandbox.root() + "/gone";
     EXPECT_FALSE(window->install());
     EXPECT_EQ(ui.texts, QStringList{"There is no TDS folder to install"});
+}
+
+// A Stop during an installation from the Install tab ends it whole and is
+// told as it ended: the report names the family, not the work folder; into a
+// folder of the user's it claims no registration; once the files were in
+// their place the status says it stopped there and the work folder is kept
+// without a question; before, nothing is installed and the status says so.
+TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
+{
+    const std::unique_ptr<QTemporaryDir> elsewhere = otherFileSystemFolder(sandbox.root());
+    const struct {
+        const char* name;
+        int location;        // -1: a folder of the user's in another file system
+        const char* program; // frozen, with word, as the Stop comes
+        const char* word;
+        bool placed;
+        int metrics; // metric files dropped: the unzip and the rename take each
+    } cases[] = {
+        {"a folder of the user's, during the unzip", -1, "unzip", "-qq", false, 2000},
+        {"a folder of the user's, during the rename", -1, "find", "-fT", true, 100},
+        {"the system tree, during the unzip", 0, "unzip", "-qq", false, 2000},
+    };
+    BPrefs::setValue("method", 2);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.location < 0 && !elsewhere)
+            continue; // no other file system in /dev/shm: the tree would be moved
+        RecordingPrivileged privileged(true);
+        // Slow enough to be caught: a large font, many metrics to unpack or
+        // rename.
+        QDir(sandbox.root() + "/drops").removeRecursively();
+        QStringList extra{sandbox.writeFile("drops/kwbig.pfb", QByteArray(64 << 20, 'x'))};
+        for (int k = 0; k < c.metrics; ++k)
+            extra << sandbox.writeFile(QString("drops/kwt%1.tfm").arg(k), "tfm");
+        stageTimes(extra);
+        const QString target = c.location < 0 ? elsewhere->path() + "/trees/" + QString::number(++n)
+                                              : Module1::texmflocal;
+        QDir().mkpath(target);
+        if (c.location < 0)
+            ui.answerPath(target);
+        ui.texts.clear();
+        ProcessFreezer freezer(c.program, {target, c.word});
+        StopPresser presser([&] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            return freezer.frozen() && busy && busy->text().contains(c.word);
+        });
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (!presser.pressedDuring().isEmpty())
+                freezer.release();
+        });
+        release.start(20);
+
+        install(c.location);
+
+        ASSERT_TRUE(freezer.frozen());
+        const bool registered = c.location == 0;
+        EXPECT_TRUE(ui.texts.join('\n').contains(
+            Module1::stoppedInstallReport("the family kwtimes in " + target, c.placed, registered)))
+            << ui.texts.join("|").toStdString();
+        for (const QString& text : ui.texts)
+            EXPECT_FALSE(text.contains("the tree of")) << text.toStdString();
+        EXPECT_EQ(window->TextField2->text(), c.placed
+                                                  ? "Stopped once the files were in their place."
+                                                  : "Stopped: nothing was installed.");
+        EXPECT_FALSE(ui.riskyQuestions.contains(kDelete));
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+        EXPECT_TRUE(QFileInfo(work).isDir());
+        EXPECT_EQ(QFileInfo::exists(target + "/fonts/type1/urw/kwtimes/utmr8a.pfb"), c.placed);
+        EXPECT_EQ(QFileInfo::exists(target + "/fonts/type1/urw/kwtimes/kwbig.pfb"), c.placed);
+        EXPECT_FALSE(QFileInfo::exists(target + "/.kernwick-incoming"));
+        if (!c.placed)
+            expectKept();
+    }
+}
+
+// What a stop's report names: a dropped folder or archive by its name, loose
+// files by the family they were sorted into.
+TEST(TdsInstallName, TheDroppedItemOrTheFamily)
+{
+    QTemporaryDir drops;
+    const QString folder = drops.filePath("kwtree");
+    QDir().mkpath(folder);
+    const struct {
+        QStringList dropped;
+        QString family;
+        QString name;
+    } cases[] = {
+        {{drops.filePath("kwtimes.zip")}, "kw times", "the dropped kwtimes.zip"},
+        {{folder}, "kwtimes", "the dropped kwtree"},
+        {{drops.filePath("a.pfb")}, "kw times", "the family kwtimes"},
+        {{drops.filePath("a.pfb"), drops.filePath("b.zip")}, "kwtimes", "the family kwtimes"},
+        {{}, "kwtimes", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TdsInstall::installedName(c.dropped, c.family).toStdString(),
+                  c.name.toStdString());
 }

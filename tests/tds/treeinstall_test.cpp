@@ -75,12 +75,18 @@ namespace {
 
 const QString kStem = "tmp1234567";
 
-// Runs the first of a hand-over's lines (the copy or the unpack) as the
-// privileged runner would, in the sandbox; false when there is none.
-bool runFirstLine(const QStringList& lines)
+// Runs a hand-over's steps but its last, mktexlsr (which a test never runs
+// through sudo), as the privileged runner would, in the sandbox: the copy or
+// the unpack. False when there are none.
+bool runWithoutLsR(const Platform::Chain& chain)
 {
-    return !lines.isEmpty() &&
-           Platform::runProgram("/bin/sh", {"-c", Module1::stripSudo(lines.first())}).exitCode == 0;
+    if (chain.isEmpty())
+        return false;
+    EXPECT_TRUE(chain.steps().last().text.contains("mktexlsr"));
+    Platform::Chain placing;
+    for (const Platform::Step& step : chain.steps().first(chain.steps().size() - 1))
+        placing << step;
+    return Platform::runShell(Module1::stripSudo(placing)).exitCode == 0;
 }
 
 Tds::InstallHooks quietHooks()
@@ -114,8 +120,8 @@ const Way kWays[] = {
      }},
     {"privileged copy", false, true,
      [](const QString& folder, const QString& target) {
-         return runFirstLine(
-             Tds::TreeInstall({Tree::System, target, true}, quietHooks()).copyLines(folder));
+         return runWithoutLsR(
+             Tds::TreeInstall({Tree::System, target, true}, quietHooks()).copySteps(folder));
      }},
     {"unpack", true, false,
      [](const QString& folder, const QString& target) {
@@ -124,8 +130,8 @@ const Way kWays[] = {
      }},
     {"privileged unpack", true, true,
      [](const QString& folder, const QString& target) {
-         return runFirstLine(Tds::TreeInstall({Tree::System, target, true}, quietHooks())
-                                 .unpackLines(folder + "/" + kStem + ".zip"));
+         return runWithoutLsR(Tds::TreeInstall({Tree::System, target, true}, quietHooks())
+                                  .unpackSteps(folder + "/" + kStem + ".zip"));
      }},
     {"move", false, false,
      [](const QString& folder, const QString& target) {
@@ -431,9 +437,9 @@ TEST_F(TreeInstallSafety, TheIncomingFolderIsOpenToAllUnderARestrictiveUmask)
 {
     stage(260);
     const Umask restrictive(077);
-    ASSERT_EQ(
-        Platform::runProgram("/bin/sh", {"-c", Tds::makeIncomingCommand(target, false)}).exitCode,
-        0);
+    ASSERT_EQ(Platform::runProgram("/bin/sh", {"-c", Tds::makeIncomingCommand(target, false).text})
+                  .exitCode,
+              0);
     EXPECT_EQ(modesBelow(target), QStringList{".kernwick-incoming 755"});
 }
 

@@ -7,9 +7,11 @@
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/shq.h"
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -17,6 +19,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/tds/filesbelow.h"
+#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 
@@ -204,8 +207,9 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
+    EXPECT_TRUE(privileged.calls[0].chain ==
+                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+        << privileged.calls[0].text.toStdString();
     // Method 0 enabled the map that names no TrueType font with updmap-user;
     // without the mktexlsr of methods 1 and 2 (never run by a test) its run
     // finds no kwa.map and fails, which is said.
@@ -262,8 +266,9 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(privileged.calls[0].text,
-              Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)));
+    EXPECT_TRUE(privileged.calls[0].chain ==
+                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+        << privileged.calls[0].text.toStdString();
     EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }
 
@@ -475,5 +480,144 @@ TEST_F(TreeMoveTest, NestedPersonalTreesAreRefused)
                               "the other. Nothing was moved."});
         EXPECT_EQ(filesBelow(outer), before);
         EXPECT_TRUE(workFolders().isEmpty());
+    }
+}
+
+namespace {
+
+// The log of pdftex's run on a line in Computer Modern in folder, its lines
+// joined; "" when the run failed. No bitmap font is made: the font must come
+// from the pdftex.map that pdftex finds.
+QString pdftexLog(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const Platform::ProcessResult run = Platform::runProgram(
+        Platform::texProgram("pdftex"),
+        {"-interaction=nonstopmode", "-no-mktex=pk", "\\nopagenumbers Whole.\\bye"}, folder,
+        Platform::kNoTimeout);
+    QFile log(folder + "/texput.log");
+    if (run.exitCode != 0 || !log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).remove('\n');
+}
+
+} // namespace
+
+// A Stop during a step of the move ends it whole, quietly and told as it is:
+// stopped while updmap's output is saved or the material copied into the
+// incoming folder, nothing is moved and every source is as it was; once the
+// items are renamed into the target, that runs to its end and the sources
+// keep their material; during the restore of updmap's output, which writes a
+// map in slow pieces, the restore runs to its end. pdftex reads the map
+// afterwards.
+TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
+{
+    const QString var = Module1::texmfvar;
+    const QString home = Module1::texmfhome;
+    const QString local = Module1::texmflocal;
+    const struct {
+        const char* name;
+        bool systemMove; // both personal trees into TEXMFLOCAL, else TEXMFVAR into TEXMFHOME
+        QString program; // frozen, with word, when the Stop comes
+        QString word;
+        bool copied;     // the material reached the target
+        bool varEmptied; // TEXMFVAR's fonts were emptied
+        int metrics;     // metric files in TEXMFVAR: the copy and the rename take each
+    } cases[] = {
+        {"the save of updmap's output", false, "zip", "TEXMFVAR-pdftexupd.zip", false, false, 1},
+        {"the copy into the incoming folder", false, "cp", "--preserve=mode", false, false, 4000},
+        {"the rename into the target", false, "find", "-fT", true, false, 100},
+        {"the restore of updmap's output", false, "unzip", "TEXMFVAR-pdftexupd.zip", true, true, 1},
+        {"the system move, the save of TEXMFHOME's output", true, "zip", "TEXMFHOME-pdftexupd.zip",
+         false, false, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& tree : {var, home, local}) {
+            for (const char* folder : {"fonts", "tex", "pk", ".kernwick-incoming"})
+                QDir(tree + "/" + folder).removeRecursively();
+        }
+        fillTree(var, "kwa");
+        if (c.systemMove)
+            fillTree(home, "kwb");
+        // Slow enough to be caught: a large font, many items to copy or
+        // rename, and a map whose entries come after a long comment.
+        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
+        for (int k = 0; k < c.metrics; ++k)
+            writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
+        QHash<QString, QByteArray> maps;
+        for (const QString& tree : c.systemMove ? QStringList{var, home} : QStringList{var}) {
+            const QString map = tree + "/fonts/map/pdftex/updmap/pdftex.map";
+            maps[map] =
+                QByteArray("% written in slow pieces\n").repeated(2 << 20) + fileContents(map);
+            ASSERT_TRUE(writeFile(map, maps[map]));
+        }
+        const QStringList varBefore = filesBelow(var);
+        const QStringList homeBefore = filesBelow(home);
+        const QStringList localBefore = filesBelow(local);
+        const QStringList output = updmapOutput(var);
+        RecordingPrivileged privileged(true);
+        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
+        // Pressed once the busy window shows the frozen step.
+        StopPresser presser([&] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            return freezer.frozen() && busy && busy->text().contains(c.word);
+        });
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            if (!presser.pressedDuring().isEmpty())
+                freezer.release();
+        });
+        release.start(20);
+
+        press(c.systemMove, false);
+
+        ASSERT_TRUE(freezer.frozen());
+        EXPECT_TRUE(presser.pressedDuring().contains(c.word))
+            << presser.pressedDuring().toStdString();
+        const QString target = c.systemMove ? local : home;
+        QString told = c.copied ? "Stopped once the font material was copied into " + target + "."
+                                : "Stopped: nothing was moved into " + target + ".";
+        if (c.varEmptied)
+            told += " " + var + "/fonts was emptied.";
+        else if (c.systemMove)
+            told += " Nothing was removed from " + var + "/fonts and " + home +
+                    "/fonts: it is all still there.";
+        else
+            told += " Nothing was removed from " + var + "/fonts: it is all still there.";
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_EQ(ui.texts[0], told) << ui.texts[0].toStdString();
+        // Only the refresh after a move that copied speaks after it: the map
+        // of the family is now in two trees.
+        for (const QString& text : ui.texts.mid(1))
+            EXPECT_TRUE(c.copied && text.startsWith("Alert!! Found competing .map files:"))
+                << text.toStdString();
+        EXPECT_TRUE(privileged.calls.isEmpty());
+
+        // Each tree whole: the target has all of the material or none of it.
+        EXPECT_EQ(QFileInfo::exists(target + "/fonts/type1/public/kwa/big.pfb"), c.copied);
+        EXPECT_EQ(QFileInfo::exists(target + "/fonts/tfm/public/kwa/kwa0.tfm"), c.copied);
+        EXPECT_FALSE(QFileInfo::exists(target + "/.kernwick-incoming"));
+        if (c.varEmptied)
+            EXPECT_EQ(filesBelow(var + "/fonts"),
+                      output + QStringList{"pk/ljfour/public/cm/cmr10.600pk"});
+        else
+            EXPECT_EQ(filesBelow(var), varBefore);
+        if (!c.copied) {
+            EXPECT_EQ(filesBelow(home), homeBefore);
+            EXPECT_EQ(filesBelow(local), localBefore);
+        }
+        // updmap's output is back in its tree, and no archive of it is left.
+        EXPECT_EQ(filesBelow(sandbox.documents()).filter("upd.zip"), QStringList());
+        for (auto it = maps.cbegin(); it != maps.cend(); ++it)
+            EXPECT_TRUE(fileContents(it.key()) == it.value()) << it.key().toStdString();
+        const QString map = var + "/fonts/map/pdftex/updmap/pdftex.map";
+        EXPECT_EQ(QFileInfo(TexSandbox::kpsewhich({"pdftex.map"})).canonicalFilePath(),
+                  QFileInfo(map).canonicalFilePath());
+        const QString log = pdftexLog(sandbox.root() + "/typeset/" + QString::number(++n));
+        EXPECT_TRUE(log.contains("pdftex/updmap/pdftex.map}")) << log.toStdString();
+        EXPECT_TRUE(log.contains("cmr10.pfb>")) << log.toStdString();
+        EXPECT_FALSE(log.contains("pdfTeX warning")) << log.toStdString();
     }
 }

@@ -1,11 +1,37 @@
-// The command lines of the TDS zip transfer and of the tree move, as exact
-// texts: every path quoted, every "cd" followed by "&&".
+// The steps of the TDS zip transfer and of the tree move, as exact texts with
+// what a Stop may do to each: every path quoted, every "cd" followed by "&&";
+// whatever rewrites what TeX reads runs to its end, and the rename into the
+// target commits the chain.
+#include "platform/paths.h"
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
 
 #include <gtest/gtest.h>
 
 using namespace Tds;
+using Platform::Chain;
+using Platform::StepJoin;
+using Platform::StopRule;
+
+namespace {
+
+// Each step of chain on a line of its own: its rule, how it follows the step
+// before, its text and its take-back.
+std::string described(const Chain& chain)
+{
+    QStringList lines;
+    for (const Platform::Step& step : chain.steps()) {
+        const QString rule = step.rule == StopRule::Cut         ? "cut"
+                             : step.rule == StopRule::RunsToEnd ? "to its end"
+                                                                : "commits";
+        lines << rule + (step.join == StepJoin::OnlyAfterOk ? ", after ok: " : ", always: ") +
+                     step.text +
+                     (step.takeBack.isEmpty() ? QString() : " | back: " + step.takeBack);
+    }
+    return lines.join('\n').toStdString();
+}
+
+} // namespace
 
 TEST(InstallCommands, TransferAndMoveCommandTexts)
 {
@@ -19,54 +45,80 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     const QString moveEach = "\\( -type d -exec mkdir -p -m u=rwx,go=rx -- " + quotedT +
                              "/{} \\; -o -exec mv -fT -- {} " + quotedT +
                              "/{} \\; \\) -o -exec false {} + -quit";
+    const QString removeIncoming = "/bin/rm -rf -- " + incoming;
+    const QString sudoRemoveIncoming = "/usr/bin/sudo /bin/rm -rf -- " + incoming;
     const struct {
-        QString command;
-        QString text;
+        Chain command;
+        Chain steps;
     } cases[] = {
-        {packCommand(w, "tmp1234567"),
-         "cd '" + w +
-             "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 'tmp1234567.zip' "
-             "-- *"},
+        {{packCommand(w, "tmp1234567")},
+         Chain::cut("cd '" + w +
+                    "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 "
+                    "'tmp1234567.zip' -- *")},
+        // The incoming folder is taken back until the rename into the target
+        // has begun; from then on the chain runs to its end.
         {unpackCommand(t, w + "/tmp1234567.zip", false),
-         "cd " + quotedT + " && /bin/rm -rf -- " + incoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
-             incoming + " && /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming +
-             " && cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " +
-             quotedT + " && /bin/rm -rf -- " + incoming},
+         {{"cd " + quotedT + " && " + removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
+               incoming,
+           StopRule::Cut, StepJoin::Always, removeIncoming},
+          {"/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming, StopRule::Cut,
+           StepJoin::OnlyAfterOk},
+          {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+               " && " + removeIncoming,
+           StopRule::Commits, StepJoin::OnlyAfterOk}}},
         {unpackCommand(t, w + "/tmp1234567.zip", true),
-         "cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming +
-             " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming +
-             " && /usr/bin/sudo /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming +
-             " && cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
-             " && cd " + quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
-        {movePkOutCommand(t), "cd " + quotedT + " && /bin/mv fonts/pk ."},
-        {putPkBackCommand(t), "cd " + quotedT + " && /bin/mv pk fonts"},
-        {saveUpdmapCommand(t, w + "/dvipdfmupd.zip",
-                           {"fonts/map/dvipdfm/updmap", "fonts/map/dvipdfmx/updmap"}),
-         "cd " + quotedT + " && /usr/bin/zip -y -r -q '" + w +
-             "/dvipdfmupd.zip' -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap' && "
-             "/bin/rm -rf -- 'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'"},
-        {restoreUpdmapCommand(t, w + "/dvipsupd.zip"),
-         "cd " + quotedT + " && /usr/bin/unzip -o -q '" + w + "/dvipsupd.zip' && /bin/rm -f '" + w +
-             "/dvipsupd.zip'"},
-        {copyFontsCommand(t, w), "cd " + quotedT + " && /bin/cp -r fonts '" + w + "'"},
-        {emptyFontsCommand(t, true),
-         "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts"},
-        {emptyFontsCommand(t, false),
-         "cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts"},
+         {{"cd " + quotedT + " && " + sudoRemoveIncoming +
+               " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
+           StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
+          {"/usr/bin/sudo /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming,
+           StopRule::Cut, StepJoin::OnlyAfterOk},
+          {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
+               " && cd " + quotedT + " && " + sudoRemoveIncoming,
+           StopRule::Commits, StepJoin::OnlyAfterOk}}},
+        // What the tree move changes in a personal tree (its pk fonts,
+        // updmap's output, its fonts folder) is read by TeX.
+        {{movePkOutCommand(t)}, Chain::toEnd("cd " + quotedT + " && /bin/mv fonts/pk .")},
+        {{putPkBackCommand(t)}, Chain::toEnd("cd " + quotedT + " && /bin/mv pk fonts")},
+        {{saveUpdmapCommand(t, w + "/dvipdfmupd.zip",
+                            {"fonts/map/dvipdfm/updmap", "fonts/map/dvipdfmx/updmap"})},
+         Chain::toEnd("cd " + quotedT + " && /usr/bin/zip -y -r -q '" + w +
+                      "/dvipdfmupd.zip' -- 'fonts/map/dvipdfm/updmap' "
+                      "'fonts/map/dvipdfmx/updmap' && /bin/rm -rf -- "
+                      "'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'")},
+        {{restoreUpdmapCommand(t, w + "/dvipsupd.zip")},
+         Chain::toEnd("cd " + quotedT + " && /usr/bin/unzip -o -q '" + w +
+                      "/dvipsupd.zip' && /bin/rm -f '" + w + "/dvipsupd.zip'")},
+        // Only the work folder changes.
+        {{copyFontsCommand(t, w)},
+         Chain::cut("cd " + quotedT + " && /bin/cp -r fonts '" + w + "'")},
+        {{emptyFontsCommand(t, true)},
+         Chain::toEnd("cd " + quotedT +
+                      " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts")},
+        {{emptyFontsCommand(t, false)},
+         Chain::toEnd("cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts")},
         {copyToTargetCommand(w, t, false),
-         "cd '" + w + "' && /bin/rm -rf -- " + incoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
-             incoming + " && /bin/cp -RP --preserve=mode -t " + incoming + " -- * && cd " +
-             incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
-             " && /bin/rm -rf -- " + incoming},
+         {{removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " + incoming, StopRule::Cut,
+           StepJoin::Always, removeIncoming},
+          {"cd '" + w + "' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *", StopRule::Cut,
+           StepJoin::OnlyAfterOk},
+          {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
+               " && " + removeIncoming,
+           StopRule::Commits, StepJoin::OnlyAfterOk}}},
         {copyToTargetCommand(w, t, true),
-         "cd '" + w + "' && /usr/bin/sudo /bin/rm -rf -- " + incoming +
-             " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming +
-             " && /usr/bin/sudo /bin/cp -RP --preserve=mode -t " + incoming + " -- * && cd " +
-             incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach + " && cd " +
-             quotedT + " && /usr/bin/sudo /bin/rm -rf -- " + incoming},
+         {{sudoRemoveIncoming + " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
+           StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
+          {"cd '" + w + "' && /usr/bin/sudo /bin/cp -RP --preserve=mode -t " + incoming + " -- *",
+           StopRule::Cut, StepJoin::OnlyAfterOk},
+          {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
+               " && cd " + quotedT + " && " + sudoRemoveIncoming,
+           StopRule::Commits, StepJoin::OnlyAfterOk}}},
+        // mktexlsr rewrites the tree's ls-R.
+        {{mktexlsrCommand(t)},
+         Chain::toEnd("/usr/bin/sudo '" + QString(Platform::texProgram("mktexlsr")) + "' " +
+                      quotedT)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.command, c.text);
+        EXPECT_EQ(described(c.command), described(c.steps));
 }
 
 TEST(InstallCommands, ArchiveStemsArePlainNames)
