@@ -117,30 +117,17 @@ StepsRun runChain(const Platform::Chain& chain, bool privileged)
             run.stopped};
 }
 
-// Runs the steps in order, each only once the one before it succeeded:
-// files removed while their map is still enabled would leave a map naming
-// fonts that are gone. Neighbouring steps of the same rights go over as one
-// chain (one hand-over for the privileged ones). Once begun, the removal runs
-// to its end whatever the user's Stop: stopped halfway, it would leave the
-// family half there, an ls-R listing files that are gone or a map naming
-// fonts that are gone. Returns "" when every step ran, else how the run that
-// failed ended; the steps after it are not run. A stop before the first
-// step began ran nothing.
+// Runs the steps in order as removalChains hands them over, each only once
+// the one before it succeeded: files removed while their map is still enabled
+// would leave a map naming fonts that are gone. Returns "" when every step
+// ran, else how the run that failed ended; the steps after it are not run. A
+// stop before the first step began ran nothing.
 StepsRun runSteps(const QList<Step>& steps)
 {
-    QList<Platform::Chain> chains;
-    QList<bool> rights;
-    for (const Step& step : steps) {
-        if (chains.isEmpty() || step.privileged != rights.last()) {
-            chains << Platform::Chain();
-            rights << step.privileged;
-        }
-        chains.last() << Platform::Step{step.command, Platform::StopRule::Commits,
-                                        Platform::StepJoin::OnlyAfterOk};
-    }
+    const QList<RemovalChain> chains = removalChains(steps);
     StepsRun all;
     for (qsizetype i = 0; i < chains.size(); ++i) {
-        StepsRun run = runChain(chains.at(i), rights.at(i));
+        StepsRun run = runChain(chains.at(i).chain, chains.at(i).privileged);
         if (!run.begun && i > 0)
             run.failure = u"it was stopped before its last commands began"_s;
         all = {run.failure, all.stopped || run.stopped, run.begun || i > 0};

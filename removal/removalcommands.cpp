@@ -76,6 +76,18 @@ QList<Step> removalSteps(const StepsInput& input)
     return steps;
 }
 
+QList<RemovalChain> removalChains(const QList<Step>& steps)
+{
+    QList<RemovalChain> chains;
+    for (const Step& step : steps) {
+        if (chains.isEmpty() || chains.last().privileged != step.privileged)
+            chains.append({{}, step.privileged});
+        chains.last().chain << Platform::Step{step.command, Platform::StopRule::Commits,
+                                              Platform::StepJoin::OnlyAfterOk};
+    }
+    return chains;
+}
+
 QStringList foldersAbove(const QStringList& trees, const QStringList& removed)
 {
     const auto standard = [](const QString& relative) {

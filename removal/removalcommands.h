@@ -1,6 +1,8 @@
 #pragma once
 // The command lines of a family removal, and the reading and editing of the
 // updmap configuration it needs. Pure functions: nothing here runs anything.
+#include "platform/chain.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,6 +48,18 @@ struct StepsInput {
 // and mktexlsr of the tree for the system; the regeneration comes last
 // instead when it is to follow the removal.
 QList<Step> removalSteps(const StepsInput& input);
+
+// One hand-over of a removal: a run of neighbouring steps of the same rights.
+struct RemovalChain {
+    Platform::Chain chain;
+    bool privileged = false;
+};
+// The steps as the removal hands them over, one chain per run of steps of
+// the same rights, each step after the one before succeeded. Every step
+// commits: once begun, the removal runs to its end whatever the user's Stop,
+// for stopped halfway it would leave the family half there, an ls-R listing
+// files that are gone or a map naming fonts that are gone.
+QList<RemovalChain> removalChains(const QList<Step>& steps);
 
 // The folders that held the removed paths, inside the trees (resolved paths),
 // that the removal may leave empty: each folder above a removed path up to

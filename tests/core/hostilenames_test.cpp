@@ -124,22 +124,6 @@ QString argumentRecorder(const QString& folder, const QString& program)
     return args;
 }
 
-// The chains of a family removal as the removal runs them: each run of
-// neighbouring steps of the same rights is one chain (true: handed over with
-// administrator rights), every step Commits and runs only after the one
-// before it succeeded.
-QList<std::pair<Platform::Chain, bool>> removalChains(const QList<FontRemoval::Step>& steps)
-{
-    QList<std::pair<Platform::Chain, bool>> chains;
-    for (const FontRemoval::Step& step : steps) {
-        if (chains.isEmpty() || chains.last().second != step.privileged)
-            chains.append({{}, step.privileged});
-        chains.last().first << Platform::Step{step.command, Platform::StopRule::Commits,
-                                              Platform::StepJoin::OnlyAfterOk};
-    }
-    return chains;
-}
-
 // Every entry below folder (links not followed) with its size, sorted.
 QStringList snapshot(const QString& folder, const QString& skip)
 {
@@ -521,7 +505,8 @@ const Builder kBuilders[] = {
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
          // Handed over as the removal does (see removalChains).
-         for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(input))) {
+         for (const auto& [chain, privileged] :
+              FontRemoval::removalChains(FontRemoval::removalSteps(input))) {
              EXPECT_TRUE(privileged);
              doSudo(chain);
              EXPECT_EQ(sudoStatus, 0);
@@ -531,7 +516,8 @@ const Builder kBuilders[] = {
          input.paths.clear();
          input.mapPath.clear();
          input.emptiedFolders.clear();
-         for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(input))) {
+         for (const auto& [chain, privileged] :
+              FontRemoval::removalChains(FontRemoval::removalSteps(input))) {
              EXPECT_FALSE(privileged);
              EXPECT_TRUE(shellRun(chain, true).ok());
          }
@@ -1343,7 +1329,8 @@ const ChainBuilder kChainBuilders[] = {
          personal.regenerateAfterRemoval = true;
          QList<BuiltChain> chains;
          for (const FontRemoval::StepsInput& each : {input, personal}) {
-             for (const auto& [chain, privileged] : removalChains(FontRemoval::removalSteps(each)))
+             for (const auto& [chain, privileged] :
+                  FontRemoval::removalChains(FontRemoval::removalSteps(each)))
                  chains << BuiltChain{chain, privileged};
          }
          return chains;
