@@ -183,7 +183,8 @@ void updmap(int argument, const UpdmapHooks& hooks)
 }
 
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
-                const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs)
+                const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs,
+                bool* stoppedOncePlaced)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
@@ -195,6 +196,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
     for (const QString& name : plan.refused)
         Ui::message(refusedMapMessage(name));
     QStringList updmapCommands = plan.commands;
+    bool stopped = false;
     if (!first.isEmpty()) {
         // A system method's commands need rights too: they join the chain.
         // updmap-user runs as the user, after it.
@@ -212,10 +214,16 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
             hooks.refresh();
             return false;
         }
+        // Stopped once the files were in place: the chain ran to its end.
+        stopped = result.outcome == HandOver::Stopped;
     }
+    if (stoppedOncePlaced)
+        *stoppedOncePlaced = stopped;
     // Nothing to run opens no terminal and asks for no password.
     const int status = updmapCommands.isEmpty() ? 0 : runSudo(updmapChain(updmapCommands));
-    hooks.status(status != 0 ? updmapFailure(status) : u"Install finished."_s);
+    hooks.status(status != 0 ? updmapFailure(status)
+                 : stopped   ? u"Stopped once the files were in their place."_s
+                             : u"Install finished."_s);
     hooks.refresh();
     return true;
 }

@@ -101,10 +101,12 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // (an installation's copy and mktexlsr) go over before, chained with a system
 // method's commands in one hand-over (see runPrivilegedChain, which names
 // installs after a stop); when they fail no map is enabled and the result is
-// false.
+// false. After a stop that came once their files were in place, the status
+// says so instead of "Install finished.", and stoppedOncePlaced (when given)
+// is set.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
-                const QString& installs = {});
+                const QString& installs = {}, bool* stoppedOncePlaced = nullptr);
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.
 int updmapArgumentMethod(int argument);

@@ -68,7 +68,9 @@ bool TdsInstall::run()
     if (m_target.privileged) {
         if (!install.pack(m_work, stem, packFailed) || !installSystem(install, stem))
             return false;
-        offerDeletion();
+        // A stopped installation keeps its work folder for the user to look at.
+        if (!install.stopped())
+            offerDeletion();
         return true;
     }
     if (!install.transfer(m_work, stem, packFailed,

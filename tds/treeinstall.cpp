@@ -218,8 +218,10 @@ bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlag
     // Whether any map is enabled; a tree without one has nothing to hide.
     const bool enables =
         !Module1::planUpdmap(method, maps, kinds, Platform::texbin()).enabled.isEmpty();
-    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs()))
+    bool stopped = false;
+    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs(), &stopped))
         return false;
+    m_stopped = m_stopped || stopped;
     // updmap-user would have brought personal maps up to date.
     if (enables && m_target.privileged && (method == 1 || method == 2))
         noteHiddenSystemMaps();

@@ -56,7 +56,8 @@ public:
     const InstallTarget& target() const { return m_target; }
     // What is installed where, as the report of a stop names it.
     QString installs() const;
-    // Whether the user stopped a pack, unpack or copy of this installation.
+    // Whether the user stopped a pack, unpack, copy or privileged chain of this
+    // installation.
     bool stopped() const { return m_stopped; }
 
     // The dry run of copying source into the target. A clash ends it ("Dry

@@ -659,6 +659,7 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         {"a folder of the user's, during the unzip", -1, "unzip", "-qq", false, 2000},
         {"a folder of the user's, during the rename", -1, "find", "-fT", true, 100},
         {"the system tree, during the unzip", 0, "unzip", "-qq", false, 2000},
+        {"the system tree, during the rename", 0, "find", "-fT", true, 100},
     };
     BPrefs::setValue("method", 2);
     int n = 0;
