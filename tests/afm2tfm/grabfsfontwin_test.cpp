@@ -480,12 +480,20 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         window->PushButton1->click();
         const QString work = window->tmpfolder;
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
-        const QString unpack = Tds::unpackCommand(
+        const Platform::Chain unpack = Tds::unpackCommand(
             Module1::texmflocal, work + "/" + QFileInfo(work).fileName() + ".zip", true);
         const QString& text = privileged.calls[0].text;
-        EXPECT_TRUE(text.startsWith(unpack + " && ")) << text.toStdString();
-        const QStringList chain = text.mid(unpack.size() + 4).split(" && ");
+        const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+        EXPECT_EQ(steps.mid(0, unpack.steps().size()), unpack.steps()) << text.toStdString();
+        const QStringList chain = privileged.calls[0].chain.texts().mid(unpack.steps().size());
         ASSERT_EQ(chain.size(), 5) << text.toStdString();
+        // ls-R and the maps run to their end after the move into the tree,
+        // each only after the step before it succeeded.
+        for (qsizetype i = unpack.steps().size(); i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].rule, Platform::StopRule::RunsToEnd) << steps[i].text.toStdString();
+            EXPECT_EQ(steps[i].join, Platform::StepJoin::OnlyAfterOk)
+                << steps[i].text.toStdString();
+        }
         EXPECT_TRUE(chain[0].endsWith("mktexlsr' " + shq(Module1::texmflocal)))
             << chain[0].toStdString();
         EXPECT_TRUE(chain[1].contains("mktexlsr"));
