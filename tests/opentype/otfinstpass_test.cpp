@@ -249,26 +249,20 @@ TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigur
 
 INSTANTIATE_TEST_SUITE_P(
     Families, OtfinstFiguresTest,
-    ::testing::Values(FiguresCase{"OnlyTheUprightHasOnum",
+    // Where only some faces have old-style figures: in the medium series the
+    // upright has them and the italic not, in the bold series the reverse.
+    // (Each case runs otftotfm on every face: the cases are few.)
+    ::testing::Values(FiguresCase{"SomeFacesLackOnum",
                                   "zsa",
                                   {{"StandIn-Regular.otf", kLm + "regular.otf"},
                                    {"StandIn-Italic.otf", kUrw + "Italic.otf"},
                                    {"StandIn-Bold.otf", kUrw + "Bold.otf"},
-                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
+                                   {"StandIn-BoldItalic.otf", kLm + "bolditalic.otf"}},
                                   {"LMRoman10-Regular", "NimbusRoman-Italic", "NimbusRoman-Bold",
-                                   "NimbusRoman-BoldItalic"},
-                                  false},
-                      FiguresCase{"TheBoldFacesLackOnum",
-                                  "zsb",
-                                  {{"StandIn-Regular.otf", kLm + "regular.otf"},
-                                   {"StandIn-Italic.otf", kLm + "italic.otf"},
-                                   {"StandIn-Bold.otf", kUrw + "Bold.otf"},
-                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
-                                  {"LMRoman10-Regular", "LMRoman10-Italic", "NimbusRoman-Bold",
-                                   "NimbusRoman-BoldItalic"},
+                                   "LMRoman10-BoldItalic"},
                                   false},
                       FiguresCase{"EveryFaceHasOnum",
-                                  "zsc",
+                                  "zsb",
                                   {{"StandIn-Regular.otf", kLm + "regular.otf"},
                                    {"StandIn-Italic.otf", kLm + "italic.otf"},
                                    {"StandIn-Bold.otf", kLm + "bold.otf"},
