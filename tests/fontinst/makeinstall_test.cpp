@@ -410,6 +410,9 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
               QStringList({"echo y | " + updmap + " --nohash --nomkmap --syncwithtrees",
                            updmap + " --disable 'URWPalladioL.map'",
                            updmap + " --enable 'Map=URWPalladioL.map'"}));
+    // Each rewrites what TeX reads: a Stop lets it run to its end.
+    for (const Platform::Step& step : privileged.calls[0].chain.steps())
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
         Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
