@@ -64,7 +64,7 @@ QStringList filesBelow(const QString& folder)
 Platform::ProcessResult run(const QString& program, const QStringList& arguments,
                             const QString& folder)
 {
-    return Platform::runProgram(Platform::texProgram(program), arguments, folder);
+    return Platform::runProgram(Platform::texProgram(program), arguments, folder, -1);
 }
 
 class Afm2tfmWinTest : public ::testing::Test {

@@ -462,7 +462,7 @@ TEST_F(GrabFSFontTest, AMapLineWhosePostScriptNameIsNoNameInstallsNothing)
                                     "] { } / % or \". The font is not installed."});
     EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
     const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1).output;
     EXPECT_FALSE(listed.contains("deanna.map")) << listed.toStdString();
 }
 
@@ -594,7 +594,8 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         EXPECT_EQ(window->StaticText5->text(), "Installation finished, test file prepared.");
         EXPECT_NE(Window1()->TextField2->text(), "Install finished.") << "told in the window";
         const QByteArray listed =
-            Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
+            Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1)
+                .output;
         EXPECT_TRUE(listed.contains(QByteArray("Map\t") + c.map + "\tenabled"))
             << listed.toStdString();
         EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/fontsite/" + c.map));

@@ -415,7 +415,7 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
         EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1);
     EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
 
     const QString doc = sandbox.root() + "/doc/doc.tex";
@@ -473,7 +473,7 @@ TEST_F(MakeInstallTest, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
     EXPECT_EQ(entriesWithoutTreeModes(home).join(", ").toStdString(), "");
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1);
     EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
 }
 
@@ -488,9 +488,10 @@ TEST_F(MakeInstallTest, APersonalInstallAfterAMapsTreeWasRemovedByHandEnablesThe
     const QString updmap = Platform::texProgram("updmap-user");
     const QString gone = Module1::texmfhome + "/fonts/map/dvips/gone";
     writeFile(gone + "/Gone.map", "goner8r Gone <gone.pfb\n");
-    ASSERT_EQ(Platform::runProgram(updmap, {"--nohash", "--nomkmap", "--enable", "Map=Gone.map"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Platform::runProgram(updmap, {"--nohash", "--nomkmap", "--enable", "Map=Gone.map"}, {}, -1)
+            .exitCode,
+        0);
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const QString work = stagedTree();
     QStringList statuses;
@@ -505,7 +506,8 @@ TEST_F(MakeInstallTest, APersonalInstallAfterAMapsTreeWasRemovedByHandEnablesThe
         << ui.texts.join('|').toStdString();
     EXPECT_EQ(statuses.value(statuses.size() - 1), "Done");
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/urw/Fam/Fam.map"));
-    const QString listed = QString::fromUtf8(Platform::runProgram(updmap, {"--listmaps"}).output);
+    const QString listed =
+        QString::fromUtf8(Platform::runProgram(updmap, {"--listmaps"}, {}, -1).output);
     EXPECT_TRUE(listed.contains("Map\tFam.map\tenabled")) << listed.toStdString();
     EXPECT_FALSE(listed.contains("Map\tGone.map\tenabled")) << listed.toStdString();
 }

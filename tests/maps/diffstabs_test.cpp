@@ -352,7 +352,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap-local.cfg"));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
     const QString listing = QString::fromUtf8(
-        Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}).output);
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}, {}, -1).output);
     EXPECT_TRUE(listing.contains("Map\tlm.map\tdisabled\t" + web2c + "/updmap.cfg"))
         << listing.toStdString();
     EXPECT_TRUE(listing.contains("Map\tkwy.map\tenabled\t" + web2c + "/updmap.cfg"))

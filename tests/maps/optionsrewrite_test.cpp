@@ -182,7 +182,8 @@ namespace {
 QString showOption(const char* program, const char* key)
 {
     return QString::fromUtf8(
-               Platform::runProgram(Platform::texProgram(program), {"--showoption", key}).output)
+               Platform::runProgram(Platform::texProgram(program), {"--showoption", key}, {}, -1)
+                   .output)
         .trimmed();
 }
 

@@ -48,8 +48,8 @@ const QString kTerminal =
 QStringList listed(const QString& program, const QString& state)
 {
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(program), {"--listmaps"}, QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        Platform::runProgram(Platform::texProgram(program), {"--listmaps"}, QString(), -1,
+                             Platform::ErrorChannel::Apart);
     EXPECT_EQ(run.exitCode, 0);
     QStringList names;
     for (const QString& line : QString::fromUtf8(run.output).split('\n')) {
@@ -203,7 +203,7 @@ TEST_F(UpdmapWindowTest, PersonalMethodReallyDisablesAMap)
 TEST_F(UpdmapWindowTest, TheDiffsTabShowsWhatTheCopyChangesAndFollowsAChange)
 {
     ASSERT_EQ(Platform::runProgram(Platform::texProgram("updmap-user"),
-                                   {"--nohash", "--nomkmap", "--disable", "euler.map"})
+                                   {"--nohash", "--nomkmap", "--disable", "euler.map"}, {}, -1)
                   .exitCode,
               0);
     start(0);

@@ -272,9 +272,9 @@ TEST_F(MinionProTest, APersonalInstallFetchesBaseFullAndOpticalsAndEnablesTheMap
 
     // The map reaches updmap as a value: the staging state is left alone.
     EXPECT_TRUE(Module1::MapsFound.isEmpty());
-    const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
-            .output;
+    const QByteArray listed = Platform::runProgram(Platform::texProgram("updmap-user"),
+                                                   {"--listmaps"}, sandbox.root(), -1)
+                                  .output;
     EXPECT_TRUE(listed.contains("Map\tMinionPro.map\tenabled")) << listed.toStdString();
     EXPECT_EQ(statuses, QStringList{"Install finished."});
 }

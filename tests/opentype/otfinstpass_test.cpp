@@ -146,9 +146,9 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
     EXPECT_EQ(w->StaticText9->text(), "Finished 'updmap'");
     EXPECT_TRUE(w->installed);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm")) << "TEXMFVAR's fonts went";
-    const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
-            .output;
+    const QByteArray listed = Platform::runProgram(Platform::texProgram("updmap-user"),
+                                                   {"--listmaps"}, sandbox.root(), -1)
+                                  .output;
     EXPECT_TRUE(listed.contains("Map\tlatinmodernroman.map\tenabled")) << listed.toStdString();
     const QStringList log = logLines();
     ASSERT_GE(log.size(), 7);

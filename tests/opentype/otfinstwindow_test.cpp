@@ -223,8 +223,9 @@ TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
     writeFile(personal + "NimbusRoman-Regular.pfb");
     writeFile(personal + "NimbusRoman-ItalicLCDFj.pfb");
     writeFile(local + "NimbusRoman-BoldLCDFj.pfb");
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}, {}, -1)
+                  .exitCode,
+              0);
 
     ui.answerNo();
     dropNimbus();
@@ -266,8 +267,9 @@ TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
 TEST_F(OtfinstWindowTest, AFailedPrivilegedRemovalEndsTheDrop)
 {
     writeFile(Module1::texmflocal + "/fonts/type1/x/NimbusRoman-Regular.pfb");
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}, {}, -1)
+                  .exitCode,
+              0);
     privileged.outcome = HandOver::Dismissed;
     ui.answerYes();
     class otfinstWindow* w = dropNimbus();
