@@ -32,7 +32,10 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
     const QString sync = u" --nohash --nomkmap --syncwithtrees"_s;
     switch (method) {
     case 0:
-        return {{user + sync}, QString(), user};
+        // Debian's updmap asks before it disables the maps it cannot find,
+        // and takes no answer for a No; a hand-over may run it with nobody at
+        // its input, so the answer comes with the command.
+        return {{u"echo y | "_s + user + sync}, QString(), user};
     case 1:
     case 2: {
         const QString prefix = method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;

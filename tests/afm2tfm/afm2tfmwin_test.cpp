@@ -64,7 +64,7 @@ QStringList filesBelow(const QString& folder)
 Platform::ProcessResult run(const QString& program, const QStringList& arguments,
                             const QString& folder)
 {
-    return Platform::runProgram(Platform::texProgram(program), arguments, folder);
+    return Platform::runProgram(Platform::texProgram(program), arguments, folder, -1);
 }
 
 class Afm2tfmWinTest : public ::testing::Test {
@@ -768,19 +768,26 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
         window->PushButton3->click();
         ASSERT_EQ(privileged.calls.size(), 1);
         const QString text = privileged.calls[0].text;
-        const QString copy =
-            Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true) + " && ";
-        ASSERT_TRUE(text.startsWith(copy)) << text.toStdString();
-        const QStringList chain = text.mid(copy.size()).split(" && ");
-        ASSERT_GE(chain.size(), 2) << text.toStdString();
+        const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+        const Platform::Chain copy =
+            Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true);
+        ASSERT_GE(steps.size(), copy.steps().size() + 2) << text.toStdString();
+        EXPECT_EQ(steps.mid(0, copy.steps().size()), copy.steps());
+        const QStringList chain = privileged.calls[0].chain.texts().mid(copy.steps().size());
         EXPECT_EQ(chain[0], "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal));
-        const QString updmap = chain.mid(1).join(" && ");
+        const QString updmap = chain.mid(1).join('\n');
         EXPECT_TRUE(updmap.contains("/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys"))))
             << updmap.toStdString();
         EXPECT_TRUE(updmap.contains("--enable 'Map=URWPalladioL.map'"));
         EXPECT_FALSE(updmap.contains("-H"));
-        EXPECT_FALSE(updmap.contains('\t'));
+        // ls-R and the maps run to their end after the copy, each only after
+        // the step before it succeeded.
+        for (qsizetype i = copy.steps().size(); i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].rule, Platform::StopRule::RunsToEnd) << steps[i].text.toStdString();
+            EXPECT_EQ(steps[i].join, Platform::StepJoin::OnlyAfterOk)
+                << steps[i].text.toStdString();
+        }
         EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
                                         "password may be required."});
     }

@@ -462,7 +462,7 @@ TEST_F(GrabFSFontTest, AMapLineWhosePostScriptNameIsNoNameInstallsNothing)
                                     "] { } / % or \". The font is not installed."});
     EXPECT_TRUE(filesBelow(sandbox.home() + "/texmf").isEmpty());
     const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1).output;
     EXPECT_FALSE(listed.contains("deanna.map")) << listed.toStdString();
 }
 
@@ -480,12 +480,20 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         window->PushButton1->click();
         const QString work = window->tmpfolder;
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
-        const QString unpack = Tds::unpackCommand(
+        const Platform::Chain unpack = Tds::unpackCommand(
             Module1::texmflocal, work + "/" + QFileInfo(work).fileName() + ".zip", true);
         const QString& text = privileged.calls[0].text;
-        EXPECT_TRUE(text.startsWith(unpack + " && ")) << text.toStdString();
-        const QStringList chain = text.mid(unpack.size() + 4).split(" && ");
+        const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+        EXPECT_EQ(steps.mid(0, unpack.steps().size()), unpack.steps()) << text.toStdString();
+        const QStringList chain = privileged.calls[0].chain.texts().mid(unpack.steps().size());
         ASSERT_EQ(chain.size(), 5) << text.toStdString();
+        // ls-R and the maps run to their end after the move into the tree,
+        // each only after the step before it succeeded.
+        for (qsizetype i = unpack.steps().size(); i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].rule, Platform::StopRule::RunsToEnd) << steps[i].text.toStdString();
+            EXPECT_EQ(steps[i].join, Platform::StepJoin::OnlyAfterOk)
+                << steps[i].text.toStdString();
+        }
         EXPECT_TRUE(chain[0].endsWith("mktexlsr' " + shq(Module1::texmflocal)))
             << chain[0].toStdString();
         EXPECT_TRUE(chain[1].contains("mktexlsr"));
@@ -586,7 +594,8 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         EXPECT_EQ(window->StaticText5->text(), "Installation finished, test file prepared.");
         EXPECT_NE(Window1()->TextField2->text(), "Install finished.") << "told in the window";
         const QByteArray listed =
-            Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}).output;
+            Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1)
+                .output;
         EXPECT_TRUE(listed.contains(QByteArray("Map\t") + c.map + "\tenabled"))
             << listed.toStdString();
         EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/fontsite/" + c.map));

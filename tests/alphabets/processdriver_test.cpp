@@ -152,7 +152,7 @@ TEST(ProcessDriver, AStopInAStepEndsTheChainQuietly)
                 if (name != stopped)
                     return true;
                 const StopPresser presser;
-                const bool ran = !Platform::runShell("sleep 300").stopped;
+                const bool ran = !Platform::runShell(Platform::Chain::cut("sleep 300")).stopped;
                 Ui::message("Stopped: sleep 300");
                 return ran || !failed;
             };

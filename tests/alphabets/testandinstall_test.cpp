@@ -151,9 +151,9 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
         EXPECT_TRUE(Alphabets::installAlphabet(work, true));
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
         ASSERT_EQ(privileged.calls.size(), 1);
-        EXPECT_EQ(privileged.calls[0].text,
-                  Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true) + " && " +
-                                     Tds::mktexlsrCommand(local)));
+        Platform::Chain copyAndList = Tds::copyToTargetCommand(work + "/TDS", local, true);
+        copyAndList.andThen({Tds::mktexlsrCommand(local)});
+        EXPECT_EQ(privileged.calls[0].chain, Module1::stripSudo(copyAndList));
         EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
         EXPECT_TRUE(read(local + "/ls-R").contains("eufx.tfm"));
     }
@@ -173,9 +173,12 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
     RecordingPrivileged privileged(true);
     EXPECT_FALSE(Alphabets::installAlphabet(work, true));
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(ui.texts, QStringList{Module1::privilegedChainFailure(
-                            1, {Tds::copyToTargetCommand(work + "/TDS", local, true),
-                                Tds::mktexlsrCommand(local)})});
+    // The steps as they ran, without sudo.
+    EXPECT_EQ(ui.texts,
+              QStringList{Module1::privilegedChainFailure(
+                  1, Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true)
+                                            .andThen({Tds::mktexlsrCommand(local)})))})
+        << ui.texts.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(local + "/ls-R"));
 }
 

@@ -288,10 +288,12 @@ TEST_F(FontInstWindowTest, StopEndsTheTexRunInTheTerminal)
         EXPECT_FALSE(window->process());
         EXPECT_EQ(window->TextField2->text(),
                   "Created " + window->tmpfname + " for fontinst" + c.status);
-        EXPECT_EQ(ui.texts,
-                  QStringList{c.stopped + "\nThe command running was: " + shq(bin + "/tex") +
-                              " 'zpl-drv.tex'\nIt was ended; no command after it was "
-                              "run."});
+        // The step that ran: the tex run in the work folder.
+        EXPECT_EQ(ui.texts, QStringList{c.stopped + "\nThe command running was: cd " +
+                                        shq(window->workFolder) + " && " + shq(bin + "/tex") +
+                                        " 'zpl-drv.tex'\nIt was ended; no command after it was "
+                                        "run."})
+            << ui.texts.join('|').toStdString();
         EXPECT_FALSE(window->PushButton4->isEnabled());
         // The tex run is gone, not left to run on after the stop.
         QFile file(pidFile);

@@ -403,13 +403,19 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(QFileInfo::exists(home + "/fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/urw/URWPalladioL/URWPalladioL.sty"));
     const QString updmap = shq(Platform::texProgram("updmap-user"));
-    // One terminal for both.
+    // One terminal for all, as every personal enabling: the maps of trees
+    // removed since are dropped first.
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text, updmap + " --disable 'URWPalladioL.map' && " + updmap +
-                                            " --enable 'Map=URWPalladioL.map'");
+    EXPECT_EQ(privileged.calls[0].chain.texts(),
+              QStringList({"echo y | " + updmap + " --nohash --nomkmap --syncwithtrees",
+                           updmap + " --disable 'URWPalladioL.map'",
+                           updmap + " --enable 'Map=URWPalladioL.map'"}));
+    // Each rewrites what TeX reads: a Stop lets it run to its end.
+    for (const Platform::Step& step : privileged.calls[0].chain.steps())
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1);
     EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
 
     const QString doc = sandbox.root() + "/doc/doc.tex";
@@ -467,8 +473,43 @@ TEST_F(MakeInstallTest, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
     EXPECT_EQ(entriesWithoutTreeModes(home).join(", ").toStdString(), "");
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"});
+        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1);
     EXPECT_TRUE(maps.output.contains("URWPalladioL.map")) << maps.output.toStdString();
+}
+
+// A map enabled for the user whose tree was removed by hand since makes
+// updmap-user fail: the personal install drops it first, as every personal
+// map enabling does, and ends with the family's map enabled, not with
+// "ended with status 1" while its files are in place.
+TEST_F(MakeInstallTest, APersonalInstallAfterAMapsTreeWasRemovedByHandEnablesTheMap)
+{
+    BPrefs::setValue("method", 0);
+    RecordingPrivileged privileged(true);
+    const QString updmap = Platform::texProgram("updmap-user");
+    const QString gone = Module1::texmfhome + "/fonts/map/dvips/gone";
+    writeFile(gone + "/Gone.map", "goner8r Gone <gone.pfb\n");
+    ASSERT_EQ(
+        Platform::runProgram(updmap, {"--nohash", "--nomkmap", "--enable", "Map=Gone.map"}, {}, -1)
+            .exitCode,
+        0);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    const QString work = stagedTree();
+    QStringList statuses;
+    ui.texts.clear();
+    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QString&, const QStringList&) { return true; }, [] {}});
+
+    EXPECT_TRUE(install.run()) << ui.texts.join('|').toStdString();
+
+    EXPECT_FALSE(ui.texts.join('|').contains("ended with status"))
+        << ui.texts.join('|').toStdString();
+    EXPECT_EQ(statuses.value(statuses.size() - 1), "Done");
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/urw/Fam/Fam.map"));
+    const QString listed =
+        QString::fromUtf8(Platform::runProgram(updmap, {"--listmaps"}, {}, -1).output);
+    EXPECT_TRUE(listed.contains("Map\tFam.map\tenabled")) << listed.toStdString();
+    EXPECT_FALSE(listed.contains("Map\tGone.map\tenabled")) << listed.toStdString();
 }
 
 // The local tree: the unzip, mktexlsr and the map's re-enabling go over in one
@@ -494,13 +535,22 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     const QString sudoMessage =
         "Commands are being sent to your terminal window. Your password may be required.";
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text,
-              QStringList({Tds::unpackCommand(Module1::texmflocal, work + "/TDS/TDS.zip", true),
-                           "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
-                               shq(Module1::texmflocal),
-                           "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
-                           "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"})
-                  .join(" && "));
+    const Platform::Chain unpack =
+        Tds::unpackCommand(Module1::texmflocal, work + "/TDS/TDS.zip", true);
+    const QStringList registration = {"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
+                                          " " + shq(Module1::texmflocal),
+                                      "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
+                                      "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"};
+    const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+    EXPECT_EQ(privileged.calls[0].chain.texts(), unpack.texts() + registration);
+    // The unpack's move into the tree commits the install; ls-R and the map
+    // run to their end after it; a failure stops the rest.
+    ASSERT_EQ(steps.size(), unpack.steps().size() + registration.size());
+    EXPECT_EQ(steps[unpack.steps().size() - 1].rule, Platform::StopRule::Commits);
+    for (qsizetype i = unpack.steps().size(); i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].rule, Platform::StopRule::RunsToEnd) << steps[i].text.toStdString();
+        EXPECT_EQ(steps[i].join, Platform::StepJoin::OnlyAfterOk) << steps[i].text.toStdString();
+    }
     EXPECT_EQ(ui.texts, QStringList({sudoMessage, "Delete temporary TDS folder?"}));
     EXPECT_EQ(ui.riskyQuestions, QStringList{"Delete temporary TDS folder?"});
     EXPECT_FALSE(QFileInfo::exists(work + "/TDS"));
@@ -651,13 +701,13 @@ TEST_F(MakeInstallTest, AFailedHandOverStopsTheChainAndKeepsTheTree)
 class OneStepFails : public RecordingPrivileged {
 public:
     explicit OneStepFails(int failing) : m_failing(failing) {}
-    HandOverResult run(const QString& text) override
+    HandOverResult run(const Platform::Chain& chain) override
     {
-        return ended(RecordingPrivileged::run(text));
+        return ended(RecordingPrivileged::run(chain));
     }
-    HandOverResult terminal(const QString& text) override
+    HandOverResult terminal(const Platform::Chain& chain) override
     {
-        return ended(RecordingPrivileged::terminal(text));
+        return ended(RecordingPrivileged::terminal(chain));
     }
 
 private:
@@ -728,8 +778,13 @@ TEST_F(MakeInstallTest, TheMapCommandsFollowTheMethodAndTheTarget)
         if (!commands)
             continue;
         EXPECT_EQ(commands->log, c.log);
-        EXPECT_EQ(commands->commands, QStringList({c.program + " --disable 'F.map'",
-                                                   c.program + " --enable 'Map=F.map'"}));
+        // The personal way drops the maps of removed trees first.
+        const QStringList first =
+            c.program == user
+                ? QStringList{"echo y | " + user + " --nohash --nomkmap --syncwithtrees"}
+                : QStringList();
+        EXPECT_EQ(commands->commands, first + QStringList({c.program + " --disable 'F.map'",
+                                                           c.program + " --enable 'Map=F.map'"}));
     }
 }
 

@@ -175,7 +175,8 @@ TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
     window->PushButton3->click();
     const QString user = shq(Platform::texProgram("updmap-user"));
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text, user + " --nohash --nomkmap --syncwithtrees&&" + user);
+    EXPECT_EQ(privileged.calls[0].chain.texts(),
+              QStringList({"echo y | " + user + " --nohash --nomkmap --syncwithtrees", user}));
     EXPECT_FALSE(window->updmapcchanged);
     EXPECT_EQ(ui.pendingAnswers(), 0);
 }
@@ -211,12 +212,20 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
     const QString sys = "/usr/bin/sudo -H " + updmapSys() + " ";
     const QString takenName = taken.mid(taken.lastIndexOf(' ') + 1);
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text,
-              "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" + sys.chopped(1) +
-                  " --nohash --nomkmap --syncwithtrees&&" + sys +
-                  " --nohash --nomkmap --disable 'kwnew.map'&&" + sys +
-                  " --nohash --nomkmap --enable " + taken.left(taken.lastIndexOf(' ')) + " " +
-                  shq(takenName) + "&&" + sys);
+    const Platform::Chain& chain = privileged.calls[0].chain;
+    EXPECT_EQ(chain.texts(),
+              QStringList({"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
+                           sys.chopped(1) + " --nohash --nomkmap --syncwithtrees",
+                           sys + " --nohash --nomkmap --disable 'kwnew.map'",
+                           sys + " --nohash --nomkmap --enable " +
+                               taken.left(taken.lastIndexOf(' ')) + " " + shq(takenName),
+                           sys}));
+    // Each rewrites what TeX reads: it runs to its end; a failure stops the rest.
+    for (const Platform::Step& step : chain.steps()) {
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+        if (&step != &chain.steps().first())
+            EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    }
 }
 
 // Options and map edits saved together go over in one hand-over that runs
@@ -247,15 +256,24 @@ TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString sys = "/usr/bin/sudo -H " + updmapSys();
     const QString name = dist[0].mid(dist[0].lastIndexOf(' ') + 1);
-    const QString text = privileged.calls[0].text;
+    const Platform::Chain& chain = privileged.calls[0].chain;
+    const QStringList steps = chain.texts();
     // The rewritten copy is put back first, then the rest.
-    EXPECT_TRUE(text.startsWith("/usr/bin/sudo /bin/cp -f ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(
-        " && " + sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false' && " +
-        "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" + sys +
-        " --nohash --nomkmap --syncwithtrees&&" + sys + "  --nohash --nomkmap --enable " +
-        dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name) + "&&" + sys + " "))
-        << text.toStdString();
+    ASSERT_EQ(steps.size(), 6) << privileged.calls[0].text.toStdString();
+    EXPECT_TRUE(steps[0].startsWith("/usr/bin/sudo /bin/cp -f ")) << steps[0].toStdString();
+    EXPECT_EQ(steps.mid(1),
+              QStringList({sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'",
+                           "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
+                           sys + " --nohash --nomkmap --syncwithtrees",
+                           sys + "  --nohash --nomkmap --enable " +
+                               dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name),
+                           sys + " "}));
+    // Every step rewrites what TeX reads and follows only a step that succeeded.
+    for (const Platform::Step& step : chain.steps()) {
+        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+        if (&step != &chain.steps().first())
+            EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+    }
     EXPECT_FALSE(window->updmapcchanged);
 }
 
@@ -275,9 +293,9 @@ TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
     const QString refusedEmpty =
         "The line \"Map \" is not a map entry with a plain map file name; it is left out.";
     const QString sys = "/usr/bin/sudo " + updmapSys() + " ";
-    const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "&&" +
-                          sys.chopped(1) + " --nohash --nomkmap --syncwithtrees&&" + sys +
-                          " --nohash --nomkmap --enable 'MixedMap=kwok.map'&&" + sys;
+    const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "\t" +
+                          sys.chopped(1) + " --nohash --nomkmap --syncwithtrees\t" + sys +
+                          " --nohash --nomkmap --enable 'MixedMap=kwok.map'\t" + sys;
 
     // An administrator is asked about the local configuration first.
     ui.answerNo();
@@ -334,7 +352,7 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap-local.cfg"));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
     const QString listing = QString::fromUtf8(
-        Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}).output);
+        Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}, {}, -1).output);
     EXPECT_TRUE(listing.contains("Map\tlm.map\tdisabled\t" + web2c + "/updmap.cfg"))
         << listing.toStdString();
     EXPECT_TRUE(listing.contains("Map\tkwy.map\tenabled\t" + web2c + "/updmap.cfg"))

@@ -8,6 +8,7 @@
 #include "mainwindow/window1.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapchoiceswin.h"
+#include "maps/updmapcommand.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -181,7 +182,8 @@ namespace {
 QString showOption(const char* program, const char* key)
 {
     return QString::fromUtf8(
-               Platform::runProgram(Platform::texProgram(program), {"--showoption", key}).output)
+               Platform::runProgram(Platform::texProgram(program), {"--showoption", key}, {}, -1)
+                   .output)
         .trimmed();
 }
 
@@ -276,10 +278,12 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
     const QString workCopy = work + "/updmap.cfg";
     ASSERT_EQ(privileged.calls.size(), 1);
     // The text as handed over with "sudo" 0.
-    EXPECT_EQ(privileged.calls[0].text,
-              stripSudo(copyBackCommand(workCopy, copy, copy + "." + folders[0]) + " && " +
-                        "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
-                        " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"));
+    EXPECT_EQ(privileged.calls[0].chain,
+              stripSudo(Module1::updmapChain(
+                  {copyBackCommand(workCopy, copy, copy + "." + folders[0]),
+                   "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
+                       " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"},
+                  Platform::StepJoin::OnlyAfterOk)));
     EXPECT_EQ(fileContents(copy), "LW35 ADOBE\ndvipsPreferOutline true\n# mine\n"
                                   "pdftexDownloadBase14 false\n");
     EXPECT_FALSE(QFileInfo::exists(copy + "." + folders[0]));
@@ -308,9 +312,10 @@ TEST_F(ChangeOptions, DebiansSystemCopyIsChangedThroughUpdmapSys)
     EXPECT_TRUE(window->changeconfigoptions({}));
 
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text,
-              stripSudo("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys")) +
-                        " --nohash --nomkmap --setoption 'LW35=ADOBEkb'"));
+    EXPECT_EQ(privileged.calls[0].chain,
+              stripSudo(Platform::Chain::toEnd("/usr/bin/sudo -H " +
+                                               shq(Platform::texProgram("updmap-sys")) +
+                                               " --nohash --nomkmap --setoption 'LW35=ADOBEkb'")));
     EXPECT_TRUE(showOption("updmap-sys", "LW35").contains("\nLW35=ADOBEkb ("))
         << showOption("updmap-sys", "LW35").toStdString();
     for (qsizetype i = 0; i < shipped.size(); ++i) {

@@ -27,6 +27,8 @@ namespace {
 const QString kBin = "/usr/bin";
 const QString kUser = "'/usr/bin/updmap-user'";
 const QString kSys = "'/usr/bin/updmap-sys'";
+// Debian's updmap asks before it drops a map it cannot find: the answer comes along.
+const QString kUserSync = "echo y | " + kUser + " --nohash --nomkmap --syncwithtrees";
 const QString kMktexlsr = "/usr/bin/sudo '/usr/bin/mktexlsr'";
 const QString kIncomplete = "Your TDS is incomplete---there are PostScript fonts but no map files";
 const QString kMixed = "It is not a good idea to mix PostScript and TrueType fonts in one "
@@ -60,8 +62,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          0,
          {"kwa", "kwb.map"},
          ps,
-         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=kwa.map"),
-          enable("", kUser, "Map=kwb.map"), kUser},
+         {kUserSync, enable("", kUser, "Map=kwa.map"), enable("", kUser, "Map=kwb.map"), kUser},
          {},
          {}},
         {"sudo -H, the example",
@@ -88,7 +89,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          {enable("", kUser, "Map=a.map.x.map"), kUser},
          {},
          {}},
-        {"no maps", 0, {}, ps, {kUser + " --nohash --nomkmap --syncwithtrees"}, {}, {}},
+        {"no maps", 0, {}, ps, {kUserSync}, {}, {}},
         {"unknown method, no maps", 5, {}, ps, {}, {}, {}},
         {"PostScript without maps",
          1,
@@ -101,43 +102,36 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          0,
          {"kwa"},
          {true, true, false, true},
-         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kUserSync},
          {kMixed},
          {}},
         {"PostScript and TrueType without maps",
          0,
          {"kwa"},
          {true, false, false, true},
-         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kUserSync},
          {kIncomplete, kMixed},
          {}},
         {"TrueType with maps",
          0,
          {"kwa"},
          {false, true, false, true},
-         {kUser + " --nohash --nomkmap --syncwithtrees"},
+         {kUserSync},
          {kTrueType},
          {}},
-        {"TrueType without maps",
-         0,
-         {},
-         {false, false, false, true},
-         {kUser + " --nohash --nomkmap --syncwithtrees"},
-         {},
-         {}},
+        {"TrueType without maps", 0, {}, {false, false, false, true}, {kUserSync}, {}, {}},
         {"METAFONT without PostScript",
          0,
          {"kwa"},
          {false, true, true, false},
-         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=kwa.map"), kUser},
+         {kUserSync, enable("", kUser, "Map=kwa.map"), kUser},
          {},
          {}},
         {"hostile names refused",
          0,
          {"a;touch x", "a b", "$(touch x)", "../x", "ok+1_-."},
          ps,
-         {kUser + " --nohash --nomkmap --syncwithtrees", enable("", kUser, "Map=ok+1_-..map"),
-          kUser},
+         {kUserSync, enable("", kUser, "Map=ok+1_-..map"), kUser},
          {},
          {"a;touch x", "a b", "$(touch x)", "../x"}},
         {"every name refused",
@@ -236,7 +230,8 @@ TEST_F(UpdmapRun, PersonalEnablingRunsUpdmapUser)
     updmap(0, kInstallTabHooks);
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_TRUE(privileged.calls[0].terminal);
-    EXPECT_TRUE(privileged.calls[0].text.startsWith(shq(Platform::texProgram("updmap-user")) +
+    EXPECT_TRUE(privileged.calls[0].text.startsWith("echo y | " +
+                                                    shq(Platform::texProgram("updmap-user")) +
                                                     " --nohash --nomkmap --syncwithtrees\t"));
     EXPECT_FALSE(privileged.calls[0].text.contains("bad name"));
 }

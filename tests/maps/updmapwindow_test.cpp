@@ -48,8 +48,8 @@ const QString kTerminal =
 QStringList listed(const QString& program, const QString& state)
 {
     const Platform::ProcessResult run =
-        Platform::runProgram(Platform::texProgram(program), {"--listmaps"}, QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        Platform::runProgram(Platform::texProgram(program), {"--listmaps"}, QString(), -1,
+                             Platform::ErrorChannel::Apart);
     EXPECT_EQ(run.exitCode, 0);
     QStringList names;
     for (const QString& line : QString::fromUtf8(run.output).split('\n')) {
@@ -203,7 +203,7 @@ TEST_F(UpdmapWindowTest, PersonalMethodReallyDisablesAMap)
 TEST_F(UpdmapWindowTest, TheDiffsTabShowsWhatTheCopyChangesAndFollowsAChange)
 {
     ASSERT_EQ(Platform::runProgram(Platform::texProgram("updmap-user"),
-                                   {"--nohash", "--nomkmap", "--disable", "euler.map"})
+                                   {"--nohash", "--nomkmap", "--disable", "euler.map"}, {}, -1)
                   .exitCode,
               0);
     start(0);
@@ -276,13 +276,20 @@ TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)
         const QString prefix = method == 1 ? "/usr/bin/sudo -H " : "/usr/bin/sudo ";
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_TRUE(privileged.calls[0].terminal);
+        const Platform::Chain& chain = privileged.calls[0].chain;
         EXPECT_EQ(
-            privileged.calls[0].text,
+            chain.texts(),
             QStringList({mktexlsr, prefix + sys + " --nohash --nomkmap --syncwithtrees",
                          prefix + sys + "  --nohash --nomkmap --disable 'cm.map'",
                          prefix + sys + "  --nohash --nomkmap --enable 'MixedMap=kwlocal.map'",
-                         prefix + sys + " "})
-                .join("&&"));
+                         prefix + sys + " "}));
+        // Each rewrites what TeX reads: a Stop lets it run to its end, and a
+        // failed one stops the rest.
+        for (const Platform::Step& step : chain.steps()) {
+            EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+            if (&step != &chain.steps().first())
+                EXPECT_EQ(step.join, Platform::StepJoin::OnlyAfterOk) << step.text.toStdString();
+        }
         EXPECT_EQ(ui.texts, QStringList{kTerminal});
         ui.texts.clear();
         resetApplication();

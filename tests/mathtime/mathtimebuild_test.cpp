@@ -535,10 +535,16 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
         window->PushButton7->click();
         ASSERT_EQ(privileged.calls.size(), 1);
         const QString text = privileged.calls[0].text;
+        const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
+        ASSERT_GE(steps.size(), 2) << text.toStdString();
         EXPECT_TRUE(text.contains("/bin/cp -RP --preserve=mode -t " +
-                                  shq(Tds::incomingFolder(local)) + " -- * && "))
+                                  shq(Tds::incomingFolder(local)) + " -- *"))
             << text.toStdString();
-        EXPECT_TRUE(text.endsWith("mktexlsr' '" + local + "'")) << text.toStdString();
+        EXPECT_TRUE(steps.last().text.endsWith("mktexlsr' '" + local + "'")) << text.toStdString();
+        EXPECT_EQ(steps.last().rule, Platform::StopRule::RunsToEnd);
+        for (qsizetype i = 1; i < steps.size(); ++i)
+            EXPECT_EQ(steps[i].join, Platform::StepJoin::OnlyAfterOk)
+                << steps[i].text.toStdString();
     }
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(local + "/tex/latex/pctex/zpplmt/zpplmt.sty"));

@@ -272,9 +272,9 @@ TEST_F(MinionProTest, APersonalInstallFetchesBaseFullAndOpticalsAndEnablesTheMap
 
     // The map reaches updmap as a value: the staging state is left alone.
     EXPECT_TRUE(Module1::MapsFound.isEmpty());
-    const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
-            .output;
+    const QByteArray listed = Platform::runProgram(Platform::texProgram("updmap-user"),
+                                                   {"--listmaps"}, sandbox.root(), -1)
+                                  .output;
     EXPECT_TRUE(listed.contains("Map\tMinionPro.map\tenabled")) << listed.toStdString();
     EXPECT_EQ(statuses, QStringList{"Install finished."});
 }
@@ -308,15 +308,20 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
     // One hand-over, chained so that a failure stops the rest: the user is
     // told once that the commands go to the terminal.
     ASSERT_EQ(recorder.calls.size(), 1);
-    const QString chain = recorder.calls[0].text;
-    const QString copyAndList = Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true) +
-                                " && /usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " +
-                                shq(Module1::texmflocal) + " && ";
-    EXPECT_TRUE(chain.startsWith(copyAndList)) << chain.toStdString();
-    EXPECT_TRUE(chain.contains("/usr/bin/sudo -H " + shq(Platform::texProgram("updmap-sys")) +
-                               " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
-        << chain.toStdString();
-    EXPECT_FALSE(chain.contains('\t')) << chain.toStdString();
+    const Platform::Chain& chain = recorder.calls[0].chain;
+    const QString text = recorder.calls[0].text;
+    Platform::Chain copyAndList =
+        Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true);
+    copyAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
+    EXPECT_EQ(chain.steps().mid(0, copyAndList.steps().size()), copyAndList.steps())
+        << text.toStdString();
+    EXPECT_TRUE(chain.texts().contains("/usr/bin/sudo -H " +
+                                       shq(Platform::texProgram("updmap-sys")) +
+                                       " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
+        << text.toStdString();
+    for (qsizetype i = 1; i < chain.steps().size(); ++i)
+        EXPECT_EQ(chain.steps()[i].join, Platform::StepJoin::OnlyAfterOk)
+            << chain.steps()[i].text.toStdString();
     EXPECT_EQ(ui.texts.count("Commands are being sent to your terminal window. Your password may "
                              "be required."),
               1)

@@ -351,10 +351,10 @@ TEST_F(OtfinstInstallTest, AStyFileWithAnotherNameIsReportedAndOneDifferingInCas
 class TerminalRuns : public RecordingPrivileged {
 public:
     TerminalRuns() : RecordingPrivileged(true) {}
-    HandOverResult terminal(const QString& text) override
+    HandOverResult terminal(const Platform::Chain& chain) override
     {
-        const HandOverResult result = RecordingPrivileged::run(Platform::withoutSudo(text));
-        calls.last() = {true, text};
+        const HandOverResult result = RecordingPrivileged::run(Platform::withoutSudo(chain));
+        calls.last() = {true, chain.texts().join(u'\t'), chain};
         return result;
     }
 };
@@ -366,10 +366,13 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     // The unzip and mktexlsr in one hand-over, chained so that a failed unzip
     // stops mktexlsr: the user is told once that they go to the terminal.
     ASSERT_EQ(privileged.calls.size(), 1);
-    EXPECT_EQ(privileged.calls[0].text,
-              Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true) +
-                  " && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
-                  Module1::texmflocal + "'");
+    Platform::Chain unpackAndList =
+        Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true);
+    unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
+    EXPECT_EQ(privileged.calls[0].chain, unpackAndList);
+    EXPECT_EQ(privileged.calls[0].chain.texts().last(), "/usr/bin/sudo '" +
+                                                            Platform::texProgram("mktexlsr") +
+                                                            "' '" + Module1::texmflocal + "'");
     EXPECT_EQ(ui.texts.count("Commands are being sent to your terminal window. Your password may "
                              "be required."),
               1)
@@ -395,11 +398,12 @@ TEST_F(OtfinstInstallTest, AsRootTheLocalInstallationRunsItsCommandsDirectly)
     ASSERT_TRUE(install(input(1))) << lines(ui.texts);
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_EQ(
-        privileged.calls[0].text,
-        Platform::withoutSudo(Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true) +
-                              " && /usr/bin/sudo '" + Platform::texProgram("mktexlsr") + "' '" +
-                              Module1::texmflocal + "'"));
+    Platform::Chain unpackAndList =
+        Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true);
+    unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
+    EXPECT_EQ(privileged.calls[0].chain, Platform::withoutSudo(unpackAndList));
+    EXPECT_FALSE(privileged.calls[0].text.contains("sudo"))
+        << privileged.calls[0].text.toStdString();
     EXPECT_FALSE(ui.texts.join('\n').contains("terminal window")) << lines(ui.texts);
     EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/tex/latex/minion/minion.sty"));
 }
@@ -443,8 +447,8 @@ TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder
         // with the lines.
         const QString told =
             ran ? Module1::privilegedChainFailure(
-                      2, {Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true),
-                          Tds::mktexlsrCommand(Module1::texmflocal)})
+                      2, Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true)
+                             .andThen({Tds::mktexlsrCommand(Module1::texmflocal)}))
                 : Module1::handOverFailure(HandOver::Dismissed);
         EXPECT_EQ(ui.texts.last(), told);
         EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/ls-R"));

@@ -146,9 +146,9 @@ TEST_F(OtfinstPassTest, APersonalInstallationEnablesTheMapAndTheTestSheetEmbedsT
     EXPECT_EQ(w->StaticText9->text(), "Finished 'updmap'");
     EXPECT_TRUE(w->installed);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm")) << "TEXMFVAR's fonts went";
-    const QByteArray listed =
-        Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, sandbox.root())
-            .output;
+    const QByteArray listed = Platform::runProgram(Platform::texProgram("updmap-user"),
+                                                   {"--listmaps"}, sandbox.root(), -1)
+                                  .output;
     EXPECT_TRUE(listed.contains("Map\tlatinmodernroman.map\tenabled")) << listed.toStdString();
     const QStringList log = logLines();
     ASSERT_GE(log.size(), 7);
@@ -249,26 +249,20 @@ TEST_P(OtfinstFiguresTest, EveryFaceReachesThePageWhateverFacesHaveOldStyleFigur
 
 INSTANTIATE_TEST_SUITE_P(
     Families, OtfinstFiguresTest,
-    ::testing::Values(FiguresCase{"OnlyTheUprightHasOnum",
+    // Where only some faces have old-style figures: in the medium series the
+    // upright has them and the italic not, in the bold series the reverse.
+    // (Each case runs otftotfm on every face: the cases are few.)
+    ::testing::Values(FiguresCase{"SomeFacesLackOnum",
                                   "zsa",
                                   {{"StandIn-Regular.otf", kLm + "regular.otf"},
                                    {"StandIn-Italic.otf", kUrw + "Italic.otf"},
                                    {"StandIn-Bold.otf", kUrw + "Bold.otf"},
-                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
+                                   {"StandIn-BoldItalic.otf", kLm + "bolditalic.otf"}},
                                   {"LMRoman10-Regular", "NimbusRoman-Italic", "NimbusRoman-Bold",
-                                   "NimbusRoman-BoldItalic"},
-                                  false},
-                      FiguresCase{"TheBoldFacesLackOnum",
-                                  "zsb",
-                                  {{"StandIn-Regular.otf", kLm + "regular.otf"},
-                                   {"StandIn-Italic.otf", kLm + "italic.otf"},
-                                   {"StandIn-Bold.otf", kUrw + "Bold.otf"},
-                                   {"StandIn-BoldItalic.otf", kUrw + "BoldItalic.otf"}},
-                                  {"LMRoman10-Regular", "LMRoman10-Italic", "NimbusRoman-Bold",
-                                   "NimbusRoman-BoldItalic"},
+                                   "LMRoman10-BoldItalic"},
                                   false},
                       FiguresCase{"EveryFaceHasOnum",
-                                  "zsc",
+                                  "zsb",
                                   {{"StandIn-Regular.otf", kLm + "regular.otf"},
                                    {"StandIn-Italic.otf", kLm + "italic.otf"},
                                    {"StandIn-Bold.otf", kLm + "bold.otf"},

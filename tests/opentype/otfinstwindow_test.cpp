@@ -225,8 +225,9 @@ TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
     writeFile(personal + "NimbusRoman-Regular.pfb");
     writeFile(personal + "NimbusRoman-ItalicLCDFj.pfb");
     writeFile(local + "NimbusRoman-BoldLCDFj.pfb");
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}, {}, -1)
+                  .exitCode,
+              0);
 
     ui.answerNo();
     dropNimbus();
@@ -251,11 +252,16 @@ TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
     EXPECT_FALSE(QFileInfo::exists(personal + "NimbusRoman-Regular.pfb"));
     EXPECT_FALSE(QFileInfo::exists(personal + "NimbusRoman-ItalicLCDFj.pfb"));
     EXPECT_FALSE(QFileInfo::exists(local + "NimbusRoman-BoldLCDFj.pfb"));
-    ASSERT_EQ(privileged.calls.size(), 2);
-    // Handed over after authentication, sudo taken away.
-    EXPECT_EQ(privileged.calls[0].text, "/bin/rm -f -- '" + local + "NimbusRoman-BoldLCDFj.pfb'");
-    EXPECT_EQ(privileged.calls[1].text,
-              "'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'");
+    // One hand-over after authentication, sudo taken away: once the removal
+    // has begun, the ls-R of its tree follows it whatever a Stop says.
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_EQ(privileged.calls[0].chain,
+              Platform::Chain(
+                  {{"/bin/rm -f -- '" + local + "NimbusRoman-BoldLCDFj.pfb'",
+                    Platform::StopRule::Commits},
+                   {"'" + Platform::texProgram("mktexlsr") + "' '" + Module1::texmflocal + "'",
+                    Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk}}))
+        << privileged.calls[0].text.toStdString();
     EXPECT_EQ(TexSandbox::kpsewhich({"NimbusRoman-BoldLCDFj.pfb"}), "") << "ls-R was rebuilt";
     EXPECT_TRUE(m_window->PushButton4->isEnabled());
 }
@@ -263,8 +269,9 @@ TEST_F(OtfinstWindowTest, LeftoversInPersonalAndLocalTreesGoOnlyAfterYes)
 TEST_F(OtfinstWindowTest, AFailedPrivilegedRemovalEndsTheDrop)
 {
     writeFile(Module1::texmflocal + "/fonts/type1/x/NimbusRoman-Regular.pfb");
-    ASSERT_EQ(
-        Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}).exitCode, 0);
+    ASSERT_EQ(Platform::runProgram(Platform::texProgram("mktexlsr"), {Module1::texmflocal}, {}, -1)
+                  .exitCode,
+              0);
     privileged.outcome = HandOver::Dismissed;
     ui.answerYes();
     class otfinstWindow* w = dropNimbus();
@@ -742,13 +749,13 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
 
     EXPECT_EQ(treeListing(Module1::texmfhome), before);
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/lcdftools"));
-    // The report names the script that was running, after the "cd".
-    const QString command = Otfinst::scriptCommand(w->srcfolder, 1, nimbus());
+    // The report names the step that was running: the script in its folder.
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
-                                    command.mid(command.indexOf(" && ") + 4) +
+                                    Otfinst::scriptCommand(w->srcfolder, 1, nimbus()) +
                                     "\nIt was ended; no command after it was run.\n\nThese files "
                                     "of the run are left behind:\n" +
-                                    map});
+                                    map})
+        << ui.texts.join('|').toStdString();
     EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
     EXPECT_FALSE(w->PushButton2->isEnabled());
     EXPECT_FALSE(w->PushButton6->isEnabled());

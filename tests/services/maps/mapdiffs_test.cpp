@@ -85,6 +85,8 @@ TEST(MapDiffs, LinesThatAreNotPlainMapEntriesAreRefused)
                                            "Map a.map b.map", "Map $(id).map"}));
 }
 
+// Every step of a switch runs updmap or mktexlsr, which rewrite what TeX
+// reads: each runs to its end, and a failed one stops the rest.
 TEST(MapDiffs, ChainsByMethodAndForm)
 {
     struct Case {
@@ -92,10 +94,10 @@ TEST(MapDiffs, ChainsByMethodAndForm)
         EnableForm form;
         bool run;
         QStringList disable, enable;
-        QString text;
+        QStringList steps;
     };
-    const QString sysFirst =
-        "/usr/bin/sudo '/usr/bin/mktexlsr'&&/usr/bin/sudo '/usr/bin/updmap-sys'" + kSync;
+    const QStringList sysFirst = {"/usr/bin/sudo '/usr/bin/mktexlsr'",
+                                  "/usr/bin/sudo '/usr/bin/updmap-sys'" + kSync};
     const QList<Case> cases{
         // Both edits, system through plain sudo, "Save" form: the five commands.
         {2,
@@ -103,39 +105,48 @@ TEST(MapDiffs, ChainsByMethodAndForm)
          false,
          {"Map d.map"},
          {"MixedMap e.map"},
-         sysFirst + "&&" + kSys + " --nohash --nomkmap --disable 'd.map'&&" + kSys +
-             " --nohash --nomkmap --enable MixedMap 'e.map'&&" + kSys},
+         sysFirst + QStringList{kSys + " --nohash --nomkmap --disable 'd.map'",
+                                kSys + " --nohash --nomkmap --enable MixedMap 'e.map'", kSys}},
         // "Apply" form enables Kind=file, a small "map" written with a capital M.
         {0,
          EnableForm::KindEqualsName,
          false,
          {},
          {"map e.map"},
-         kUser + kSync + "&&" + kUser + " --nohash --nomkmap --enable 'Map=e.map'&&" + kUser},
+         {"echo y | " + kUser + kSync, kUser + " --nohash --nomkmap --enable 'Map=e.map'", kUser}},
         // Pending options alone: first commands and the final run.
         {1,
          EnableForm::KindAndName,
          true,
          {},
          {},
-         "/usr/bin/sudo '/usr/bin/mktexlsr'&&/usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync +
-             "&&/usr/bin/sudo -H '/usr/bin/updmap-sys' "},
+         {"/usr/bin/sudo '/usr/bin/mktexlsr'", "/usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync,
+          "/usr/bin/sudo -H '/usr/bin/updmap-sys' "}},
         // Nothing to do.
-        {1, EnableForm::KindAndName, false, {}, {}, ""},
+        {1, EnableForm::KindAndName, false, {}, {}, {}},
         // An unknown method: no first commands, updmap-user alone.
         {7,
          EnableForm::KindAndName,
          false,
          {"Map d.map"},
          {},
-         kUser + " --nohash --nomkmap --disable 'd.map'&&" + kUser},
+         {kUser + " --nohash --nomkmap --disable 'd.map'", kUser}},
         // Only refused lines: nothing reaches a command, no bare --disable.
-        {0, EnableForm::KindAndName, false, {"Map ", "Map x;rm -rf ~.map"}, {}, ""},
+        {0, EnableForm::KindAndName, false, {"Map ", "Map x;rm -rf ~.map"}, {}, {}},
     };
     for (const Case& c : cases) {
-        const QString text = chainText(c.method, parseMapLines(c.disable).entries,
-                                       parseMapLines(c.enable).entries, c.form, c.run, kBin);
-        EXPECT_EQ(text, c.text) << c.method;
+        SCOPED_TRACE(c.method);
+        const Platform::Chain chain =
+            switchChain(c.method, parseMapLines(c.disable).entries, parseMapLines(c.enable).entries,
+                        c.form, c.run, kBin);
+        EXPECT_EQ(chain.texts(), c.steps);
+        for (qsizetype i = 0; i < chain.steps().size(); ++i) {
+            const Platform::Step& step = chain.steps()[i];
+            EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+            EXPECT_EQ(step.join,
+                      i == 0 ? Platform::StepJoin::Always : Platform::StepJoin::OnlyAfterOk)
+                << step.text.toStdString();
+        }
     }
 }
 
@@ -148,6 +159,24 @@ TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)
         QByteArray("dvipsPreferOutline true\nLW35 URWkb\npdftexDownloadBase14 true\n"
                    "DvipdfmDownloadBase14 false\nlw35 URW\nPx\n#! Map x.map\nMixedMap y.map\n"));
     EXPECT_EQ(localUpdmapCfg("", {}, {{"Map", "y.map"}}), QByteArray("Map y.map\n"));
+}
+
+// The copy over the local tree's updmap.cfg and its mktexlsr rewrite what
+// TeX reads: a Stop lets them run to their end; the rest may be cut.
+TEST(MapDiffs, TheLocalConfigCopyAndItsLsRRunToTheirEnd)
+{
+    const Platform::Chain chain =
+        localConfigCommand("/tmp/work copy", "/usr/local/share/texmf", kBin);
+    QStringList toEnd;
+    for (const Platform::Step& step : chain.steps()) {
+        if (step.rule == Platform::StopRule::RunsToEnd)
+            toEnd << step.text;
+        else
+            EXPECT_EQ(step.rule, Platform::StopRule::Cut) << step.text.toStdString();
+    }
+    EXPECT_EQ(toEnd, (QStringList{"/usr/bin/sudo /bin/cp -f '/tmp/work copy' "
+                                  "'/usr/local/share/texmf/web2c/updmap.cfg'",
+                                  "/usr/bin/sudo '/usr/bin/mktexlsr' '/usr/local/share/texmf'"}));
 }
 
 } // namespace

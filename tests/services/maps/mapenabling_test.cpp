@@ -97,7 +97,9 @@ TEST(MapEnabling, UpdateChainByMethod)
         {2,
          {mktexlsr, sudo + sys + sync, sudo + sys + disable, sudo + sys + mixedB, sudo + sys + mapC,
           sudo + sys + " "}},
-        {0, {user + sync, user + disable.mid(1), user + mixedB.mid(1), user + mapC.mid(1), user}},
+        {0,
+         {"echo y | " + user + sync, user + disable.mid(1), user + mixedB.mid(1),
+          user + mapC.mid(1), user}},
         {7, {user + disable.mid(1), user + mixedB.mid(1), user + mapC.mid(1), user}},
     };
     for (const auto& c : cases) {
@@ -119,7 +121,8 @@ TEST(MapEnabling, UpdateChainByMethod)
                                    {"ok.map", "", false, true, false}};
     const MapSwitchPlan plan = planMapSwitches(0, odd, bin);
     EXPECT_EQ(plan.commands,
-              QStringList({user + sync, user + " --nohash --nomkmap --enable 'Map=ok.map'", user}));
+              QStringList({"echo y | " + user + sync,
+                           user + " --nohash --nomkmap --enable 'Map=ok.map'", user}));
     EXPECT_EQ(plan.refused, QStringList({"a b.map", "$(touch x).map"}));
     const MapSwitchPlan refused = planMapSwitches(0, odd.mid(0, 2), bin);
     EXPECT_TRUE(refused.commands.isEmpty());
