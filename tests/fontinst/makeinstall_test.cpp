@@ -20,6 +20,7 @@
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/treemodes.h"
@@ -807,62 +808,6 @@ TEST_F(MakeInstallTest, TestNeedsMakeAndOneMapBelowTexmfvar)
 } // namespace
 
 namespace {
-
-// Holds the first process that runs program (an argument of its command line
-// names it, the path aside) with arguments holding each of words still
-// (SIGSTOP), so that a Stop comes during it for certain; lets it go on with
-// release().
-class ProcessFreezer {
-public:
-    ProcessFreezer(QString program, QStringList words)
-        : m_program(std::move(program)), m_words(std::move(words))
-    {
-        QObject::connect(&m_watch, &QTimer::timeout, [this] { freezeWhenRunning(); });
-        m_watch.start(5);
-    }
-    ~ProcessFreezer() { release(); }
-    ProcessFreezer(const ProcessFreezer&) = delete;
-    ProcessFreezer& operator=(const ProcessFreezer&) = delete;
-
-    bool frozen() const { return m_pid > 0; }
-    void release()
-    {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGCONT);
-    }
-
-private:
-    void freezeWhenRunning()
-    {
-        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file("/proc/" + entry + "/cmdline");
-            if (entry.toInt() <= 0 || !file.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> arguments = file.readAll().split('\0');
-            const auto names = [&](const QByteArray& argument) {
-                return QFileInfo(QString::fromLocal8Bit(argument)).fileName() == m_program;
-            };
-            const auto holds = [&](const QString& word) {
-                return std::any_of(arguments.begin(), arguments.end(),
-                                   [&](const QByteArray& argument) {
-                                       return QString::fromLocal8Bit(argument).contains(word);
-                                   });
-            };
-            if (std::any_of(arguments.begin(), arguments.end(), names) &&
-                std::all_of(m_words.begin(), m_words.end(), holds)) {
-                m_pid = entry.toInt();
-                ::kill(m_pid, SIGSTOP);
-                m_watch.stop();
-                return;
-            }
-        }
-    }
-
-    QString m_program;
-    QStringList m_words;
-    QTimer m_watch;
-    pid_t m_pid = 0;
-};
 
 QByteArray fileBytes(const QString& path)
 {

@@ -11,13 +11,13 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/filesizelimit.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
-#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 

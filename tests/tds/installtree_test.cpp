@@ -14,6 +14,7 @@
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -22,7 +23,6 @@
 #include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
 #include "tests/tds/otherfilesystem.h"
-#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 

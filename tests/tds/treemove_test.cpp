@@ -12,6 +12,7 @@
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -19,7 +20,6 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/filecontents.h"
 #include "tests/tds/filesbelow.h"
-#include "tests/tds/processfreezer.h"
 
 #include <gtest/gtest.h>
 
