@@ -860,17 +860,17 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsMade)
         if (c.link == Link::DuringTheRun)
             left << fd;
         left.sort();
-        const QString command = Otfinst::scriptCommand(w->srcfolder, 0, nimbus());
+        // A stop names the step that was running: the script in its folder.
         const QString said =
             c.link == Link::BeforeTheRun ? throughLinkRefusal(fd)
-            : c.stopped
-                ? "Stopped.\nThe command running was: " + command.mid(command.indexOf(" && ") + 4) +
-                      "\nIt was ended; no command after it was run.\n\nThese files of "
-                      "the run are left behind:\n" +
-                      left.join('\n')
-                : "Bailing out! The script otfinst0 ended with status 1.\n\nThese files "
-                  "of the run are left behind:\n" +
-                      left.join('\n');
+            : c.stopped                  ? "Stopped.\nThe command running was: " +
+                              Otfinst::scriptCommand(w->srcfolder, 0, nimbus()) +
+                              "\nIt was ended; no command after it was run.\n\nThese files of "
+                              "the run are left behind:\n" +
+                              left.join('\n')
+                        : "Bailing out! The script otfinst0 ended with status 1.\n\nThese files "
+                          "of the run are left behind:\n" +
+                              left.join('\n');
         EXPECT_EQ(ui.texts, QStringList{said});
         EXPECT_EQ(w->StaticText9->text(),
                   c.stopped ? "Stopped: Run otfinst" : "Run otfinst failed.");
