@@ -113,9 +113,10 @@ QString withoutSudo(const QString& commandText)
         }
         const QChar c = commandText.at(i);
         text += c;
-        if (shell.unquotedIn(i, u"\t\n;&|"))
+        // A tab is a blank, as for /bin/sh: no command begins after it.
+        if (shell.unquotedIn(i, u"\n;&|"))
             commandStart = true;
-        else if (!(shell.unquoted(i) && c == u' '))
+        else if (!(shell.unquoted(i) && (c == u' ' || c == u'\t')))
             commandStart = false;
     }
     return text;

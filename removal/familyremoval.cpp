@@ -81,9 +81,10 @@ SystemState systemState(const QString& mapName)
 
 // How the steps of a removal ran.
 struct StepsRun {
-    QString failure;      // "" when every step ran and ended with 0
-    bool stopped = false; // the user stopped a run of them
-    bool begun = true;    // false: stopped before the first step began, nothing ran
+    QString failure;       // "" when every step ran and ended with 0
+    bool stopped = false;  // the user stopped a run of them
+    bool begun = true;     // false: stopped before the first step began, nothing ran
+    bool cutShort = false; // stopped before the steps of a later hand-over began
 };
 
 // Runs one run of neighbouring steps of the same rights as one chain.
@@ -128,9 +129,10 @@ StepsRun runSteps(const QList<Step>& steps)
     StepsRun all;
     for (qsizetype i = 0; i < chains.size(); ++i) {
         StepsRun run = runChain(chains.at(i).chain, chains.at(i).privileged);
-        if (!run.begun && i > 0)
+        const bool cutShort = !run.begun && i > 0;
+        if (cutShort)
             run.failure = u"it was stopped before its last commands began"_s;
-        all = {run.failure, all.stopped || run.stopped, run.begun || i > 0};
+        all = {run.failure, all.stopped || run.stopped, run.begun || i > 0, cutShort};
         if (!run.failure.isEmpty() || !all.begun)
             break;
     }
@@ -329,8 +331,9 @@ QString removeFamily(const Request& request)
         if (!path.isEmpty() && present(path))
             left << path;
     }
-    // A Stop once the removal had begun let it run to its end.
-    const QString stopped = busy.stopped() || run.stopped
+    // A Stop once the removal had begun let it run to its end, unless it came
+    // before the commands of a later hand-over began (the failure says so).
+    const QString stopped = (busy.stopped() || run.stopped) && !run.cutShort
                                 ? u"Stopped once the removal had begun; it ran to its end. "_s
                                 : QString();
     if (left.isEmpty() && failure.isEmpty())

@@ -50,9 +50,12 @@ TEST(CommandText, SudoGoesOnlyWhereACommandBegins)
     } cases[] = {
         {"", ""},
         {"/usr/bin/sudo a && /usr/bin/sudo -H b || /usr/bin/sudo c; /usr/bin/sudo d | "
-         "/usr/bin/sudo -H e\t/usr/bin/sudo f",
-         "a && b || c; d | e\tf"},
-        {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\t/usr/bin/sudo c", "cd /x;rm a;b\tc"},
+         "/usr/bin/sudo -H e\n/usr/bin/sudo f",
+         "a && b || c; d | e\nf"},
+        {"cd /x;/usr/bin/sudo rm a;/usr/bin/sudo -H b\n/usr/bin/sudo c", "cd /x;rm a;b\nc"},
+        // A tab is a blank: what follows it is an argument.
+        {"echo b\t/usr/bin/sudo c", "echo b\t/usr/bin/sudo c"},
+        {"\t/usr/bin/sudo x", "\tx"},
         // Inside a quoted path, or as an argument: kept.
         {"/usr/bin/sudo /bin/rm -f '/t/k/usr/bin/sudo /out/secret'",
          "/bin/rm -f '/t/k/usr/bin/sudo /out/secret'"},
