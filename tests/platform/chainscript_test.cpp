@@ -5,6 +5,7 @@
 #include "platform/chainscript.h"
 #include "platform/shq.h"
 #include "tests/kit/eventwait.h"
+#include "tests/kit/processend.h"
 
 #include <gtest/gtest.h>
 
@@ -53,24 +54,6 @@ Step afterOk(const QString& text, StopRule rule = StopRule::Cut)
 // until the file release appears there: a step the test stops while it runs,
 // however slowly the machine runs it.
 const QString kHeld = ": > held; until [ -e release ]; do sleep 0.02; done";
-
-// Whether the process has gone (or only waits to be reaped), looking for up
-// to a minute.
-bool endsWithinAMinute(qint64 pid)
-{
-    const QDeadlineTimer deadline(60000);
-    for (;;) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-}
 
 // A chain script started as the program starts a job: a process group of its
 // own, reading nothing, in the working folder given.
@@ -301,7 +284,7 @@ TEST(ChainScript, AStopTakesEffectAsTheStepsRuleSays)
         if (c.first.rule == StopRule::Cut) {
             const qint64 step = readFile(bin.filePath("pid")).trimmed().toLongLong();
             ASSERT_GT(step, 0);
-            EXPECT_TRUE(endsWithinAMinute(step)) << "the stopped step outlived its chain";
+            EXPECT_TRUE(processEndsWithin(step, 60000)) << "the stopped step outlived its chain";
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/processend.h"
 
 #include <gtest/gtest.h>
 
@@ -117,24 +118,6 @@ namespace {
 QString longCommand(const QString& pidFile)
 {
     return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
-}
-
-// Whether the process is gone (or has ended, waiting to be reaped), looking
-// for up to ten seconds.
-bool endsWithin10s(qint64 pid)
-{
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        QFile stat(QString("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z")
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
 }
 
 // Whether every process whose command line names a file of this test run's
@@ -507,7 +490,7 @@ TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
 
     ::kill(group, SIGHUP); // to the wrapper alone
     EXPECT_TRUE(terminal.waitForFinished(10000));
-    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
     ::kill(-group, SIGKILL); // whatever is left
 }
@@ -538,7 +521,7 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
 
     TerminalRun::write(Platform::stopMarker(marker), "");
     EXPECT_TRUE(wrapper.waitForFinished(10000));
-    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
     EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
     ::kill(-group, SIGKILL); // whatever is left
@@ -561,7 +544,7 @@ TEST(TerminalHandOver, StopEndsTheCommandsInTheTerminal)
         EXPECT_EQ(result.stillRunning, QStringList());
         const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
         ASSERT_GT(command, 0);
-        EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+        EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
         EXPECT_FALSE(terminal.windowOpen());
     }
 }
@@ -582,7 +565,7 @@ TEST(RunHandOver, StopEndsTheCommands)
     EXPECT_EQ(result.stillRunning, QStringList());
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
-    EXPECT_TRUE(endsWithin10s(command)) << "the commands ran on";
+    EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
     EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the wrapper's watcher runs on";
 }
@@ -751,7 +734,7 @@ TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
     EXPECT_EQ(result.stillRunning, QStringList());
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
-    EXPECT_TRUE(endsWithin10s(command)) << "the command ran on";
+    EXPECT_TRUE(processEndsWithin(command, 10000)) << "the command ran on";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/processend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,6 @@
 #include <optional>
 
 namespace {
-
-// True once the process has gone or is only a zombie waiting to be reaped.
-bool processGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray fields = stat.readAll();
-    const qsizetype nameEnd = fields.lastIndexOf(')');
-    return nameEnd > 0 && fields.at(nameEnd + 2) == 'Z';
-}
-
-bool waitUntilGone(qint64 pid, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (processGone(pid))
-            return true;
-        QThread::msleep(50);
-    }
-    return processGone(pid);
-}
 
 // Shortens the bound of a query for the life of the object.
 class ShortQueryBound {
@@ -161,7 +141,8 @@ TEST(RunShell, TimeOutKillsTheWholeProcessGroup)
     bool ok = false;
     const qint64 background = result.output.trimmed().toLongLong(&ok);
     ASSERT_TRUE(ok) << result.output.toStdString();
-    EXPECT_TRUE(waitUntilGone(background, 5000)) << "the background sleep outlived the time-out";
+    EXPECT_TRUE(processEndsWithin(background, 5000))
+        << "the background sleep outlived the time-out";
 }
 
 TEST(RunProgram, PassesArgumentsAsTheyAreInTheWorkingFolder)
@@ -313,7 +294,7 @@ TEST(RunShell, StopInTheBusyWindowEndsTheJobsProcessGroup)
     bool ok = false;
     const qint64 background = readFile(pidFile).trimmed().toLongLong(&ok);
     ASSERT_TRUE(ok);
-    EXPECT_TRUE(waitUntilGone(background, 5000)) << "the background sleep outlived the stop";
+    EXPECT_TRUE(processEndsWithin(background, 5000)) << "the background sleep outlived the stop";
 
     // The next run of the scope runs as before.
     EXPECT_EQ(Platform::runShell(Platform::Chain::cut("echo next")).output, "next\n");
@@ -356,7 +337,7 @@ TEST(RunShell, AStoppedStepThatIgnoresTheHangUpIsEndedToo)
     bool ok = false;
     const qint64 stubborn = readFile(pidFile).trimmed().toLongLong(&ok);
     ASSERT_TRUE(ok);
-    EXPECT_TRUE(waitUntilGone(stubborn, 5000)) << "the step outlived the stop";
+    EXPECT_TRUE(processEndsWithin(stubborn, 5000)) << "the step outlived the stop";
 }
 
 // A Stop during a command that rewrites what TeX reads lets it run to its

@@ -11,6 +11,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/filesizelimit.h"
+#include "tests/kit/frozenstop.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -633,16 +634,7 @@ TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
         QDir().mkpath(saveIn);
         ui.texts.clear();
         ProcessFreezer freezer(c.program, {tree + "/" + metrics});
-        StopPresser presser([&] {
-            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-            return freezer.frozen() && busy && busy->text().contains(metrics);
-        });
-        QTimer release;
-        QObject::connect(&release, &QTimer::timeout, [&] {
-            if (!presser.pressedDuring().isEmpty())
-                freezer.release();
-        });
-        release.start(20);
+        const StopWhileFrozen stop(freezer, metrics);
         choose(w->PopupMenu1, "kwurw");
         if (saves)
             ui.answerPath(saveIn);

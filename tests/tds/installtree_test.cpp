@@ -14,6 +14,7 @@
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/frozenstop.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -682,16 +683,7 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
             ui.answerPath(target);
         ui.texts.clear();
         ProcessFreezer freezer(c.program, {target, c.word});
-        StopPresser presser([&] {
-            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-            return freezer.frozen() && busy && busy->text().contains(c.word);
-        });
-        QTimer release;
-        QObject::connect(&release, &QTimer::timeout, [&] {
-            if (!presser.pressedDuring().isEmpty())
-                freezer.release();
-        });
-        release.start(20);
+        const StopWhileFrozen stop(freezer, c.word);
 
         install(c.location);
 

@@ -12,6 +12,7 @@
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/frozenstop.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -559,23 +560,12 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         const QStringList output = updmapOutput(var);
         RecordingPrivileged privileged(true);
         ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
-        // Pressed once the busy window shows the frozen step.
-        StopPresser presser([&] {
-            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-            return freezer.frozen() && busy && busy->text().contains(c.word);
-        });
-        QTimer release;
-        QObject::connect(&release, &QTimer::timeout, [&] {
-            if (!presser.pressedDuring().isEmpty())
-                freezer.release();
-        });
-        release.start(20);
+        const StopWhileFrozen stop(freezer, c.word);
 
         press(c.systemMove, false);
 
         ASSERT_TRUE(freezer.frozen());
-        EXPECT_TRUE(presser.pressedDuring().contains(c.word))
-            << presser.pressedDuring().toStdString();
+        EXPECT_TRUE(stop.pressedDuring().contains(c.word)) << stop.pressedDuring().toStdString();
         const QString target = c.systemMove ? local : home;
         QString told = c.copied ? "Stopped once the font material was copied into " + target + "."
                                 : "Stopped: nothing was moved into " + target + ".";
