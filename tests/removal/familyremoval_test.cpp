@@ -6,6 +6,7 @@
 #include "mainwindow/window1.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "removal/uninstallfontwin.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
@@ -16,6 +17,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
@@ -676,4 +678,51 @@ TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
         }
         resetApplication();
     }
+}
+
+// A Stop while updmap-sys lists the maps again, after the map's lines left
+// the personal configuration and before anything was removed: the removal
+// ends as it never began, its configuration byte for byte as it was, and says
+// so. updmap-sys stands in for itself and stalls there (once the lines are
+// gone from the configuration), so that the Stop comes at that very moment.
+TEST_F(FamilyRemoval, AStopWhileTheMapsAreReadAgainPutsThePersonalConfigurationBack)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    pal.install();
+    pal.installMap();
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg";
+    // A line the removal keeps and three it drops, the last without a line end.
+    const QByteArray configBefore = "# the user's own\nMap kwpal.map\n  #! Map kwpal.map\n"
+                                    "MixedMap kwpal.map";
+    ASSERT_TRUE(writeFile(config, configBefore));
+    RecordingPrivileged privileged(true);
+    class UninstallFontWin* w = open(false, false, 0);
+    w->CheckBox1->setChecked(false);
+    ui.texts.clear();
+
+    // updmap-sys as it is, except that it stalls listing the maps once the
+    // map's lines have left the configuration (a query's bound ends it at last).
+    const QString real = Platform::texProgram("updmap-sys");
+    const QString stalled = sandbox.root() + "/bin/stalled";
+    const QString script = QString("if [ \"$*\" = --listmaps ] && ! grep -q kwpal.map %1; then\n"
+                                   "    : >%2\n"
+                                   "    exec sleep 300\n"
+                                   "fi\n"
+                                   "exec %3 \"$@\"\n")
+                               .arg(shq(config), shq(stalled), shq(real));
+    const TexProgramStandIn updmapSys(sandbox.root() + "/bin/updmap", "updmap-sys",
+                                      script.toLocal8Bit());
+    const StopPresser stop([&stalled] { return QFileInfo::exists(stalled); });
+    choose(w->PopupMenu1, "kwurw");
+    choose(w->PopupMenu2, "kwpal"); // one map file: the removal runs at once
+
+    ASSERT_TRUE(QFileInfo::exists(stalled)) << "the maps were not read again after the edit";
+    EXPECT_TRUE(stop.pressedDuring().contains("--listmaps")) << stop.pressedDuring().toStdString();
+    EXPECT_EQ(readText(config), QString::fromUtf8(configBefore));
+    for (const QString& entry : pal.filesWithMap())
+        EXPECT_TRUE(QFileInfo::exists(home() + "/" + entry)) << entry.toStdString();
+    EXPECT_EQ(ui.texts, QStringList{"Stopped: nothing was removed."});
+    EXPECT_FALSE(w->TextArea1->toPlainText().contains("Uninstallation"))
+        << w->TextArea1->toPlainText().toStdString();
+    EXPECT_TRUE(privileged.calls.isEmpty());
 }
