@@ -123,20 +123,31 @@ def run(arguments, env=None):
 WRITTEN = os.path.abspath(sys.argv[0]) + '.written'
 
 
+def note(path):
+    """Names path in the list of what the run writes."""
+    with open(WRITTEN, 'ab') as written:
+        written.write(os.fsencode(path) + b'\0')
+
+
 def write_file(path, data):
     """Writes the bytes to path, named first in the list of what the run
-    writes; a file that holds them already is left as it is."""
+    writes; a file that holds them already is left as it is. The bytes go
+    into a file beside it that then takes its place, so that a stopped run
+    never leaves a file that was there (a vendor's map) cut short."""
     try:
         with open(path, 'rb') as old:
             if old.read() == data:
                 return
     except OSError:
         pass
-    with open(WRITTEN, 'ab') as written:
-        written.write(os.fsencode(path) + b'\0')
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'wb') as out:
+    folder, name = os.path.split(path)
+    partial = os.path.join(folder, '.' + name + '.otfinst-part')
+    note(partial)
+    note(path)
+    os.makedirs(folder, exist_ok=True)
+    with open(partial, 'wb') as out:
         out.write(data)
+    os.replace(partial, path)
 
 
 def map_lines(text):

@@ -136,9 +136,10 @@ TEST_F(OtfinstScript, MakesTheFamilyThatLaTeXTypesetsWithoutRunningUpdmap)
 }
 
 // Each file the script writes into the trees is named in its list first, so
-// that a run that does not end whole can be taken back by path; nothing
-// else is written there. The vendor's map keeps the lines of its other
-// families, and otftotfm's own folder of the run is gone at the end.
+// that a run that does not end whole can be taken back by path, as is the
+// file beside it that is written first and then takes its place; nothing
+// else is written there. The vendor's map keeps the lines of its
+// other families, and otftotfm's own folder of the run is gone at the end.
 TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
 {
     const QString fd = home + "/tex/latex/latinmodernroman";
@@ -158,10 +159,15 @@ TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
     for (const QString& file : files(fd))
         made << fd + "/" + file;
     made << maps + "/lcdftools.map";
+    // Each is written beside its place first, then takes it.
+    for (const QString& file : QStringList(made)) {
+        const QFileInfo info(file);
+        made << info.path() + "/." + info.fileName() + ".otfinst-part";
+    }
     made.sort();
     QStringList listed = writtenByScripts(scripts(), 0);
     listed.sort();
-    EXPECT_EQ(listed, made);
+    EXPECT_EQ(listed.join('\n').toStdString(), made.join('\n').toStdString());
 
     QFile map(maps + "/lcdftools.map");
     ASSERT_TRUE(map.open(QIODevice::ReadOnly));
