@@ -55,8 +55,8 @@ CheckedFdFolder checkFdFolder(const QString& field, const QString& texmfhome)
         if (QFileInfo(path).isSymLink())
             return {{},
                     u"The folder for fd and sty files is reached through the link "_s + path +
-                        u": it must be a folder of its own inside TEXMFHOME, or a failed run "
-                        "would take back what lies behind the link."_s};
+                        u": it must be a folder of its own inside TEXMFHOME, or the scripts would "
+                        "write into, and Prepare empty, what lies behind the link."_s};
     }
     return {path, {}};
 }

@@ -545,8 +545,8 @@ namespace {
 QString throughLinkRefusal(const QString& link)
 {
     return "The folder for fd and sty files is reached through the link " + link +
-           ": it must be a folder of its own inside TEXMFHOME, or a failed run would take back "
-           "what lies behind the link.";
+           ": it must be a folder of its own inside TEXMFHOME, or the scripts would write into, "
+           "and Prepare empty, what lies behind the link.";
 }
 
 } // namespace
@@ -794,12 +794,13 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
 // folder, beside it in tex/latex, in the vendor's enc and map folders that
 // every family of the vendor shares, in the folder the field names by then
 // (a changed field sends the job back to "Prepare", and the scripts keep the
-// folder they were prepared with) and a font TeX makes in TEXMFVAR all stay,
-// unnamed. The box names what the run leaves: the vendor's map that was
-// there and that it added to, a file of the run that the user turned into a
-// folder, and one reached through a link that took the fd/sty folder's
-// place during the run, which is not followed. A link on the fd/sty folder's
-// way since "Prepare" keeps the scripts from running at all.
+// folder they were prepared with), a font TeX makes in TEXMFVAR and another
+// family's encoding that the user edits all stay, unnamed. The box names
+// what the run leaves: the vendor's map that was there and that it added
+// to, a file of the run that the user turned into a folder, and one reached
+// through a link that took the fd/sty folder's place during the run, which
+// is not followed. A link on the fd/sty folder's way since "Prepare" keeps
+// the scripts from running at all.
 TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
 {
     class otfinstWindow* w = dropNimbus();
@@ -812,6 +813,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
     const QString encodings = fonts + "/enc/dvips/lcdftools";
     const QString map = fonts + "/map/dvips/lcdftools/lcdftools.map";
     const QString turned = metrics + "/T1-nimbusroman-bold.tfm";
+    const QString edited = encodings + "/a_other.enc"; // another family's, edited in the run
     const QString pidFile = sandbox.root() + "/work/script.pid";
     const QStringList written = {fd + "/T1unm.fd", metrics + "/T1-nimbusroman-regular.tfm",
                                  encodings + "/a_abcdef.enc", turned};
@@ -850,6 +852,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         ASSERT_TRUE(w->PushButton1->isEnabled());
         QDir(fonts).removeRecursively();
         writeFile(map, "before\n");
+        writeFile(edited, "before\n");
         QFile::remove(pidFile);
         // The script names and writes its part, adds to the vendor's map,
         // and, meanwhile, the user saves files, one in the folder the field
@@ -868,6 +871,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         for (const QString& file : std::as_const(users))
             text +=
                 "mkdir -p " + shq(QFileInfo(file).path()) + " && echo mine > " + shq(file) + "\n";
+        text += "echo mine >> " + shq(edited) + "\n";
         if (c.link == Link::DuringTheRun)
             text += "mv " + shq(fd) + " " + shq(moved) + " && ln -s " + shq(moved) + " " + shq(fd) +
                     "\n";

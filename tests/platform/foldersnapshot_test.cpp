@@ -31,7 +31,8 @@ void expectLeft(const LeftBehind& got, const QStringList& left, const QStringLis
 
 // The files the job wrote go, with the folders made for them, links included
 // (a link is removed, never followed). What appeared beside them meanwhile
-// stays unnamed, as does a folder made for the job that holds such a file.
+// stays unnamed, as do a folder made for the job that holds such a file and
+// a file that others changed.
 // A file that was there before cannot be taken back: it is named when the job
 // changed it. A path outside the folders is not touched and is named.
 TEST(FolderSnapshot, TakesBackOnlyTheFilesTheJobWrote)
@@ -43,6 +44,7 @@ TEST(FolderSnapshot, TakesBackOnlyTheFilesTheJobWrote)
     write(tree + "/kept/old.sty", "old");
     write(tree + "/kept/changed.fd", "before");
     write(tree + "/kept/same.fd", "same");
+    write(tree + "/kept/edited.sty", "before");
     write(outside + "/target.txt", "outside");
     const Platform::FolderSnapshot before({tree, missing});
 
@@ -58,13 +60,14 @@ TEST(FolderSnapshot, TakesBackOnlyTheFilesTheJobWrote)
     write(tree + "/shared/job.fd", "new");
     write(missing + "/tfm/abc.tfm", "new");
     // Saved by others meanwhile.
+    write(tree + "/kept/edited.sty", "edited by them");
     write(tree + "/kept/theirs.sty", "theirs");
     write(tree + "/shared/theirs.fd", "theirs");
     write(missing + "/tfm/theirs.tfm", "theirs");
 
     expectLeft(before.takeBack(written), {outside + "/target.txt"}, {tree + "/kept/changed.fd"});
-    for (const char* stays : {"/kept/old.sty", "/kept/same.fd", "/kept/theirs.sty",
-                              "/kept/changed.fd", "/shared/theirs.fd"})
+    for (const char* stays : {"/kept/old.sty", "/kept/same.fd", "/kept/edited.sty",
+                              "/kept/theirs.sty", "/kept/changed.fd", "/shared/theirs.fd"})
         EXPECT_TRUE(QFileInfo::exists(tree + stays)) << stays;
     for (const char* gone : {"/kept/new.sty", "/made", "/shared/job.fd"})
         EXPECT_FALSE(QFileInfo::exists(tree + gone)) << gone;
