@@ -62,8 +62,7 @@ FolderSnapshot::FolderSnapshot(const QStringList& folders)
         Top top{.folder = QDir::cleanPath(folder)};
         const QFileInfo info(top.folder);
         top.location = location(top.folder);
-        top.link = info.isSymLink();
-        if (!info.exists() && !top.link) {
+        if (!info.exists() && !info.isSymLink()) {
             for (QString above = info.path();
                  !QFileInfo::exists(above) && !QFileInfo(above).isSymLink();
                  above = QFileInfo(above).path())
@@ -75,85 +74,106 @@ FolderSnapshot::FolderSnapshot(const QStringList& folders)
     m_before = entries(recorded);
 }
 
+FolderSnapshot::Stamp FolderSnapshot::stamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return {0, 0, true};
+    return {info.size(), info.lastModified().toMSecsSinceEpoch(), false};
+}
+
 QHash<QString, FolderSnapshot::Stamp> FolderSnapshot::entries(const QStringList& folders)
 {
     TreeWalk walk;
     walk.wanted = [](const WalkEntry&) { return true; };
     QHash<QString, Stamp> found;
     for (const QString& folder : folders) {
-        const QFileInfo top(folder);
-        if (top.exists())
+        if (QFileInfo::exists(folder))
             found.insert(folder, {0, 0, true});
     }
-    for (const QString& path : walkTrees(folders, walk).paths) {
-        const QFileInfo info(path);
-        const bool folder = info.isDir() && !info.isSymLink();
-        found.insert(path, {folder ? 0 : info.size(),
-                            folder ? 0 : info.lastModified().toMSecsSinceEpoch(), folder});
+    for (const QString& path : walkTrees(folders, walk).paths)
+        found.insert(path, stamp(path));
+    return found;
+}
+
+const FolderSnapshot::Top* FolderSnapshot::topOf(const QString& path) const
+{
+    const Top* found = nullptr;
+    for (const Top& top : m_tops) {
+        if (path.startsWith(top.folder + u'/') &&
+            (!found || top.folder.size() > found->folder.size()))
+            found = &top;
     }
     return found;
 }
 
-QStringList FolderSnapshot::takeBack() const
+QStringList FolderSnapshot::missingBefore(const Top& top, const QString& path) const
 {
-    QStringList walked;
-    QHash<QString, Stamp> links;
-    QStringList left;
-    QStringList madeAbove;
-    for (const Top& top : m_tops) {
-        if (QFileInfo(top.folder).isSymLink() && !top.link) {
-            // A link put in a folder's place would lead the removals to what
-            // lies behind it: it stands for itself.
-            links.insert(top.folder, {});
-        } else if (location(top.folder) != top.location) {
-            // A link on its way leads elsewhere now: what lies there is not
-            // the job's to take back, nor are the folders above it.
-            if (QFileInfo::exists(top.folder))
-                left << top.folder;
-            continue;
-        } else {
-            walked << top.folder;
-        }
-        madeAbove << top.madeAbove;
+    QStringList folders;
+    for (QString folder = QFileInfo(path).path(); !m_before.contains(folder);
+         folder = QFileInfo(folder).path()) {
+        folders << folder;
+        if (folder.size() <= top.folder.size())
+            return folders + top.madeAbove;
     }
-    QHash<QString, Stamp> now = entries(walked);
-    now.insert(links);
-    QStringList added;
-    for (auto it = now.cbegin(); it != now.cend(); ++it) {
-        const auto before = m_before.constFind(it.key());
-        if (before == m_before.cend())
-            added << it.key();
-        else if (before->folder != it->folder ||
-                 (!it->folder && (before->size != it->size || before->modified != it->modified)))
-            left << it.key();
-    }
-    sortDeepestFirst(added);
-    for (const QString& path : std::as_const(added)) {
-        const bool folder = now.value(path).folder;
-        // A folder that stays for a file left in it is named by that file.
-        if (!(folder ? QDir().rmdir(path) : QFile::remove(path)) &&
-            !(folder && std::any_of(left.cbegin(), left.cend(), [&path](const QString& kept) {
-                  return kept.startsWith(path + u'/');
-              })))
-            left << path;
-    }
-    // The folders made on the way to a missing one go when the job left them
-    // empty; one that holds what others put there meanwhile is theirs.
-    madeAbove.removeDuplicates();
-    sortDeepestFirst(madeAbove);
-    for (const QString& path : std::as_const(madeAbove)) {
-        if (!QDir().rmdir(path) && isEmptyFolder(path))
-            left << path;
-    }
-    left.sort();
-    return left;
+    return folders;
 }
 
-QString leftBehindText(const QStringList& left)
+LeftBehind FolderSnapshot::takeBack(const QStringList& written) const
 {
-    if (left.isEmpty())
-        return {};
-    return u"\n\nThese files of the run are left behind:\n"_s + left.join(u'\n');
+    LeftBehind result;
+    QStringList seen;
+    QStringList emptied;
+    for (const QString& path : written) {
+        const QString clean = QDir::cleanPath(path);
+        if (!QDir::isAbsolutePath(clean) || seen.contains(clean))
+            continue;
+        seen << clean;
+        const QFileInfo info(clean);
+        const bool there = info.exists() || info.isSymLink();
+        const Top* top = topOf(clean);
+        // Outside the folders, or below one that a link on its way now leads
+        // elsewhere: what lies there is not the job's to take back.
+        if (!top || location(info.path()) != top->location + info.path().mid(top->folder.size())) {
+            if (there)
+                result.left << clean;
+            continue;
+        }
+        if (const auto before = m_before.constFind(clean); before != m_before.cend()) {
+            const Stamp now = stamp(clean);
+            if (there &&
+                (now.folder != before->folder ||
+                 (!now.folder && (now.size != before->size || now.modified != before->modified))))
+                result.changed << clean;
+            continue;
+        }
+        emptied << missingBefore(*top, clean);
+        // A file of the job that became a folder holds what others put there.
+        if (there && ((info.isDir() && !info.isSymLink()) || !QFile::remove(clean)))
+            result.left << clean;
+    }
+    // A folder that holds what others put there meanwhile is theirs.
+    emptied.removeDuplicates();
+    sortDeepestFirst(emptied);
+    for (const QString& folder : std::as_const(emptied)) {
+        if (!QDir().rmdir(folder) && isEmptyFolder(folder))
+            result.left << folder;
+    }
+    result.left.sort();
+    result.changed.sort();
+    return result;
+}
+
+QString leftBehindText(const LeftBehind& left)
+{
+    QString text;
+    if (!left.left.isEmpty())
+        text += u"\n\nThese files of the run are left behind:\n"_s + left.left.join(u'\n');
+    if (!left.changed.isEmpty())
+        text += u"\n\nThese files were there before the run, which wrote to them, and stay as "
+                "it left them:\n"_s +
+                left.changed.join(u'\n');
+    return text;
 }
 
 } // namespace Platform

@@ -1,7 +1,8 @@
 #pragma once
 // What lies below some folders before a job writes there, so that after the
-// job failed or was stopped what it added can be taken back: no partly
-// installed package stays behind unnamed.
+// job failed or was stopped the files its commands wrote can be taken back by
+// path: no partly installed package stays behind unnamed, and nothing that
+// others put in those folders meanwhile is touched.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -9,24 +10,29 @@
 
 namespace Platform {
 
+// What a take-back could not take back.
+struct LeftBehind {
+    QStringList left;    // written by the job and still there
+    QStringList changed; // there before the job, which wrote to them
+    bool isEmpty() const { return left.isEmpty() && changed.isEmpty(); }
+};
+
 class FolderSnapshot {
 public:
-    // Records the entries below folders (absolute, missing ones included: all
-    // a job makes there is its own, as are the missing folders above them).
-    // A relative folder, "/" and the home folder itself are never recorded,
-    // nor taken back.
+    // Records the entries below folders (absolute, missing ones included, as
+    // are the missing folders above them). A relative folder, "/" and the
+    // home folder itself are never recorded, nor taken back into.
     explicit FolderSnapshot(const QStringList& folders);
 
-    // Removes every file, link and folder below the folders that was not
-    // there when the snapshot was taken (a missing folder included), then the
-    // missing folders above them that the job left empty. A folder that is a
-    // link now and was none then is not followed: the link goes when the
-    // folder was missing, and is named otherwise. A folder that a link on its
-    // way now leads elsewhere is not followed either, and is named. Returns
-    // the paths the job leaves behind all the same: what could not be
-    // removed, and the files that were there before and have changed since (a
-    // file that became a folder among them).
-    QStringList takeBack() const;
+    // Removes each of the paths the job's commands wrote that lies below one
+    // of the folders and was not there when the snapshot was taken, then the
+    // folders on their way that were missing then and are left empty.
+    // Nothing else is removed: what appeared beside them stays. A path that
+    // is a folder now, or whose folder a link now leads elsewhere, is not
+    // followed; it is named among the left, as is one that could not be
+    // removed or lies outside the folders. A path that was there before
+    // cannot be taken back: it is named among the changed when it changed.
+    LeftBehind takeBack(const QStringList& written) const;
 
 private:
     struct Stamp {
@@ -37,17 +43,22 @@ private:
     struct Top {
         QString folder;
         QString location;      // where it lay, links resolved
-        bool link = false;     // it was a link
         QStringList madeAbove; // the missing folders above it, the deepest first
     };
     static QHash<QString, Stamp> entries(const QStringList& folders);
+    static Stamp stamp(const QString& path);
+    // The recorded folder that path lies below; nullptr when none.
+    const Top* topOf(const QString& path) const;
+    // The folders on path's way below top (top included) that were missing
+    // before, with those above top when top was.
+    QStringList missingBefore(const Top& top, const QString& path) const;
 
     QList<Top> m_tops;
     QHash<QString, Stamp> m_before;
 };
 
-// The sentence that names the files a job left behind after takeBack; ""
-// when it left none.
-QString leftBehindText(const QStringList& left);
+// The sentences that name what a job left behind after takeBack; "" when it
+// left nothing.
+QString leftBehindText(const LeftBehind& left);
 
 } // namespace Platform

@@ -1,9 +1,15 @@
 #!/usr/bin/python3
 # otfinst: makes a LaTeX font family from a folder of PostScript-flavoured
-# OpenType fonts. otftotfm writes the metrics, virtual fonts, Type 1 fonts,
-# encodings and the vendor's map file below TEXMFVAR; this script writes the
-# family's .fd files and its package <short>.sty into localfontsdir below
-# TEXMFHOME. It never runs updmap: the map file is enabled later.
+# OpenType fonts. otftotfm makes the metrics, virtual fonts, Type 1 fonts,
+# encodings and map lines in a folder of the run's own, from which this
+# script puts them in their places below TEXMFVAR (the map lines into the
+# vendor's map file); it writes the family's .fd files and its package
+# <short>.sty into localfontsdir below TEXMFHOME. It never runs updmap: the
+# map file is enabled later.
+#
+# Each path it writes into those trees is named first in the list beside the
+# script (its own path + ".written", each path followed by a NUL), so that a
+# run that fails or is stopped can be taken back file by file.
 #
 # Usage: otfinst FONTFOLDER
 #
@@ -21,6 +27,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 ###encodingmarker
 encoding = 'T1'
@@ -88,14 +95,14 @@ def tool(name):
     return shutil.which(name) or name
 
 
-def run_all(commands):
+def run_all(commands, env=None):
     """Runs the commands side by side; their outputs, in the order of the commands."""
     processes = []
     for arguments in commands:
         try:
             processes.append(subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
                                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                              text=True))
+                                              text=True, env=env))
         except OSError as error:
             # A missing or unusable program: one plain line, no traceback.
             fail('cannot run %s: %s' % (arguments[0], error.strerror or error))
@@ -109,8 +116,75 @@ def run_all(commands):
     return outputs
 
 
-def run(arguments):
-    return run_all([arguments])[0]
+def run(arguments, env=None):
+    return run_all([arguments], env)[0]
+
+
+WRITTEN = os.path.abspath(sys.argv[0]) + '.written'
+
+
+def note(path):
+    """Names path in the list of what the run writes."""
+    with open(WRITTEN, 'ab') as written:
+        written.write(os.fsencode(path) + b'\0')
+
+
+def write_file(path, data):
+    """Writes the bytes to path, named first in the list of what the run
+    writes; a file that holds them already is left as it is. The bytes go
+    into a file beside it that then takes its place, so that a stopped run
+    never leaves a file that was there (a vendor's map) cut short."""
+    try:
+        with open(path, 'rb') as old:
+            if old.read() == data:
+                return
+    except OSError:
+        pass
+    folder, name = os.path.split(path)
+    partial = os.path.join(folder, '.' + name + '.otfinst-part')
+    note(partial)
+    note(path)
+    os.makedirs(folder, exist_ok=True)
+    with open(partial, 'wb') as out:
+        out.write(data)
+    os.replace(partial, path)
+
+
+def map_lines(text):
+    """The font lines of a map file's bytes, keyed by the font's TeX name."""
+    return {line.split()[0]: line for line in text.splitlines(keepends=True)
+            if line.strip() and not line.startswith(b'%')}
+
+
+def merged_map(target, staged):
+    """The vendor's map file with the staged map's lines in it: a line for a
+    font that the staged map names is replaced, as otftotfm replaces it."""
+    try:
+        with open(target, 'rb') as old:
+            text = old.read()
+    except FileNotFoundError:
+        return staged
+    new = map_lines(staged)
+    kept = [line for line in text.splitlines(keepends=True)
+            if not (line.strip() and not line.startswith(b'%') and line.split()[0] in new)]
+    lines = kept + list(new.values())
+    return b''.join(line if line.endswith(b'\n') else line + b'\n' for line in lines)
+
+
+def place(stage, var):
+    """Puts what otftotfm made below stage's "fonts" in the same place below
+    var's, merging map files."""
+    staged = os.path.join(stage, 'fonts')
+    for folder, folders, names in os.walk(staged):
+        folders.sort()
+        for name in sorted(names):
+            source = os.path.join(folder, name)
+            target = os.path.join(var, 'fonts', os.path.relpath(source, staged))
+            with open(source, 'rb') as made:
+                data = made.read()
+            if name.endswith('.map'):
+                data = merged_map(target, data)
+            write_file(target, data)
 
 
 def font_info(output):
@@ -215,6 +289,33 @@ def family_of(info):
     return family
 
 
+def make_fonts(folder, fonts, infos, features_of, short, vendor, env):
+    """Runs otftotfm on each font, with the environment env: the lining
+    figures' fonts and, where a font has old-style figures and the encoding
+    has figures of its own (TS1 has none), theirs. Returns the TFM name of
+    each face, keyed by figures ('' lining, 'j' old-style) and (series, shape)."""
+    shapes = {'': {}, 'j': {}}
+    for font in fonts:
+        path = os.path.join(folder, font)
+        info = infos[font]
+        series, shape = series_and_shape(info.get('preferred subfamily', info.get('subfamily', '')))
+        face = face_name(series, shape)
+        features = features_of[font]
+        for figures, feature in (('', 'lnum'), ('j', 'onum')):
+            if figures and (encoding == 'TS1' or feature not in features):
+                continue
+            tfm = '%s-%s-%s%s' % (encoding, short, face, '-osf' if figures else '')
+            arguments = [otftotfmpath, '-a', '--no-updmap', '-e', 'fontools_' + encoding.lower(),
+                         '-f', 'kern', '-f', 'liga']
+            if feature in features:
+                arguments += ['-f', feature]
+            arguments += ['--vendor=' + vendor, '--typeface=' + short, path, tfm]
+            print(' '.join(arguments), flush=True)
+            run(arguments, env)
+            shapes[figures][(series, shape)] = tfm
+    return shapes
+
+
 def main():
     if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
         fail('usage: otfinst FONTFOLDER')
@@ -246,50 +347,35 @@ def main():
         [[kpsewhich, '-var-value', name] for name in ('TEXMFHOME', 'TEXMFVAR')]))
     if not home or not var:
         fail('kpsewhich names no TEXMFHOME or TEXMFVAR')
-    # otftotfm writes below TEXMFVAR only when that folder exists.
-    os.makedirs(var, exist_ok=True)
     target = os.path.normpath(os.path.join(home, localfontsdir.strip('/')))
-    os.makedirs(target, exist_ok=True)
 
     # Old-style figures are the default only when every face has them: the
     # package's default family must hold every face. Where only some faces
     # have them, the old-style family takes each other face's lining font, so
-    # that "oldstyle" too loses no face. TS1 holds no letters with figure
-    # variants: its old-style family is its lining one.
+    # that "oldstyle" too loses no face.
     with_onum = [font for font in fonts if 'onum' in features_of[font]]
     oldstyle = len(with_onum) == len(fonts)
-    shapes = {'': {}, 'j': {}}
-    for font in fonts:
-        path = os.path.join(folder, font)
-        info = infos[font]
-        series, shape = series_and_shape(info.get('preferred subfamily', info.get('subfamily', '')))
-        face = face_name(series, shape)
-        features = features_of[font]
-        for figures, feature in (('', 'lnum'), ('j', 'onum')):
-            if figures and (encoding == 'TS1' or feature not in features):
-                continue
-            tfm = '%s-%s-%s%s' % (encoding, short, face, '-osf' if figures else '')
-            arguments = [otftotfmpath, '-a', '--no-updmap', '-e', 'fontools_' + encoding.lower(),
-                         '-f', 'kern', '-f', 'liga']
-            if feature in features:
-                arguments += ['-f', feature]
-            arguments += ['--vendor=' + vendor, '--typeface=' + short, path, tfm]
-            print(' '.join(arguments), flush=True)
-            run(arguments)
-            shapes[figures][(series, shape)] = tfm
+    # otftotfm writes into a TEXMFVAR of the run's own, beside the script.
+    stage = tempfile.mkdtemp(prefix='staged-', dir=os.path.dirname(WRITTEN))
+    try:
+        shapes = make_fonts(folder, fonts, infos, features_of, short, vendor,
+                            dict(os.environ, TEXMFVAR=stage))
+        place(stage, var)
+    finally:
+        shutil.rmtree(stage, ignore_errors=True)
 
+    # TS1 holds no letters with figure variants: its old-style family is its
+    # lining one.
     if with_onum or encoding == 'TS1':
         for key, tfm in shapes[''].items():
             shapes['j'].setdefault(key, tfm)
     for figures, faces in shapes.items():
         if faces:
             name = os.path.join(target, '%s%s%s.fd' % (encoding, berry, figures))
-            with open(name, 'w', newline='\n') as fd:
-                fd.write(fd_text(encoding, berry, figures, faces, factor))
+            write_file(name, fd_text(encoding, berry, figures, faces, factor).encode())
             print('wrote ' + name)
     sty = os.path.join(target, short + '.sty')
-    with open(sty, 'w', newline='\n') as out:
-        out.write(sty_text(short, family, berry, oldstyle, bool(with_onum)))
+    write_file(sty, sty_text(short, family, berry, oldstyle, bool(with_onum)).encode())
     print('wrote ' + sty)
 
 

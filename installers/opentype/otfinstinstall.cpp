@@ -97,7 +97,7 @@ bool OtfinstInstall::run()
         return false;
     }
     // Its files go into the TDS tree and may be removed later: only a folder
-    // of the family's own, two levels down at least.
+    // of the family's own.
     const std::optional<FdStyFolder> fd = splitFdStyFolder(m_in.fdField);
     if (!fd) {
         Ui::message(fdStyFolderRule(m_in.fdField));

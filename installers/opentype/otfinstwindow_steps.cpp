@@ -147,7 +147,7 @@ bool otfinstWindow::runScripts()
 {
     installed = false;
     // A link that took the place of a folder on its way since "Prepare" would
-    // lead a take-back elsewhere.
+    // lead the scripts elsewhere.
     const Otfinst::CheckedFdFolder checked = Otfinst::checkFdFolder(
         QDir(Module1::texmfhome).relativeFilePath(fdFolder), Module1::texmfhome);
     if (checked.path.isEmpty()) {
@@ -160,11 +160,17 @@ bool otfinstWindow::runScripts()
     log(u"Starting to run all otfinst* files"_s);
     log(u"This should create .fd and .sty files in "_s + shown +
         u" and other font support files in "_s + Module1::texmfvar);
-    // A run that does not end whole takes back what its scripts added, so
-    // that no half family stays installed: only in the folders they write.
+    // A run that does not end whole takes back the files its scripts name
+    // as theirs, so that no half family stays installed: only in the folders
+    // they write, and only those that were not there before.
+    if (const QString kept = Otfinst::removeWrittenLists(srcfolder, encbnd); !kept.isEmpty()) {
+        Ui::message(u"Could not remove the list of an earlier run: "_s + kept);
+        return false;
+    }
     const Platform::FolderSnapshot before(writtenFolders);
-    const auto fail = [&before](const QString& message) {
-        Ui::message(message + Platform::leftBehindText(before.takeBack()));
+    const auto fail = [this, &before](const QString& message) {
+        const QStringList written = Otfinst::writtenByScripts(srcfolder, encbnd);
+        Ui::message(message + Platform::leftBehindText(before.takeBack(written)));
         return false;
     };
     // Each script has finished when its hand-over returns.
@@ -246,17 +252,21 @@ bool otfinstWindow::checkNames(const QString& berry)
 QString otfinstWindow::prepareFdFolder()
 {
     const QString typed = TextField4->text();
-    const QString shown = Module1::texmfhome + typed;
-    log(u"Trying to set localfontsdir to "_s + shown);
-    // Only a folder of a family's own: a run that does not end whole takes
-    // back what appears in it, and its files may be emptied here.
+    // One "/" between TEXMFHOME and the field, however it was typed.
+    QString inHome = typed.trimmed();
+    while (inHome.startsWith(u'/'))
+        inHome.remove(0, 1);
+    inHome.prepend(u'/');
+    log(u"Trying to set localfontsdir to "_s + Module1::texmfhome + inHome);
+    // Only a folder of a family's own: its files may be emptied here.
     const Otfinst::CheckedFdFolder checked = Otfinst::checkFdFolder(typed, Module1::texmfhome);
     if (checked.path.isEmpty()) {
-        log(u"Cannot create folder ${TEXMFHOME}"_s + typed);
+        log(u"Cannot create folder ${TEXMFHOME}"_s + inHome);
         Ui::message(checked.refusal);
         return {};
     }
     const QString& folder = checked.path;
+    const QString shown = folder + u'/';
     const QDir dir(folder);
     if (!dir.exists()) {
         log(u"Creating localfontsdir"_s);

@@ -3,6 +3,7 @@
 #include "installers/opentype/fontintake.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -20,7 +21,9 @@ const QStringList kByTypeface = {u"tfm"_s, u"vf"_s, u"type1"_s};
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
 {
     QStringList pieces = field.trimmed().split(u'/', Qt::SkipEmptyParts);
-    if (pieces.size() < 2)
+    // TDS: tex/<format>/<package>, fonts/<kind>/<supplier>/<typeface>.
+    const qsizetype ownLevel = !pieces.isEmpty() && pieces.first() == u"fonts"_s ? 4 : 3;
+    if (pieces.size() < ownLevel)
         return std::nullopt;
     for (const QString& piece : std::as_const(pieces)) {
         if (!isPlainComponent(piece))
@@ -32,7 +35,8 @@ std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
 
 QString fdStyFolderRule(const QString& field)
 {
-    return u"The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
+    return u"The folder for fd and sty files must be a folder of the family's own, as "
+           "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), "
            "named with letters, digits, '.', '_' and '-': "_s +
            field;
 }
@@ -51,8 +55,8 @@ CheckedFdFolder checkFdFolder(const QString& field, const QString& texmfhome)
         if (QFileInfo(path).isSymLink())
             return {{},
                     u"The folder for fd and sty files is reached through the link "_s + path +
-                        u": it must be a folder of its own inside TEXMFHOME, or a failed run "
-                        "would take back what lies behind the link."_s};
+                        u": it must be a folder of its own inside TEXMFHOME, or the scripts would "
+                        "write into, and Prepare empty, what lies behind the link."_s};
     }
     return {path, {}};
 }
@@ -75,6 +79,39 @@ QStringList runFolders(const QString& fdFolder, const QString& texmfvar, const Q
         folders << (kByTypeface.contains(kind) ? folder + u'/' + typeface : folder);
     }
     return folders;
+}
+
+QString writtenList(int k)
+{
+    return u"otfinst"_s + QString::number(k) + u".written"_s;
+}
+
+QStringList writtenByScripts(const QString& scriptFolder, int last)
+{
+    QStringList paths;
+    for (int k = 0; k <= last; ++k) {
+        QFile list(QDir(scriptFolder).filePath(writtenList(k)));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        QList<QByteArray> named = list.readAll().split('\0');
+        // What follows the last NUL is no path, or one cut short by a stop.
+        named.removeLast();
+        for (const QByteArray& path : std::as_const(named)) {
+            if (!path.isEmpty())
+                paths << QFile::decodeName(path);
+        }
+    }
+    return paths;
+}
+
+QString removeWrittenLists(const QString& scriptFolder, int last)
+{
+    for (int k = 0; k <= last; ++k) {
+        const QString list = QDir(scriptFolder).filePath(writtenList(k));
+        if (QFileInfo::exists(list) && !QFile::remove(list))
+            return list;
+    }
+    return {};
 }
 
 } // namespace Otfinst

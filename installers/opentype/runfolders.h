@@ -1,8 +1,9 @@
 #pragma once
 // Where the otfinst scripts write, so that "Prepare", "Run otfinst" and
-// "Install" agree on it and a run that does not end whole takes back only
-// there: the family's fd/sty folder inside TEXMFHOME, and the folders below
-// TEXMFVAR that otftotfm fills for the family's vendor and typeface.
+// "Install" agree on it, and what they wrote there: a run that does not end
+// whole takes back the files its scripts name, and only in the family's
+// fd/sty folder inside TEXMFHOME and the folders below TEXMFVAR that
+// otftotfm fills for the family's vendor and typeface.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,15 +19,16 @@ struct FdStyFolder {
     QString relative() const { return parent + u'/' + leaf; }
 };
 // The trimmed field split at "/", empty pieces dropped; nothing when it names
-// fewer than two levels or a piece that is not a plain folder name.
+// a piece that is not a plain folder name or no folder of a family's own: a
+// TDS folder that every package shares (tex/latex, fonts/tfm, a vendor's
+// fonts/tfm/adobe) lies fewer than three levels deep, four below "fonts".
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
 // What the field must be, for one that splitFdStyFolder refuses.
 QString fdStyFolderRule(const QString& field);
 
 // The fd/sty folder that the field names inside texmfhome, or why it cannot
-// be one. A run that does not end whole takes back what appears in it, so it
-// is a folder of the family's own (splitFdStyFolder) that no link on its way
-// leads elsewhere.
+// be one. "Prepare" offers to empty it, so it is a folder of the family's own
+// (splitFdStyFolder) that no link on its way leads elsewhere.
 struct CheckedFdFolder {
     QString path;    // "" when refused
     QString refusal; // why, for the user
@@ -44,5 +46,15 @@ QStringList vendorKinds();
 // them); with another, the folders below texmfvar are left out.
 QStringList runFolders(const QString& fdFolder, const QString& texmfvar, const QString& vendor,
                        const QString& typeface);
+
+// The name of the list, in the script folder, of the paths that script number
+// k writes into the trees, each named before it is written: its path
+// followed by a NUL.
+QString writtenList(int k);
+// The paths that the lists of the scripts 0 to last name, in their order.
+QStringList writtenByScripts(const QString& scriptFolder, int last);
+// Removes the lists of the scripts 0 to last, which an earlier run left;
+// the path of one that stays, "" when none does.
+QString removeWrittenLists(const QString& scriptFolder, int last);
 
 } // namespace Otfinst

@@ -1,6 +1,7 @@
 #include "installers/opentype/scriptpreparation.h"
 
 #include "core/texenv.h"
+#include "installers/opentype/runfolders.h"
 #include "platform/atomicfile.h"
 #include "platform/plainname.h"
 
@@ -47,7 +48,7 @@ bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome)
     if (texmfhome.isEmpty() || !Module1::pathIsUnder(folder, texmfhome))
         return false;
     const QString relative = QDir(texmfhome).relativeFilePath(QDir::cleanPath(folder));
-    return !relative.startsWith(u".."_s) && relative.count(u'/') >= 1;
+    return !relative.startsWith(u".."_s) && splitFdStyFolder(relative).has_value();
 }
 
 bool removePlainFiles(const QString& folder)

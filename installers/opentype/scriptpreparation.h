@@ -26,8 +26,8 @@ QStringList encodingList(bool ot1, bool t1ts1, bool ly1);
 // The fd/sty folder value of the copies: the field trimmed, "/" appended.
 QString folderValue(const QString& field);
 
-// Whether the folder lies inside TEXMFHOME at least two levels down, so that
-// its files may be removed (they are copied into a TDS tree later).
+// Whether the folder is a family's own inside TEXMFHOME (splitFdStyFolder),
+// so that its files may be removed (they are copied into a TDS tree later).
 bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome);
 // Removes the plain files directly in folder; false when one stays.
 bool removePlainFiles(const QString& folder);

@@ -111,7 +111,9 @@ protected:
 
 } // namespace
 
-TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyWhenTwoPlainLevelsDeep)
+// Only a folder of a family's own: never a TDS folder that every package or
+// every family of a vendor shares.
+TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyForAFolderOfTheFamilysOwn)
 {
     struct Case {
         const char* field;
@@ -122,7 +124,12 @@ TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyWhenTwoPlainLevelsDeep)
         {"/tex/latex/minion/", "tex/latex", "minion"},
         {"tex/latex/minion", "tex/latex", "minion"},
         {"  /tex//latex/minion// ", "tex/latex", "minion"},
-        {"/latex/minion", "latex", "minion"},
+        {"/tex/generic/minion", "tex/generic", "minion"},
+        {"/fonts/tfm/adobe/minion", "fonts/tfm/adobe", "minion"},
+        {"/latex/minion", nullptr, nullptr},
+        {"/tex/latex/", nullptr, nullptr},
+        {"tex/generic", nullptr, nullptr},
+        {"fonts/tfm/adobe", nullptr, nullptr},
         {"/minion/", nullptr, nullptr},
         {"", nullptr, nullptr},
         {"/tex/../minion/", nullptr, nullptr},
@@ -278,10 +285,11 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
         {"a short name that cannot name a file",
          [&](OtfinstInstall::Input& in) { in.shortname = "a b"; },
          "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only.", true},
-        {"an fd/sty folder one level deep",
-         [&](OtfinstInstall::Input& in) { in.fdField = "/minion/"; },
-         "The folder for fd and sty files must lie at least two levels inside TEXMFHOME and be "
-         "named with letters, digits, '.', '_' and '-': /minion/",
+        {"an fd/sty folder that every package shares",
+         [&](OtfinstInstall::Input& in) { in.fdField = "/tex/latex/"; },
+         "The folder for fd and sty files must be a folder of the family's own, as "
+         "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), named "
+         "with letters, digits, '.', '_' and '-': /tex/latex/",
          true},
     };
     for (const Case& c : cases) {

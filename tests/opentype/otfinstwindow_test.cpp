@@ -4,6 +4,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "installers/opentype/otfinstwindow.h"
+#include "installers/opentype/runfolders.h"
 #include "installers/opentype/supportcheck.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
@@ -544,39 +545,49 @@ namespace {
 QString throughLinkRefusal(const QString& link)
 {
     return "The folder for fd and sty files is reached through the link " + link +
-           ": it must be a folder of its own inside TEXMFHOME, or a failed run would take back "
-           "what lies behind the link.";
+           ": it must be a folder of its own inside TEXMFHOME, or the scripts would write into, "
+           "and Prepare empty, what lies behind the link.";
 }
 
 } // namespace
 
-// "Prepare" empties the family's own folder after a yes. A field that names
-// no folder of the family's own (TEXMFHOME itself, a folder above it, a top
-// folder of it) or one that a link leads elsewhere is refused before any
-// question and before anything is made, saying why: a run that does not end
-// whole takes back what appears in that folder.
+// "Prepare" empties the family's own folder after a yes, naming it with its
+// "/" after TEXMFHOME however the field was typed. A field that names no
+// folder of the family's own (TEXMFHOME itself, a folder above it, a TDS
+// folder that every package or a vendor's families share) or one that a link
+// leads elsewhere is refused before any question and before anything is
+// made, saying why.
 TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome)
 {
     const QString home = Module1::texmfhome;
     writeFile(home + "/tex/latex/nimbusroman/old.fd");
     writeFile(home + "/tex/latex/nimbusroman/sub/keep.fd");
     writeFile(home + "/top.txt");
+    const QStringList shared = {home + "/tex/latex/other.sty", home + "/tex/generic/other.tex",
+                                home + "/fonts/tfm/adobe/other.tfm"};
+    for (const QString& file : shared)
+        writeFile(file);
     class otfinstWindow* w = dropNimbus();
     w->TextField3->setText("unm");
+    w->TextField4->setText(" tex/latex/nimbusroman");
     ui.answerYes();
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.last(), "There are already files in " + home +
                                    "/tex/latex/nimbusroman/\nRemove them so they don't interfere "
                                    "with installation?");
     EXPECT_TRUE(ui.riskyQuestions.contains(ui.texts.last()));
+    EXPECT_TRUE(
+        logLines().contains("Trying to set localfontsdir to " + home + "/tex/latex/nimbusroman"));
     EXPECT_FALSE(QFileInfo::exists(home + "/tex/latex/nimbusroman/old.fd"));
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/nimbusroman/sub/keep.fd"));
     const QStringList scriptFolders =
         QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
     ASSERT_EQ(scriptFolders.size(), 1);
 
-    const QString rule = "The folder for fd and sty files must lie at least two levels inside "
-                         "TEXMFHOME and be named with letters, digits, '.', '_' and '-': ";
+    const QString rule =
+        "The folder for fd and sty files must be a folder of the family's own, as "
+        "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), named "
+        "with letters, digits, '.', '_' and '-': ";
     const struct {
         const char* field;
         QString link; // put in the place of this folder, leading to TEXMFHOME
@@ -587,6 +598,10 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
         {"/../", {}, rule + "/../"},
         {"/../../", {}, rule + "/../../"},
         {"/tex/", {}, rule + "/tex/"},
+        {"/tex/latex/", {}, rule + "/tex/latex/"},
+        {"tex/latex", {}, rule + "tex/latex"},
+        {"tex/generic", {}, rule + "tex/generic"},
+        {"fonts/tfm/adobe", {}, rule + "fonts/tfm/adobe"},
         {"/tex/latex/nimbusroman/", home + "/tex", throughLinkRefusal(home + "/tex")},
         {"/tex/latex/nimbusroman/", home + "/tex/latex/nimbusroman",
          throughLinkRefusal(home + "/tex/latex/nimbusroman")},
@@ -610,6 +625,8 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
             ASSERT_TRUE(QFile::remove(c.link));
             ASSERT_TRUE(QDir().rename(c.link + ".real", c.link));
         }
+        for (const QString& file : shared)
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/nimbusroman/sub/keep.fd"));
 }
@@ -632,19 +649,28 @@ TEST_F(OtfinstWindowTest, PrepareMakesTheFamilysFolderWithATreesModesUnderAnyUma
 
 namespace {
 
+// Shell text that names path in the list of what script number k writes, as
+// the scripts name each file before they write it.
+QString listed(const QString& scriptFolder, int k, const QString& path)
+{
+    return "printf '%s\\0' " + shq(path) + " >> " +
+           shq(scriptFolder + "/" + Otfinst::writtenList(k)) + "\n";
+}
+
 // Replaces the prepared script number k with a stand-in that makes the named
 // files in the fd/sty folder and ends with status.
 void standIn(const QString& scriptFolder, int k, const QString& fdFolder, const QStringList& files,
              int status = 0, const QByteArray& said = {})
 {
-    QByteArray text = "#!/bin/sh\nmkdir -p '" + fdFolder.toUtf8() + "'\n";
+    QString text = "#!/bin/sh\nmkdir -p " + shq(fdFolder) + "\n";
     for (const QString& file : files)
-        text += "touch '" + fdFolder.toUtf8() + "/" + file.toUtf8() + "'\n";
+        text += listed(scriptFolder, k, fdFolder + "/" + file) + "touch " +
+                shq(fdFolder + "/" + file) + "\n";
     if (!said.isEmpty())
         text += "cat >&2 <<'END'\n" + said + "END\n";
-    text += "exit " + QByteArray::number(status) + "\n";
+    text += "exit " + QString::number(status) + "\n";
     const QString script = scriptFolder + "/otfinst" + QString::number(k);
-    writeFile(script, text);
+    writeFile(script, text.toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -730,12 +756,13 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     // .fd and a metric file, adds to the vendor's map that was there, then
     // runs on.
     standIn(w->srcfolder, 0, fd, {"T1unm.fd"});
-    writeFile(w->srcfolder + "/otfinst1",
-              ("#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\ntouch " +
-               shq(fd + "/nimbusroman.sty") + " " + shq(fd + "/TS1unm.fd") + " " +
-               shq(metrics + "/TS1-nimbusroman-regular.tfm") + "\necho changed >> " + shq(map) +
-               "\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n")
-                  .toUtf8());
+    QString second = "#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\n";
+    for (const QString& file :
+         {fd + "/nimbusroman.sty", fd + "/TS1unm.fd", metrics + "/TS1-nimbusroman-regular.tfm"})
+        second += listed(w->srcfolder, 1, file) + "touch " + shq(file) + "\n";
+    second += listed(w->srcfolder, 1, map) + "echo changed >> " + shq(map) + "\necho $$ > " +
+              shq(pidFile) + "\nexec sleep 300\n";
+    writeFile(w->srcfolder + "/otfinst1", second.toUtf8());
     QFile::setPermissions(w->srcfolder + "/otfinst1",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QStringList before = treeListing(Module1::texmfhome);
@@ -753,7 +780,8 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
                                     Otfinst::scriptCommand(w->srcfolder, 1, nimbus()) +
                                     "\nIt was ended; no command after it was run.\n\nThese files "
-                                    "of the run are left behind:\n" +
+                                    "were there before the run, which wrote to them, and stay as "
+                                    "it left them:\n" +
                                     map})
         << ui.texts.join('|').toStdString();
     EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
@@ -761,40 +789,52 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_FALSE(w->PushButton6->isEnabled());
 }
 
-// A run that fails or is stopped takes back only what its scripts made, in
-// the folders "Prepare" checked and they write, never TEXMFHOME or TEXMFVAR's
-// fonts as a whole: a file the user saved meanwhile in TEXMFHOME, one in the
-// folder the field names by then and a font TeX made in TEXMFVAR stay,
-// whatever the field says (a changed field sends the job back to "Prepare",
-// and the scripts keep the folder they were prepared with). The box names
-// what the run leaves: the vendor's map it added to, and a link that took the
-// fd/sty folder's place during the run, which is not followed. A link on the
-// fd/sty folder's way since "Prepare" keeps the scripts from running at all.
-TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsMade)
+// A run that fails or is stopped takes back the files its scripts wrote, by
+// path, and nothing else: what the user saves meanwhile in the family's
+// folder, beside it in tex/latex, in the vendor's enc and map folders that
+// every family of the vendor shares, in the folder the field names by then
+// (a changed field sends the job back to "Prepare", and the scripts keep the
+// folder they were prepared with), a font TeX makes in TEXMFVAR and another
+// family's encoding that the user edits all stay, unnamed. The box names
+// what the run leaves: the vendor's map that was there and that it added
+// to, a file of the run that the user turned into a folder, and one reached
+// through a link that took the fd/sty folder's place during the run, which
+// is not followed. A link on the fd/sty folder's way since "Prepare" keeps
+// the scripts from running at all.
+TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
 {
     class otfinstWindow* w = dropNimbus();
     w->TextField3->setText("unm");
     const QString home = Module1::texmfhome;
     const QString fd = home + "/tex/latex/nimbusroman";
+    const QString moved = fd + ".moved";
     const QString fonts = Module1::texmfvar + "/fonts";
     const QString metrics = fonts + "/tfm/lcdftools/nimbusroman";
-    const QString encoding = fonts + "/enc/dvips/lcdftools/a_abcdef.enc";
+    const QString encodings = fonts + "/enc/dvips/lcdftools";
     const QString map = fonts + "/map/dvips/lcdftools/lcdftools.map";
-    const QString saved = home + "/tex/latex/mywork/my.sty";
-    const QString pk = fonts + "/pk/ljfour/public/cm/cmr10.600pk";
+    const QString turned = metrics + "/T1-nimbusroman-bold.tfm";
+    const QString edited = encodings + "/a_other.enc"; // another family's, edited in the run
     const QString pidFile = sandbox.root() + "/work/script.pid";
+    const QStringList written = {fd + "/T1unm.fd", metrics + "/T1-nimbusroman-regular.tfm",
+                                 encodings + "/a_abcdef.enc", turned};
+    const QStringList saved = {fd + "/during.sty",
+                               home + "/tex/latex/during-top.sty",
+                               home + "/tex/latex/mywork2/during.sty",
+                               encodings + "/user.enc",
+                               QFileInfo(map).path() + "/user.map",
+                               turned + "/mine.tfm",
+                               fonts + "/pk/ljfour/public/cm/cmr10.600pk"};
     enum class Link { None, DuringTheRun, BeforeTheRun };
     const struct {
         const char* field; // as it stands when the run starts
-        Link link;         // to TEXMFHOME, in the fd/sty folder's place
+        Link link;         // in the fd/sty folder's place
         bool stopped;
     } cases[] = {
+        {"/tex/latex/nimbusroman/", Link::None, false},
+        {"/tex/latex/nimbusroman/", Link::None, true},
         {"", Link::None, false},
-        {"", Link::None, true},
-        {"/", Link::None, false},
         {"/", Link::None, true},
         {"/../", Link::None, false},
-        {"/../", Link::None, true},
         {"/../../victim/", Link::None, false},
         {"/../../victim/", Link::None, true},
         {"/tex/latex/nimbusroman/", Link::DuringTheRun, false},
@@ -812,34 +852,41 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsMade)
         ASSERT_TRUE(w->PushButton1->isEnabled());
         QDir(fonts).removeRecursively();
         writeFile(map, "before\n");
+        writeFile(edited, "before\n");
         QFile::remove(pidFile);
-        // The script writes its part and, meanwhile, the user saves a file in
-        // TEXMFHOME and one in the folder the field names (where the link
-        // leads, when there is one), and TeX makes a font.
+        // The script names and writes its part, adds to the vendor's map,
+        // and, meanwhile, the user saves files, one in the folder the field
+        // names (where the link leads, when there is one) and one in a file
+        // of the run that they turn into a folder; TeX makes a font.
         const QString named = QDir::cleanPath(c.link == Link::None ? home + '/' + c.field : home);
-        QString text = "#!/bin/sh\nmkdir -p " + shq(metrics) + " " +
-                       shq(QFileInfo(encoding).path()) + " " + shq(QFileInfo(saved).path()) + " " +
-                       shq(QFileInfo(pk).path()) + " " + shq(named) + "\ntouch " +
-                       shq(fd + "/T1unm.fd") + " " + shq(metrics + "/T1-nimbusroman-regular.tfm") +
-                       " " + shq(encoding) +
-                       "\necho 'T1-nimbusroman-regular NimbusRoman-Regular' >> " + shq(map) +
-                       "\necho mine > " + shq(saved) + "\necho mine > " + shq(named + "/new.txt") +
-                       "\necho font > " + shq(pk) + "\n";
+        QStringList users = saved;
+        users << named + "/new.txt";
+        QString text = "#!/bin/sh\n";
+        for (const QString& file : written)
+            text += "mkdir -p " + shq(QFileInfo(file).path()) + "\n" +
+                    listed(w->srcfolder, 0, file) + "touch " + shq(file) + "\n";
+        text += listed(w->srcfolder, 0, map) +
+                "echo 'T1-nimbusroman-regular NimbusRoman-Regular' >> " + shq(map) + "\n";
+        text += "rm " + shq(turned) + "\n";
+        for (const QString& file : std::as_const(users))
+            text +=
+                "mkdir -p " + shq(QFileInfo(file).path()) + " && echo mine > " + shq(file) + "\n";
+        text += "echo mine >> " + shq(edited) + "\n";
         if (c.link == Link::DuringTheRun)
-            text += "rm -r " + shq(fd) + " && ln -s " + shq(home) + " " + shq(fd) + "\n";
+            text += "mv " + shq(fd) + " " + shq(moved) + " && ln -s " + shq(moved) + " " + shq(fd) +
+                    "\n";
         text += c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n" : "exit 1\n";
         const QString script = w->srcfolder + "/otfinst0";
         writeFile(script, text.toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (c.link == Link::BeforeTheRun) {
-            writeFile(saved, "mine");
-            writeFile(named + "/new.txt", "mine");
-            writeFile(pk, "font");
-            ASSERT_TRUE(QDir(fd).removeRecursively());
+            ASSERT_TRUE(QDir().rename(fd, moved));
             ASSERT_TRUE(QFile::link(home, fd));
+            for (const QString& file : std::as_const(users))
+                writeFile(file, "mine");
         }
         w->TextField4->setText(c.field);
-        if (c.link == Link::None) {
+        if (c.link == Link::None && c.field != QString("/tex/latex/nimbusroman/")) {
             EXPECT_FALSE(w->PushButton1->isEnabled());
             EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Prepare'");
         }
@@ -856,40 +903,46 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsMade)
             w->PushButton1_Action();
         }
 
-        QStringList left{map};
+        QStringList left{turned};
         if (c.link == Link::DuringTheRun)
-            left << fd;
+            left << fd + "/T1unm.fd";
         left.sort();
+        const QString leftBehind = "\n\nThese files of the run are left behind:\n" +
+                                   left.join('\n') +
+                                   "\n\nThese files were there before the run, which wrote to "
+                                   "them, and stay as it left them:\n" +
+                                   map;
         // A stop names the step that was running: the script in its folder.
         const QString said =
             c.link == Link::BeforeTheRun ? throughLinkRefusal(fd)
             : c.stopped                  ? "Stopped.\nThe command running was: " +
                               Otfinst::scriptCommand(w->srcfolder, 0, nimbus()) +
-                              "\nIt was ended; no command after it was run.\n\nThese files of "
-                              "the run are left behind:\n" +
-                              left.join('\n')
-                        : "Bailing out! The script otfinst0 ended with status 1.\n\nThese files "
-                          "of the run are left behind:\n" +
-                              left.join('\n');
+                              "\nIt was ended; no command after it was run." + leftBehind
+                        : "Bailing out! The script otfinst0 ended with status 1." + leftBehind;
         EXPECT_EQ(ui.texts, QStringList{said});
         EXPECT_EQ(w->StaticText9->text(),
                   c.stopped ? "Stopped: Run otfinst" : "Run otfinst failed.");
         if (c.link == Link::BeforeTheRun)
             EXPECT_EQ(privileged.calls.size(), 0);
-        EXPECT_TRUE(QFileInfo::exists(saved));
-        EXPECT_TRUE(QFileInfo::exists(named + "/new.txt"));
-        EXPECT_TRUE(QFileInfo::exists(pk));
-        EXPECT_FALSE(QFileInfo::exists(fd + "/T1unm.fd"));
+        for (const QString& file : std::as_const(users))
+            EXPECT_TRUE(QFileInfo::exists(file)) << "the user's " << file.toStdString();
+        for (const QString& file : written.mid(1, 2))
+            EXPECT_FALSE(QFileInfo::exists(file)) << "the run's " << file.toStdString();
+        EXPECT_EQ(QFileInfo::exists(fd + "/T1unm.fd"), c.link == Link::DuringTheRun)
+            << "the run's, behind a link when there is one";
+        EXPECT_TRUE(QFileInfo(turned).isDir());
         EXPECT_EQ(QFileInfo(fd).isSymLink(), c.link != Link::None);
         EXPECT_TRUE(QFileInfo(fd).isDir()) << "Prepare made it";
-        EXPECT_FALSE(QFileInfo::exists(fonts + "/tfm"));
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(encoding).path()));
+        EXPECT_FALSE(QFileInfo::exists(fonts + "/vf"));
         EXPECT_TRUE(QFileInfo::exists(map));
 
-        if (c.link != Link::None)
+        if (c.link != Link::None) {
             QFile::remove(fd);
-        QFile::remove(named + "/new.txt");
-        QDir(QFileInfo(saved).path()).removeRecursively();
+            QDir().rename(moved, fd);
+        }
+        for (const QString& file : std::as_const(users) + QStringList{fd + "/T1unm.fd"})
+            QFile::remove(file);
+        QDir(home + "/tex/latex/mywork2").removeRecursively();
     }
 }
 

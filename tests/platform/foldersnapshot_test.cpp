@@ -1,4 +1,4 @@
-// Taking back what a job added below some folders.
+// Taking back, by path, what a job wrote below some folders.
 #include "platform/foldersnapshot.h"
 #include "platform/paths.h"
 
@@ -19,12 +19,23 @@ void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+using Platform::LeftBehind;
+
+void expectLeft(const LeftBehind& got, const QStringList& left, const QStringList& changed)
+{
+    EXPECT_EQ(got.left, left);
+    EXPECT_EQ(got.changed, changed);
+}
+
 } // namespace
 
-// What the job added goes, folders and links included (a link is removed,
-// never followed); what was there stays; a file that was there and changed
-// cannot be taken back and is named, as is the folder made for a missing one.
-TEST(FolderSnapshot, TakesBackWhatWasAddedAndNamesWhatChanged)
+// The files the job wrote go, with the folders made for them, links included
+// (a link is removed, never followed). What appeared beside them meanwhile
+// stays unnamed, as do a folder made for the job that holds such a file and
+// a file that others changed.
+// A file that was there before cannot be taken back: it is named when the job
+// changed it. A path outside the folders is not touched and is named.
+TEST(FolderSnapshot, TakesBackOnlyTheFilesTheJobWrote)
 {
     QTemporaryDir dir;
     const QString tree = dir.filePath("trees/home");
@@ -32,54 +43,80 @@ TEST(FolderSnapshot, TakesBackWhatWasAddedAndNamesWhatChanged)
     const QString outside = dir.filePath("outside");
     write(tree + "/kept/old.sty", "old");
     write(tree + "/kept/changed.fd", "before");
+    write(tree + "/kept/same.fd", "same");
+    write(tree + "/kept/edited.sty", "before");
     write(outside + "/target.txt", "outside");
     const Platform::FolderSnapshot before({tree, missing});
 
+    const QStringList written = {tree + "/kept/new.sty",   tree + "/kept/changed.fd",
+                                 tree + "/kept/same.fd",   tree + "/made/deeper/T1abc.fd",
+                                 tree + "/made/link",      tree + "/shared/job.fd",
+                                 missing + "/tfm/abc.tfm", tree + "/kept/never-made.fd",
+                                 outside + "/target.txt",  "relative/target.txt"};
     write(tree + "/kept/new.sty", "new");
     write(tree + "/kept/changed.fd", "after, longer");
     write(tree + "/made/deeper/T1abc.fd", "new");
     ASSERT_TRUE(QFile::link(outside, tree + "/made/link"));
+    write(tree + "/shared/job.fd", "new");
     write(missing + "/tfm/abc.tfm", "new");
+    // Saved by others meanwhile.
+    write(tree + "/kept/edited.sty", "edited by them");
+    write(tree + "/kept/theirs.sty", "theirs");
+    write(tree + "/shared/theirs.fd", "theirs");
+    write(missing + "/tfm/theirs.tfm", "theirs");
 
-    EXPECT_EQ(before.takeBack(), QStringList{tree + "/kept/changed.fd"});
-    EXPECT_TRUE(QFileInfo::exists(tree + "/kept/old.sty"));
-    EXPECT_FALSE(QFileInfo::exists(tree + "/kept/new.sty"));
-    EXPECT_FALSE(QFileInfo::exists(tree + "/made"));
-    EXPECT_FALSE(QFileInfo::exists(missing));
+    expectLeft(before.takeBack(written), {outside + "/target.txt"}, {tree + "/kept/changed.fd"});
+    for (const char* stays : {"/kept/old.sty", "/kept/same.fd", "/kept/edited.sty",
+                              "/kept/theirs.sty", "/kept/changed.fd", "/shared/theirs.fd"})
+        EXPECT_TRUE(QFileInfo::exists(tree + stays)) << stays;
+    for (const char* gone : {"/kept/new.sty", "/made", "/shared/job.fd"})
+        EXPECT_FALSE(QFileInfo::exists(tree + gone)) << gone;
+    EXPECT_EQ(QDir(missing).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"tfm"}));
+    EXPECT_EQ(QDir(missing + "/tfm").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"theirs.tfm"}));
     EXPECT_TRUE(QFileInfo::exists(outside + "/target.txt"));
-    EXPECT_EQ(Platform::leftBehindText({"/a", "/b"}),
+}
+
+TEST(FolderSnapshot, NamesWhatWasLeftAndWhatWasChangedApart)
+{
+    EXPECT_EQ(Platform::leftBehindText({{"/a", "/b"}, {}}),
               "\n\nThese files of the run are left behind:\n/a\n/b");
+    EXPECT_EQ(Platform::leftBehindText({{}, {"/m"}}),
+              "\n\nThese files were there before the run, which wrote to them, and stay as it "
+              "left them:\n/m");
+    EXPECT_EQ(Platform::leftBehindText({{"/a"}, {"/m"}}),
+              "\n\nThese files of the run are left behind:\n/a\n\nThese files were there before "
+              "the run, which wrote to them, and stay as it left them:\n/m");
     EXPECT_EQ(Platform::leftBehindText({}), "");
 }
 
-// Never the whole file system, the home folder or a relative path.
+// Never into the whole file system or the home folder.
 TEST(FolderSnapshot, TakesNothingBackFromTheRootOrTheHomeFolder)
 {
     const QString home = Platform::homeFolder();
     const QString added = home + "/kernwick-snapshot-test.txt";
     const Platform::FolderSnapshot before({"/", home, home + "/", "relative"});
     write(added, "x");
-    EXPECT_EQ(before.takeBack(), QStringList());
+    expectLeft(before.takeBack({added}), {added}, {});
     EXPECT_TRUE(QFileInfo::exists(added));
     QFile::remove(added);
 }
 
 // A folder that a link took the place of during the job is never followed:
-// what lies behind the link stays, whatever was added there meanwhile. The
-// link goes where the folder was missing; where it replaced a folder it is
-// named. A folder that was a link already is followed, as it was recorded.
+// the file behind the link at the path the job wrote stays, and is named, as
+// does the link. A folder that was a link already is followed, as it was
+// recorded.
 TEST(FolderSnapshot, NeverFollowsALinkThatTookAFoldersPlace)
 {
     const struct {
         const char* what;
         bool folderBefore;
         bool linkBefore;
-        bool linkStays;
-        bool addedBehindStays;
     } cases[] = {
-        {"missing, then a link", false, false, false, true},
-        {"a folder, then a link", true, false, true, true},
-        {"a link throughout", false, true, true, false},
+        {"missing, then a link", false, false},
+        {"a folder, then a link", true, false},
+        {"a link throughout", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,37 +133,36 @@ TEST(FolderSnapshot, NeverFollowsALinkThatTookAFoldersPlace)
         const Platform::FolderSnapshot before({top});
 
         if (!c.linkBefore) {
+            write(top + "/new.tfm", "the job's");
             QDir(top).removeRecursively();
             QDir().mkpath(QFileInfo(top).path());
             ASSERT_TRUE(QFile::link(behind, top));
         }
-        write(behind + "/new.txt", "added during the job");
+        write(behind + "/new.tfm", c.linkBefore ? "the job's" : "theirs");
 
-        EXPECT_EQ(before.takeBack(), c.folderBefore ? QStringList{top} : QStringList());
-        EXPECT_EQ(QFileInfo(top).isSymLink(), c.linkStays);
+        expectLeft(before.takeBack({top + "/new.tfm"}),
+                   c.linkBefore ? QStringList() : QStringList{top + "/new.tfm"}, {});
+        EXPECT_TRUE(QFileInfo(top).isSymLink());
         EXPECT_TRUE(QFileInfo::exists(behind + "/old.txt"));
-        EXPECT_EQ(QFileInfo::exists(behind + "/new.txt"), c.addedBehindStays);
+        EXPECT_EQ(QFileInfo::exists(behind + "/new.tfm"), !c.linkBefore);
     }
 }
 
-// A file that the job turned into a folder cannot be taken back: it is named,
-// though a kept path beside it begins with its name, and what the job put in
-// it goes.
-TEST(FolderSnapshot, NamesAFileThatBecameAFolder)
+// A file of the job that became a folder is not followed: it is named, and
+// what was put in it stays.
+TEST(FolderSnapshot, NamesAFileOfTheJobThatBecameAFolder)
 {
     QTemporaryDir dir;
     const QString top = dir.filePath("trees/t");
-    write(top + "/a", "a file");
-    write(top + "/ab/x", "before");
+    QDir().mkpath(top);
     const Platform::FolderSnapshot before({top});
 
+    write(top + "/a", "the job's");
     QFile::remove(top + "/a");
-    write(top + "/a/new.fd", "added");
-    write(top + "/ab/x", "after, longer");
+    write(top + "/a/mine.fd", "theirs");
 
-    EXPECT_EQ(before.takeBack(), QStringList({top + "/a", top + "/ab/x"}));
-    EXPECT_TRUE(QFileInfo(top + "/a").isDir());
-    EXPECT_FALSE(QFileInfo::exists(top + "/a/new.fd"));
+    expectLeft(before.takeBack({top + "/a"}), {top + "/a"}, {});
+    EXPECT_TRUE(QFileInfo::exists(top + "/a/mine.fd"));
 }
 
 // The folders a job made on the way to a missing one go with it when it left
@@ -137,15 +173,17 @@ TEST(FolderSnapshot, TakesBackTheFoldersMadeAboveAMissingOneWhenEmpty)
     QTemporaryDir dir;
     const QString var = dir.filePath("trees/var");
     QDir().mkpath(var);
-    const QStringList written = {var + "/fonts/tfm/acme/family", var + "/fonts/map/dvips/acme"};
-    const Platform::FolderSnapshot before(written);
+    const Platform::FolderSnapshot before(
+        {var + "/fonts/tfm/acme/family", var + "/fonts/map/dvips/acme"});
 
-    write(var + "/fonts/tfm/acme/family/T1-family.tfm", "job");
-    write(var + "/fonts/map/dvips/acme/acme.map", "job");
+    const QStringList written = {var + "/fonts/tfm/acme/family/T1-family.tfm",
+                                 var + "/fonts/map/dvips/acme/acme.map"};
+    for (const QString& path : written)
+        write(path, "job");
     write(var + "/fonts/tfm/public/cm/cmr17.tfm", "made by TeX meanwhile");
     write(var + "/fonts/pk/ljfour/public/cm/cmr17.600pk", "made by TeX meanwhile");
 
-    EXPECT_EQ(before.takeBack(), QStringList());
+    expectLeft(before.takeBack(written), {}, {});
     EXPECT_EQ(QDir(var + "/fonts").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"pk", "tfm"}));
     EXPECT_EQ(QDir(var + "/fonts/tfm").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -156,9 +194,9 @@ TEST(FolderSnapshot, TakesBackTheFoldersMadeAboveAMissingOneWhenEmpty)
 }
 
 // A folder on the way to one recorded, put in place of by a link during the
-// job, leads the take-back nowhere: what lies behind the link stays, whatever
-// was added there meanwhile, and the recorded folder is named. The folders
-// made above a missing one are not removed through the link either.
+// job, leads the take-back nowhere: the file behind the link at the path the
+// job wrote stays, and is named. The folders made above a missing one are
+// not removed through the link either.
 TEST(FolderSnapshot, NeverFollowsALinkThatTookThePlaceOfAFolderOnTheWay)
 {
     for (const bool existed : {true, false}) {
@@ -174,15 +212,15 @@ TEST(FolderSnapshot, NeverFollowsALinkThatTookThePlaceOfAFolderOnTheWay)
             QDir().mkpath(home);
         const Platform::FolderSnapshot before({top});
 
+        write(top + "/new.sty", "the job's");
         QDir(home + "/tex").removeRecursively();
         ASSERT_TRUE(QFile::link(behind, home + "/tex"));
-        write(behind + "/latex/family/new.sty", "added during the job");
-        write(behind + "/latex/other/new.sty", "added during the job");
+        write(behind + "/latex/family/new.sty", "theirs");
 
-        EXPECT_EQ(before.takeBack(), QStringList{top});
+        expectLeft(before.takeBack({top + "/new.sty"}), {top + "/new.sty"}, {});
         EXPECT_TRUE(QFileInfo(home + "/tex").isSymLink());
         EXPECT_TRUE(QFileInfo::exists(behind + "/latex/family/old.sty"));
         EXPECT_TRUE(QFileInfo::exists(behind + "/latex/family/new.sty"));
-        EXPECT_TRUE(QFileInfo::exists(behind + "/latex/other/new.sty"));
+        EXPECT_TRUE(QDir(behind + "/latex/family").exists());
     }
 }

@@ -1,6 +1,7 @@
 // The shipped otfinst script, run as the installer's copies are run: real
 // otftotfm on Latin Modern fonts inside a TeX sandbox.
 #include "installers/opentype/otfinsttemplate.h"
+#include "installers/opentype/runfolders.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/testfiles.h"
@@ -134,6 +135,50 @@ TEST_F(OtfinstScript, MakesTheFamilyThatLaTeXTypesetsWithoutRunningUpdmap)
                                                     << embedded.output.toStdString();
 }
 
+// Each file the script writes into the trees is named in its list first, so
+// that a run that does not end whole can be taken back by path, as is the
+// file beside it that is written first and then takes its place; nothing
+// else is written there. The vendor's map keeps the lines of its
+// other families, and otftotfm's own folder of the run is gone at the end.
+TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
+{
+    const QString fd = home + "/tex/latex/latinmodernroman";
+    const QString maps = var + "/fonts/map/dvips/lcdftools";
+    const QByteArray other = "T1-other-regular OtherRegular <OtherRegular.pfb\n";
+    writeFile(maps + "/lcdftools.map", "% the vendor's map\n" + other);
+    writeFile(var + "/fonts/enc/dvips/lcdftools/a_other.enc");
+    const QStringList before = files(var + "/fonts");
+
+    const Platform::ProcessResult result = run(0, "T1", values());
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+    QStringList made;
+    for (const QString& file : files(var + "/fonts"))
+        if (!before.contains(file))
+            made << var + "/fonts/" + file;
+    for (const QString& file : files(fd))
+        made << fd + "/" + file;
+    made << maps + "/lcdftools.map";
+    // Each is written beside its place first, then takes it.
+    for (const QString& file : QStringList(made)) {
+        const QFileInfo info(file);
+        made << info.path() + "/." + info.fileName() + ".otfinst-part";
+    }
+    made.sort();
+    QStringList listed = writtenByScripts(scripts(), 0);
+    listed.sort();
+    EXPECT_EQ(listed.join('\n').toStdString(), made.join('\n').toStdString());
+
+    QFile map(maps + "/lcdftools.map");
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    const QByteArray lines = map.readAll();
+    EXPECT_TRUE(lines.startsWith("% the vendor's map\n" + other)) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("\nT1-latinmodernroman-regular--base LMRoman10-Regular "))
+        << lines.toStdString();
+    EXPECT_EQ(QDir(scripts()).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(OtfinstScript, EndsWithAFailureAndWritesNoPackageWhenOtftotfmFailsOrANameIsNotPlain)
 {
     CopyValues failing = values();
@@ -150,4 +195,7 @@ TEST_F(OtfinstScript, EndsWithAFailureAndWritesNoPackageWhenOtftotfmFailsOrAName
 
     EXPECT_FALSE(QFileInfo::exists(home + "/tex/latex/latinmodernroman/latinmodernroman.sty"));
     EXPECT_FALSE(QFileInfo::exists(var + "/fonts"));
+    EXPECT_EQ(writtenByScripts(scripts(), 1), QStringList());
+    EXPECT_EQ(QDir(scripts()).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
 }
