@@ -10,6 +10,7 @@
 #include "tds/maketds.h"
 #include "tds/tdsarchive.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testzip.h"
@@ -970,25 +971,6 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     EXPECT_EQ(treeListing(sandbox.root() + "/outside"), outside);
 }
 
-namespace {
-
-// Puts a folder of the test's first on PATH for as long as the object lives.
-class PathFirst {
-public:
-    explicit PathFirst(const QString& folder) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", folder.toLocal8Bit() + ":" + m_old);
-    }
-    ~PathFirst() { qputenv("PATH", m_old); }
-    PathFirst(const PathFirst&) = delete;
-    PathFirst& operator=(const PathFirst&) = delete;
-
-private:
-    QByteArray m_old;
-};
-
-} // namespace
-
 // A stand-in unzip on PATH lists one member of 100 bytes and, asked to
 // unpack, makes it: the listing of names, the size listing and the counting
 // run decide whether it is asked. A listing of another name than the
@@ -1004,7 +986,7 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
     QDir().mkpath(bin);
     // The stand-in reads none of it; the program reads its directory.
     const QString archive = sandbox.writeFile("w/a.zip", testZipOfNames({"fonts/a.tfm"}));
-    const PathFirst path(bin);
+    const EnvironmentVariable path("PATH", bin.toLocal8Bit() + ":" + qgetenv("PATH"));
     constexpr qint64 limit = 100;
     const QByteArray member = "-rw-r--r--  3.0 unx      100 tx stor 26-Dec-15 07:17 fonts/a.tfm\n";
     const QByteArray total = "1 file, 100 bytes uncompressed, 100 bytes compressed:  0.0%\n";
