@@ -16,6 +16,7 @@
 #include "tests/kit/testzip.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,31 @@ TEST_F(MakeTdsTest, ZipAndTgzArchivesAreUnpackedWhateverTheCaseOfTheirExtension)
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_TRUE(QDir(sandbox.root()).entryList({"PWNED"}).isEmpty());
     EXPECT_FALSE(QFileInfo::exists("PWNED"));
+}
+
+// From Make TDS to Install the work folder is the user's alone, whatever the
+// umask: no other user may add what would then be installed, as root for a
+// system tree. The staged tree, the archive's and the layout's, alike.
+TEST_F(MakeTdsTest, TheWorkFolderIsTheUsersAloneWhateverTheUmask)
+{
+    fixture("utmr8r.tfm", "tree/fonts/tfm/urw/times/utmr8r.tfm");
+    const QString zip = sandbox.root() + "/times.zip";
+    ASSERT_EQ(Platform::runProgram("zip", {"-qr", zip, "fonts"}, sandbox.root() + "/tree").exitCode,
+              0);
+    const QString afm = fixture("utmr8a.afm", "loose/utmr8a.afm");
+    for (const mode_t mask : {mode_t(000), mode_t(077)}) {
+        for (const QString& drop : {zip, afm}) {
+            SCOPED_TRACE(drop.toStdString() + " under umask " + std::to_string(mask));
+            {
+                const Umask umask(mask);
+                make({drop}, "urw", "times");
+            }
+            ASSERT_TRUE(ready()) << ui.texts.join('|').toStdString();
+            struct stat status;
+            ASSERT_EQ(::stat(QFile::encodeName(Module1::tmpfolder).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0700u);
+        }
+    }
 }
 
 TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
