@@ -6,8 +6,9 @@ namespace Platform {
 
 namespace {
 
-const QStringList kOptionVariables = {u"ZIP"_s,      u"ZIPOPT"_s,  u"UNZIP"_s,
-                                      u"UNZIPOPT"_s, u"ZIPINFO"_s, u"ZIPINFOOPT"_s};
+const QStringList kOptionVariables = {u"ZIP"_s,         u"ZIPOPT"_s,  u"UNZIP"_s,
+                                      u"UNZIPOPT"_s,    u"ZIPINFO"_s, u"ZIPINFOOPT"_s,
+                                      u"TAR_OPTIONS"_s, u"GZIP"_s};
 
 QStringList unsetArguments()
 {

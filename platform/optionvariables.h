@@ -1,9 +1,11 @@
 #pragma once
-// The zip programs read options from the environment as well as from their
-// arguments: zip from ZIP and ZIPOPT, unzip from UNZIP and UNZIPOPT, zipinfo
-// (unzip -Z) from ZIPINFO and ZIPINFOOPT. A user's "UNZIP=-^" would let unzip
-// write what a listing did not count, or a "ZIP=-D" change what an archive
-// holds: every run of them goes through env with these variables unset.
+// The archive programs read options from the environment as well as from
+// their arguments: zip from ZIP and ZIPOPT, unzip from UNZIP and UNZIPOPT,
+// zipinfo (unzip -Z) from ZIPINFO and ZIPINFOOPT, tar from TAR_OPTIONS and
+// the gzip it runs from GZIP. A user's "UNZIP=-^" would let unzip write what
+// a listing did not count, a "TAR_OPTIONS=--transform=..." let tar write
+// elsewhere than it lists, a "ZIPOPT=-j" change what an archive holds: every
+// run of them goes through env with these variables unset.
 #include <QString>
 #include <QStringList>
 

@@ -49,11 +49,23 @@ QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
     return parts;
 }
 
-// unzip (or zipinfo, "unzip -Z") with arguments, its option variables unset.
+// program (unzip, zipinfo as "unzip -Z", or tar) with arguments, its option
+// variables unset.
+ProgramCall archiveProgram(const QString& program, const QStringList& arguments,
+                           const QStringList& environment = {})
+{
+    return {Platform::kOptionsClearingProgram, Platform::optionsCleared(program, arguments),
+            environment};
+}
+
 ProgramCall unzip(const QStringList& arguments, const QStringList& environment = {})
 {
-    return {Platform::kOptionsClearingProgram, Platform::optionsCleared(u"unzip"_s, arguments),
-            environment};
+    return archiveProgram(u"unzip"_s, arguments, environment);
+}
+
+ProgramCall tar(const QStringList& arguments)
+{
+    return archiveProgram(u"tar"_s, arguments);
 }
 
 // The path a member's name is written to, its components joined by kJoint:
@@ -282,14 +294,14 @@ ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
     if (kind == ArchiveKind::Zip)
         return unzip({u"-Z1"_s, archive}, kUnzipLocale);
     // tar escapes line feeds and backslashes in the names it lists.
-    return {u"tar"_s, {u"-tf"_s, archive}};
+    return tar({u"-tf"_s, archive});
 }
 
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
 {
     if (kind == ArchiveKind::Zip)
         return unzip({u"-q"_s, archive, u"-d"_s, workFolder}, kUnzipLocale);
-    return {u"tar"_s, {u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s}};
+    return tar({u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s});
 }
 
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
@@ -297,14 +309,14 @@ ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
     // zipinfo's listing: one line per member, then the totals.
     if (kind == ArchiveKind::Zip)
         return unzip({u"-Z"_s, archive});
-    return {u"tar"_s, {u"-tvf"_s, archive}};
+    return tar({u"-tvf"_s, archive});
 }
 
 ProgramCall contentsCall(ArchiveKind kind, const QString& archive)
 {
     if (kind == ArchiveKind::Zip)
         return unzip({u"-p"_s, archive});
-    return {u"tar"_s, {u"-xOf"_s, archive}};
+    return tar({u"-xOf"_s, archive});
 }
 
 qint64 unpackedSize(ArchiveKind kind, const QString& listing)

@@ -20,8 +20,8 @@ struct ProgramCall {
     QStringList environment = {};
 };
 
-// A zip's calls run unzip through Platform::kOptionsClearingProgram, its
-// option variables unset (platform/optionvariables.h).
+// The calls run unzip and tar through Platform::kOptionsClearingProgram,
+// their option variables unset (platform/optionvariables.h).
 
 // Lists the member names of archive, one per line. unzip lists and writes
 // names of Unicode Path fields as they stand in a UTF-8 locale (elsewhere as

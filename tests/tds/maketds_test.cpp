@@ -997,6 +997,26 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     EXPECT_EQ(treeListing(sandbox.root() + "/outside"), outside);
 }
 
+// A user's TAR_OPTIONS would let tar write its members elsewhere than it
+// lists them: the tree unpacked is the one listed and counted.
+TEST(TdsArchiveUnpack, TheUsersTarOptionsChangeNothing)
+{
+    TexSandbox sandbox(false);
+    sandbox.writeFile("src/fonts/a.tfm", "tfm");
+    const QString archive = sandbox.root() + "/a.tgz";
+    ASSERT_EQ(
+        Platform::runProgram("tar", {"-czf", archive, "fonts"}, sandbox.root() + "/src").exitCode,
+        0);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    const EnvironmentVariable options("TAR_OPTIONS", "--transform=s,^,elsewhere/,");
+    const Tds::UnpackResult result =
+        Tds::unpackArchive(Tds::ArchiveKind::Tgz, archive, work, 1 << 20);
+    EXPECT_EQ(result.status, 0) << result.message.toStdString();
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fonts"});
+    EXPECT_TRUE(QFileInfo::exists(work + "/fonts/a.tfm"));
+}
+
 // A stand-in unzip on PATH lists one member of 100 bytes and, asked to
 // unpack, makes it: the listing of names, the size listing and the counting
 // run decide whether it is asked. A listing of another name than the

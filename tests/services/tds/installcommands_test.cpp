@@ -47,9 +47,9 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
                              "/{} \\; \\) -o -exec false {} + -quit";
     const QString removeIncoming = "/bin/rm -rf -- " + incoming;
     const QString sudoRemoveIncoming = "/usr/bin/sudo /bin/rm -rf -- " + incoming;
-    // zip and unzip run with the option variables of every zip program unset.
+    // zip and unzip run with the option variables of every archive program unset.
     const QString env = "/usr/bin/env -u ZIP -u ZIPOPT -u UNZIP -u UNZIPOPT -u ZIPINFO -u "
-                        "ZIPINFOOPT ";
+                        "ZIPINFOOPT -u TAR_OPTIONS -u GZIP ";
     const struct {
         Chain command;
         Chain steps;
