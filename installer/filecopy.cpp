@@ -12,12 +12,21 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace Module1 {
 
 namespace {
+
+// The modes of what an install puts into a TeX tree.
+constexpr mode_t kTreeFolderMode = 0755;
+constexpr mode_t kTreeFileMode = 0644;
+constexpr mode_t kTreeProgramMode = 0755;
+
+// Which modes a copy gives its file: the source's, or a TeX tree's.
+enum class CopyModes { Source, Tree };
 
 fs::path nativePath(const QString& path)
 {
@@ -108,7 +117,7 @@ int copyLink(const fs::path& source, const fs::path& target)
     return error.value();
 }
 
-int copyNative(const fs::path& source, const fs::path& target)
+int copyNative(const fs::path& source, const fs::path& target, CopyModes modes)
 {
     FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
@@ -123,8 +132,11 @@ int copyNative(const fs::path& source, const fs::path& target)
     FileDescriptor to(::mkstemp(pattern.data()));
     if (to.get() < 0)
         return errno;
+    const mode_t mode = modes == CopyModes::Source     ? status.st_mode & 07777
+                        : (status.st_mode & 0111) != 0 ? kTreeProgramMode
+                                                       : kTreeFileMode;
     int code = copyContents(from.get(), to.get());
-    if (code == 0 && ::fchmod(to.get(), status.st_mode & 07777) != 0)
+    if (code == 0 && ::fchmod(to.get(), mode) != 0)
         code = errno;
     if (code == 0 && ::close(to.release()) != 0)
         code = errno;
@@ -135,7 +147,36 @@ int copyNative(const fs::path& source, const fs::path& target)
     return code;
 }
 
+// Makes folder with a TeX tree's folder mode, whatever the umask; an existing
+// folder is no error and keeps its mode.
+int makeTreeFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::create_directory(folder, error))
+        return error ? error.value() : (fs::is_directory(folder, error) ? 0 : ENOTDIR);
+    return ::chmod(folder.c_str(), kTreeFolderMode) == 0 ? 0 : errno;
+}
+
 } // namespace
+
+int makeTreeFolders(const QString& path)
+{
+    // The folders it lacks, from the top down.
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path folder = nativePath(path).lexically_normal();
+         !folder.empty() && !fs::exists(fs::symlink_status(folder, error));
+         folder = folder.parent_path()) {
+        missing.push_back(folder);
+        if (folder == folder.parent_path())
+            break;
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (const int code = makeTreeFolder(*folder))
+            return code;
+    }
+    return fs::is_directory(nativePath(path), error) ? 0 : ENOTDIR;
+}
 
 int makeFolder(const QString& path)
 {
@@ -148,7 +189,7 @@ int makeFolder(const QString& path)
 
 int copyFileReplacing(const QString& source, const QString& target)
 {
-    return copyNative(nativePath(source), nativePath(target));
+    return copyNative(nativePath(source), nativePath(target), CopyModes::Source);
 }
 
 int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
@@ -161,7 +202,8 @@ int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
     for (const fs::directory_entry& entry : entries) {
         if (!entry.is_regular_file(error))
             continue;
-        if (const int code = copyNative(entry.path(), target / entry.path().filename()))
+        if (const int code =
+                copyNative(entry.path(), target / entry.path().filename(), CopyModes::Source))
             return code;
     }
     return 0;
@@ -195,13 +237,10 @@ TreeCopyFailure copyTreeOver(const QString& sourceFolder, const QString& targetF
             std::error_code missing; // a missing folder is made below
             if (fs::is_symlink(fs::symlink_status(copy, missing)))
                 return {EEXIST, QFile::decodeName(copy.c_str()), true};
-            fs::create_directory(copy, error);
-            if (error)
-                return failure(error.value(), copy);
-            if (!fs::is_directory(copy, error))
-                return failure(ENOTDIR, copy);
+            if (const int code = makeTreeFolder(copy))
+                return failure(code, copy);
         } else if (entry->is_regular_file(error)) {
-            if (const int code = copyNative(entry->path(), copy))
+            if (const int code = copyNative(entry->path(), copy, CopyModes::Tree))
                 return failure(code, copy);
         }
     }

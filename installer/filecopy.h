@@ -9,6 +9,9 @@ namespace Module1 {
 
 // Creates the folder and the parents it lacks.
 int makeFolder(const QString& path);
+// The same in a TeX tree: each folder it makes gets u=rwx,go=rx, whatever the
+// umask, as every install gives what it puts into a tree.
+int makeTreeFolders(const QString& path);
 
 // Copies a file to a temporary name beside the target and renames it over
 // the target, with the source's permissions: a failed copy leaves the old
@@ -32,7 +35,9 @@ struct TreeCopyFailure {
 
 // Copies a folder's contents over another folder: files of the same path are
 // replaced, other files stay. Links are copied as links, replacing a file or
-// link of the same path.
+// link of the same path. It is a TeX tree's copy: whatever the umask or the
+// source's modes, the folders it makes get u=rwx,go=rx and the files
+// u=rw,go=r (u=rwx,go=rx for one that someone may run).
 TreeCopyFailure copyTreeOver(const QString& sourceFolder, const QString& targetFolder);
 
 // Removes a folder with everything in it; a missing folder is no error.

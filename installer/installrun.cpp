@@ -201,7 +201,7 @@ private:
     {
         if (QFileInfo(path).isDir())
             return;
-        const int code = makeFolder(path);
+        const int code = makeTreeFolders(path);
         log(u"Trying to create "_s + logged);
         if (code != 0) {
             log(u"Failed"_s);

@@ -16,9 +16,11 @@ namespace {
 // Names are drawn again when taken; this many draws in a row all taken means
 // something else is wrong with the folder.
 constexpr int kMaxDraws = 1000;
+// The user's alone.
+constexpr mode_t kWorkFolderMode = 0700;
 } // namespace
 
-QString makeWorkFolder(const QString& parent, unsigned mode)
+QString makeWorkFolder(const QString& parent)
 {
     const QFileInfo parentInfo(parent);
     if (parent.isEmpty() || !parentInfo.isDir() || !parentInfo.isWritable())
@@ -27,9 +29,15 @@ QString makeWorkFolder(const QString& parent, unsigned mode)
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
         const QString path = parentDir.filePath(u"tmp"_s + QString::number(number));
-        // mkdir fails on any existing item of that name, so a folder is never shared.
-        if (::mkdir(QFile::encodeName(path).constData(), mode_t(mode)) == 0)
-            return path;
+        // mkdir fails on any existing item of that name, so a folder is never
+        // shared; the umask may take from its mode, which is then set whole.
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), kWorkFolderMode) == 0) {
+            if (::chmod(native.constData(), kWorkFolderMode) == 0)
+                return path;
+            ::rmdir(native.constData());
+            return {};
+        }
         if (errno != EEXIST)
             return {};
     }

@@ -5,10 +5,13 @@
 namespace Platform {
 
 // Makes a new folder "tmp" + seven random digits inside parent. The folder is
-// created exclusively, with mode (less the umask): an existing name is never
-// reused. Returns its absolute path, or the empty string when parent is not a
-// writable folder.
-QString makeWorkFolder(const QString& parent, unsigned mode = 0777);
+// created exclusively: an existing name is never reused. It is the user's
+// alone (0700), whatever the umask: what the program stages in it is
+// installed, as root for a system tree, and the modes of what is made inside
+// come from the umask, an archive or a copy, so no other user may enter it.
+// Returns its absolute path, or the empty string when parent is not a
+// writable folder or the mode could not be set.
+QString makeWorkFolder(const QString& parent);
 
 // A work folder's files are written plainly, replacing a file of the same
 // name: the next step of the run reads them, so they are not forced to the

@@ -1,11 +1,13 @@
 #include "tds/tdsarchive.h"
 
+#include "platform/optionvariables.h"
 #include "platform/process.h"
 #include "tds/stagedtree.h"
 #include "tds/zipnames.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,7 +22,8 @@ namespace {
 
 // The status when the stand-in link could not be made: unzip never ran.
 constexpr int kNoLink = 1;
-// The status when a zip's names could not be judged: unzip never unpacked.
+// The status when a zip's names could not be judged, or would make one file
+// twice: unzip never unpacked.
 constexpr int kNamesUnjudged = 1;
 // The locale unzip lists and writes names in: a UTF-8 one, where it takes the
 // name of a Unicode Path field as it stands (listMembersCall).
@@ -44,6 +47,63 @@ QList<QByteArrayView> components(QByteArrayView name, bool backslashSeparates)
         }
     }
     return parts;
+}
+
+// program (unzip, zipinfo as "unzip -Z", or tar) with arguments, its option
+// variables unset.
+ProgramCall archiveProgram(const QString& program, const QStringList& arguments,
+                           const QStringList& environment = {})
+{
+    return {Platform::kOptionsClearingProgram, Platform::optionsCleared(program, arguments),
+            environment};
+}
+
+ProgramCall unzip(const QStringList& arguments, const QStringList& environment = {})
+{
+    return archiveProgram(u"unzip"_s, arguments, environment);
+}
+
+ProgramCall tar(const QStringList& arguments)
+{
+    return archiveProgram(u"tar"_s, arguments);
+}
+
+// The path a member's name is written to, its components joined by kJoint:
+// empty and "." components make nothing, but for a zip's last "." of a file,
+// which unzip writes as "_".
+QByteArray writtenPath(ArchiveKind kind, QByteArrayView member)
+{
+    QByteArray path;
+    const QList<QByteArrayView> parts = components(member, false);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArrayView part = parts.at(i);
+        if (kind == ArchiveKind::Zip && i == parts.size() - 1 && part == ".")
+            part = "_";
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (!path.isEmpty())
+            path += kJoint;
+        path += part;
+    }
+    return path;
+}
+
+// Why unzip would be asked to write one file twice: two members that are
+// no folder ("a/") are written to one path, and unzip would stop to ask
+// whether the second replaces the first. "" when none is.
+QString sameFile(const QByteArrayList& listed, const QByteArrayList& paths)
+{
+    QHash<QByteArray, qsizetype> files;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (paths.at(i).endsWith('/'))
+            continue;
+        const QByteArray path = writtenPath(ArchiveKind::Zip, paths.at(i));
+        if (const auto first = files.constFind(path); first != files.cend())
+            return u"two members, '"_s + QString::fromUtf8(listed.at(*first)) + u"' and '"_s +
+                   QString::fromUtf8(listed.at(i)) + u"', would make one file"_s;
+        files.insert(path, i);
+    }
+    return {};
 }
 
 Platform::ProcessResult run(const ProgramCall& call)
@@ -116,6 +176,10 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         if (leavesFolder(members.paths.at(i)))
             return {0, {}, QString::fromUtf8(members.listed.at(i))};
     }
+    if (kind == ArchiveKind::Zip) {
+        if (const QString same = sameFile(members.listed, members.paths); !same.isEmpty())
+            return {kNamesUnjudged, same, {}};
+    }
     UnpackResult result;
     // Every member and every folder its name implies takes a block on disk,
     // whatever bytes it states: a few deep names make many folders.
@@ -176,20 +240,7 @@ Entries entriesMade(ArchiveKind kind, const QByteArrayList& members)
     QByteArrayList names;
     names.reserve(members.size());
     for (const QByteArray& member : members) {
-        QByteArray name;
-        const QList<QByteArrayView> parts = components(member, false);
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            QByteArrayView part = parts.at(i);
-            // unzip writes a file named "." as "_".
-            if (kind == ArchiveKind::Zip && i == parts.size() - 1 && part == ".")
-                part = "_";
-            if (part.isEmpty() || part == ".")
-                continue;
-            if (!name.isEmpty())
-                name += kJoint;
-            name += part;
-        }
-        if (!name.isEmpty())
+        if (QByteArray name = writtenPath(kind, member); !name.isEmpty())
             names << name;
     }
     std::sort(names.begin(), names.end());
@@ -241,31 +292,31 @@ ArchiveKind archiveKind(const QString& fileName)
 ProgramCall listMembersCall(ArchiveKind kind, const QString& archive)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-Z1"_s, archive}, kUnzipLocale};
+        return unzip({u"-Z1"_s, archive}, kUnzipLocale);
     // tar escapes line feeds and backslashes in the names it lists.
-    return {u"tar"_s, {u"-tf"_s, archive}};
+    return tar({u"-tf"_s, archive});
 }
 
 ProgramCall unpackCall(ArchiveKind kind, const QString& archive, const QString& workFolder)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-q"_s, archive, u"-d"_s, workFolder}, kUnzipLocale};
-    return {u"tar"_s, {u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s}};
+        return unzip({u"-q"_s, archive, u"-d"_s, workFolder}, kUnzipLocale);
+    return tar({u"-xf"_s, archive, u"-C"_s, workFolder, u"--no-same-owner"_s});
 }
 
 ProgramCall sizeListingCall(ArchiveKind kind, const QString& archive)
 {
     // zipinfo's listing: one line per member, then the totals.
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-Z"_s, archive}};
-    return {u"tar"_s, {u"-tvf"_s, archive}};
+        return unzip({u"-Z"_s, archive});
+    return tar({u"-tvf"_s, archive});
 }
 
 ProgramCall contentsCall(ArchiveKind kind, const QString& archive)
 {
     if (kind == ArchiveKind::Zip)
-        return {u"unzip"_s, {u"-p"_s, archive}};
-    return {u"tar"_s, {u"-xOf"_s, archive}};
+        return unzip({u"-p"_s, archive});
+    return tar({u"-xOf"_s, archive});
 }
 
 qint64 unpackedSize(ArchiveKind kind, const QString& listing)

@@ -20,6 +20,9 @@ struct ProgramCall {
     QStringList environment = {};
 };
 
+// The calls run unzip and tar through Platform::kOptionsClearingProgram,
+// their option variables unset (platform/optionvariables.h).
+
 // Lists the member names of archive, one per line. unzip lists and writes
 // names of Unicode Path fields as they stand in a UTF-8 locale (elsewhere as
 // "#U00e9" escapes): both calls run unzip in one.
@@ -89,8 +92,10 @@ inline constexpr qint64 kEntriesPerMember = 8;
 qint64 mostEntries(qint64 members);
 
 struct UnpackResult {
-    int status = 0;          // the unpacking program's exit status, or 1: see message
-    QString message;         // the program's own words, or why a zip's names were not judged
+    int status = 0; // the unpacking program's exit status, or 1: see message
+    // The program's own words, or why a zip's names were not judged or which
+    // two of its members would make one file.
+    QString message;
     QString escapingMember;  // a member that would leave the folder; then nothing was unpacked
     QString linkMember = {}; // a link or special member; then nothing was unpacked
     // The unpacked size; more than the limit: nothing was unpacked (the
@@ -114,12 +119,14 @@ struct UnpackResult {
 // mostMembers(limit) and mostEntries(members), no name is deeper than
 // kDeepestName and they take no more than limit bytes, unpacks it into
 // workFolder. A zip's names are read from its central directory as unzip
-// writes them (Tds::unzipPath), and must be the ones unzip lists; the bytes
-// are counted as they are unpacked, not taken from what the archive states;
-// the unpacked tree itself is looked at for links after. A zip whose
-// backslashes unzip takes for slashes (made on MS-DOS: unzip warns and ends
-// with 1) counts as unpacked.
-// The archive's name reaches the programs unchanged, however it is spelt.
+// writes them (Tds::unzipPath), and must be the ones unzip lists, no two
+// of them writing one file (unzip would stop to ask whether to replace it);
+// the bytes are counted as they are unpacked, not taken from what the
+// archive states; the unpacked tree itself is looked at for links after.
+// A zip whose backslashes unzip takes for slashes (made on MS-DOS: unzip
+// warns and ends with 1) counts as unpacked. The archive's name reaches the
+// programs unchanged, however it is spelt: unzip reads a zip's as a pattern,
+// and is given a link of a plain name to it.
 UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QString& workFolder,
                            qint64 limit);
 

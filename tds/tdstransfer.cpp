@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
+#include "platform/optionvariables.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tds/stagedtree.h"
@@ -24,8 +25,8 @@ Platform::Step packCommand(const QString& folder, const QString& stem)
 {
     // The archive lives only until it is unpacked: stored, not compressed.
     const QString archive = shq(stem + u".zip"_s);
-    return {u"cd "_s + shq(folder) + u" && /bin/rm -f "_s + archive +
-            u" && /usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s};
+    return {u"cd "_s + shq(folder) + u" && /bin/rm -f "_s + archive + u" && "_s +
+            Platform::optionsClearedText() + u"/usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s};
 }
 
 Platform::Chain unpackCommand(const QString& target, const QString& archive, bool privileged)
@@ -35,8 +36,8 @@ Platform::Chain unpackCommand(const QString& target, const QString& archive, boo
     Platform::Step make = makeIncomingCommand(target, privileged);
     make.text = u"cd "_s + shq(target) + u" && "_s + make.text;
     return {make,
-            {sudoPrefix(privileged) + u"/usr/bin/unzip -qq "_s + shq(archive) + u" -d "_s +
-                 shq(incomingFolder(target)),
+            {sudoPrefix(privileged) + Platform::optionsClearedText() + u"/usr/bin/unzip -qq "_s +
+                 shq(archive) + u" -d "_s + shq(incomingFolder(target)),
              Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
             moveIncomingCommand(target, privileged)};
 }

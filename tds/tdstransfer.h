@@ -3,6 +3,7 @@
 // packed, from inside the folder that holds its top level, into an archive
 // there, and unpacked in the target tree, with administrator rights for a
 // system tree. The installers that stage a tree in a work folder share it.
+// zip and unzip run with their option variables unset.
 #include "platform/chain.h"
 
 #include <QString>

@@ -51,7 +51,7 @@ bool TreeMove::run()
         }
     }
     m_work = Platform::makeWorkFolder(m_options.documents);
-    m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents, 0700);
+    m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents);
     if (m_kept.isEmpty()) {
         if (!m_work.isEmpty())
             QDir().rmdir(m_work);

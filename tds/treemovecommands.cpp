@@ -2,6 +2,7 @@
 
 #include "maps/updmapcommand.h"
 #include "maps/updmapswitch.h"
+#include "platform/optionvariables.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 
@@ -42,14 +43,14 @@ Platform::Step saveUpdmapCommand(const QString& tree, const QString& archive,
                                  const QStringList& folders)
 {
     const QString names = shqJoin(folders);
-    return inTree(tree, u"/usr/bin/zip -y -r -q "_s + shq(archive) + u" -- "_s + names +
-                            u" && /bin/rm -rf -- "_s + names);
+    return inTree(tree, Platform::optionsClearedText() + u"/usr/bin/zip -y -r -q "_s +
+                            shq(archive) + u" -- "_s + names + u" && /bin/rm -rf -- "_s + names);
 }
 
 Platform::Step restoreUpdmapCommand(const QString& tree, const QString& archive)
 {
-    return inTree(tree,
-                  u"/usr/bin/unzip -o -q "_s + shq(archive) + u" && /bin/rm -f "_s + shq(archive));
+    return inTree(tree, Platform::optionsClearedText() + u"/usr/bin/unzip -o -q "_s + shq(archive) +
+                            u" && /bin/rm -f "_s + shq(archive));
 }
 
 Platform::Step copyFontsCommand(const QString& tree, const QString& work)

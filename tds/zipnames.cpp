@@ -23,7 +23,9 @@ constexpr qsizetype kZip64LocatorSize = 20;
 constexpr quint32 kZip64EndSignature = 0x06064b50; // Zip64 end of central directory record
 constexpr qsizetype kZip64EndSize = 56;
 constexpr quint32 kEntrySignature = 0x02014b50; // central directory file header
-// A count, size or offset of all ones leaves its value to the Zip64 end record.
+// A disk number, count, size or offset of all ones leaves its value to the
+// Zip64 end record.
+constexpr quint64 kInZip64Disk = 0xffff;
 constexpr quint64 kInZip64Count = 0xffff;
 constexpr quint64 kInZip64Size = 0xffffffff;
 // An extra field: its tag and its size, then its data.
@@ -160,9 +162,11 @@ ZipMembers readZipMembers(const QString& path)
     const quint64 count = littleEndian(record, 2, "entries");
     quint64 size = littleEndian(record, 4, "size of the central directory");
     quint64 offset = littleEndian(record, 4, "offset of the central directory");
-    if (disk != 0 || directoryDisk != 0)
+    const auto inZip64 = [](quint64 diskNumber) { return diskNumber == kInZip64Disk; };
+    if ((disk != 0 && !inZip64(disk)) || (directoryDisk != 0 && !inZip64(directoryDisk)))
         return {{}, u"the archive spans several disks"_s};
-    if (count == kInZip64Count || size == kInZip64Size || offset == kInZip64Size) {
+    if (inZip64(disk) || inZip64(directoryDisk) || count == kInZip64Count || size == kInZip64Size ||
+        offset == kInZip64Size) {
         const qint64 locatorAt = endAt - kZip64LocatorSize;
         const QByteArray locatorBytes =
             locatorAt < 0 ? QByteArray() : readAt(file, locatorAt, kZip64LocatorSize);
@@ -178,12 +182,18 @@ ZipMembers readZipMembers(const QString& path)
         BigEndianReader zip64(zip64Bytes, qint64(zip64At));
         if (littleEndian(zip64, 4, "Zip64 end record signature") != kZip64EndSignature)
             return {{}, u"no Zip64 end record where its locator says"_s};
-        // Its size, versions, disks and entries.
-        zip64.skip(36, "Zip64 end record");
+        // Its size and versions, its disks, then its entries.
+        zip64.skip(12, "Zip64 end record");
+        const quint64 zip64Disk = littleEndian(zip64, 4, "Zip64 number of this disk");
+        const quint64 zip64DirectoryDisk =
+            littleEndian(zip64, 4, "Zip64 disk of the central directory");
+        zip64.skip(16, "Zip64 end record");
         size = littleEndian(zip64, 8, "size of the central directory");
         offset = littleEndian(zip64, 8, "offset of the central directory");
         if (!zip64.ok())
             return {{}, zip64.error()};
+        if (zip64Disk != 0 || zip64DirectoryDisk != 0)
+            return {{}, u"the archive spans several disks"_s};
     }
     if (offset > quint64(file.size()) || size > quint64(file.size()) - offset)
         return {{},

@@ -141,7 +141,7 @@ void TFMWindow::CreateControls()
 
 void TFMWindow::Event_Open()
 {
-    tmpf = Platform::makeWorkFolder(Platform::temporaryFolder(), 0700);
+    tmpf = Platform::makeWorkFolder(Platform::temporaryFolder());
     if (tmpf.isEmpty())
         Ui::message(u"Cannot make a work folder in "_s + Platform::temporaryFolder());
     trees = {Module1::texmfdist, Module1::texmflocal, Module1::texmfhome, Module1::texmfvar};

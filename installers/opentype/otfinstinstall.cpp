@@ -8,6 +8,7 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/scriptpreparation.h"
 #include "platform/namequery.h"
+#include "platform/optionvariables.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/texname.h"
@@ -362,8 +363,9 @@ bool OtfinstInstall::pack()
     }
     m_archive = m_work + u'/' + m_in.shortname + u".zip"_s;
     log(u"Zip file contents:"_s);
-    const Platform::ProcessResult listing =
-        Platform::runProgram(u"unzip"_s, {u"-l"_s, m_in.shortname + u".zip"_s}, m_work);
+    const Platform::ProcessResult listing = Platform::runProgram(
+        Platform::kOptionsClearingProgram,
+        Platform::optionsCleared(u"unzip"_s, {u"-l"_s, m_in.shortname + u".zip"_s}), m_work);
     log(QString::fromLocal8Bit(listing.output).trimmed());
     return true;
 }

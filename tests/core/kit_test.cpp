@@ -220,6 +220,8 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"mktexlsr " + q + "/texmf-local", true},
         {"TEXMFVAR=" + q + "/v updmap-user 2>/dev/null", true},
         {"/usr/bin/sudo -H /bin/mkdir -p " + q + "/x", true},
+        {"/usr/bin/sudo /usr/bin/env -u UNZIP --unset ZIP /usr/bin/unzip -qq " + q + "/a.zip",
+         true},
         {q + "/bin/updmap-sys --nohash", true},
         {"cd " + q + "/work && /bin/cp -RP -t " + q + "/inner -- *", true},
         // Paths outside, however they are written.
@@ -250,6 +252,7 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"eval rm /etc/x", false},
         {"/usr/bin/sudo -H rm -rf /usr/share/x", false},
         {"env cp x /etc/y", false},
+        {"/usr/bin/env -u UNZIP -u ZIP /usr/bin/unzip -qq /etc/a.zip", false},
         // A bare mktexlsr rewrites the ls-R of every tree.
         {"mktexlsr", false},
         {"/usr/bin/mktexlsr --quiet", false},

@@ -2,6 +2,8 @@
 // mode with a temporary HOME and PREFIX whose names hold blanks and quotes.
 #include "installer/installrun.h"
 
+#include "tests/kit/umask.h"
+
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -209,6 +213,53 @@ TEST_F(InstallRunTest, FirstRunLaysOutEverythingAndASecondRunUpdatesIt)
         << qPrintable(added);
     EXPECT_EQ(contents(QDir(texmfhome).filePath(u"tex/latex/mine.sty"_s)), "mine");
     EXPECT_FALSE(QFileInfo::exists(QDir(appFolder).filePath(u"img/stale.png"_s)));
+}
+
+// TEXMFHOME's folders and the TDS tree are a TeX tree's, whatever the umask
+// and the modes of the installer's files: folders u=rwx,go=rx, files
+// u=rw,go=r (u=rwx,go=rx for one that someone may run), as every install
+// gives them. Below the application's TDS folder alike.
+TEST_F(InstallRunTest, TheTreeGetsATreesModesWhateverTheUmask)
+{
+    const QString tds = QDir(installer).filePath(u"TDS/tex/latex/kernwick"_s);
+    writeText(tds + u"/sub/private.sty"_s, "private");
+    writeText(tds + u"/open.sty"_s, "open");
+    writeText(tds + u"/run.sh"_s, "#!/bin/sh\n");
+    const std::string native = tds.toStdString();
+    for (const auto& [path, mode] :
+         {std::pair{native + "/sub/private.sty", 0600}, std::pair{native + "/sub", 0700},
+          std::pair{native + "/open.sty", 0666}, std::pair{native + "/run.sh", 0700}})
+        ASSERT_EQ(::chmod(path.c_str(), mode_t(mode)), 0) << path;
+    for (const mode_t mask : {mode_t(077), mode_t(000)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        QDir(prefix).removeRecursively();
+        QDir(texmfhome).removeRecursively();
+        Result result;
+        {
+            const Umask umask(mask);
+            result = run();
+        }
+        ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+        QStringList wrong;
+        const auto check = [&wrong](const QString& path) {
+            const QFileInfo entry(path);
+            const auto mode =
+                int(std::filesystem::symlink_status(path.toStdString()).permissions());
+            const int wanted = entry.isDir() || entry.fileName() == u"run.sh"_s ? 0755 : 0644;
+            if (mode != wanted)
+                wrong << path + u' ' + QString::number(mode, 8);
+        };
+        check(texmfhome);
+        for (const QString& tree : {texmfhome, QDir(appFolder).filePath(u"TDS"_s)}) {
+            QDirIterator it(tree, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                check(it.next());
+        }
+        EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
+        EXPECT_TRUE(
+            QFileInfo::exists(QDir(texmfhome).filePath(u"tex/latex/kernwick/sub/private.sty"_s)));
+    }
 }
 
 TEST_F(InstallRunTest, TexLiveMissingOrTooOldEndsTheRun)

@@ -20,8 +20,8 @@
 // - A ".." path component is refused: relative paths are relative to the
 //   sandbox root, where the script runs, and must not climb out of it.
 // - Commands that run a text as a script ("sh -c", "bash -c", "eval") have
-//   that text checked the same way; "sudo" and "env" are looked through to the
-//   program they run.
+//   that text checked the same way; "sudo" and "env" (its "-u NAME" too) are
+//   looked through to the program they run.
 // - mktexlsr and texhash without a folder rewrite the ls-R files of every
 //   tree in TEXMFDBS, the distribution's included: they run only when every
 //   folder of lsRTrees lies inside the sandbox.
@@ -257,9 +257,12 @@ QString checkCommand(const Command& command, Context& context, int depth)
         const QString why = runsAnother ? checkProgram(word, root) : checkWord(word, root);
         if (!why.isEmpty())
             return why;
-        // Their options ("-H", "-i") change no path.
-        while (runsAnother && i + 1 < command.size() && command.at(i + 1).text.startsWith(u'-'))
+        // Their options ("-H", "-i", env's "-u NAME") change no path.
+        while (runsAnother && i + 1 < command.size() && command.at(i + 1).text.startsWith(u'-')) {
             ++i;
+            if (name == u"env" && (command.at(i).text == u"-u" || command.at(i).text == u"--unset"))
+                ++i;
+        }
     }
     if (i >= command.size())
         return {};

@@ -1,5 +1,7 @@
 #include "platform/workfolder.h"
 
+#include "tests/kit/umask.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 TEST(WorkFolder, MakesANewEmptyFolderNamedTmpAndSevenDigits)
 {
@@ -20,6 +24,27 @@ TEST(WorkFolder, MakesANewEmptyFolderNamedTmpAndSevenDigits)
     EXPECT_TRUE(QRegularExpression("^tmp[1-9][0-9]{6}$").match(info.fileName()).hasMatch())
         << made.toStdString();
     EXPECT_TRUE(QDir(made).isEmpty());
+}
+
+// What is staged in a work folder is installed, and what is made in it takes
+// its modes from the umask or an archive: whatever the umask, no other user
+// may enter it, and its owner may write it.
+TEST(WorkFolder, IsTheUsersAloneWhateverTheUmask)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    for (const mode_t mask : {mode_t(000), mode_t(022), mode_t(077), mode_t(0777)}) {
+        SCOPED_TRACE(mask);
+        QString made;
+        {
+            const Umask umask(mask);
+            made = Platform::makeWorkFolder(parent.path());
+        }
+        ASSERT_FALSE(made.isEmpty());
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+    }
 }
 
 TEST(WorkFolder, NeverReusesAnExistingName)

@@ -10,11 +10,13 @@
 #include "tds/maketds.h"
 #include "tds/tdsarchive.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testzip.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +329,31 @@ TEST_F(MakeTdsTest, ZipAndTgzArchivesAreUnpackedWhateverTheCaseOfTheirExtension)
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_TRUE(QDir(sandbox.root()).entryList({"PWNED"}).isEmpty());
     EXPECT_FALSE(QFileInfo::exists("PWNED"));
+}
+
+// From Make TDS to Install the work folder is the user's alone, whatever the
+// umask: no other user may add what would then be installed, as root for a
+// system tree. The staged tree, the archive's and the layout's, alike.
+TEST_F(MakeTdsTest, TheWorkFolderIsTheUsersAloneWhateverTheUmask)
+{
+    fixture("utmr8r.tfm", "tree/fonts/tfm/urw/times/utmr8r.tfm");
+    const QString zip = sandbox.root() + "/times.zip";
+    ASSERT_EQ(Platform::runProgram("zip", {"-qr", zip, "fonts"}, sandbox.root() + "/tree").exitCode,
+              0);
+    const QString afm = fixture("utmr8a.afm", "loose/utmr8a.afm");
+    for (const mode_t mask : {mode_t(000), mode_t(077)}) {
+        for (const QString& drop : {zip, afm}) {
+            SCOPED_TRACE(drop.toStdString() + " under umask " + std::to_string(mask));
+            {
+                const Umask umask(mask);
+                make({drop}, "urw", "times");
+            }
+            ASSERT_TRUE(ready()) << ui.texts.join('|').toStdString();
+            struct stat status;
+            ASSERT_EQ(::stat(QFile::encodeName(Module1::tmpfolder).constData(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0700u);
+        }
+    }
 }
 
 TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
@@ -970,24 +997,25 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     EXPECT_EQ(treeListing(sandbox.root() + "/outside"), outside);
 }
 
-namespace {
-
-// Puts a folder of the test's first on PATH for as long as the object lives.
-class PathFirst {
-public:
-    explicit PathFirst(const QString& folder) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", folder.toLocal8Bit() + ":" + m_old);
-    }
-    ~PathFirst() { qputenv("PATH", m_old); }
-    PathFirst(const PathFirst&) = delete;
-    PathFirst& operator=(const PathFirst&) = delete;
-
-private:
-    QByteArray m_old;
-};
-
-} // namespace
+// A user's TAR_OPTIONS would let tar write its members elsewhere than it
+// lists them: the tree unpacked is the one listed and counted.
+TEST(TdsArchiveUnpack, TheUsersTarOptionsChangeNothing)
+{
+    TexSandbox sandbox(false);
+    sandbox.writeFile("src/fonts/a.tfm", "tfm");
+    const QString archive = sandbox.root() + "/a.tgz";
+    ASSERT_EQ(
+        Platform::runProgram("tar", {"-czf", archive, "fonts"}, sandbox.root() + "/src").exitCode,
+        0);
+    const QString work = sandbox.root() + "/w/work";
+    QDir().mkpath(work);
+    const EnvironmentVariable options("TAR_OPTIONS", "--transform=s,^,elsewhere/,");
+    const Tds::UnpackResult result =
+        Tds::unpackArchive(Tds::ArchiveKind::Tgz, archive, work, 1 << 20);
+    EXPECT_EQ(result.status, 0) << result.message.toStdString();
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"fonts"});
+    EXPECT_TRUE(QFileInfo::exists(work + "/fonts/a.tfm"));
+}
 
 // A stand-in unzip on PATH lists one member of 100 bytes and, asked to
 // unpack, makes it: the listing of names, the size listing and the counting
@@ -1004,7 +1032,7 @@ TEST(TdsArchiveUnpack, TheSizeListingAndTheCountingRunDecide)
     QDir().mkpath(bin);
     // The stand-in reads none of it; the program reads its directory.
     const QString archive = sandbox.writeFile("w/a.zip", testZipOfNames({"fonts/a.tfm"}));
-    const PathFirst path(bin);
+    const EnvironmentVariable path("PATH", bin.toLocal8Bit() + ":" + qgetenv("PATH"));
     constexpr qint64 limit = 100;
     const QByteArray member = "-rw-r--r--  3.0 unx      100 tx stor 26-Dec-15 07:17 fonts/a.tfm\n";
     const QByteArray total = "1 file, 100 bytes uncompressed, 100 bytes compressed:  0.0%\n";

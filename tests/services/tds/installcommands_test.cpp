@@ -47,21 +47,23 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
                              "/{} \\; \\) -o -exec false {} + -quit";
     const QString removeIncoming = "/bin/rm -rf -- " + incoming;
     const QString sudoRemoveIncoming = "/usr/bin/sudo /bin/rm -rf -- " + incoming;
+    // zip and unzip run with the option variables of every archive program unset.
+    const QString env = "/usr/bin/env -u ZIP -u ZIPOPT -u UNZIP -u UNZIPOPT -u ZIPINFO -u "
+                        "ZIPINFOOPT -u TAR_OPTIONS -u GZIP ";
     const struct {
         Chain command;
         Chain steps;
     } cases[] = {
         {{packCommand(w, "tmp1234567")},
-         Chain::cut("cd '" + w +
-                    "' && /bin/rm -f 'tmp1234567.zip' && /usr/bin/zip -y -r -q -0 "
-                    "'tmp1234567.zip' -- *")},
+         Chain::cut("cd '" + w + "' && /bin/rm -f 'tmp1234567.zip' && " + env +
+                    "/usr/bin/zip -y -r -q -0 'tmp1234567.zip' -- *")},
         // The incoming folder is taken back until the rename into the target
         // has begun; from then on the chain runs to its end.
         {unpackCommand(t, w + "/tmp1234567.zip", false),
          {{"cd " + quotedT + " && " + removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
                incoming,
            StopRule::Cut, StepJoin::Always, removeIncoming},
-          {"/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming, StopRule::Cut,
+          {env + "/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming, StopRule::Cut,
            StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
                " && " + removeIncoming,
@@ -70,7 +72,7 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
          {{"cd " + quotedT + " && " + sudoRemoveIncoming +
                " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
            StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
-          {"/usr/bin/sudo /usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming,
+          {"/usr/bin/sudo " + env + "/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming,
            StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
                " && cd " + quotedT + " && " + sudoRemoveIncoming,
@@ -81,12 +83,12 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
         {{putPkBackCommand(t)}, Chain::toEnd("cd " + quotedT + " && /bin/mv pk fonts")},
         {{saveUpdmapCommand(t, w + "/dvipdfmupd.zip",
                             {"fonts/map/dvipdfm/updmap", "fonts/map/dvipdfmx/updmap"})},
-         Chain::toEnd("cd " + quotedT + " && /usr/bin/zip -y -r -q '" + w +
+         Chain::toEnd("cd " + quotedT + " && " + env + "/usr/bin/zip -y -r -q '" + w +
                       "/dvipdfmupd.zip' -- 'fonts/map/dvipdfm/updmap' "
                       "'fonts/map/dvipdfmx/updmap' && /bin/rm -rf -- "
                       "'fonts/map/dvipdfm/updmap' 'fonts/map/dvipdfmx/updmap'")},
         {{restoreUpdmapCommand(t, w + "/dvipsupd.zip")},
-         Chain::toEnd("cd " + quotedT + " && /usr/bin/unzip -o -q '" + w +
+         Chain::toEnd("cd " + quotedT + " && " + env + "/usr/bin/unzip -o -q '" + w +
                       "/dvipsupd.zip' && /bin/rm -f '" + w + "/dvipsupd.zip'")},
         // Only the work folder changes.
         {{copyFontsCommand(t, w)},

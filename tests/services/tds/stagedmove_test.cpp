@@ -5,6 +5,7 @@
 #include "tds/stagedtree.h"
 #include "tds/tdstransfer.h"
 #include "tests/kit/asotheruser.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/tds/filesbelow.h"
 #include "tests/tds/otherfilesystem.h"
 
@@ -112,6 +113,10 @@ TEST(StagedMove, GivesTheTreeTheZipTransferGives)
     // As the install does before a move; packing sets them itself.
     ASSERT_TRUE(Tds::normaliseModes(moved));
     ASSERT_TRUE(Tds::moveStagedTree(moved, kStem, base + "/target-moved"));
+    // A user's options for zip and unzip, which would store and write the
+    // files without their folders, change nothing.
+    const EnvironmentVariable zipOptions("ZIPOPT", "-j");
+    const EnvironmentVariable unzipOptions("UNZIP", "-j");
     ASSERT_EQ(Tds::packTree(zipped, kStem), 0);
     ASSERT_EQ(Tds::unpackTree(base + "/target-zipped",
                               zipped + "/" + QString::fromLatin1(kStem) + ".zip"),

@@ -11,20 +11,28 @@ TEST(TdsArchive, ArgumentListsAreExact)
     const QString w = "/home/u/Documents/tmp1234567";
     const QString a = "/home/u/it's $(x) a.zip";
     const QStringList utf8 = {"LC_ALL=C.UTF-8"};
+    // unzip and tar run with the option variables of every archive program unset.
+    const QString env = "/usr/bin/env";
+    const QStringList unset = {"-u", "ZIP",         "-u", "ZIPOPT",  "-u", "UNZIP",
+                               "-u", "UNZIPOPT",    "-u", "ZIPINFO", "-u", "ZIPINFOOPT",
+                               "-u", "TAR_OPTIONS", "-u", "GZIP"};
+    const QStringList unzip = unset + QStringList{"unzip"};
+    const QStringList tar = unset + QStringList{"tar"};
     const struct {
         ProgramCall call;
-        const char* program;
+        QString program;
         QStringList arguments;
         QStringList environment = {};
     } cases[] = {
-        {listMembersCall(ArchiveKind::Zip, a), "unzip", {"-Z1", a}, utf8},
-        {listMembersCall(ArchiveKind::Tgz, a), "tar", {"-tf", a}},
-        {unpackCall(ArchiveKind::Zip, a, w), "unzip", {"-q", a, "-d", w}, utf8},
-        {unpackCall(ArchiveKind::Tgz, a, w), "tar", {"-xf", a, "-C", w, "--no-same-owner"}},
-        {sizeListingCall(ArchiveKind::Zip, a), "unzip", {"-Z", a}},
-        {sizeListingCall(ArchiveKind::Tgz, a), "tar", {"-tvf", a}},
-        {contentsCall(ArchiveKind::Zip, a), "unzip", {"-p", a}},
-        {contentsCall(ArchiveKind::Tgz, a), "tar", {"-xOf", a}},
+        {listMembersCall(ArchiveKind::Zip, a), env, unzip + QStringList{"-Z1", a}, utf8},
+        {listMembersCall(ArchiveKind::Tgz, a), env, tar + QStringList{"-tf", a}},
+        {unpackCall(ArchiveKind::Zip, a, w), env, unzip + QStringList{"-q", a, "-d", w}, utf8},
+        {unpackCall(ArchiveKind::Tgz, a, w), env,
+         tar + QStringList{"-xf", a, "-C", w, "--no-same-owner"}},
+        {sizeListingCall(ArchiveKind::Zip, a), env, unzip + QStringList{"-Z", a}},
+        {sizeListingCall(ArchiveKind::Tgz, a), env, tar + QStringList{"-tvf", a}},
+        {contentsCall(ArchiveKind::Zip, a), env, unzip + QStringList{"-p", a}},
+        {contentsCall(ArchiveKind::Tgz, a), env, tar + QStringList{"-xOf", a}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.call.program, c.program);

@@ -4,6 +4,7 @@
 #include "tds/zipnames.h"
 
 #include "tds/tdsarchive.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/testzip.h"
 
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Tds;
 
@@ -100,6 +102,98 @@ TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
         ASSERT_EQ(result.escapingMember, "");
         EXPECT_EQ(entriesBelow(work), c.made);
         EXPECT_EQ(result.entries.count, c.made.size());
+    }
+}
+
+// Archives that unzip would read otherwise than they were judged: a user's
+// option variables, two members it would write to one file (it would stop to
+// ask whether to replace the first), an archive's name that it reads as a
+// pattern beside an archive the pattern matches, and a Zip64 archive whose end
+// record leaves its disk numbers to the Zip64 one. What is unpacked is what
+// was counted, from the archive named; a refusal writes nothing.
+TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
+{
+    QTemporaryDir dir;
+    QByteArray allOnesDisks = testZip({{"z/a"}, {"z/b"}}, true);
+    // The end record's two disk numbers, 4 bytes into it.
+    for (qsizetype at = 4; at < 8; ++at)
+        allOnesDisks[allOnesDisks.size() - 22 + at] = char(0xff);
+    const QByteArray controlByte = testZipOfNames({"d/\x01/e"});
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString name; // of the archive, in a folder of its own
+        const char* variable = nullptr;
+        QByteArray value = {};
+        QByteArrayList made = {};
+        QString refusal = {};
+        QString beside = {}; // an archive of other members beside it
+    } cases[] = {
+        {"UNZIP keeping control bytes", controlByte, "a.zip", "UNZIP", "-^", {"d", "d/e"}},
+        {"UNZIPOPT keeping control bytes", controlByte, "a.zip", "UNZIPOPT", "-^", {"d", "d/e"}},
+        // zipinfo would list the names alone, without the total of the sizes.
+        {"ZIPINFO listing names alone", controlByte, "a.zip", "ZIPINFO", "-1", {"d", "d/e"}},
+        {"ZIPINFOOPT listing names alone", controlByte, "a.zip", "ZIPINFOOPT", "-1", {"d", "d/e"}},
+        {"one file by a control byte",
+         testZipOfNames({"f/a.tfm", "f/a\x01.tfm"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'f/a.tfm' and 'f/a^A.tfm', would make one file"},
+        {"one file by two Unicode Paths",
+         testZip({{"x", 3, unicodePathField("x", "f/b.tfm")},
+                  {"y", 3, unicodePathField("y", "f/b.tfm")}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'f/b.tfm' and 'f/b.tfm', would make one file"},
+        {"one file by an empty component",
+         testZipOfNames({"f/c.tfm", "f//c.tfm"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'f/c.tfm' and 'f//c.tfm', would make one file"},
+        {"a name unzip reads as a pattern",
+         testZipOfNames({"own/a"}),
+         "drop [*]/fonts[12].zip",
+         nullptr,
+         {},
+         {"own", "own/a"},
+         {},
+         "drop [*]/fonts1.zip"},
+        {"Zip64 with all-ones disk numbers",
+         allOnesDisks,
+         "a.zip",
+         nullptr,
+         {},
+         {"z", "z/a", "z/b"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QString("archives/%1/").arg(n));
+        const QString work = dir.filePath(QString("work/%1").arg(n++));
+        const QString archive = folder + c.name;
+        ASSERT_TRUE(writeFile(archive, c.bytes));
+        if (!c.beside.isEmpty())
+            ASSERT_TRUE(writeFile(folder + c.beside, testZipOfNames({"other/b"})));
+        ASSERT_TRUE(QDir().mkpath(work));
+        std::unique_ptr<EnvironmentVariable> variable;
+        if (c.variable != nullptr)
+            variable = std::make_unique<EnvironmentVariable>(c.variable, c.value);
+        const UnpackResult result = unpackArchive(ArchiveKind::Zip, archive, work, 1 << 20);
+        EXPECT_EQ(entriesBelow(work), c.made);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(result.status, 0) << result.message.toStdString();
+            EXPECT_FALSE(result.tooLarge);
+            EXPECT_EQ(result.entries.count, c.made.size());
+        } else {
+            EXPECT_NE(result.status, 0);
+            EXPECT_EQ(result.message, c.refusal);
+        }
     }
 }
 
