@@ -29,17 +29,20 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
     const QString user = shq(texbin + u"/updmap-user"_s);
     const QString sys = shq(texbin + u"/updmap-sys"_s);
     const QString mktexlsr = shq(texbin + u"/mktexlsr"_s);
-    const QString sync = u" --nohash --nomkmap --syncwithtrees"_s;
+    // Debian's updmap asks before it disables the maps it cannot find, and
+    // takes no answer for a No; a hand-over may run it with nobody at its
+    // input, so the answer comes with the command. sudo asks for its password
+    // on the terminal, not on that input.
+    const auto sync = [](const QString& program) {
+        return u"echo y | "_s + program + u" --nohash --nomkmap --syncwithtrees"_s;
+    };
     switch (method) {
     case 0:
-        // Debian's updmap asks before it disables the maps it cannot find,
-        // and takes no answer for a No; a hand-over may run it with nobody at
-        // its input, so the answer comes with the command.
-        return {{u"echo y | "_s + user + sync}, QString(), user};
+        return {{sync(user)}, QString(), user};
     case 1:
     case 2: {
         const QString prefix = method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;
-        return {{u"/usr/bin/sudo "_s + mktexlsr, prefix + sys + sync}, prefix, sys};
+        return {{u"/usr/bin/sudo "_s + mktexlsr, sync(prefix + sys)}, prefix, sys};
     }
     default:
         return {{}, QString(), user};

@@ -215,7 +215,7 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
     const Platform::Chain& chain = privileged.calls[0].chain;
     EXPECT_EQ(chain.texts(),
               QStringList({"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
-                           sys.chopped(1) + " --nohash --nomkmap --syncwithtrees",
+                           "echo y | " + sys.chopped(1) + " --nohash --nomkmap --syncwithtrees",
                            sys + " --nohash --nomkmap --disable 'kwnew.map'",
                            sys + " --nohash --nomkmap --enable " +
                                taken.left(taken.lastIndexOf(' ')) + " " + shq(takenName),
@@ -264,7 +264,7 @@ TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
     EXPECT_EQ(steps.mid(1),
               QStringList({sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'",
                            "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
-                           sys + " --nohash --nomkmap --syncwithtrees",
+                           "echo y | " + sys + " --nohash --nomkmap --syncwithtrees",
                            sys + "  --nohash --nomkmap --enable " +
                                dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name),
                            sys + " "}));
@@ -294,8 +294,8 @@ TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
         "The line \"Map \" is not a map entry with a plain map file name; it is left out.";
     const QString sys = "/usr/bin/sudo " + updmapSys() + " ";
     const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "\t" +
-                          sys.chopped(1) + " --nohash --nomkmap --syncwithtrees\t" + sys +
-                          " --nohash --nomkmap --enable 'MixedMap=kwok.map'\t" + sys;
+                          "echo y | " + sys.chopped(1) + " --nohash --nomkmap --syncwithtrees\t" +
+                          sys + " --nohash --nomkmap --enable 'MixedMap=kwok.map'\t" + sys;
 
     // An administrator is asked about the local configuration first.
     ui.answerNo();

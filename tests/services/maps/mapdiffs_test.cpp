@@ -97,7 +97,7 @@ TEST(MapDiffs, ChainsByMethodAndForm)
         QStringList steps;
     };
     const QStringList sysFirst = {"/usr/bin/sudo '/usr/bin/mktexlsr'",
-                                  "/usr/bin/sudo '/usr/bin/updmap-sys'" + kSync};
+                                  "echo y | /usr/bin/sudo '/usr/bin/updmap-sys'" + kSync};
     const QList<Case> cases{
         // Both edits, system through plain sudo, "Save" form: the five commands.
         {2,
@@ -120,7 +120,8 @@ TEST(MapDiffs, ChainsByMethodAndForm)
          true,
          {},
          {},
-         {"/usr/bin/sudo '/usr/bin/mktexlsr'", "/usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync,
+         {"/usr/bin/sudo '/usr/bin/mktexlsr'",
+          "echo y | /usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync,
           "/usr/bin/sudo -H '/usr/bin/updmap-sys' "}},
         // Nothing to do.
         {1, EnableForm::KindAndName, false, {}, {}, {}},
