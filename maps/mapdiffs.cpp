@@ -208,13 +208,12 @@ Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmf
     const QString folder = texmflocal + u"/web2c"_s;
     const QString target = folder + u"/updmap.cfg"_s;
     // Beside the target, named after the work copy, so that it goes in by a
-    // rename; a stop before that takes it back.
+    // rename. A chain that ends before the rename, stopped or failed, takes
+    // the copy back, also one cut half written: the take-back goes with the
+    // step before the copy, which ended whole. Once renamed in, the file must
+    // be named by the tree's ls-R for kpathsea to find it: the rename commits
+    // the rest to run to its end.
     const QString temporary = target + u'.' + QFileInfo(workCopy).fileName();
-    // A chain that ends before the rename, stopped or failed, takes the copy
-    // back, also one cut half written: the take-back goes with the step before
-    // the copy, which ended whole.
-    // Once renamed in, the file is registered in the tree's ls-R, without which
-    // kpathsea does not find it: the rename commits the rest to run to its end.
     return {
         {u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(folder), StopRule::Cut,
          StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
