@@ -439,6 +439,9 @@ TEST_F(DiffTabs, AStopDuringTheLocalConfigCopyLeavesAFileKpathseaFinds)
                 << now.size() << " bytes";
         }
         EXPECT_TRUE(QDir(web2c).entryList({"updmap.cfg.*"}, QDir::Files | QDir::Hidden).isEmpty());
+        // Told as a stop, not as a failure.
+        EXPECT_TRUE(ui.texts.value(1).startsWith("Stopped.\n")) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(ui.texts.value(2), kApply);
         EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
     }
 }
