@@ -90,8 +90,9 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
                           const QList<MapEntry>& enable);
 
 // The privileged steps that put the work copy in place as texmflocal's
-// web2c/updmap.cfg, remove the work copy once it is copied and update the
-// tree's ls-R, so that kpathsea finds the file.
+// web2c/updmap.cfg by a rename, readable by all, update the tree's ls-R, so
+// that kpathsea finds the file, and remove the work copy. Once the rename has
+// begun, a Stop lets the rest run to its end; before, it leaves the old file.
 Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmflocal,
                                    const QString& texbin);
 

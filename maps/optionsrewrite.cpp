@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/texenv.h"
+#include "maps/renameintoplace.h"
 #include "maps/updmapcommand.h"
 #include "maps/updmapoptions.h"
 #include "platform/shq.h"
@@ -124,8 +125,8 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
 QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
                         const QString& temporary)
 {
-    return u"/usr/bin/sudo /bin/cp -f "_s + shq(workCopy) + u' ' + shq(temporary) +
-           u" && /usr/bin/sudo /bin/mv -f "_s + shq(temporary) + u' ' + shq(systemCopy);
+    return readableCopyCommand(workCopy, temporary) + u" && "_s +
+           renameIntoPlaceCommand(temporary, systemCopy);
 }
 
 } // namespace Module1

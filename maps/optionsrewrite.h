@@ -71,7 +71,7 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
                          const QList<int>& keys, const std::array<QString, 5>& values);
 
 // The privileged copy of the rewritten work copy over the system copy: to a
-// temporary file beside it, then renamed into place.
+// temporary file beside it, readable by all, then renamed into place.
 QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
                         const QString& temporary);
 

@@ -22,6 +22,16 @@ namespace {
 
 const QString kNoMaps = u"No map files will be enabled."_s;
 
+// After a stopped hand-over of a registrationChain: tells that installs is in
+// its place, registered when its steps ran and ended with 0. The status the
+// steps left, 0 when none of them began.
+int tellStoppedRegistration(const HandOverResult& result, const QString& installs)
+{
+    const int status = result.stop.committed ? result.status : 0;
+    Ui::message(stoppedInstallReport(installs, true, result.stop.committed && status == 0));
+    return status;
+}
+
 } // namespace
 
 UpdmapMethod updmapMethod(int method, const QString& texbin)
@@ -29,17 +39,20 @@ UpdmapMethod updmapMethod(int method, const QString& texbin)
     const QString user = shq(texbin + u"/updmap-user"_s);
     const QString sys = shq(texbin + u"/updmap-sys"_s);
     const QString mktexlsr = shq(texbin + u"/mktexlsr"_s);
-    const QString sync = u" --nohash --nomkmap --syncwithtrees"_s;
+    // Debian's updmap asks before it disables the maps it cannot find, and
+    // takes no answer for a No; a hand-over may run it with nobody at its
+    // input, so the answer comes with the command. sudo asks for its password
+    // on the terminal, not on that input.
+    const auto sync = [](const QString& program) {
+        return u"echo y | "_s + program + u" --nohash --nomkmap --syncwithtrees"_s;
+    };
     switch (method) {
     case 0:
-        // Debian's updmap asks before it disables the maps it cannot find,
-        // and takes no answer for a No; a hand-over may run it with nobody at
-        // its input, so the answer comes with the command.
-        return {{u"echo y | "_s + user + sync}, QString(), user};
+        return {{sync(user)}, QString(), user};
     case 1:
     case 2: {
         const QString prefix = method == 1 ? u"/usr/bin/sudo -H "_s : u"/usr/bin/sudo "_s;
-        return {{u"/usr/bin/sudo "_s + mktexlsr, prefix + sys + sync}, prefix, sys};
+        return {{u"/usr/bin/sudo "_s + mktexlsr, sync(prefix + sys)}, prefix, sys};
     }
     default:
         return {{}, QString(), user};
@@ -133,20 +146,28 @@ MapReenabling planMapReenabling(int method, const QString& map, const QString& t
                                       {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
 }
 
-bool runMapReenabling(const MapReenabling& reenabling)
+bool runMapReenabling(const MapReenabling& reenabling, const QString& installs,
+                      bool* stoppedOncePlaced)
 {
     logs = reenabling.log;
     addtolog();
     // One terminal for both, chained so that a failure stops the rest.
-    const Platform::Chain chain = updmapChain(reenabling.commands, Platform::StepJoin::OnlyAfterOk);
+    const Platform::StepJoin join = Platform::StepJoin::OnlyAfterOk;
+    const Platform::Chain chain = installs.isEmpty() ? updmapChain(reenabling.commands, join)
+                                                     : registrationChain(reenabling.commands, join);
     const HandOverResult result = Privileged::instance().terminal(chain);
+    const bool stoppedPlaced = result.outcome == HandOver::Stopped && !installs.isEmpty();
+    if (stoppedOncePlaced)
+        *stoppedOncePlaced = stoppedPlaced;
     if (const QString failure = handOverReport(result); !failure.isEmpty()) {
         Ui::message(failure);
-        return false;
+        if (!stoppedPlaced)
+            return false;
     }
-    if (result.status != 0) {
+    const int status = stoppedPlaced ? tellStoppedRegistration(result, installs) : result.status;
+    if (status != 0) {
         Ui::message(u"The command "_s + reenabling.commands.join(u" && "_s) +
-                    u" ended with status "_s + QString::number(result.status) + u'.');
+                    u" ended with status "_s + QString::number(status) + u'.');
         return false;
     }
     return true;
@@ -164,6 +185,14 @@ Platform::Chain updmapChain(const QStringList& commands, Platform::StepJoin join
         chain << Platform::Step{command, Platform::StopRule::RunsToEnd,
                                 chain.isEmpty() ? Platform::StepJoin::Always : join};
     return chain;
+}
+
+Platform::Chain registrationChain(const QStringList& commands, Platform::StepJoin join)
+{
+    if (commands.isEmpty())
+        return {};
+    return Platform::Chain::commits(commands.first())
+        .then(updmapChain(commands.mid(1), join), join);
 }
 
 bool runUpdmapCommands(const Platform::Chain& chain)
@@ -220,10 +249,21 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         // Stopped once the files were in place: the chain ran to its end.
         stopped = result.outcome == HandOver::Stopped;
     }
+    // Nothing to run opens no terminal and asks for no password.
+    int status = 0;
+    if (!updmapCommands.isEmpty() && installs.isEmpty()) {
+        status = runSudo(updmapChain(updmapCommands));
+    } else if (!updmapCommands.isEmpty()) {
+        // The files are in their place: their maps are enabled whatever stops it.
+        const HandOverResult result = sudoHandOver(registrationChain(updmapCommands));
+        status = result.status;
+        if (result.outcome == HandOver::Stopped) {
+            stopped = true;
+            status = tellStoppedRegistration(result, installs);
+        }
+    }
     if (stoppedOncePlaced)
         *stoppedOncePlaced = stopped;
-    // Nothing to run opens no terminal and asks for no password.
-    const int status = updmapCommands.isEmpty() ? 0 : runSudo(updmapChain(updmapCommands));
     hooks.status(status != 0 ? updmapFailure(status)
                  : stopped   ? u"Stopped once the files were in their place."_s
                              : u"Install finished."_s);

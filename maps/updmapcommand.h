@@ -70,6 +70,11 @@ struct UpdmapHooks {
 // join.
 Platform::Chain updmapChain(const QStringList& commands,
                             Platform::StepJoin join = Platform::StepJoin::Always);
+// The steps of commands that register files an install has already put in
+// place (ls-R, font maps): as updmapChain, but committed from the first, so
+// that a Stop lets every one run to its end.
+Platform::Chain registrationChain(const QStringList& commands,
+                                  Platform::StepJoin join = Platform::StepJoin::Always);
 // What every caller that hands updmap commands over says when they ended
 // with a status other than 0 (updmap itself ends with 1 after "[ERROR]").
 QString updmapFailure(int status);
@@ -88,8 +93,11 @@ struct MapReenabling {
 MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin);
 // Logs the line and runs the commands in one terminal one after another; the
 // first that ended with a status other than 0 stops the rest, and the failure
-// is told. True when all ended with 0.
-bool runMapReenabling(const MapReenabling& reenabling);
+// is told. True when all ended with 0. With installs (not ""), what an
+// install has put in place before, they register it: a stop lets them run to
+// their end, is told naming installs, and sets stoppedOncePlaced (when given).
+bool runMapReenabling(const MapReenabling& reenabling, const QString& installs = {},
+                      bool* stoppedOncePlaced = nullptr);
 
 // The flags of a family of PostScript fonts with its own map.
 inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
@@ -101,9 +109,12 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // (an installation's copy and mktexlsr) go over before, chained with a system
 // method's commands in one hand-over (see runPrivilegedChain, which names
 // installs after a stop); when they fail no map is enabled and the result is
-// false. After a stop that came once their files were in place, the status
-// says so instead of "Install finished.", and stoppedOncePlaced (when given)
-// is set.
+// false. With installs (not ""), the files are in place when the map
+// commands run (put there by first, or by the program before): the commands
+// register them whatever stops them (registrationChain). After a stop that
+// came once the files were in place, the status says so instead of "Install
+// finished.", the user is told naming installs, and stoppedOncePlaced (when
+// given) is set.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {}, bool* stoppedOncePlaced = nullptr);

@@ -37,8 +37,8 @@ QString localConfigFile()
 }
 
 // Records the entries in the local tree's updmap.cfg through a work copy and
-// the privileged copy. After a failure the program removes the work copy
-// itself.
+// the privileged copy. After a failure or a stop the program removes the work
+// copy itself.
 void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
                      const QList<MapDiffs::MapEntry>& enable)
 {
@@ -52,12 +52,15 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
         Ui::message(u"The file "_s + work + u" could not be written: "_s + error);
         return;
     }
-    Module1::doSudo(MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
-    if (Module1::sudoStatus != 0) {
-        QFile::remove(work);
+    const HandOverResult result = Module1::sudoHandOver(
+        MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
+    if (result.status == 0)
+        return;
+    QFile::remove(work);
+    // A stop before the rename left the old file, and the hand-over told it.
+    if (result.outcome != HandOver::Stopped || result.stop.committed)
         Ui::message(target + u" may not have been written: the commands ended with status "_s +
-                    QString::number(Module1::sudoStatus) + u'.');
-    }
+                    QString::number(result.status) + u'.');
 }
 
 } // namespace

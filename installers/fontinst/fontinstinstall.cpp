@@ -50,9 +50,12 @@ bool FontinstInstall::run()
                                {}},
                               false))
             return false;
-        if (m_tree == Tds::Tree::Personal && !enableMap())
+        bool stopped = false;
+        if (m_tree == Tds::Tree::Personal && !enableMap(install, &stopped))
             return false;
-        m_hooks.status(u"Done"_s);
+        m_hooks.status(stopped || install.stopped()
+                           ? u"Stopped once the files were in their place."_s
+                           : u"Done"_s);
     }
     m_hooks.refresh();
     return true;
@@ -122,10 +125,11 @@ bool FontinstInstall::mapEnabling(std::optional<Module1::MapReenabling>* enablin
     return true;
 }
 
-bool FontinstInstall::enableMap()
+bool FontinstInstall::enableMap(const Tds::TreeInstall& install, bool* stopped)
 {
     std::optional<Module1::MapReenabling> enabling;
-    return mapEnabling(&enabling) && (!enabling || Module1::runMapReenabling(*enabling));
+    return mapEnabling(&enabling) &&
+           (!enabling || Module1::runMapReenabling(*enabling, install.installs(), stopped));
 }
 
 std::optional<Module1::MapReenabling>

@@ -36,7 +36,9 @@ private:
     // Sets enabling to the map's enabling by method and tree (none for
     // some); false, after telling why, when the family names no plain map.
     bool mapEnabling(std::optional<Module1::MapReenabling>* enabling) const;
-    bool enableMap();
+    // Enables the map of the family that install has put in its place: a
+    // stop lets the commands run to their end and sets stopped.
+    bool enableMap(const Tds::TreeInstall& install, bool* stopped);
 
     Tds::Tree m_tree;
     QString m_work;

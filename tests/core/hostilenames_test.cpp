@@ -1247,6 +1247,7 @@ const ChainBuilder kChainBuilders[] = {
          for (const int method : {0, 1, 2}) {
              const bool system = method != 0;
              const UpdmapPlan plan = planUpdmap(method, {map}, kPostScriptWithMap, texbin);
+             // The last two register what an install put in place before them.
              chains
                  << BuiltChain{Module1::updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk),
                                system}
@@ -1255,7 +1256,12 @@ const ChainBuilder kChainBuilders[] = {
                                system}
                  << BuiltChain{Module1::updmapChain(planMapReenabling(method, map, texbin).commands,
                                                     Platform::StepJoin::OnlyAfterOk),
-                               system};
+                               system}
+                 << BuiltChain{Module1::registrationChain(plan.commands), system}
+                 << BuiltChain{
+                        Module1::registrationChain(planMapReenabling(method, map, texbin).commands,
+                                                   Platform::StepJoin::OnlyAfterOk),
+                        system};
          }
          return chains;
      }},

@@ -20,6 +20,8 @@
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/faketerminal.h"
+#include "tests/kit/heldtexprogram.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
@@ -411,9 +413,13 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
               QStringList({"echo y | " + updmap + " --nohash --nomkmap --syncwithtrees",
                            updmap + " --disable 'URWPalladioL.map'",
                            updmap + " --enable 'Map=URWPalladioL.map'"}));
-    // Each rewrites what TeX reads: a Stop lets it run to its end.
+    // They register the files already in their place: committed from the
+    // first, a Stop lets each run to its end.
     for (const Platform::Step& step : privileged.calls[0].chain.steps())
-        EXPECT_EQ(step.rule, Platform::StopRule::RunsToEnd) << step.text.toStdString();
+        EXPECT_EQ(step.rule, &step == &privileged.calls[0].chain.steps().first()
+                                 ? Platform::StopRule::Commits
+                                 : Platform::StopRule::RunsToEnd)
+            << step.text.toStdString();
     EXPECT_EQ(window->TextField2->text(), "Done");
     const Platform::ProcessResult maps =
         Platform::runProgram(Platform::texProgram("updmap-user"), {"--listmaps"}, {}, -1);
@@ -900,4 +906,40 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         // to install again.
         EXPECT_TRUE(QFileInfo::exists(work + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb") || c.placed);
     }
+}
+
+// The personal install puts the family into TEXMFHOME itself, then hands its
+// map steps to the terminal: a terminal closed during the synchronisation lets
+// the steps after it run all the same, so the map is enabled, and the user is
+// told that the family is in its place, by its name.
+TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
+{
+    BPrefs::setValue("method", 0);
+    const QString work = stagedTree();
+    const QString config = TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg";
+    FakeTerminal terminal(FakeTerminal::Closing::Late);
+    const HeldTexProgram updmap(sandbox.root() + "/bin/held", "updmap-user", "--syncwithtrees");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (updmap.held() && terminal.windowOpen()) {
+            terminal.closeWindow();
+            updmap.release();
+        }
+    });
+    watch.start(20);
+    QStringList statuses;
+    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QString&, const QStringList&) { return true; }, [] {}});
+
+    EXPECT_TRUE(install.run()) << ui.texts.join('|').toStdString();
+
+    ASSERT_TRUE(updmap.held());
+    EXPECT_TRUE(ui.texts.contains(
+        Module1::stoppedInstallReport("the family Fam in " + Module1::texmfhome, true)))
+        << ui.texts.join('|').toStdString();
+    EXPECT_EQ(statuses.value(statuses.size() - 1), "Stopped once the files were in their place.");
+    const QByteArray cfg = fileBytes(config);
+    EXPECT_TRUE(cfg.startsWith("Map Fam.map\n") || cfg.contains("\nMap Fam.map\n"))
+        << cfg.toStdString();
 }

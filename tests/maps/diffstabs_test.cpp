@@ -11,10 +11,13 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/frozenstop.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/umask.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -26,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,7 +220,7 @@ TEST_F(DiffTabs, EditsOfTheSystemCopyGiveTheFiveCommands)
     const Platform::Chain& chain = privileged.calls[0].chain;
     EXPECT_EQ(chain.texts(),
               QStringList({"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
-                           sys.chopped(1) + " --nohash --nomkmap --syncwithtrees",
+                           "echo y | " + sys.chopped(1) + " --nohash --nomkmap --syncwithtrees",
                            sys + " --nohash --nomkmap --disable 'kwnew.map'",
                            sys + " --nohash --nomkmap --enable " +
                                taken.left(taken.lastIndexOf(' ')) + " " + shq(takenName),
@@ -260,11 +265,12 @@ TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
     const QStringList steps = chain.texts();
     // The rewritten copy is put back first, then the rest.
     ASSERT_EQ(steps.size(), 6) << privileged.calls[0].text.toStdString();
-    EXPECT_TRUE(steps[0].startsWith("/usr/bin/sudo /bin/cp -f ")) << steps[0].toStdString();
+    EXPECT_TRUE(steps[0].startsWith("/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "))
+        << steps[0].toStdString();
     EXPECT_EQ(steps.mid(1),
               QStringList({sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'",
                            "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")),
-                           sys + " --nohash --nomkmap --syncwithtrees",
+                           "echo y | " + sys + " --nohash --nomkmap --syncwithtrees",
                            sys + "  --nohash --nomkmap --enable " +
                                dist[0].left(dist[0].lastIndexOf(' ')) + " " + shq(name),
                            sys + " "}));
@@ -294,8 +300,8 @@ TEST_F(DiffTabs, LinesThatAreNotPlainMapEntriesReachNoCommand)
         "The line \"Map \" is not a map entry with a plain map file name; it is left out.";
     const QString sys = "/usr/bin/sudo " + updmapSys() + " ";
     const QString chain = "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + "\t" +
-                          sys.chopped(1) + " --nohash --nomkmap --syncwithtrees\t" + sys +
-                          " --nohash --nomkmap --enable 'MixedMap=kwok.map'\t" + sys;
+                          "echo y | " + sys.chopped(1) + " --nohash --nomkmap --syncwithtrees\t" +
+                          sys + " --nohash --nomkmap --enable 'MixedMap=kwok.map'\t" + sys;
 
     // An administrator is asked about the local configuration first.
     ui.answerNo();
@@ -365,9 +371,16 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     ui.texts.clear();
     ui.answerYes();
     ui.answerNo();
-    window->PushButton9->click();
+    {
+        const Umask restrictive(077);
+        window->PushButton9->click();
+    }
     EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
               "dvipsPreferOutline false\n#! Map lm.map\nMap kwy.map\n");
+    // A new file is readable by all, whatever the umask of the commands.
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(web2c + "/updmap.cfg").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
     EXPECT_EQ(fileContents(web2c + "/updmap-local.cfg"), "dvipsPreferOutline false\nMap q.map\n");
 
     // A copy that was not made is said, and the work copy does not stay.
@@ -382,6 +395,55 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
         << texts().join("\n").toStdString();
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+}
+
+// A Stop during the copy of the local tree's updmap.cfg leaves that file
+// whole, the old or the new, and where kpathsea finds it: never beside an
+// ls-R that does not name it. The copies are large enough to be caught.
+TEST_F(DiffTabs, AStopDuringTheLocalConfigCopyLeavesAFileKpathseaFinds)
+{
+    privileged.runCommands = true;
+    const QString web2c = sandbox.texmflocal() + "/web2c";
+    const QString file = web2c + "/updmap.cfg";
+    const QByteArray options = "p" + QByteArray(64 << 20, 'x') + "\n";
+    start();
+    BPrefs::setValue("sudo", 0);
+    window->TextArea4->setPlainText("Map kwy.map");
+    const struct {
+        const char* name;
+        bool old; // else the options come from updmap-local.cfg
+    } cases[] = {{"no local updmap.cfg yet", false}, {"an old local updmap.cfg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(web2c).removeRecursively();
+        writeFile(web2c + (c.old ? "/updmap.cfg" : "/updmap-local.cfg"), options);
+        ASSERT_EQ(
+            Platform::runProgram(Platform::texProgram("mktexlsr"), {sandbox.texmflocal()}, {}, -1)
+                .exitCode,
+            0);
+        ui.texts.clear();
+        ui.answerYes();
+        ui.answerNo();
+        ProcessFreezer freezer("install", {sandbox.root(), "u=rw,go=r"});
+        const StopWhileFrozen stop(freezer, "install");
+
+        window->PushButton9->click();
+
+        ASSERT_TRUE(freezer.frozen());
+        const bool found = TexSandbox::kpsewhich({"-all", "updmap.cfg"}).split('\n').contains(file);
+        EXPECT_EQ(found, QFileInfo::exists(file));
+        EXPECT_EQ(found, c.old);
+        if (QFileInfo::exists(file)) {
+            const QByteArray now = fileContents(file);
+            EXPECT_TRUE(now == options || now == options + "Map kwy.map\n")
+                << now.size() << " bytes";
+        }
+        EXPECT_TRUE(QDir(web2c).entryList({"updmap.cfg.*"}, QDir::Files | QDir::Hidden).isEmpty());
+        // Told as a stop, not as a failure.
+        EXPECT_TRUE(ui.texts.value(1).startsWith("Stopped.\n")) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(ui.texts.value(2), kApply);
+        EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+    }
 }
 
 // "Explain" names the one file "Apply" records the entries in, as the

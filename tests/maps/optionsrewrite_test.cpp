@@ -18,6 +18,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/umask.h"
 #include "tests/maps/filecontents.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -33,6 +34,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Module1;
 
@@ -172,8 +175,9 @@ TEST(OptionLines, CommandTexts)
     EXPECT_EQ(copyBackCommand("/home/u/Documents/tmp1234567/updmap.cfg",
                               "/etc/texmf/web2c/updmap.cfg",
                               "/etc/texmf/web2c/updmap.cfg.tmp1234567"),
-              "/usr/bin/sudo /bin/cp -f '/home/u/Documents/tmp1234567/updmap.cfg' "
-              "'/etc/texmf/web2c/updmap.cfg.tmp1234567' && /usr/bin/sudo /bin/mv -f "
+              "/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "
+              "'/home/u/Documents/tmp1234567/updmap.cfg' "
+              "'/etc/texmf/web2c/updmap.cfg.tmp1234567' && /usr/bin/sudo /bin/mv -fT -- "
               "'/etc/texmf/web2c/updmap.cfg.tmp1234567' '/etc/texmf/web2c/updmap.cfg'");
 }
 
@@ -266,7 +270,10 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
         d->CheckBox1[2]->click(); // pdftexDownloadBase14, which the copy lacks
     });
 
-    EXPECT_TRUE(window->changeconfigoptions({}));
+    {
+        const Umask restrictive(077);
+        EXPECT_TRUE(window->changeconfigoptions({}));
+    }
     Module1::endjoblog();
 
     const QStringList folders = workFolders();
@@ -287,6 +294,10 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
     EXPECT_EQ(fileContents(copy), "LW35 ADOBE\ndvipsPreferOutline true\n# mine\n"
                                   "pdftexDownloadBase14 false\n");
     EXPECT_FALSE(QFileInfo::exists(copy + "." + folders[0]));
+    // Readable by all, whatever the umask of the commands that put it there.
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
     EXPECT_EQ(fileContents(sandbox.documents() + "/logfile.txt"),
               ("Created working copy of " + copy + " as " + workCopy + "\nCopied " + workCopy +
                " to " + copy + "\n")

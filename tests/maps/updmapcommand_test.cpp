@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
@@ -69,7 +70,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          1,
          {"kwa", "kwb.map"},
          ps,
-         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees",
+         {kMktexlsr, "echo y | " + sudoH + kSys + " --nohash --nomkmap --syncwithtrees",
           enable(sudoH, kSys, "Map=kwa.map"), enable(sudoH, kSys, "Map=kwb.map"),
           sudoH + kSys + " "},
          {},
@@ -78,7 +79,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          2,
          {"kwa.MAP"},
          psMf,
-         {kMktexlsr, sudo + kSys + " --nohash --nomkmap --syncwithtrees",
+         {kMktexlsr, "echo y | " + sudo + kSys + " --nohash --nomkmap --syncwithtrees",
           enable(sudo, kSys, "MixedMap=kwa.MAP"), sudo + kSys + " "},
          {},
          {}},
@@ -95,7 +96,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          1,
          {},
          {true, false, false, false},
-         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
+         {kMktexlsr, "echo y | " + sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
          {kIncomplete},
          {}},
         {"PostScript and TrueType with maps",
@@ -138,7 +139,7 @@ TEST(UpdmapPlan, CommandsByMethodFlagsAndNames)
          1,
          {"a'b"},
          ps,
-         {kMktexlsr, sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
+         {kMktexlsr, "echo y | " + sudoH + kSys + " --nohash --nomkmap --syncwithtrees"},
          {},
          {"a'b"}},
     };
@@ -312,5 +313,48 @@ TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
         EXPECT_EQ(Window1()->TextField2->text(), "updmap failed (status " +
                                                      QString::number(c.status) +
                                                      "): the font maps were not updated as asked.");
+    }
+}
+
+// A system map whose tree is gone: Debian's updmap-sys asks before it drops
+// it, and a system-method enabling answers, so the map is disabled and the new
+// one enabled, run for real without sudo; in the terminal the answer goes to
+// updmap-sys, and the step still asks for rights.
+TEST_F(UpdmapRun, ASystemEnablingDropsAMapWhoseFileIsGone)
+{
+    sandbox.writeFile(sandbox.texmflocal().mid(sandbox.root().size() + 1) +
+                          "/fonts/map/dvips/kwtest/kwtest.map",
+                      "kwtestr8r KernwickTest-Regular <kwtest.pfb\n");
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    startProgram(ui);
+    BPrefs::setValue("sudo", 0);
+    for (const int method : {1, 2}) {
+        SCOPED_TRACE(method);
+        QFile::remove(config);
+        sandbox.writeFile(config.mid(sandbox.root().size() + 1), "Map kwgone.map\n");
+        BPrefs::setValue("method", method);
+        RecordingPrivileged privileged(true);
+        MapsFound = {"kwtest"};
+        HasPS = HasMap = true;
+        ui.texts.clear();
+
+        updmap(1, kInstallTabHooks);
+
+        EXPECT_EQ(Window1()->TextField2->text(), "Install finished.")
+            << ui.texts.join('\n').toStdString();
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray lines = file.readAll();
+        EXPECT_TRUE(lines.contains("#! Map kwgone.map")) << lines.toStdString();
+        EXPECT_TRUE(lines.contains("\nMap kwtest.map")) << lines.toStdString();
+        QFile pdftex(sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map");
+        ASSERT_TRUE(pdftex.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdftex.readAll().contains("kwtestr8r KernwickTest-Regular"));
+
+        const Platform::Chain sync =
+            updmapChain({planUpdmap(method, {}, kPostScriptWithMap, kBin).commands.at(1)});
+        EXPECT_EQ(stripSudo(sync).texts(),
+                  QStringList{"echo y | " + kSys + " --nohash --nomkmap --syncwithtrees"});
+        EXPECT_FALSE(Platform::terminalPlan(sync, false, true).rightsCheck.isEmpty());
     }
 }

@@ -277,12 +277,12 @@ TEST_F(UpdmapWindowTest, SystemMethodsHandOverTheirExactChains)
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_TRUE(privileged.calls[0].terminal);
         const Platform::Chain& chain = privileged.calls[0].chain;
-        EXPECT_EQ(
-            chain.texts(),
-            QStringList({mktexlsr, prefix + sys + " --nohash --nomkmap --syncwithtrees",
-                         prefix + sys + "  --nohash --nomkmap --disable 'cm.map'",
-                         prefix + sys + "  --nohash --nomkmap --enable 'MixedMap=kwlocal.map'",
-                         prefix + sys + " "}));
+        EXPECT_EQ(chain.texts(),
+                  QStringList(
+                      {mktexlsr, "echo y | " + prefix + sys + " --nohash --nomkmap --syncwithtrees",
+                       prefix + sys + "  --nohash --nomkmap --disable 'cm.map'",
+                       prefix + sys + "  --nohash --nomkmap --enable 'MixedMap=kwlocal.map'",
+                       prefix + sys + " "}));
         // Each rewrites what TeX reads: a Stop lets it run to its end, and a
         // failed one stops the rest.
         for (const Platform::Step& step : chain.steps()) {

@@ -14,7 +14,9 @@
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/frozenstop.h"
+#include "tests/kit/heldtexprogram.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -706,6 +709,38 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         if (!c.placed)
             expectKept();
     }
+}
+
+// The personal install moves the family into TEXMFHOME itself, then hands its
+// map steps to the terminal: a terminal closed during the synchronisation lets
+// the steps after it run all the same, so the map is enabled, and the user is
+// told that the family is in its place, by its name.
+TEST_F(InstallTree, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
+{
+    BPrefs::setValue("sudo", 1);
+    stageTimes();
+    FakeTerminal terminal(FakeTerminal::Closing::Late);
+    const HeldTexProgram updmap(sandbox.root() + "/bin/held", "updmap-user", "--syncwithtrees");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (updmap.held() && terminal.windowOpen()) {
+            terminal.closeWindow();
+            updmap.release();
+        }
+    });
+    watch.start(20);
+
+    install(1);
+
+    ASSERT_TRUE(updmap.held());
+    EXPECT_TRUE(ui.texts.contains(
+        Module1::stoppedInstallReport("the family kwtimes in " + Module1::texmfhome, true)))
+        << ui.texts.join('|').toStdString();
+    EXPECT_EQ(window->TextField2->text().toStdString(),
+              "Stopped once the files were in their place.");
+    QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().contains("Map kwutm.map"));
 }
 
 // What a stop's report names: a dropped folder or archive by its name, loose

@@ -97,7 +97,7 @@ TEST(MapDiffs, ChainsByMethodAndForm)
         QStringList steps;
     };
     const QStringList sysFirst = {"/usr/bin/sudo '/usr/bin/mktexlsr'",
-                                  "/usr/bin/sudo '/usr/bin/updmap-sys'" + kSync};
+                                  "echo y | /usr/bin/sudo '/usr/bin/updmap-sys'" + kSync};
     const QList<Case> cases{
         // Both edits, system through plain sudo, "Save" form: the five commands.
         {2,
@@ -120,7 +120,8 @@ TEST(MapDiffs, ChainsByMethodAndForm)
          true,
          {},
          {},
-         {"/usr/bin/sudo '/usr/bin/mktexlsr'", "/usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync,
+         {"/usr/bin/sudo '/usr/bin/mktexlsr'",
+          "echo y | /usr/bin/sudo -H '/usr/bin/updmap-sys'" + kSync,
           "/usr/bin/sudo -H '/usr/bin/updmap-sys' "}},
         // Nothing to do.
         {1, EnableForm::KindAndName, false, {}, {}, {}},
@@ -161,22 +162,28 @@ TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)
     EXPECT_EQ(localUpdmapCfg("", {}, {{"Map", "y.map"}}), QByteArray("Map y.map\n"));
 }
 
-// The copy over the local tree's updmap.cfg and its mktexlsr rewrite what
-// TeX reads: a Stop lets them run to their end; the rest may be cut.
-TEST(MapDiffs, TheLocalConfigCopyAndItsLsRRunToTheirEnd)
+// The local tree's updmap.cfg goes in by a rename of a copy beside it: a
+// Stop before the rename cuts the copy and takes it back; once the rename
+// began, it and the tree's mktexlsr run to their end.
+TEST(MapDiffs, TheLocalConfigGoesInByARenameThatCommitsItsLsR)
 {
     const Platform::Chain chain =
         localConfigCommand("/tmp/work copy", "/usr/local/share/texmf", kBin);
-    QStringList toEnd;
-    for (const Platform::Step& step : chain.steps()) {
-        if (step.rule == Platform::StopRule::RunsToEnd)
-            toEnd << step.text;
-        else
-            EXPECT_EQ(step.rule, Platform::StopRule::Cut) << step.text.toStdString();
-    }
-    EXPECT_EQ(toEnd, (QStringList{"/usr/bin/sudo /bin/cp -f '/tmp/work copy' "
-                                  "'/usr/local/share/texmf/web2c/updmap.cfg'",
-                                  "/usr/bin/sudo '/usr/bin/mktexlsr' '/usr/local/share/texmf'"}));
+    const QString temporary = "'/usr/local/share/texmf/web2c/updmap.cfg.work copy'";
+    const QList<Platform::Step> expected{
+        {"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx '/usr/local/share/texmf/web2c'",
+         Platform::StopRule::Cut, Platform::StepJoin::Always,
+         "/usr/bin/sudo /bin/rm -f " + temporary},
+        {"/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- '/tmp/work copy' " + temporary,
+         Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+        {"/usr/bin/sudo /bin/mv -fT -- " + temporary + " '/usr/local/share/texmf/web2c/updmap.cfg'",
+         Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk},
+        {"/usr/bin/sudo '/usr/bin/mktexlsr' '/usr/local/share/texmf'",
+         Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk},
+        {"/bin/rm -f '/tmp/work copy'", Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk}};
+    ASSERT_EQ(chain.steps().size(), expected.size());
+    for (qsizetype k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(chain.steps()[k], expected[k]) << chain.steps()[k].text.toStdString();
 }
 
 } // namespace

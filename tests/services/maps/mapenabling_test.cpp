@@ -92,11 +92,11 @@ TEST(MapEnabling, UpdateChainByMethod)
         QStringList commands;
     } cases[] = {
         {1,
-         {mktexlsr, sudoH + sys + sync, sudoH + sys + disable, sudoH + sys + mixedB,
+         {mktexlsr, "echo y | " + sudoH + sys + sync, sudoH + sys + disable, sudoH + sys + mixedB,
           sudoH + sys + mapC, sudoH + sys + " "}},
         {2,
-         {mktexlsr, sudo + sys + sync, sudo + sys + disable, sudo + sys + mixedB, sudo + sys + mapC,
-          sudo + sys + " "}},
+         {mktexlsr, "echo y | " + sudo + sys + sync, sudo + sys + disable, sudo + sys + mixedB,
+          sudo + sys + mapC, sudo + sys + " "}},
         {0,
          {"echo y | " + user + sync, user + disable.mid(1), user + mixedB.mid(1),
           user + mapC.mid(1), user}},

@@ -1,0 +1,20 @@
+#include "maps/renameintoplace.h"
+
+#include "platform/shq.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Module1 {
+
+QString readableCopyCommand(const QString& from, const QString& temporary)
+{
+    return u"/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "_s + shq(from) + u' ' +
+           shq(temporary);
+}
+
+QString renameIntoPlaceCommand(const QString& temporary, const QString& target)
+{
+    return u"/usr/bin/sudo /bin/mv -fT -- "_s + shq(temporary) + u' ' + shq(target);
+}
+
+} // namespace Module1
