@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -231,7 +232,12 @@ bool TraceSty::prepareFolder()
                     "Please delete it or enter a new temp folder name."_s);
         return false;
     }
-    if (!folder.exists() && !QDir().mkpath(tempf)) {
+    // TeX reads its input from this folder first: it is the user's alone,
+    // whatever the umask, so that no other user can put a file of the same
+    // name as a package in it.
+    if (!folder.exists() &&
+        (!QDir().mkpath(tempf) ||
+         !QFile::setPermissions(tempf, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
         Ui::message(u"Unable to create the folder "_s + tempf);
         return false;
     }

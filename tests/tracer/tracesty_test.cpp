@@ -8,6 +8,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/umask.h"
 #include "tracer/custominputdialog.h"
 #include "tracer/samplerequest.h"
 #include "tracer/tracestywindow.h"
@@ -330,10 +331,16 @@ TEST_F(TraceStyTest, TracerFolder)
     EXPECT_EQ(BPrefs::textValue("temp"), "blocked");
 
     // Another case of the same name changes nothing; no \usepackage line
-    // still traces.
+    // still traces. The folder made is the user's alone, whatever the umask.
     ui.texts.clear();
     w->TextField2->setText("BLOCKED2");
-    trace("\\renewcommand{\\rmdefault}{cmss}");
+    {
+        const Umask umask(0);
+        trace("\\renewcommand{\\rmdefault}{cmss}");
+    }
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFileInfo(sandbox.documents() + "/BLOCKED2").permissions() & others);
     w->TextField2->setText("blocked2");
     trace("\\renewcommand{\\rmdefault}{cmss}");
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
