@@ -16,6 +16,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/stripe.h"
+#include "platform/treefolder.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
@@ -232,7 +233,12 @@ bool MathAlphabetWin::checkSupportFiles()
         const QString folder = Module1::texmfhome + u"/tex/latex"_s;
         const QString copy = folder + u'/' + kTestSheet;
         QFile::remove(copy);
-        if (!QDir().mkpath(folder) || !QFile::copy(appFolder.filePath(kTestSheet), copy))
+        // Readable by every user of the tree, whatever the umask and the
+        // source's own mode.
+        if (!Platform::makeTreeFolder(folder) ||
+            !QFile::copy(appFolder.filePath(kTestSheet), copy) ||
+            !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                             QFile::ReadOther))
             Ui::message(u"Unable to copy "_s +
                         QDir::toNativeSeparators(appFolder.filePath(kTestSheet)) + u" to "_s +
                         QDir::toNativeSeparators(folder));

@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/treemodes.h"
+#include "tests/kit/umask.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,8 +100,11 @@ TEST_F(MathAlphabetWinTest, AFreshWindowShowsTheCapitalsAndTheDefaults)
 
 TEST_F(MathAlphabetWinTest, TheTestSheetIsCopiedOnlyWhenNoTreeHoldsIt)
 {
+    // What goes into the tree is readable by all, whatever the umask.
+    const Umask umask(077);
     QPointer<class MathAlphabetWin> window = MathAlphabetWin();
     ASSERT_TRUE(window);
+    EXPECT_EQ(entriesWithoutTreeModes(texmf + "/tex"), QStringList());
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     QFile copy(texmf + "/tex/latex/mt2testfileMA.tex");
     QFile original(Platform::appFolder() + "/mt2testfileMA.tex");
