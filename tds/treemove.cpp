@@ -358,7 +358,8 @@ void TreeMove::enableMaps() const
         BPrefs::intValue(PrefKey::method.name), maps, Platform::texbin(), &refused);
     for (const QString& name : refused)
         Ui::message(Module1::refusedMapMessage(name));
-    Module1::runUpdmapCommands(Module1::updmapChain(commands));
+    // The material is in its place: its maps are enabled whatever stops them.
+    Module1::runUpdmapCommands(Module1::registrationChain(commands));
 }
 
 bool TreeMove::runStep(const Platform::Step& step)
