@@ -11,6 +11,7 @@
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -24,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
-#include <QTimer>
 
 using namespace Module1;
 
@@ -555,7 +555,7 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         FakeTerminal terminal;
         ScriptedUi ui;
         BPrefs::setValue("sudo", 1);
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         const HandOverResult result =
             sudoHandOver(Platform::Chain::cut(command).then(Platform::Chain::cut("echo never")));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -570,7 +570,7 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         QFile::remove(pidFile);
         ScriptedUi ui;
         BPrefs::setValue("sudo", 0);
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         EXPECT_FALSE(runPrivilegedChain(Platform::Chain::cut("/usr/bin/sudo " + command)
                                             .andThen(Platform::Chain::cut("/usr/bin/sudo true"))));
         // Run as root, the command ran without sudo, and is named so.
@@ -589,7 +589,7 @@ TEST_F(DoSudo, APersonalTextRunAsTheUserCanBeStopped)
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 0);
     const QString pidFile = sandbox.root() + "/pid";
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result =
         sudoHandOver(Platform::Chain::cut(longCommand(pidFile))
                          .then(Platform::Chain::cut("echo never > ~/never")));
@@ -621,14 +621,17 @@ TEST_F(DoSudo, ACommittedChainThatFailsAfterAStopIsToldOnlyAsAFailure)
          Platform::StopRule::Commits},
         {"/usr/bin/sudo /bin/sh -c 'exit 1'", Platform::StopRule::RunsToEnd,
          Platform::StepJoin::OnlyAfterOk}};
-    StopPresser presser([&held] { return QFile::exists(held); });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&release] {
-        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-        if (busy && busy->text().startsWith("Stopping"))
-            QFile(release).open(QIODevice::WriteOnly);
-    });
-    watch.start(20);
+    StopPresser presser([&held] { return QFile::exists(held); }, "the rename to start");
+    const auto releaseStep = [&release] { QFile(release).open(QIODevice::WriteOnly); };
+    const EventWatch watch(
+        [&releaseStep] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            if (!busy || !busy->text().startsWith("Stopping"))
+                return false;
+            releaseStep();
+            return true;
+        },
+        releaseStep, "the busy window to say that the job is stopping");
     HandOverResult result;
     EXPECT_FALSE(runPrivilegedChain(chain, HandOverWay::ByPreference,
                                     "the family kwd in " + sandbox.root(), &result));

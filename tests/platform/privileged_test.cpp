@@ -33,6 +33,13 @@ using Platform::StopRule;
 
 namespace {
 
+// The text of the busy window shown now; "" for none.
+QString busyTextNow()
+{
+    auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+    return busy ? busy->text() : QString();
+}
+
 // Steps that may be cut, each run whatever the step before it gave.
 Chain cutSteps(const QStringList& texts)
 {
@@ -261,7 +268,7 @@ TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
     // The commands have started once the first step has made its file.
-    ASSERT_TRUE(waitForEvent([&ready] { return QFile::exists(ready); }));
+    ASSERT_TRUE(waitForEvent([&ready] { return QFile::exists(ready); }, "the first step to start"));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -285,7 +292,8 @@ TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    ASSERT_TRUE(waitForEvent([&asking] { return QFile::exists(asking); }));
+    ASSERT_TRUE(
+        waitForEvent([&asking] { return QFile::exists(asking); }, "the rights check to ask"));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -468,7 +476,8 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
         if (c.openAfterwards)
             EXPECT_TRUE(terminal.windowOpen());
         else
-            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); }));
+            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); },
+                                     "the terminal window to close"));
     }
 }
 
@@ -484,7 +493,8 @@ TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); },
+                             "the command to start"));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -515,7 +525,8 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     wrapper.start("/bin/sh", {work.filePath("run.sh")});
     ASSERT_TRUE(wrapper.waitForStarted());
     const pid_t group = static_cast<pid_t>(wrapper.processId());
-    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); },
+                             "the command to start"));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -535,7 +546,7 @@ TEST(TerminalHandOver, StopEndsTheCommandsInTheTerminal)
     for (const auto closing : {FakeTerminal::Closing::AfterReturn, FakeTerminal::Closing::Late}) {
         FakeTerminal terminal(closing);
         const QString pidFile = terminal.bin.filePath("pid");
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         const HandOverResult result =
             Privileged::instance().terminal(cutSteps({longCommand(pidFile), "echo never"}));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -557,7 +568,7 @@ TEST(RunHandOver, StopEndsTheCommands)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result = Privileged::instance().run(
         cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -678,23 +689,28 @@ TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
                     .andThen(Chain::cut("echo after > " + shq(work.filePath("after"))));
 
             QString stopping;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-                if (busy && busy->text().startsWith("Stopping")) {
-                    stopping = busy->text();
-                    TerminalRun::write(release, "");
-                }
-                if (w.way == Way::TerminalClosed && QFile::exists(started) &&
-                    terminal.windowOpen()) {
-                    terminal.closeWindow();
-                    TerminalRun::write(release, "");
-                }
-            });
-            watch.start(20);
+            bool closed = false;
+            const EventWatch watch(
+                [&] {
+                    if (const QString text = busyTextNow(); text.startsWith("Stopping")) {
+                        stopping = text;
+                        TerminalRun::write(release, "");
+                    }
+                    if (w.way == Way::TerminalClosed && QFile::exists(started) &&
+                        terminal.windowOpen()) {
+                        terminal.closeWindow();
+                        TerminalRun::write(release, "");
+                        closed = true;
+                    }
+                    return !stopping.isEmpty() || closed;
+                },
+                [&release] { TerminalRun::write(release, ""); },
+                "the busy window to say that the job stops after the step, or the window to be "
+                "closed during it");
             std::optional<StopPresser> presser;
             if (w.way != Way::TerminalClosed)
-                presser.emplace([&started] { return QFile::exists(started); });
+                presser.emplace([&started] { return QFile::exists(started); },
+                                "the step that rewrites the map to start");
             const HandOverResult result = w.way == Way::AsRoot
                                               ? Privileged::instance().run(text)
                                               : Privileged::instance().terminal(text);
@@ -725,7 +741,7 @@ TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
     const QString pidFile = terminal.bin.filePath("pid");
     const QString stubborn =
         "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; sleep 300 & wait");
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result =
         Privileged::instance().terminal(cutSteps({stubborn, "echo never"}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -780,13 +796,6 @@ qint64 shellRunning(const QString& fileName)
     return 0;
 }
 
-// The text of the busy window shown now; "" for none.
-QString busyTextNow()
-{
-    auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-    return busy ? busy->text() : QString();
-}
-
 } // namespace
 
 // The process that started a chain (the status wrapper, the terminal's
@@ -831,30 +840,35 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         std::optional<HandOverResult> secondRun;
         std::optional<HandOverResult> secondTerminal;
         bool killed = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!killed && QFile::exists(held)) {
-                const qint64 pid = shellRunning(c.killed);
-                ASSERT_GT(pid, 0);
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-                killed = true;
-                return;
-            }
-            if (!killed || !lostWrapper || secondRun ||
-                !busyTextNow().startsWith("The commands run on"))
-                return;
-            lostText = busyTextNow();
-            secondRun = Privileged::instance().run(Chain::cut("echo run > " + shq(second)));
-            secondTerminal =
-                Privileged::instance().terminal(Chain::cut("echo terminal > " + shq(second)));
-            TerminalRun::write(release, "");
-        });
-        watch.start(20);
+        EventWatch watch(
+            [&] {
+                if (!killed && QFile::exists(held)) {
+                    const qint64 pid = shellRunning(c.killed);
+                    EXPECT_GT(pid, 0) << "no shell runs " << c.killed;
+                    if (pid > 0)
+                        ::kill(static_cast<pid_t>(pid), SIGKILL);
+                    killed = true;
+                    return false;
+                }
+                if (!killed || !lostWrapper)
+                    return killed;
+                if (!busyTextNow().startsWith("The commands run on"))
+                    return false;
+                lostText = busyTextNow();
+                secondRun = Privileged::instance().run(Chain::cut("echo run > " + shq(second)));
+                secondTerminal =
+                    Privileged::instance().terminal(Chain::cut("echo terminal > " + shq(second)));
+                TerminalRun::write(release, "");
+                return true;
+            },
+            [&release] { TerminalRun::write(release, ""); },
+            "the step to start and, once its wrapper was killed, the busy window to say that "
+            "the commands run on");
         const HandOverResult result = handOver(c.way, chain);
         watch.stop();
         // A step that outlived its chain ends.
         TerminalRun::write(release, "");
-        ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }));
+        ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }, "the held step to end"));
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.status, c.status);
@@ -893,29 +907,37 @@ TEST(HandOverStop, TheBusyWindowFollowsTheSteps)
             const Chain chain{{holding("first"), StopRule::Commits},
                               afterOk(holding("second")),
                               afterOk(holding("third"), StopRule::RunsToEnd)};
+            const QStringList steps{"first", "second", "third"};
             QStringList named; // the steps the busy window named, in turn
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                const QString text = busyTextNow();
-                for (const QString name : {"first", "second", "third"}) {
-                    const QString step = holding(name);
-                    if (!QFile::exists(work.filePath(name)) || !text.endsWith("\n" + step) ||
-                        named.contains(name))
-                        continue;
-                    // Stopped, the window says how the job stops from the first on.
-                    if (stop && named.isEmpty() && !text.startsWith("Stopping"))
-                        continue;
-                    named << name;
-                    TerminalRun::write(work.filePath(name + ".seen"), "");
-                }
-            });
-            watch.start(20);
+            const EventWatch watch(
+                [&] {
+                    const QString text = busyTextNow();
+                    for (const QString& name : steps) {
+                        const QString step = holding(name);
+                        if (!QFile::exists(work.filePath(name)) || !text.endsWith("\n" + step) ||
+                            named.contains(name))
+                            continue;
+                        // Stopped, the window says how the job stops from the first on.
+                        if (stop && named.isEmpty() && !text.startsWith("Stopping"))
+                            continue;
+                        named << name;
+                        TerminalRun::write(work.filePath(name + ".seen"), "");
+                    }
+                    return named.size() == steps.size();
+                },
+                [&] {
+                    for (const QString& name : steps)
+                        TerminalRun::write(work.filePath(name + ".seen"), "");
+                },
+                "the busy window to name each step as it runs");
             std::optional<StopPresser> presser;
             if (stop)
-                presser.emplace([&] {
-                    return QFile::exists(work.filePath("first")) &&
-                           busyTextNow().endsWith("\n" + holding("first"));
-                });
+                presser.emplace(
+                    [&] {
+                        return QFile::exists(work.filePath("first")) &&
+                               busyTextNow().endsWith("\n" + holding("first"));
+                    },
+                    "the busy window to name the first step");
             std::optional<Platform::BusyRuns> job;
             if (way == Way::Program)
                 job.emplace("Installing");
