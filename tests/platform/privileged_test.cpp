@@ -885,6 +885,51 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
     }
 }
 
+// "Stop" reaches the terminal's chain itself at once, not only through its
+// wrapper: a step that ends before the wrapper has passed the hang-up on is
+// not followed by the next (here a rename into a tree). The wrapper is held
+// still through the stop, as a busy machine may leave it.
+TEST(HandOverStop, AStopInTheTerminalReachesTheChainAtOnce)
+{
+    FakeTerminal terminal;
+    QTemporaryDir work;
+    const QString held = work.filePath("held");
+    const QString release = work.filePath("release");
+    const QString step =
+        ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+    const Chain chain{{step},
+                      afterOk("echo after > " + shq(work.filePath("after")), StopRule::Commits)};
+    qint64 wrapper = 0;
+    const auto releaseStep = [&release] { TerminalRun::write(release, ""); };
+    const EventWatch freeze(
+        [&] {
+            if (!QFile::exists(held) || (wrapper = shellRunning("terminal.sh")) <= 0)
+                return false;
+            ::kill(static_cast<pid_t>(wrapper), SIGSTOP);
+            return true;
+        },
+        releaseStep, "the first step to start in the terminal");
+    StopPresser presser([&wrapper] { return wrapper > 0; }, "the wrapper to be held still");
+    // Once the program has passed the stop on, the step may end.
+    const EventWatch releaseAfterStop(
+        [&releaseStep] {
+            if (!busyTextNow().startsWith("Stopping"))
+                return false;
+            releaseStep();
+            return true;
+        },
+        releaseStep, "the busy window to say that the job is stopping");
+
+    const HandOverResult result = Privileged::instance().terminal(chain);
+
+    if (wrapper > 0 && !processGone(wrapper))
+        ::kill(static_cast<pid_t>(wrapper), SIGKILL);
+    EXPECT_FALSE(QFile::exists(work.filePath("after"))) << "the chain went on after the stop";
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_EQ(result.stop.during, step);
+    EXPECT_FALSE(result.stop.committed);
+}
+
 // The busy window names each step as it runs, also after a Stop that lets
 // the chain finish: the stopping text follows the chain to its later steps.
 // For a job's chain in the program, with administrator rights and in a
