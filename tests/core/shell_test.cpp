@@ -472,6 +472,11 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
         {1, HandOver::NoSudo, 127,
          "The commands were not run: they need sudo, and this system "
          "has none (/usr/bin/sudo is missing)."},
+        // Neither way's wrapper that ended before any step is a failed authentication.
+        {0, HandOver::NotStarted, 127,
+         "The commands were not run: the process that was to run them ended first."},
+        {1, HandOver::NotStarted, 127,
+         "The commands were not run: the process that was to run them ended first."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);

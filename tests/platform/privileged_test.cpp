@@ -422,7 +422,9 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
 // open long after: the hand-over returns when the commands end; a window
 // closed while they ran stopped them, which is told as such, with the command
 // it broke off (closed early, as the commands begin, it may come before the
-// first: then it names none). Only a failure keeps the window open.
+// first: then it names none). Only a failure keeps the window open. A
+// window killed as it opens, before any command, ran none: that is told as
+// commands that did not start, not as an authentication that failed.
 TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
 {
     const struct {
@@ -455,6 +457,13 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
          HandOver::Ran,
          0,
          "done\n",
+         false},
+        {"as it opens",
+         FakeTerminal::Closing::AsItOpens,
+         {"echo done > OUT"},
+         HandOver::NotStarted,
+         127,
+         "",
          false},
     };
     for (const auto& c : cases) {
