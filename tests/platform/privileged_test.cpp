@@ -810,24 +810,30 @@ qint64 shellRunning(const QString& fileName)
 // The process that started a chain (the status wrapper, the terminal's
 // wrapper) is killed while a step runs: the program keeps waiting for the
 // chain, says that the commands run on, starts no second chain meanwhile,
-// and tells the chain's real outcome once it ends. A chain killed itself,
-// which tells no status, is told as lost.
+// and tells the chain's real outcome once it ends, when the busy window
+// goes. A terminal's window closes with its wrapper: the hang-up reaches the
+// chain once its files were in their place, which then runs to its end and
+// fails. A chain killed itself, which tells no status, is told as lost.
 TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
 {
     const struct {
         const char* name;
         HandOverWay way;
         const char* killed; // the script whose shell is killed
+        bool hungUp;        // the chain is hung up as well, as by the window closing
         HandOver outcome;
         int status;
         QByteArray out;
     } cases[] = {
-        {"status wrapper", HandOverWay::AsRoot, "run.sh", HandOver::Ran, 3, "done\n"},
-        {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", HandOver::Ran, 3, "done\n"},
-        {"the chain itself, with rights", HandOverWay::AsRoot, "commands.sh", HandOver::Lost, 127,
-         ""},
-        {"the chain itself, in a terminal", HandOverWay::Terminal, "commands.sh", HandOver::Lost,
+        {"status wrapper", HandOverWay::AsRoot, "run.sh", false, HandOver::Ran, 3, "done\n"},
+        {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", false, HandOver::Ran, 3,
+         "done\n"},
+        {"terminal wrapper, its window closing", HandOverWay::Terminal, "terminal.sh", true,
+         HandOver::Stopped, 3, "done\n"},
+        {"the chain itself, with rights", HandOverWay::AsRoot, "commands.sh", false, HandOver::Lost,
          127, ""},
+        {"the chain itself, in a terminal", HandOverWay::Terminal, "commands.sh", false,
+         HandOver::Lost, 127, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -841,7 +847,7 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         const bool lostWrapper = QString(c.killed) != "commands.sh";
         const Chain chain{{": > " + shq(held) + "; until [ -e " + shq(release) +
                                " ]; do sleep 0.02; done; rm " + shq(held),
-                           StopRule::RunsToEnd},
+                           StopRule::Commits},
                           afterOk("echo done > " + shq(out) + "; exit 3")};
         const QString second = work.filePath("second");
 
@@ -856,6 +862,8 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
                     EXPECT_GT(pid, 0) << "no shell runs " << c.killed;
                     if (pid > 0)
                         ::kill(static_cast<pid_t>(pid), SIGKILL);
+                    if (const qint64 script = shellRunning("commands.sh"); c.hungUp && script > 0)
+                        ::kill(static_cast<pid_t>(script), SIGHUP);
                     killed = true;
                     return false;
                 }
@@ -881,9 +889,13 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.stop.committed, c.hungUp);
         EXPECT_EQ(TerminalRun::read(out), c.out);
         if (!lostWrapper)
             continue;
+        // The window goes as the wait ends, once the event loop runs.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(busyTextNow(), "");
         ASSERT_TRUE(secondRun.has_value()) << "returned while the chain ran";
         EXPECT_EQ(secondRun->outcome, HandOver::AnotherRuns);
         EXPECT_EQ(secondTerminal->outcome, HandOver::AnotherRuns);
