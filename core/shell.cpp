@@ -180,10 +180,12 @@ QString stoppedInstallReport(const QString& installs, bool placed, bool register
            (registered ? u", and its registration (ls-R, font maps) ran to its end."_s : u"."_s);
 }
 
-QString handOverReport(const HandOverResult& result, const QString& installs)
+namespace {
+
+// What a stop left: what became of installs, and the command that was
+// running and what became of it.
+QStringList stopLines(const HandOverResult& result, const QString& installs)
 {
-    if (result.outcome != HandOver::Stopped)
-        return handOverFailure(result.outcome);
     const Platform::StopReport& stop = result.stop;
     // An install's report says itself that it stopped.
     QStringList lines;
@@ -193,22 +195,37 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
         lines << u"Stopped."_s;
     if (!installs.isEmpty())
         lines << stoppedInstallReport(installs, stop.committed);
-    QString report = lines.join(u'\n');
-    if (!stop.during.isEmpty()) {
-        report += u"\nThe command running was: "_s + stop.during;
-        if (stop.committed)
-            report += u"\nThe changes to the tree had begun: the commands that complete and "
-                      "register them ran to their end."_s;
-        else if (stop.ranToEnd)
-            report += u"\nIt rewrites files that TeX reads, so it ran to its end; no command "
-                      "after it was run."_s;
-        else
-            report += u"\nIt was ended; no command after it was run."_s;
-    }
+    if (stop.during.isEmpty())
+        return lines;
+    lines << u"The command running was: "_s + stop.during;
+    // Whether they registered anything is the install's report to say.
+    if (stop.committed)
+        lines << u"The changes to the tree had begun: the commands that complete them ran to "
+                 "their end."_s;
+    else if (stop.ranToEnd)
+        lines << u"It rewrites files that TeX reads, so it ran to its end; no command after it "
+                 "was run."_s;
+    else
+        lines << u"It was ended; no command after it was run."_s;
+    return lines;
+}
+
+} // namespace
+
+QString handOverReport(const HandOverResult& result, const QString& installs)
+{
+    if (result.outcome != HandOver::Stopped)
+        return handOverFailure(result.outcome);
+    QStringList lines;
+    // Once the files were in their place the commands ran to their end: when
+    // they failed, that is told as their failure, with its status, as for
+    // commands that ran; the stop changed nothing of it.
+    if (!result.stop.committed || result.status == 0)
+        lines << stopLines(result, installs);
     if (!result.stillRunning.isEmpty())
-        report += u"\nThese could not be ended (they run with administrator rights):\n"_s +
-                  result.stillRunning.join(u'\n');
-    return report;
+        lines << u"These could not be ended (they run with administrator rights):\n"_s +
+                     result.stillRunning.join(u'\n');
+    return lines.join(u'\n');
 }
 
 namespace {

@@ -90,7 +90,8 @@ QString handOverFailure(HandOver outcome);
 // what became of installs (see stoppedInstallReport; "" for commands that
 // install nothing), the command that was running and what became of it, and
 // the processes that could not be ended; "" when the commands ran to their
-// end.
+// end, also when a stop came once the files were in their place and they then
+// failed: that is their failure, which the caller tells with its status.
 QString handOverReport(const HandOverResult& result, const QString& installs = {});
 // Reveals the item in the file manager; reports a missing item.
 void ShowInFinder(const QString& path);

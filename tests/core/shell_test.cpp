@@ -6,10 +6,12 @@
 #include "core/toolrun.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
+#include "platform/busywindow.h"
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -333,12 +336,16 @@ TEST(StripSudo, RemovesSudoAndAFollowingH)
 
 // The report of a stopped hand-over names the command that was running and
 // what became of it, what an install left in its tree, and every process
-// that could not be ended.
+// that could not be ended. Commands that ran to their end once the files
+// were in their place and then failed are no stop to report: their failure
+// is told with its status, and nothing claims that they installed anything.
 TEST(HandOverReport, AStopIsToldWithWhatItLeft)
 {
-    const auto stopped = [](Platform::StopReport stop, bool closed = false, QStringList left = {}) {
-        return HandOverResult{129, HandOver::Stopped, left, stop, closed};
+    const auto stopped = [](Platform::StopReport stop, bool closed = false, QStringList left = {},
+                            int status = 129) {
+        return HandOverResult{status, HandOver::Stopped, left, stop, closed};
     };
+    const Platform::StopReport inPlace{"mktexlsr /t", true, true};
     const QString installs = "the family zpl in /t";
     const struct {
         const char* name;
@@ -358,11 +365,19 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
         {"an install taken back", stopped({"unzip -qq a.zip"}), installs,
          "Stopped: nothing of the family zpl in /t was installed.\nThe command running was: unzip "
          "-qq a.zip\nIt was ended; no command after it was run."},
-        {"an install in place", stopped({"mktexlsr /t", true, true}), installs,
+        {"an install in place", stopped(inPlace, false, {}, 0), installs,
          "Stopped once the files were in their place: the family zpl in /t is installed, and its "
          "registration (ls-R, font maps) ran to its end.\nThe command running was: mktexlsr "
-         "/t\nThe changes to the tree had begun: the commands that complete and register them "
-         "ran to their end."},
+         "/t\nThe changes to the tree had begun: the commands that complete them ran to their "
+         "end."},
+        {"changes in place, no install", stopped(inPlace, true, {}, 0), "",
+         "Stopped by closing the terminal window.\nThe command running was: mktexlsr /t\nThe "
+         "changes to the tree had begun: the commands that complete them ran to their end."},
+        {"an install in place whose commands then failed", stopped(inPlace, false, {}, 1), installs,
+         ""},
+        {"the same, the window closed", stopped(inPlace, true, {}, 1), installs, ""},
+        {"the same, processes left", stopped(inPlace, false, {"12 updmap-sys"}, 1), installs,
+         "These could not be ended (they run with administrator rights):\n12 updmap-sys"},
         {"processes left", stopped({"tex a.tex"}, false, {"12 tex a.tex"}), "",
          "Stopped.\nThe command running was: tex a.tex\nIt was ended; no command after it was "
          "run.\nThese could not be ended (they run with administrator rights):\n12 tex a.tex"},
@@ -457,6 +472,11 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
         {1, HandOver::NoSudo, 127,
          "The commands were not run: they need sudo, and this system "
          "has none (/usr/bin/sudo is missing)."},
+        // Neither way's wrapper that ended before any step is a failed authentication.
+        {0, HandOver::NotStarted, 127,
+         "The commands were not run: the process that was to run them ended first."},
+        {1, HandOver::NotStarted, 127,
+         "The commands were not run: the process that was to run them ended first."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -540,7 +560,7 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         FakeTerminal terminal;
         ScriptedUi ui;
         BPrefs::setValue("sudo", 1);
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         const HandOverResult result =
             sudoHandOver(Platform::Chain::cut(command).then(Platform::Chain::cut("echo never")));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -555,7 +575,7 @@ TEST_F(DoSudo, StopEndsTheCommandsAndIsToldAsStopped)
         QFile::remove(pidFile);
         ScriptedUi ui;
         BPrefs::setValue("sudo", 0);
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         EXPECT_FALSE(runPrivilegedChain(Platform::Chain::cut("/usr/bin/sudo " + command)
                                             .andThen(Platform::Chain::cut("/usr/bin/sudo true"))));
         // Run as root, the command ran without sudo, and is named so.
@@ -574,7 +594,7 @@ TEST_F(DoSudo, APersonalTextRunAsTheUserCanBeStopped)
     RecordingPrivileged privileged;
     BPrefs::setValue("sudo", 0);
     const QString pidFile = sandbox.root() + "/pid";
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result =
         sudoHandOver(Platform::Chain::cut(longCommand(pidFile))
                          .then(Platform::Chain::cut("echo never > ~/never")));
@@ -586,6 +606,46 @@ TEST_F(DoSudo, APersonalTextRunAsTheUserCanBeStopped)
     EXPECT_FALSE(QFile::exists(sandbox.home() + "/never"));
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " + longCommand(pidFile) +
                                     "\nIt was ended; no command after it was run."});
+}
+
+// A Stop once the files were in their place lets the commands run to their
+// end; when a later one then fails, the user is told that failure once, with
+// its status, and nothing claims that the family is installed or registered.
+TEST_F(DoSudo, ACommittedChainThatFailsAfterAStopIsToldOnlyAsAFailure)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("sudo", 0);
+    const QString held = sandbox.root() + "/held";
+    const QString release = sandbox.root() + "/release";
+    // The rename into the tree holds until the stop has reached it.
+    const Platform::Chain chain{
+        {"/usr/bin/sudo /bin/sh -c " +
+             shq(": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done"),
+         Platform::StopRule::Commits},
+        {"/usr/bin/sudo /bin/sh -c 'exit 1'", Platform::StopRule::RunsToEnd,
+         Platform::StepJoin::OnlyAfterOk}};
+    StopPresser presser([&held] { return QFile::exists(held); }, "the rename to start");
+    const auto releaseStep = [&release] { QFile(release).open(QIODevice::WriteOnly); };
+    const EventWatch watch(
+        [&releaseStep] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            if (!busy || !busy->text().startsWith("Stopping"))
+                return false;
+            releaseStep();
+            return true;
+        },
+        releaseStep, "the busy window to say that the job is stopping");
+    HandOverResult result;
+    EXPECT_FALSE(runPrivilegedChain(chain, HandOverWay::ByPreference,
+                                    "the family kwd in " + sandbox.root(), &result));
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_TRUE(result.stop.committed);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ui.texts, QStringList{"The commands run with administrator rights ended with status "
+                                    "1; the installation is incomplete:\n" +
+                                    stripSudo(chain).texts().join('\n')});
 }
 
 // The terminal's note mentions a password only where sudo will ask for one:

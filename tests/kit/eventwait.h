@@ -1,12 +1,80 @@
 #pragma once
-// Waiting in a test for something the event loop brings about: for as long as
-// it takes, since on a loaded machine any fixed deadline can fail a sound run.
-// A run that never gets there is ended by the test's own time-out.
+// Waiting in a test for something the event loop brings about. The bound is
+// generous, for a machine four times as busy as it has cores, and shorter
+// than ctest's time-out: a wait that never ends fails the test with a message
+// naming what it waited for and where, instead of being killed without one.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
-#include <limits>
+#include <functional>
+#include <string>
 
-template <typename Done> bool waitForEvent(Done done)
+// Where a test waits (the file and line of the call), for its failure
+// message: the default argument waitSite() names the caller.
+struct WaitSite {
+    const char* file;
+    int line;
+};
+inline WaitSite waitSite(const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    return QTest::qWaitFor(done, std::numeric_limits<int>::max());
+    return {file, line};
 }
+
+// How long a test waits for a state before it fails.
+inline constexpr int kEventWaitMs = 5 * 60 * 1000;
+
+// Fails the test: what it waited for (at where) did not come within
+// kEventWaitMs.
+inline void failEventWait(const std::string& what, WaitSite where)
+{
+    ADD_FAILURE_AT(where.file, where.line)
+        << "waited " << kEventWaitMs / 1000 << " s for " << what << ": it never came";
+}
+
+// Waits until done() holds, for at most kEventWaitMs; false (and the test
+// failed, naming what and where) when it never did.
+template <typename Done>
+bool waitForEvent(Done done, const std::string& what = "the state the test needs",
+                  WaitSite where = waitSite())
+{
+    if (QTest::qWaitFor(done, kEventWaitMs))
+        return true;
+    failEventWait(what, where);
+    return false;
+}
+
+// For a test whose job holds a step until the test has seen what it waits
+// for (the busy window naming the step, say): calls look() every 20 ms while
+// the event loop runs, until it returns true. When it has not within
+// kEventWaitMs, the test fails naming what, and giveUp() lets the held steps
+// go, so that the job ends.
+class EventWatch {
+public:
+    EventWatch(std::function<bool()> look, std::function<void()> giveUp, std::string what,
+               WaitSite where = waitSite())
+        : m_deadline(kEventWaitMs)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, look = std::move(look), giveUp = std::move(giveUp),
+                          what = std::move(what), where] {
+                             if (look()) {
+                                 m_timer.stop();
+                             } else if (m_deadline.hasExpired()) {
+                                 m_timer.stop();
+                                 failEventWait(what, where);
+                                 giveUp();
+                             }
+                         });
+        m_timer.start(kLookMs);
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    static constexpr int kLookMs = 20;
+
+    QDeadlineTimer m_deadline;
+    QTimer m_timer;
+};

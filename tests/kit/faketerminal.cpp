@@ -37,6 +37,9 @@ const char* startWindow(FakeTerminal::Closing closing)
                "[ -p \"$input\" ] || mkfifo \"$input\"\n"
                "setsid \"$@\" <>\"$input\" >/dev/null 2>&1 &\n"
                "echo $! > \"$window_file\"\n";
+    case FakeTerminal::Closing::AsItOpens:
+        return "sh -c 'echo $$ > \"$1\"; kill -KILL $$' sh \"$(dirname \"$2\")/started\" &\n"
+               "echo $! > \"$window_file\"\n";
     }
     return "";
 }

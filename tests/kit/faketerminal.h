@@ -15,6 +15,8 @@ public:
         Early,       // the user closes it while the commands run
         Late,        // nobody answers "Press Return": after failed commands it stays
                      // open; closeWindow() closes it
+        AsItOpens,   // its shell is killed as it opens: it has told its process id
+                     // where the wrapper tells it first, and run nothing else
     };
 
     explicit FakeTerminal(Closing closing = Closing::AfterReturn);

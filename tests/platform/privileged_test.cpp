@@ -33,6 +33,13 @@ using Platform::StopRule;
 
 namespace {
 
+// The text of the busy window shown now; "" for none.
+QString busyTextNow()
+{
+    auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+    return busy ? busy->text() : QString();
+}
+
 // Steps that may be cut, each run whatever the step before it gave.
 Chain cutSteps(const QStringList& texts)
 {
@@ -261,7 +268,7 @@ TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
     // The commands have started once the first step has made its file.
-    ASSERT_TRUE(waitForEvent([&ready] { return QFile::exists(ready); }));
+    ASSERT_TRUE(waitForEvent([&ready] { return QFile::exists(ready); }, "the first step to start"));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -285,7 +292,8 @@ TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    ASSERT_TRUE(waitForEvent([&asking] { return QFile::exists(asking); }));
+    ASSERT_TRUE(
+        waitForEvent([&asking] { return QFile::exists(asking); }, "the rights check to ask"));
 
     ::kill(-group, SIGHUP); // the window closes
     EXPECT_TRUE(terminal.waitForFinished(10000));
@@ -414,7 +422,9 @@ TEST(TerminalHandOver, TheEventLoopRunsWhileTheHandOverIsPending)
 // open long after: the hand-over returns when the commands end; a window
 // closed while they ran stopped them, which is told as such, with the command
 // it broke off (closed early, as the commands begin, it may come before the
-// first: then it names none). Only a failure keeps the window open.
+// first: then it names none). Only a failure keeps the window open. A
+// window killed as it opens, before any command, ran none: that is told as
+// commands that did not start, not as an authentication that failed.
 TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
 {
     const struct {
@@ -448,6 +458,13 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
          0,
          "done\n",
          false},
+        {"as it opens",
+         FakeTerminal::Closing::AsItOpens,
+         {"echo done > OUT"},
+         HandOver::NotStarted,
+         127,
+         "",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -468,7 +485,8 @@ TEST(TerminalHandOver, AWindowClosedEarlyOrLate)
         if (c.openAfterwards)
             EXPECT_TRUE(terminal.windowOpen());
         else
-            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); }));
+            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); },
+                                     "the terminal window to close"));
     }
 }
 
@@ -484,7 +502,8 @@ TEST(TerminalWrapper, AHangUpEndsTheCommandsAtOnce)
     run.startAsInATerminal(terminal);
     ASSERT_TRUE(terminal.waitForStarted());
     const pid_t group = static_cast<pid_t>(terminal.processId());
-    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); },
+                             "the command to start"));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -515,7 +534,8 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     wrapper.start("/bin/sh", {work.filePath("run.sh")});
     ASSERT_TRUE(wrapper.waitForStarted());
     const pid_t group = static_cast<pid_t>(wrapper.processId());
-    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); }));
+    ASSERT_TRUE(waitForEvent([&pidFile] { return !TerminalRun::read(pidFile).isEmpty(); },
+                             "the command to start"));
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
@@ -535,7 +555,7 @@ TEST(TerminalHandOver, StopEndsTheCommandsInTheTerminal)
     for (const auto closing : {FakeTerminal::Closing::AfterReturn, FakeTerminal::Closing::Late}) {
         FakeTerminal terminal(closing);
         const QString pidFile = terminal.bin.filePath("pid");
-        StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+        StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
         const HandOverResult result =
             Privileged::instance().terminal(cutSteps({longCommand(pidFile), "echo never"}));
         EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -557,7 +577,7 @@ TEST(RunHandOver, StopEndsTheCommands)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result = Privileged::instance().run(
         cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -678,23 +698,28 @@ TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
                     .andThen(Chain::cut("echo after > " + shq(work.filePath("after"))));
 
             QString stopping;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-                if (busy && busy->text().startsWith("Stopping")) {
-                    stopping = busy->text();
-                    TerminalRun::write(release, "");
-                }
-                if (w.way == Way::TerminalClosed && QFile::exists(started) &&
-                    terminal.windowOpen()) {
-                    terminal.closeWindow();
-                    TerminalRun::write(release, "");
-                }
-            });
-            watch.start(20);
+            bool closed = false;
+            const EventWatch watch(
+                [&] {
+                    if (const QString text = busyTextNow(); text.startsWith("Stopping")) {
+                        stopping = text;
+                        TerminalRun::write(release, "");
+                    }
+                    if (w.way == Way::TerminalClosed && QFile::exists(started) &&
+                        terminal.windowOpen()) {
+                        terminal.closeWindow();
+                        TerminalRun::write(release, "");
+                        closed = true;
+                    }
+                    return !stopping.isEmpty() || closed;
+                },
+                [&release] { TerminalRun::write(release, ""); },
+                "the busy window to say that the job stops after the step, or the window to be "
+                "closed during it");
             std::optional<StopPresser> presser;
             if (w.way != Way::TerminalClosed)
-                presser.emplace([&started] { return QFile::exists(started); });
+                presser.emplace([&started] { return QFile::exists(started); },
+                                "the step that rewrites the map to start");
             const HandOverResult result = w.way == Way::AsRoot
                                               ? Privileged::instance().run(text)
                                               : Privileged::instance().terminal(text);
@@ -725,7 +750,7 @@ TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
     const QString pidFile = terminal.bin.filePath("pid");
     const QString stubborn =
         "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; sleep 300 & wait");
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); });
+    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
     const HandOverResult result =
         Privileged::instance().terminal(cutSteps({stubborn, "echo never"}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -780,36 +805,35 @@ qint64 shellRunning(const QString& fileName)
     return 0;
 }
 
-// The text of the busy window shown now; "" for none.
-QString busyTextNow()
-{
-    auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-    return busy ? busy->text() : QString();
-}
-
 } // namespace
 
 // The process that started a chain (the status wrapper, the terminal's
 // wrapper) is killed while a step runs: the program keeps waiting for the
 // chain, says that the commands run on, starts no second chain meanwhile,
-// and tells the chain's real outcome once it ends. A chain killed itself,
-// which tells no status, is told as lost.
+// and tells the chain's real outcome once it ends, when the busy window
+// goes. A terminal's window closes with its wrapper: the hang-up reaches the
+// chain once its files were in their place, which then runs to its end and
+// fails. A chain killed itself, which tells no status, is told as lost.
 TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
 {
     const struct {
         const char* name;
         HandOverWay way;
         const char* killed; // the script whose shell is killed
+        bool hungUp;        // the chain is hung up as well, as by the window closing
         HandOver outcome;
         int status;
         QByteArray out;
     } cases[] = {
-        {"status wrapper", HandOverWay::AsRoot, "run.sh", HandOver::Ran, 3, "done\n"},
-        {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", HandOver::Ran, 3, "done\n"},
-        {"the chain itself, with rights", HandOverWay::AsRoot, "commands.sh", HandOver::Lost, 127,
-         ""},
-        {"the chain itself, in a terminal", HandOverWay::Terminal, "commands.sh", HandOver::Lost,
+        {"status wrapper", HandOverWay::AsRoot, "run.sh", false, HandOver::Ran, 3, "done\n"},
+        {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", false, HandOver::Ran, 3,
+         "done\n"},
+        {"terminal wrapper, its window closing", HandOverWay::Terminal, "terminal.sh", true,
+         HandOver::Stopped, 3, "done\n"},
+        {"the chain itself, with rights", HandOverWay::AsRoot, "commands.sh", false, HandOver::Lost,
          127, ""},
+        {"the chain itself, in a terminal", HandOverWay::Terminal, "commands.sh", false,
+         HandOver::Lost, 127, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -823,7 +847,7 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         const bool lostWrapper = QString(c.killed) != "commands.sh";
         const Chain chain{{": > " + shq(held) + "; until [ -e " + shq(release) +
                                " ]; do sleep 0.02; done; rm " + shq(held),
-                           StopRule::RunsToEnd},
+                           StopRule::Commits},
                           afterOk("echo done > " + shq(out) + "; exit 3")};
         const QString second = work.filePath("second");
 
@@ -831,36 +855,47 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         std::optional<HandOverResult> secondRun;
         std::optional<HandOverResult> secondTerminal;
         bool killed = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!killed && QFile::exists(held)) {
-                const qint64 pid = shellRunning(c.killed);
-                ASSERT_GT(pid, 0);
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-                killed = true;
-                return;
-            }
-            if (!killed || !lostWrapper || secondRun ||
-                !busyTextNow().startsWith("The commands run on"))
-                return;
-            lostText = busyTextNow();
-            secondRun = Privileged::instance().run(Chain::cut("echo run > " + shq(second)));
-            secondTerminal =
-                Privileged::instance().terminal(Chain::cut("echo terminal > " + shq(second)));
-            TerminalRun::write(release, "");
-        });
-        watch.start(20);
+        EventWatch watch(
+            [&] {
+                if (!killed && QFile::exists(held)) {
+                    const qint64 pid = shellRunning(c.killed);
+                    EXPECT_GT(pid, 0) << "no shell runs " << c.killed;
+                    if (pid > 0)
+                        ::kill(static_cast<pid_t>(pid), SIGKILL);
+                    if (const qint64 script = shellRunning("commands.sh"); c.hungUp && script > 0)
+                        ::kill(static_cast<pid_t>(script), SIGHUP);
+                    killed = true;
+                    return false;
+                }
+                if (!killed || !lostWrapper)
+                    return killed;
+                if (!busyTextNow().startsWith("The commands run on"))
+                    return false;
+                lostText = busyTextNow();
+                secondRun = Privileged::instance().run(Chain::cut("echo run > " + shq(second)));
+                secondTerminal =
+                    Privileged::instance().terminal(Chain::cut("echo terminal > " + shq(second)));
+                TerminalRun::write(release, "");
+                return true;
+            },
+            [&release] { TerminalRun::write(release, ""); },
+            "the step to start and, once its wrapper was killed, the busy window to say that "
+            "the commands run on");
         const HandOverResult result = handOver(c.way, chain);
         watch.stop();
         // A step that outlived its chain ends.
         TerminalRun::write(release, "");
-        ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }));
+        ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }, "the held step to end"));
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.stop.committed, c.hungUp);
         EXPECT_EQ(TerminalRun::read(out), c.out);
         if (!lostWrapper)
             continue;
+        // The window goes as the wait ends, once the event loop runs.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(busyTextNow(), "");
         ASSERT_TRUE(secondRun.has_value()) << "returned while the chain ran";
         EXPECT_EQ(secondRun->outcome, HandOver::AnotherRuns);
         EXPECT_EQ(secondTerminal->outcome, HandOver::AnotherRuns);
@@ -869,6 +904,51 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
                                         "started them has ended; waiting for them to end:\n"))
             << lostText.toStdString();
     }
+}
+
+// "Stop" reaches the terminal's chain itself at once, not only through its
+// wrapper: a step that ends before the wrapper has passed the hang-up on is
+// not followed by the next (here a rename into a tree). The wrapper is held
+// still through the stop, as a busy machine may leave it.
+TEST(HandOverStop, AStopInTheTerminalReachesTheChainAtOnce)
+{
+    FakeTerminal terminal;
+    QTemporaryDir work;
+    const QString held = work.filePath("held");
+    const QString release = work.filePath("release");
+    const QString step =
+        ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+    const Chain chain{{step},
+                      afterOk("echo after > " + shq(work.filePath("after")), StopRule::Commits)};
+    qint64 wrapper = 0;
+    const auto releaseStep = [&release] { TerminalRun::write(release, ""); };
+    const EventWatch freeze(
+        [&] {
+            if (!QFile::exists(held) || (wrapper = shellRunning("terminal.sh")) <= 0)
+                return false;
+            ::kill(static_cast<pid_t>(wrapper), SIGSTOP);
+            return true;
+        },
+        releaseStep, "the first step to start in the terminal");
+    StopPresser presser([&wrapper] { return wrapper > 0; }, "the wrapper to be held still");
+    // Once the program has passed the stop on, the step may end.
+    const EventWatch releaseAfterStop(
+        [&releaseStep] {
+            if (!busyTextNow().startsWith("Stopping"))
+                return false;
+            releaseStep();
+            return true;
+        },
+        releaseStep, "the busy window to say that the job is stopping");
+
+    const HandOverResult result = Privileged::instance().terminal(chain);
+
+    if (wrapper > 0 && !processGone(wrapper))
+        ::kill(static_cast<pid_t>(wrapper), SIGKILL);
+    EXPECT_FALSE(QFile::exists(work.filePath("after"))) << "the chain went on after the stop";
+    EXPECT_EQ(result.outcome, HandOver::Stopped);
+    EXPECT_EQ(result.stop.during, step);
+    EXPECT_FALSE(result.stop.committed);
 }
 
 // The busy window names each step as it runs, also after a Stop that lets
@@ -893,29 +973,37 @@ TEST(HandOverStop, TheBusyWindowFollowsTheSteps)
             const Chain chain{{holding("first"), StopRule::Commits},
                               afterOk(holding("second")),
                               afterOk(holding("third"), StopRule::RunsToEnd)};
+            const QStringList steps{"first", "second", "third"};
             QStringList named; // the steps the busy window named, in turn
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                const QString text = busyTextNow();
-                for (const QString name : {"first", "second", "third"}) {
-                    const QString step = holding(name);
-                    if (!QFile::exists(work.filePath(name)) || !text.endsWith("\n" + step) ||
-                        named.contains(name))
-                        continue;
-                    // Stopped, the window says how the job stops from the first on.
-                    if (stop && named.isEmpty() && !text.startsWith("Stopping"))
-                        continue;
-                    named << name;
-                    TerminalRun::write(work.filePath(name + ".seen"), "");
-                }
-            });
-            watch.start(20);
+            const EventWatch watch(
+                [&] {
+                    const QString text = busyTextNow();
+                    for (const QString& name : steps) {
+                        const QString step = holding(name);
+                        if (!QFile::exists(work.filePath(name)) || !text.endsWith("\n" + step) ||
+                            named.contains(name))
+                            continue;
+                        // Stopped, the window says how the job stops from the first on.
+                        if (stop && named.isEmpty() && !text.startsWith("Stopping"))
+                            continue;
+                        named << name;
+                        TerminalRun::write(work.filePath(name + ".seen"), "");
+                    }
+                    return named.size() == steps.size();
+                },
+                [&] {
+                    for (const QString& name : steps)
+                        TerminalRun::write(work.filePath(name + ".seen"), "");
+                },
+                "the busy window to name each step as it runs");
             std::optional<StopPresser> presser;
             if (stop)
-                presser.emplace([&] {
-                    return QFile::exists(work.filePath("first")) &&
-                           busyTextNow().endsWith("\n" + holding("first"));
-                });
+                presser.emplace(
+                    [&] {
+                        return QFile::exists(work.filePath("first")) &&
+                               busyTextNow().endsWith("\n" + holding("first"));
+                    },
+                    "the busy window to name the first step");
             std::optional<Platform::BusyRuns> job;
             if (way == Way::Program)
                 job.emplace("Installing");
