@@ -23,12 +23,14 @@ namespace {
 const QString kNoMaps = u"No map files will be enabled."_s;
 
 // After a stopped hand-over of a registrationChain: tells that installs is in
-// its place, registered when its steps ran and ended with 0. The status the
-// steps left, 0 when none of them began.
+// its place, registered when its steps ran and ended with 0; steps that ran to
+// their end and failed are told by the caller as a failure, once. The status
+// the steps left, 0 when none of them began.
 int tellStoppedRegistration(const HandOverResult& result, const QString& installs)
 {
     const int status = result.stop.committed ? result.status : 0;
-    Ui::message(stoppedInstallReport(installs, true, result.stop.committed && status == 0));
+    if (status == 0)
+        Ui::message(stoppedInstallReport(installs, true, result.stop.committed));
     return status;
 }
 
@@ -228,7 +230,8 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
     for (const QString& name : plan.refused)
         Ui::message(refusedMapMessage(name));
     QStringList updmapCommands = plan.commands;
-    bool stopped = false;
+    // A stop that came before, once the files were in place, is told as well.
+    bool stopped = stoppedOncePlaced && *stoppedOncePlaced;
     if (!first.isEmpty()) {
         // A system method's commands need rights too: they join the chain.
         // updmap-user runs as the user, after it.
@@ -247,7 +250,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
             return false;
         }
         // Stopped once the files were in place: the chain ran to its end.
-        stopped = result.outcome == HandOver::Stopped;
+        stopped = stopped || result.outcome == HandOver::Stopped;
     }
     // Nothing to run opens no terminal and asks for no password.
     int status = 0;
@@ -262,8 +265,9 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
             status = tellStoppedRegistration(result, installs);
         }
     }
+    // Commands that failed are told as a failure, whatever stopped before.
     if (stoppedOncePlaced)
-        *stoppedOncePlaced = stopped;
+        *stoppedOncePlaced = stopped && status == 0;
     hooks.status(status != 0 ? updmapFailure(status)
                  : stopped   ? u"Stopped once the files were in their place."_s
                              : u"Install finished."_s);

@@ -112,9 +112,10 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // false. With installs (not ""), the files are in place when the map
 // commands run (put there by first, or by the program before): the commands
 // register them whatever stops them (registrationChain). After a stop that
-// came once the files were in place, the status says so instead of "Install
-// finished.", the user is told naming installs, and stoppedOncePlaced (when
-// given) is set.
+// came once the files were in place (here, or before when stoppedOncePlaced
+// points to true), the status says so instead of "Install finished.", the
+// user is told naming installs, and stoppedOncePlaced (when given) is set;
+// map commands that failed are told as a failure only, and leave it false.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {}, bool* stoppedOncePlaced = nullptr);

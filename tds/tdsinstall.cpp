@@ -85,10 +85,12 @@ bool TdsInstall::run()
         offerDeletion();
         m_hooks.status(u"Done"_s);
     }
-    // Only the system and the permanent personal tree have their maps enabled.
+    // Only the system and the permanent personal tree have their maps enabled;
+    // the enabling tells a stop (before or during it) in the status line, or
+    // its failure.
     if (m_tree == Tds::Tree::Personal)
         install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(0));
-    if (install.stopped())
+    else if (install.stopped())
         m_hooks.status(u"Stopped once the files were in their place."_s);
     return true;
 }

@@ -218,7 +218,7 @@ bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlag
     // Whether any map is enabled; a tree without one has nothing to hide.
     const bool enables =
         !Module1::planUpdmap(method, maps, kinds, Platform::texbin()).enabled.isEmpty();
-    bool stopped = false;
+    bool stopped = m_stopped;
     if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs(), &stopped))
         return false;
     m_stopped = m_stopped || stopped;

@@ -125,7 +125,8 @@ public:
 
     // Enables maps of the given kinds by method through the status and
     // refresh hooks, after the privileged steps of first (see
-    // Module1::enableMaps, which tells a stop of them naming installs());
+    // Module1::enableMaps, which tells a stop of them naming installs(), and
+    // a stop of the transfer before in the status line);
     // then, for the system tree and a system method, noteHiddenSystemMaps
     // when a map was enabled.
     // False when those lines failed.

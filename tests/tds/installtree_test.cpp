@@ -138,6 +138,29 @@ protected:
     class Window1* window = nullptr;
     QString work;
     QString stem;
+    // Installs the staged family into TEXMFHOME with the terminal closed
+    // while updmap-user synchronises with the trees (and, with failing, every
+    // updmap-user run failing from then on).
+    void installClosingTheTerminalDuringTheSync(bool failing)
+    {
+        BPrefs::setValue("sudo", 1);
+        stageTimes();
+        FakeTerminal terminal(FakeTerminal::Closing::Late);
+        const HeldTexProgram updmap(sandbox.root() + "/bin/held", "updmap-user", "--syncwithtrees");
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (updmap.held() && terminal.windowOpen()) {
+                watch.stop();
+                terminal.closeWindow();
+                if (failing)
+                    updmap.failFromNowOn();
+                updmap.release();
+            }
+        });
+        watch.start(20);
+        install(1);
+        EXPECT_TRUE(updmap.held()) << "the terminal was never closed during the sync";
+    }
 };
 
 } // namespace
@@ -717,22 +740,7 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
 // told that the family is in its place, by its name.
 TEST_F(InstallTree, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
 {
-    BPrefs::setValue("sudo", 1);
-    stageTimes();
-    FakeTerminal terminal(FakeTerminal::Closing::Late);
-    const HeldTexProgram updmap(sandbox.root() + "/bin/held", "updmap-user", "--syncwithtrees");
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (updmap.held() && terminal.windowOpen()) {
-            terminal.closeWindow();
-            updmap.release();
-        }
-    });
-    watch.start(20);
-
-    install(1);
-
-    ASSERT_TRUE(updmap.held());
+    installClosingTheTerminalDuringTheSync(false);
     EXPECT_TRUE(ui.texts.contains(
         Module1::stoppedInstallReport("the family kwtimes in " + Module1::texmfhome, true)))
         << ui.texts.join('|').toStdString();
@@ -741,6 +749,16 @@ TEST_F(InstallTree, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
     QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     EXPECT_TRUE(config.readAll().contains("Map kwutm.map"));
+}
+
+// Map steps that ran to their end after a stop and failed are told as their
+// failure only, never as a stop that registered the family.
+TEST_F(InstallTree, MapStepsThatFailAfterAClosedTerminalAreToldOnlyAsAFailure)
+{
+    installClosingTheTerminalDuringTheSync(true);
+    EXPECT_TRUE(window->TextField2->text().startsWith("updmap failed (status "))
+        << window->TextField2->text().toStdString() << "|" << ui.texts.join('|').toStdString();
+    EXPECT_FALSE(ui.texts.join('|').contains("Stopped")) << ui.texts.join('|').toStdString();
 }
 
 // What a stop's report names: a dropped folder or archive by its name, loose
