@@ -13,6 +13,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/frozenstop.h"
+#include "tests/kit/heldtexprogram.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -27,11 +28,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -609,5 +612,65 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         EXPECT_TRUE(log.contains("pdftex/updmap/pdftex.map}")) << log.toStdString();
         EXPECT_TRUE(log.contains("cmr10.pfb>")) << log.toStdString();
         EXPECT_FALSE(log.contains("pdfTeX warning")) << log.toStdString();
+    }
+}
+
+// The maps of a system move are enabled once its material is in TEXMFLOCAL:
+// a Stop while the first of them is enabled lets the enabling of the others
+// and the rebuild of the master maps run all the same, since the material
+// stays. The user is told it stopped, during which command, and that the
+// commands that register the material ran to their end.
+TEST_F(TreeMoveTest, AStopDuringTheMapEnablingOfASystemMoveStillEnablesEveryMap)
+{
+    const QString local = Module1::texmflocal;
+    fillTree(Module1::texmfvar, "kwa", false);
+    fillTree(Module1::texmfhome, "kwb", false);
+    // mktexlsr and updmap-sys, which the recorder runs in the sandbox.
+    BPrefs::setValue("method", 1);
+    RecordingPrivileged privileged(true);
+    const HeldTexProgram updmap(sandbox.root() + "/bin/held", "updmap-sys", "Map=kwa.map");
+    const StopPresser stop([&updmap] { return updmap.held(); });
+    // The held run goes on once Stop was pressed; a busy window that never
+    // offers it fails the test instead of holding it for ever.
+    QElapsedTimer heldFor;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!updmap.held())
+            return;
+        if (!heldFor.isValid())
+            heldFor.start();
+        const bool pressed = !stop.pressedDuring().isEmpty();
+        if (!pressed && heldFor.elapsed() < 300000)
+            return;
+        if (!pressed)
+            ADD_FAILURE() << "Stop was not offered while updmap-sys enabled kwa.map";
+        updmap.release();
+        release.stop();
+    });
+    release.start(20);
+
+    press(true, false);
+
+    ASSERT_TRUE(updmap.held());
+    ASSERT_EQ(privileged.calls.size(), 2) << ui.texts.join("|").toStdString();
+    const QString enabling = privileged.calls[1].text;
+    EXPECT_TRUE(enabling.contains("--enable 'Map=kwb.map'")) << enabling.toStdString();
+    // The one text: nothing failed, and the refresh finds no competing maps.
+    EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();
+    const QString told = ui.texts.value(0);
+    EXPECT_TRUE(told.startsWith("Stopped.\nThe command running was: ")) << told.toStdString();
+    EXPECT_TRUE(told.contains("--enable 'Map=kwa.map'\n")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith("\nThe changes to the tree had begun: the commands that complete "
+                              "and register them ran to their end."))
+        << told.toStdString();
+    const QList<QByteArray> config =
+        fileContents(sandbox.texmfsysconfig() + "/web2c/updmap.cfg").split('\n');
+    for (const char* family : {"kwa", "kwb"}) {
+        SCOPED_TRACE(family);
+        const QString map = QString(family) + ".map";
+        EXPECT_TRUE(config.contains("Map " + map.toUtf8()));
+        EXPECT_EQ(TexSandbox::kpsewhich({map}), local + "/fonts/map/dvips/" + family + "/" + map);
+        EXPECT_TRUE(fileContents(sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map")
+                        .contains("\n" + QByteArray(family) + "r Kw-Regular"));
     }
 }
