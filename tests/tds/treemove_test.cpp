@@ -660,8 +660,8 @@ TEST_F(TreeMoveTest, AStopDuringTheMapEnablingOfASystemMoveStillEnablesEveryMap)
     const QString told = ui.texts.value(0);
     EXPECT_TRUE(told.startsWith("Stopped.\nThe command running was: ")) << told.toStdString();
     EXPECT_TRUE(told.contains("--enable 'Map=kwa.map'\n")) << told.toStdString();
-    EXPECT_TRUE(told.endsWith("\nThe changes to the tree had begun: the commands that complete "
-                              "and register them ran to their end."))
+    EXPECT_TRUE(told.endsWith(
+        "\nThe changes to the tree had begun: the commands that complete them ran to their end."))
         << told.toStdString();
     const QList<QByteArray> config =
         fileContents(sandbox.texmfsysconfig() + "/web2c/updmap.cfg").split('\n');
