@@ -485,7 +485,7 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
         ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
                         {lockFile, files.filePath("2/refusal"), c.secondRights});
         EXPECT_EQ(second.status(), 127);
-        EXPECT_EQ(second.refusal(), LockRefusal::Held);
+        ASSERT_EQ(second.refusal(), LockRefusal::Held);
         EXPECT_FALSE(lockFree(lockFile));
 
         first.killAll();
