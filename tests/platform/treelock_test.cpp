@@ -381,7 +381,8 @@ TEST(TreeLock, AnotherUserCannotTakeIt)
     ASSERT_TRUE(QDir().mkpath(otherFiles));
     ASSERT_EQ(::chmod(otherFiles.toLocal8Bit().constData(), 0777), 0);
     const QString systemVar = work.filePath("trees/texmf-var");
-    const VariableTrees trees(systemVar, work.filePath("home/texmf-var"));
+    const QString userVar = work.filePath("home/texmf-var");
+    const VariableTrees trees(systemVar, userVar);
     const QString lockFile = Platform::treeLockFile(TreeWriter::System);
     const QString out = otherFiles + "/out";
     const Chain otherChain = Chain::cut("echo other >> " + shq(out));
@@ -390,17 +391,24 @@ TEST(TreeLock, AnotherUserCannotTakeIt)
     EXPECT_FALSE(QFileInfo::exists(systemVar));
 
     {
+        // The system trees' chain and the user's own (which no wrapper sets a umask for).
         const Umask restrictive(077);
         const HandOverResult root = Privileged::instance().run(Chain::cut("true"));
         EXPECT_EQ(root.outcome, HandOver::Ran);
+        const Platform::ProcessResult own = Platform::runShell(
+            Chain::cut("true"), Platform::kByRunKind, {}, Platform::treeLockFile(TreeWriter::User));
+        EXPECT_EQ(own.lockRefusal, std::nullopt);
     }
-    struct stat folder {};
-    ASSERT_EQ(::stat(systemVar.toLocal8Bit().constData(), &folder), 0);
-    EXPECT_EQ(folder.st_mode & 07777, 0755u);
-    struct stat lock {};
-    ASSERT_EQ(::stat(lockFile.toLocal8Bit().constData(), &lock), 0);
-    EXPECT_EQ(lock.st_mode & 07777, 0600u);
-    EXPECT_EQ(lock.st_uid, 0u);
+    for (const QString& tree : {systemVar, userVar}) {
+        SCOPED_TRACE(tree.toStdString());
+        struct stat folder {};
+        ASSERT_EQ(::stat(tree.toLocal8Bit().constData(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 07777, 0755u);
+        struct stat lock {};
+        ASSERT_EQ(::stat((tree + "/.kernwick-lock").toLocal8Bit().constData(), &lock), 0);
+        EXPECT_EQ(lock.st_mode & 07777, 0600u);
+        EXPECT_EQ(lock.st_uid, 0u);
+    }
     {
         AsOtherUser other;
         const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
