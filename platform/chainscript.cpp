@@ -62,16 +62,16 @@ QString lockTaking(const ChainFiles& files, bool showSteps)
                         "        echo 'The lock of these trees could not be made: no command was "
                         "run.'\n"
                         "    fi\n"_s.arg(kLockHeld);
-    return lockTakingText(files.lock) + u"if [ \"$kw_lock\" -ne 0 ] && [ -z \"$kw_stop\" ]; then\n"
-                                        "    %1"
-                                        "    %2"
-                                        "    kw_status=127\n"
-                                        "    trap '' HUP INT TERM\n"
-                                        "    %3\n"
-                                        "    exit \"$kw_status\"\n"
-                                        "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
-                                                     showSteps ? why : u":\n"_s,
-                                                     statusNote(files.status));
+    const QString refused = u"if [ \"$kw_lock\" -ne 0 ] && [ -z \"$kw_stop\" ]; then\n"
+                            "    %1"
+                            "    %2"
+                            "    kw_status=127\n"
+                            "    trap '' HUP INT TERM\n"
+                            "    %3\n"
+                            "    exit \"$kw_status\"\n"
+                            "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
+                                         showSteps ? why : u":\n"_s, statusNote(files.status));
+    return lockTakingText(files.lock) + refused;
 }
 
 } // namespace

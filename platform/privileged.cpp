@@ -197,9 +197,8 @@ private:
 };
 
 // Writes the script of a chain into a private folder (mode 0700) that goes
-// away with the object, script and all.
-// The chain holds the lock of the trees writer writes, taken through rights
-// (see ChainLock).
+// away with the object, script and all. The chain holds the lock of the
+// trees that writer writes, taken through rights (see ChainLock).
 class ScriptFolder {
 public:
     ScriptFolder(const Chain& chain, bool showSteps, TreeWriter writer, const QString& rights = {})

@@ -80,7 +80,6 @@ Chain privilegedChain(const Chain& chain, const QString& homeFolder);
 // lock while it runs (whose refusal is lockRefusalFile(markerPath)).
 QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
                        bool showSteps, const ChainLock& lock = {});
-
 // The script that runs scriptPath (a handOverScript) with administrator
 // rights. The user's stop comes as the file stopMarker(markerPath), which a
 // watcher turns into a hang-up of the script: the program cannot signal what
