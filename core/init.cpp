@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "platform/ui.h"
 
 #include <QFileInfo>
@@ -118,6 +119,8 @@ bool readTreeVariables(const QStringList& values)
     texmfmain = texmflist.at(5);
     texmflocal = texmflist.at(6);
     texmfdist = texmflist.at(7);
+    // The chains that write the trees hold a lock in their variable tree.
+    Platform::setVariableTrees(texmfsysvar, texmfvar);
     return true;
 }
 

@@ -168,6 +168,10 @@ QString handOverFailure(HandOver outcome)
     case HandOver::AnotherRuns:
         return u"The commands were not run: commands started before still run. Try again "
                "once they have ended."_s;
+    case HandOver::NoLock:
+        return u"The commands were not run: the lock that keeps two jobs from writing the "
+               "same trees at once could not be made (in TEXMFSYSVAR for the system trees, in "
+               "TEXMFVAR for your own)."_s;
     }
     return {};
 }
@@ -231,13 +235,17 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
 namespace {
 
 // Runs a chain as the hand-overs do ("~" expanded, no time-out, the program
-// kept alive meanwhile and the busy window offering Stop), with the user's
-// own rights.
+// kept alive meanwhile and the busy window offering Stop, the lock of the
+// trees it writes held), with the user's own rights.
 HandOverResult runAsUser(const Platform::Chain& chain)
 {
     const Platform::BusyRuns busy(u"Running:"_s);
-    const Platform::ProcessResult run =
-        Platform::runShell(Platform::privilegedChain(chain, Platform::homeFolder()));
+    const Platform::ProcessResult run = Platform::runShell(
+        Platform::privilegedChain(chain, Platform::homeFolder()), Platform::kByRunKind, {},
+        Platform::treeLockFile(Platform::TreeWriter::User));
+    if (run.lockRefusal)
+        return {127, *run.lockRefusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns
+                                                                     : HandOver::NoLock};
     if (run.stopped)
         return {run.exitCode, HandOver::Stopped, {}, run.stop};
     return {run.exitCode, HandOver::Ran};

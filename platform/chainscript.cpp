@@ -48,6 +48,32 @@ QString statusNote(const QString& path)
     return u"echo \"$kw_status\" > "_s + part + u" && /bin/mv -f "_s + part + u' ' + shq(path);
 }
 
+// The text that takes the chain's lock before its first step: a chain that
+// does not get it runs no step, says why (also to a terminal, with
+// showSteps) and ends with the status of commands that did not run. A stop
+// that came meanwhile is told as a stop before the first step.
+QString lockTaking(const ChainFiles& files, bool showSteps)
+{
+    if (files.lock.file.isEmpty())
+        return {};
+    const QString why = u"if [ \"$kw_lock\" -eq %1 ]; then\n"
+                        "        echo 'Another job writes these trees now: no command was run.'\n"
+                        "    else\n"
+                        "        echo 'The lock of these trees could not be made: no command was "
+                        "run.'\n"
+                        "    fi\n"_s.arg(kLockHeld);
+    const QString refused = u"if [ \"$kw_lock\" -ne 0 ] && [ -z \"$kw_stop\" ]; then\n"
+                            "    %1"
+                            "    %2"
+                            "    kw_status=127\n"
+                            "    trap '' HUP INT TERM\n"
+                            "    %3\n"
+                            "    exit \"$kw_status\"\n"
+                            "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
+                                         showSteps ? why : u":\n"_s, statusNote(files.status));
+    return lockTakingText(files.lock) + refused;
+}
+
 } // namespace
 
 QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
@@ -79,6 +105,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "trap 'kw_ask 129' HUP\n"
         "trap 'kw_ask 130' INT\n"
         "trap 'kw_ask 143' TERM\n"
+        "%4"
         "kw_step() {\n"
         "    [ \"$1\" = and ] && [ \"$kw_status\" -ne 0 ] && return\n"
         "    [ -n \"$kw_stop\" ] && [ -z \"$kw_committed\" ] && return\n"
@@ -108,7 +135,8 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "    return 0\n"
         "}\n"_s.arg(note(files.pid, u"echo $$"_s),
                     note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
-                    showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s);
+                    showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
+                    lockTaking(files, showSteps));
     for (const Step& step : chain.steps()) {
         script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
                   ruleWord(step.rule) + u' ' + shq(step.text) +

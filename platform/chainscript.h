@@ -7,6 +7,7 @@
 // chain.h) runs as a chain script written from its steps, which keeps the
 // rule itself.
 #include "platform/chain.h"
+#include "platform/treelock.h"
 
 #include <QString>
 
@@ -23,6 +24,9 @@ struct ChainFiles {
     // the chain itself, whatever became of the process that started it.
     QString status = {};
     QString pid = {}; // the chain's process id, written as it starts
+    // The lock the chain holds while it runs, taken before its first step
+    // (see treelock.h); none when its file is "".
+    ChainLock lock = {};
 };
 
 // The shell script that runs the steps of chain in turn, with the status
@@ -32,8 +36,10 @@ struct ChainFiles {
 // its status is 128 + the signal; a step of the other rules runs to its end
 // with those signals ignored, and so does the rest of the chain after a
 // Commits step has begun. A chain that ends before its first Commits step,
-// stopped or failed, runs the take-backs of the steps that succeeded. With
-// showSteps each step's text is printed before it runs (a terminal).
+// stopped or failed, runs the take-backs of the steps that succeeded. A chain
+// that does not get its lock runs no step: it writes why to the lock's
+// refusal file, and 127 as its status. With showSteps each step's text is
+// printed before it runs (a terminal).
 QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps = false);
 
 // The step a chain script runs now, from its step file.

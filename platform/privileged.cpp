@@ -197,14 +197,16 @@ private:
 };
 
 // Writes the script of a chain into a private folder (mode 0700) that goes
-// away with the object, script and all.
+// away with the object, script and all. The chain holds the lock of the
+// trees that writer writes, taken through rights (see ChainLock).
 class ScriptFolder {
 public:
-    ScriptFolder(const Chain& chain, bool showSteps)
+    ScriptFolder(const Chain& chain, bool showSteps, TreeWriter writer, const QString& rights = {})
     {
+        const ChainLock lock{treeLockFile(writer), lockRefusalFile(marker()), rights};
         if (m_folder.isValid())
             m_script = writeScript(m_folder, u"commands.sh"_s,
-                                   handOverScript(chain, homeFolder(), marker(), showSteps));
+                                   handOverScript(chain, homeFolder(), marker(), showSteps, lock));
     }
     // "" when the script could not be written.
     QString script() const { return m_script; }
@@ -234,12 +236,15 @@ QStringList endLeftovers(const QList<qint64>& pids)
 }
 
 // The outcome of a hand-over whose chain no longer runs, as its files tell:
-// its status, and how far it came when it was stopped (by the program, or
-// closed is true); Lost when it began but told no status; nothing when it
-// never began.
+// no command run for want of the lock; its status, and how far it came when
+// it was stopped (by the program, or closed is true); Lost when it began but
+// told no status; nothing when it never began.
 std::optional<HandOverResult> chainOutcome(const QString& marker, const QStringList& left,
                                            bool closed)
 {
+    if (const std::optional<LockRefusal> refusal = readLockRefusal(lockRefusalFile(marker)))
+        return HandOverResult{kNotRun, *refusal == LockRefusal::Held ? HandOver::AnotherRuns
+                                                                     : HandOver::NoLock};
     const ChainWatch chain(marker);
     if (const std::optional<int> status = chain.status()) {
         if (const std::optional<StopReport> stop = readStopReport(stopReportFile(marker)))
@@ -351,7 +356,7 @@ public:
         const ChainSlot slot;
         if (!slot.taken())
             return kAnotherRuns;
-        const ScriptFolder folder(chain, false);
+        const ScriptFolder folder(chain, false, TreeWriter::System);
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.marker();
@@ -399,7 +404,7 @@ public:
         const TerminalPlan plan = terminalPlan(chain, asRoot(), sudoInstalled());
         if (plan.sudoMissing)
             return {kNotRun, HandOver::NoSudo};
-        const ScriptFolder folder(plan.chain, true);
+        const ScriptFolder folder(plan.chain, true, plan.writer, plan.lockRights);
         if (folder.script().isEmpty())
             return kNoScript;
         const QString marker = folder.marker();
@@ -455,12 +460,12 @@ Chain privilegedChain(const Chain& chain, const QString& homeFolder)
 }
 
 QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
-                       bool showSteps)
+                       bool showSteps, const ChainLock& lock)
 {
-    return chainScript(
-        privilegedChain(chain, homeFolder),
-        {stepFile(markerPath), stopReportFile(markerPath), markerPath, chainPidFile(markerPath)},
-        showSteps);
+    return chainScript(privilegedChain(chain, homeFolder),
+                       {stepFile(markerPath), stopReportFile(markerPath), markerPath,
+                        chainPidFile(markerPath), lock},
+                       showSteps);
 }
 
 namespace {
@@ -623,6 +628,11 @@ QString stopReportFile(const QString& markerPath)
     return markerPath + u".stopped"_s;
 }
 
+QString lockRefusalFile(const QString& markerPath)
+{
+    return markerPath + u".lock"_s;
+}
+
 QString stopMarker(const QString& markerPath)
 {
     return markerPath + u".stop"_s;
@@ -630,10 +640,12 @@ QString stopMarker(const QString& markerPath)
 
 TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled)
 {
-    if (asRoot)
-        return {withoutSudo(chain), {}};
     const QString check = rightsCheck(chain);
-    return {chain, check, !check.isEmpty() && !sudoInstalled};
+    const TreeWriter writer = check.isEmpty() ? TreeWriter::User : TreeWriter::System;
+    if (asRoot)
+        return {withoutSudo(chain), {}, false, writer};
+    return {chain, check, !check.isEmpty() && !sudoInstalled, writer,
+            check.isEmpty() ? QString() : kSudo};
 }
 
 QList<qint64> descendantProcesses(qint64 pid)

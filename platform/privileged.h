@@ -6,7 +6,9 @@
 // run in turn as their joins say, and a Stop follows their rules. "~" is
 // expanded to the user's absolute home before the hand-over. One chain runs
 // at a time: while one runs (also one whose wrapper was lost), no other
-// starts.
+// starts; and each holds the lock of the trees it writes (see treelock.h),
+// so that no chain of another instance of the program or of another user
+// runs on them meanwhile.
 #include "platform/chainscript.h"
 
 #include <QRect>
@@ -27,7 +29,9 @@ enum class HandOver {
     Lost,             // the commands began, but were ended from outside before they
                       // told their status: how far they came is unknown
     NotStarted,       // the process that was to run the commands ended before them
-    AnotherRuns,      // another chain still runs: none was started
+    AnotherRuns,      // another chain still runs (in this program or another): none was
+                      // started
+    NoLock,           // the lock of the trees could not be made: no command ran
 };
 
 struct HandOverResult {
@@ -72,9 +76,10 @@ Chain privilegedChain(const Chain& chain, const QString& homeFolder);
 // The script a hand-over runs: the chain script (see chainscript.h) of
 // privilegedChain, telling its pid, its steps, its stop and its status
 // through the files beside markerPath (chainPidFile, stepFile,
-// stopReportFile, markerPath itself); showSteps prints each step.
+// stopReportFile, markerPath itself); showSteps prints each step. It holds
+// lock while it runs (whose refusal is lockRefusalFile(markerPath)).
 QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
-                       bool showSteps);
+                       bool showSteps, const ChainLock& lock = {});
 // The script that runs scriptPath (a handOverScript) with administrator
 // rights. The user's stop comes as the file stopMarker(markerPath), which a
 // watcher turns into a hang-up of the script: the program cannot signal what
@@ -99,6 +104,7 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
 QString chainPidFile(const QString& markerPath);
 QString stepFile(const QString& markerPath);
 QString stopReportFile(const QString& markerPath);
+QString lockRefusalFile(const QString& markerPath);
 // The arguments that start a terminal window running the wrapper script.
 // program is the terminal's file name, x-terminal-emulator's link followed;
 // a terminal of the xterm family is given a size and a place that keep it
@@ -122,11 +128,15 @@ Chain withoutSudo(const Chain& chain);
 // What a terminal hand-over of chain runs: as root the commands need no
 // sudo, which they run without (a system may have none); otherwise sudo
 // checks the rights first, and without sudo on the system no command can run
-// (sudoMissing).
+// (sudoMissing). A chain whose steps ask for administrator rights writes the
+// system trees and holds their lock, through sudo unless the program runs as
+// root; one that asks for none holds the user's.
 struct TerminalPlan {
     Chain chain;
     QString rightsCheck;
     bool sudoMissing = false;
+    TreeWriter writer = TreeWriter::User;
+    QString lockRights = {}; // see ChainLock::rights
 };
 TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled);
 

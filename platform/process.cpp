@@ -242,19 +242,22 @@ void setEnvironment(QProcess& process, const QStringList& environment)
 
 } // namespace
 
-ProcessResult runShell(const Chain& chain, int timeoutMs, const QStringList& environment)
+ProcessResult runShell(const Chain& chain, int timeoutMs, const QStringList& environment,
+                       const QString& lockFile)
 {
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
     setEnvironment(process, environment);
     const QString whole = chain.texts().join(u'\n');
-    if (!stoppableJob()) {
+    if (!stoppableJob() && lockFile.isEmpty()) {
         process.setArguments({u"-c"_s, chain.shellText()});
         return run(process, finishWait(timeoutMs, [&whole] { return whole; }));
     }
     // The chain script tells its running step and how far a stop let it come.
     const QTemporaryDir files;
-    const ChainFiles chainFiles{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
+    ChainFiles chainFiles{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
+    if (!lockFile.isEmpty())
+        chainFiles.lock = {lockFile, files.filePath(u"lock"_s)};
     process.setArguments({u"-c"_s, chainScript(chain, chainFiles)});
     const auto running = [&chainFiles, &whole] {
         const std::optional<RunningStep> step = runningStep(chainFiles.step);
@@ -266,6 +269,7 @@ ProcessResult runShell(const Chain& chain, int timeoutMs, const QStringList& env
     ProcessResult result = run(process, finishWait(timeoutMs, running, stopWay));
     if (result.stopped)
         result.stop = readStopReport(chainFiles.stop).value_or(StopReport{});
+    result.lockRefusal = readLockRefusal(chainFiles.lock.refusal);
     return result;
 }
 

@@ -37,6 +37,8 @@ struct ProcessResult {
     // A step that may not be cut (see chain.h) ran to its end first.
     bool stopped = false;
     StopReport stop = {}; // after a stop: how far the run came
+    // Why a chain that was to hold a lock ran no step (see treelock.h).
+    std::optional<LockRefusal> lockRefusal = {};
 };
 
 // Whether standard error joins standard output or is kept apart in errors.
@@ -49,8 +51,10 @@ enum class ErrorChannel { Merged, Apart };
 // scope, as a chain script (see chainscript.h), so that a Stop takes effect
 // as its steps' rules say, and the busy state names the step that runs.
 // environment holds "NAME=value" entries that replace or join the shell's own.
+// With a lockFile (not ""), the chain runs as a chain script that holds that
+// lock (see treelock.h), or runs no step when it cannot.
 ProcessResult runShell(const Chain& chain, int timeoutMs = kByRunKind,
-                       const QStringList& environment = {});
+                       const QStringList& environment = {}, const QString& lockFile = {});
 
 // Runs a program with an argument list (no shell), in workDir when given;
 // environment holds "NAME=value" entries that replace or join the program's

@@ -2,13 +2,14 @@
 // Takes down what a test made of the application, so that the next test
 // starts from nothing: every open window is closed; the application object,
 // the main window and the menu bar are destroyed; an open job log is ended and
-// the preferences are forgotten.
+// the preferences and the trees whose locks the chains take are forgotten.
 #include "app/app.h"
 #include "app/menubar1.h"
 #include "core/bprefs.h"
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
+#include "platform/treelock.h"
 #include "platform/windowlist.h"
 
 #include <QCoreApplication>
@@ -29,4 +30,5 @@ inline void resetApplication()
     Module1::endjoblog();
     Module1::prefsflag = false;
     BPrefs::resetForTesting();
+    Platform::setVariableTrees({}, {});
 }

@@ -48,6 +48,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/texname.h"
+#include "platform/treelock.h"
 #include "removal/removalcommands.h"
 #include "tds/tdsarchive.h"
 #include "tds/tdscheck.h"
@@ -180,6 +181,34 @@ const Builder kBuilders[] = {
          if (!name.contains(QRegularExpression("[*?[\\\\]"))) {
              EXPECT_TRUE(found.paths.contains(item));
          }
+     }},
+    {"the tree lock",
+     [](const QString& folder, const QString& item) {
+         // item stands for a variable tree that is still to be made: taken
+         // by the chain's own descriptor, and by a holder with rights.
+         QFile::remove(item);
+         const QString rights = folder + "/rights";
+         writeFile(rights, "#!/bin/sh\nexec \"$@\"\n");
+         QFile::setPermissions(rights, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         const QString lock = item + "/.kernwick-lock";
+         for (const QString& through : {QString(), rights}) {
+             const Platform::ChainFiles files{folder + "/step",
+                                              folder + "/stopped",
+                                              {},
+                                              {},
+                                              {lock, folder + "/refusal", through}};
+             const Platform::Chain chain =
+                 Platform::Chain::cut("echo ran >> " + shq(folder + "/ran"));
+             EXPECT_EQ(Platform::runProgram("/bin/sh", {"-c", Platform::chainScript(chain, files)})
+                           .exitCode,
+                       0);
+             EXPECT_EQ(Platform::readLockRefusal(files.lock.refusal), std::nullopt);
+         }
+         QFile ran(folder + "/ran");
+         ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+         EXPECT_EQ(ran.readAll(), "ran\nran\n");
+         EXPECT_EQ(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser),
+                   QFile::ReadOwner | QFile::WriteOwner);
      }},
     {"the privileged delete",
      [](const QString& folder, const QString& item) {

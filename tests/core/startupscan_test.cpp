@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/tabpanel.h"
+#include "platform/treelock.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -581,6 +582,16 @@ TEST_F(StartupScan, WithoutKpsewhichOneMessageNamesItAndTheProgramEnds)
 // Made under a umask that takes nothing off, the permanent personal tree and
 // its folders are everyone's to read and their owner's alone to write, as
 // every tree fonts are installed into.
+// The chains that write the trees hold their locks in the variable trees the
+// scan found: the system trees' in TEXMFSYSVAR, the user's in TEXMFVAR.
+TEST_F(StartupScan, TheTreesLocksLieInTheVariableTreesFound)
+{
+    Module1::init();
+    EXPECT_EQ(Platform::treeLockFile(Platform::TreeWriter::System),
+              kpsewhichVar("TEXMFSYSVAR") + "/.kernwick-lock");
+    EXPECT_EQ(Platform::treeLockFile(Platform::TreeWriter::User), var() + "/.kernwick-lock");
+}
+
 TEST_F(StartupScan, ThePermanentTreeIsMadeWithATreesModesWhateverTheUmask)
 {
     ASSERT_FALSE(QFileInfo::exists(home()));

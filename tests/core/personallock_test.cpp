@@ -1,0 +1,62 @@
+// The chains run with the user's own rights hold the lock of the user's
+// trees, as the hand-overs hold the system trees'.
+#include "core/bprefs.h"
+#include "core/shell.h"
+#include "platform/shq.h"
+#include "platform/treelock.h"
+#include "tests/kit/eventwait.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace Module1;
+
+// While another job holds the lock of the user's trees, a chain that asks for
+// no administrator rights runs none of its steps, and the user is told that
+// commands started before still run; once that job has ended, it runs.
+TEST(PersonalLock, AChainRunAsTheUserWaitsForNoOtherJob)
+{
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 0);
+    const QString userVar = qEnvironmentVariable("TEXMFVAR");
+    ASSERT_FALSE(userVar.isEmpty());
+    Platform::setVariableTrees(sandbox.texmfsysvar(), userVar);
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    ASSERT_TRUE(QDir().mkpath(userVar));
+    const QString held = sandbox.root() + "/held";
+    const QString release = sandbox.root() + "/release";
+
+    QProcess other;
+    other.setStandardInputFile(QProcess::nullDevice());
+    other.start("/usr/bin/flock",
+                {"-n", lockFile, "/bin/sh", "-c",
+                 ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done"});
+    ASSERT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
+    const Platform::Chain chain = Platform::Chain::cut("echo ran >> ~/ran");
+    const HandOverResult refused = sudoHandOver(chain);
+    EXPECT_EQ(refused.outcome, HandOver::AnotherRuns);
+    EXPECT_EQ(ui.texts, QStringList{"The commands were not run: commands started before still "
+                                    "run. Try again once they have ended."});
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/ran"));
+
+    QFile(release).open(QIODevice::WriteOnly);
+    other.waitForFinished(-1);
+    ui.texts.clear();
+    const HandOverResult ran = sudoHandOver(chain);
+    EXPECT_EQ(ran.outcome, HandOver::Ran);
+    EXPECT_TRUE(ui.texts.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/ran"));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+
+    Platform::setVariableTrees({}, {});
+    BPrefs::resetForTesting();
+}

@@ -1,0 +1,39 @@
+// A second instance of the program as far as the tree lock sees it: hands one
+// chain over with the system implementation and prints how it ended.
+// Arguments: "run" or "terminal", TEXMFSYSVAR, TEXMFVAR, the step's text.
+#include "platform/desktop.h"
+#include "platform/privileged.h"
+#include "platform/treelock.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+// No desktop: the terminal is given no place.
+class NoDesktop : public Desktop {
+public:
+    bool reveal(const QString&) override { return false; }
+    bool open(const QString&) override { return false; }
+    void bringToFront(QWidget*) override {}
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 5)
+        return 2;
+    NoDesktop desktop;
+    Desktop::setDefault(&desktop);
+    Platform::setVariableTrees(arguments.at(2), arguments.at(3));
+    const Platform::Chain chain = Platform::Chain::cut(arguments.at(4));
+    const HandOverResult result = arguments.at(1) == QLatin1String("run")
+                                      ? Privileged::instance().run(chain)
+                                      : Privileged::instance().terminal(chain);
+    std::printf("%d %d\n", static_cast<int>(result.outcome), result.status);
+    return 0;
+}

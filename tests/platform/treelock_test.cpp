@@ -1,0 +1,507 @@
+// The lock that keeps one job at a time writing a tree, across instances of
+// the program and users: another instance stands in as handover_probe, and
+// another user as the user nobody (65534), which root can become.
+#include "platform/chainscript.h"
+#include "platform/privileged.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "platform/treelock.h"
+#include "tests/kit/asotheruser.h"
+#include "tests/kit/eventwait.h"
+#include "tests/kit/faketerminal.h"
+#include "tests/kit/processend.h"
+#include "tests/kit/umask.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Platform::Chain;
+using Platform::ChainLock;
+using Platform::LockRefusal;
+using Platform::TreeWriter;
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;
+
+// The variable trees whose locks the chains take, for as long as the object
+// lives.
+class VariableTrees {
+public:
+    VariableTrees(const QString& system, const QString& user)
+    {
+        Platform::setVariableTrees(system, user);
+    }
+    ~VariableTrees() { Platform::setVariableTrees({}, {}); }
+    VariableTrees(const VariableTrees&) = delete;
+    VariableTrees& operator=(const VariableTrees&) = delete;
+};
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& text, bool executable = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    if (executable)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A step that writes its chain's process id to held, holds until release
+// exists, then adds "first" to out.
+QString holdingStep(const QString& held, const QString& release, const QString& out)
+{
+    return "echo $$ > " + shq(held) + "; until [ -e " + shq(release) +
+           " ]; do sleep 0.02; done; echo first >> " + shq(out);
+}
+
+// The process id a holding step wrote, once it has.
+qint64 heldBy(const QString& held)
+{
+    EXPECT_TRUE(waitForEvent([&held] { return readFile(held).endsWith('\n'); }));
+    return readFile(held).trimmed().toLongLong();
+}
+
+// The parent of a process, from /proc.
+qint64 parentOf(qint64 pid)
+{
+    const QByteArray status = readFile(QString("/proc/%1/status").arg(pid));
+    const qsizetype at = status.indexOf("\nPPid:");
+    return at < 0 ? 0 : status.mid(at + 6).trimmed().split('\n').value(0).toLongLong();
+}
+
+// Whether nobody holds the lock now: this process takes it for a moment.
+bool lockFree(const QString& lockFile)
+{
+    const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return taken;
+}
+
+// A chain script started in a process group of its own, as a chain of its
+// own job runs (also one whose program has gone).
+class ChainRun {
+public:
+    ChainRun(const QString& folder, const Chain& chain, const ChainLock& lock)
+        : m_files{folder + "/step", folder + "/stopped", folder + "/status", folder + "/pid", lock}
+    {
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.start("/bin/sh", {"-c", Platform::chainScript(chain, m_files)});
+        EXPECT_TRUE(m_process.waitForStarted(-1));
+    }
+    ~ChainRun()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(-1);
+    }
+    ChainRun(const ChainRun&) = delete;
+    ChainRun& operator=(const ChainRun&) = delete;
+
+    int status()
+    {
+        m_process.waitForFinished(-1);
+        return m_process.exitCode();
+    }
+    std::optional<LockRefusal> refusal() const
+    {
+        return Platform::readLockRefusal(m_files.lock.refusal);
+    }
+    // Kills the chain with every process of its group.
+    void killAll()
+    {
+        ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(-1);
+    }
+
+private:
+    Platform::ChainFiles m_files;
+    QProcess m_process;
+};
+
+// Another instance of the program handing one step over (see
+// tests/platform/probe/handoverprobe.cpp).
+class OtherInstance {
+public:
+    OtherInstance(const QString& way, const QString& systemVar, const QString& userVar,
+                  const QString& text)
+    {
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.start(KERNWICK_HANDOVER_PROBE, {way, systemVar, userVar, text});
+        EXPECT_TRUE(m_process.waitForStarted(-1));
+    }
+    ~OtherInstance()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    OtherInstance(const OtherInstance&) = delete;
+    OtherInstance& operator=(const OtherInstance&) = delete;
+
+    qint64 pid() const { return m_process.processId(); }
+    // "outcome status" as the instance printed it when its hand-over ended.
+    QByteArray outcome()
+    {
+        m_process.waitForFinished(-1);
+        return m_process.readAllStandardOutput().trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+QByteArray printed(HandOver outcome, int status)
+{
+    return QByteArray::number(static_cast<int>(outcome)) + ' ' + QByteArray::number(status);
+}
+
+} // namespace
+
+// Only absolute variable trees hold a lock, inside the tree itself: a
+// relative or unknown one holds none (it would name a file of whatever folder
+// the chain runs in).
+TEST(TreeLock, LiesInTheVariableTreeOfTheTreesWritten)
+{
+    {
+        const VariableTrees trees("/var/lib/texmf/", "/home/ann/.texlive2022/texmf-var");
+        EXPECT_EQ(Platform::treeLockFile(TreeWriter::System), "/var/lib/texmf/.kernwick-lock");
+        EXPECT_EQ(Platform::treeLockFile(TreeWriter::User),
+                  "/home/ann/.texlive2022/texmf-var/.kernwick-lock");
+    }
+    const VariableTrees unknown("texmf-var", "");
+    EXPECT_EQ(Platform::treeLockFile(TreeWriter::System), "");
+    EXPECT_EQ(Platform::treeLockFile(TreeWriter::User), "");
+}
+
+// A chain whose steps ask for administrator rights holds the system trees'
+// lock, through sudo where the steps run through it; one that asks for none
+// holds the user's own.
+TEST(TreeLock, ATerminalChainTakesTheLockOfTheTreesItWrites)
+{
+    const Chain system{{"/usr/bin/sudo mktexlsr", Platform::StopRule::RunsToEnd}};
+    const Chain personal = Chain::toEnd("updmap-user");
+    const struct {
+        const char* name;
+        Chain chain;
+        bool root;
+        TreeWriter writer;
+        QString rights;
+    } cases[] = {
+        {"a user's rights", system, false, TreeWriter::System, "/usr/bin/sudo"},
+        {"root's rights", system, true, TreeWriter::System, ""},
+        {"a user's own", personal, false, TreeWriter::User, ""},
+        {"root's own", personal, true, TreeWriter::User, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Platform::TerminalPlan plan = Platform::terminalPlan(c.chain, c.root, true);
+        EXPECT_EQ(plan.writer, c.writer);
+        EXPECT_EQ(plan.lockRights, c.rights);
+    }
+}
+
+// While another instance of the program runs a chain on the trees, a
+// hand-over on the same trees runs none of its steps and says that another
+// job runs: also once that instance and the wrapper of its chain were
+// killed, while the chain runs on. Once the chain has ended, the next one
+// runs. With administrator rights, in a terminal with them, and in a
+// terminal or the program with the user's own.
+TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would ask pkexec or sudo for authentication";
+    enum class Second { Run, Terminal, Program };
+    const struct {
+        const char* name;
+        const char* way;   // how the other instance hands its chain over
+        const char* sudo;  // what begins the steps
+        TreeWriter writer; // the trees both chains write
+        Second second;     // how this program hands its chain over
+    } cases[] = {
+        {"with rights", "run", "", TreeWriter::System, Second::Run},
+        {"in a terminal, with rights", "terminal", "/usr/bin/sudo true; ", TreeWriter::System,
+         Second::Terminal},
+        {"a terminal's and this program's own", "terminal", "", TreeWriter::User, Second::Program},
+        {"the user's own in a terminal", "terminal", "", TreeWriter::User, Second::Terminal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerminal terminal;
+        QTemporaryDir work;
+        const QString systemVar = work.filePath("trees/texmf-var");
+        const QString userVar = work.filePath("home/.texlive2022/texmf-var");
+        const VariableTrees trees(systemVar, userVar);
+        const QString held = work.filePath("held");
+        const QString release = work.filePath("release");
+        const QString out = work.filePath("out");
+        const QString second = c.sudo + QString("echo second >> ") + shq(out);
+        const auto handOver = [&] {
+            switch (c.second) {
+            case Second::Run:
+                return Privileged::instance().run(Chain::cut(second));
+            case Second::Terminal:
+                return Privileged::instance().terminal(Chain::cut(second));
+            case Second::Program: {
+                const Platform::ProcessResult run =
+                    Platform::runShell(Chain::cut(second), Platform::kByRunKind, {},
+                                       Platform::treeLockFile(TreeWriter::User));
+                return HandOverResult{run.exitCode, run.lockRefusal == LockRefusal::Held
+                                                        ? HandOver::AnotherRuns
+                                                        : HandOver::Ran};
+            }
+            }
+            return HandOverResult{};
+        };
+
+        OtherInstance first(c.way, systemVar, userVar, c.sudo + holdingStep(held, release, out));
+        const qint64 chain = heldBy(held);
+        ASSERT_GT(chain, 0);
+        const HandOverResult whileRunning = handOver();
+        EXPECT_EQ(whileRunning.outcome, HandOver::AnotherRuns);
+        EXPECT_EQ(whileRunning.status, 127);
+
+        // The instance and the wrapper of its chain are killed; the chain runs on.
+        const qint64 wrapper = parentOf(chain);
+        ASSERT_GT(wrapper, 1);
+        ::kill(static_cast<pid_t>(first.pid()), SIGKILL);
+        ::kill(static_cast<pid_t>(wrapper), SIGKILL);
+        EXPECT_TRUE(waitForEvent([wrapper] { return processGone(wrapper); }));
+        ASSERT_FALSE(processGone(chain));
+        const HandOverResult afterTheKill = handOver();
+        EXPECT_EQ(afterTheKill.outcome, HandOver::AnotherRuns);
+        EXPECT_EQ(readFile(out), "") << "a second chain ran beside the first";
+
+        writeFile(release, "");
+        EXPECT_TRUE(waitForEvent([chain] { return processGone(chain); }));
+        const HandOverResult afterTheEnd = handOver();
+        EXPECT_EQ(afterTheEnd.outcome, HandOver::Ran);
+        EXPECT_EQ(afterTheEnd.status, 0);
+        EXPECT_EQ(readFile(out), "first\nsecond\n");
+        EXPECT_TRUE(QFile::exists(Platform::treeLockFile(c.writer)));
+    }
+}
+
+// The other instance is told too: its chain runs nothing while this
+// program's runs.
+TEST(TreeLock, TheOtherProgramIsToldThatAnotherJobRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would ask pkexec for authentication";
+    QTemporaryDir work;
+    const QString systemVar = work.filePath("trees/texmf-var");
+    const QString userVar = work.filePath("home/texmf-var");
+    const VariableTrees trees(systemVar, userVar);
+    const QString held = work.filePath("held");
+    const QString release = work.filePath("release");
+    const QString out = work.filePath("out");
+    const QString late = work.filePath("late");
+    QByteArray told;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!told.isEmpty() || !readFile(held).endsWith('\n'))
+            return;
+        OtherInstance other("run", systemVar, userVar, "echo other > " + shq(late));
+        told = other.outcome();
+        writeFile(release, "");
+    });
+    watch.start(20);
+    const HandOverResult result =
+        Privileged::instance().run(Chain::cut(holdingStep(held, release, out)));
+    watch.stop();
+    EXPECT_EQ(result.outcome, HandOver::Ran);
+    EXPECT_EQ(told, printed(HandOver::AnotherRuns, 127));
+    EXPECT_FALSE(QFile::exists(late)) << "the other instance's chain ran";
+    EXPECT_EQ(readFile(out), "first\n");
+}
+
+namespace {
+
+// Runs chain as a chain script as the user nobody would, holding the system
+// trees' lock; why it ran no step.
+std::optional<LockRefusal> refusalToTheOtherUser(const QString& folder, const Chain& chain)
+{
+    const Platform::ChainFiles files{
+        folder + "/step",
+        folder + "/stopped",
+        folder + "/status",
+        folder + "/pid",
+        {Platform::treeLockFile(TreeWriter::System), folder + "/refusal"}};
+    QProcess process;
+    process.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            ::_exit(99);
+    });
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(folder);
+    process.start("/bin/sh", {"-c", Platform::chainScript(chain, files)});
+    process.waitForFinished(-1);
+    EXPECT_EQ(process.exitCode(), 127) << "the other user's chain";
+    return Platform::readLockRefusal(files.lock.refusal);
+}
+
+} // namespace
+
+// Another user can take the system trees' lock neither before root made it
+// nor after: the folder is made with a tree's modes, the file owner-only,
+// whatever the umask; and a file this user could not open is no lock either.
+TEST(TreeLock, AnotherUserCannotTakeIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir work;
+    ASSERT_EQ(::chmod(work.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(work.filePath("trees")));
+    const QString otherFiles = work.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(otherFiles));
+    ASSERT_EQ(::chmod(otherFiles.toLocal8Bit().constData(), 0777), 0);
+    const QString systemVar = work.filePath("trees/texmf-var");
+    const QString userVar = work.filePath("home/texmf-var");
+    const VariableTrees trees(systemVar, userVar);
+    const QString lockFile = Platform::treeLockFile(TreeWriter::System);
+    const QString out = otherFiles + "/out";
+    const Chain otherChain = Chain::cut("echo other >> " + shq(out));
+
+    EXPECT_EQ(refusalToTheOtherUser(otherFiles, otherChain), LockRefusal::Unmade);
+    EXPECT_FALSE(QFileInfo::exists(systemVar));
+
+    {
+        // The system trees' chain and the user's own (which no wrapper sets a umask for).
+        const Umask restrictive(077);
+        const HandOverResult root = Privileged::instance().run(Chain::cut("true"));
+        EXPECT_EQ(root.outcome, HandOver::Ran);
+        const Platform::ProcessResult own = Platform::runShell(
+            Chain::cut("true"), Platform::kByRunKind, {}, Platform::treeLockFile(TreeWriter::User));
+        EXPECT_EQ(own.lockRefusal, std::nullopt);
+    }
+    for (const QString& tree : {systemVar, userVar}) {
+        SCOPED_TRACE(tree.toStdString());
+        struct stat folder {};
+        ASSERT_EQ(::stat(tree.toLocal8Bit().constData(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 07777, 0755u);
+        struct stat lock {};
+        ASSERT_EQ(::stat((tree + "/.kernwick-lock").toLocal8Bit().constData(), &lock), 0);
+        EXPECT_EQ(lock.st_mode & 07777, 0600u);
+        EXPECT_EQ(lock.st_uid, 0u);
+    }
+    {
+        AsOtherUser other;
+        const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        const int error = errno;
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, EACCES);
+    }
+    EXPECT_EQ(refusalToTheOtherUser(otherFiles, otherChain), LockRefusal::Unmade);
+    EXPECT_FALSE(QFile::exists(out)) << "the other user's chain ran";
+}
+
+// A lock that another user could have made or could open is none: in a
+// folder that every user may write to, another user's file, a link. The
+// chain runs nothing and says that the lock could not be made.
+TEST(TreeLock, ALockOthersCouldHoldIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const struct {
+        const char* name;
+        std::function<void(const QString& folder, const QString& lock)> lay;
+    } cases[] = {
+        {"a folder every user writes to",
+         [](const QString& folder, const QString&) {
+             ::chmod(folder.toLocal8Bit().constData(), 01777);
+         }},
+        {"another user's file",
+         [](const QString&, const QString& lock) {
+             writeFile(lock, "");
+             ::chown(lock.toLocal8Bit().constData(), kOtherUser, kOtherUser);
+         }},
+        {"a link", [](const QString& folder,
+                      const QString& lock) { QFile::link(folder + "/elsewhere", lock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString systemVar = work.filePath("trees/texmf-var");
+        ASSERT_TRUE(QDir().mkpath(systemVar));
+        const VariableTrees trees(systemVar, work.filePath("home/texmf-var"));
+        c.lay(systemVar, Platform::treeLockFile(TreeWriter::System));
+        const QString out = work.filePath("out");
+        const HandOverResult result =
+            Privileged::instance().run(Chain::cut("echo ran > " + shq(out)));
+        EXPECT_EQ(result.outcome, HandOver::NoLock);
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(QFile::exists(systemVar + "/elsewhere")) << "made through the link";
+    }
+}
+
+// The lock is held for the life of the chain, whichever way it took it: on
+// a descriptor its steps inherit, or by a holder started with the rights of
+// the trees' writers (a stand-in for sudo here). A chain that finds it held
+// runs nothing and says so; a killed chain frees it.
+TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
+{
+    QTemporaryDir work;
+    const QString rights = work.filePath("rights");
+    writeFile(rights, "#!/bin/sh\nexec \"$@\"\n", true);
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    const struct {
+        const char* name;
+        QString firstRights;
+        QString secondRights;
+    } cases[] = {
+        {"the chain's own descriptor", "", rights},
+        {"a holder with rights", rights, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir files;
+        const QString held = files.filePath("held");
+        const QString out = files.filePath("out");
+        QDir().mkpath(files.filePath("1"));
+        QDir().mkpath(files.filePath("2"));
+        QDir().mkpath(files.filePath("3"));
+        ChainRun first(files.filePath("1"),
+                       Chain::cut(holdingStep(held, files.filePath("release"), out)),
+                       {lockFile, files.filePath("1/refusal"), c.firstRights});
+        ASSERT_GT(heldBy(held), 0);
+
+        ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
+                        {lockFile, files.filePath("2/refusal"), c.secondRights});
+        EXPECT_EQ(second.status(), 127);
+        ASSERT_EQ(second.refusal(), LockRefusal::Held);
+        EXPECT_FALSE(lockFree(lockFile));
+
+        first.killAll();
+        EXPECT_TRUE(waitForEvent([&lockFile] { return lockFree(lockFile); }));
+        ChainRun third(files.filePath("3"), Chain::cut("echo third >> " + shq(out)),
+                       {lockFile, files.filePath("3/refusal"), c.firstRights});
+        EXPECT_EQ(third.status(), 0);
+        EXPECT_EQ(third.refusal(), std::nullopt);
+        EXPECT_EQ(readFile(out), "third\n");
+    }
+}
