@@ -201,8 +201,9 @@ QString stoppingText(StopRule rule, const QString& text)
                "its end:\n"_s +
                text;
     case StopRule::Commits:
-        return u"Stopping once the changes to the tree are complete and registered; these "
-               "commands run to their end:\n"_s +
+        // Said of every tree, also of a folder that registers nothing.
+        return u"Stopping once the changes to the tree are complete; these commands run to "
+               "their end:\n"_s +
                text;
     }
     return text;

@@ -321,8 +321,8 @@ TEST(StoppingText, SaysWhetherTheStepRunsToItsEnd)
          "Stopping after this step, which rewrites files that TeX reads and runs to its "
          "end:\nupdmap-sys --enable Map=a.map"},
         {"commit\nmv a b\nmktexlsr\n",
-         "Stopping once the changes to the tree are complete and registered; these commands run "
-         "to their end:\nmv a b\nmktexlsr"},
+         "Stopping once the changes to the tree are complete; these commands run to their "
+         "end:\nmv a b\nmktexlsr"},
         {"cut\ntex a.tex\n", "Stopping:\ntex a.tex"},
     };
     for (const auto& c : cases) {
