@@ -5,6 +5,7 @@
 #include "core/texenv.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -42,8 +43,9 @@ QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
 
 QString deleteFilesCommand(const QString& folder)
 {
-    QString command =
-        u"/usr/bin/find "_s + shq(folder) + u" -type f -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
+    // The lock of the user's trees stays: the job that deletes holds it.
+    QString command = u"/usr/bin/find "_s + shq(folder) + u" -type f ! -name "_s +
+                      Platform::kTreeLockName + u" -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
     for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
         command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
     return command;

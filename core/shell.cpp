@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "platform/treelock.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -42,11 +43,25 @@ QString stoppedMessage(const Platform::Chain& chain, const Platform::StopReport&
 
 Shell shellRun(const Platform::Chain& chain, bool report)
 {
+    // A chain with a step that rewrites what TeX reads or puts files into
+    // their place writes the user's trees: it holds their lock, as a
+    // hand-over does, and runs nothing while another job writes them.
+    const QString lock = chain.strongestRule() == Platform::StopRule::Cut
+                             ? QString()
+                             : Platform::treeLockFile(Platform::TreeWriter::User);
     // A time-out or a stop counts as a failure: the platform reports it with a
     // non-zero exit code.
     const Platform::ProcessResult r =
         Platform::runShell(chain, Platform::kByRunKind,
-                           {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")});
+                           {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")}, lock);
+    if (r.lockRefusal) {
+        const QString why =
+            handOverFailure(*r.lockRefusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns
+                                                                          : HandOver::NoLock);
+        if (report)
+            Ui::message(why);
+        return {r.exitCode, why};
+    }
     const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
     if (!run.ok() && report)
         showFailure(chain, run);

@@ -16,7 +16,9 @@ inline constexpr QLatin1StringView kPathFolders{"/usr/local/bin:/opt/local/bin"}
 
 // Runs the steps of chain with kPathFolders before PATH; with report, a run
 // that ends with another code than 0 is shown as a failure report modally in
-// the text window.
+// the text window. A chain with a step that is not Cut writes the user's
+// trees and holds their lock (see Platform::treeLockFile): while another job
+// holds it, no step runs and the run fails with why (handOverFailure).
 Shell shellRun(const Platform::Chain& chain, bool report);
 // Runs cmd, a query that only reads (cut at once by a Stop), reporting a
 // failure (shellRun); returns the trimmed output, or "" when the exit code is

@@ -12,10 +12,6 @@ namespace Platform {
 
 namespace {
 
-// The lock's name in its folder: hidden, as the program's other files in a
-// tree are.
-const QString kLockName = u".kernwick-lock"_s;
-
 QString systemVarTree;
 QString userVarTree;
 
@@ -35,7 +31,7 @@ void setVariableTrees(const QString& systemVar, const QString& userVar)
 QString treeLockFile(TreeWriter writer)
 {
     const QString& folder = writer == TreeWriter::System ? systemVarTree : userVarTree;
-    return folder.isEmpty() ? QString() : folder + u'/' + kLockName;
+    return folder.isEmpty() ? QString() : folder + u'/' + kTreeLockName;
 }
 
 QString lockTakingText(const ChainLock& lock)

@@ -15,6 +15,10 @@
 
 namespace Platform {
 
+// The lock's name in its folder: hidden, as the program's other files in a
+// tree are.
+inline constexpr QLatin1StringView kTreeLockName{".kernwick-lock"};
+
 // Whose trees a chain writes: the system's (with administrator rights) or
 // the user's own.
 enum class TreeWriter { System, User };

@@ -1,5 +1,5 @@
-// The chains run with the user's own rights hold the lock of the user's
-// trees, as the hand-overs hold the system trees'.
+// The chains run with the user's own rights that write the user's trees hold
+// their lock, as the hand-overs hold the system trees'.
 #include "core/bprefs.h"
 #include "core/shell.h"
 #include "platform/shq.h"
@@ -44,9 +44,18 @@ TEST(PersonalLock, AChainRunAsTheUserWaitsForNoOtherJob)
     const Platform::Chain chain = Platform::Chain::cut("echo ran >> ~/ran");
     const HandOverResult refused = sudoHandOver(chain);
     EXPECT_EQ(refused.outcome, HandOver::AnotherRuns);
-    EXPECT_EQ(ui.texts, QStringList{"The commands were not run: commands started before still "
-                                    "run. Try again once they have ended."});
+    const QString anotherRuns = "The commands were not run: commands started before still run. "
+                                "Try again once they have ended.";
+    EXPECT_EQ(ui.texts, QStringList{anotherRuns});
     EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/ran"));
+    // So does a job the program runs itself that writes the trees (a step
+    // that is not cut); a query runs all the same.
+    ui.texts.clear();
+    const QString written = shq(sandbox.home() + "/written");
+    EXPECT_FALSE(shellRun(Platform::Chain::toEnd("echo x >> " + written), true).ok());
+    EXPECT_EQ(ui.texts, QStringList{anotherRuns});
+    EXPECT_FALSE(QFileInfo::exists(sandbox.home() + "/written"));
+    EXPECT_EQ(shellRun(Platform::Chain::cut("echo asked"), true).answer(), "asked");
 
     QFile(release).open(QIODevice::WriteOnly);
     other.waitForFinished(-1);
@@ -55,6 +64,8 @@ TEST(PersonalLock, AChainRunAsTheUserWaitsForNoOtherJob)
     EXPECT_EQ(ran.outcome, HandOver::Ran);
     EXPECT_TRUE(ui.texts.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/ran"));
+    EXPECT_TRUE(shellRun(Platform::Chain::toEnd("echo x >> " + written), true).ok());
+    EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/written"));
     EXPECT_TRUE(privileged.calls.isEmpty());
 
     Platform::setVariableTrees({}, {});
