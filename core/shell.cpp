@@ -186,7 +186,8 @@ QString handOverFailure(HandOver outcome)
     case HandOver::NoLock:
         return u"The commands were not run: the lock that keeps two jobs from writing the "
                "same trees at once could not be made (in TEXMFSYSVAR for the system trees, in "
-               "TEXMFVAR for your own)."_s;
+               "TEXMFVAR for your own; a folder that every user may write to, or a lock file "
+               "of another user, holds none)."_s;
     }
     return {};
 }
