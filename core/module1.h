@@ -25,6 +25,7 @@ struct Shell {
     QString result;                 // the whole output, untrimmed
     bool stopped = false;           // the user stopped it (see Platform::ProcessResult::stopped)
     Platform::StopReport stop = {}; // after a stop: how far the run came
+    bool notRun = false;            // no step ran (another job holds the trees): result says why
 
     bool ok() const { return errorCode == 0; }
     // The trimmed output of a run that ended with 0, "" otherwise.

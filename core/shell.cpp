@@ -54,15 +54,16 @@ Shell shellRun(const Platform::Chain& chain, bool report)
     const Platform::ProcessResult r =
         Platform::runShell(chain, Platform::kByRunKind,
                            {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")}, lock);
-    if (r.lockRefusal) {
-        const QString why =
-            handOverFailure(*r.lockRefusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns
-                                                                          : HandOver::NoLock);
-        if (report)
-            Ui::message(why);
-        return {r.exitCode, why};
-    }
-    const Shell run{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
+    // Refused by the lock, no step ran: the run tells why.
+    const Shell run = r.lockRefusal
+                          ? Shell{r.exitCode,
+                                  handOverFailure(*r.lockRefusal == Platform::LockRefusal::Held
+                                                      ? HandOver::AnotherRuns
+                                                      : HandOver::NoLock),
+                                  false,
+                                  {},
+                                  true}
+                          : Shell{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
     if (!run.ok() && report)
         showFailure(chain, run);
     return run;
@@ -87,6 +88,11 @@ void showFailure(const QString& command, const Shell& run)
 {
     if (run.stopped) {
         Ui::message(stoppedMessage(Platform::Chain::cut(command), run.stop));
+        return;
+    }
+    // Nothing ran: why is all there is to tell.
+    if (run.notRun) {
+        Ui::message(run.result);
         return;
     }
     const QString report = failureReport(command, run);
