@@ -181,6 +181,18 @@ QByteArray printed(HandOver outcome, int status)
     return QByteArray::number(static_cast<int>(outcome)) + ' ' + QByteArray::number(status);
 }
 
+// A work folder whose variable trees the platform is told of, and the files
+// through which a chain held by holdingStep talks with the test.
+struct HoldingWork {
+    QTemporaryDir work;
+    QString systemVar = work.filePath("trees/texmf-var");
+    QString userVar = work.filePath("home/.texlive2022/texmf-var");
+    VariableTrees trees{systemVar, userVar};
+    QString held = work.filePath("held");
+    QString release = work.filePath("release");
+    QString out = work.filePath("out");
+};
+
 } // namespace
 
 // Only absolute variable trees hold a lock, inside the tree itself: a
@@ -253,14 +265,8 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTerminal terminal;
-        QTemporaryDir work;
-        const QString systemVar = work.filePath("trees/texmf-var");
-        const QString userVar = work.filePath("home/.texlive2022/texmf-var");
-        const VariableTrees trees(systemVar, userVar);
-        const QString held = work.filePath("held");
-        const QString release = work.filePath("release");
-        const QString out = work.filePath("out");
-        const QString second = c.sudo + QString("echo second >> ") + shq(out);
+        const HoldingWork job;
+        const QString second = c.sudo + QString("echo second >> ") + shq(job.out);
         const auto handOver = [&] {
             switch (c.second) {
             case Second::Run:
@@ -279,8 +285,9 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
             return HandOverResult{};
         };
 
-        OtherInstance first(c.way, systemVar, userVar, c.sudo + holdingStep(held, release, out));
-        const qint64 chain = heldBy(held);
+        OtherInstance first(c.way, job.systemVar, job.userVar,
+                            c.sudo + holdingStep(job.held, job.release, job.out));
+        const qint64 chain = heldBy(job.held);
         ASSERT_GT(chain, 0);
         const HandOverResult whileRunning = handOver();
         EXPECT_EQ(whileRunning.outcome, HandOver::AnotherRuns);
@@ -295,14 +302,14 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
         ASSERT_FALSE(processGone(chain));
         const HandOverResult afterTheKill = handOver();
         EXPECT_EQ(afterTheKill.outcome, HandOver::AnotherRuns);
-        EXPECT_EQ(readFile(out), "") << "a second chain ran beside the first";
+        EXPECT_EQ(readFile(job.out), "") << "a second chain ran beside the first";
 
-        writeFile(release, "");
+        writeFile(job.release, "");
         EXPECT_TRUE(waitForEvent([chain] { return processGone(chain); }));
         const HandOverResult afterTheEnd = handOver();
         EXPECT_EQ(afterTheEnd.outcome, HandOver::Ran);
         EXPECT_EQ(afterTheEnd.status, 0);
-        EXPECT_EQ(readFile(out), "first\nsecond\n");
+        EXPECT_EQ(readFile(job.out), "first\nsecond\n");
         EXPECT_TRUE(QFile::exists(Platform::treeLockFile(c.writer)));
     }
 }
@@ -313,31 +320,25 @@ TEST(TreeLock, TheOtherProgramIsToldThatAnotherJobRuns)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "would ask pkexec for authentication";
-    QTemporaryDir work;
-    const QString systemVar = work.filePath("trees/texmf-var");
-    const QString userVar = work.filePath("home/texmf-var");
-    const VariableTrees trees(systemVar, userVar);
-    const QString held = work.filePath("held");
-    const QString release = work.filePath("release");
-    const QString out = work.filePath("out");
-    const QString late = work.filePath("late");
+    const HoldingWork job;
+    const QString late = job.work.filePath("late");
     QByteArray told;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!told.isEmpty() || !readFile(held).endsWith('\n'))
+        if (!told.isEmpty() || !readFile(job.held).endsWith('\n'))
             return;
-        OtherInstance other("run", systemVar, userVar, "echo other > " + shq(late));
+        OtherInstance other("run", job.systemVar, job.userVar, "echo other > " + shq(late));
         told = other.outcome();
-        writeFile(release, "");
+        writeFile(job.release, "");
     });
     watch.start(20);
     const HandOverResult result =
-        Privileged::instance().run(Chain::cut(holdingStep(held, release, out)));
+        Privileged::instance().run(Chain::cut(holdingStep(job.held, job.release, job.out)));
     watch.stop();
     EXPECT_EQ(result.outcome, HandOver::Ran);
     EXPECT_EQ(told, printed(HandOver::AnotherRuns, 127));
     EXPECT_FALSE(QFile::exists(late)) << "the other instance's chain ran";
-    EXPECT_EQ(readFile(out), "first\n");
+    EXPECT_EQ(readFile(job.out), "first\n");
 }
 
 namespace {
