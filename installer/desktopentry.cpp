@@ -1,9 +1,6 @@
 #include "installer/desktopentry.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
+#include "installer/filecopy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,21 +64,7 @@ QString desktopEntry(const QString& program, const QString& icon)
 
 int writeDesktopEntry(const QString& path, const QString& program, const QString& icon)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return errno != 0 ? errno : EIO;
-    const QByteArray text = desktopEntry(program, icon).toUtf8();
-    // The last buffered write fails only in flush() (a full disk): commit()
-    // alone would put a cut entry in place.
-    errno = 0;
-    if (file.write(text) != text.size() || !file.flush()) {
-        const int error = errno;
-        file.cancelWriting();
-        return error != 0 ? error : EIO;
-    }
-    if (!file.commit())
-        return errno != 0 ? errno : EIO;
-    return 0;
+    return writeFileReplacing(path, desktopEntry(program, icon).toUtf8());
 }
 
 } // namespace Module1

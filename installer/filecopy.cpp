@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -20,13 +21,10 @@ namespace Module1 {
 
 namespace {
 
-// The modes of what an install puts into a TeX tree.
-constexpr mode_t kTreeFolderMode = 0755;
-constexpr mode_t kTreeFileMode = 0644;
-constexpr mode_t kTreeProgramMode = 0755;
-
-// Which modes a copy gives its file: the source's, or a TeX tree's.
-enum class CopyModes { Source, Tree };
+// The modes of what the installer makes and writes.
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kProgramMode = 0755;
 
 fs::path nativePath(const QString& path)
 {
@@ -117,25 +115,17 @@ int copyLink(const fs::path& source, const fs::path& target)
     return error.value();
 }
 
-int copyNative(const fs::path& source, const fs::path& target, CopyModes modes)
+// Fills a temporary beside target with fill, gives it mode and renames it
+// over target; a failure removes the temporary. Temporaries an ended run left
+// are removed first.
+int replaceFile(const fs::path& target, mode_t mode, const std::function<int(int to)>& fill)
 {
-    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (from.get() < 0)
-        return errno;
-    struct stat status {};
-    if (::fstat(from.get(), &status) != 0)
-        return errno;
-    if (!S_ISREG(status.st_mode))
-        return EISDIR;
     removeLeftoverTemporaries(target);
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
     FileDescriptor to(::mkstemp(pattern.data()));
     if (to.get() < 0)
         return errno;
-    const mode_t mode = modes == CopyModes::Source     ? status.st_mode & 07777
-                        : (status.st_mode & 0111) != 0 ? kTreeProgramMode
-                                                       : kTreeFileMode;
-    int code = copyContents(from.get(), to.get());
+    int code = fill(to.get());
     if (code == 0 && ::fchmod(to.get(), mode) != 0)
         code = errno;
     if (code == 0 && ::close(to.release()) != 0)
@@ -147,19 +137,33 @@ int copyNative(const fs::path& source, const fs::path& target, CopyModes modes)
     return code;
 }
 
-// Makes folder with a TeX tree's folder mode, whatever the umask; an existing
-// folder is no error and keeps its mode.
-int makeTreeFolder(const fs::path& folder)
+int copyNative(const fs::path& source, const fs::path& target)
+{
+    FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0)
+        return errno;
+    struct stat status {};
+    if (::fstat(from.get(), &status) != 0)
+        return errno;
+    if (!S_ISREG(status.st_mode))
+        return EISDIR;
+    const mode_t mode = (status.st_mode & 0111) != 0 ? kProgramMode : kFileMode;
+    return replaceFile(target, mode, [&from](int to) { return copyContents(from.get(), to); });
+}
+
+// Makes folder with the folder mode, whatever the umask; an existing folder
+// is no error and keeps its mode.
+int makeOneFolder(const fs::path& folder)
 {
     std::error_code error;
     if (!fs::create_directory(folder, error))
         return error ? error.value() : (fs::is_directory(folder, error) ? 0 : ENOTDIR);
-    return ::chmod(folder.c_str(), kTreeFolderMode) == 0 ? 0 : errno;
+    return ::chmod(folder.c_str(), kFolderMode) == 0 ? 0 : errno;
 }
 
 } // namespace
 
-int makeTreeFolders(const QString& path)
+int makeFolder(const QString& path)
 {
     // The folders it lacks, from the top down.
     std::vector<fs::path> missing;
@@ -172,24 +176,40 @@ int makeTreeFolders(const QString& path)
             break;
     }
     for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-        if (const int code = makeTreeFolder(*folder))
+        if (const int code = makeOneFolder(*folder))
             return code;
     }
     return fs::is_directory(nativePath(path), error) ? 0 : ENOTDIR;
 }
 
-int makeFolder(const QString& path)
-{
-    std::error_code error;
-    fs::create_directories(nativePath(path), error);
-    if (!error && !fs::is_directory(nativePath(path), error))
-        return ENOTDIR;
-    return error.value();
-}
-
 int copyFileReplacing(const QString& source, const QString& target)
 {
-    return copyNative(nativePath(source), nativePath(target), CopyModes::Source);
+    return copyNative(nativePath(source), nativePath(target));
+}
+
+int writeFileReplacing(const QString& target, const QByteArray& contents)
+{
+    return replaceFile(nativePath(target), kFileMode, [&contents](int to) {
+        return writeAll(to, contents.constData(), contents.size());
+    });
+}
+
+int openForAppending(QFile& file)
+{
+    const QByteArray path = QFile::encodeName(file.fileName());
+    FileDescriptor fd(
+        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode));
+    if (fd.get() < 0)
+        return errno;
+    // open() takes the umask's bits from a new file's mode and leaves the
+    // mode of one that was there: both get the file mode here.
+    if (::fchmod(fd.get(), kFileMode) != 0)
+        return errno;
+    if (!file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append,
+                   QFileDevice::AutoCloseHandle))
+        return EIO;
+    fd.release();
+    return 0;
 }
 
 int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
@@ -202,8 +222,7 @@ int copyTopLevelFiles(const QString& sourceFolder, const QString& targetFolder)
     for (const fs::directory_entry& entry : entries) {
         if (!entry.is_regular_file(error))
             continue;
-        if (const int code =
-                copyNative(entry.path(), target / entry.path().filename(), CopyModes::Source))
+        if (const int code = copyNative(entry.path(), target / entry.path().filename()))
             return code;
     }
     return 0;
@@ -237,10 +256,10 @@ TreeCopyFailure copyTreeOver(const QString& sourceFolder, const QString& targetF
             std::error_code missing; // a missing folder is made below
             if (fs::is_symlink(fs::symlink_status(copy, missing)))
                 return {EEXIST, QFile::decodeName(copy.c_str()), true};
-            if (const int code = makeTreeFolder(copy))
+            if (const int code = makeOneFolder(copy))
                 return failure(code, copy);
         } else if (entry->is_regular_file(error)) {
-            if (const int code = copyNative(entry->path(), copy, CopyModes::Tree))
+            if (const int code = copyNative(entry->path(), copy))
                 return failure(code, copy);
         }
     }

@@ -158,9 +158,9 @@ private:
     void openLog(const QString& started)
     {
         m_log.setFileName(inApp(u"KWKInstall.txt"_s));
-        if (!m_log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (const int code = openForAppending(m_log)) {
             fail(u"Cannot open the installer log "_s + shown(m_log.fileName()) + u": "_s +
-                 m_log.errorString());
+                 errorText(code));
             throw InstallerEnded{};
         }
         log(QString());
@@ -201,7 +201,7 @@ private:
     {
         if (QFileInfo(path).isDir())
             return;
-        const int code = makeTreeFolders(path);
+        const int code = makeFolder(path);
         log(u"Trying to create "_s + logged);
         if (code != 0) {
             log(u"Failed"_s);

@@ -1,6 +1,6 @@
 // The desktop entry that puts the installed program into the desktop's menu:
-// written whole, or its failure returned, also when the disk fills only as
-// the buffered text is written out at the end.
+// written whole, or its failure returned, also when the disk fills part-way
+// through the text.
 #include "installer/desktopentry.h"
 #include "tests/kit/filesizelimit.h"
 
@@ -38,8 +38,8 @@ TEST(DesktopEntryTest, WrittenWholeOrTheFailureReturned)
     EXPECT_EQ(contents(entry), Module1::desktopEntry(program, icon).toUtf8());
     ASSERT_TRUE(QFile::remove(entry));
 
-    // Opening the entry succeeds; the text, held back until the commit, does
-    // not fit: the code says so, and neither the entry nor a part of it stays.
+    // Opening the entry succeeds; the text does not fit: the code says so,
+    // and neither the entry nor a part of it stays.
     int code = 0;
     {
         const FileSizeLimit full(16);

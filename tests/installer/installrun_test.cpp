@@ -76,6 +76,29 @@ QStringList everythingBelow(const QString& root, const QStringList& skipped)
     return lines;
 }
 
+// The permission bits of path, a link's own.
+int modeOf(const QString& path)
+{
+    return int(std::filesystem::symlink_status(path.toStdString()).permissions());
+}
+
+// Root and each entry below it whose mode is not the one wanted gives it, a
+// line each: "PATH MODE", the mode in octal; "" when every mode is right.
+std::string wrongModes(const QString& root, const std::function<int(const QFileInfo&)>& wanted)
+{
+    QStringList wrong;
+    const auto check = [&wrong, &wanted](const QString& path) {
+        if (const int mode = modeOf(path); mode != wanted(QFileInfo(path)))
+            wrong << path + u' ' + QString::number(mode, 8);
+    };
+    check(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(it.next());
+    return wrong.join(u'\n').toStdString();
+}
+
 struct Result {
     int exitCode = -1;
     QString out;
@@ -240,25 +263,77 @@ TEST_F(InstallRunTest, TheTreeGetsATreesModesWhateverTheUmask)
             result = run();
         }
         ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
-        QStringList wrong;
-        const auto check = [&wrong](const QString& path) {
-            const QFileInfo entry(path);
-            const auto mode =
-                int(std::filesystem::symlink_status(path.toStdString()).permissions());
-            const int wanted = entry.isDir() || entry.fileName() == u"run.sh"_s ? 0755 : 0644;
-            if (mode != wanted)
-                wrong << path + u' ' + QString::number(mode, 8);
+        const auto wanted = [](const QFileInfo& entry) {
+            return entry.isDir() || entry.fileName() == u"run.sh"_s ? 0755 : 0644;
         };
-        check(texmfhome);
-        for (const QString& tree : {texmfhome, QDir(appFolder).filePath(u"TDS"_s)}) {
-            QDirIterator it(tree, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext())
-                check(it.next());
-        }
-        EXPECT_EQ(wrong.join(u'\n').toStdString(), "");
+        for (const QString& tree : {texmfhome, QDir(appFolder).filePath(u"TDS"_s)})
+            EXPECT_EQ(wrongModes(tree, wanted), "");
         EXPECT_TRUE(
             QFileInfo::exists(QDir(texmfhome).filePath(u"tex/latex/kernwick/sub/private.sty"_s)));
+    }
+}
+
+// Below the prefix, what the installer makes or writes is readable by every
+// user and writable by its owner alone, whatever the umask and the modes of
+// the installer's own files (here as an archive unpacked under umask 000
+// leaves them): folders and programs u=rwx,go=rx, other files u=rw,go=r.
+// The user's own folders it installs into (~/.local, ~/.local/share) keep
+// their modes; files left writable by all (as an older installer left them
+// under umask 000) get the modes again when a run rewrites them, the log it
+// appends to among them.
+TEST_F(InstallRunTest, ThePrefixGetsAProgramsModesWhateverTheUmask)
+{
+    const QString share = QDir(prefix).filePath(u"share"_s);
+    const QString program = QDir(prefix).filePath(u"bin/kernwick"_s);
+    const QStringList programs = {program, QDir(appFolder).filePath(u"eps2png"_s)};
+    QStringList written = {program, QDir(share).filePath(u"applications/kernwick.desktop"_s),
+                           QDir(share).filePath(u"icons/hicolor/scalable/apps/kernwick.svg"_s),
+                           QDir(appFolder).filePath(u"KWKInstall.txt"_s)};
+    for (const QString& name : Module1::kSupportFiles)
+        written << QDir(appFolder).filePath(name);
+    for (const QString& file : filesBelow(QDir(installer).filePath(u"img"_s)))
+        written << QDir(appFolder).filePath(u"img/"_s + file);
+    for (const QString& file : filesBelow(installer)) {
+        const QString path = QDir(installer).filePath(file);
+        const mode_t mode = QFileInfo(path).isExecutable() ? 0777 : 0666;
+        ASSERT_EQ(::chmod(path.toStdString().c_str(), mode), 0) << qPrintable(path);
+    }
+    const struct {
+        const char* name;
+        QList<QPair<QString, int>> userFolders; // there before the run, with their modes
+    } cases[] = {
+        {"a new prefix", {}},
+        {"the user's folders", {{prefix, 0700}, {share, 0751}}},
+    };
+    for (const mode_t mask : {mode_t(000), mode_t(077)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE("umask " + std::to_string(mask) + ", " + c.name);
+            QDir(prefix).removeRecursively();
+            for (const auto& [folder, mode] : c.userFolders) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+                ASSERT_EQ(::chmod(folder.toStdString().c_str(), mode_t(mode)), 0);
+            }
+            const auto wanted = [&c, &programs](const QFileInfo& entry) {
+                for (const auto& [folder, mode] : c.userFolders)
+                    if (entry.filePath() == folder)
+                        return mode;
+                return entry.isDir() || programs.contains(entry.filePath()) ? 0755 : 0644;
+            };
+            for (const char* round : {"first run", "run over files writable by all"}) {
+                SCOPED_TRACE(round);
+                Result result;
+                {
+                    const Umask umask(mask);
+                    result = run();
+                }
+                ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+                for (const QString& file : written)
+                    EXPECT_TRUE(QFileInfo(file).isFile()) << qPrintable(file);
+                EXPECT_EQ(wrongModes(prefix, wanted), "");
+                for (const QString& file : filesBelow(prefix))
+                    ASSERT_EQ(::chmod(QDir(prefix).filePath(file).toStdString().c_str(), 0666), 0);
+            }
+        }
     }
 }
 
