@@ -1,6 +1,7 @@
 #include "core/shell.h"
 
 #include "core/bprefs.h"
+#include "core/joblog.h"
 #include "core/kpsewhich.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
@@ -46,24 +47,20 @@ Shell shellRun(const Platform::Chain& chain, bool report)
     // A chain with a step that rewrites what TeX reads or puts files into
     // their place writes the user's trees: it holds their lock, as a
     // hand-over does, and runs nothing while another job writes them.
-    const QString lock = chain.strongestRule() == Platform::StopRule::Cut
-                             ? QString()
-                             : Platform::treeLockFile(Platform::TreeWriter::User);
+    const std::optional<Platform::TreeWriter> lock =
+        chain.strongestRule() == Platform::StopRule::Cut
+            ? std::nullopt
+            : std::optional(Platform::TreeWriter::User);
     // A time-out or a stop counts as a failure: the platform reports it with a
     // non-zero exit code.
     const Platform::ProcessResult r =
         Platform::runShell(chain, Platform::kByRunKind,
                            {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")}, lock);
     // Refused by the lock, no step ran: the run tells why.
-    const Shell run = r.lockRefusal
-                          ? Shell{r.exitCode,
-                                  handOverFailure(*r.lockRefusal == Platform::LockRefusal::Held
-                                                      ? HandOver::AnotherRuns
-                                                      : HandOver::NoLock),
-                                  false,
-                                  {},
-                                  true}
-                          : Shell{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
+    const Shell run =
+        r.lockRefusal
+            ? Shell{r.exitCode, handOverFailure(lockHandOver(*r.lockRefusal)), false, {}, true}
+            : Shell{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
     if (!run.ok() && report)
         showFailure(chain, run);
     return run;
@@ -198,6 +195,11 @@ QString handOverFailure(HandOver outcome)
     return {};
 }
 
+HandOver lockHandOver(Platform::LockRefusal refusal)
+{
+    return refusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns : HandOver::NoLock;
+}
+
 QString stoppedInstallReport(const QString& installs, bool placed, bool registered)
 {
     if (!placed)
@@ -262,12 +264,11 @@ namespace {
 HandOverResult runAsUser(const Platform::Chain& chain)
 {
     const Platform::BusyRuns busy(u"Running:"_s);
-    const Platform::ProcessResult run = Platform::runShell(
-        Platform::privilegedChain(chain, Platform::homeFolder()), Platform::kByRunKind, {},
-        Platform::treeLockFile(Platform::TreeWriter::User));
+    const Platform::ProcessResult run =
+        Platform::runShell(Platform::privilegedChain(chain, Platform::homeFolder()),
+                           Platform::kByRunKind, {}, Platform::TreeWriter::User);
     if (run.lockRefusal)
-        return {127, *run.lockRefusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns
-                                                                     : HandOver::NoLock};
+        return {127, lockHandOver(*run.lockRefusal)};
     if (run.stopped)
         return {run.exitCode, HandOver::Stopped, {}, run.stop};
     return {run.exitCode, HandOver::Ran};
@@ -318,6 +319,12 @@ HandOverResult sudoHandOver(const Platform::Chain& chain, HandOverWay way, const
         result = asksForRights ? Privileged::instance().run(stripped) : runAsUser(chain);
         if (programHooks.setBusy)
             programHooks.setBusy(false);
+    }
+    // What a terminal's commands wrote stays in the job's log, also when
+    // the window has gone.
+    if (!result.output.isEmpty()) {
+        logs = result.output;
+        addtolog();
     }
     if (const QString report = handOverReport(result, installs); !report.isEmpty())
         Ui::message(report);

@@ -48,14 +48,25 @@ QString statusNote(const QString& path)
     return u"echo \"$kw_status\" > "_s + part + u" && /bin/mv -f "_s + part + u' ' + shq(path);
 }
 
-// The text that takes the chain's lock before its first step: a chain that
-// does not get it runs no step, says why (also to a terminal, with
+// The text that takes the chain's lock before its first step: its job pipe
+// is opened on descriptor 9, which every step inherits, and the taker runs in
+// the background, so that a stop ends the wait for it at once. A chain that
+// does not get the lock runs no step, says why (also to a terminal, with
 // showSteps) and ends with the status of commands that did not run. A stop
 // that came meanwhile is told as a stop before the first step.
 QString lockTaking(const ChainFiles& files, bool showSteps)
 {
     if (files.lock.file.isEmpty())
         return {};
+    const QString take = u"kw_lock=1\n"
+                         "if %1; then\n"
+                         "    %2 </dev/null &\n"
+                         "    kw_taker=$!\n"
+                         "    while [ -z \"$kw_stop\" ]; do\n"
+                         "        wait \"$kw_taker\"; kw_lock=$?\n"
+                         "        kill -0 \"$kw_taker\" 2>/dev/null || break\n"
+                         "    done\n"
+                         "fi\n"_s.arg(jobPipeOpening(files.lock), lockTakingCommand(files.lock));
     const QString why = u"if [ \"$kw_lock\" -eq %1 ]; then\n"
                         "        echo 'Another job writes these trees now: no command was run.'\n"
                         "    else\n"
@@ -71,7 +82,22 @@ QString lockTaking(const ChainFiles& files, bool showSteps)
                             "    exit \"$kw_status\"\n"
                             "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
                                          showSteps ? why : u":\n"_s, statusNote(files.status));
-    return lockTakingText(files.lock) + refused;
+    return take + refused;
+}
+
+// The text that sends what the chain writes on to where it went before and
+// into files.output, through a copy that outlives a hung-up terminal: once
+// the terminal has gone, the steps write on into the file alone.
+QString outputCopy(const ChainFiles& files)
+{
+    if (files.output.isEmpty())
+        return {};
+    const QString pipe = shq(files.output + u".pipe"_s);
+    return u"if /usr/bin/mkfifo -m 600 %1 2>/dev/null; then\n"
+           "    ( trap '' HUP INT TERM PIPE\n"
+           "      exec /usr/bin/tee -a --output-error=warn %2 ) < %1 &\n"
+           "    command exec > %1 2>&1\n"
+           "fi\n"_s.arg(pipe, shq(files.output));
 }
 
 } // namespace
@@ -90,6 +116,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
         "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo=\n"
         "%1\n"
+        "%5"
         "exec 3<&0\n"
         "kw_cut() {\n"
         "    trap '' HUP\n"
@@ -136,7 +163,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "}\n"_s.arg(note(files.pid, u"echo $$"_s),
                     note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
                     showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
-                    lockTaking(files, showSteps));
+                    lockTaking(files, showSteps), outputCopy(files));
     for (const Step& step : chain.steps()) {
         script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
                   ruleWord(step.rule) + u' ' + shq(step.text) +

@@ -27,6 +27,10 @@ struct ChainFiles {
     // The lock the chain holds while it runs, taken before its first step
     // (see treelock.h); none when its file is "".
     ChainLock lock = {};
+    // Where everything the chain writes goes as well: a terminal may go while
+    // the steps that run to their end still write, and these must not fail
+    // for it.
+    QString output = {};
 };
 
 // The shell script that runs the steps of chain in turn, with the status

@@ -3,22 +3,18 @@
 #include "platform/busywait.h"
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
+#include "platform/joblock.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <optional>
 #include <unistd.h>
@@ -36,8 +32,6 @@ constexpr int kNotRun = 127;
 const QString kSudo = u"/usr/bin/sudo"_s;
 // How long stopped commands may take to end after each signal.
 constexpr int kStopGraceMs = 3000;
-// How often the waits for ending processes look again.
-constexpr int kStopPollMs = 20;
 // How long a terminal that has already left may take to start the wrapper (a
 // terminal may hand its windows to a server process and end at once).
 constexpr int kTerminalStartGraceMs = 15000;
@@ -54,19 +48,6 @@ QString writeScript(const QTemporaryDir& folder, const QString& name, const QStr
     if (file.write(bytes) != bytes.size() || !file.flush())
         return {};
     return path;
-}
-
-// True while the process exists and has not ended (a zombie has ended).
-bool processAlive(qint64 pid)
-{
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
-        return false;
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray fields = stat.readAll();
-    const qsizetype nameEnd = fields.lastIndexOf(')');
-    return nameEnd < 0 || nameEnd + 2 >= fields.size() || fields.at(nameEnd + 2) != 'Z';
 }
 
 // The number a file holds, or -1 when it is missing or holds none.
@@ -203,7 +184,7 @@ class ScriptFolder {
 public:
     ScriptFolder(const Chain& chain, bool showSteps, TreeWriter writer, const QString& rights = {})
     {
-        const ChainLock lock{treeLockFile(writer), lockRefusalFile(marker()), rights};
+        const ChainLock lock = chainLock(writer, lockRefusalFile(marker()), rights);
         if (m_folder.isValid())
             m_script = writeScript(m_folder, u"commands.sh"_s,
                                    handOverScript(chain, homeFolder(), marker(), showSteps, lock));
@@ -242,18 +223,21 @@ QStringList endLeftovers(const QList<qint64>& pids)
 std::optional<HandOverResult> chainOutcome(const QString& marker, const QStringList& left,
                                            bool closed)
 {
-    if (const std::optional<LockRefusal> refusal = readLockRefusal(lockRefusalFile(marker)))
-        return HandOverResult{kNotRun, *refusal == LockRefusal::Held ? HandOver::AnotherRuns
-                                                                     : HandOver::NoLock};
+    std::optional<HandOverResult> outcome;
     const ChainWatch chain(marker);
-    if (const std::optional<int> status = chain.status()) {
-        if (const std::optional<StopReport> stop = readStopReport(stopReportFile(marker)))
-            return HandOverResult{*status, HandOver::Stopped, left, *stop, closed};
-        return HandOverResult{*status, HandOver::Ran};
+    if (const std::optional<LockRefusal> refusal = readLockRefusal(lockRefusalFile(marker))) {
+        outcome = HandOverResult{kNotRun, *refusal == LockRefusal::Held ? HandOver::AnotherRuns
+                                                                        : HandOver::NoLock};
+    } else if (const std::optional<int> status = chain.status()) {
+        const std::optional<StopReport> stop = readStopReport(stopReportFile(marker));
+        outcome = stop ? HandOverResult{*status, HandOver::Stopped, left, *stop, closed}
+                       : HandOverResult{*status, HandOver::Ran};
+    } else if (chain.began()) {
+        outcome = HandOverResult{kNotRun, HandOver::Lost, left};
     }
-    if (chain.began())
-        return HandOverResult{kNotRun, HandOver::Lost, left};
-    return std::nullopt;
+    if (QFile output(outputFile(marker)); outcome && output.open(QIODevice::ReadOnly))
+        outcome->output = QString::fromUtf8(output.readAll());
+    return outcome;
 }
 
 const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
@@ -387,11 +371,14 @@ public:
         }
         if (const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false))
             return *outcome;
-        // No step began: pkexec's own statuses tell why (126 when the user
-        // dismissed the dialog, 127 without authentication).
-        if (!asRoot && run.exitCode() == kRefused)
+        // No step began: unless the wrapper had begun, pkexec's own statuses
+        // tell why (126 when the user dismissed the dialog, 127 without
+        // authentication).
+        if (asRoot || QFile::exists(startedFile(marker)))
+            return {kNotRun, HandOver::NotStarted};
+        if (run.exitCode() == kRefused)
             return {kRefused, HandOver::Dismissed};
-        if (!asRoot && run.exitCode() == kNotRun)
+        if (run.exitCode() == kNotRun)
             return {kNotRun, HandOver::NotAuthenticated};
         return {kNotRun, HandOver::NotStarted};
     }
@@ -464,7 +451,8 @@ QString handOverScript(const Chain& chain, const QString& homeFolder, const QStr
 {
     return chainScript(privilegedChain(chain, homeFolder),
                        {stepFile(markerPath), stopReportFile(markerPath), markerPath,
-                        chainPidFile(markerPath), lock},
+                        chainPidFile(markerPath), lock,
+                        showSteps ? outputFile(markerPath) : QString()},
                        showSteps);
 }
 
@@ -496,6 +484,7 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
     // passed on too. The wrapper waits for the script, however long a step
     // that may not be cut takes; the script writes its status itself.
     return u"umask 022\n"
+           "echo $$ > %5\n"
            "/bin/sh %1 &\n"
            "kw_script=$!\n"
            "trap 'kw_hup=1; kill -HUP \"$kw_script\" 2>/dev/null' HUP INT TERM\n"
@@ -518,7 +507,8 @@ QString statusWrapper(const QString& scriptPath, const QString& markerPath)
            "exit \"$kw_status\"\n"_s.arg(
                shq(scriptPath), shq(stopReportFile(markerPath)), shq(stopMarker(markerPath)),
                earlyStopNote(markerPath, u"{ [ -e %1 ] || [ -n \"$kw_hup\" ]; }"_s.arg(
-                                             shq(stopMarker(markerPath)))));
+                                             shq(stopMarker(markerPath)))),
+               shq(startedFile(markerPath)));
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -633,6 +623,16 @@ QString lockRefusalFile(const QString& markerPath)
     return markerPath + u".lock"_s;
 }
 
+QString outputFile(const QString& markerPath)
+{
+    return markerPath + u".output"_s;
+}
+
+QString startedFile(const QString& markerPath)
+{
+    return markerPath + u".started"_s;
+}
+
 QString stopMarker(const QString& markerPath)
 {
     return markerPath + u".stop"_s;
@@ -646,92 +646,6 @@ TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled)
         return {withoutSudo(chain), {}, false, writer};
     return {chain, check, !check.isEmpty() && !sudoInstalled, writer,
             check.isEmpty() ? QString() : kSudo};
-}
-
-QList<qint64> descendantProcesses(qint64 pid)
-{
-    // Each process's parent, from its stat line: "pid (name) state ppid ...".
-    QHash<qint64, QList<qint64>> children;
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool isNumber = false;
-        const qint64 child = entry.toLongLong(&isNumber);
-        if (!isNumber)
-            continue;
-        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype nameEnd = line.lastIndexOf(')');
-        if (nameEnd < 0)
-            continue;
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields.at(1).toLongLong()].append(child);
-    }
-    QList<qint64> found;
-    QList<qint64> next{pid};
-    while (!next.isEmpty()) {
-        const QList<qint64> below = children.value(next.takeFirst());
-        for (const qint64 child : below) {
-            if (!found.contains(child)) {
-                found.append(child);
-                next.append(child);
-            }
-        }
-    }
-    return found;
-}
-
-namespace {
-
-// "pid command line" of a process, as a list of what still runs names it.
-QString processLine(qint64 pid)
-{
-    QFile file(u"/proc/%1/cmdline"_s.arg(pid));
-    QByteArray command = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (command.endsWith('\0'))
-        command.chop(1);
-    command.replace('\0', ' ');
-    return QString::number(pid) + u' ' + QString::fromLocal8Bit(command);
-}
-
-// Waits until none of the processes is alive or graceMs has passed; those alive.
-QList<qint64> aliveAfter(const QList<qint64>& pids, int graceMs)
-{
-    const QDeadlineTimer deadline(graceMs);
-    for (;;) {
-        QList<qint64> alive;
-        for (const qint64 pid : pids) {
-            if (processAlive(pid))
-                alive.append(pid);
-        }
-        if (alive.isEmpty() || deadline.hasExpired())
-            return alive;
-        QThread::msleep(kStopPollMs);
-    }
-}
-
-} // namespace
-
-QStringList endProcesses(const QList<qint64>& pids, int graceMs)
-{
-    QList<qint64> ours;
-    // 0 and -1 would name this program's group and every process.
-    for (const qint64 pid : pids) {
-        if (pid > 1) {
-            ours.append(pid);
-            ::kill(static_cast<pid_t>(pid), SIGHUP);
-        }
-    }
-    QList<qint64> alive = aliveAfter(ours, graceMs);
-    for (const qint64 pid : std::as_const(alive))
-        ::kill(static_cast<pid_t>(pid), SIGKILL);
-    alive = aliveAfter(alive, graceMs);
-    QStringList left;
-    for (const qint64 pid : std::as_const(alive))
-        left << processLine(pid);
-    return left;
 }
 
 } // namespace Platform

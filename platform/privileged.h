@@ -10,6 +10,7 @@
 // so that no chain of another instance of the program or of another user
 // runs on them meanwhile.
 #include "platform/chainscript.h"
+#include "platform/processtree.h"
 
 #include <QRect>
 #include <QString>
@@ -44,6 +45,8 @@ struct HandOverResult {
     // whether the stop was the terminal window closed rather than "Stop".
     Platform::StopReport stop = {};
     bool closedTerminal = false;
+    // What the commands of a terminal wrote, kept also once its window has gone.
+    QString output = {};
 };
 
 class Privileged {
@@ -105,6 +108,11 @@ QString chainPidFile(const QString& markerPath);
 QString stepFile(const QString& markerPath);
 QString stopReportFile(const QString& markerPath);
 QString lockRefusalFile(const QString& markerPath);
+// What the chain of a terminal wrote (see Platform::ChainFiles::output).
+QString outputFile(const QString& markerPath);
+// Where the status wrapper tells that it has begun: the authentication
+// passed, whatever became of the commands.
+QString startedFile(const QString& markerPath);
 // The arguments that start a terminal window running the wrapper script.
 // program is the terminal's file name, x-terminal-emulator's link followed;
 // a terminal of the xterm family is given a size and a place that keep it
@@ -140,11 +148,4 @@ struct TerminalPlan {
 };
 TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled);
 
-// The processes below pid (children, their children, ...), found in /proc.
-QList<qint64> descendantProcesses(qint64 pid);
-// Ends the processes as a closed terminal window does (a hang-up, then a kill
-// for those still there after graceMs); returns those that are still running
-// after a second graceMs, each as "pid command line": processes of another
-// user (root's) cannot be ended.
-QStringList endProcesses(const QList<qint64>& pids, int graceMs);
 } // namespace Platform

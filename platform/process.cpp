@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/busywait.h"
+#include "platform/joblock.h"
 #include "platform/shq.h"
 
 #include <QCoreApplication>
@@ -243,21 +244,21 @@ void setEnvironment(QProcess& process, const QStringList& environment)
 } // namespace
 
 ProcessResult runShell(const Chain& chain, int timeoutMs, const QStringList& environment,
-                       const QString& lockFile)
+                       std::optional<TreeWriter> lockedTrees)
 {
     QProcess process;
     process.setProgram(u"/bin/sh"_s);
     setEnvironment(process, environment);
     const QString whole = chain.texts().join(u'\n');
-    if (!stoppableJob() && lockFile.isEmpty()) {
+    if (!stoppableJob() && !lockedTrees) {
         process.setArguments({u"-c"_s, chain.shellText()});
         return run(process, finishWait(timeoutMs, [&whole] { return whole; }));
     }
     // The chain script tells its running step and how far a stop let it come.
     const QTemporaryDir files;
     ChainFiles chainFiles{files.filePath(u"step"_s), files.filePath(u"stopped"_s)};
-    if (!lockFile.isEmpty())
-        chainFiles.lock = {lockFile, files.filePath(u"lock"_s)};
+    if (lockedTrees)
+        chainFiles.lock = chainLock(*lockedTrees, files.filePath(u"lock"_s));
     process.setArguments({u"-c"_s, chainScript(chain, chainFiles)});
     const auto running = [&chainFiles, &whole] {
         const std::optional<RunningStep> step = runningStep(chainFiles.step);

@@ -51,10 +51,12 @@ enum class ErrorChannel { Merged, Apart };
 // scope, as a chain script (see chainscript.h), so that a Stop takes effect
 // as its steps' rules say, and the busy state names the step that runs.
 // environment holds "NAME=value" entries that replace or join the shell's own.
-// With a lockFile (not ""), the chain runs as a chain script that holds that
-// lock (see treelock.h), or runs no step when it cannot.
+// With lockedTrees, the chain runs as a chain script that holds the lock of
+// those trees (see treelock.h), joining the job that holds it in the
+// program (see joblock.h), or runs no step when it cannot.
 ProcessResult runShell(const Chain& chain, int timeoutMs = kByRunKind,
-                       const QStringList& environment = {}, const QString& lockFile = {});
+                       const QStringList& environment = {},
+                       std::optional<TreeWriter> lockedTrees = std::nullopt);
 
 // Runs a program with an argument list (no shell), in workDir when given;
 // environment holds "NAME=value" entries that replace or join the program's

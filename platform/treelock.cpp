@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +17,134 @@ QString userVarTree;
 QString knownFolder(const QString& path)
 {
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
+}
+
+// The taker, run as "python3 -I -S -c TAKER LOCKFILE JOBPIPE": the shell
+// cannot open a file without following links or blocking, nor hand a
+// descriptor to a process that outlives it. The lock file holds the mark of
+// the job pipe whose holder keeps it, so that another process of that job
+// joins the lock instead of being refused. A holder whose job has ended
+// clears the mark before it lets go; a taker that finds the lock held by a
+// job that has just ended waits a moment for it.
+constexpr auto kTaker = R"(import fcntl, os, select, signal, stat, struct, sys, time
+
+UNMADE, HELD = 1, 75
+me = os.geteuid()
+
+
+def others_may_write(fd):
+    st = os.fstat(fd)
+    if st.st_uid not in (me, 0) or st.st_mode & 0o022:
+        return True
+    try:
+        acl = os.getxattr(fd, 'system.posix_acl_access')
+    except OSError:
+        return False
+    # Entries after the version: tag, permissions, id. Named users (2) other
+    # than the taker, the group (4), named groups (8) and others (32).
+    for at in range(4, len(acl) - 7, 8):
+        tag, perm, who = struct.unpack_from('<HHI', acl, at)
+        if perm & 2 and (tag in (4, 8, 32) or (tag == 2 and who != me)):
+            return True
+    return False
+
+
+def opened(path):
+    folder, name = os.path.split(path)
+    os.umask(0o022)
+    os.makedirs(folder, 0o755, exist_ok=True)
+    os.umask(0o077)
+    dfd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    if others_may_write(dfd):
+        return None
+    try:
+        if not stat.S_ISREG(os.stat(name, dir_fd=dfd, follow_symlinks=False).st_mode):
+            return None
+    except FileNotFoundError:
+        pass
+    fd = os.open(name, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY,
+                 0o600, dir_fd=dfd)
+    st = os.fstat(fd)
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_nlink != 1:
+        return None
+    if st.st_mode & 0o7777 != 0o600:
+        os.fchmod(fd, 0o600)
+    return fd
+
+
+def left(pipe):
+    # No process of the job keeps its pipe open for writing any more.
+    try:
+        while os.read(pipe, 512):
+            pass
+        return True
+    except BlockingIOError:
+        return False
+
+
+def hold(fd, pipe, mark):
+    if os.fork():
+        return
+    os.setsid()
+    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM, signal.SIGPIPE):
+        signal.signal(sig, signal.SIG_IGN)
+    null = os.open(os.devnull, os.O_RDWR)
+    for n in (0, 1, 2):
+        os.dup2(null, n)
+    for n in map(int, os.listdir('/proc/self/fd')):
+        if n not in (0, 1, 2, fd, pipe):
+            try:
+                os.close(n)
+            except OSError:
+                pass
+    watch = select.poll()
+    watch.register(pipe, select.POLLIN)
+    while True:
+        watch.poll()
+        if left(pipe):
+            os.ftruncate(fd, 0)
+            if left(pipe):
+                os._exit(0)
+            os.pwrite(fd, mark, 0)
+
+
+def take(path, job):
+    try:
+        pipe = os.open(job, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW)
+        st = os.fstat(pipe)
+        if not stat.S_ISFIFO(st.st_mode) or left(pipe):
+            return UNMADE
+        fd = opened(path)
+        if fd is None:
+            return UNMADE
+        mark = b'%d:%d\n' % (st.st_dev, st.st_ino)
+        patience = time.monotonic() + 1
+        while True:
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                pass
+            if os.pread(fd, 64, 0) == mark:
+                return 0
+            if time.monotonic() > patience:
+                return HELD
+            time.sleep(0.01)
+        os.ftruncate(fd, 0)
+        os.pwrite(fd, mark, 0)
+    except OSError:
+        return UNMADE
+    hold(fd, pipe, mark)
+    return 0
+
+
+sys.exit(take(sys.argv[1], sys.argv[2]))
+)";
+
+// The job pipe of a chain: its job's, or its own beside its refusal file.
+QString jobPipe(const ChainLock& lock)
+{
+    return lock.job.isEmpty() ? lock.refusal + u".job"_s : lock.job;
 }
 
 } // namespace
@@ -34,32 +161,33 @@ QString treeLockFile(TreeWriter writer)
     return folder.isEmpty() ? QString() : folder + u'/' + kTreeLockName;
 }
 
-QString lockTakingText(const ChainLock& lock)
+QStringList lockTakerCommand(const QString& file, const QString& jobPipe)
 {
-    const QString folder = shq(QFileInfo(lock.file).path());
-    const QString file = shq(lock.file);
-    // The file is made owner-only before it is opened, and checked to be
-    // the taker's own plain file after: nobody else can open it, and a
-    // read-only descriptor could take the lock as well as any.
-    const QString take =
-        u"kw_lock=1\n"
-        "if (umask 022 && /bin/mkdir -p %1) 2>/dev/null &&\n"
-        "   [ -z \"$(/usr/bin/find -H %1 -maxdepth 0 -perm -0002 2>/dev/null)\" ] &&\n"
-        "   [ ! -h %2 ] && (umask 077 && : >> %2) 2>/dev/null &&\n"
-        "   { command exec 9>> %2; } 2>/dev/null &&\n"
-        "   [ -f %2 ] && [ ! -h %2 ] && [ -O %2 ] && /bin/chmod 600 %2 2>/dev/null; then\n"
-        "    /usr/bin/flock -n -E %3 9; kw_lock=$?\n"
-        "fi\n"_s.arg(folder, file, QString::number(kLockHeld));
-    if (lock.rights.isEmpty())
-        return take;
-    // The holder runs with the rights and ends at once; the lock stays with
-    // a process of its own, which nothing else ends, until the chain ($1 to
-    // the holder) has ended.
-    const QString holder = take + u"[ \"$kw_lock\" -eq 0 ] || exit \"$kw_lock\"\n"
-                                  "/usr/bin/setsid /bin/sh -c 'trap \"\" HUP INT TERM\n"
-                                  "while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done' sh \"$1\" "
-                                  "</dev/null >/dev/null 2>&1 &\n"_s;
-    return shq(lock.rights) + u" /bin/sh -c "_s + shq(holder) + u" sh \"$$\"; kw_lock=$?\n"_s;
+    return {u"/usr/bin/python3"_s,     u"-I"_s, u"-S"_s, u"-c"_s,
+            QString::fromUtf8(kTaker), file,    jobPipe};
+}
+
+QString jobPipeOpening(const ChainLock& lock)
+{
+    // The pipe lies in a folder of the job's own; a link is none.
+    const QString pipe = shq(jobPipe(lock));
+    return u"[ ! -h %1 ] && { [ -p %1 ] || (umask 077 && /usr/bin/mkfifo %1) 2>/dev/null; } &&\n"
+           "   [ ! -h %1 ] && [ -p %1 ] && { command exec 9<> %1; } 2>/dev/null"_s.arg(pipe);
+}
+
+QString lockTakingCommand(const ChainLock& lock)
+{
+    QStringList command = lockTakerCommand(lock.file, jobPipe(lock));
+    if (!lock.rights.isEmpty())
+        command.prepend(lock.rights);
+    return shqJoin(command);
+}
+
+std::optional<LockRefusal> refusalOfStatus(int status)
+{
+    if (status == kLockTaken)
+        return std::nullopt;
+    return status == kLockHeld ? LockRefusal::Held : LockRefusal::Unmade;
 }
 
 QString lockRefusalNote(const QString& path)

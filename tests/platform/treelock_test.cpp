@@ -274,9 +274,8 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
             case Second::Terminal:
                 return Privileged::instance().terminal(Chain::cut(second));
             case Second::Program: {
-                const Platform::ProcessResult run =
-                    Platform::runShell(Chain::cut(second), Platform::kByRunKind, {},
-                                       Platform::treeLockFile(TreeWriter::User));
+                const Platform::ProcessResult run = Platform::runShell(
+                    Chain::cut(second), Platform::kByRunKind, {}, TreeWriter::User);
                 return HandOverResult{run.exitCode, run.lockRefusal == LockRefusal::Held
                                                         ? HandOver::AnotherRuns
                                                         : HandOver::Ran};
@@ -396,8 +395,8 @@ TEST(TreeLock, AnotherUserCannotTakeIt)
         const Umask restrictive(077);
         const HandOverResult root = Privileged::instance().run(Chain::cut("true"));
         EXPECT_EQ(root.outcome, HandOver::Ran);
-        const Platform::ProcessResult own = Platform::runShell(
-            Chain::cut("true"), Platform::kByRunKind, {}, Platform::treeLockFile(TreeWriter::User));
+        const Platform::ProcessResult own =
+            Platform::runShell(Chain::cut("true"), Platform::kByRunKind, {}, TreeWriter::User);
         EXPECT_EQ(own.lockRefusal, std::nullopt);
     }
     for (const QString& tree : {systemVar, userVar}) {
