@@ -44,6 +44,16 @@ QString tooManyText(const QString& archive, const Tds::Entries& entries, qint64 
            QString::number(Tds::kFewestEntries) + u")."_s;
 }
 
+// Says why an archive was not unpacked: the failed program's status and
+// words, or why no program was run to unpack it.
+QString failureText(Tds::ArchiveKind kind, const QString& archive, const Tds::UnpackResult& result)
+{
+    if (!result.fromProgram)
+        return u"Nothing of "_s + archive + u" was unpacked: "_s + result.message;
+    return (kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s : u"Error expanding .tgz: "_s) +
+           QString::number(result.status) + u": "_s + archive + u": "_s + result.message;
+}
+
 } // namespace
 
 MakeTds::MakeTds(Input input, Check check) : m_input(std::move(input)), m_check(std::move(check)) {}
@@ -53,8 +63,8 @@ bool MakeTds::run()
     m_notFontTDS = false;
     m_maps.clear();
     m_unsafeEntry.clear();
-    if (!makeWorkFolder())
-        return false;
+    m_workFolder.clear();
+    Module1::tmpfolder.clear();
     switch (stageTds()) {
     case Staged::Failed:
         return false;
@@ -93,9 +103,9 @@ MakeTds::Staged MakeTds::stageTds()
         if (!Module1::appearsLikeTDS(item) &&
             !Ui::question(u"Is this really a TDS?---I have some doubts."_s))
             return Staged::NotTds;
-        staged = copyTdsFolder(item);
+        staged = makeWorkFolder() && copyTdsFolder(item);
     } else if (Tds::archiveKind(info.fileName()) != Tds::ArchiveKind::None) {
-        staged = unpack(item);
+        staged = makeWorkFolder() && unpack(item);
     } else {
         return Staged::NotTds;
     }
@@ -155,9 +165,7 @@ bool MakeTds::unpack(const QString& archive)
         return false;
     }
     if (result.status != 0) {
-        refuse(
-            (kind == Tds::ArchiveKind::Zip ? u"Error unzipping: "_s : u"Error expanding .tgz: "_s) +
-            QString::number(result.status) + u": "_s + archive + u": "_s + result.message);
+        refuse(failureText(kind, archive, result));
         return false;
     }
     // The listing was checked; what was unpacked is looked at all the same.
@@ -177,7 +185,9 @@ void MakeTds::refuse(const QString& why)
 {
     Tds::removeWorkFolder(m_workFolder, m_input.documents);
     Module1::tmpfolder.clear();
-    Ui::message(why + u" The work folder "_s + m_workFolder + u" has been removed."_s);
+    // why may be a program's words, which need not end a sentence.
+    const QString sentence = why.endsWith(u'.') ? why : why + u'.';
+    Ui::message(sentence + u" The work folder "_s + m_workFolder + u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()
@@ -193,6 +203,9 @@ bool MakeTds::stageLooseFiles()
                     "hold \"/\" or be \".\" or \"..\"."_s);
         return false;
     }
+    // The work folder is made only once the names allow its layout.
+    if (!makeWorkFolder())
+        return false;
     const QString suffix = Tds::familySuffix(foundry, family);
     for (const QString& folder : Tds::skeletonFolders(suffix)) {
         if (!QDir(m_workFolder).mkpath(folder)) {

@@ -28,8 +28,10 @@ public:
     MakeTds(Input input, Check check);
 
     // Makes the tree; true when it is ready to install. Every failure has been
-    // shown to the user. Module1::tmpfolder names the work folder, unless a
-    // refused or failed unpack removed it.
+    // shown to the user. A work folder is made only for what is staged: a
+    // dropped TDS, or loose files once the names for their layout are good.
+    // Module1::tmpfolder names it; "" when none was made, or a refused or
+    // failed unpack removed it.
     bool run();
 
     QString workFolder() const { return m_workFolder; }
@@ -48,14 +50,15 @@ private:
     // Unpacks into the work folder; a member that would leave it, a link
     // member, more entries or a size than the free space or mostUnpacked
     // allows, more entries than its members may make, a name deeper than a
-    // TDS goes, or the program's failure is refused. Notes a link or special
-    // file found in the unpacked tree.
+    // TDS goes, names that unzip would not write as judged, or the program's
+    // failure is refused. Notes a link or special file found in the unpacked
+    // tree.
     bool unpack(const QString& archive);
     // Refuses a tree with a link or a special file noted: says which (the
     // first in byte order) and removes the work folder.
     bool acceptTree();
     // Removes the work folder (Module1::tmpfolder no longer names it) and
-    // tells why.
+    // tells why, as a sentence.
     void refuse(const QString& why);
 
     bool stageLooseFiles();

@@ -20,11 +20,8 @@ namespace Tds {
 
 namespace {
 
-// The status when the stand-in link could not be made: unzip never ran.
-constexpr int kNoLink = 1;
-// The status when a zip's names could not be judged, or would make one file
-// twice: unzip never unpacked.
-constexpr int kNamesUnjudged = 1;
+// The status when nothing was unpacked though no program failed.
+constexpr int kNotUnpacked = 1;
 // The locale unzip lists and writes names in: a UTF-8 one, where it takes the
 // name of a Unicode Path field as it stands (listMembersCall).
 const QStringList kUnzipLocale = {u"LC_ALL=C.UTF-8"_s};
@@ -88,24 +85,6 @@ QByteArray writtenPath(ArchiveKind kind, QByteArrayView member)
     return path;
 }
 
-// Why unzip would be asked to write one file twice: two members that are
-// no folder ("a/") are written to one path, and unzip would stop to ask
-// whether the second replaces the first. "" when none is.
-QString sameFile(const QByteArrayList& listed, const QByteArrayList& paths)
-{
-    QHash<QByteArray, qsizetype> files;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (paths.at(i).endsWith('/'))
-            continue;
-        const QByteArray path = writtenPath(ArchiveKind::Zip, paths.at(i));
-        if (const auto first = files.constFind(path); first != files.cend())
-            return u"two members, '"_s + QString::fromUtf8(listed.at(*first)) + u"' and '"_s +
-                   QString::fromUtf8(listed.at(i)) + u"', would make one file"_s;
-        files.insert(path, i);
-    }
-    return {};
-}
-
 Platform::ProcessResult run(const ProgramCall& call)
 {
     return Platform::runProgram(call.program, call.arguments, {}, Platform::kByRunKind,
@@ -117,6 +96,14 @@ UnpackResult failed(const Platform::ProcessResult& result)
     return {result.exitCode, QString::fromLocal8Bit(result.errors + result.output).trimmed(), {}};
 }
 
+// Nothing was unpacked, for the reason why, though no program failed.
+UnpackResult notUnpacked(const QString& why)
+{
+    UnpackResult result{kNotUnpacked, why, {}};
+    result.fromProgram = false;
+    return result;
+}
+
 // The members of an archive: their names as listed, the paths they are
 // written to, as bytes, and whether unzip takes backslashes in them for
 // slashes.
@@ -125,7 +112,53 @@ struct MemberPaths {
     QByteArrayList paths; // one for each listed name
     bool backslashesSeparate = false;
     QString error = {}; // why a zip's names cannot be judged; "" when they can
+    // For a zip, whether unzip makes a folder of each member (unzipMakesFolder).
+    QList<bool> folders = {};
 };
+
+// Why unzip would not write a zip's members as their paths are judged: a
+// file member whose path leaves no name for the file (unzip fails on it),
+// a file where a folder member or a name below it makes a folder (unzip
+// fails on the one that comes second), or two file members written to one
+// path (unzip would stop to ask whether the second replaces the first). ""
+// when each is written as judged.
+QString unwrittenMember(const MemberPaths& members)
+{
+    const auto name = [&](qsizetype i) {
+        return u"'"_s + QString::fromUtf8(members.listed.at(i)) + u"'"_s;
+    };
+    // Each folder made, by the first member that makes it.
+    QHash<QByteArray, qsizetype> folders;
+    const auto makes = [&folders](const QByteArray& folder, qsizetype i) {
+        if (!folders.contains(folder))
+            folders.insert(folder, i);
+    };
+    for (qsizetype i = 0; i < members.paths.size(); ++i) {
+        const QByteArray path = writtenPath(ArchiveKind::Zip, members.paths.at(i));
+        for (qsizetype at = path.indexOf(kJoint); at >= 0; at = path.indexOf(kJoint, at + 1))
+            makes(path.first(at), i);
+        if (members.folders.at(i) && !path.isEmpty())
+            makes(path, i);
+    }
+    QHash<QByteArray, qsizetype> files;
+    for (qsizetype i = 0; i < members.paths.size(); ++i) {
+        if (members.folders.at(i))
+            continue;
+        const QByteArray& bytes = members.paths.at(i);
+        if (bytes.isEmpty() || bytes.endsWith('/'))
+            return u"unzip would make no file of the member "_s + name(i) +
+                   u", whose name ends in bytes that it drops"_s;
+        const QByteArray path = writtenPath(ArchiveKind::Zip, bytes);
+        if (const auto folder = folders.constFind(path); folder != folders.cend())
+            return u"the member "_s + name(i) + u" would make a file where "_s + name(*folder) +
+                   u" makes a folder"_s;
+        if (const auto first = files.constFind(path); first != files.cend())
+            return u"two members, "_s + name(*first) + u" and "_s + name(i) +
+                   u", would make one file"_s;
+        files.insert(path, i);
+    }
+    return {};
+}
 
 // The paths of the members of archive, whose names listMembersCall listed.
 MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArray& listing)
@@ -151,6 +184,7 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
         if (!unzipLists(member, members.listed.at(i)))
             break;
         members.paths << unzipPath(member);
+        members.folders << unzipMakesFolder(member);
         members.backslashesSeparate |= unzipSplitsAtBackslashes(member);
     }
     if (members.paths.size() != read.members.size() ||
@@ -171,14 +205,14 @@ UnpackResult unpackNamed(ArchiveKind kind, const QString& archive, const QString
         return failed(listed);
     const MemberPaths members = memberPaths(kind, archive, listed.output);
     if (!members.error.isEmpty())
-        return {kNamesUnjudged, members.error, {}};
+        return notUnpacked(members.error);
     for (qsizetype i = 0; i < members.paths.size(); ++i) {
         if (leavesFolder(members.paths.at(i)))
             return {0, {}, QString::fromUtf8(members.listed.at(i))};
     }
     if (kind == ArchiveKind::Zip) {
-        if (const QString same = sameFile(members.listed, members.paths); !same.isEmpty())
-            return {kNamesUnjudged, same, {}};
+        if (const QString unwritten = unwrittenMember(members); !unwritten.isEmpty())
+            return notUnpacked(unwritten);
     }
     UnpackResult result;
     // Every member and every folder its name implies takes a block on disk,
@@ -389,7 +423,7 @@ UnpackResult unpackArchive(ArchiveKind kind, const QString& archive, const QStri
     QTemporaryDir linkFolder;
     const QString link = linkFolder.filePath(u"archive.zip"_s);
     if (!linkFolder.isValid() || !QFile::link(QFileInfo(archive).absoluteFilePath(), link))
-        return {kNoLink, u"no stand-in link to the archive could be made"_s, {}};
+        return notUnpacked(u"no stand-in link to the archive could be made"_s);
     UnpackResult result = unpackNamed(kind, link, workFolder, limit);
     result.message.replace(link, QFileInfo(archive).fileName());
     return result;

@@ -92,9 +92,8 @@ inline constexpr qint64 kEntriesPerMember = 8;
 qint64 mostEntries(qint64 members);
 
 struct UnpackResult {
-    int status = 0; // the unpacking program's exit status, or 1: see message
-    // The program's own words, or why a zip's names were not judged or which
-    // two of its members would make one file.
+    int status = 0; // the failed program's exit status, or 1: see fromProgram
+    // The program's own words, or why nothing was unpacked (fromProgram).
     QString message;
     QString escapingMember;  // a member that would leave the folder; then nothing was unpacked
     QString linkMember = {}; // a link or special member; then nothing was unpacked
@@ -112,6 +111,11 @@ struct UnpackResult {
     // a special file (firstUnsafeEntry), whatever the listing said of it:
     // the archive was unpacked, and the work folder must go no further.
     QString unsafeEntry = {};
+    // Whether a failure's status and message are a program's. When not, no
+    // program failed and nothing was unpacked: message says why (a zip's
+    // names cannot be judged, or unzip would not write them as judged; no
+    // stand-in link to the archive could be made).
+    bool fromProgram = true;
 };
 
 // Lists the members of archive and, when none leaves the folder or is a link,
@@ -119,10 +123,12 @@ struct UnpackResult {
 // mostMembers(limit) and mostEntries(members), no name is deeper than
 // kDeepestName and they take no more than limit bytes, unpacks it into
 // workFolder. A zip's names are read from its central directory as unzip
-// writes them (Tds::unzipPath), and must be the ones unzip lists, no two
-// of them writing one file (unzip would stop to ask whether to replace it);
-// the bytes are counted as they are unpacked, not taken from what the
-// archive states; the unpacked tree itself is looked at for links after.
+// writes them (Tds::unzipPath), and must be the ones unzip lists, each
+// writing a file or a folder of its own: no two files at one path (unzip
+// would stop to ask whether to replace the first), no file where a folder
+// is made, no file whose name unzip leaves empty (unzip would fail on it
+// part way); the bytes are counted as they are unpacked, not taken from what
+// the archive states; the unpacked tree itself is looked at for links after.
 // A zip whose backslashes unzip takes for slashes (made on MS-DOS: unzip
 // warns and ends with 1) counts as unpacked. The archive's name reaches the
 // programs unchanged, however it is spelt: unzip reads a zip's as a pattern,

@@ -33,8 +33,50 @@ constexpr qsizetype kExtraHeadSize = 4;
 constexpr quint64 kUnicodePathTag = 0x7075;   // Info-ZIP Unicode Path extra field
 constexpr qsizetype kUnicodePathHeadSize = 5; // its version and the file name's CRC-32
 constexpr quint8 kLatestUnicodePath = 1;
-// The system of "version made by" on which a backslash separates folders.
+// The systems of "version made by" whose names unzip reads in the OEM code
+// page; on MS-DOS a backslash also separates folders.
 constexpr quint8 kMsDosHost = 0;
+constexpr quint8 kOs2Host = 6;
+constexpr quint8 kNtfsHost = 11;
+// The versions whose MS-DOS names with a Unix mode unzip reads as Latin-1,
+// and the one whose Windows NTFS names it reads in the OEM code page.
+constexpr quint8 kLatinMsDosVersions[] = {25, 26, 40};
+constexpr quint8 kOemNtfsVersion = 50;
+// The bytes 128 to 255 of an OEM name as unzip 6.0 writes them: in Latin-1,
+// the box-drawing characters as look-alikes ("+", "-", the broken bar).
+constexpr quint8 kOemToLatin1[128] = {
+    0xc7, 0xfc, 0xe9, 0xe2, 0xe4, 0xe0, 0xe5, 0xe7, // 0x80
+    0xea, 0xeb, 0xe8, 0xef, 0xee, 0xec, 0xc4, 0xc5, // 0x88
+    0xc9, 0xe6, 0xc6, 0xf4, 0xf6, 0xf2, 0xfb, 0xf9, // 0x90
+    0xff, 0xd6, 0xdc, 0xf8, 0xa3, 0xd8, 0xd7, 0x83, // 0x98
+    0xe1, 0xed, 0xf3, 0xfa, 0xf1, 0xd1, 0xaa, 0xba, // 0xa0
+    0xbf, 0xae, 0xac, 0xbd, 0xbc, 0xa1, 0xab, 0xbb, // 0xa8
+    0xa6, 0xa6, 0xa6, 0xa6, 0xa6, 0xc1, 0xc2, 0xc0, // 0xb0
+    0xa9, 0xa6, 0xa6, 0x2b, 0x2b, 0xa2, 0xa5, 0x2b, // 0xb8
+    0x2b, 0x2d, 0x2d, 0x2b, 0x2d, 0x2b, 0xe3, 0xc3, // 0xc0
+    0x2b, 0x2b, 0x2d, 0x2d, 0xa6, 0x2d, 0x2b, 0xa4, // 0xc8
+    0xf0, 0xd0, 0xca, 0xcb, 0xc8, 0x69, 0xcd, 0xce, // 0xd0
+    0xcf, 0x2b, 0x2b, 0xa6, 0x5f, 0xa6, 0xcc, 0xaf, // 0xd8
+    0xd3, 0xdf, 0xd4, 0xd2, 0xf5, 0xd5, 0xb5, 0xfe, // 0xe0
+    0xde, 0xda, 0xdb, 0xd9, 0xfd, 0xdd, 0xaf, 0xb4, // 0xe8
+    0xad, 0xb1, 0x3d, 0xbe, 0xb6, 0xa7, 0xf7, 0xb8, // 0xf0
+    0xb0, 0xa8, 0xb7, 0xb9, 0xb3, 0xb2, 0xa6, 0xa0, // 0xf8
+};
+// The bytes unzip leaves out of the names it writes: what is no printable
+// character to it.
+bool droppedByUnzip(char c)
+{
+    return quint8(c) < 32 || quint8(c) == 127 || quint8(c) == 255;
+}
+
+// unzipName with its backslashes as slashes where unzip takes them so.
+QByteArray separatedName(const ZipMember& member)
+{
+    QByteArray name = unzipName(member);
+    if (unzipSplitsAtBackslashes(member))
+        name.replace('\\', '/');
+    return name;
+}
 
 // A little-endian number of width bytes, read with reader's bounds checks.
 quint64 littleEndian(BigEndianReader& reader, int width, const char* field)
@@ -109,14 +151,18 @@ ZipMembers readDirectory(QByteArrayView directory, qint64 offset)
         if (littleEndian(entries, 4, "central directory header signature") != kEntrySignature)
             break;
         ZipMember member;
-        member.host = quint8(littleEndian(entries, 2, "version made by") >> 8);
+        const quint64 madeBy = littleEndian(entries, 2, "version made by");
+        member.host = quint8(madeBy >> 8);
+        member.hostVersion = quint8(madeBy);
         // Version needed, flags, method, time, date, CRC-32 and the two sizes.
         entries.skip(22, "central directory header");
         const qsizetype nameSize = qsizetype(littleEndian(entries, 2, "file name length"));
         const qsizetype extraSize = qsizetype(littleEndian(entries, 2, "extra field length"));
         const qsizetype commentSize = qsizetype(littleEndian(entries, 2, "file comment length"));
-        // Disk number, internal and external attributes, local header offset.
-        entries.skip(12, "central directory header");
+        // Disk number and internal attributes.
+        entries.skip(4, "central directory header");
+        member.attributes = quint32(littleEndian(entries, 4, "external file attributes"));
+        entries.skip(4, "local header offset");
         member.name = entries.bytes(nameSize, "file name");
         if (!entries.ok())
             break;
@@ -205,8 +251,32 @@ ZipMembers readZipMembers(const QString& path)
 
 QByteArray unzipName(const ZipMember& member)
 {
-    const QByteArray& name = member.unicodePath.isEmpty() ? member.name : member.unicodePath;
-    return upToZero(name).toByteArray();
+    if (!member.unicodePath.isEmpty())
+        return upToZero(member.unicodePath).toByteArray();
+    QByteArray name = upToZero(member.name).toByteArray();
+    if (unzipReadsOem(member)) {
+        for (char& c : name) {
+            if (quint8(c) >= 128)
+                c = char(kOemToLatin1[quint8(c) - 128]);
+        }
+    }
+    return name;
+}
+
+bool unzipReadsOem(const ZipMember& member)
+{
+    switch (member.host) {
+    case kMsDosHost:
+        return (member.attributes >> 16) == 0 ||
+               std::ranges::find(kLatinMsDosVersions, member.hostVersion) ==
+                   std::end(kLatinMsDosVersions);
+    case kOs2Host:
+        return true;
+    case kNtfsHost:
+        return member.hostVersion == kOemNtfsVersion;
+    default:
+        return false;
+    }
 }
 
 bool unzipLists(const ZipMember& member, QByteArrayView line)
@@ -220,14 +290,7 @@ bool unzipLists(const ZipMember& member, QByteArrayView line)
             listed += c;
         }
     }
-    if (listed.size() != line.size())
-        return false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char shown = line.at(i);
-        if (shown != listed.at(i) && (quint8(listed.at(i)) < 128 || shown == '/' || shown == '\\'))
-            return false;
-    }
-    return true;
+    return listed == line;
 }
 
 bool unzipSplitsAtBackslashes(const ZipMember& member)
@@ -236,12 +299,15 @@ bool unzipSplitsAtBackslashes(const ZipMember& member)
     return member.host == kMsDosHost && name.contains('\\') && !name.contains('/');
 }
 
+bool unzipMakesFolder(const ZipMember& member)
+{
+    return separatedName(member).endsWith('/');
+}
+
 QByteArray unzipPath(const ZipMember& member)
 {
-    QByteArray path = unzipName(member);
-    if (unzipSplitsAtBackslashes(member))
-        path.replace('\\', '/');
-    path.removeIf([](char c) { return quint8(c) < 32 || c == 127; });
+    QByteArray path = separatedName(member);
+    path.removeIf(droppedByUnzip);
     return path;
 }
 

@@ -16,6 +16,11 @@ struct ZipMember {
     QByteArray name;
     // The system the member was made on: the high byte of "version made by".
     quint8 host = 0;
+    // The version of the format that made it: the low byte of "version made by".
+    quint8 hostVersion = 0;
+    // Its external file attributes: a Unix mode, where it has one, in the high
+    // 16 bits.
+    quint32 attributes = 0;
     // The name that the member's Unicode Path extra fields give it, as unzip
     // takes them: in order, each of version 0 or 1 and made for this very
     // file name (by its CRC-32) replacing the one before, until one that is
@@ -32,25 +37,31 @@ struct ZipMembers {
 // end record (or the Zip64 one) says where to find.
 ZipMembers readZipMembers(const QString& path);
 
-// The name unzip takes for member: its Unicode Path, else its file name, up
-// to a zero byte, where unzip ends a name.
+// The name unzip takes for member, up to a zero byte, where unzip ends a
+// name: its Unicode Path as it stands, else its file name, whose bytes above
+// 127 unzip maps byte for byte from the OEM code page to Latin-1 where it
+// takes the name for one of MS-DOS, OS/2 or Windows NTFS (unzipReadsOem).
 QByteArray unzipName(const ZipMember& member);
+// Whether unzip reads the member's file name in the OEM code page: made on
+// MS-DOS (host 0) but by versions 2.5, 2.6 and 4.0 with a Unix mode, on OS/2
+// HPFS (host 6), or on Windows NTFS (host 11) by version 5.0.
+bool unzipReadsOem(const ZipMember& member);
 // Whether line of unzip's listing ("unzip -Z1") names member: it shows
 // unzipName with a byte below 32 as "^" and the letter 64 above it ("^A" for
-// 1). A byte above 127 it may show as another, byte for byte, in the
-// character set it takes for the names made on the member's system (the
-// CP437 of MS-DOS as Latin-1, some of it as ASCII punctuation), but never as
-// a slash or a backslash: names that differ only there make the same folders.
+// 1).
 bool unzipLists(const ZipMember& member, QByteArrayView line);
 // Whether unzip takes the backslashes of the member's name for folder
 // separators: in a member made on MS-DOS (host 0) whose name holds no slash.
 // It then warns, and ends with 1.
 bool unzipSplitsAtBackslashes(const ZipMember& member);
+// Whether unzip makes a folder of member: its name, with its backslashes as
+// slashes where unzip takes them so, ends with a slash. Any other member is a
+// file.
+bool unzipMakesFolder(const ZipMember& member);
 // The path, relative to the folder it unpacks in, that unzip writes member
 // to, as bytes: unzipName with its backslashes as slashes where unzip takes
-// them so, and without the control bytes (below 32, and 127), which unzip
-// drops. Bytes above 127 stay as they stand: where unzip writes different
-// ones alike, the paths counted apart can only count more.
+// them so, and without the bytes that unzip drops: the control bytes (below
+// 32, and 127) and 255.
 QByteArray unzipPath(const ZipMember& member);
 
 } // namespace Tds

@@ -201,11 +201,37 @@ TEST_F(MakeTdsTest, NamesAreRequiredAndMustBePlainFolderNames)
         else
             EXPECT_EQ(ui.texts.first(), kNamesMissing);
         EXPECT_FALSE(window->PushButton7->isEnabled());
-        EXPECT_TRUE(staged().isEmpty()); // nothing copied, nothing made outside
-        EXPECT_TRUE(QFileInfo(Module1::tmpfolder).isDir());
+        EXPECT_TRUE(Module1::tmpfolder.isEmpty());
+        EXPECT_TRUE(QDir(documents).isEmpty()); // nothing copied, no work folder made
     }
-    EXPECT_EQ(workFolders().size(), 4); // each press leaves its own work folder
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/Times"));
+}
+
+// Several archives in the list are loose files, sorted under the foundry and
+// family: a press without names for the layout makes no work folder, one with
+// them makes the one that holds the archives.
+TEST_F(MakeTdsTest, SeveralArchivesLeaveAWorkFolderOnlyWhenSorted)
+{
+    const QStringList drops = {text("drops/a.zip", testZipOfNames({"fonts/tfm/a.tfm"})),
+                               text("drops/b.zip", testZipOfNames({"fonts/tfm/b.tfm"}))};
+    const struct {
+        const char* foundry;
+        const char* family;
+    } refused[] = {{"", ""}, {"F", ""}, {"..", "f"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.foundry) + "|" + c.family);
+        ui.texts.clear();
+        make(drops, c.foundry, c.family);
+        EXPECT_EQ(ui.texts.size(), 1);
+        EXPECT_FALSE(ready());
+        EXPECT_TRUE(QDir(documents).isEmpty())
+            << QDir(documents).entryList().join('|').toStdString();
+    }
+    ui.texts.clear();
+    make(drops, "F", "f");
+    ASSERT_TRUE(ready()) << ui.texts.join('|').toStdString();
+    EXPECT_EQ(workFolders(), QStringList{QFileInfo(Module1::tmpfolder).fileName()});
+    EXPECT_EQ(staged(), QStringList({"doc/fonts/F/f/a.zip", "doc/fonts/F/f/b.zip"}));
 }
 
 TEST_F(MakeTdsTest, ALaterFileOfTheSameNameReplacesAnEarlierOne)
@@ -377,7 +403,10 @@ TEST_F(MakeTdsTest, ACorruptArchiveGivesTheUnpackErrorAndNoInstall)
         EXPECT_TRUE(told.startsWith(c.message)) << told.toStdString();
         EXPECT_NE(told.mid(QString(c.message).size()).section(':', 0, 0).toInt(), 0);
         EXPECT_TRUE(told.contains(c.name)) << told.toStdString();
-        EXPECT_TRUE(told.endsWith(" has been removed.")) << told.toStdString();
+        // The program's words end in a full stop, whether they had one or not.
+        EXPECT_TRUE(told.contains(QRegularExpression("[^.]\\. The work folder [^ ]+ has been "
+                                                     "removed\\.$")))
+            << told.toStdString();
         EXPECT_EQ(workFolders(), before);
         EXPECT_TRUE(Module1::tmpfolder.isEmpty());
         // Neither "Install" nor the status line speaks of the earlier tree.
@@ -948,6 +977,12 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     // entries, fewer than 64 MiB has blocks for.
     ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(wide, deepNames(200, 8)));
     ASSERT_NO_FATAL_FAILURE(emptyFilesArchive(deeper, deepNames(1, 38)));
+    // Names that unzip would not write as they are judged: it would fail on
+    // the second, or ask whether it replaces the first.
+    const QString fileAndFolder = sandbox.writeFile(
+        "drops/file and folder.zip", testZipOfNames({"fonts/tfm", "fonts/tfm/a.tfm"}));
+    const QString msDosAlike = sandbox.writeFile(
+        "drops/dos.zip", testZip({{"fonts/\xc4x.tfm", 0}, {"fonts/\xcdx.tfm", 0}}));
 
     // 1 MiB allows 1000 entries, 64 MiB 16384.
     constexpr qint64 small = 1 << 20;
@@ -974,6 +1009,15 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
          "The TDS was refused: " + deeper +
              " would make files and folders 40 levels deep, and it may make them at most 32 "
              "deep."},
+        // unzip never ran: no status of its own is told.
+        {fileAndFolder, small,
+         "Nothing of " + fileAndFolder +
+             " was unpacked: the member 'fonts/tfm' would make a file where 'fonts/tfm/a.tfm' "
+             "makes a folder."},
+        {msDosAlike, small,
+         "Nothing of " + msDosAlike +
+             " was unpacked: two members, 'fonts/-x.tfm' and 'fonts/-x.tfm', would make one "
+             "file."},
     };
     const QStringList outside = treeListing(sandbox.root() + "/outside");
     for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 // it makes is what was counted; a directory that cannot be read says where.
 #include "tds/zipnames.h"
 
+#include "platform/treeremoval.h"
+#include "platform/treewalk.h"
 #include "tds/tdsarchive.h"
 #include "tests/kit/environmentvariable.h"
 #include "tests/kit/testfiles.h"
@@ -11,33 +13,90 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Tds;
 
 namespace {
 
+// The entries below the folder path, relative to root, as the bytes of their
+// paths, which need not be UTF-8: Qt's own listing would lose them.
+void collectEntries(std::string& path, std::size_t root, QByteArrayList& entries)
+{
+    std::vector<std::string> folders;
+    Platform::readFolder(
+        path,
+        [&](const Platform::WalkEntry& entry) {
+            entries << entry.path.sliced(qsizetype(root) + 1).toByteArray();
+            if (entry.isFolder && !entry.isLink)
+                folders.emplace_back(entry.path.data(), std::size_t(entry.path.size()));
+            return true;
+        },
+        nullptr);
+    for (std::string& folder : folders)
+        collectEntries(folder, root, entries);
+}
+
 // Every entry below folder, relative to it, as the bytes of its path, sorted.
 QByteArrayList entriesBelow(const QString& folder)
 {
+    std::string path = Platform::walkPath(folder);
     QByteArrayList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << QFile::encodeName(QDir(folder).relativeFilePath(it.next()));
+    collectEntries(path, path.size(), entries);
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+// A temporary folder that goes with whatever names it holds: unzip writes
+// names that are not UTF-8, which Qt cannot remove.
+struct TemporaryFolder : QTemporaryDir {
+    ~TemporaryFolder() { Platform::removeTree(path()); }
+};
+
+// zip with "version made by" of each member set to version (its system
+// kept) and its external attributes to attributes.
+QByteArray madeBy(QByteArray zip, quint8 version, quint32 attributes)
+{
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0;
+         at = zip.indexOf("PK\x01\x02", at + 1)) {
+        zip[at + 4] = char(version);
+        for (int i = 0; i < 4; ++i)
+            zip[at + 38 + i] = char(attributes >> (8 * i));
+    }
+    return zip;
+}
+
+// The end of central directory record: the last 22 bytes of a zip without a
+// comment, its disk numbers 4 and 6 bytes into it.
+constexpr qsizetype kEndSize = 22;
+
+// zip's end record with all-ones disk numbers, its counts, size and offset
+// as they stand.
+QByteArray allOnesDisks(QByteArray zip)
+{
+    for (qsizetype at = 4; at < 8; ++at)
+        zip[zip.size() - kEndSize + at] = char(0xff);
+    return zip;
+}
+
+// A Zip64 archive whose end record gives the real counts, size and offset and
+// leaves only its disk numbers to the Zip64 end record.
+QByteArray zip64ForDisksAlone(const QList<TestZipMember>& members)
+{
+    QByteArray zip = testZip(members, true);
+    zip.replace(zip.size() - kEndSize, kEndSize, testZip(members).right(kEndSize));
+    return allOnesDisks(zip);
 }
 
 // Each case's members make what the real unzip made of them on Debian.
 TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
 {
-    QTemporaryDir dir;
+    TemporaryFolder dir;
     const auto unicode = [](const QByteArray& name, const QByteArray& path, quint8 version = 1) {
         return unicodePathField(name, path, version);
     };
@@ -61,13 +120,26 @@ TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
         {"backslashes made on MS-DOS", {{"p\\q\\r", 0}}, {"p", "p/q", "p/q/r"}},
         {"backslashes and a slash made on MS-DOS", {{"s/t\\u", 0}}, {"s", "s/t\\u"}},
         {"backslashes made on Windows NTFS", {{"v\\w", 11}}, {"v\\w"}},
-        // unzip takes CP437 for the names made on MS-DOS, and writes its
-        // box-drawing "\xc4" as "-".
+        // unzip takes the OEM code page for the names made on MS-DOS, and
+        // writes its box-drawing "\xc4" as "-".
         {"a name in the MS-DOS character set",
          {{"a\xc4"
            "b",
            0}},
          {"a-b"}},
+        // It writes "\x98" as 255, which it drops, "\xd5" as "i" and "\x80"
+        // as the Latin-1 "\xc7".
+        {"MS-DOS bytes to 255, ASCII and Latin-1",
+         {{"c\x98"
+           "d",
+           0},
+          {"e\xd5"
+           "f",
+           0},
+          {"g\x80"
+           "h",
+           0}},
+         {"cd", "eif", "g\xc7h"}},
         {"a Unicode Path", {{"n", 3, unicode("n", "one")}}, {"one"}},
         {"a Unicode Path of another name", {{"n", 3, unicode("x", "two")}}, {"n"}},
         {"a Unicode Path of a later version", {{"n", 3, unicode("n", "three", 2)}}, {"n"}},
@@ -107,18 +179,19 @@ TEST(ZipNames, WhatUnzipMakesIsWhatIsCounted)
 
 // Archives that unzip would read otherwise than they were judged: a user's
 // option variables, two members it would write to one file (it would stop to
-// ask whether to replace the first), an archive's name that it reads as a
-// pattern beside an archive the pattern matches, and a Zip64 archive whose end
-// record leaves its disk numbers to the Zip64 one. What is unpacked is what
-// was counted, from the archive named; a refusal writes nothing.
+// ask whether to replace the first), a file where another member makes a
+// folder, a file whose name it leaves empty, names it maps to one from the
+// OEM code page, an archive's name that it reads as a pattern beside an
+// archive the pattern matches, and Zip64 archives whose end record leaves
+// its disk numbers to the Zip64 one. What is unpacked is what was counted,
+// from the archive named; a refusal comes before unzip runs and writes
+// nothing.
 TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
 {
-    QTemporaryDir dir;
-    QByteArray allOnesDisks = testZip({{"z/a"}, {"z/b"}}, true);
-    // The end record's two disk numbers, 4 bytes into it.
-    for (qsizetype at = 4; at < 8; ++at)
-        allOnesDisks[allOnesDisks.size() - 22 + at] = char(0xff);
+    TemporaryFolder dir;
+    const QList<TestZipMember> zMembers = {{"z/a"}, {"z/b"}};
     const QByteArray controlByte = testZipOfNames({"d/\x01/e"});
+    const QString fileAndFolder = "the member 'd' would make a file where 'd/x' makes a folder";
     const struct {
         const char* what;
         QByteArray bytes;
@@ -165,11 +238,137 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          {},
          "drop [*]/fonts1.zip"},
         {"Zip64 with all-ones disk numbers",
-         allOnesDisks,
+         allOnesDisks(testZip(zMembers, true)),
          "a.zip",
          nullptr,
          {},
          {"z", "z/a", "z/b"}},
+        // Only the disk numbers are left to the Zip64 end record: unzip takes
+        // them from it; without one, it warns of several disks, unpacks all
+        // the same and ends with 1.
+        {"Zip64 for the disk numbers alone",
+         zip64ForDisksAlone(zMembers),
+         "a.zip",
+         nullptr,
+         {},
+         {"z", "z/a", "z/b"}},
+        {"all-ones disk numbers without Zip64",
+         allOnesDisks(testZip(zMembers)),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the archive's end record leaves its directory to a Zip64 record that no locator "
+         "leads to"},
+        // unzip makes "d" and fails on what lies below it, or stops to ask
+        // whether a file replaces its folder.
+        {"a file and a member below it",
+         testZipOfNames({"d", "d/x"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         fileAndFolder},
+        {"a member and a file above it",
+         testZipOfNames({"d/x", "d"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         fileAndFolder},
+        {"a file and a folder member",
+         testZipOfNames({"d", "d/"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the member 'd' would make a file where 'd/' makes a folder"},
+        {"a folder member by its \".\" and a file",
+         testZipOfNames({"a/./", "a"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the member 'a' would make a file where 'a/./' makes a folder"},
+        {"a file by a control byte and a member below it",
+         testZipOfNames({"d\x01", "d/x"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the member 'd^A' would make a file where 'd/x' makes a folder"},
+        {"a file named \".\" and a member below its \"_\"",
+         testZipOfNames({"a/.", "a/_/x"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the member 'a/.' would make a file where 'a/_/x' makes a folder"},
+        {"a file and a member below it by backslashes made on MS-DOS",
+         testZip({{"d", 0}, {"d\\x", 0}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "the member 'd' would make a file where 'd\\x' makes a folder"},
+        {"a file whose name is bytes unzip drops",
+         testZipOfNames({"x/\x01"}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "unzip would make no file of the member 'x/^A', whose name ends in bytes that it "
+         "drops"},
+        // unzip writes the box-drawing characters of the MS-DOS character
+        // set as "-" and "+", and drops the 255 it writes for "\x98".
+        {"one file by two MS-DOS box-drawing characters",
+         testZip({{"n\xc4m", 0}, {"n\xc1m", 0}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'n-m' and 'n-m', would make one file"},
+        {"one file by an MS-DOS box-drawing character and ASCII",
+         testZip({{"n+m", 3}, {"n\xbbm", 0}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'n+m' and 'n+m', would make one file"},
+        {"one file by the MS-DOS byte written as 255",
+         testZip({{"op", 3}, {"o\x98p", 0}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'op' and 'o\xffp', would make one file"},
+        {"one file by OS/2 box-drawing characters",
+         testZip({{"n\xc4m", 6}, {"n\xcdm", 6}}),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'n-m' and 'n-m', would make one file"},
+        {"one file by Windows NTFS box-drawing characters of version 5.0",
+         madeBy(testZip({{"n\xc4m", 11}, {"n\xcdm", 11}}), 50, 0),
+         "a.zip",
+         nullptr,
+         {},
+         {},
+         "two members, 'n-m' and 'n-m', would make one file"},
+        // Read as Latin-1, the same bytes are two names.
+        {"Windows NTFS names of version 3.0",
+         testZip({{"n\xc4m", 11}, {"n\xcdm", 11}}),
+         "a.zip",
+         nullptr,
+         {},
+         {"n\xc4m", "n\xcdm"}},
+        {"MS-DOS names of version 2.5 with a Unix mode",
+         madeBy(testZip({{"n\xc4m", 0}, {"n\xcdm", 0}}), 25, 0100644u << 16),
+         "a.zip",
+         nullptr,
+         {},
+         {"n\xc4m", "n\xcdm"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -191,9 +390,57 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
             EXPECT_FALSE(result.tooLarge);
             EXPECT_EQ(result.entries.count, c.made.size());
         } else {
+            // Refused before unzip ran: no program's status or words.
             EXPECT_NE(result.status, 0);
+            EXPECT_FALSE(result.fromProgram);
             EXPECT_EQ(result.message, c.refusal);
         }
+    }
+}
+
+// Every byte above 127 of a name, under each system and version that makes
+// unzip read names in the OEM code page or as they stand: what unzip makes
+// of them is what was judged, each in a folder of its own.
+TEST(ZipNames, EachByteOfANameIsJudgedAsUnzipWritesIt)
+{
+    TemporaryFolder dir;
+    constexpr quint32 unixMode = 0100644u << 16;
+    const struct {
+        const char* what;
+        quint8 host;
+        quint8 version;
+        quint32 attributes;
+        bool oem;
+    } cases[] = {
+        {"MS-DOS", 0, 30, 0, true},
+        {"MS-DOS with a Unix mode", 0, 30, unixMode, true},
+        {"MS-DOS of version 2.6 with a Unix mode", 0, 26, unixMode, false},
+        {"OS/2", 6, 30, 0, true},
+        {"Windows NTFS of version 5.0", 11, 50, 0, true},
+        {"Windows NTFS of version 3.0", 11, 30, 0, false},
+        {"Unix", 3, 30, unixMode, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TestZipMember> members;
+        for (int byte = 128; byte < 256; ++byte)
+            members << TestZipMember{QByteArray::number(byte) + "/a" + char(byte) + "b", c.host};
+        const QString archive = dir.filePath(QString("archives/%1.zip").arg(n));
+        const QString work = dir.filePath(QString("work/%1").arg(n++));
+        ASSERT_TRUE(writeFile(archive, madeBy(testZip(members), c.version, c.attributes)));
+        ASSERT_TRUE(QDir().mkpath(work));
+        const ZipMembers read = readZipMembers(archive);
+        ASSERT_EQ(read.members.size(), 128);
+        QByteArrayList judged;
+        for (const ZipMember& member : read.members) {
+            EXPECT_EQ(unzipReadsOem(member), c.oem);
+            judged << member.name.first(3) << unzipPath(member);
+        }
+        std::sort(judged.begin(), judged.end());
+        const UnpackResult result = unpackArchive(ArchiveKind::Zip, archive, work, 1 << 20);
+        ASSERT_EQ(result.status, 0) << result.message.toStdString();
+        EXPECT_EQ(entriesBelow(work), judged);
     }
 }
 
