@@ -37,6 +37,21 @@ const char* startWindow(FakeTerminal::Closing closing)
                "[ -p \"$input\" ] || mkfifo \"$input\"\n"
                "setsid \"$@\" <>\"$input\" >/dev/null 2>&1 &\n"
                "echo $! > \"$window_file\"\n";
+    case FakeTerminal::Closing::Killed:
+        // The window holds the terminal's other end and reads what is written
+        // there until the wrapper has ended.
+        return "python3 -I -S -c 'import os, pty, sys\n"
+               "pid, fd = pty.fork()\n"
+               "if pid == 0:\n"
+               "    os.execv(sys.argv[1], sys.argv[1:])\n"
+               "while True:\n"
+               "    try:\n"
+               "        if not os.read(fd, 4096):\n"
+               "            break\n"
+               "    except OSError:\n"
+               "        break\n"
+               "os.waitpid(pid, 0)' \"$@\" </dev/null >/dev/null 2>&1 &\n"
+               "echo $! > \"$window_file\"\n";
     case FakeTerminal::Closing::AsItOpens:
         return "sh -c 'echo $$ > \"$1\"; kill -KILL $$' sh \"$(dirname \"$2\")/started\" &\n"
                "echo $! > \"$window_file\"\n";
@@ -94,6 +109,12 @@ void FakeTerminal::closeWindow()
         return;
     m_closed = windowPid();
     hangUp();
+}
+
+void FakeTerminal::killWindow() const
+{
+    if (const qint64 pid = windowPid(); pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 void FakeTerminal::hangUp() const

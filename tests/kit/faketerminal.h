@@ -17,6 +17,9 @@ public:
                      // open; closeWindow() closes it
         AsItOpens,   // its shell is killed as it opens: it has told its process id
                      // where the wrapper tells it first, and run nothing else
+        Killed,      // the wrapper runs on a terminal of its own (a pseudo-terminal)
+                     // until killWindow() kills the window, as a terminal program
+                     // that dies does: the terminal hangs up under the commands
     };
 
     explicit FakeTerminal(Closing closing = Closing::AfterReturn);
@@ -29,6 +32,8 @@ public:
     // Closes that window as its close box does: a hang-up to all it runs,
     // once; a window already closed is closed no more.
     void closeWindow();
+    // Kills the window of the last hand-over at once (Killed).
+    void killWindow() const;
 
     QTemporaryDir bin;
 

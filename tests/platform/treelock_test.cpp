@@ -29,11 +29,13 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using Platform::Chain;
 using Platform::ChainLock;
 using Platform::LockRefusal;
+using Platform::StopRule;
 using Platform::TreeWriter;
 
 namespace {
@@ -124,11 +126,23 @@ public:
     ChainRun(const ChainRun&) = delete;
     ChainRun& operator=(const ChainRun&) = delete;
 
+    // The chain's status once it has ended; a chain that does not end
+    // within the tests' bound fails the test (and is killed).
     int status()
     {
-        m_process.waitForFinished(-1);
+        EXPECT_TRUE(m_process.waitForFinished(kEventWaitMs)) << "the chain did not end";
+        if (m_process.state() != QProcess::NotRunning)
+            killAll();
         return m_process.exitCode();
     }
+    // Kills the chain script alone: its steps run on.
+    void killScript()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(-1);
+    }
+    // Hangs the chain script up, as the program's Stop does.
+    void hangUp() const { ::kill(static_cast<pid_t>(m_process.processId()), SIGHUP); }
     std::optional<LockRefusal> refusal() const
     {
         return Platform::readLockRefusal(m_files.lock.refusal);
@@ -168,7 +182,7 @@ public:
     // "outcome status" as the instance printed it when its hand-over ended.
     QByteArray outcome()
     {
-        m_process.waitForFinished(-1);
+        EXPECT_TRUE(m_process.waitForFinished(kEventWaitMs)) << "the other instance did not end";
         return m_process.readAllStandardOutput().trimmed();
     }
 
@@ -420,42 +434,190 @@ TEST(TreeLock, AnotherUserCannotTakeIt)
     EXPECT_FALSE(QFile::exists(out)) << "the other user's chain ran";
 }
 
-// A lock that another user could have made or could open is none: in a
-// folder that every user may write to, another user's file, a link. The
-// chain runs nothing and says that the lock could not be made.
+namespace {
+
+// A file's mode, owner and contents, to tell that nothing changed it.
+QString fileState(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(path.toLocal8Bit().constData(), &info) != 0)
+        return "missing";
+    const QString state = QString("%1 %2 ").arg(info.st_mode, 0, 8).arg(info.st_uid);
+    // A pipe's reader would wait for a writer.
+    return S_ISREG(info.st_mode) ? state + readFile(path) : state;
+}
+
+// The access ACL of path: its owner, group and others as its mode has them,
+// and the user who may write as well (with a mask that lets them).
+bool giveWriteAccess(const QString& path, uid_t user)
+{
+    struct Entry {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    const Entry entries[] = {
+        {0x01, 7, 0xffffffff}, // the owner
+        {0x02, 7, user},       // the user who may write
+        {0x04, 5, 0xffffffff}, // the group
+        {0x10, 7, 0xffffffff}, // the mask
+        {0x20, 5, 0xffffffff}, // others
+    };
+    QByteArray acl("\x02\0\0\0", 4);
+    for (const Entry& entry : entries)
+        acl.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return ::setxattr(path.toLocal8Bit().constData(), "system.posix_acl_access", acl.constData(),
+                      acl.size(), 0) == 0;
+}
+
+} // namespace
+
+// A lock that anyone but its taker (and root) could have made, swapped or
+// opened is none: in a folder that another user or group may write to
+// (by its mode or an ACL) or that another user owns; a link, a pipe or
+// another user's file in the lock's place. The chain runs nothing, says that
+// the lock could not be made, and changes nothing outside the folder: a link
+// is not followed, a pipe does not hold the take up.
 TEST(TreeLock, ALockOthersCouldHoldIsRefused)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give a file to another user";
     const struct {
         const char* name;
-        std::function<void(const QString& folder, const QString& lock)> lay;
+        std::function<void(const QString& folder, const QString& lock, const QString& outside)> lay;
     } cases[] = {
         {"a folder every user writes to",
-         [](const QString& folder, const QString&) {
+         [](const QString& folder, const QString&, const QString&) {
              ::chmod(folder.toLocal8Bit().constData(), 01777);
          }},
+        {"a folder its group writes to",
+         [](const QString& folder, const QString&, const QString&) {
+             ::chown(folder.toLocal8Bit().constData(), 0, kOtherUser);
+             ::chmod(folder.toLocal8Bit().constData(), 0775);
+         }},
+        {"a folder another user may write to by its ACL",
+         [](const QString& folder, const QString&, const QString&) {
+             ASSERT_TRUE(giveWriteAccess(folder, kOtherUser)) << "no ACLs here";
+         }},
+        {"a folder of another user",
+         [](const QString& folder, const QString&, const QString&) {
+             ::chown(folder.toLocal8Bit().constData(), kOtherUser, kOtherUser);
+         }},
         {"another user's file",
-         [](const QString&, const QString& lock) {
+         [](const QString&, const QString& lock, const QString&) {
              writeFile(lock, "");
              ::chown(lock.toLocal8Bit().constData(), kOtherUser, kOtherUser);
          }},
-        {"a link", [](const QString& folder,
-                      const QString& lock) { QFile::link(folder + "/elsewhere", lock); }},
+        {"a link to a file of root's",
+         [](const QString&, const QString& lock, const QString& outside) {
+             writeFile(outside, "root's own\n");
+             ::chmod(outside.toLocal8Bit().constData(), 0644);
+             QFile::link(outside, lock);
+         }},
+        {"a link to a file to be made", [](const QString&, const QString& lock,
+                                           const QString& outside) { QFile::link(outside, lock); }},
+        {"a pipe", [](const QString&, const QString& lock,
+                      const QString&) { ::mkfifo(lock.toLocal8Bit().constData(), 0600); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir work;
         const QString systemVar = work.filePath("trees/texmf-var");
         ASSERT_TRUE(QDir().mkpath(systemVar));
+        ASSERT_TRUE(QDir().mkpath(work.filePath("outside")));
+        const QString outside = work.filePath("outside/file");
         const VariableTrees trees(systemVar, work.filePath("home/texmf-var"));
-        c.lay(systemVar, Platform::treeLockFile(TreeWriter::System));
+        const QString lock = Platform::treeLockFile(TreeWriter::System);
+        c.lay(systemVar, lock, outside);
+        const QString outsideBefore = fileState(outside);
+        const QString lockBefore = fileState(lock);
         const QString out = work.filePath("out");
         const HandOverResult result =
             Privileged::instance().run(Chain::cut("echo ran > " + shq(out)));
         EXPECT_EQ(result.outcome, HandOver::NoLock);
         EXPECT_FALSE(QFile::exists(out));
-        EXPECT_FALSE(QFile::exists(systemVar + "/elsewhere")) << "made through the link";
+        EXPECT_EQ(fileState(outside), outsideBefore) << "changed through the lock's place";
+        EXPECT_EQ(fileState(lock), lockBefore);
+    }
+}
+
+// A take that waits (the rights asking for a password nobody types) ends
+// with the chain when the user stops it: no step runs, and the chain tells a
+// stop before its first step.
+TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
+{
+    QTemporaryDir work;
+    const QString asking = work.filePath("asking");
+    const QString rights = work.filePath("rights");
+    writeFile(rights, "#!/bin/sh\n: > " + shq(asking).toUtf8() + "\nwhile :; do sleep 0.05; done\n",
+              true);
+    const QString out = work.filePath("out");
+    ChainRun chain(
+        work.path(), Chain::cut("echo ran > " + shq(out)),
+        {work.filePath("trees/texmf-var/.kernwick-lock"), work.filePath("refusal"), rights});
+    ASSERT_TRUE(waitForEvent([&asking] { return QFileInfo::exists(asking); }));
+    chain.hangUp();
+    EXPECT_EQ(chain.status(), 129);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(chain.refusal(), std::nullopt);
+    const std::optional<Platform::StopReport> stop =
+        Platform::readStopReport(work.filePath("stopped"));
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->during, "");
+}
+
+// The lock stays held while any step of the chain runs, whatever its rule,
+// also once the chain script itself was killed: by the step's own processes,
+// and by the one that asks for a step's rights (a stand-in for sudo, which
+// keeps the chain's descriptors while the command it runs has none). A
+// second job is refused until the step has ended, and then runs.
+TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
+{
+    QTemporaryDir work;
+    const QString rights = work.filePath("rights");
+    writeFile(rights, "#!/bin/sh\n\"$@\" 9>&-\n", true);
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    const struct {
+        const char* name;
+        StopRule rule;
+        bool withRights;
+    } cases[] = {
+        {"a step that may be cut", StopRule::Cut, false},
+        {"a step that runs to its end", StopRule::RunsToEnd, false},
+        {"a step that puts files in place", StopRule::Commits, false},
+        {"a step with rights that runs to its end", StopRule::RunsToEnd, true},
+        {"a step with rights that puts files in place", StopRule::Commits, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir files;
+        for (const char* chain : {"1", "2", "3"})
+            ASSERT_TRUE(QDir().mkpath(files.filePath(chain)));
+        const QString held = files.filePath("held");
+        const QString out = files.filePath("out");
+        const QString holding = holdingStep(held, files.filePath("release"), out);
+        // A process of its own, whose process id the step tells.
+        const QString step =
+            (c.withRights ? shq(rights) + ' ' : QString()) + "/bin/sh -c " + shq(holding);
+        ChainRun first(files.filePath("1"), {{step, c.rule}},
+                       {lockFile, files.filePath("1/refusal"), c.withRights ? rights : ""});
+        const qint64 stepPid = heldBy(held);
+        ASSERT_GT(stepPid, 0);
+        first.killScript();
+        ASSERT_FALSE(processGone(stepPid));
+
+        ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
+                        {lockFile, files.filePath("2/refusal")});
+        EXPECT_EQ(second.status(), 127);
+        EXPECT_EQ(second.refusal(), LockRefusal::Held);
+
+        writeFile(files.filePath("release"), "");
+        EXPECT_TRUE(waitForEvent([stepPid] { return processGone(stepPid); }));
+        EXPECT_TRUE(waitForEvent([&lockFile] { return lockFree(lockFile); }));
+        ChainRun third(files.filePath("3"), Chain::cut("echo third >> " + shq(out)),
+                       {lockFile, files.filePath("3/refusal")});
+        EXPECT_EQ(third.status(), 0);
+        EXPECT_EQ(readFile(out), "first\nthird\n");
     }
 }
 
