@@ -29,6 +29,8 @@ constexpr int kNarrowTextWidth = 260;
 // The most lines of text shown at once; a longer text scrolls, so that the
 // window stays small enough to stand beside the job window on most screens.
 constexpr int kMostTextLines = 12;
+// What the window says between the end of a wait and the event loop's return.
+const QString kWorkingOn = u"The program goes on with the job."_s;
 
 } // namespace
 
@@ -89,10 +91,16 @@ void BusyWindow::end()
     // A job's next run often follows after work that does not run the event
     // loop. Gone and back for each run, the window would leave what it covered
     // unpainted meanwhile, and the frame that the window manager maps late
-    // empty; so it stays, with nothing to stop and no Stop, until the event
-    // loop runs again.
+    // empty; so it stays until the event loop runs again. What it named has
+    // ended: it says only that the program works on, with nothing to stop and
+    // no Stop, painted at once, since nothing paints it without the event
+    // loop. It keeps its size: the window manager, which would map a new one,
+    // is not heard until then either.
     m_stop->setEnabled(false);
     m_stop->hide();
+    m_text->setText(kWorkingOn);
+    m_textArea->ensureVisible(0, 0);
+    repaint();
     QMetaObject::invokeMethod(
         this,
         [this] {

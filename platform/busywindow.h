@@ -4,7 +4,8 @@
 // other windows take no input (they still repaint). It stands beside the
 // window the job was started from, so that it hides as little as it can of
 // what the job is about, and stays from one wait to the next until the event
-// loop runs again. For a wait that may be ended early it offers "Stop".
+// loop runs again, naming nothing that has ended meanwhile. For a wait that
+// may be ended early it offers "Stop".
 #include "platform/busywait.h"
 
 #include <QList>

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/windowsetup.h"
+#include "tests/kit/busyscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -97,8 +98,9 @@ TEST(BusyWindow, StandsBesideTheWindowTheJobWasStartedFrom)
 // Between two runs of a job, while the program works without the event loop,
 // the busy window stays, with nothing to stop and no Stop: gone and back for
 // each run, it would leave what it covered unpainted meanwhile, and an empty
-// frame where the window manager maps it late. It goes once the event loop
-// runs again.
+// frame where the window manager maps it late. It names no command of the run
+// that ended, on the screen as well, where nothing but the window itself
+// paints it meanwhile. It goes once the event loop runs again.
 TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
 {
     QWidget job;
@@ -114,6 +116,8 @@ TEST(BusyWindow, StaysBetweenTheRunsOfAJobUntilTheEventLoopRuns)
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isEnabled()) << "a stop offered between the runs";
     EXPECT_FALSE(stop->isVisible()) << "a Stop that does nothing between the runs";
+    EXPECT_FALSE(busy->text().contains("until")) << "names the run that ended";
+    EXPECT_TRUE(shownAsItStands(busy)) << "the screen shows the run that ended";
 
     QString second;
     runWhileLooking([&second](Platform::BusyWindow* shown) {

@@ -4,6 +4,7 @@
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/busyscreen.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
@@ -811,9 +812,10 @@ qint64 shellRunning(const QString& fileName)
 // wrapper) is killed while a step runs: the program keeps waiting for the
 // chain, says that the commands run on, starts no second chain meanwhile,
 // and tells the chain's real outcome once it ends, when the busy window
-// goes. A terminal's window closes with its wrapper: the hang-up reaches the
-// chain once its files were in their place, which then runs to its end and
-// fails. A chain killed itself, which tells no status, is told as lost.
+// names none of its steps and offers no Stop any more, and goes. A
+// terminal's window closes with its wrapper: the hang-up reaches the chain
+// once its files were in their place, which then runs to its end and fails.
+// A chain killed itself, which tells no status, is told as lost.
 TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
 {
     const struct {
@@ -883,6 +885,15 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
             "the commands run on");
         const HandOverResult result = handOver(c.way, chain);
         watch.stop();
+        // The chain has ended: a busy window still up while the program
+        // goes on without the event loop names none of its steps and offers
+        // no Stop, also on the screen.
+        if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
+            for (const QString& step : chain.texts())
+                EXPECT_FALSE(busy->text().contains(step)) << busy->text().toStdString();
+            EXPECT_FALSE(busy->findChild<QPushButton*>()->isVisible());
+            EXPECT_TRUE(shownAsItStands(busy)) << "the screen shows what the window said before";
+        }
         // A step that outlived its chain ends.
         TerminalRun::write(release, "");
         ASSERT_TRUE(waitForEvent([&held] { return !QFile::exists(held); }, "the held step to end"));
