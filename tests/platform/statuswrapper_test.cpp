@@ -52,9 +52,8 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
-        QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                              QFile::ExeOwner | QFile::ReadOther |
-                                              QFile::ExeOther);
+        QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther);
         writeProgram(bin.filePath("pkexec"), c.pkexec);
         QProcess other;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

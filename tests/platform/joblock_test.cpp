@@ -1,0 +1,145 @@
+// The lock held by a job as a whole: taken before the job writes, joined by
+// every chain of the job, and held until the last of them has ended.
+#include "platform/joblock.h"
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "tests/kit/eventwait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using Platform::Chain;
+using Platform::JobLock;
+using Platform::LockRefusal;
+using Platform::TreeWriter;
+
+namespace {
+
+// The user's variable tree in a work folder, for as long as the object lives.
+struct UserTrees {
+    QTemporaryDir work;
+    QString userVar = work.filePath("home/texmf-var");
+    UserTrees() { Platform::setVariableTrees(work.filePath("sys/texmf-var"), userVar); }
+    ~UserTrees() { Platform::setVariableTrees({}, {}); }
+    UserTrees(const UserTrees&) = delete;
+    UserTrees& operator=(const UserTrees&) = delete;
+    QString lockFile() const { return Platform::treeLockFile(TreeWriter::User); }
+};
+
+// Whether nobody holds the lock now: this process takes it for a moment.
+bool lockFree(const QString& lockFile)
+{
+    const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return taken;
+}
+
+// How another job of its own (another instance of the program) fares with the
+// lock now: the taker's status for a pipe that a shell keeps open.
+int otherJobsTake(const QString& lockFile, const QString& folder)
+{
+    const QString pipe = folder + "/other-job";
+    QFile::remove(pipe);
+    return Platform::runProgram(
+               "/bin/sh", {"-c", "mkfifo " + shq(pipe) + " && exec 9<> " + shq(pipe) + " && exec " +
+                                     shqJoin(Platform::lockTakerCommand(lockFile, pipe))})
+        .exitCode;
+}
+
+} // namespace
+
+// A job holds the lock from its start: its own chains run, joining it, and
+// so does a job nested in it; another job is refused meanwhile. A chain of
+// the job that outlives the program's part of it (a terminal's, say) keeps
+// the lock until it ends; then the lock is free.
+TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
+{
+    const UserTrees trees;
+    const QString out = trees.work.filePath("out");
+    const QString held = trees.work.filePath("held");
+    const QString release = trees.work.filePath("release");
+    QProcess lateChain;
+    {
+        const JobLock job(TreeWriter::User);
+        ASSERT_TRUE(job.held());
+        EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockHeld);
+        const JobLock nested(TreeWriter::User);
+        EXPECT_TRUE(nested.held());
+        const Platform::ProcessResult own = Platform::runShell(
+            Chain::toEnd("echo own >> " + shq(out)), Platform::kByRunKind, {}, TreeWriter::User);
+        EXPECT_EQ(own.exitCode, 0);
+        EXPECT_EQ(own.lockRefusal, std::nullopt);
+
+        // A chain of the job that the program does not wait for.
+        const Platform::ChainFiles files{
+            trees.work.filePath("step"),
+            trees.work.filePath("stopped"),
+            {},
+            {},
+            Platform::chainLock(TreeWriter::User, trees.work.filePath("refusal"))};
+        lateChain.setStandardInputFile(QProcess::nullDevice());
+        lateChain.start(
+            "/bin/sh",
+            {"-c", Platform::chainScript(Chain::toEnd(": > " + shq(held) + "; until [ -e " +
+                                                      shq(release) + " ]; do sleep 0.02; done"),
+                                         files)});
+        ASSERT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
+    }
+    EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockHeld)
+        << "the job's last chain runs";
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(lateChain.waitForFinished(kEventWaitMs));
+    EXPECT_EQ(lateChain.exitCode(), 0);
+    EXPECT_TRUE(waitForEvent([&trees] { return lockFree(trees.lockFile()); }));
+    EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockTaken);
+    EXPECT_EQ(QFile(out).size(), 4);
+}
+
+// A job that finds the lock held by another job, or cannot make it, holds
+// nothing, and says which; trees without a known variable tree have no lock
+// to take.
+TEST(JobLock, IsRefusedWhileAnotherJobHoldsItOrWhereItCannotBeMade)
+{
+    {
+        const UserTrees trees;
+        ASSERT_TRUE(QDir().mkpath(trees.userVar));
+        QProcess other;
+        const QString pipe = trees.work.filePath("other");
+        const QString held = trees.work.filePath("held");
+        other.setStandardInputFile(QProcess::nullDevice());
+        other.start("/bin/sh",
+                    {"-c", "mkfifo " + shq(pipe) + " && exec 9<> " + shq(pipe) + " && " +
+                               shqJoin(Platform::lockTakerCommand(trees.lockFile(), pipe)) +
+                               " && : > " + shq(held) + " && exec sleep 300"});
+        ASSERT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
+        const JobLock job(TreeWriter::User);
+        EXPECT_EQ(job.refusal(), LockRefusal::Held);
+        EXPECT_EQ(JobLock::pipe(TreeWriter::User), "");
+        other.kill();
+        other.waitForFinished(-1);
+    }
+    {
+        const UserTrees trees;
+        ASSERT_TRUE(QDir().mkpath(trees.userVar));
+        QFile::setPermissions(trees.userVar, QFileDevice::Permissions(0x7777));
+        const JobLock job(TreeWriter::User);
+        EXPECT_EQ(job.refusal(), LockRefusal::Unmade);
+        EXPECT_FALSE(QFileInfo::exists(trees.lockFile()));
+    }
+    Platform::setVariableTrees({}, {});
+    const JobLock none(TreeWriter::User);
+    EXPECT_TRUE(none.held());
+}
