@@ -78,6 +78,7 @@ QString lockTaking(const ChainFiles& files, bool showSteps)
                             "    %2"
                             "    kw_status=127\n"
                             "    trap '' HUP INT TERM\n"
+                            "    kw_flush\n"
                             "    %3\n"
                             "    exit \"$kw_status\"\n"
                             "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
@@ -92,11 +93,23 @@ QString outputCopy(const ChainFiles& files)
 {
     if (files.output.isEmpty())
         return {};
+    // kw_flush, which the chain runs before it tells its status, lets the
+    // copy write the last of it: the chain's own end of the pipe closed,
+    // the copy ends once the steps' processes have closed theirs too, or is
+    // ended after a while when one that a stop left keeps it open.
     const QString pipe = shq(files.output + u".pipe"_s);
     return u"if /usr/bin/mkfifo -m 600 %1 2>/dev/null; then\n"
            "    ( trap '' HUP INT TERM PIPE\n"
            "      exec /usr/bin/tee -a --output-error=warn %2 ) < %1 &\n"
+           "    kw_tee=$!\n"
            "    command exec > %1 2>&1\n"
+           "    /bin/rm -f %1\n"
+           "    kw_flush() {\n"
+           "        exec >/dev/null 2>&1\n"
+           "        ( sleep 5; kill \"$kw_tee\" ) &\n"
+           "        wait \"$kw_tee\"\n"
+           "        kill \"$!\"\n"
+           "    }\n"
            "fi\n"_s.arg(pipe, shq(files.output));
 }
 
@@ -115,6 +128,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
     QString script =
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
         "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo=\n"
+        "kw_flush() { :; }\n"
         "%1\n"
         "%5"
         "exec 3<&0\n"
@@ -182,6 +196,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
               "    [ -z \"$kw_committed\" ] && kw_status=$kw_stop\n"
               "fi\n"
               "trap '' HUP INT TERM\n"
+              "kw_flush\n"
               "%2\n"
               "exit \"$kw_status\"\n"_s.arg(
                   note(files.stop, u"printf '%s\\n%s\\n%s\\n' \"$kw_stop_rule\" "

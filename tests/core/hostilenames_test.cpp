@@ -135,7 +135,10 @@ QStringList snapshot(const QString& folder, const QString& skip)
         const QFileInfo info = it.nextFileInfo();
         if (info.filePath() == skip || info.filePath().startsWith(skip + "/"))
             continue;
-        entries << info.filePath() + " " + QString::number(info.isDir() ? 0 : info.size());
+        // A tree lock's contents are its holder's, which lets go of it
+        // (and clears them) a moment after the job has ended.
+        const bool sized = !info.isDir() && info.fileName() != Platform::kTreeLockName;
+        entries << info.filePath() + " " + QString::number(sized ? info.size() : 0);
     }
     entries.sort();
     return entries;
@@ -192,21 +195,27 @@ const Builder kBuilders[] = {
          QFile::setPermissions(rights, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
          const QString lock = item + "/.kernwick-lock";
          for (const QString& through : {QString(), rights}) {
+             // And what it writes goes into a file as well, as a terminal's.
              const Platform::ChainFiles files{folder + "/step",
                                               folder + "/stopped",
                                               {},
                                               {},
-                                              {lock, folder + "/refusal", through}};
+                                              {lock, folder + "/refusal", through},
+                                              folder + "/output"};
              const Platform::Chain chain =
-                 Platform::Chain::cut("echo ran >> " + shq(folder + "/ran"));
-             EXPECT_EQ(Platform::runProgram("/bin/sh", {"-c", Platform::chainScript(chain, files)})
-                           .exitCode,
-                       0);
+                 Platform::Chain::cut("echo ran >> " + shq(folder + "/ran") + " && echo told");
+             const Platform::ProcessResult run =
+                 Platform::runProgram("/bin/sh", {"-c", Platform::chainScript(chain, files)});
+             EXPECT_EQ(run.exitCode, 0);
+             EXPECT_EQ(run.output, "told\n");
              EXPECT_EQ(Platform::readLockRefusal(files.lock.refusal), std::nullopt);
          }
          QFile ran(folder + "/ran");
          ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
          EXPECT_EQ(ran.readAll(), "ran\nran\n");
+         QFile output(folder + "/output");
+         ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+         EXPECT_EQ(output.readAll(), "told\ntold\n");
          EXPECT_EQ(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser),
                    QFile::ReadOwner | QFile::WriteOwner);
      }},
