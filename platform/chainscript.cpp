@@ -96,7 +96,8 @@ QString outputCopy(const ChainFiles& files)
     // kw_flush, which the chain runs before it tells its status, lets the
     // copy write the last of it: the chain's own end of the pipe closed,
     // the copy ends once the steps' processes have closed theirs too, or is
-    // ended after a while when one that a stop left keeps it open.
+    // ended after a while when one that a stop left keeps it open. What
+    // waits to end it holds neither the job's pipe nor the chain's input.
     const QString pipe = shq(files.output + u".pipe"_s);
     return u"if /usr/bin/mkfifo -m 600 %1 2>/dev/null; then\n"
            "    ( trap '' HUP INT TERM PIPE\n"
@@ -106,7 +107,7 @@ QString outputCopy(const ChainFiles& files)
            "    /bin/rm -f %1\n"
            "    kw_flush() {\n"
            "        exec >/dev/null 2>&1\n"
-           "        ( sleep 5; kill \"$kw_tee\" ) &\n"
+           "        ( exec 3<&- 9>&-; sleep 5 && kill \"$kw_tee\" ) &\n"
            "        wait \"$kw_tee\"\n"
            "        kill \"$!\"\n"
            "    }\n"
