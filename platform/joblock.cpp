@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <array>
@@ -48,6 +49,25 @@ QString& heldPipe(TreeWriter writer)
     return heldPipes[writer == TreeWriter::System ? 0 : 1];
 }
 
+// Takes file for the job's pipe: nothing when taken, else why not. The take
+// never waits long, and is no step of the job that the busy state would name.
+std::optional<LockRefusal> taken(const QString& file, const QString& pipe)
+{
+    const QStringList taker = lockTakerCommand(file, pipe);
+    QProcess take;
+    take.setStandardInputFile(QProcess::nullDevice());
+    take.setStandardOutputFile(QProcess::nullDevice());
+    take.setStandardErrorFile(QProcess::nullDevice());
+    take.start(taker.first(), taker.mid(1));
+    if (!take.waitForFinished(queryTimeoutMs())) {
+        take.kill();
+        take.waitForFinished(-1);
+        return LockRefusal::Unmade;
+    }
+    return take.exitStatus() == QProcess::NormalExit ? refusalOfStatus(take.exitCode())
+                                                     : LockRefusal::Unmade;
+}
+
 } // namespace
 
 JobLock::JobLock(TreeWriter writer) : m_writer(writer)
@@ -60,10 +80,7 @@ JobLock::JobLock(TreeWriter writer) : m_writer(writer)
         m_refusal = LockRefusal::Unmade;
         return;
     }
-    // The take never waits long: it is no job of the user's to stop.
-    const QStringList taker = lockTakerCommand(file, held->pipe);
-    const ProcessResult take = runProgram(taker.first(), taker.mid(1), {}, kQueryTimeout);
-    m_refusal = take.timedOut ? LockRefusal::Unmade : refusalOfStatus(take.exitCode);
+    m_refusal = taken(file, held->pipe);
     if (m_refusal)
         return;
     m_held = std::move(held);

@@ -22,10 +22,11 @@ QString knownFolder(const QString& path)
 // The taker, run as "python3 -I -S -c TAKER LOCKFILE JOBPIPE": the shell
 // cannot open a file without following links or blocking, nor hand a
 // descriptor to a process that outlives it. The lock file holds the mark of
-// the job pipe whose holder keeps it, so that another process of that job
-// joins the lock instead of being refused. A holder whose job has ended
-// clears the mark before it lets go; a taker that finds the lock held by a
-// job that has just ended waits a moment for it.
+// the job pipe whose holder keeps it (its device and inode, then its path),
+// so that another process of that job joins the lock instead of being
+// refused. A holder whose job has ended clears the mark before it lets go;
+// a taker that finds the lock held by a job whose pipe nobody keeps open any
+// more waits for that holder to go, and one that cannot tell waits a moment.
 constexpr auto kTaker = R"(import fcntl, os, select, signal, stat, struct, sys, time
 
 UNMADE, HELD = 1, 75
@@ -108,6 +109,23 @@ def hold(fd, pipe, mark):
             os.pwrite(fd, mark, 0)
 
 
+def ended(mark):
+    # Whether the job whose holder wrote mark has ended (True), still runs
+    # (False), or cannot be told of (None).
+    ident, _, path = mark.rstrip(b'\n').partition(b' ')
+    try:
+        pipe = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW)
+    except OSError:
+        return None
+    try:
+        st = os.fstat(pipe)
+        if not stat.S_ISFIFO(st.st_mode) or b'%d:%d' % (st.st_dev, st.st_ino) != ident:
+            return None
+        return left(pipe)
+    finally:
+        os.close(pipe)
+
+
 def take(path, job):
     try:
         pipe = os.open(job, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW)
@@ -117,17 +135,21 @@ def take(path, job):
         fd = opened(path)
         if fd is None:
             return UNMADE
-        mark = b'%d:%d\n' % (st.st_dev, st.st_ino)
-        patience = time.monotonic() + 1
+        ident = b'%d:%d' % (st.st_dev, st.st_ino)
+        mark = ident + b' ' + os.fsencode(os.path.abspath(job)) + b'\n'
+        start = time.monotonic()
         while True:
             try:
                 fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
                 break
             except BlockingIOError:
                 pass
-            if os.pread(fd, 64, 0) == mark:
+            held = os.pread(fd, 4096, 0)
+            if held.partition(b' ')[0] == ident:
                 return 0
-            if time.monotonic() > patience:
+            gone = ended(held) if held else None
+            waited = time.monotonic() - start
+            if gone is False or waited > (10 if gone else 1):
                 return HELD
             time.sleep(0.01)
         os.ftruncate(fd, 0)
