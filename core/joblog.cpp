@@ -16,6 +16,9 @@ namespace Module1 {
 
 namespace {
 
+constexpr QFileDevice::Permissions kLogMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 bool isBlank(const QString& line)
 {
     return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u' ' || c == u'\t'; });
@@ -50,7 +53,9 @@ void makelogfile(const QString& folder)
     if (logtos)
         return;
     auto file = std::make_unique<QFile>(logfile);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Beside scripts the program runs, as root too: whatever the umask, no
+    // one else may write what it tells of them. The umask may take more.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, kLogMode)) {
         Ui::message(u"Could not open the log file "_s + logfile + u": "_s + file->errorString());
         return;
     }

@@ -7,7 +7,8 @@
 namespace Module1 {
 
 // Names folder's "logfile.txt" in Module1::logfile and, unless a job log is
-// open, opens that file for appending (creating it when missing).
+// open, opens that file for appending (creating it when missing, writable by
+// its owner alone whatever the umask).
 void makelogfile(const QString& folder);
 // Writes Module1::logs and a line feed to the open job log; nothing when none is open.
 void addtolog();

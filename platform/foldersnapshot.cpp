@@ -107,6 +107,19 @@ const FolderSnapshot::Top* FolderSnapshot::topOf(const QString& path) const
     return found;
 }
 
+const FolderSnapshot::Top* FolderSnapshot::reachedTopOf(const QString& path) const
+{
+    const Top* top = topOf(path);
+    const QString folder = QFileInfo(path).path();
+    return top && location(folder) == top->location + folder.mid(top->folder.size()) ? top
+                                                                                     : nullptr;
+}
+
+bool FolderSnapshot::holds(const QString& path) const
+{
+    return reachedTopOf(QDir::cleanPath(path)) != nullptr;
+}
+
 QStringList FolderSnapshot::missingBefore(const Top& top, const QString& path) const
 {
     QStringList folders;
@@ -131,10 +144,10 @@ LeftBehind FolderSnapshot::takeBack(const QStringList& written) const
         seen << clean;
         const QFileInfo info(clean);
         const bool there = info.exists() || info.isSymLink();
-        const Top* top = topOf(clean);
+        const Top* top = reachedTopOf(clean);
         // Outside the folders, or below one that a link on its way now leads
         // elsewhere: what lies there is not the job's to take back.
-        if (!top || location(info.path()) != top->location + info.path().mid(top->folder.size())) {
+        if (!top) {
             if (there)
                 result.left << clean;
             continue;

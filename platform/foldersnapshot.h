@@ -34,6 +34,10 @@ public:
     // cannot be taken back: it is named among the changed when it changed.
     LeftBehind takeBack(const QStringList& written) const;
 
+    // Whether path lies below one of the folders, reached as it was when they
+    // were recorded: no link on its way leads elsewhere since.
+    bool holds(const QString& path) const;
+
 private:
     struct Stamp {
         qint64 size = 0;
@@ -47,8 +51,11 @@ private:
     };
     static QHash<QString, Stamp> entries(const QStringList& folders);
     static Stamp stamp(const QString& path);
-    // The recorded folder that path lies below; nullptr when none.
+    // The recorded folder that path (clean) lies below; nullptr when none.
     const Top* topOf(const QString& path) const;
+    // topOf(path) when path is reached through it as it was recorded; nullptr
+    // when not.
+    const Top* reachedTopOf(const QString& path) const;
     // The folders on path's way below top (top included) that were missing
     // before, with those above top when top was.
     QStringList missingBefore(const Top& top, const QString& path) const;

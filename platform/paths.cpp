@@ -1,9 +1,14 @@
 #include "platform/paths.h"
 
+#include "platform/treefolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -11,11 +16,17 @@ namespace Platform {
 
 namespace {
 
+// The user's alone when the program makes it, whatever the umask: work and
+// script folders are made in it, and another user who could rename them
+// could put what the program then runs or installs in their place.
+constexpr mode_t kMadeFolderMode = 0700;
+
 // The writable standard location, made when missing; always absolute.
 QString standardFolder(QStandardPaths::StandardLocation location)
 {
     const QString path = QDir(QStandardPaths::writableLocation(location)).absolutePath();
-    QDir().mkpath(path);
+    if (!QFileInfo::exists(path) && makeTreeFolder(path))
+        ::chmod(QFile::encodeName(path).constData(), kMadeFolderMode);
     return path;
 }
 

@@ -10,9 +10,11 @@ QString texbin();
 // texbin() + "/" + program.
 QString texProgram(const QString& program);
 QString homeFolder();
-// The user's Documents folder, created when missing.
+// The user's Documents folder, created when missing: then the user's alone
+// (0700) whatever the umask, and missing folders above it u=rwx,go=rx.
 QString documentsFolder();
-// The per-user configuration folder (~/.config), created when missing.
+// The per-user configuration folder (~/.config), created when missing as the
+// Documents folder is.
 QString preferencesFolder();
 QString temporaryFolder();
 // Support files beside the application: KERNWICK_APPDIR, else

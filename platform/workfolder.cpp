@@ -22,13 +22,21 @@ constexpr mode_t kWorkFolderMode = 0700;
 
 QString makeWorkFolder(const QString& parent)
 {
+    return makeWorkFolder(parent, u"tmp"_s, 7);
+}
+
+QString makeWorkFolder(const QString& parent, const QString& prefix, int digits)
+{
     const QFileInfo parentInfo(parent);
     if (parent.isEmpty() || !parentInfo.isDir() || !parentInfo.isWritable())
         return {};
     const QDir parentDir(parentInfo.absoluteFilePath());
+    quint32 lowest = 1;
+    for (int digit = 1; digit < digits; ++digit)
+        lowest *= 10;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        const quint32 number = QRandomGenerator::global()->bounded(1000000u, 10000000u);
-        const QString path = parentDir.filePath(u"tmp"_s + QString::number(number));
+        const quint32 number = QRandomGenerator::global()->bounded(lowest, lowest * 10);
+        const QString path = parentDir.filePath(prefix + QString::number(number));
         // mkdir fails on any existing item of that name, so a folder is never
         // shared; the umask may take from its mode, which is then set whole.
         const QByteArray native = QFile::encodeName(path);

@@ -12,6 +12,9 @@ namespace Platform {
 // Returns its absolute path, or the empty string when parent is not a
 // writable folder or the mode could not be set.
 QString makeWorkFolder(const QString& parent);
+// The same, named prefix + a number of that many digits (1 to 9) that does
+// not begin with 0.
+QString makeWorkFolder(const QString& parent, const QString& prefix, int digits);
 
 // A work folder's files are written plainly, replacing a file of the same
 // name: the next step of the run reads them, so they are not forced to the

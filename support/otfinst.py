@@ -9,7 +9,9 @@
 #
 # Each path it writes into those trees is named first in the list beside the
 # script (its own path + ".written", each path followed by a NUL), so that a
-# run that fails or is stopped can be taken back file by file.
+# run that fails or is stopped can be taken back file by file. How it changes
+# a map that was there is recorded beside it as well (".maplines"), so that
+# such a run puts the map back as it was, keeping the lines others add.
 #
 # Usage: otfinst FONTFOLDER
 #
@@ -121,12 +123,25 @@ def run(arguments, env=None):
 
 
 WRITTEN = os.path.abspath(sys.argv[0]) + '.written'
+MAP_LINES = os.path.abspath(sys.argv[0]) + '.maplines'
 
 
 def note(path):
     """Names path in the list of what the run writes."""
     with open(WRITTEN, 'ab') as written:
         written.write(os.fsencode(path) + b'\0')
+
+
+def note_map_lines(path, removed, added):
+    """Records, before the map at path is rewritten, the lines the rewrite
+    takes out (each with its place among the map's lines) and those it adds
+    at the end: one line of fields in hex, the path first, then "-" + place
+    + ":" + line for each line taken out and "+" + line for each added."""
+    fields = [os.fsencode(path).hex()]
+    fields += ['-%d:%s' % (place, line.hex()) for place, line in removed]
+    fields += ['+' + line.hex() for line in added]
+    with open(MAP_LINES, 'a') as record:
+        record.write(' '.join(fields) + '\n')
 
 
 def write_file(path, data):
@@ -150,25 +165,47 @@ def write_file(path, data):
     os.replace(partial, path)
 
 
+def font_name(line):
+    """The TeX name of the font of a map file's line; None for a comment or
+    a blank line."""
+    if not line.strip() or line.startswith(b'%'):
+        return None
+    return line.split()[0]
+
+
 def map_lines(text):
     """The font lines of a map file's bytes, keyed by the font's TeX name."""
-    return {line.split()[0]: line for line in text.splitlines(keepends=True)
-            if line.strip() and not line.startswith(b'%')}
+    return {font_name(line): line for line in text.splitlines(keepends=True)
+            if font_name(line) is not None}
 
 
-def merged_map(target, staged):
-    """The vendor's map file with the staged map's lines in it: a line for a
-    font that the staged map names is replaced, as otftotfm replaces it."""
-    try:
-        with open(target, 'rb') as old:
-            text = old.read()
-    except FileNotFoundError:
-        return staged
+def ended(line):
+    return line if line.endswith(b'\n') else line + b'\n'
+
+
+def merged_map(old, staged):
+    """The vendor's map file (old: its bytes, None when there is none) with
+    the staged map's lines in it: the lines for a font that the staged map
+    names are taken out, as otftotfm replaces them, and the staged lines are
+    added at the end. Returns the bytes, the lines taken out with their
+    places among old's lines, and the lines added."""
+    if old is None:
+        return staged, [], staged.splitlines(keepends=True)
     new = map_lines(staged)
-    kept = [line for line in text.splitlines(keepends=True)
-            if not (line.strip() and not line.startswith(b'%') and line.split()[0] in new)]
-    lines = kept + list(new.values())
-    return b''.join(line if line.endswith(b'\n') else line + b'\n' for line in lines)
+    lines = old.splitlines(keepends=True)
+    removed = [(place, line) for place, line in enumerate(lines) if font_name(line) in new]
+    kept = [ended(line) for line in lines if font_name(line) not in new]
+    added = [ended(line) for line in new.values()]
+    return b''.join(kept + added), removed, added
+
+
+def read_map(path):
+    """A map file's bytes; None when there is none."""
+    try:
+        with open(path, 'rb') as old:
+            return old.read()
+    except FileNotFoundError:
+        return None
 
 
 def place(stage, var):
@@ -183,7 +220,10 @@ def place(stage, var):
             with open(source, 'rb') as made:
                 data = made.read()
             if name.endswith('.map'):
-                data = merged_map(target, data)
+                old = read_map(target)
+                data, removed, added = merged_map(old, data)
+                if data != old:
+                    note_map_lines(target, removed, added)
             write_file(target, data)
 
 

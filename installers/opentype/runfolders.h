@@ -3,7 +3,10 @@
 // "Install" agree on it, and what they wrote there: a run that does not end
 // whole takes back the files its scripts name, and only in the family's
 // fd/sty folder inside TEXMFHOME and the folders below TEXMFVAR that
-// otftotfm fills for the family's vendor and typeface.
+// otftotfm fills for the family's vendor and typeface, and puts the vendor's
+// map back as it was.
+#include "platform/foldersnapshot.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,10 +23,13 @@ struct FdStyFolder {
 };
 // The trimmed field split at "/", empty pieces dropped; nothing when it names
 // a piece that is not a plain folder name or no folder of a family's own: a
-// TDS folder that every package shares (tex/latex, fonts/tfm, a vendor's
-// fonts/tfm/adobe) lies fewer than three levels deep, four below "fonts".
+// TDS folder that every package shares (tex/latex, fonts/tfm) lies fewer than
+// three levels deep, and below "fonts" a vendor's folder, which holds files
+// of each of its families (fonts/tfm/adobe, fonts/enc/dvips/adobe,
+// fonts/map/dvips/adobe), or one above it.
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
-// What the field must be, for one that splitFdStyFolder refuses.
+// What the field must be, for one that splitFdStyFolder refuses; for a
+// vendor's folder, that it is one.
 QString fdStyFolderRule(const QString& field);
 
 // The fd/sty folder that the field names inside texmfhome, or why it cannot
@@ -51,10 +57,27 @@ QStringList runFolders(const QString& fdFolder, const QString& texmfvar, const Q
 // k writes into the trees, each named before it is written: its path
 // followed by a NUL.
 QString writtenList(int k);
+// The name of the record, in the script folder, of how script number k
+// changes the maps it rewrites, each change recorded before the map is
+// replaced: a line per rewrite, its fields in hex and apart by blanks, the
+// map's path first, then "-" + place + ":" + line for each line taken out
+// (place: its index among the map's lines before) and "+" + line for each
+// line added at its end.
+QString mapLinesRecord(int k);
 // The paths that the lists of the scripts 0 to last name, in their order.
 QStringList writtenByScripts(const QString& scriptFolder, int last);
-// Removes the lists of the scripts 0 to last, which an earlier run left;
-// the path of one that stays, "" when none does.
+// Removes the lists and records of the scripts 0 to last, which an earlier
+// run left; the path of one that stays, "" when none does.
 QString removeWrittenLists(const QString& scriptFolder, int last);
+
+// Takes back what the scripts 0 to last wrote, after a run that did not end
+// whole; before holds the run's folders as they were before it. Each map
+// they rewrote is put back as it was (see putBackMaps); a map they made that
+// holds nothing else goes. The other files they name go by
+// FolderSnapshot::takeBack, and so do
+// the folders beside the scripts in which otftotfm worked ("staged-*"),
+// which a stop leaves. What stays is named.
+Platform::LeftBehind takeBackRun(const QString& scriptFolder, int last,
+                                 const Platform::FolderSnapshot& before);
 
 } // namespace Otfinst

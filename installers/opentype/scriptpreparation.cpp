@@ -4,11 +4,11 @@
 #include "installers/opentype/runfolders.h"
 #include "platform/atomicfile.h"
 #include "platform/plainname.h"
+#include "platform/workfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -63,19 +63,7 @@ bool removePlainFiles(const QString& folder)
 
 QString makeScriptFolder(const QString& parent, const QString& berry)
 {
-    QDir dir(parent);
-    if (!dir.exists())
-        return {};
-    // mkdir fails on an existing name, so a folder is never reused.
-    for (int attempt = 0; attempt < 9000; ++attempt) {
-        const QString name =
-            u"otfinst-%1-%2"_s.arg(berry).arg(QRandomGenerator::global()->bounded(1000, 10000));
-        if (dir.mkdir(name))
-            return dir.filePath(name);
-        if (!dir.exists(name))
-            return {};
-    }
-    return {};
+    return Platform::makeWorkFolder(parent, u"otfinst-"_s + berry + u'-', 4);
 }
 
 namespace {

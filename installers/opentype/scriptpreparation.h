@@ -33,7 +33,9 @@ bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome);
 bool removePlainFiles(const QString& folder);
 
 // Makes "otfinst-" + berry + "-" + four random digits in parent, exclusively
-// (another number while the name is taken); "" when it cannot be made.
+// (another number while the name is taken), as a work folder: the user's
+// alone whatever the umask, since the scripts in it are run, as root too.
+// "" when it cannot be made.
 QString makeScriptFolder(const QString& parent, const QString& berry);
 
 // Writes "otfinst" + k for each encoding k into folder, calling beforeEach

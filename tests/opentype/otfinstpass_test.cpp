@@ -10,10 +10,13 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/otftotfmpath.h"
+#include "installers/opentype/supportcheck.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/busystop.h"
+#include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -33,6 +36,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -363,6 +368,67 @@ TEST_F(OtfinstPassTest, AFailedInstallLeavesUpdmapOffAndUpdmapAsksBeforeRemoving
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm"));
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/tfm/lcdftools/minion/"
                                                        "T1-minion-regular.tfm"));
+}
+
+// A vendor's map holds the lines of its every family. A run of a third
+// family that is stopped after its script rewrote the map (the real script,
+// held where it would write its first .fd file, a pipe that nobody writes)
+// puts the map back byte for byte: the other families' lines, and the line
+// of an earlier run of the family that the run replaced, in their places.
+// The run's other files go.
+TEST_F(OtfinstPassTest, AStoppedRunOfAVendorsThirdFamilyPutsTheVendorsMapBackAsItWas)
+{
+    const QString fonts = sandbox.root() + "/work/LatinModern";
+    QDir().mkpath(fonts);
+    ASSERT_TRUE(QFile::copy(kLatinModern, fonts + "/lmroman10-regular.otf"));
+    QPointer<class otfinstWindow> w = otfinstWindow();
+    w->show();
+    w->Listbox1_DropObject({fonts});
+    w->TextField3->setText("zlm");
+    w->PushButton4->click();
+    ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join("|").toStdString();
+    const QString vendorFonts = Module1::texmfvar + "/fonts";
+    const QString map = vendorFonts + "/map/dvips/lcdftools/lcdftools.map";
+    const QString otherEncoding = vendorFonts + "/enc/dvips/lcdftools/a_alpha1.enc";
+    const QByteArray before =
+        "% Automatically maintained by otftotfm or other programs. Do not edit.\n\n"
+        "T1-alpha-regular--base Alpha-Regular \"AutoEnc_alpha1 ReEncodeFont\" <[a_alpha1.enc "
+        "<Alpha-Regular.pfb\n"
+        "TS1-latinmodernroman-regular--base LMRoman10-Regular \"AutoEnc_earlier "
+        "ReEncodeFont\" <[a_earlier.enc <LMRoman10-Regular.pfb\n"
+        "T1-beta-bold--base Beta-Bold \"AutoEnc_alpha1 ReEncodeFont\" <[a_alpha1.enc "
+        "<Beta-Bold.pfb\n";
+    writeFile(map, before);
+    writeFile(otherEncoding, "/AutoEnc_alpha1 [ ] def\n");
+    const QString held = Module1::texmfhome + "/tex/latex/latinmodernroman/TS1zlm.fd";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(held).constData(), 0600), 0);
+
+    FakeTerminal terminal;
+    Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+    ui.texts.clear();
+    {
+        // Once the map holds the run's line in place of the earlier one.
+        StopPresser presser([&map, &before] {
+            QFile file(map);
+            const QByteArray now = file.open(QIODevice::ReadOnly) ? file.readAll() : before;
+            return now != before && now.contains("\nTS1-latinmodernroman-regular--base ") &&
+                   !now.contains("AutoEnc_earlier");
+        });
+        w->PushButton1->click();
+    }
+    Privileged::setInstance(&privileged);
+
+    EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
+                                    Otfinst::scriptCommand(w->srcfolder, 0, fonts) +
+                                    "\nIt was ended; no command after it was run."})
+        << ui.texts.join('|').toStdString();
+    QFile mapFile(map);
+    ASSERT_TRUE(mapFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mapFile.readAll().toStdString(), before.toStdString());
+    EXPECT_EQ(QDir(vendorFonts + "/enc/dvips/lcdftools").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"a_alpha1.enc"});
+    for (const char* kind : {"tfm", "vf", "type1"})
+        EXPECT_FALSE(QFileInfo::exists(vendorFonts + "/" + kind)) << kind;
 }
 
 // An otftotfm path that names no program stops "Prepare" with one message

@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kUrw = "/usr/share/fonts/opentype/urw-base35/";
@@ -554,17 +556,25 @@ QString throughLinkRefusal(const QString& link)
 // "Prepare" empties the family's own folder after a yes, naming it with its
 // "/" after TEXMFHOME however the field was typed. A field that names no
 // folder of the family's own (TEXMFHOME itself, a folder above it, a TDS
-// folder that every package or a vendor's families share) or one that a link
-// leads elsewhere is refused before any question and before anything is
-// made, saying why.
+// folder that every package shares, a vendor's folder of any kind, which
+// holds every family's encodings, maps or fonts) or one that a link leads
+// elsewhere is refused before any question and before anything is made,
+// saying why.
 TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome)
 {
     const QString home = Module1::texmfhome;
     writeFile(home + "/tex/latex/nimbusroman/old.fd");
     writeFile(home + "/tex/latex/nimbusroman/sub/keep.fd");
     writeFile(home + "/top.txt");
-    const QStringList shared = {home + "/tex/latex/other.sty", home + "/tex/generic/other.tex",
-                                home + "/fonts/tfm/adobe/other.tfm"};
+    const QStringList shared = {home + "/tex/latex/other.sty",
+                                home + "/tex/generic/other.tex",
+                                home + "/fonts/tfm/adobe/other.tfm",
+                                home + "/fonts/enc/dvips/lcdftools/a_other.enc",
+                                home + "/fonts/map/dvips/lcdftools/lcdftools.map",
+                                home + "/fonts/map/pdftex/updmap/pdftex.map",
+                                home + "/fonts/type1/lcdftools/other.pfb",
+                                home + "/fonts/opentype/lcdftools/other.otf",
+                                home + "/fonts/pk/ljfour/public/other.600pk"};
     for (const QString& file : shared)
         writeFile(file);
     class otfinstWindow* w = dropNimbus();
@@ -588,6 +598,12 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
         "The folder for fd and sty files must be a folder of the family's own, as "
         "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), named "
         "with letters, digits, '.', '_' and '-': ";
+    const auto vendorsFolder = [](const QString& field, const QString& kind) {
+        return "The folder for fd and sty files cannot be " + field +
+               ": that is a vendor's folder of " + kind +
+               " files, which every family of the vendor shares, and Prepare would empty it. It "
+               "must be a folder of the family's own, as tex/latex/<family>.";
+    };
     const struct {
         const char* field;
         QString link; // put in the place of this folder, leading to TEXMFHOME
@@ -601,7 +617,14 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
         {"/tex/latex/", {}, rule + "/tex/latex/"},
         {"tex/latex", {}, rule + "tex/latex"},
         {"tex/generic", {}, rule + "tex/generic"},
-        {"fonts/tfm/adobe", {}, rule + "fonts/tfm/adobe"},
+        {"fonts/enc/dvips", {}, rule + "fonts/enc/dvips"},
+        {"fonts/tfm/adobe", {}, vendorsFolder("fonts/tfm/adobe", "tfm")},
+        {"fonts/enc/dvips/lcdftools", {}, vendorsFolder("fonts/enc/dvips/lcdftools", "enc")},
+        {"/fonts/map/dvips/lcdftools/", {}, vendorsFolder("/fonts/map/dvips/lcdftools/", "map")},
+        {"fonts/map/pdftex/updmap", {}, vendorsFolder("fonts/map/pdftex/updmap", "map")},
+        {"fonts/type1/lcdftools", {}, vendorsFolder("fonts/type1/lcdftools", "type1")},
+        {"fonts/opentype/lcdftools", {}, vendorsFolder("fonts/opentype/lcdftools", "opentype")},
+        {"fonts/pk/ljfour/public", {}, vendorsFolder("fonts/pk/ljfour/public", "pk")},
         {"/tex/latex/nimbusroman/", home + "/tex", throughLinkRefusal(home + "/tex")},
         {"/tex/latex/nimbusroman/", home + "/tex/latex/nimbusroman",
          throughLinkRefusal(home + "/tex/latex/nimbusroman")},
@@ -645,6 +668,41 @@ TEST_F(OtfinstWindowTest, PrepareMakesTheFamilysFolderWithATreesModesUnderAnyUma
     EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
     EXPECT_TRUE(QFileInfo(Module1::texmfhome + "/tex/latex/nimbusroman").isDir());
     EXPECT_EQ(entriesWithoutTreeModes(Module1::texmfhome), QStringList());
+}
+
+// The folders "Prepare" makes for the scripts it writes, which "Run otfinst"
+// runs (as root too), are the user's alone whatever the umask: the Documents
+// folder when it makes it, the script folder in it. The log beside the
+// scripts is written by its owner alone.
+TEST_F(OtfinstWindowTest, TheScriptFolderItsLogAndAMadeDocumentsFolderAreTheUsersAlone)
+{
+    for (const mode_t mask : {mode_t(000), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
+        {
+            const Umask umask(mask);
+            class otfinstWindow* w = dropNimbus();
+            w->TextField3->setText("unm");
+            w->PushButton4->click();
+        }
+        ASSERT_EQ(m_window->StaticText9->text(), "Ready to run 'Run otfinst'");
+        const struct {
+            QString path;
+            mode_t mode;
+        } made[] = {
+            {sandbox.documents(), 0700},
+            {m_window->srcfolder, 0700},
+            {m_window->srcfolder + "/logfile.txt", 0644},
+        };
+        for (const auto& m : made) {
+            struct stat status;
+            ASSERT_EQ(::stat(QFile::encodeName(m.path).constData(), &status), 0)
+                << m.path.toStdString();
+            EXPECT_EQ(status.st_mode & 07777, m.mode) << m.path.toStdString();
+        }
+        m_window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 namespace {
@@ -787,6 +845,42 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_EQ(w->StaticText9->text(), "Stopped: Run otfinst");
     EXPECT_FALSE(w->PushButton2->isEnabled());
     EXPECT_FALSE(w->PushButton6->isEnabled());
+}
+
+// The script makes a folder beside itself for otftotfm to work in. A stop
+// while otftotfm runs (here a stand-in that waits to be stopped) ends the
+// script before it could remove that folder: the step removes it.
+TEST_F(OtfinstWindowTest, AStoppedRunRemovesTheFolderOtftotfmWorkedIn)
+{
+    const QString pidFile = sandbox.root() + "/work/otftotfm.pid";
+    const QString standIn = sandbox.root() + "/work/bin/otftotfm";
+    writeFile(standIn, "#!/bin/sh\necho $$ > " + shq(pidFile).toUtf8() + "\nexec sleep 300\n");
+    QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    BPrefs::setValue("otftotfm", standIn);
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    w->PushButton4->click();
+    ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join('|').toStdString();
+    const QString scripts = w->srcfolder;
+    const auto staged = [&scripts] {
+        return QDir(scripts).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden);
+    };
+
+    FakeTerminal terminal;
+    Privileged::setInstance(nullptr); // the system's own, with the stand-in terminal
+    ui.texts.clear();
+    {
+        StopPresser presser(
+            [&pidFile, &staged] { return QFile::exists(pidFile) && !staged().isEmpty(); });
+        w->PushButton1->click();
+    }
+    Privileged::setInstance(&privileged);
+
+    EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
+                                    Otfinst::scriptCommand(scripts, 0, nimbus()) +
+                                    "\nIt was ended; no command after it was run."})
+        << ui.texts.join('|').toStdString();
+    EXPECT_EQ(staged(), QStringList());
 }
 
 // A run that fails or is stopped takes back the files its scripts wrote, by

@@ -224,3 +224,29 @@ TEST(FolderSnapshot, NeverFollowsALinkThatTookThePlaceOfAFolderOnTheWay)
         EXPECT_TRUE(QDir(behind + "/latex/family").exists());
     }
 }
+
+// A path beside a recorded folder whose name begins with the folder's
+// ("fam2", "famous" beside "fam") lies outside it: it is not taken back, and
+// is named.
+TEST(FolderSnapshot, APathBesideAFolderWhoseNameBeginsTheSameIsOutsideIt)
+{
+    QTemporaryDir dir;
+    const QString latex = dir.filePath("trees/home/tex/latex");
+    const QString fam = latex + "/fam";
+    write(fam + "/old.sty", "there before");
+    const Platform::FolderSnapshot before({fam});
+
+    const QStringList beside = {latex + "/fam.sty", latex + "/fam2/T1fam.fd",
+                                latex + "/famous/fam.sty"};
+    for (const QString& path : beside) {
+        write(path, "written beside");
+        EXPECT_FALSE(before.holds(path)) << path.toStdString();
+    }
+    write(fam + "/new.sty", "the job's");
+    EXPECT_TRUE(before.holds(fam + "/new.sty"));
+
+    expectLeft(before.takeBack(beside + QStringList{fam + "/new.sty"}), beside, {});
+    for (const QString& path : beside)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fam + "/new.sty"));
+}

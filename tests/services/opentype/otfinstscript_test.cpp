@@ -2,6 +2,7 @@
 // otftotfm on Latin Modern fonts inside a TeX sandbox.
 #include "installers/opentype/otfinsttemplate.h"
 #include "installers/opentype/runfolders.h"
+#include "platform/foldersnapshot.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tests/kit/testfiles.h"
@@ -140,6 +141,8 @@ TEST_F(OtfinstScript, MakesTheFamilyThatLaTeXTypesetsWithoutRunningUpdmap)
 // file beside it that is written first and then takes its place; nothing
 // else is written there. The vendor's map keeps the lines of its
 // other families, and otftotfm's own folder of the run is gone at the end.
+// Taken back, as after a run that did not end whole, the family's files go
+// and the vendor's map is as it was.
 TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
 {
     const QString fd = home + "/tex/latex/latinmodernroman";
@@ -148,6 +151,7 @@ TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
     writeFile(maps + "/lcdftools.map", "% the vendor's map\n" + other);
     writeFile(var + "/fonts/enc/dvips/lcdftools/a_other.enc");
     const QStringList before = files(var + "/fonts");
+    const Platform::FolderSnapshot snapshot(runFolders(fd, var, "lcdftools", "latinmodernroman"));
 
     const Platform::ProcessResult result = run(0, "T1", values());
     ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
@@ -177,6 +181,15 @@ TEST_F(OtfinstScript, NamesEveryFileItWritesAndKeepsTheVendorsOtherFamilies)
         << lines.toStdString();
     EXPECT_EQ(QDir(scripts()).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden),
               QStringList());
+
+    const Platform::LeftBehind left = takeBackRun(scripts(), 0, snapshot);
+    EXPECT_EQ(left.left, QStringList());
+    EXPECT_EQ(left.changed, QStringList());
+    EXPECT_EQ(files(var + "/fonts"), before);
+    EXPECT_EQ(files(fd), QStringList());
+    map.close();
+    ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+    EXPECT_EQ(map.readAll(), "% the vendor's map\n" + other);
 }
 
 TEST_F(OtfinstScript, EndsWithAFailureAndWritesNoPackageWhenOtftotfmFailsOrANameIsNotPlain)
