@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
@@ -37,7 +38,13 @@ bool strictlyInside(const QString& path, const QString& folder)
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig)
 {
-    return u"/bin/rm -Rf "_s + shq(tree) + u";/bin/mkdir -p "_s + shq(texmfvar) +
+    // Everything but the lock of the user's trees, which the job that deletes
+    // holds, and the folders that lead to it; links go themselves, never
+    // followed.
+    const QString root = shq(tree);
+    return u"/usr/bin/find "_s + root + u" -mindepth 1 ! -type d ! -name "_s +
+           Platform::kTreeLockName + u" -exec /bin/rm -f {} +;/usr/bin/find "_s + root +
+           u" -mindepth 1 -type d -empty -delete;/bin/mkdir -p "_s + shq(texmfvar) +
            u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
 
@@ -92,6 +99,9 @@ void deletehiddenfolder()
     }
     if (!Ui::riskyQuestion(u"Delete folder "_s + tildePath(resolved) + u"?"_s))
         return;
+    const UserTreesLock lock;
+    if (!lock.held())
+        return;
     // TeX reads the tree's ls-R, maps and formats: the removal runs to its end.
     shellRun(Platform::Chain::toEnd(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig)),
              true);
@@ -112,6 +122,9 @@ bool deleteTexmfvar(bool ask, const QString& reason)
     const QString question = u"Delete folder contents: "_s + folder + u"?"_s;
     if (ask && !Ui::riskyQuestion(reason.isEmpty() ? question : reason + u'\n' + question))
         return false;
+    const UserTreesLock lock;
+    if (!lock.held())
+        return true;
     shellRun(Platform::Chain::toEnd(deleteFilesCommand(folder)), true);
     return true;
 }

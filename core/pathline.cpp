@@ -4,6 +4,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 
@@ -154,9 +155,11 @@ DeleteResult deleteFile(const QString& path)
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList own = personalTrees(Platform::homeFolder(), Module1::texmfhome,
                                           Module1::texmfvar, Module1::texmfconfig);
-    if (isInside(absolute, own))
-        return deleteOwnFile(absolute, path);
-    return deleteSystemFile(absolute, path);
+    if (!isInside(absolute, own))
+        return deleteSystemFile(absolute, path);
+    // Refused, the user has been told why.
+    const Module1::UserTreesLock lock;
+    return lock.held() ? deleteOwnFile(absolute, path) : DeleteResult{};
 }
 
 } // namespace PathLine

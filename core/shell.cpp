@@ -153,6 +153,11 @@ Platform::Chain stripSudo(const Platform::Chain& chain)
     return Platform::withoutSudo(chain);
 }
 
+bool asksForRights(const Platform::Chain& chain)
+{
+    return stripSudo(chain) != chain;
+}
+
 QString handOverFailure(HandOver outcome)
 {
     switch (outcome) {
@@ -200,12 +205,21 @@ HandOver lockHandOver(Platform::LockRefusal refusal)
     return refusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns : HandOver::NoLock;
 }
 
-QString stoppedInstallReport(const QString& installs, bool placed, bool registered)
+QString stoppedInstallReport(const QString& installs, bool placed, Registration registration)
 {
     if (!placed)
         return u"Stopped: nothing of "_s + installs + u" was installed."_s;
-    return u"Stopped once the files were in their place: "_s + installs + u" is installed"_s +
-           (registered ? u", and its registration (ls-R, font maps) ran to its end."_s : u"."_s);
+    const QString installed =
+        u"Stopped once the files were in their place: "_s + installs + u" is installed"_s;
+    switch (registration) {
+    case Registration::None:
+        break;
+    case Registration::FontMaps:
+        return installed + u", and its registration (font maps) ran to its end."_s;
+    case Registration::LsRAndFontMaps:
+        return installed + u", and its registration (ls-R, font maps) ran to its end."_s;
+    }
+    return installed + u'.';
 }
 
 namespace {
@@ -222,7 +236,7 @@ QStringList stopLines(const HandOverResult& result, const QString& installs)
     else if (installs.isEmpty())
         lines << u"Stopped."_s;
     if (!installs.isEmpty())
-        lines << stoppedInstallReport(installs, stop.committed);
+        lines << stoppedInstallReport(installs, stop.committed, Registration::LsRAndFontMaps);
     if (stop.during.isEmpty())
         return lines;
     lines << u"The command running was: "_s + stop.during;
@@ -289,10 +303,9 @@ int runSudo(const Platform::Chain& chain)
 HandOverResult sudoHandOver(const Platform::Chain& chain, HandOverWay way, const QString& installs)
 {
     HandOverResult result;
-    const Platform::Chain stripped = stripSudo(chain);
     // Commands that ask for no administrator rights (the personal
     // updmap-user) need no password.
-    const bool asksForRights = stripped != chain;
+    const bool rights = asksForRights(chain);
     // A step sends its commands to the terminal for the password that sudo
     // asks for there; root needs neither, and its commands run directly.
     const bool toTerminal = way == HandOverWay::Terminal
@@ -316,7 +329,7 @@ HandOverResult sudoHandOver(const Platform::Chain& chain, HandOverWay way, const
             programHooks.setBusy(true);
         // Run as root, the personal commands would change root's own trees
         // instead of the user's: they run as the user.
-        result = asksForRights ? Privileged::instance().run(stripped) : runAsUser(chain);
+        result = rights ? Privileged::instance().run(stripSudo(chain)) : runAsUser(chain);
         if (programHooks.setBusy)
             programHooks.setBusy(false);
     }
@@ -338,16 +351,20 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain)
            chain.texts().join(u'\n');
 }
 
+bool ranToEnd(const HandOverResult& result)
+{
+    // A stop once the files were in place let the chain run to its end.
+    return result.outcome == HandOver::Ran ||
+           (result.outcome == HandOver::Stopped && result.stop.committed);
+}
+
 bool runPrivilegedChain(const Platform::Chain& chain, HandOverWay way, const QString& installs,
                         HandOverResult* result)
 {
     const HandOverResult run = sudoHandOver(chain, way, installs);
     if (result)
         *result = run;
-    // A stop once the files were in place let the chain run to its end.
-    const bool ranToEnd =
-        run.outcome == HandOver::Ran || (run.outcome == HandOver::Stopped && run.stop.committed);
-    if (!ranToEnd)
+    if (!ranToEnd(run))
         return false; // told by the hand-over
     if (run.status != 0) {
         // The steps as they ran: root's and pkexec's without sudo.

@@ -66,6 +66,9 @@ enum class HandOverWay { ByPreference, Terminal };
 HandOverResult sudoHandOver(const Platform::Chain& chain,
                             HandOverWay way = HandOverWay::ByPreference,
                             const QString& installs = {});
+// Whether the commands of a hand-over ran to their end: all of them, or the
+// rest of them after a stop that came once the files were in their place.
+bool ranToEnd(const HandOverResult& result);
 // Hands the privileged steps of one user action over at once (the user is
 // asked for rights once). A failure or a stop is told here (why the
 // hand-over did not run, the status with the step that failed, or what a
@@ -74,20 +77,28 @@ HandOverResult sudoHandOver(const Platform::Chain& chain,
 // were in their place. result (when given) receives the hand-over's outcome.
 bool runPrivilegedChain(const Platform::Chain& chain, HandOverWay way = HandOverWay::ByPreference,
                         const QString& installs = {}, HandOverResult* result = nullptr);
+// What registers an install's files in their tree once they are in place.
+enum class Registration { None, FontMaps, LsRAndFontMaps };
 // What the user is told of an install that was stopped: installs ("the
 // family X in TREE") had its files put in place, or nothing of it was
-// installed; registered says whether commands that ran to their end
-// registered them (ls-R, font maps) in the tree.
-QString stoppedInstallReport(const QString& installs, bool placed, bool registered = true);
+// installed; registration names what the commands that ran to their end
+// registered them with.
+QString stoppedInstallReport(const QString& installs, bool placed, Registration registration);
 // The message of a chain whose commands ran and ended with status.
 QString privilegedChainFailure(int status, const Platform::Chain& chain);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
 void doSudo(const Platform::Chain& chain);
 // The chain doSudo hands over with "sudo" 0.
 Platform::Chain stripSudo(const Platform::Chain& chain);
+// Whether a step of chain asks for administrator rights (sudo): the whole
+// chain then writes the system trees; one that asks for none writes the
+// user's.
+bool asksForRights(const Platform::Chain& chain);
 // Why the commands of a hand-over did not run, in the user's words; "" when
 // they ran.
 QString handOverFailure(HandOver outcome);
+// The outcome of commands that the trees' lock kept from running.
+HandOver lockHandOver(Platform::LockRefusal refusal);
 // What the user is told of a hand-over: handOverFailure, or after a stop
 // what became of installs (see stoppedInstallReport; "" for commands that
 // install nothing), the command that was running and what became of it, and

@@ -6,6 +6,8 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "core/usertreeslock.h"
+#include "maps/mapenabling.h"
 #include "maps/updmapswitch.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
@@ -23,15 +25,24 @@ namespace {
 const QString kNoMaps = u"No map files will be enabled."_s;
 
 // After a stopped hand-over of a registrationChain: tells that installs is in
-// its place, registered when its steps ran and ended with 0; steps that ran to
-// their end and failed are told by the caller as a failure, once. The status
-// the steps left, 0 when none of them began.
-int tellStoppedRegistration(const HandOverResult& result, const QString& installs)
+// its place, registered as registration says when its steps ran and ended
+// with 0; steps that ran to their end and failed are told by the caller as a
+// failure, once. The status the steps left, 0 when none of them began.
+int tellStoppedRegistration(const HandOverResult& result, const QString& installs,
+                            Registration registration)
 {
     const int status = result.stop.committed ? result.status : 0;
     if (status == 0)
-        Ui::message(stoppedInstallReport(installs, true, result.stop.committed));
+        Ui::message(stoppedInstallReport(
+            installs, true, result.stop.committed ? registration : Registration::None));
     return status;
+}
+
+// What the map commands of method register: a system method's begin with
+// mktexlsr (see updmapMethod); updmap-user rebuilds the font maps alone.
+Registration mapRegistration(int method)
+{
+    return method == 1 || method == 2 ? Registration::LsRAndFontMaps : Registration::FontMaps;
 }
 
 } // namespace
@@ -166,7 +177,10 @@ bool runMapReenabling(const MapReenabling& reenabling, const QString& installs,
         if (!stoppedPlaced)
             return false;
     }
-    const int status = stoppedPlaced ? tellStoppedRegistration(result, installs) : result.status;
+    // Disabling and enabling run updmap alone.
+    const int status = stoppedPlaced
+                           ? tellStoppedRegistration(result, installs, Registration::FontMaps)
+                           : result.status;
     if (status != 0) {
         Ui::message(u"The command "_s + reenabling.commands.join(u" && "_s) +
                     u" ended with status "_s + QString::number(status) + u'.');
@@ -199,6 +213,11 @@ Platform::Chain registrationChain(const QStringList& commands, Platform::StepJoi
 
 bool runUpdmapCommands(const Platform::Chain& chain)
 {
+    // Commands run as the user write the user's trees: refused their lock,
+    // nothing runs, and the user is told only why.
+    const UserTreesLock lock(!asksForRights(chain));
+    if (!lock.held())
+        return false;
     doSudo(chain);
     if (sudoStatus == 0)
         return true;
@@ -216,9 +235,36 @@ void updmap(int argument, const UpdmapHooks& hooks)
     enableMaps(MapsFound, {HasPS, HasMap, HasMF, HasTTF}, updmapArgumentMethod(argument), hooks);
 }
 
+namespace {
+
+// The status after the privileged lines of an installation, which were to
+// enable the maps enabling by method, did not end well (see enableMaps): what
+// became of the files and maps is looked up only for lines that ran.
+QString unfinishedStatus(const HandOverResult& result, const QStringList& enabling, int method,
+                         const std::function<bool()>& placed)
+{
+    if (!ranToEnd(result))
+        return result.outcome == HandOver::Stopped ? u"Stopped: nothing was installed."_s
+                                                   : handOverFailure(result.outcome);
+    if (placed && !placed())
+        return u"Nothing was installed."_s;
+    const QStringList listed = listEnabledMaps(method).names;
+    QStringList enabled;
+    for (const QString& name : enabling) {
+        if (listed.contains(name))
+            enabled << name;
+    }
+    if (!enabled.isEmpty())
+        return u"Installation incomplete: updmap.cfg enables "_s + enabled.join(u", "_s) +
+               u", but the font maps were not made anew."_s;
+    return u"Installation incomplete: no map is enabled."_s;
+}
+
+} // namespace
+
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs,
-                bool* stoppedOncePlaced)
+                bool* stoppedOncePlaced, const std::function<bool()>& placed)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
@@ -243,9 +289,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         }
         HandOverResult result;
         if (!runPrivilegedChain(chain, HandOverWay::ByPreference, installs, &result)) {
-            hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
-                             ? u"Stopped: nothing was installed."_s
-                             : u"Installation incomplete: no map is enabled."_s);
+            hooks.status(unfinishedStatus(result, plan.enabled, method, placed));
             hooks.refresh();
             return false;
         }
@@ -262,7 +306,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         status = result.status;
         if (result.outcome == HandOver::Stopped) {
             stopped = true;
-            status = tellStoppedRegistration(result, installs);
+            status = tellStoppedRegistration(result, installs, mapRegistration(method));
         }
     }
     // Commands that failed are told as a failure, whatever stopped before.

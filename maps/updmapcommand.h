@@ -3,6 +3,7 @@
 // command lines for updmap-user or updmap-sys, and the routine that hands
 // them over and refreshes the main window.
 #include "platform/chain.h"
+#include "platform/privileged.h"
 
 #include <QList>
 #include <QString>
@@ -79,7 +80,9 @@ Platform::Chain registrationChain(const QStringList& commands,
 // with a status other than 0 (updmap itself ends with 1 after "[ERROR]").
 QString updmapFailure(int status);
 // Hands a chain that runs updmap over (doSudo); tells the user updmapFailure
-// when it failed. True when it ended with status 0.
+// when it failed. A chain run as the user holds the lock of the user's trees
+// for its job (UserTreesLock): refused, it runs nothing and the user is told
+// only why. True when it ended with status 0.
 bool runUpdmapCommands(const Platform::Chain& chain);
 
 // Disabling and enabling one map in the terminal, each run rebuilding the
@@ -116,9 +119,16 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // points to true), the status says so instead of "Install finished.", the
 // user is told naming installs, and stoppedOncePlaced (when given) is set;
 // map commands that failed are told as a failure only, and leave it false.
+// When the lines of first did not end well, the status says what became of
+// the installation: why they did not run, or that a stop came before the
+// files were in place; after lines that ran and failed, that nothing was
+// installed when the files are not in place (placed, when given, tells), else
+// which of the maps updmap.cfg enables now (an --enable writes its line
+// before updmap fails to make the font maps), or that no map is enabled.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
-                const QString& installs = {}, bool* stoppedOncePlaced = nullptr);
+                const QString& installs = {}, bool* stoppedOncePlaced = nullptr,
+                const std::function<bool()>& placed = {});
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.
 int updmapArgumentMethod(int argument);

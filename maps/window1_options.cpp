@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "core/usertreeslock.h"
 #include "mainwindow/window1.h"
 #include "maps/optionsrewrite.h"
 #include "maps/updmapchoiceswin.h"
@@ -113,6 +114,11 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
                     "the 'updmap diffs' tab first."_s);
         return false;
     }
+    // The personal copy is rewritten here, before the commands that read it:
+    // one job, holding the lock of the user's trees.
+    const Module1::UserTreesLock lock(target.kind == Module1::OptionsTarget::Personal);
+    if (!lock.held())
+        return false;
     std::optional<QByteArray> text;
     if (Module1::isEditableCopy(target.copy)) {
         QFile file(target.copy);

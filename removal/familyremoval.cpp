@@ -7,6 +7,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -234,6 +235,11 @@ int editPersonalConfig(const QString& configPath, const QString& mapName, QStrin
 
 QString removeFamily(const Request& request)
 {
+    // Every removal may rewrite the personal configuration, and a personal
+    // one deletes from the user's trees: held from here to the last step.
+    const Module1::UserTreesLock lock;
+    if (!lock.held())
+        return {};
     const Platform::BusyRuns busy(u"Removing the family"_s);
     if (const QString refusal = nameRefusal(request); !refusal.isEmpty()) {
         Ui::message(refusal);

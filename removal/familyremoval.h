@@ -26,9 +26,10 @@ struct Request {
 // maps are made again from that copy. A personal removal also regenerates the
 // user's own maps, when there are any, wherever the method regenerates only
 // the system's. Nothing is deleted when a name is not plain, something
-// leads out of its tree, updmap-sys cannot list the maps (whether the system
-// enables the map is unknown), the save copy is incomplete or the personal
-// configuration cannot be rewritten: the user is told why and "" returned.
+// leads out of its tree, another job holds the lock of the user's trees,
+// updmap-sys cannot list the maps (whether the system enables the map is
+// unknown), the save copy is incomplete or the personal configuration cannot
+// be rewritten: the user is told why and "" returned.
 // Otherwise returns the closing line of the status text, which says whether
 // everything named is gone.
 QString removeFamily(const Request& request);

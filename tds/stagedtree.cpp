@@ -6,9 +6,11 @@
 #include "tds/updmapoutput.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,6 +27,49 @@ QString firstUnsafeEntry(const QString& folder)
     };
     const QStringList found = Platform::walkTrees({root}, unsafe).paths;
     return found.isEmpty() ? QString() : QDir(root).relativeFilePath(found.first());
+}
+
+namespace {
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) ||
+        !second.open(QIODevice::ReadOnly))
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(1 << 16) != second.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool stagedTreeInPlace(const QString& folder, const QString& target, const QString& skipped)
+{
+    const QDir root(QFileInfo(folder).absoluteFilePath());
+    const qsizetype top = Platform::walkPath(root.path()).size() + 1;
+    // The entries the pack and the copy take: those of the top-level items
+    // named by "*".
+    const auto taken = [top, &skipped](const Platform::WalkEntry& entry) {
+        const bool atTop = entry.path.size() == top + entry.name.size();
+        return !atTop || (!entry.name.startsWith('.') &&
+                          QFile::decodeName(entry.name.toByteArray()) != skipped);
+    };
+    Platform::TreeWalk files;
+    files.wanted = [&taken](const Platform::WalkEntry& entry) {
+        return !entry.isFolder && taken(entry);
+    };
+    files.enter = taken;
+    const Platform::WalkResult staged = Platform::walkTrees({root.path()}, files);
+    if (!staged.unreadable.isEmpty())
+        return false;
+    const QDir into(target);
+    return std::all_of(staged.paths.begin(), staged.paths.end(), [&](const QString& file) {
+        return sameBytes(file, into.filePath(root.relativeFilePath(file)));
+    });
 }
 
 QString refusedCopy(const QString& folder, const QString& target)

@@ -21,6 +21,13 @@ QString refusedCopy(const QString& folder, const QString& target);
 // target (refusedCopy); "" when it may.
 QString refusedInstall(const QString& folder, const QString& target);
 
+// Whether the tree staged in folder lies in target as it is staged: every
+// file below the top-level items that the pack and the copy take (names not
+// beginning with "."; skipped, the tree's archive, left out) is at its place
+// below target with the same bytes. False for a staged tree that cannot be
+// read whole.
+bool stagedTreeInPlace(const QString& folder, const QString& target, const QString& skipped = {});
+
 // Gives every folder and file below folder the modes u=rwX,go=rX (0755 for
 // folders and files that someone may run, 0644 for the others), whatever the
 // archive or the copy it came from said: nothing installed from it is

@@ -1,6 +1,7 @@
 #include "tds/tdsinstall.h"
 
 #include "core/module1.h"
+#include "core/usertreeslock.h"
 #include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "tds/stagedtree.h"
@@ -51,6 +52,12 @@ bool TdsInstall::run()
         Ui::message(u"There is no TDS folder to install"_s);
         return false;
     }
+    // Held from before the first write into a tree to the last map step: a
+    // job that another one keeps waiting writes nothing.
+    const Module1::UserTreesLock lock(
+        Tds::writesUserTrees(m_tree, Module1::updmapArgumentMethod(1)), m_hooks.status);
+    if (!lock.held())
+        return false;
     Tds::removeUpdmapOutput(m_work);
     m_hooks.status(u"Starting dry run to check for overwritten items."_s);
     if (!chooseTarget())

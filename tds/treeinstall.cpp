@@ -44,6 +44,11 @@ InstallTarget chosenTarget(Tree tree, const QString& documents)
     return installTarget(tree, Ui::chooseFolder(u"Select target folder for TDS"_s, documents));
 }
 
+bool writesUserTrees(Tree tree, int method)
+{
+    return tree != Tree::System || (method != 1 && method != 2);
+}
+
 TreeInstall::TreeInstall(InstallTarget target, InstallHooks hooks, QString what)
     : m_target(std::move(target)), m_hooks(std::move(hooks)), m_what(std::move(what))
 {}
@@ -53,11 +58,31 @@ QString TreeInstall::installs() const
     return (m_what.isEmpty() ? u"the new files"_s : m_what) + u" in "_s + m_target.path;
 }
 
+namespace {
+
+// What registers an install's files in tree once they are in place: the
+// system tree's ls-R and font maps; the font maps alone of the permanent
+// personal tree, whose ls-R the program never rebuilds; nothing elsewhere.
+Module1::Registration registrationOf(Tree tree)
+{
+    switch (tree) {
+    case Tree::System:
+        return Module1::Registration::LsRAndFontMaps;
+    case Tree::Personal:
+        return Module1::Registration::FontMaps;
+    case Tree::Impermanent:
+    case Tree::Other:
+        break;
+    }
+    return Module1::Registration::None;
+}
+
+} // namespace
+
 void TreeInstall::tellStopped(bool placed) const
 {
     m_stopped = true;
-    const bool registered = m_target.tree == Tree::System || m_target.tree == Tree::Personal;
-    Ui::message(Module1::stoppedInstallReport(installs(), placed, registered));
+    Ui::message(Module1::stoppedInstallReport(installs(), placed, registrationOf(m_target.tree)));
     m_hooks.status(placed ? u"Stopped once the files were in their place."_s
                           : u"Stopped: nothing was installed."_s);
 }
@@ -164,6 +189,8 @@ Platform::Chain TreeInstall::unpackSteps(const QString& archive) const
 {
     if (refused(QFileInfo(archive).path()))
         return {};
+    m_staged = QFileInfo(archive).path();
+    m_archive = QFileInfo(archive).fileName();
     return unpackCommand(m_target.path, archive, true).andThen({mktexlsrCommand(m_target.path)});
 }
 
@@ -171,6 +198,8 @@ Platform::Chain TreeInstall::copySteps(const QString& folder) const
 {
     if (refused(folder) || !modesSet(folder))
         return {};
+    m_staged = folder;
+    m_archive.clear();
     return copyToTargetCommand(folder, m_target.path, true)
         .andThen({mktexlsrCommand(m_target.path)});
 }
@@ -219,7 +248,9 @@ bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlag
     const bool enables =
         !Module1::planUpdmap(method, maps, kinds, Platform::texbin()).enabled.isEmpty();
     bool stopped = m_stopped;
-    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs(), &stopped))
+    const auto placed = [this] { return stagedTreeInPlace(m_staged, m_target.path, m_archive); };
+    if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs(), &stopped,
+                             placed))
         return false;
     m_stopped = m_stopped || stopped;
     // updmap-user would have brought personal maps up to date.

@@ -28,6 +28,12 @@ InstallTarget installTarget(Tree tree, const QString& folder = {});
 // installTarget, the folder of Other chosen by the user (starting in
 // documents); its path is "" when the user cancelled.
 InstallTarget chosenTarget(Tree tree, const QString& documents);
+// Whether an installation into tree, whose maps method enables, writes the
+// user's trees with the user's own rights, so that the job holds their lock
+// (Module1::UserTreesLock): every tree but the system's, which only commands
+// with administrator rights write, unless a personal method (updmap-user)
+// enables its maps.
+bool writesUserTrees(Tree tree, int method);
 
 // A message with a status number between its two parts.
 struct StatusMessage {
@@ -147,14 +153,17 @@ private:
     // is told of a failure.
     bool modesSet(const QString& folder) const;
     // Tells the user that the job was stopped, and whether the files had been
-    // put in place; only the system and the permanent personal tree have
-    // them registered.
+    // put in place, with what registers them in the target tree.
     void tellStopped(bool placed) const;
 
     InstallTarget m_target;
     InstallHooks m_hooks;
     QString m_what;
     mutable bool m_stopped = false;
+    // The staged tree that the privileged steps built last put into the
+    // target, and its archive ("" for a copy).
+    mutable QString m_staged;
+    mutable QString m_archive;
 };
 
 } // namespace Tds

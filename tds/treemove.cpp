@@ -7,6 +7,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -33,7 +34,6 @@ bool TreeMove::systemVariant()
 
 bool TreeMove::run()
 {
-    const Platform::BusyRuns busy(u"Moving the trees"_s);
     QList<Tree> sources = {{u"TEXMFVAR"_s, Module1::texmfvar, false, {}}};
     if (m_options.systemMove && !m_options.impermanentOnly)
         sources << Tree{u"TEXMFHOME"_s, Module1::texmfhome, false, {}};
@@ -50,6 +50,12 @@ bool TreeMove::run()
             return false;
         }
     }
+    // Both variants empty personal trees with the user's rights: the move
+    // holds their lock from its first step to its last.
+    const Module1::UserTreesLock lock;
+    if (!lock.held())
+        return false;
+    const Platform::BusyRuns busy(u"Moving the trees"_s);
     m_work = Platform::makeWorkFolder(m_options.documents);
     m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents);
     if (m_kept.isEmpty()) {
@@ -364,7 +370,10 @@ void TreeMove::enableMaps() const
 
 bool TreeMove::runStep(const Platform::Step& step)
 {
-    const Platform::ProcessResult run = Platform::runShell({step});
+    // Each step changes a personal tree: it joins the move's lock, and
+    // keeps it held while it runs.
+    const Platform::ProcessResult run =
+        Platform::runShell({step}, Platform::kByRunKind, {}, Platform::TreeWriter::User);
     m_stopped = m_stopped || run.stopped;
     return run.exitCode == 0;
 }

@@ -38,6 +38,12 @@ int Afm2tfmInstall::updmapArgument(Tds::Tree tree, int method)
     return tree == Tds::Tree::System && (method == 1 || method == 2) ? 1 : 0;
 }
 
+int Afm2tfmInstall::mapMethod(Tds::Tree tree)
+{
+    return Module1::updmapArgumentMethod(
+        updmapArgument(tree, BPrefs::intValue(PrefKey::method.name)));
+}
+
 bool Afm2tfmInstall::run()
 {
     m_subPath = Afm2tfm::familySubPath(m_in.supplier, m_in.family);
@@ -49,8 +55,7 @@ bool Afm2tfmInstall::run()
                                    u"the family "_s + m_in.family);
     if (!makeFolders() || !moveFiles() || !checkInstalledMap())
         return false;
-    const int method = Module1::updmapArgumentMethod(
-        updmapArgument(m_in.tree, BPrefs::intValue(PrefKey::method.name)));
+    const int method = mapMethod(m_in.tree);
     const QString tds = m_in.work + u"/TDS"_s;
     // The copy, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.

@@ -27,6 +27,9 @@ public:
     // system tree with a system method, else 0 (updmap-user: updmap-sys run
     // as root cannot see a personal tree).
     static int updmapArgument(Tds::Tree tree, int method);
+    // The method that enables the map of an install into tree: by
+    // updmapArgument with the preference "method".
+    static int mapMethod(Tds::Tree tree);
 
 private:
     bool makeFolders();

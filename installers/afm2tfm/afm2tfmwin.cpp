@@ -2,6 +2,7 @@
 
 #include "core/module1.h"
 #include "core/toolrun.h"
+#include "core/usertreeslock.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
 #include "mainwindow/escapeguard.h"
@@ -255,6 +256,12 @@ void afm2tfmWin::install()
                                                      : Tds::Tree::Impermanent;
     const StatusLine status(TextField4);
     status.show({});
+    // Held to the last step; refused, the work folder stays as Prepare left
+    // it, and Install on.
+    const Module1::UserTreesLock lock(Tds::writesUserTrees(tree, Afm2tfmInstall::mapMethod(tree)),
+                                      status.updmapHooks().status);
+    if (!lock.held())
+        return;
     Afm2tfmInstall installation({Module1::tmpfolder, TextField1->text(), TextField2->text(), tree},
                                 status.updmapHooks());
     // A finished install has said so through its hooks, and so has an

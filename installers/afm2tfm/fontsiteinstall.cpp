@@ -81,6 +81,11 @@ QStringList FontSiteInstall::familyMapLines(const QStringList& mapLines, const Q
     return lines;
 }
 
+int FontSiteInstall::mapMethod(Tds::Tree tree)
+{
+    return Module1::updmapArgumentMethod(tree == Tds::Tree::System ? 1 : 0);
+}
+
 FontSiteInstall::Outcome FontSiteInstall::run()
 {
     m_names = FontSite::installNames(m_in.family);
@@ -106,7 +111,7 @@ FontSiteInstall::Outcome FontSiteInstall::run()
         return Outcome::Stopped;
     const QString archive = m_work + u'/' + stem + u".zip"_s;
     const QStringList maps{m_names.shortName + u".map"_s};
-    const int method = Module1::updmapArgumentMethod(m_in.tree == Tds::Tree::System ? 1 : 0);
+    const int method = mapMethod(m_in.tree);
     // The unzip, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty())

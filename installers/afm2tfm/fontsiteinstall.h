@@ -41,6 +41,9 @@ public:
 
     // The lines of a map whose first three characters are "5" + berry, any case.
     static QStringList familyMapLines(const QStringList& mapLines, const QString& berry);
+    // The method that enables the family's map in tree: the preference
+    // "method" for the system tree, else the personal way.
+    static int mapMethod(Tds::Tree tree);
 
 private:
     bool namesArePlain() const;

@@ -1,6 +1,7 @@
 #include "installers/afm2tfm/grabfsfontwin.h"
 
 #include "core/module1.h"
+#include "core/usertreeslock.h"
 #include "installers/afm2tfm/fontsiteinstall.h"
 #include "installers/afm2tfm/fontsitesetup.h"
 #include "installers/afm2tfm/fontsitetest.h"
@@ -178,12 +179,18 @@ void GrabFSFont::go()
         return;
     hideOutcome();
     const QScopedValueRollback running(m_running, true);
-    // The copies and TeX runs take seconds: the windows paint on meanwhile.
-    const Platform::BusyRuns busy(u"Go"_s);
     // Only the members shown can be checked.
     const auto tree = RadioButton1[0]->isChecked()   ? Tds::Tree::System
                       : RadioButton1[1]->isChecked() ? Tds::Tree::Personal
                                                      : Tds::Tree::Impermanent;
+    // Held to the last step: another job that writes the trees keeps this
+    // one from writing anything.
+    const Module1::UserTreesLock lock(Tds::writesUserTrees(tree, FontSiteInstall::mapMethod(tree)),
+                                      [this](const QString& text) { showOutcome(text); });
+    if (!lock.held())
+        return;
+    // The copies and TeX runs take seconds: the windows paint on meanwhile.
+    const Platform::BusyRuns busy(u"Go"_s);
     FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree},
                                  StatusLine(StaticText5).updmapHooks());
     const FontSiteInstall::Outcome outcome = installation.run();

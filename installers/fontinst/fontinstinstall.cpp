@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "core/usertreeslock.h"
 #include "maps/familymaps.h"
 #include "maps/updmapcommand.h"
 #include "platform/paths.h"
@@ -33,6 +34,12 @@ bool FontinstInstall::run()
         Ui::message(m_tds + u": No such folder."_s);
         return false;
     }
+    // Into the system tree only commands with administrator rights write,
+    // enabling the map there too; any other tree is the user's to write,
+    // with the lock of the user's trees held to the last step.
+    const Module1::UserTreesLock lock(m_tree != Tds::Tree::System, m_hooks.status);
+    if (!lock.held())
+        return false;
     m_hooks.status(u"Starting dry run to check for overwritten items."_s);
     const Tds::InstallTarget target = Tds::chosenTarget(m_tree, Platform::documentsFolder());
     if (target.path.isEmpty() && m_tree == Tds::Tree::Other)

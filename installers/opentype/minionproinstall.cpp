@@ -8,6 +8,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
+#include "core/usertreeslock.h"
 #include "fontnames/httpdownload.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/minionproplan.h"
@@ -54,6 +55,12 @@ MinionProInstall::MinionProInstall(Module1::UpdmapHooks hooks) : m_hooks(std::mo
 
 bool MinionProInstall::run()
 {
+    // Held from the start to the map steps: a run that another job keeps
+    // waiting fetches and makes nothing.
+    const Module1::UserTreesLock lock(Tds::writesUserTrees(targetTree(), mapMethod()),
+                                      m_hooks.status);
+    if (!lock.held())
+        return false;
     const Platform::BusyRuns busy(u"Install"_s);
     if (!makeWorkFolder() || !acceptInstalledFiles())
         return false;
@@ -392,18 +399,27 @@ bool MinionProInstall::checkMapLines()
     return true;
 }
 
+Tds::Tree MinionProInstall::targetTree()
+{
+    return BPrefs::intValue(PrefKey::useadmin.name) == 1 ? Tds::Tree::System : Tds::Tree::Personal;
+}
+
+int MinionProInstall::mapMethod()
+{
+    // updmap-sys, run as root, cannot see a personal tree.
+    return Module1::updmapArgumentMethod(
+        targetTree() == Tds::Tree::System && BPrefs::intValue(PrefKey::method.name) > 0 ? 1 : 0);
+}
+
 bool MinionProInstall::installTree()
 {
-    const bool system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
-    const Tds::TreeInstall install(
-        Tds::installTarget(system ? Tds::Tree::System : Tds::Tree::Personal),
-        {m_hooks.status, {}, m_hooks.refresh}, u"MinionPro"_s);
+    const bool system = targetTree() == Tds::Tree::System;
+    const Tds::TreeInstall install(Tds::installTarget(targetTree()),
+                                   {m_hooks.status, {}, m_hooks.refresh}, u"MinionPro"_s);
     const QString& target = install.target().path;
     if (target.isEmpty())
         return fail(u"There is no TeX tree to install MinionPro into."_s);
-    // updmap-sys, run as root, cannot see a personal tree.
-    const int method =
-        Module1::updmapArgumentMethod(system && BPrefs::intValue(PrefKey::method.name) > 0 ? 1 : 0);
+    const int method = mapMethod();
     const QStringList maps{u"MinionPro.map"_s};
     const QString notCopied = u"The MinionPro files could not be copied into "_s + target +
                               u"; MinionPro.map is not enabled."_s;

@@ -9,6 +9,7 @@
 // Each program and download of the run can be stopped from the busy window;
 // a stopped run says so on the status line and takes back its work folder.
 #include "maps/updmapcommand.h"
+#include "tds/treeinstall.h"
 
 #include <QFile>
 #include <QString>
@@ -91,6 +92,11 @@ private:
     // and "MinionPro.map" enabled through updmap; for the local tree in one
     // hand-over.
     bool installTree();
+    // The tree the package goes into (the local one when the preference
+    // "useadmin" is 1, else the personal one), and the method that enables
+    // its map there.
+    static Tds::Tree targetTree();
+    static int mapMethod();
     // Writes a line to the run's log.
     void log(const QString& text);
     // Says text to the user and logs it; returns false. After a stop, a

@@ -4,6 +4,7 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/prefkeys.h"
+#include "core/usertreeslock.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "installers/opentype/postflight.h"
 #include "mainwindow/statusline.h"
@@ -24,6 +25,10 @@ void otfinstWindow::PushButton2_Action()
 
 void otfinstWindow::install()
 {
+    // Install moves the scripts' output out of TEXMFVAR and TEXMFHOME.
+    const Module1::UserTreesLock lock(true, StatusLine(StaticText9).updmapHooks().status);
+    if (!lock.held())
+        return;
     installed = false;
     installVendor.clear();
     Otfinst::OtfinstInstall step({shortname, TextField5->text().trimmed(), TextField4->text(),
@@ -43,6 +48,11 @@ void otfinstWindow::install()
 
 void otfinstWindow::PushButton3_Action()
 {
+    const StatusLine status(StaticText9);
+    // TEXMFVAR's fonts go before the maps are enabled: one job.
+    const Module1::UserTreesLock lock(true, status.updmapHooks().status);
+    if (!lock.held())
+        return;
     const QString fonts = Module1::texmfvar + u"/fonts"_s;
     // Unless "Install" has put them elsewhere, the scripts' fonts lie only there.
     const bool remove =
@@ -53,7 +63,6 @@ void otfinstWindow::PushButton3_Action()
             fonts + u". Remove that folder all the same?"_s);
     if (remove && !Otfinst::removeVarFonts(Module1::texmfvar))
         Ui::message(u"Could not remove "_s + fonts);
-    const StatusLine status(StaticText9);
     status.show(u"Running 'updmap'"_s);
     Module1::enableMaps({shortname}, Module1::kPostScriptWithMap,
                         BPrefs::intValue(PrefKey::method.name), status.updmapHooks());

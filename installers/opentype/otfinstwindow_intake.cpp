@@ -5,6 +5,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "mainwindow/textwindow.h"
@@ -129,6 +130,10 @@ bool otfinstWindow::removeLeftovers()
     }
     if (!Ui::riskyQuestion(text))
         return true;
+    // The personal copies go in the program: the job holds the trees' lock.
+    const Module1::UserTreesLock lock(!leftovers.personal.isEmpty());
+    if (!lock.held())
+        return false;
     for (const QString& path : leftovers.personal) {
         if (!QFile::remove(path)) {
             Ui::message(u"Error removing pfb files. Bailing out."_s);

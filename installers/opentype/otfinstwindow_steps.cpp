@@ -10,6 +10,7 @@
 #include "core/prefkeys.h"
 #include "core/shell.h"
 #include "core/texenv.h"
+#include "core/usertreeslock.h"
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "installers/opentype/otftotfmpath.h"
@@ -36,8 +37,11 @@ using OtfinstWindowParts::log;
 
 void otfinstWindow::PushButton4_Action()
 {
-    if (!prepare())
-        StatusLine(StaticText9).ended(u"Prepare"_s, false);
+    // Prepare makes or empties the fd/sty folder in TEXMFHOME.
+    const StatusLine status(StaticText9);
+    const Module1::UserTreesLock lock(true, status.updmapHooks().status);
+    if (lock.held() && !prepare())
+        status.ended(u"Prepare"_s, false);
 }
 
 void otfinstWindow::waitForPrepare()
@@ -139,8 +143,12 @@ const QString kRunStopped = u"Stopped: Run otfinst"_s;
 
 void otfinstWindow::PushButton1_Action()
 {
-    if (!runScripts() && StaticText9->text() != kRunStopped)
-        StatusLine(StaticText9).ended(u"Run otfinst"_s, false);
+    // The scripts write TEXMFVAR and the fd/sty folder, and a failed run
+    // takes their files back: one job, whose scripts join its lock.
+    const StatusLine status(StaticText9);
+    const Module1::UserTreesLock lock(true, status.updmapHooks().status);
+    if (lock.held() && !runScripts() && StaticText9->text() != kRunStopped)
+        status.ended(u"Run otfinst"_s, false);
 }
 
 bool otfinstWindow::runScripts()
@@ -162,15 +170,16 @@ bool otfinstWindow::runScripts()
         u" and other font support files in "_s + Module1::texmfvar);
     // A run that does not end whole takes back the files its scripts name
     // as theirs, so that no half family stays installed: only in the folders
-    // they write, and only those that were not there before.
+    // they write, and only those that were not there before; the vendor's
+    // map is put back as it was.
     if (const QString kept = Otfinst::removeWrittenLists(srcfolder, encbnd); !kept.isEmpty()) {
         Ui::message(u"Could not remove the list of an earlier run: "_s + kept);
         return false;
     }
     const Platform::FolderSnapshot before(writtenFolders);
     const auto fail = [this, &before](const QString& message) {
-        const QStringList written = Otfinst::writtenByScripts(srcfolder, encbnd);
-        Ui::message(message + Platform::leftBehindText(before.takeBack(written)));
+        Ui::message(message +
+                    Platform::leftBehindText(Otfinst::takeBackRun(srcfolder, encbnd, before)));
         return false;
     };
     // Each script has finished when its hand-over returns.

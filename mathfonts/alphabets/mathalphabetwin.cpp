@@ -4,6 +4,7 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "core/shell.h"
+#include "core/usertreeslock.h"
 #include "fontnames/fonttools.h"
 #include "mainwindow/statusline.h"
 #include "mathfonts/alphabets/alphabetinstall.h"
@@ -230,6 +231,10 @@ bool MathAlphabetWin::checkSupportFiles()
             Ui::message(u"Unable to copy "_s + kTestSheet + u": no TEXMFHOME is set."_s);
             return true;
         }
+        // Another job that writes the trees keeps the copy for a later opening.
+        const Module1::UserTreesLock lock;
+        if (!lock.held())
+            return true;
         const QString folder = Module1::texmfhome + u"/tex/latex"_s;
         const QString copy = folder + u'/' + kTestSheet;
         QFile::remove(copy);
@@ -326,9 +331,13 @@ void MathAlphabetWin::PushButton2_Action()
 
 void MathAlphabetWin::PushButton3_Action()
 {
-    StatusLine(TextArea1).ended(
-        u"Install"_s,
-        Alphabets::installAlphabet(tmpfolder, BPrefs::intValue(PrefKey::useadmin.name) == 1));
+    const bool useAdmin = BPrefs::intValue(PrefKey::useadmin.name) == 1;
+    const StatusLine status(TextArea1);
+    // The program copies into TEXMFHOME itself; the local tree gets its copy
+    // with administrator rights.
+    const Module1::UserTreesLock lock(!useAdmin, status.updmapHooks().status);
+    if (lock.held())
+        status.ended(u"Install"_s, Alphabets::installAlphabet(tmpfolder, useAdmin));
 }
 
 class MathAlphabetWin* MathAlphabetWin()

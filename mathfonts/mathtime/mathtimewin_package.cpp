@@ -4,6 +4,7 @@
 
 #include "core/bprefs.h"
 #include "core/prefkeys.h"
+#include "core/usertreeslock.h"
 #include "mathfonts/makefonttable.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/mathtime/packageinstall.h"
@@ -39,6 +40,11 @@ void MathtimeWin::PushButton6_Action()
 void MathtimeWin::PushButton7_Action()
 {
     const bool system = BPrefs::intValue(PrefKey::useadmin.name) == 1;
+    // The program copies into TEXMFHOME itself; the local tree gets its copy
+    // with administrator rights.
+    const Module1::UserTreesLock lock(!system);
+    if (!lock.held())
+        return;
     const MathTime::InstallOutcome outcome = MathTime::installPackage(tmpfolder, berryname, system);
     if (!outcome.installed) {
         if (!outcome.message.isEmpty())

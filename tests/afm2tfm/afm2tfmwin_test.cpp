@@ -8,6 +8,7 @@
 
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "core/toolrun.h"
 #include "fontnames/fontlookup.h"
 #include "installers/afm2tfm/choosefontfamilydialog.h"
@@ -16,9 +17,11 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/texname.h"
+#include "platform/treelock.h"
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -26,6 +29,7 @@
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 
 #include <gtest/gtest.h>
 
@@ -669,6 +673,39 @@ TEST_F(Afm2tfmWinTest, PersonalInstallEnablesTheMapForUpdmapUser)
     saveScreenshot(window, "failure-afm2tfm-install-nothing-prepared");
 }
 
+// While a second instance's job holds the lock of the user's trees,
+// "Install" to "Personal" copies nothing into any personal tree, leaves the
+// work folder as "Prepare" made it and "Install" on, and says only that
+// another job runs, in a message and on the window's status line. Once that
+// job has ended, the same work folder installs.
+TEST_F(Afm2tfmWinTest, AnInstallThatAnotherJobKeepsWaitingCopiesNothing)
+{
+    RecordingPrivileged privileged(true);
+    Module1::isadmin = false;
+    class afm2tfmWin* window = dropped(fontFolder("waiting", {"zplr8a.afm", "zplr8a.pfb"}));
+    window->TextField1->setText("urw");
+    const QString work = prepared(window);
+    const QStringList folders{Module1::texmfhome, Module1::texmfvar, Module1::texmfconfig, work};
+    {
+        const OtherJob other(Platform::treeLockFile(Platform::TreeWriter::User));
+        const std::string before = treesListing(folders).join('\n').toStdString();
+        ui.texts.clear();
+
+        window->PushButton3->click();
+
+        const std::string why = Module1::handOverFailure(HandOver::AnotherRuns).toStdString();
+        EXPECT_EQ(ui.texts.join('|').toStdString(), why);
+        EXPECT_EQ(window->TextField4->text().toStdString(), why);
+        EXPECT_EQ(treesListing(folders).join('\n').toStdString(), before);
+        EXPECT_TRUE(window->PushButton3->isEnabled());
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
+
+    window->PushButton3->click();
+    EXPECT_EQ(window->TextField4->text(), "Install finished.");
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
+}
+
 // A family whose fonts are installed already brings no font folder: what
 // the install puts into the tree holds no empty folder.
 TEST_F(Afm2tfmWinTest, AFamilyWhoseFontsAreInstalledLeavesNoEmptyFolder)
@@ -751,7 +788,7 @@ TEST_F(Afm2tfmWinTest, ImpermanentInstallAndAnInstalledMap)
 // "System" hands over the copy, mktexlsr of the local tree and updmap's chain
 // by method in one hand-over, chained so that a failure stops the rest: the
 // user is told once that the commands go to the terminal. A copy that fails
-// enables nothing.
+// enables nothing, and the status says that nothing was installed.
 TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
 {
     Module1::isadmin = true;
@@ -806,7 +843,7 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
         EXPECT_TRUE(ui.texts[0].startsWith("The commands run with administrator rights ended "
                                            "with status 1; the installation is incomplete:\n"))
             << ui.texts[0].toStdString();
-        EXPECT_EQ(window->TextField4->text(), "Installation incomplete: no map is enabled.");
+        EXPECT_EQ(window->TextField4->text(), "Nothing was installed.");
         saveScreenshot(window, "failure-afm2tfm-install-incomplete");
         EXPECT_FALSE(window->PushButton3->isEnabled());
     }

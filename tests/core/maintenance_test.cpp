@@ -5,10 +5,13 @@
 #include "app/startup.h"
 #include "core/maintenance.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "mainwindow/textwindow.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tests/app/appreset.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
@@ -23,6 +26,11 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Module1;
 
@@ -42,6 +50,13 @@ std::string contentsOf(const QString& folder)
     }
     entries.sort();
     return entries.join(", ").toStdString();
+}
+
+// The file's inode number; 0 for none.
+ino_t inodeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 // Runs in the sandbox: commands start in its root, where a stray "touch x"
@@ -124,6 +139,53 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderAnsweredNoKeepsAllAndYesLeavesTwoEmpty
     }
 }
 
+// Both commands write the user's trees as a job of their own. While another
+// instance's job holds their lock, they delete nothing and say only that
+// another job runs. Once it has ended they delete, and keep the lock file: the
+// very file that job held, which a job that starts meanwhile finds held.
+TEST_F(MaintenanceTest, TheDeletionsHoldTheLockOfTheTreesAndKeepItsFile)
+{
+    const QString tree = QFileInfo(texmfvar).path();
+    Platform::setVariableTrees(sandbox.texmfsysvar(), texmfvar);
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        std::string left;
+    } cases[] = {
+        {"Delete TEXMFVAR files", [] { deleteTexmfvar(true); },
+         "other/, other/old.log, texmf-config/, texmf-config/web2c/, "
+         "texmf-config/web2c/updmap.cfg, texmf-var/, texmf-var/.cache/, "
+         "texmf-var/.kernwick-lock, texmf-var/fonts/, texmf-var/fonts/map/, "
+         "texmf-var/fonts/map/pdftex/, top.txt"},
+        {"Delete Impermanent Folder", [] { deletehiddenfolder(); },
+         "texmf-config/, texmf-var/, texmf-var/.kernwick-lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillTree(tree);
+        std::optional<OtherJob> other(std::in_place, lockFile);
+        const ino_t held = inodeOf(lockFile);
+        ASSERT_NE(held, ino_t(0));
+        const std::string before = contentsOf(tree);
+        ui.texts.clear();
+
+        ui.answerYes();
+        c.command();
+        EXPECT_EQ(ui.texts.size(), 2);
+        EXPECT_EQ(ui.texts.value(1).toStdString(),
+                  handOverFailure(HandOver::AnotherRuns).toStdString());
+        EXPECT_EQ(contentsOf(tree), before);
+
+        other.reset();
+        ui.answerYes();
+        c.command();
+        EXPECT_EQ(contentsOf(tree), c.left);
+        EXPECT_EQ(inodeOf(lockFile), held);
+    }
+    Platform::setVariableTrees({}, {});
+}
+
 // Only TeX Live's own per-release folder is an impermanent tree: any other
 // parent of TEXMFVAR (TEXMFHOME, ~/.local/share, Documents, a link, a folder
 // outside home) is refused before any question, and nothing is deleted.
@@ -184,7 +246,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndRepo
 
     ui.answerYes();
     deletehiddenfolder();
-    EXPECT_TRUE(report.startsWith("While trying to run command: /bin/rm -Rf "))
+    EXPECT_TRUE(report.startsWith("While trying to run command: /usr/bin/find "))
         << report.toStdString();
     EXPECT_EQ(contentsOf(tree), "texmf-var/");
 }
@@ -286,10 +348,14 @@ TEST(MaintenanceCommands, QuoteEveryPath)
 {
     EXPECT_EQ(deleteHiddenFolderCommand("/h/.texlive2022", "/h/.texlive2022/texmf-var",
                                         "/h/.texlive2022/texmf-config"),
-              "/bin/rm -Rf '/h/.texlive2022';/bin/mkdir -p '/h/.texlive2022/texmf-var';"
+              "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! -name .kernwick-lock "
+              "-exec /bin/rm -f {} +;/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty "
+              "-delete;/bin/mkdir -p '/h/.texlive2022/texmf-var';"
               "/bin/mkdir -p '/h/.texlive2022/texmf-config'");
     EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b", "/h/a'b/v", "/h/$c"),
-              "/bin/rm -Rf '/h/a'\\''b';/bin/mkdir -p '/h/a'\\''b/v';/bin/mkdir -p '/h/$c'");
+              "/usr/bin/find '/h/a'\\''b' -mindepth 1 ! -type d ! -name .kernwick-lock -exec "
+              "/bin/rm -f {} +;/usr/bin/find '/h/a'\\''b' -mindepth 1 -type d -empty -delete;"
+              "/bin/mkdir -p '/h/a'\\''b/v';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
               "/usr/bin/find '/h/.texlive2022/texmf-var' -type f ! -name .kernwick-lock -exec "
               "/bin/rm -f {} \\;;"

@@ -891,7 +891,10 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         ASSERT_TRUE(freezer.frozen());
 
         const QString installs = "the family Fam in " + tree;
-        EXPECT_TRUE(ui.texts.join('\n').contains(Module1::stoppedInstallReport(installs, c.placed)))
+        const Module1::Registration registration =
+            system ? Module1::Registration::LsRAndFontMaps : Module1::Registration::FontMaps;
+        EXPECT_TRUE(ui.texts.join('\n').contains(
+            Module1::stoppedInstallReport(installs, c.placed, registration)))
             << ui.texts.join('|').toStdString();
         EXPECT_FALSE(QFileInfo::exists(tree + "/.kernwick-incoming"));
         EXPECT_EQ(QFileInfo::exists(tree + "/fonts/type1/urw/Fam/zplr8a.pfb"), c.placed);
@@ -911,7 +914,8 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
 // The personal install puts the family into TEXMFHOME itself, then hands its
 // map steps to the terminal: a terminal closed during the synchronisation lets
 // the steps after it run all the same, so the map is enabled, and the user is
-// told that the family is in its place, by its name.
+// told that the family is in its place, by its name, registered by its font
+// maps: nothing rebuilds an ls-R of that tree, and no text names one.
 TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
 {
     BPrefs::setValue("method", 0);
@@ -935,9 +939,12 @@ TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheM
     EXPECT_TRUE(install.run()) << ui.texts.join('|').toStdString();
 
     ASSERT_TRUE(updmap.held());
-    EXPECT_TRUE(ui.texts.contains(
-        Module1::stoppedInstallReport("the family Fam in " + Module1::texmfhome, true)))
-        << ui.texts.join('|').toStdString();
+    const QString told = "Stopped once the files were in their place: the family Fam in " +
+                         Module1::texmfhome +
+                         " is installed, and its registration (font maps) ran to its end.";
+    EXPECT_TRUE(ui.texts.contains(told)) << ui.texts.join('|').toStdString();
+    for (const QString& text : ui.texts)
+        EXPECT_FALSE(text.contains("ls-R") || text.contains("mktexlsr")) << text.toStdString();
     EXPECT_EQ(statuses.value(statuses.size() - 1), "Stopped once the files were in their place.");
     const QByteArray cfg = fileBytes(config);
     EXPECT_TRUE(cfg.startsWith("Map Fam.map\n") || cfg.contains("\nMap Fam.map\n"))

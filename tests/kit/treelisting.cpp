@@ -53,3 +53,17 @@ QStringList treeListing(const QString& root, const QStringList& skipped)
     lines.sort();
     return lines;
 }
+
+QStringList treesListing(const QStringList& roots)
+{
+    QStringList lines;
+    for (const QString& root : roots) {
+        const QFileInfo info(root);
+        lines << QStringLiteral("%1: %2").arg(root, info.isDir()    ? QStringLiteral("folder")
+                                                    : info.exists() ? QStringLiteral("not a folder")
+                                                                    : QStringLiteral("missing"));
+        for (const QString& line : treeListing(root))
+            lines << root + QStringLiteral(": ") + line;
+    }
+    return lines;
+}

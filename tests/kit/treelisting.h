@@ -8,3 +8,7 @@
 // a folder, a link with its target, a file with its size, time and checksum.
 // Entries at or below the skipped folders (absolute paths) are left out.
 QStringList treeListing(const QString& root, const QStringList& skipped = {});
+// treeListing of each root, each line after its root's path, and a line that
+// says whether the root itself is a folder: to compare trees that a job must
+// leave as they were.
+QStringList treesListing(const QStringList& roots);

@@ -10,6 +10,7 @@
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tds/tdsinstall.h"
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
@@ -17,11 +18,15 @@
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/frozenstop.h"
 #include "tests/kit/heldtexprogram.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
+#include "tests/kit/readonlyfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
@@ -39,6 +44,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -223,6 +230,63 @@ TEST_F(InstallTree, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
     EXPECT_TRUE(pdftex.readAll().contains("kwutmr8r NimbusRomNo9L-Regu"));
     EXPECT_EQ(entriesWithoutTreeModes(home).join(", ").toStdString(), "");
     EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(window->TextField2->text(), "Install finished.");
+    expectReset();
+}
+
+// A second instance of the program starts a Personal install while the
+// first one's job holds the lock of the user's trees (its map steps run), or
+// TEXMFVAR is read-only and holds no lock yet, so that none can be made: the
+// install writes nothing into any personal tree, says only why (in a message
+// and on the status line), and keeps the drops, the work folder and
+// "Install". Once the other job has ended, the same drops install.
+TEST_F(InstallTree, APersonalInstallThatCannotHoldTheLockWritesNothing)
+{
+    RecordingPrivileged privileged(true);
+    stageTimes();
+    const QStringList drops = window->dropped;
+    const QStringList trees{Module1::texmfhome, Module1::texmfvar, Module1::texmfconfig};
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    ASSERT_FALSE(lockFile.isEmpty());
+    const struct {
+        const char* what;
+        HandOver why;
+    } cases[] = {
+        {"another instance's job holds the lock", HandOver::AnotherRuns},
+        {"a read-only TEXMFVAR without a lock", HandOver::NoLock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<OtherJob> other;
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.why == HandOver::AnotherRuns) {
+            other.emplace(lockFile);
+        } else {
+            QFile::remove(lockFile);
+            readOnly.emplace(Module1::texmfvar);
+            if (!readOnly->made())
+                continue; // nothing here keeps root from writing a folder
+        }
+        const QStringList before = treesListing(trees);
+        ui.texts.clear();
+
+        install(1);
+
+        const std::string why = Module1::handOverFailure(c.why).toStdString();
+        EXPECT_EQ(ui.texts.join('|').toStdString(), why);
+        EXPECT_EQ(window->TextField2->text().toStdString(), why);
+        EXPECT_EQ(treesListing(trees).join('\n').toStdString(), before.join('\n').toStdString());
+        EXPECT_EQ(window->dropped, drops);
+        EXPECT_EQ(window->Listbox7->rowCount(), drops.size());
+        expectKept();
+        EXPECT_EQ(Module1::tmpfolder, work);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
+
+    ui.texts.clear();
+    install(1);
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/type1/urw/kwtimes/utmr8a.pfb"))
+        << ui.texts.join('|').toStdString();
     EXPECT_EQ(window->TextField2->text(), "Install finished.");
     expectReset();
 }
@@ -507,12 +571,15 @@ TEST_F(InstallTree, ASystemInstallUnderARestrictiveUmaskIsReadableByAll)
 
 // A privileged unpack that did not run stops the installation like a failed
 // one: no map is enabled, no deletion offered, the drops and the work folder
-// stay. The user is told why the commands did not run (rights refused or the
-// authentication dismissed), not that unzip failed.
+// stay. The user is told why the commands did not run (rights refused, the
+// authentication dismissed, another job that writes the system trees), not
+// that unzip failed, and the status line says the same: nothing was
+// installed, so none is called incomplete.
 TEST_F(InstallTree, AFailedPrivilegedUnpackStopsTheInstallation)
 {
     stageTimes();
-    for (const HandOver outcome : {HandOver::Dismissed, HandOver::Refused}) {
+    for (const HandOver outcome :
+         {HandOver::Dismissed, HandOver::Refused, HandOver::AnotherRuns, HandOver::NoLock}) {
         SCOPED_TRACE(int(outcome));
         RecordingPrivileged privileged(true);
         privileged.outcome = outcome;
@@ -522,14 +589,15 @@ TEST_F(InstallTree, AFailedPrivilegedUnpackStopsTheInstallation)
 
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_EQ(ui.texts, QStringList{Module1::handOverFailure(outcome)});
-        EXPECT_EQ(window->TextField2->text(), "Installation incomplete: no map is enabled.");
+        EXPECT_EQ(window->TextField2->text().toStdString(),
+                  Module1::handOverFailure(outcome).toStdString());
         expectKept();
     }
 }
 
 // A privileged chain that ran and failed (its unzip, here) stops there: the
-// status and the lines are told, no map is enabled, no deletion offered, the
-// drops and the work folder stay.
+// status and the lines are told, no deletion offered, the drops and the work
+// folder stay. Nothing reached the tree, and the status line says so.
 TEST_F(InstallTree, AFailedPrivilegedUnzipStopsTheInstallation)
 {
     RecordingPrivileged privileged(true);
@@ -545,7 +613,34 @@ TEST_F(InstallTree, AFailedPrivilegedUnzipStopsTheInstallation)
                                        "status 2; the installation is incomplete:\ncd " +
                                        shq(gone) + " && "))
         << ui.texts[0].toStdString();
-    EXPECT_EQ(window->TextField2->text(), "Installation incomplete: no map is enabled.");
+    EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
+    expectKept();
+}
+
+// The family is in the local tree, and updmap-sys --enable wrote its map
+// line into updmap.cfg, but the run that makes the font maps failed: the
+// status says that updmap.cfg enables the map, not that none is enabled.
+TEST_F(InstallTree, AnUpdmapThatFailsAfterEnablingTheMapIsToldAsIt)
+{
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("method", 1);
+    stageTimes();
+    // The bare run that makes the maps fails; the others run on.
+    const TexProgramStandIn updmap(
+        sandbox.root() + "/bin/failing", "updmap-sys",
+        "[ $# -eq 0 ] && { echo 'the maps could not be made' >&2; exit 1; }\nexec " +
+            shq(Platform::texProgram("updmap-sys")).toLocal8Bit() + " \"$@\"\n");
+
+    install(0);
+
+    ASSERT_EQ(privileged.calls.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmflocal + "/fonts/type1/urw/kwtimes/utmr8a.pfb"));
+    QFile config(Module1::texmfsysconfig + "/web2c/updmap.cfg");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(config.readAll().contains("Map kwutm.map"));
+    EXPECT_EQ(window->TextField2->text().toStdString(),
+              "Installation incomplete: updmap.cfg enables kwutm.map, but the font maps were "
+              "not made anew.");
     expectKept();
 }
 
@@ -714,9 +809,10 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         install(c.location);
 
         ASSERT_TRUE(freezer.frozen());
-        const bool registered = c.location == 0;
-        EXPECT_TRUE(ui.texts.join('\n').contains(
-            Module1::stoppedInstallReport("the family kwtimes in " + target, c.placed, registered)))
+        const Module1::Registration registration =
+            c.location == 0 ? Module1::Registration::LsRAndFontMaps : Module1::Registration::None;
+        EXPECT_TRUE(ui.texts.join('\n').contains(Module1::stoppedInstallReport(
+            "the family kwtimes in " + target, c.placed, registration)))
             << ui.texts.join("|").toStdString();
         for (const QString& text : ui.texts)
             EXPECT_FALSE(text.contains("the tree of")) << text.toStdString();
@@ -737,13 +833,17 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
 // The personal install moves the family into TEXMFHOME itself, then hands its
 // map steps to the terminal: a terminal closed during the synchronisation lets
 // the steps after it run all the same, so the map is enabled, and the user is
-// told that the family is in its place, by its name.
+// told that the family is in its place, by its name, registered by its font
+// maps: nothing rebuilds an ls-R of that tree, and no text names one.
 TEST_F(InstallTree, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheMap)
 {
     installClosingTheTerminalDuringTheSync(false);
-    EXPECT_TRUE(ui.texts.contains(
-        Module1::stoppedInstallReport("the family kwtimes in " + Module1::texmfhome, true)))
-        << ui.texts.join('|').toStdString();
+    const QString told = "Stopped once the files were in their place: the family kwtimes in " +
+                         Module1::texmfhome +
+                         " is installed, and its registration (font maps) ran to its end.";
+    EXPECT_TRUE(ui.texts.contains(told)) << ui.texts.join('|').toStdString();
+    for (const QString& text : ui.texts)
+        EXPECT_FALSE(text.contains("ls-R") || text.contains("mktexlsr")) << text.toStdString();
     EXPECT_EQ(window->TextField2->text().toStdString(),
               "Stopped once the files were in their place.");
     QFile config(TexSandbox::kpsewhich({"-var-value=TEXMFCONFIG"}) + "/web2c/updmap.cfg");

@@ -9,17 +9,20 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/frozenstop.h"
 #include "tests/kit/heldtexprogram.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelisting.h"
 #include "tests/maps/filecontents.h"
 #include "tests/tds/filesbelow.h"
 
@@ -35,6 +38,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -166,6 +171,39 @@ TEST_F(TreeMoveTest, PersonalMoveGoesFromTexmfvarToTexmfhome)
     // The private folder that held updmap's output is gone with it.
     EXPECT_EQ(workFolders(), QStringList{QFileInfo(Module1::tmpfolder).fileName()});
     EXPECT_EQ(Module1::MapsFound, QStringList({"kwa.map", "kwatt.map"}));
+}
+
+// While another instance's job holds the lock of the user's trees, neither
+// move begins: both empty personal trees. No tree changes, no work folder is
+// made, nothing is handed over, and the user is told only that another job
+// runs. Once it has ended, the personal move runs.
+TEST_F(TreeMoveTest, WhileAnotherJobHoldsTheLockNoMoveBegins)
+{
+    const QString var = Module1::texmfvar;
+    const QString home = Module1::texmfhome;
+    fillTree(var, "kwa");
+    fillTree(home, "kwb", false);
+    const QStringList trees{var, home, Module1::texmfconfig, Module1::texmflocal};
+    RecordingPrivileged privileged(true);
+    std::optional<OtherJob> other(std::in_place,
+                                  Platform::treeLockFile(Platform::TreeWriter::User));
+    for (const bool systemMove : {false, true}) {
+        SCOPED_TRACE(systemMove ? "system move" : "personal move");
+        const QStringList before = treesListing(trees);
+
+        press(systemMove);
+
+        EXPECT_EQ(ui.texts.join('|').toStdString(),
+                  Module1::handOverFailure(HandOver::AnotherRuns).toStdString());
+        EXPECT_EQ(treesListing(trees).join('\n').toStdString(), before.join('\n').toStdString());
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
+
+    other.reset();
+    press(false);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home + "/fonts/tfm/public/kwa/kwar.tfm"));
 }
 
 // A copy into the target that fails leaves every source whole: pk and updmap's
