@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/treelock.h"
 #include "tests/kit/eventwait.h"
+#include "tests/kit/treelocks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,21 +43,10 @@ public:
             return;
         ::close(m_pipe);
         m_pipe = -1;
-        waitForEvent([this] { return lockFree(); }, "the other job's holder to let go");
+        waitForEvent([this] { return lockFree(m_lockFile); }, "the other job's holder to let go");
     }
 
 private:
-    // Whether nobody holds the lock now: this process takes it for a moment.
-    bool lockFree() const
-    {
-        const int fd = ::open(QFile::encodeName(m_lockFile).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return true;
-        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        ::close(fd);
-        return taken;
-    }
-
     QString m_lockFile;
     QTemporaryDir m_folder;
     int m_pipe = -1;

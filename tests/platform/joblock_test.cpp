@@ -4,6 +4,8 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/kit/eventwait.h"
+#include "tests/kit/otherjob.h"
+#include "tests/kit/treelocks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using Platform::Chain;
 using Platform::JobLock;
@@ -29,23 +26,9 @@ namespace {
 struct UserTrees {
     QTemporaryDir work;
     QString userVar = work.filePath("home/texmf-var");
-    UserTrees() { Platform::setVariableTrees(work.filePath("sys/texmf-var"), userVar); }
-    ~UserTrees() { Platform::setVariableTrees({}, {}); }
-    UserTrees(const UserTrees&) = delete;
-    UserTrees& operator=(const UserTrees&) = delete;
+    VariableTrees trees{work.filePath("sys/texmf-var"), userVar};
     QString lockFile() const { return Platform::treeLockFile(TreeWriter::User); }
 };
-
-// Whether nobody holds the lock now: this process takes it for a moment.
-bool lockFree(const QString& lockFile)
-{
-    const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return taken;
-}
 
 // How another job of its own (another instance of the program) fares with the
 // lock now: the taker's status for a pipe that a shell keeps open.
@@ -116,20 +99,10 @@ TEST(JobLock, IsRefusedWhileAnotherJobHoldsItOrWhereItCannotBeMade)
     {
         const UserTrees trees;
         ASSERT_TRUE(QDir().mkpath(trees.userVar));
-        QProcess other;
-        const QString pipe = trees.work.filePath("other");
-        const QString held = trees.work.filePath("held");
-        other.setStandardInputFile(QProcess::nullDevice());
-        other.start("/bin/sh",
-                    {"-c", "mkfifo " + shq(pipe) + " && exec 9<> " + shq(pipe) + " && " +
-                               shqJoin(Platform::lockTakerCommand(trees.lockFile(), pipe)) +
-                               " && : > " + shq(held) + " && exec sleep 300"});
-        ASSERT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
+        const OtherJob other(trees.lockFile());
         const JobLock job(TreeWriter::User);
         EXPECT_EQ(job.refusal(), LockRefusal::Held);
         EXPECT_EQ(JobLock::pipe(TreeWriter::User), "");
-        other.kill();
-        other.waitForFinished(-1);
     }
     {
         const UserTrees trees;

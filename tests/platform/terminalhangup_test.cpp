@@ -6,14 +6,15 @@
 #include "platform/treelock.h"
 #include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelocks.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,19 +30,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The variable trees whose locks the chains take, for as long as the object
-// lives.
-class VariableTrees {
-public:
-    VariableTrees(const QString& system, const QString& user)
-    {
-        Platform::setVariableTrees(system, user);
-    }
-    ~VariableTrees() { Platform::setVariableTrees({}, {}); }
-    VariableTrees(const VariableTrees&) = delete;
-    VariableTrees& operator=(const VariableTrees&) = delete;
-};
 
 } // namespace
 
@@ -89,36 +77,6 @@ TEST(TerminalHangUp, ACommittedChainRunsToItsEndOnceItsTerminalIsKilled)
     EXPECT_TRUE(readFile(pdftexMap).contains("KwHangup-Regular"));
 }
 
-namespace {
-
-// Another job that holds the lock of file until the object goes.
-class OtherJob {
-public:
-    OtherJob(const QString& file, const QString& folder)
-    {
-        const QString pipe = folder + "/job";
-        const QString held = folder + "/held";
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.start("/bin/sh",
-                        {"-c", "mkfifo " + shq(pipe) + " && exec 9<> " + shq(pipe) + " && " +
-                                   shqJoin(Platform::lockTakerCommand(file, pipe)) + " && : > " +
-                                   shq(held) + " && exec sleep 300"});
-        EXPECT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
-    }
-    ~OtherJob()
-    {
-        m_process.kill();
-        m_process.waitForFinished(-1);
-    }
-    OtherJob(const OtherJob&) = delete;
-    OtherJob& operator=(const OtherJob&) = delete;
-
-private:
-    QProcess m_process;
-};
-
-} // namespace
-
 // A chain that the lock keeps from running says why in its terminal, where
 // the user looks, and runs nothing.
 TEST(TerminalHangUp, AChainTheLockRefusesSaysWhyInItsTerminal)
@@ -143,7 +101,7 @@ TEST(TerminalHangUp, AChainTheLockRefusesSaysWhyInItsTerminal)
         const VariableTrees trees(work.filePath("sys/texmf-var"), userVar);
         std::optional<OtherJob> other;
         if (c.held)
-            other.emplace(Platform::treeLockFile(Platform::TreeWriter::User), work.path());
+            other.emplace(Platform::treeLockFile(Platform::TreeWriter::User));
         else
             QFile::setPermissions(userVar, QFileDevice::Permissions(0x7777));
         const QString out = work.filePath("out");

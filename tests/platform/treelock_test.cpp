@@ -10,6 +10,7 @@
 #include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/processend.h"
+#include "tests/kit/treelocks.h"
 #include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,6 @@ using Platform::TreeWriter;
 namespace {
 
 constexpr uid_t kOtherUser = 65534;
-
-// The variable trees whose locks the chains take, for as long as the object
-// lives.
-class VariableTrees {
-public:
-    VariableTrees(const QString& system, const QString& user)
-    {
-        Platform::setVariableTrees(system, user);
-    }
-    ~VariableTrees() { Platform::setVariableTrees({}, {}); }
-    VariableTrees(const VariableTrees&) = delete;
-    VariableTrees& operator=(const VariableTrees&) = delete;
-};
 
 QByteArray readFile(const QString& path)
 {
@@ -92,17 +80,6 @@ qint64 parentOf(qint64 pid)
     const QByteArray status = readFile(QString("/proc/%1/status").arg(pid));
     const qsizetype at = status.indexOf("\nPPid:");
     return at < 0 ? 0 : status.mid(at + 6).trimmed().split('\n').value(0).toLongLong();
-}
-
-// Whether nobody holds the lock now: this process takes it for a moment.
-bool lockFree(const QString& lockFile)
-{
-    const int fd = ::open(lockFile.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return taken;
 }
 
 // A chain script started in a process group of its own, as a chain of its
