@@ -474,7 +474,12 @@ TEST(TreeLock, ALockOthersCouldHoldIsRefused)
          }},
         {"a folder another user may write to by its ACL",
          [](const QString& folder, const QString&, const QString&) {
-             ASSERT_TRUE(giveWriteAccess(folder, kOtherUser)) << "no ACLs here";
+             // Without ACLs in the file system, a folder every user writes to
+             // stands in.
+             if (!giveWriteAccess(folder, kOtherUser)) {
+                 ASSERT_EQ(errno, EOPNOTSUPP) << "the ACL could not be set";
+                 ::chmod(folder.toLocal8Bit().constData(), 0777);
+             }
          }},
         {"a folder of another user",
          [](const QString& folder, const QString&, const QString&) {
