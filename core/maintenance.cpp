@@ -43,7 +43,7 @@ QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
     // followed.
     const QString root = shq(tree);
     return u"/usr/bin/find "_s + root + u" -mindepth 1 ! -type d ! -name "_s +
-           Platform::kTreeLockName + u" -exec /bin/rm -f {} +;/usr/bin/find "_s + root +
+           shq(Platform::kTreeLockName) + u" -exec /bin/rm -f {} +;/usr/bin/find "_s + root +
            u" -mindepth 1 -type d -empty -delete;/bin/mkdir -p "_s + shq(texmfvar) +
            u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
@@ -52,7 +52,7 @@ QString deleteFilesCommand(const QString& folder)
 {
     // The lock of the user's trees stays: the job that deletes holds it.
     QString command = u"/usr/bin/find "_s + shq(folder) + u" -type f ! -name "_s +
-                      Platform::kTreeLockName + u" -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
+                      shq(Platform::kTreeLockName) + u" -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
     for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
         command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
     return command;

@@ -348,23 +348,23 @@ TEST(MaintenanceCommands, QuoteEveryPath)
 {
     EXPECT_EQ(deleteHiddenFolderCommand("/h/.texlive2022", "/h/.texlive2022/texmf-var",
                                         "/h/.texlive2022/texmf-config"),
-              "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! -name .kernwick-lock "
+              "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! -name '.kernwick-lock' "
               "-exec /bin/rm -f {} +;/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty "
               "-delete;/bin/mkdir -p '/h/.texlive2022/texmf-var';"
               "/bin/mkdir -p '/h/.texlive2022/texmf-config'");
     EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b", "/h/a'b/v", "/h/$c"),
-              "/usr/bin/find '/h/a'\\''b' -mindepth 1 ! -type d ! -name .kernwick-lock -exec "
+              "/usr/bin/find '/h/a'\\''b' -mindepth 1 ! -type d ! -name '.kernwick-lock' -exec "
               "/bin/rm -f {} +;/usr/bin/find '/h/a'\\''b' -mindepth 1 -type d -empty -delete;"
               "/bin/mkdir -p '/h/a'\\''b/v';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
-              "/usr/bin/find '/h/.texlive2022/texmf-var' -type f ! -name .kernwick-lock -exec "
+              "/usr/bin/find '/h/.texlive2022/texmf-var' -type f ! -name '.kernwick-lock' -exec "
               "/bin/rm -f {} \\;;"
               "/bin/rm -Rf '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap'");
     EXPECT_EQ(
         deleteFilesCommand("/h/`x` it's"),
-        "/usr/bin/find '/h/`x` it'\\''s' -type f ! -name .kernwick-lock -exec /bin/rm -f {} \\;;"
+        "/usr/bin/find '/h/`x` it'\\''s' -type f ! -name '.kernwick-lock' -exec /bin/rm -f {} \\;;"
         "/bin/rm -Rf '/h/`x` it'\\''s/fonts/map/dvipdfmx/updmap' "
         "'/h/`x` it'\\''s/fonts/map/dvips/updmap' '/h/`x` it'\\''s/fonts/map/pdftex/updmap'");
 }

@@ -2,6 +2,7 @@
 // pkexec ran nothing, or that the wrapper it started ended first.
 #include "platform/privileged.h"
 #include "platform/shq.h"
+#include "tests/kit/eventwait.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
         });
         other.setStandardInputFile(QProcess::nullDevice());
         other.start(KERNWICK_HANDOVER_PROBE, {"run", "", "", "echo ran"});
-        ASSERT_TRUE(other.waitForFinished(120000));
+        ASSERT_TRUE(other.waitForFinished(kEventWaitMs));
         EXPECT_EQ(other.readAllStandardOutput().trimmed(),
                   QByteArray::number(static_cast<int>(c.outcome)) + ' ' +
                       QByteArray::number(c.status));
