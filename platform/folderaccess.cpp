@@ -1,0 +1,278 @@
+#include "platform/folderaccess.h"
+
+#include "platform/shq.h"
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace Platform {
+
+namespace {
+
+// An entry of an access ACL as the file system keeps it in the attribute
+// "system.posix_acl_access": after a four-byte version, entries of a tag,
+// permissions and an id, little-endian.
+struct AclEntry {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+constexpr quint16 kAclUser = 0x02;
+constexpr quint16 kAclGroupObj = 0x04;
+constexpr quint16 kAclGroup = 0x08;
+constexpr quint16 kAclMask = 0x10;
+constexpr quint16 kAclWrite = 0x02;
+constexpr qsizetype kAclHeader = 4;
+constexpr qsizetype kAclEntrySize = 8;
+// The owner, group and others: an ACL of these alone is the mode itself.
+constexpr qsizetype kAclBaseEntries = 3;
+
+// The entries of the access ACL of path; none when it has none or its file
+// system keeps none, nothing (with the error number) when it cannot be read.
+std::optional<QList<AclEntry>> aclEntries(const QByteArray& path, int* error)
+{
+    const char* name = "system.posix_acl_access";
+    for (;;) {
+        const ssize_t size = ::getxattr(path.constData(), name, nullptr, 0);
+        *error = errno;
+        if (size < 0)
+            return *error == ENODATA || *error == EOPNOTSUPP ? std::optional(QList<AclEntry>())
+                                                             : std::nullopt;
+        QByteArray bytes(size, '\0');
+        const ssize_t read = ::getxattr(path.constData(), name, bytes.data(), bytes.size());
+        *error = errno;
+        if (read < 0 && *error == ERANGE)
+            continue; // it grew in between
+        if (read < 0)
+            return std::nullopt;
+        QList<AclEntry> entries;
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        for (qsizetype at = kAclHeader; at + kAclEntrySize <= read; at += kAclEntrySize)
+            entries.append({qFromLittleEndian<quint16>(data + at),
+                            qFromLittleEndian<quint16>(data + at + 2),
+                            qFromLittleEndian<quint32>(data + at + 4)});
+        return entries;
+    }
+}
+
+// A buffer for the reentrant lookups of the user and group databases.
+std::vector<char> lookupBuffer()
+{
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    return std::vector<char>(size > 0 ? std::size_t(size) : 16384);
+}
+
+std::optional<passwd> userOf(uid_t uid, std::vector<char>& buffer)
+{
+    passwd entry;
+    passwd* found = nullptr;
+    int error;
+    while ((error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return error == 0 && found ? std::optional(entry) : std::nullopt;
+}
+
+std::optional<group> groupOf(gid_t gid, std::vector<char>& buffer)
+{
+    group entry;
+    group* found = nullptr;
+    int error;
+    while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return error == 0 && found ? std::optional(entry) : std::nullopt;
+}
+
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer = lookupBuffer();
+    const std::optional<passwd> user = userOf(uid, buffer);
+    return user ? QString::fromLocal8Bit(user->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    std::vector<char> buffer = lookupBuffer();
+    const std::optional<group> found = groupOf(gid, buffer);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
+}
+
+// Whether gid is the owner's private group: the owner is in it (as primary
+// group or listed member) and no other user is, neither listed nor by
+// primary group, which only a walk of the user database tells.
+bool isPrivateGroup(gid_t gid, uid_t owner)
+{
+    std::vector<char> userBuffer = lookupBuffer();
+    const std::optional<passwd> user = userOf(owner, userBuffer);
+    if (!user)
+        return false;
+    bool ownerIn = user->pw_gid == gid;
+    std::vector<char> groupBuffer = lookupBuffer();
+    if (const std::optional<group> found = groupOf(gid, groupBuffer)) {
+        for (char** member = found->gr_mem; *member; ++member) {
+            if (std::strcmp(*member, user->pw_name) != 0)
+                return false;
+            ownerIn = true;
+        }
+    }
+    if (!ownerIn)
+        return false;
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent()) {
+        if (other->pw_gid == gid && other->pw_uid != owner) {
+            alone = false;
+            break;
+        }
+    }
+    ::endpwent();
+    return alone;
+}
+
+// Who besides its owner may write to a folder, and what it is like.
+struct Access {
+    QString unreadable; // why the folder could not be looked at
+    struct stat status {};
+    bool extendedAcl = false; // entries beyond the mode's own
+    bool otherOwner = false;  // neither the program's user nor root
+    bool everyone = false;    // o+w
+    bool group = false;       // its group, not the owner's private one
+    QStringList aclWriters;   // "the user x", "the group y"
+
+    bool unsafe() const
+    {
+        return !unreadable.isEmpty() || otherOwner || everyone || group || !aclWriters.isEmpty();
+    }
+};
+
+// Adds what the ACL's entries let write beyond the mode; the group's entry
+// takes the place of the group bits, which hold the mask when there is one.
+void readAcl(Access& access, const QList<AclEntry>& entries)
+{
+    const uid_t owner = access.status.st_uid;
+    quint16 mask = kAclWrite;
+    for (const AclEntry& entry : entries) {
+        if (entry.tag == kAclMask)
+            mask = entry.perm;
+    }
+    for (const AclEntry& entry : entries) {
+        if (!(entry.perm & mask & kAclWrite))
+            continue;
+        if (entry.tag == kAclUser && entry.id != owner)
+            access.aclWriters << u"the user "_s + userName(entry.id);
+        else if (entry.tag == kAclGroup && !isPrivateGroup(entry.id, owner))
+            access.aclWriters << u"the group "_s + groupName(entry.id);
+    }
+    const auto groupEntry = std::find_if(entries.cbegin(), entries.cend(),
+                                         [](const AclEntry& e) { return e.tag == kAclGroupObj; });
+    access.group = groupEntry != entries.cend() && (groupEntry->perm & mask & kAclWrite) &&
+                   !isPrivateGroup(access.status.st_gid, owner);
+    access.extendedAcl = entries.size() > kAclBaseEntries;
+}
+
+Access folderAccess(const QString& folder)
+{
+    Access access;
+    const QByteArray path = QFile::encodeName(folder);
+    if (folder.isEmpty() || ::stat(path.constData(), &access.status) != 0) {
+        access.unreadable = folder.isEmpty() ? u"no folder is named"_s
+                                             : QString::fromLocal8Bit(std::strerror(errno));
+        return access;
+    }
+    int error = 0;
+    const std::optional<QList<AclEntry>> entries = aclEntries(path, &error);
+    if (!entries) {
+        access.unreadable = u"its access control list cannot be read: "_s +
+                            QString::fromLocal8Bit(std::strerror(error));
+        return access;
+    }
+    const mode_t mode = access.status.st_mode;
+    access.otherOwner = access.status.st_uid != ::geteuid() && access.status.st_uid != 0;
+    access.everyone = (mode & S_IWOTH) != 0;
+    if (entries->isEmpty())
+        access.group =
+            (mode & S_IWGRP) && !isPrivateGroup(access.status.st_gid, access.status.st_uid);
+    else
+        readAcl(access, *entries);
+    return access;
+}
+
+// The modes as ls -l shows them: "rwxrwxr-x", "rwxrwxrwt", with "+" for an ACL.
+QString modeText(mode_t mode, bool extendedAcl)
+{
+    QString text;
+    const char letters[] = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        text += mode & (0400 >> bit) ? QChar::fromLatin1(letters[bit]) : u'-';
+    // Set-user-ID, set-group-ID and sticky take the place of an x: in lower
+    // case with it, in upper case without.
+    const struct {
+        mode_t bit;
+        int at;
+        QChar withX;
+        QChar withoutX;
+    } special[] = {{S_ISUID, 2, u's', u'S'}, {S_ISGID, 5, u's', u'S'}, {S_ISVTX, 8, u't', u'T'}};
+    for (const auto& s : special) {
+        if (mode & s.bit)
+            text[s.at] = text.at(s.at) == u'x' ? s.withX : s.withoutX;
+    }
+    return extendedAcl ? text + u'+' : text;
+}
+
+} // namespace
+
+bool othersMayWrite(const QString& folder)
+{
+    return folderAccess(folder).unsafe();
+}
+
+QString unsafeFolderText(const QString& folder)
+{
+    const Access access = folderAccess(folder);
+    if (!access.unsafe())
+        return {};
+    if (!access.unreadable.isEmpty())
+        return u"The folder "_s + folder + u" cannot be looked at ("_s + access.unreadable +
+               u"): whether other users may write to it is not known."_s;
+    const QString owner = userName(access.status.st_uid);
+    const QString groupText = groupName(access.status.st_gid);
+    QStringList who;
+    if (access.otherOwner)
+        who << u"it belongs to the user "_s + owner;
+    if (access.everyone)
+        who << u"every user may write to it"_s;
+    if (access.group)
+        who << u"its group "_s + groupText + u" may write to it, and "_s + groupText +
+                   u" is not a group that "_s + owner + u" alone is in"_s;
+    for (const QString& writer : access.aclWriters)
+        who << u"its access control list lets "_s + writer + u" write to it"_s;
+    QString text = u"Other users may write to the folder "_s + folder + u" (owner "_s + owner +
+                   u", group "_s + groupText + u", modes "_s +
+                   modeText(access.status.st_mode, access.extendedAcl) + u"): "_s +
+                   who.join(u"; "_s) + u'.';
+    if (access.otherOwner)
+        return text + u" It is the folder of "_s + owner +
+               u": it cannot be made safe by you, only by its owner."_s;
+    text += u"\nTo make it safe, run:"_s;
+    if (access.everyone || access.group)
+        text += u"\nchmod g-w,o-w "_s + shq(folder);
+    if (!access.aclWriters.isEmpty())
+        text += u"\nsetfacl -b "_s + shq(folder);
+    return text;
+}
+
+} // namespace Platform

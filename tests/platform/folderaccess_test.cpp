@@ -1,0 +1,464 @@
+// Whether users other than a folder's owner may write to it, by its owner,
+// its mode, its group's members and its ACL, and the text that says so. The
+// groups are chosen by what /etc/passwd and /etc/group say of their members
+// when the test runs; a row whose kind of group the machine lacks is skipped
+// and named.
+#include "platform/folderaccess.h"
+#include "platform/shq.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using Platform::othersMayWrite;
+using Platform::unsafeFolderText;
+
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kNobody = 65534;
+
+struct User {
+    QString name;
+    uid_t uid;
+    gid_t gid;
+};
+struct Group {
+    QString name;
+    gid_t gid;
+    QStringList members;
+};
+
+QList<QStringList> fields(const char* file)
+{
+    QFile text(file);
+    EXPECT_TRUE(text.open(QIODevice::ReadOnly)) << file;
+    QList<QStringList> lines;
+    for (const QByteArray& line : text.readAll().split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            lines << QString::fromUtf8(line).split(':');
+    }
+    return lines;
+}
+
+QList<User> users()
+{
+    QList<User> found;
+    for (const QStringList& f : fields("/etc/passwd")) {
+        if (f.size() >= 4)
+            found.append({f[0], f[2].toUInt(), f[3].toUInt()});
+    }
+    return found;
+}
+
+QList<Group> groups()
+{
+    QList<Group> found;
+    for (const QStringList& f : fields("/etc/group")) {
+        if (f.size() >= 4)
+            found.append({f[0], f[2].toUInt(), f[3].split(',', Qt::SkipEmptyParts)});
+    }
+    return found;
+}
+
+// Whether a user other than uid has gid as primary group.
+bool anotherHasAsPrimary(gid_t gid, uid_t uid)
+{
+    const QList<User> all = users();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const User& u) { return u.gid == gid && u.uid != uid; });
+}
+
+bool someoneHasAsPrimary(gid_t gid)
+{
+    const QList<User> all = users();
+    return std::any_of(all.begin(), all.end(), [&](const User& u) { return u.gid == gid; });
+}
+
+// A group that a user other than root has as primary group.
+std::optional<Group> anotherUsersPrimaryGroup()
+{
+    for (const Group& g : groups()) {
+        if (g.gid != 0 && anotherHasAsPrimary(g.gid, kRoot))
+            return g;
+    }
+    return std::nullopt;
+}
+
+// A group that lists a member other than root, and that is no user's primary group.
+std::optional<Group> groupWithAnotherMember()
+{
+    for (const Group& g : groups()) {
+        if (!g.members.isEmpty() && g.members != QStringList{"root"} &&
+            !anotherHasAsPrimary(g.gid, kRoot))
+            return g;
+    }
+    return std::nullopt;
+}
+
+// A group that no one is in: no member listed, no one's primary group.
+std::optional<Group> groupNoOneIsIn()
+{
+    for (const Group& g : groups()) {
+        if (g.members.isEmpty() && !someoneHasAsPrimary(g.gid))
+            return g;
+    }
+    return std::nullopt;
+}
+
+// A user other than root whose primary group holds no other user.
+std::optional<User> userWithPrivateGroup()
+{
+    for (const User& u : users()) {
+        if (u.uid == kRoot || anotherHasAsPrimary(u.gid, u.uid))
+            continue;
+        for (const Group& g : groups()) {
+            if (g.gid == u.gid && (g.members.isEmpty() || g.members == QStringList{u.name}))
+                return u;
+        }
+    }
+    return std::nullopt;
+}
+
+// A user other than root whose primary group is another user's primary group too.
+std::optional<User> userSharingPrimaryGroup()
+{
+    for (const User& u : users()) {
+        if (u.uid != kRoot && u.gid != 0 && anotherHasAsPrimary(u.gid, u.uid))
+            return u;
+    }
+    return std::nullopt;
+}
+
+// A user other than root, and a group that lists them as its only member
+// and that is no one's primary group.
+std::optional<std::pair<User, Group>> userAloneInAListedGroup()
+{
+    for (const Group& g : groups()) {
+        if (g.members.size() != 1 || someoneHasAsPrimary(g.gid))
+            continue;
+        for (const User& u : users()) {
+            if (u.uid != kRoot && u.name == g.members.first() && u.gid != g.gid)
+                return std::pair(u, g);
+        }
+    }
+    return std::nullopt;
+}
+
+// A user other than root who is in a group (as primary group or listed
+// member) that lists another member as well.
+std::optional<std::pair<User, Group>> userInGroupWithAnotherMember()
+{
+    for (const Group& g : groups()) {
+        for (const User& u : users()) {
+            const bool in = u.gid == g.gid || g.members.contains(u.name);
+            QStringList others = g.members;
+            others.removeAll(u.name);
+            if (u.uid != kRoot && in && !others.isEmpty())
+                return std::pair(u, g);
+        }
+    }
+    return std::nullopt;
+}
+
+QString userName(uid_t uid)
+{
+    for (const User& u : users()) {
+        if (u.uid == uid)
+            return u.name;
+    }
+    return QString::number(uid);
+}
+
+// An ACL entry: tag, permissions, id.
+struct AclEntry {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+constexpr quint32 kNoId = 0xffffffff;
+AclEntry namedUser(uid_t uid, quint16 perm)
+{
+    return {0x02, perm, uid};
+}
+AclEntry namedGroup(gid_t gid, quint16 perm)
+{
+    return {0x08, perm, gid};
+}
+
+// Sets the access ACL: the owner rwx, the group's entry, the named entries,
+// the mask and others r-x. False when the file system keeps no ACLs.
+bool setAcl(const QString& path, quint16 group, const QList<AclEntry>& named, quint16 mask)
+{
+    QList<AclEntry> entries = {{0x01, 7, kNoId}};
+    for (const AclEntry& e : named) {
+        if (e.tag == 0x02)
+            entries << e;
+    }
+    entries << AclEntry{0x04, group, kNoId};
+    for (const AclEntry& e : named) {
+        if (e.tag == 0x08)
+            entries << e;
+    }
+    entries << AclEntry{0x10, mask, kNoId} << AclEntry{0x20, 5, kNoId};
+    QByteArray acl("\x02\0\0\0", 4);
+    for (const AclEntry& e : entries)
+        acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
+                      acl.constData(), acl.size(), 0) == 0;
+}
+
+// The program's effective user for as long as the object lives.
+class RunningAs {
+public:
+    explicit RunningAs(uid_t uid) : m_switched(uid != ::geteuid())
+    {
+        if (m_switched) {
+            EXPECT_EQ(::seteuid(uid), 0);
+        }
+    }
+    ~RunningAs()
+    {
+        if (m_switched) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    RunningAs(const RunningAs&) = delete;
+    RunningAs& operator=(const RunningAs&) = delete;
+
+private:
+    bool m_switched;
+};
+
+// A folder two levels inside a temporary folder that every user may enter.
+class Folder {
+public:
+    Folder(const QString& name = "folder")
+    {
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        QDir().mkpath(m_dir.filePath("cases/" + name));
+        ::chmod(QFile::encodeName(m_dir.filePath("cases")).constData(), 0755);
+        m_path = m_dir.filePath("cases/" + name);
+    }
+    const QString& path() const { return m_path; }
+    QString inside(const QString& name) const { return m_dir.filePath("cases/" + name); }
+    void lay(uid_t owner, gid_t group, mode_t mode) const
+    {
+        const QByteArray native = QFile::encodeName(m_path);
+        EXPECT_EQ(::chown(native.constData(), owner, group), 0);
+        EXPECT_EQ(::chmod(native.constData(), mode), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+// Who may write besides the owner, case by case as root: the owner, the
+// mode's other and group bits (a group of the owner's alone, as umask 002
+// with a group per user makes, is the owner's own), and the ACL's entries as
+// far as the mask lets them.
+TEST(FolderAccess, OthersMayWriteByOwnerModeGroupAndAcl)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give folders to other users and groups";
+    const std::optional<Group> primary = anotherUsersPrimaryGroup();
+    const std::optional<Group> member = groupWithAnotherMember();
+    const std::optional<Group> noOne = groupNoOneIsIn();
+    const std::optional<User> privateUser = userWithPrivateGroup();
+    ASSERT_TRUE(primary.has_value()) << "no user has a primary group of its own but root";
+
+    struct Case {
+        QString what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool writable;
+        uid_t runAs = kRoot;
+        std::function<bool(const QString&)> acl = {}; // false: no ACLs kept
+    };
+    QList<Case> cases = {
+        {"owner-only 0755", kRoot, 0, 0755, false},
+        {"0775 with the owner's private group (umask 002)", kRoot, 0, 0775, false},
+        {"0775 with another user's primary group", kRoot, primary->gid, 0775, true},
+        {"0755 with another user's primary group", kRoot, primary->gid, 0755, false},
+        {"o+w", kRoot, 0, 0757, true},
+        {"sticky 1777", kRoot, 0, 01777, true},
+        {"another user's folder", kNobody, 0, 0755, true},
+        {"another user's folder, 0700", kNobody, kNobody, 0700, true},
+        {"an ACL lets another user write", kRoot, 0, 0755, true, kRoot,
+         [](const QString& f) { return setAcl(f, 5, {namedUser(kNobody, 7)}, 7); }},
+        {"an ACL lets another user read only", kRoot, 0, 0755, false, kRoot,
+         [](const QString& f) { return setAcl(f, 5, {namedUser(kNobody, 5)}, 5); }},
+        {"an ACL's mask keeps another user from writing", kRoot, 0, 0755, false, kRoot,
+         [](const QString& f) { return setAcl(f, 5, {namedUser(kNobody, 7)}, 5); }},
+        {"an ACL names the owner", kRoot, 0, 0755, false, kRoot,
+         [](const QString& f) { return setAcl(f, 5, {namedUser(kRoot, 7)}, 7); }},
+        {"an ACL lets the owner's private group write", kRoot, 0, 0755, false, kRoot,
+         [](const QString& f) { return setAcl(f, 5, {namedGroup(0, 7)}, 7); }},
+        {"an ACL lets a shared group write", kRoot, 0, 0755, true, kRoot,
+         [&](const QString& f) { return setAcl(f, 5, {namedGroup(primary->gid, 7)}, 7); }},
+        {"an ACL lets a shared owning group write", kRoot, primary->gid, 0755, true, kRoot,
+         [](const QString& f) { return setAcl(f, 7, {namedUser(0, 7)}, 7); }},
+        {"an ACL's mask keeps a shared owning group from writing", kRoot, primary->gid, 0755, false,
+         kRoot, [](const QString& f) { return setAcl(f, 7, {namedUser(0, 7)}, 5); }},
+    };
+    if (member)
+        cases.append(
+            {"0775 with a group that lists another member", kRoot, member->gid, 0775, true});
+    else
+        std::cout << "Skipped row: no group lists a member other than root\n";
+    if (noOne)
+        cases.append(
+            {"0775 with a group no one is in, not the owner's", kRoot, noOne->gid, 0775, true});
+    else
+        std::cout << "Skipped row: every group has a member\n";
+    if (privateUser) {
+        cases.append({"the program's user's own 0775 with its private group", privateUser->uid,
+                      privateUser->gid, 0775, false, privateUser->uid});
+        cases.append({"the program's user's own 0777 with its private group", privateUser->uid,
+                      privateUser->gid, 0777, true, privateUser->uid});
+        cases.append(
+            {"root's 0755 seen by the program's user", kRoot, 0, 0755, false, privateUser->uid});
+        cases.append({"root's 0775 with the user's private group, seen by that user", kRoot,
+                      privateUser->gid, 0775, true, privateUser->uid});
+    } else {
+        std::cout << "Skipped rows: no user but root has a private group\n";
+    }
+    if (const std::optional<User> sharing = userSharingPrimaryGroup())
+        cases.append({"the program's user's own 0775 with a primary group another user has too",
+                      sharing->uid, sharing->gid, 0775, true, sharing->uid});
+    else
+        std::cout << "Skipped row: no two users share a primary group\n";
+    if (const auto alone = userAloneInAListedGroup())
+        cases.append({"the program's user's own 0775 with a group that lists them alone",
+                      alone->first.uid, alone->second.gid, 0775, false, alone->first.uid});
+    else
+        std::cout << "Skipped row: no group lists one user alone\n";
+    if (const auto listed = userInGroupWithAnotherMember())
+        cases.append({"the program's user's own 0775 with a group that lists another member too",
+                      listed->first.uid, listed->second.gid, 0775, true, listed->first.uid});
+    else
+        std::cout << "Skipped row: no group lists a member besides a user in it\n";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        const Folder folder;
+        folder.lay(c.owner, c.group, c.mode);
+        if (c.acl && !c.acl(folder.path())) {
+            ASSERT_EQ(errno, EOPNOTSUPP) << "the ACL could not be set";
+            std::cout << "Skipped row, the file system keeps no ACLs: " << c.what.toStdString()
+                      << "\n";
+            continue;
+        }
+        const RunningAs as(c.runAs);
+        EXPECT_EQ(othersMayWrite(folder.path()), c.writable);
+        EXPECT_EQ(unsafeFolderText(folder.path()).isEmpty(), !c.writable)
+            << unsafeFolderText(folder.path()).toStdString();
+    }
+}
+
+// A link is judged by the folder it leads to; a folder that cannot be looked
+// at is not taken for a safe one.
+TEST(FolderAccess, ALinkIsFollowedAndAMissingFolderIsNotSafe)
+{
+    const Folder folder;
+    folder.lay(::geteuid(), ::getegid(), 0755);
+    const QString link = folder.inside("link");
+    ASSERT_TRUE(QFile::link(folder.path(), link));
+    EXPECT_FALSE(othersMayWrite(link));
+    folder.lay(::geteuid(), ::getegid(), 0777);
+    EXPECT_TRUE(othersMayWrite(link));
+
+    const QString missing = folder.inside("missing");
+    EXPECT_TRUE(othersMayWrite(missing));
+    EXPECT_EQ(unsafeFolderText(missing),
+              "The folder " + missing +
+                  " cannot be looked at (No such file or directory): whether other users may "
+                  "write to it is not known.");
+    EXPECT_TRUE(othersMayWrite(""));
+}
+
+// The text names the folder, its owner, group and modes as ls -l shows them,
+// who may write, and the commands that make it safe with the folder quoted
+// for the shell; another user's folder is that user's to make safe.
+TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give folders to other users and groups";
+    const std::optional<Group> primary = anotherUsersPrimaryGroup();
+    ASSERT_TRUE(primary.has_value());
+    const QString nobody = userName(kNobody);
+    const QString shared = primary->name;
+    const QString groupLine = "its group " + shared + " may write to it, and " + shared +
+                              " is not a group that root "
+                              "alone is in";
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::function<bool(const QString&)> acl;
+        QString who;  // with the modes
+        QString cure; // the lines after the first; the folder stands for %1
+    } cases[] = {
+        {"a shared group",
+         kRoot,
+         primary->gid,
+         0775,
+         {},
+         "group " + shared + ", modes rwxrwxr-x): " + groupLine,
+         "\nTo make it safe, run:\nchmod g-w,o-w %1"},
+        {"sticky 1777",
+         kRoot,
+         0,
+         01777,
+         {},
+         "group root, modes rwxrwxrwt): every user may write to it",
+         "\nTo make it safe, run:\nchmod g-w,o-w %1"},
+        {"an ACL", kRoot, 0, 0755,
+         [](const QString& f) { return setAcl(f, 5, {namedUser(kNobody, 7)}, 7); },
+         "group root, modes rwxrwxr-x+): its access control list lets the user " + nobody +
+             " write to it",
+         "\nTo make it safe, run:\nsetfacl -b %1"},
+        {"a shared group and an ACL", kRoot, primary->gid, 0755,
+         [&](const QString& f) { return setAcl(f, 7, {namedGroup(primary->gid, 7)}, 7); },
+         "group " + shared + ", modes rwxrwxr-x+): " + groupLine +
+             "; its access control list lets the group " + shared + " write to it",
+         "\nTo make it safe, run:\nchmod g-w,o-w %1\nsetfacl -b %1"},
+        {"another user's",
+         kNobody,
+         0,
+         0757,
+         {},
+         "group root, modes rwxr-xrwx): it belongs to the user " + nobody +
+             "; every user may write to it",
+         " It is the folder of " + nobody + ": it cannot be made safe by you, only by its owner."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Folder folder("it's a $(folder)");
+        folder.lay(c.owner, c.group, c.mode);
+        if (c.acl && !c.acl(folder.path())) {
+            ASSERT_EQ(errno, EOPNOTSUPP) << "the ACL could not be set";
+            std::cout << "Skipped row, the file system keeps no ACLs: " << c.what << "\n";
+            continue;
+        }
+        const QString owner = c.owner == kRoot ? "root" : nobody;
+        const QString expected = "Other users may write to the folder " + folder.path() +
+                                 " (owner " + owner + ", " + c.who + "." +
+                                 QString(c.cure).replace("%1", shq(folder.path()));
+        EXPECT_EQ(unsafeFolderText(folder.path()).toStdString(), expected.toStdString());
+    }
+}
