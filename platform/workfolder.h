@@ -16,6 +16,31 @@ QString makeWorkFolder(const QString& parent);
 // not begin with 0.
 QString makeWorkFolder(const QString& parent, const QString& prefix, int digits);
 
+// A folder the program made for its own files, as it was made: its device
+// and inode tell it from another folder, or a link, that later took its name.
+struct WorkFolder {
+    QString path; // absolute; "" when none was made
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    // Why path no longer names the folder that was made, for the user: it
+    // names the folder and what changed (gone, a link, another folder, its
+    // owner no longer the program's user, its modes no longer 0700) and says
+    // that nothing in it is used. "" while it is still that folder.
+    QString replaced() const;
+};
+
+// Makes a work folder as makeWorkFolder does, for a job that later runs or
+// reads what it puts there: nothing is made in a parent that users other
+// than its owner may write to (othersMayWrite), since they could put a
+// folder of their own in its place. refusal then tells the user why, which
+// folder it is, its owner and modes and what would make it safe. An empty
+// path when nothing was made; refusal is "" when the folder could not be
+// made for another reason.
+WorkFolder makeJobFolder(const QString& parent, QString* refusal);
+WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digits,
+                         QString* refusal);
+
 // A work folder's files are written plainly, replacing a file of the same
 // name: the next step of the run reads them, so they are not forced to the
 // disk first as the atomic writer and QFile::copy do. False when the file
