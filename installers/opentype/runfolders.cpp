@@ -19,33 +19,15 @@ namespace {
 const QStringList kVendorKinds = {u"enc/dvips"_s, u"tfm"_s, u"vf"_s, u"type1"_s, u"map/dvips"_s};
 // Those whose vendor folder holds a folder per typeface.
 const QStringList kByTypeface = {u"tfm"_s, u"vf"_s, u"type1"_s};
-// The kinds below "fonts" with a level of their own above the vendors'
-// folders: fonts/enc/dvips/<vendor>, fonts/map/pdftex/<vendor>,
-// fonts/pk/ljfour/<vendor>; every other kind holds them directly, as
-// fonts/tfm/<vendor>.
-const QStringList kKindsWithLevel = {u"enc"_s, u"map"_s, u"pk"_s};
+// TDS: tex/<format>/<package>; what lies above is shared by every package.
+constexpr qsizetype kFdStyLevels = 3;
+
+const QString kFieldName = u"The folder for fd and sty files"_s;
+const QString kExample = u"as tex/latex/<family>"_s;
 
 QStringList fieldPieces(const QString& field)
 {
     return field.trimmed().split(u'/', Qt::SkipEmptyParts);
-}
-
-// The number of pieces of a path inside a tree that names a vendor's folder
-// below "fonts", which holds files of every family of that vendor; 0 for a
-// path outside "fonts".
-qsizetype vendorLevel(const QStringList& pieces)
-{
-    if (pieces.isEmpty() || pieces.first() != u"fonts"_s)
-        return 0;
-    return pieces.size() > 1 && kKindsWithLevel.contains(pieces.at(1)) ? 4 : 3;
-}
-
-// Whether the pieces, plain names all, name a vendor's folder below "fonts".
-bool namesVendorFolder(const QStringList& pieces)
-{
-    const qsizetype level = vendorLevel(pieces);
-    return level > 0 && pieces.size() == level &&
-           std::all_of(pieces.cbegin(), pieces.cend(), isPlainComponent);
 }
 
 } // namespace
@@ -53,14 +35,9 @@ bool namesVendorFolder(const QStringList& pieces)
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
 {
     QStringList pieces = fieldPieces(field);
-    // TDS: tex/<format>/<package>; below fonts, a folder inside a vendor's.
-    const qsizetype vendor = vendorLevel(pieces);
-    if (pieces.size() < (vendor > 0 ? vendor + 1 : 3))
+    if (pieces.size() < kFdStyLevels || pieces.first() != u"tex"_s ||
+        !std::all_of(pieces.cbegin(), pieces.cend(), isPlainComponent))
         return std::nullopt;
-    for (const QString& piece : std::as_const(pieces)) {
-        if (!isPlainComponent(piece))
-            return std::nullopt;
-    }
     const QString leaf = pieces.takeLast();
     return FdStyFolder{pieces.join(u'/'), leaf};
 }
@@ -68,15 +45,23 @@ std::optional<FdStyFolder> splitFdStyFolder(const QString& field)
 QString fdStyFolderRule(const QString& field)
 {
     const QStringList pieces = fieldPieces(field);
-    if (namesVendorFolder(pieces))
-        return u"The folder for fd and sty files cannot be "_s + field +
-               u": that is a vendor's folder of "_s + pieces.at(1) +
-               u" files, which every family of the vendor shares, and Prepare would empty it. "
-               "It must be a folder of the family's own, as tex/latex/<family>."_s;
-    return u"The folder for fd and sty files must be a folder of the family's own, as "
-           "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), "
-           "named with letters, digits, '.', '_' and '-': "_s +
-           field;
+    if (field.trimmed().isEmpty())
+        return kFieldName +
+               u" is empty: it must name a folder of the family's own inside "
+               "TEXMFHOME, "_s +
+               kExample + u'.';
+    if (pieces.isEmpty() || pieces.first() != u"tex"_s)
+        return kFieldName + u" must lie below tex/ in TEXMFHOME, "_s + kExample +
+               u", where LaTeX looks for them: "_s + field + u" does not."_s;
+    if (!std::all_of(pieces.cbegin(), pieces.cend(), isPlainComponent))
+        return kFieldName +
+               u" must be named with letters, digits, '.', '_' and '-' between its "
+               "'/': "_s +
+               field + u" is not."_s;
+    return kFieldName +
+           u" must be a folder of the family's own, three levels or more inside "
+           "TEXMFHOME, "_s +
+           kExample + u": "_s + field + u" is shared by every package."_s;
 }
 
 CheckedFdFolder checkFdFolder(const QString& field, const QString& texmfhome)

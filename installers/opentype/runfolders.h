@@ -21,15 +21,14 @@ struct FdStyFolder {
     QString leaf;
     QString relative() const { return parent + u'/' + leaf; }
 };
-// The trimmed field split at "/", empty pieces dropped; nothing when it names
-// a piece that is not a plain folder name or no folder of a family's own: a
-// TDS folder that every package shares (tex/latex, fonts/tfm) lies fewer than
-// three levels deep, and below "fonts" a vendor's folder, which holds files
-// of each of its families (fonts/tfm/adobe, fonts/enc/dvips/adobe,
-// fonts/map/dvips/adobe), or one above it.
+// The trimmed field split at "/", empty pieces dropped; nothing unless it
+// names a folder of a family's own below "tex": three plain folder names or
+// more, the first "tex". A TDS folder that every package shares (tex,
+// tex/latex) lies fewer than three levels deep, and nothing below "fonts"
+// holds fd and sty files: its folders hold the fonts and metrics of a
+// vendor's every family.
 std::optional<FdStyFolder> splitFdStyFolder(const QString& field);
-// What the field must be, for one that splitFdStyFolder refuses; for a
-// vendor's folder, that it is one.
+// Why splitFdStyFolder refuses the field, in plain words.
 QString fdStyFolderRule(const QString& field);
 
 // The fd/sty folder that the field names inside texmfhome, or why it cannot

@@ -111,8 +111,9 @@ protected:
 
 } // namespace
 
-// Only a folder of a family's own: never a TDS folder that every package or
-// every family of a vendor shares.
+// Only a folder of a family's own below tex: never a TDS folder that every
+// package shares, nor any folder below fonts, where a vendor's folders hold
+// every family's fonts and metrics.
 TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyForAFolderOfTheFamilysOwn)
 {
     struct Case {
@@ -125,9 +126,14 @@ TEST(FdStyFolder, SplitsIntoParentAndLeafOnlyForAFolderOfTheFamilysOwn)
         {"tex/latex/minion", "tex/latex", "minion"},
         {"  /tex//latex/minion// ", "tex/latex", "minion"},
         {"/tex/generic/minion", "tex/generic", "minion"},
-        {"/fonts/tfm/adobe/minion", "fonts/tfm/adobe", "minion"},
-        {"fonts/enc/dvips/adobe/minion", "fonts/enc/dvips/adobe", "minion"},
-        {"fonts/map/pdftex/adobe/minion", "fonts/map/pdftex/adobe", "minion"},
+        {"tex/latex/adobe/minion", "tex/latex/adobe", "minion"},
+        {"/fonts/tfm/adobe/minion", nullptr, nullptr},
+        {"fonts/enc/dvips/adobe/minion", nullptr, nullptr},
+        {"fonts/map/pdftex/adobe/minion", nullptr, nullptr},
+        {"fonts/tfm/adobe/minion/tex", nullptr, nullptr},
+        {"doc/latex/minion", nullptr, nullptr},
+        {"latex/tex/minion", nullptr, nullptr},
+        {"TEX/latex/minion", nullptr, nullptr},
         {"/latex/minion", nullptr, nullptr},
         {"/tex/latex/", nullptr, nullptr},
         {"tex/generic", nullptr, nullptr},
@@ -300,9 +306,13 @@ TEST_F(OtfinstInstallTest, WhatCannotBeInstalledEndsTheStepWithoutAnUnpack)
          "The name 'a b' cannot name a folder: use letters, digits, '.', '_' and '-' only.", true},
         {"an fd/sty folder that every package shares",
          [&](OtfinstInstall::Input& in) { in.fdField = "/tex/latex/"; },
-         "The folder for fd and sty files must be a folder of the family's own, as "
-         "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), named "
-         "with letters, digits, '.', '_' and '-': /tex/latex/",
+         "The folder for fd and sty files must be a folder of the family's own, three levels or "
+         "more inside TEXMFHOME, as tex/latex/<family>: /tex/latex/ is shared by every package.",
+         true},
+        {"an fd/sty folder below fonts",
+         [&](OtfinstInstall::Input& in) { in.fdField = "fonts/tfm/adobe/minion"; },
+         "The folder for fd and sty files must lie below tex/ in TEXMFHOME, as "
+         "tex/latex/<family>, where LaTeX looks for them: fonts/tfm/adobe/minion does not.",
          true},
     };
     for (const Case& c : cases) {

@@ -555,11 +555,11 @@ QString throughLinkRefusal(const QString& link)
 
 // "Prepare" empties the family's own folder after a yes, naming it with its
 // "/" after TEXMFHOME however the field was typed. A field that names no
-// folder of the family's own (TEXMFHOME itself, a folder above it, a TDS
-// folder that every package shares, a vendor's folder of any kind, which
-// holds every family's encodings, maps or fonts) or one that a link leads
-// elsewhere is refused before any question and before anything is made,
-// saying why.
+// folder of the family's own below tex (TEXMFHOME itself, a folder above it,
+// a TDS folder that every package shares, any folder below fonts, where a
+// vendor's folders hold every family's fonts and metrics, an installed
+// family's or a new one) or one that a link leads elsewhere is refused before
+// any question and before anything is made, saying why.
 TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome)
 {
     const QString home = Module1::texmfhome;
@@ -569,6 +569,7 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
     const QStringList shared = {home + "/tex/latex/other.sty",
                                 home + "/tex/generic/other.tex",
                                 home + "/fonts/tfm/adobe/other.tfm",
+                                home + "/fonts/tfm/kwv11/librebodoni/LibreBodoni-Regular.tfm",
                                 home + "/fonts/enc/dvips/lcdftools/a_other.enc",
                                 home + "/fonts/map/dvips/lcdftools/lcdftools.map",
                                 home + "/fonts/map/pdftex/updmap/pdftex.map",
@@ -594,37 +595,50 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
         QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
     ASSERT_EQ(scriptFolders.size(), 1);
 
-    const QString rule =
-        "The folder for fd and sty files must be a folder of the family's own, as "
-        "tex/latex/<family>: at least three levels inside TEXMFHOME (four below fonts), named "
-        "with letters, digits, '.', '_' and '-': ";
-    const auto vendorsFolder = [](const QString& field, const QString& kind) {
-        return "The folder for fd and sty files cannot be " + field +
-               ": that is a vendor's folder of " + kind +
-               " files, which every family of the vendor shares, and Prepare would empty it. It "
-               "must be a folder of the family's own, as tex/latex/<family>.";
+    const auto belowTex = [](const QString& field) {
+        return "The folder for fd and sty files must lie below tex/ in TEXMFHOME, as "
+               "tex/latex/<family>, where LaTeX looks for them: " +
+               field + " does not.";
     };
+    const auto shallow = [](const QString& field) {
+        return "The folder for fd and sty files must be a folder of the family's own, three "
+               "levels or more inside TEXMFHOME, as tex/latex/<family>: " +
+               field + " is shared by every package.";
+    };
+    const QString notPlain =
+        "The folder for fd and sty files must be named with letters, digits, '.', '_' and '-' "
+        "between its '/': /tex/../nimbusroman/ is not.";
     const struct {
         const char* field;
         QString link; // put in the place of this folder, leading to TEXMFHOME
         QString message;
     } cases[] = {
-        {"", {}, rule},
-        {"/", {}, rule + "/"},
-        {"/../", {}, rule + "/../"},
-        {"/../../", {}, rule + "/../../"},
-        {"/tex/", {}, rule + "/tex/"},
-        {"/tex/latex/", {}, rule + "/tex/latex/"},
-        {"tex/latex", {}, rule + "tex/latex"},
-        {"tex/generic", {}, rule + "tex/generic"},
-        {"fonts/enc/dvips", {}, rule + "fonts/enc/dvips"},
-        {"fonts/tfm/adobe", {}, vendorsFolder("fonts/tfm/adobe", "tfm")},
-        {"fonts/enc/dvips/lcdftools", {}, vendorsFolder("fonts/enc/dvips/lcdftools", "enc")},
-        {"/fonts/map/dvips/lcdftools/", {}, vendorsFolder("/fonts/map/dvips/lcdftools/", "map")},
-        {"fonts/map/pdftex/updmap", {}, vendorsFolder("fonts/map/pdftex/updmap", "map")},
-        {"fonts/type1/lcdftools", {}, vendorsFolder("fonts/type1/lcdftools", "type1")},
-        {"fonts/opentype/lcdftools", {}, vendorsFolder("fonts/opentype/lcdftools", "opentype")},
-        {"fonts/pk/ljfour/public", {}, vendorsFolder("fonts/pk/ljfour/public", "pk")},
+        {"",
+         {},
+         "The folder for fd and sty files is empty: it must name a folder of the "
+         "family's own inside TEXMFHOME, as tex/latex/<family>."},
+        {"  ",
+         {},
+         "The folder for fd and sty files is empty: it must name a folder of the "
+         "family's own inside TEXMFHOME, as tex/latex/<family>."},
+        {"/", {}, belowTex("/")},
+        {"/../", {}, belowTex("/../")},
+        {"/../../", {}, belowTex("/../../")},
+        {"/tex/", {}, shallow("/tex/")},
+        {"/tex/latex/", {}, shallow("/tex/latex/")},
+        {"tex/latex", {}, shallow("tex/latex")},
+        {"tex/generic", {}, shallow("tex/generic")},
+        {"/tex/../nimbusroman/", {}, notPlain},
+        {"fonts/enc/dvips", {}, belowTex("fonts/enc/dvips")},
+        {"fonts/tfm/adobe", {}, belowTex("fonts/tfm/adobe")},
+        {"fonts/tfm/kwv11/librebodoni", {}, belowTex("fonts/tfm/kwv11/librebodoni")},
+        {"fonts/tfm/kwv11/newfamily", {}, belowTex("fonts/tfm/kwv11/newfamily")},
+        {"fonts/enc/dvips/lcdftools", {}, belowTex("fonts/enc/dvips/lcdftools")},
+        {"/fonts/map/dvips/lcdftools/", {}, belowTex("/fonts/map/dvips/lcdftools/")},
+        {"fonts/map/pdftex/updmap", {}, belowTex("fonts/map/pdftex/updmap")},
+        {"fonts/type1/lcdftools", {}, belowTex("fonts/type1/lcdftools")},
+        {"fonts/opentype/lcdftools", {}, belowTex("fonts/opentype/lcdftools")},
+        {"fonts/pk/ljfour/public", {}, belowTex("fonts/pk/ljfour/public")},
         {"/tex/latex/nimbusroman/", home + "/tex", throughLinkRefusal(home + "/tex")},
         {"/tex/latex/nimbusroman/", home + "/tex/latex/nimbusroman",
          throughLinkRefusal(home + "/tex/latex/nimbusroman")},
@@ -652,6 +666,7 @@ TEST_F(OtfinstWindowTest, PrepareEmptiesOnlyAFamilyFolderOfItsOwnInsideTexmfhome
             EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/nimbusroman/sub/keep.fd"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/fonts/tfm/kwv11/newfamily"));
 }
 
 // "Prepare" makes a missing TEXMFHOME and the family's folder in it with a
