@@ -9,6 +9,7 @@
 #include "core/scancommands.h"
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -57,10 +60,9 @@ Shell shellRun(const Platform::Chain& chain, bool report)
         Platform::runShell(chain, Platform::kByRunKind,
                            {u"PATH="_s + kPathFolders + u':' + qEnvironmentVariable("PATH")}, lock);
     // Refused by the lock, no step ran: the run tells why.
-    const Shell run =
-        r.lockRefusal
-            ? Shell{r.exitCode, handOverFailure(lockHandOver(*r.lockRefusal)), false, {}, true}
-            : Shell{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
+    const Shell run = r.lockRefusal
+                          ? Shell{r.exitCode, lockRefusalText(*r.lockRefusal), false, {}, true}
+                          : Shell{r.exitCode, QString::fromUtf8(r.output), r.stopped, r.stop};
     if (!run.ok() && report)
         showFailure(chain, run);
     return run;
@@ -194,15 +196,37 @@ QString handOverFailure(HandOver outcome)
     case HandOver::NoLock:
         return u"The commands were not run: the lock that keeps two jobs from writing the "
                "same trees at once could not be made (in TEXMFSYSVAR for the system trees, in "
-               "TEXMFVAR for your own; a folder that every user may write to, or a lock file "
-               "of another user, holds none)."_s;
+               "TEXMFVAR for your own; a lock file that is a link, no plain file or another "
+               "user's holds none)."_s;
     }
     return {};
 }
 
-HandOver lockHandOver(Platform::LockRefusal refusal)
+QString handOverFailure(const HandOverResult& result)
 {
-    return refusal == Platform::LockRefusal::Held ? HandOver::AnotherRuns : HandOver::NoLock;
+    if (!result.lockRefusal)
+        return handOverFailure(result.outcome);
+    const Platform::LockRefusal& refusal = *result.lockRefusal;
+    switch (refusal.kind) {
+    case Platform::LockRefusal::Leftover:
+        return u"The commands were not run: the lock of these trees is held by processes that "
+               "an earlier job left running:\n"_s +
+               refusal.detail + u"\nOnce they have ended (end them if they do not), try again."_s;
+    case Platform::LockRefusal::Unsafe:
+        return u"The commands were not run: the lock that keeps two jobs from writing the "
+               "same trees at once is not taken in a folder that other users may write to. "_s +
+               Platform::unsafeFolderText(refusal.detail);
+    case Platform::LockRefusal::Held:
+    case Platform::LockRefusal::Unmade:
+    case Platform::LockRefusal::Stopped:
+        break;
+    }
+    return handOverFailure(result.outcome);
+}
+
+QString lockRefusalText(const Platform::LockRefusal& refusal)
+{
+    return handOverFailure(refusedHandOver(refusal));
 }
 
 QString stoppedInstallReport(const QString& installs, bool placed, Registration registration)
@@ -223,6 +247,14 @@ QString stoppedInstallReport(const QString& installs, bool placed, Registration 
 }
 
 namespace {
+
+// The last lines of a terminal's transcript, as many as a message shows well.
+QString lastLines(const QString& output)
+{
+    constexpr qsizetype kShownLines = 12;
+    const QStringList lines = output.trimmed().split(u'\n');
+    return lines.mid(std::max<qsizetype>(0, lines.size() - kShownLines)).join(u'\n');
+}
 
 // What a stop left: what became of installs, and the command that was
 // running and what became of it.
@@ -256,8 +288,8 @@ QStringList stopLines(const HandOverResult& result, const QString& installs)
 
 QString handOverReport(const HandOverResult& result, const QString& installs)
 {
-    if (result.outcome != HandOver::Stopped)
-        return handOverFailure(result.outcome);
+    if (result.outcome != HandOver::Stopped || result.lockRefusal)
+        return handOverFailure(result);
     QStringList lines;
     // Once the files were in their place the commands ran to their end: when
     // they failed, that is told as their failure, with its status, as for
@@ -267,6 +299,9 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
     if (!result.stillRunning.isEmpty())
         lines << u"These could not be ended (they run with administrator rights):\n"_s +
                      result.stillRunning.join(u'\n');
+    // The window has gone with what the commands wrote after it was closed.
+    if (result.closedTerminal && !result.output.trimmed().isEmpty())
+        lines << u"The last lines the commands wrote:\n"_s + lastLines(result.output);
     return lines.join(u'\n');
 }
 
@@ -282,7 +317,7 @@ HandOverResult runAsUser(const Platform::Chain& chain)
         Platform::runShell(Platform::privilegedChain(chain, Platform::homeFolder()),
                            Platform::kByRunKind, {}, Platform::TreeWriter::User);
     if (run.lockRefusal)
-        return {127, lockHandOver(*run.lockRefusal)};
+        return refusedHandOver(*run.lockRefusal);
     if (run.stopped)
         return {run.exitCode, HandOver::Stopped, {}, run.stop};
     return {run.exitCode, HandOver::Ran};

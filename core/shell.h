@@ -97,8 +97,11 @@ bool asksForRights(const Platform::Chain& chain);
 // Why the commands of a hand-over did not run, in the user's words; "" when
 // they ran.
 QString handOverFailure(HandOver outcome);
-// The outcome of commands that the trees' lock kept from running.
-HandOver lockHandOver(Platform::LockRefusal refusal);
+// The same of a result, with what keeps the trees' lock from being taken
+// where the result names it (see HandOverResult::lockRefusal).
+QString handOverFailure(const HandOverResult& result);
+// What a job that the trees' lock refused is told.
+QString lockRefusalText(const Platform::LockRefusal& refusal);
 // What the user is told of a hand-over: handOverFailure, or after a stop
 // what became of installs (see stoppedInstallReport; "" for commands that
 // install nothing), the command that was running and what became of it, and

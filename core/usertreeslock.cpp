@@ -13,7 +13,7 @@ UserTreesLock::UserTreesLock(bool writes, const std::function<void(const QString
     const std::optional<Platform::LockRefusal> refusal = m_lock->refusal();
     if (!refusal)
         return;
-    const QString why = handOverFailure(lockHandOver(*refusal));
+    const QString why = lockRefusalText(*refusal);
     if (status)
         status(why);
     Ui::message(why);

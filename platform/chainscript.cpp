@@ -1,8 +1,10 @@
 #include "platform/chainscript.h"
 
+#include "platform/commandtext.h"
 #include "platform/shq.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -48,42 +50,103 @@ QString statusNote(const QString& path)
     return u"echo \"$kw_status\" > "_s + part + u" && /bin/mv -f "_s + part + u' ' + shq(path);
 }
 
-// The text that takes the chain's lock before its first step: its job pipe
-// is opened on descriptor 9, which every step inherits, and the taker runs in
-// the background, so that a stop ends the wait for it at once. A chain that
+// The file into which the lock's taker prints what its refusal names.
+QString lockDetailFile(const ChainLock& lock)
+{
+    return lock.refusal.isEmpty() ? u"/dev/null"_s : lock.refusal + u".detail"_s;
+}
+
+// The lines that tell a terminal why the chain runs no step.
+QString lockRefusalWhy(const ChainLock& lock)
+{
+    return u"case \"$kw_lock\" in\n"
+           "    %1) echo 'Another job writes these trees now: no command was run.' ;;\n"
+           "    %2) echo 'Processes that an earlier job left running hold the lock of these "
+           "trees: no command was run.'\n"
+           "        /bin/cat %3 ;;\n"
+           "    %4) printf '%s\\n' %5 ;;\n"
+           "    *) echo 'The lock of these trees could not be made: no command was run.' ;;\n"
+           "    esac\n"_s.arg(QString::number(kLockHeld), QString::number(kLockLeftover),
+                              shq(lockDetailFile(lock)), QString::number(kLockUnsafe),
+                              shq(u"The lock of these trees is not taken in a folder that other "
+                                  "users may write to ("_s +
+                                  QFileInfo(lock.file).path() + u"): no command was run."_s));
+}
+
+// The text that takes the chain's lock for job before its first step. A
+// chain with the trees' writers' rights holds it on descriptor 8, which
+// every step inherits: the file is made and checked, opened, and taken on
+// that descriptor (opened again when the path no longer names the file the
+// take locked). One without them has a holder take it with those rights for
+// the life of the chain script. Each taker runs in the background and is
+// ended by a stop, so that a stop ends the wait for it at once. A chain that
 // does not get the lock runs no step, says why (also to a terminal, with
 // showSteps) and ends with the status of commands that did not run. A stop
 // that came meanwhile is told as a stop before the first step.
-QString lockTaking(const ChainFiles& files, bool showSteps)
+QString lockTaking(const ChainFiles& files, const QString& job, bool showSteps)
 {
-    if (files.lock.file.isEmpty())
+    const ChainLock& lock = files.lock;
+    if (lock.file.isEmpty())
         return {};
-    const QString take = u"kw_lock=1\n"
-                         "if %1; then\n"
-                         "    %2 </dev/null &\n"
-                         "    kw_taker=$!\n"
-                         "    while [ -z \"$kw_stop\" ]; do\n"
-                         "        wait \"$kw_taker\"; kw_lock=$?\n"
-                         "        kill -0 \"$kw_taker\" 2>/dev/null || break\n"
-                         "    done\n"
-                         "fi\n"_s.arg(jobPipeOpening(files.lock), lockTakingCommand(files.lock));
-    const QString why = u"if [ \"$kw_lock\" -eq %1 ]; then\n"
-                        "        echo 'Another job writes these trees now: no command was run.'\n"
-                        "    else\n"
-                        "        echo 'The lock of these trees could not be made: no command was "
-                        "run.'\n"
-                        "    fi\n"_s.arg(kLockHeld);
-    const QString refused = u"if [ \"$kw_lock\" -ne 0 ] && [ -z \"$kw_stop\" ]; then\n"
-                            "    %1"
-                            "    %2"
-                            "    kw_status=127\n"
-                            "    trap '' HUP INT TERM\n"
-                            "    kw_flush\n"
-                            "    %3\n"
-                            "    exit \"$kw_status\"\n"
-                            "fi\n"_s.arg(lockRefusalNote(files.lock.refusal),
-                                         showSteps ? why : u":\n"_s, statusNote(files.status));
+    const QString detail = lockDetailFile(lock);
+    QString take = u"kw_lock=1\n"
+                   "kw_taking() {\n"
+                   "    \"$@\" </dev/null >%1 2>/dev/null &\n"
+                   "    kw_taker=$!\n"
+                   "    [ -n \"$kw_stop\" ] && kill -TERM \"$kw_taker\" 2>/dev/null\n"
+                   "    while :; do\n"
+                   "        wait \"$kw_taker\"; kw_lock=$?\n"
+                   "        kill -0 \"$kw_taker\" 2>/dev/null || break\n"
+                   "    done\n"
+                   "    kw_taker=\n"
+                   "    [ -z \"$kw_stop\" ]\n"
+                   "}\n"_s.arg(shq(detail));
+    if (!lock.rights.isEmpty()) {
+        take += u"kw_taking %1 %2 \"$$\"\n"_s.arg(shq(lock.rights),
+                                                  shqJoin(lockHoldingCommand(lock.file, job)));
+    } else {
+        take += u"kw_moves=0\n"
+                "while [ \"$kw_moves\" -lt 10 ]; do\n"
+                "    kw_moves=$((kw_moves + 1))\n"
+                "    kw_taking %1 || break\n"
+                "    [ \"$kw_lock\" -eq 0 ] || break\n"
+                "    if ! { command exec 8<> %2; } 2>/dev/null; then\n"
+                "        kw_lock=1\n"
+                "        break\n"
+                "    fi\n"
+                "    kw_taking %3 || break\n"
+                "    [ \"$kw_lock\" -eq %4 ] || break\n"
+                "    exec 8<&-\n"
+                "done\n"_s.arg(shqJoin(lockPreparingCommand(lock.file)), shq(lock.file),
+                               shqJoin(lockTakingCommand(lock.file, job, 8)),
+                               QString::number(kLockMoved));
+    }
+    const QString refused =
+        u"if [ \"$kw_lock\" -ne 0 ] && [ -z \"$kw_stop\" ]; then\n"
+        "    %1"
+        "    %2"
+        "    kw_status=127\n"
+        "    trap '' HUP INT TERM\n"
+        "    kw_flush\n"
+        "    %3\n"
+        "    exit \"$kw_status\"\n"
+        "fi\n"_s.arg(lockRefusalNote(lock.refusal, lock.file, detail),
+                     showSteps ? lockRefusalWhy(lock) : u":\n"_s, statusNote(files.status));
     return take + refused;
+}
+
+// The text a step runs: a step that gets its rights from the lock's rights
+// program takes the lock again in the command that program runs, which
+// inherits no descriptor of the chain. "" when it runs its own text.
+QString runText(const Step& step, const ChainLock& lock, const QString& job)
+{
+    if (lock.file.isEmpty() || lock.rights.isEmpty())
+        return {};
+    const QString joining = shqJoin(lockJoiningPrefix(lock.file, job)) + u" \"$$\" --"_s;
+    const QString run = replacedAtCommandStarts(step.text, lock.rights, [&](bool asHome) {
+        return lock.rights + (asHome ? u" -H "_s : u" "_s) + joining + u' ';
+    });
+    return run == step.text ? QString() : run;
 }
 
 // The text that sends what the chain writes on to where it went before and
@@ -97,7 +160,7 @@ QString outputCopy(const ChainFiles& files)
     // copy write the last of it: the chain's own end of the pipe closed,
     // the copy ends once the steps' processes have closed theirs too, or is
     // ended after a while when one that a stop left keeps it open. What
-    // waits to end it holds neither the job's pipe nor the chain's input.
+    // waits to end it holds neither the trees' lock nor the chain's input.
     const QString pipe = shq(files.output + u".pipe"_s);
     return u"if /usr/bin/mkfifo -m 600 %1 2>/dev/null; then\n"
            "    ( trap '' HUP INT TERM PIPE\n"
@@ -107,7 +170,7 @@ QString outputCopy(const ChainFiles& files)
            "    /bin/rm -f %1\n"
            "    kw_flush() {\n"
            "        exec >/dev/null 2>&1\n"
-           "        ( exec 3<&- 9>&-; sleep 5 && kill \"$kw_tee\" ) &\n"
+           "        ( exec 3<&- 8<&-; sleep 5 && kill \"$kw_tee\" ) &\n"
            "        wait \"$kw_tee\"\n"
            "        kill \"$!\"\n"
            "    }\n"
@@ -118,6 +181,8 @@ QString outputCopy(const ChainFiles& files)
 
 QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
 {
+    // A chain that joins no job's lock is a job of its own.
+    const QString job = files.lock.job.isEmpty() ? newJobToken() : files.lock.job;
     // kw_rule is the rule the running step follows: once a Commits step has
     // begun every later one runs to its end as well. Each step runs in a
     // subshell of its own, with $? as the step before left it and no
@@ -128,7 +193,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
     // runs with the signals ignored, which its programs inherit.
     QString script =
         u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
-        "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo=\n"
+        "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo= kw_taker=\n"
         "kw_flush() { :; }\n"
         "%1\n"
         "%5"
@@ -141,6 +206,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "kw_ask() {\n"
         "    [ -n \"$kw_stop\" ] && return\n"
         "    kw_stop=$1 kw_stop_rule=$kw_rule kw_stop_text=$kw_text\n"
+        "    [ -n \"$kw_taker\" ] && kill -TERM \"$kw_taker\" 2>/dev/null\n"
         "    [ \"$kw_rule\" = cut ] && [ -n \"$kw_pid\" ] && kw_cut\n"
         "}\n"
         "kw_return() { return \"$1\"; }\n"
@@ -156,10 +222,10 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "    [ -n \"$kw_committed\" ] && kw_rule=commit\n"
         "    %2\n"
         "    %3\n"
-        "    kw_undo=$4\n"
+        "    kw_undo=$4 kw_run=${5:-$3}\n"
         "    set --\n"
         "    if [ \"$kw_rule\" = cut ]; then\n"
-        "        { kw_return \"$kw_status\"; eval \"$kw_text\"; } <&3 &\n"
+        "        { kw_return \"$kw_status\"; eval \"$kw_run\"; } <&3 &\n"
         "        kw_pid=$!\n"
         "        [ -n \"$kw_stop\" ] && kw_cut\n"
         "        while [ -z \"$kw_stop\" ]; do\n"
@@ -169,7 +235,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
         "        kw_pid=\n"
         "    else\n"
-        "        ( trap '' HUP INT TERM; kw_return \"$kw_status\"; eval \"$kw_text\" ) <&3\n"
+        "        ( trap '' HUP INT TERM; kw_return \"$kw_status\"; eval \"$kw_run\" ) <&3\n"
         "        kw_status=$?\n"
         "    fi\n"
         "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
@@ -178,11 +244,16 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "}\n"_s.arg(note(files.pid, u"echo $$"_s),
                     note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
                     showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
-                    lockTaking(files, showSteps), outputCopy(files));
+                    lockTaking(files, job, showSteps), outputCopy(files));
     for (const Step& step : chain.steps()) {
+        const QString run = runText(step, files.lock, job);
         script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
-                  ruleWord(step.rule) + u' ' + shq(step.text) +
-                  (step.takeBack.isEmpty() ? QString() : u' ' + shq(step.takeBack)) + u'\n';
+                  ruleWord(step.rule) + u' ' + shq(step.text);
+        if (!step.takeBack.isEmpty() || !run.isEmpty())
+            script += u' ' + shq(step.takeBack);
+        if (!run.isEmpty())
+            script += u' ' + shq(run);
+        script += u'\n';
     }
     // A chain that ends before it began to put files in place, stopped or
     // failed, takes back what it staged, the latest first. A stopped chain

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace Platform {
@@ -96,18 +98,21 @@ QString withHomeExpanded(const QString& commandText, const QString& homeFolder)
     return script;
 }
 
-QString withoutSudo(const QString& commandText)
+QString replacedAtCommandStarts(const QString& commandText, const QString& program,
+                                const std::function<QString(bool asHome)>& replacement)
 {
-    static const QString sudo = u"/usr/bin/sudo "_s;
+    const QString word = program + u' ';
     static const QString asHome = u"-H "_s;
     const ShellText shell(commandText);
     QString text;
     bool commandStart = true; // at the start of a command, blanks aside
     for (qsizetype i = 0; i < commandText.size(); ++i) {
-        if (commandStart && shell.unquotedWord(i, sudo)) {
-            i += sudo.size();
-            if (shell.unquotedWord(i, asHome))
+        if (commandStart && shell.unquotedWord(i, word)) {
+            i += word.size();
+            const bool home = shell.unquotedWord(i, asHome);
+            if (home)
                 i += asHome.size();
+            text += replacement(home);
             if (i >= commandText.size())
                 break;
         }
@@ -120,6 +125,11 @@ QString withoutSudo(const QString& commandText)
             commandStart = false;
     }
     return text;
+}
+
+QString withoutSudo(const QString& commandText)
+{
+    return replacedAtCommandStarts(commandText, u"/usr/bin/sudo"_s, [](bool) { return QString(); });
 }
 
 } // namespace Platform

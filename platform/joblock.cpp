@@ -1,106 +1,141 @@
 #include "platform/joblock.h"
 
-#include "platform/process.h"
+#include "platform/busywait.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <array>
+#include <csignal>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace Platform {
 
-// The job's pipe, which the program keeps open for writing while the job
-// runs: the holder of the lock lets go once nobody does.
 struct JobLock::Held {
-    QTemporaryDir folder; // private (0700)
-    QString pipe = folder.filePath(u"job"_s);
     int fd = -1;
+    QString token;
 
     ~Held()
     {
         if (fd >= 0)
             ::close(fd);
     }
-    bool opened()
-    {
-        if (!folder.isValid() || ::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
-            return false;
-        // Read and write: opening a pipe for writing alone would wait for a
-        // reader.
-        fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        return fd >= 0;
-    }
 };
 
 namespace {
 
-// The job pipe of the JobLock that holds each writer's lock now.
-std::array<QString, 2> heldPipes;
+// The token of the JobLock that holds each writer's lock now.
+std::array<QString, 2> heldTokens;
 
-QString& heldPipe(TreeWriter writer)
+QString& heldToken(TreeWriter writer)
 {
-    return heldPipes[writer == TreeWriter::System ? 0 : 1];
+    return heldTokens[writer == TreeWriter::System ? 0 : 1];
 }
 
-// Takes file for the job's pipe: nothing when taken, else why not. The take
-// never waits long, and is no step of the job that the busy state would name.
-std::optional<LockRefusal> taken(const QString& file, const QString& pipe)
+// The descriptor the taker is given the file on.
+constexpr int kTakerFd = 3;
+// How long a take runs before the busy state shows that it waits.
+constexpr int kQuietTakeMs = 500;
+// How often a take opens the file again when its path came to name another.
+constexpr int kMostMoves = 10;
+
+// Runs the taker program; its status, or nothing when the user stopped it
+// (or it could not run). What it printed goes to printed.
+std::optional<int> runTaker(const QStringList& taker, int fd, QByteArray& printed)
 {
-    const QStringList taker = lockTakerCommand(file, pipe);
     QProcess take;
     take.setStandardInputFile(QProcess::nullDevice());
-    take.setStandardOutputFile(QProcess::nullDevice());
     take.setStandardErrorFile(QProcess::nullDevice());
-    take.start(taker.first(), taker.mid(1));
-    if (!take.waitForFinished(queryTimeoutMs())) {
-        take.kill();
-        take.waitForFinished(-1);
-        return LockRefusal::Unmade;
+    if (fd >= 0) {
+        take.setChildProcessModifier([fd] {
+            // The taker shares the program's descriptor of the file, as its fd 3.
+            if (fd == kTakerFd)
+                ::fcntl(fd, F_SETFD, 0);
+            else
+                ::dup2(fd, kTakerFd);
+        });
     }
-    return take.exitStatus() == QProcess::NormalExit ? refusalOfStatus(take.exitCode())
-                                                     : LockRefusal::Unmade;
+    take.start(taker.first(), taker.mid(1));
+    if (!take.waitForStarted(-1))
+        return std::nullopt;
+    if (!take.waitForFinished(kQuietTakeMs) &&
+        waitUntil(
+            u"Waiting for the lock of the trees that the job writes."_s,
+            [&take] { return take.state() == QProcess::NotRunning; }, &take,
+            StopOffer::Offered) == WaitEnd::Stopped &&
+        take.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(take.processId()), SIGKILL);
+        take.waitForFinished(-1);
+        return std::nullopt;
+    }
+    printed = take.readAllStandardOutput();
+    if (take.exitStatus() != QProcess::NormalExit)
+        return kLockUnmade;
+    return take.exitCode();
 }
 
 } // namespace
 
+LockTake takeTreeLock(const QString& file, const QString& job)
+{
+    const QByteArray path = QFile::encodeName(file);
+    for (int move = 0; move < kMostMoves; ++move) {
+        QByteArray printed;
+        std::optional<int> status = runTaker(lockPreparingCommand(file), -1, printed);
+        if (!status)
+            return {-1, LockRefusal{LockRefusal::Stopped}};
+        if (*status != kLockTaken)
+            return {-1, refusalOfStatus(*status, QString::fromLocal8Bit(printed), file)};
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return {-1, LockRefusal{LockRefusal::Unmade}};
+        status = runTaker(lockTakingCommand(file, job, kTakerFd), fd, printed);
+        if (status == kLockTaken)
+            return {fd, std::nullopt};
+        ::close(fd);
+        if (!status)
+            return {-1, LockRefusal{LockRefusal::Stopped}};
+        if (*status != kLockMoved)
+            return {-1, refusalOfStatus(*status, QString::fromLocal8Bit(printed), file)};
+    }
+    return {-1, LockRefusal{LockRefusal::Unmade}};
+}
+
 JobLock::JobLock(TreeWriter writer) : m_writer(writer)
 {
     const QString file = treeLockFile(writer);
-    if (file.isEmpty() || !heldPipe(writer).isEmpty())
+    if (file.isEmpty() || !heldToken(writer).isEmpty())
         return;
     auto held = std::make_unique<Held>();
-    if (!held->opened()) {
-        m_refusal = LockRefusal::Unmade;
-        return;
-    }
-    m_refusal = taken(file, held->pipe);
+    held->token = newJobToken();
+    const LockTake take = takeTreeLock(file, held->token);
+    m_refusal = take.refusal;
     if (m_refusal)
         return;
+    held->fd = take.fd;
     m_held = std::move(held);
-    heldPipe(writer) = m_held->pipe;
+    heldToken(writer) = m_held->token;
 }
 
 JobLock::~JobLock()
 {
     if (m_held)
-        heldPipe(m_writer).clear();
+        heldToken(m_writer).clear();
 }
 
-QString JobLock::pipe(TreeWriter writer)
+QString JobLock::token(TreeWriter writer)
 {
-    return heldPipe(writer);
+    return heldToken(writer);
 }
 
 ChainLock chainLock(TreeWriter writer, const QString& refusal, const QString& rights)
 {
-    return {treeLockFile(writer), refusal, rights, JobLock::pipe(writer)};
+    return {treeLockFile(writer), refusal, rights, JobLock::token(writer)};
 }
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/shq.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +139,10 @@ public:
         return wrapperPid > 0 && !processAlive(wrapperPid) && m_chain.running();
     }
     bool wrapperStarted() const { return numberInFile(m_started) > 0; }
+    // The chain began and has gone without telling its status (it was
+    // killed), while the terminal's wrapper still runs: the window waits to
+    // be closed.
+    bool chainGone() const { return m_chain.began() && !m_chain.running() && !m_chain.status(); }
 
     // Asks the terminal's job to stop, as closing its window does: a
     // hang-up to the wrapper, which passes it to the commands (or to the
@@ -179,12 +184,15 @@ private:
 
 // Writes the script of a chain into a private folder (mode 0700) that goes
 // away with the object, script and all. The chain holds the lock of the
-// trees that writer writes, taken through rights (see ChainLock).
+// trees that writer writes, taken through rights (see ChainLock); none
+// without a writer.
 class ScriptFolder {
 public:
-    ScriptFolder(const Chain& chain, bool showSteps, TreeWriter writer, const QString& rights = {})
+    ScriptFolder(const Chain& chain, bool showSteps, std::optional<TreeWriter> writer,
+                 const QString& rights = {})
     {
-        const ChainLock lock = chainLock(writer, lockRefusalFile(marker()), rights);
+        const ChainLock lock =
+            writer ? chainLock(*writer, lockRefusalFile(marker()), rights) : ChainLock{};
         if (m_folder.isValid())
             m_script = writeScript(m_folder, u"commands.sh"_s,
                                    handOverScript(chain, homeFolder(), marker(), showSteps, lock));
@@ -226,8 +234,7 @@ std::optional<HandOverResult> chainOutcome(const QString& marker, const QStringL
     std::optional<HandOverResult> outcome;
     const ChainWatch chain(marker);
     if (const std::optional<LockRefusal> refusal = readLockRefusal(lockRefusalFile(marker))) {
-        outcome = HandOverResult{kNotRun, *refusal == LockRefusal::Held ? HandOver::AnotherRuns
-                                                                        : HandOver::NoLock};
+        outcome = refusedHandOver(*refusal);
     } else if (const std::optional<int> status = chain.status()) {
         const std::optional<StopReport> stop = readStopReport(stopReportFile(marker));
         outcome = stop ? HandOverResult{*status, HandOver::Stopped, left, *stop, closed}
@@ -248,14 +255,14 @@ const QString kLostWrapper = u"The commands run on, though the process that star
                              "ended; waiting for them to end:"_s;
 
 // Runs the status wrapper with administrator rights (pkexec, or /bin/sh when
-// already root).
+// already root): the wrapper's text goes over on the input, which stays open
+// until the program has read how the chain ended (see statusWrapper).
 class RightsRun {
 public:
     RightsRun(const QString& program, const QStringList& arguments) : m_process(new QProcess)
     {
         m_process->setProgram(program);
         m_process->setArguments(arguments);
-        m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
         // A group of its own, which a stop ends as far as it may.
@@ -263,7 +270,8 @@ public:
     }
     ~RightsRun()
     {
-        // Still running after a stop (root's, out of reach): it goes when it ends.
+        m_process->closeWriteChannel();
+        // Still running (root's, out of reach): it goes when it ends.
         if (m_process->state() != QProcess::NotRunning) {
             QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
             return;
@@ -273,16 +281,26 @@ public:
     RightsRun(const RightsRun&) = delete;
     RightsRun& operator=(const RightsRun&) = delete;
 
-    // False when it did not start.
-    bool start()
+    // Starts it and hands it input; false when it did not start.
+    bool start(const QByteArray& input)
     {
         m_process->start();
-        return m_process->waitForStarted(-1);
+        if (!m_process->waitForStarted(-1))
+            return false;
+        m_process->write(input);
+        return true;
     }
     QProcess* process() const { return m_process; }
     bool ended() const
     {
         return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(0);
+    }
+    // Tells the wrapper that the program has read the chain's files, which it
+    // then removes, and gives it a moment to end.
+    void finish() const
+    {
+        m_process->closeWriteChannel();
+        m_process->waitForFinished(kStopGraceMs);
     }
     int exitCode() const
     {
@@ -303,12 +321,20 @@ private:
 // Asks the chain of a hand-over with administrator rights to stop: the
 // marker asks the wrapper's watcher, which runs as root, to pass the stop on;
 // where this program may signal the chain itself (as root), it does too.
-void askRightsRunToStop(const QString& marker)
+void askRightsRunToStop(const QString& stop, const QString& marker)
 {
-    QFile stop(stopMarker(marker));
-    stop.open(QIODevice::WriteOnly);
-    stop.close();
+    QFile file(stop);
+    file.open(QIODevice::WriteOnly);
+    file.close();
     ChainWatch(marker).hangUp();
+}
+
+// The folder a hand-over with administrator rights makes for the files it
+// writes: in the system's folder for temporary files, whose sticky bit keeps
+// other users from taking it over, under a name nobody can foresee.
+QString rightsFolderPath()
+{
+    return u"/tmp/kernwick-rights-"_s + newJobToken();
 }
 
 // Marks a chain running for the life of the object: no second one starts
@@ -340,22 +366,30 @@ public:
         const ChainSlot slot;
         if (!slot.taken())
             return kAnotherRuns;
-        const ScriptFolder folder(chain, false, TreeWriter::System);
-        if (folder.script().isEmpty())
+        // The user's folder holds only the stop marker: what root runs goes
+        // over on its input, checked against its digest, and what it writes
+        // goes into a folder it makes itself.
+        const QTemporaryDir userFolder;
+        if (!userFolder.isValid())
             return kNoScript;
-        const QString marker = folder.marker();
-        const QString wrapper = folder.write(u"run.sh"_s, statusWrapper(folder.script(), marker));
-        if (wrapper.isEmpty())
-            return kNoScript;
+        const QString stop = stopMarker(userFolder.filePath(u"status"_s));
+        const QString rightsFolder = rightsFolderPath();
+        const QString marker = rightsFolder + u"/status"_s;
+        const QString script =
+            handOverScript(chain, homeFolder(), marker, false,
+                           chainLock(TreeWriter::System, lockRefusalFile(marker)));
+        const QByteArray wrapper = statusWrapper(script, rightsFolder, marker, stop).toUtf8();
         // No time-out: the user authenticates first.
         const bool asRoot = ::geteuid() == 0;
-        const QStringList shell{u"/bin/sh"_s, wrapper};
+        const QStringList boot = rightsBoot(wrapper);
         RightsRun run =
-            asRoot ? RightsRun(shell.first(), shell.mid(1)) : RightsRun(u"pkexec"_s, shell);
-        if (!run.start())
+            asRoot ? RightsRun(boot.first(), boot.mid(1)) : RightsRun(u"pkexec"_s, boot);
+        if (!run.start(wrapper))
             return {kNotRun, asRoot ? HandOver::NotStarted : HandOver::NotAuthenticated};
         const ChainWatch watch(marker);
-        const auto over = [&] { return run.ended() && !watch.running(); };
+        const auto over = [&] {
+            return (run.ended() || QFile::exists(endedFile(marker))) && !watch.running();
+        };
         const auto what = [&] {
             return busyText(run.ended() ? kLostWrapper : u"Running with administrator rights:"_s,
                             chain, stepFile(marker));
@@ -363,18 +397,25 @@ public:
         if (waitUntil(what, over, run.process(), StopOffer::Offered) == WaitEnd::Stopped &&
             !over()) {
             const QList<qint64> pids = run.processes();
-            askRightsRunToStop(marker);
+            askRightsRunToStop(stop, marker);
             waitUntil([&marker] { return stoppingText(stepFile(marker)); }, over, run.process());
-            const QStringList left = endLeftovers(pids);
-            return chainOutcome(marker, left, false)
-                .value_or(HandOverResult{kNotRun, HandOver::NotStarted, left});
+            // Read before the wrapper removes the folder; what the stopped
+            // step left ends with the wrapper, or here.
+            HandOverResult result = chainOutcome(marker, {}, false)
+                                        .value_or(HandOverResult{kNotRun, HandOver::NotStarted});
+            run.finish();
+            result.stillRunning = endLeftovers(pids);
+            return result;
         }
-        if (const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false))
+        const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false);
+        const bool began = QFile::exists(startedFile(marker));
+        run.finish();
+        if (outcome)
             return *outcome;
         // No step began: unless the wrapper had begun, pkexec's own statuses
         // tell why (126 when the user dismissed the dialog, 127 without
         // authentication).
-        if (asRoot || QFile::exists(startedFile(marker)))
+        if (asRoot || began)
             return {kNotRun, HandOver::NotStarted};
         if (run.exitCode() == kRefused)
             return {kRefused, HandOver::Dismissed};
@@ -410,10 +451,10 @@ public:
                                 : u"Waiting for the commands in the terminal window:"_s,
                             plan.chain, stepFile(marker));
         };
-        const WaitEnd end = waitUntil(
-            what, [&status] { return status.known(); }, nullptr, StopOffer::Offered);
+        const auto ended = [&status] { return status.known() || status.chainGone(); };
+        const WaitEnd end = waitUntil(what, ended, nullptr, StopOffer::Offered);
         // Commands that ended as the user pressed Stop count as ended.
-        if (end == WaitEnd::Stopped && !status.known()) {
+        if (end == WaitEnd::Stopped && !ended()) {
             const QList<qint64> pids = status.askToStop();
             waitUntil([&marker] { return stoppingText(stepFile(marker)); },
                       [&status] { return status.known(); });
@@ -421,6 +462,9 @@ public:
             return chainOutcome(marker, left, false)
                 .value_or(HandOverResult{kNotRun, HandOver::NotStarted, left});
         }
+        // Nothing runs any more that a stop could end.
+        waitUntil(u"The commands have ended; waiting for the terminal window to be closed."_s,
+                  [&status] { return status.known(); });
         if (QFile::exists(refusedMarker(marker)))
             return {kRefused, HandOver::Refused};
         // A stop that did not come from the program: the window was closed.
@@ -475,40 +519,76 @@ QString earlyStopNote(const QString& markerPath, const QString& stopCame)
 
 } // namespace
 
-QString statusWrapper(const QString& scriptPath, const QString& markerPath)
+QString statusWrapper(const QString& script, const QString& rightsFolder, const QString& markerPath,
+                      const QString& stopPath)
 {
-    // What the commands make in a system tree is readable by every user,
-    // whatever umask sudo or pkexec passed on (updmap-sys and mktexlsr make
-    // their files with it). The script runs beside a watcher that passes the
-    // user's stop marker on as a hang-up; a signal to the wrapper itself is
-    // passed on too. The wrapper waits for the script, however long a step
-    // that may not be cut takes; the script writes its status itself.
+    // The folder is made here and must not be there before: root writes only
+    // into a folder it made. What the commands make in a system tree is
+    // readable by every user, whatever umask sudo or pkexec passed on
+    // (updmap-sys and mktexlsr make their files with it). The script runs
+    // beside a watcher that passes the user's stop marker on as a hang-up; a
+    // signal to the wrapper itself is passed on too. The wrapper waits for
+    // the script, however long a step that may not be cut takes; the script
+    // writes its status itself. Once the program has read it (its input
+    // ends), the folder goes.
+    QString end = u"KW_END_"_s + newJobToken();
     return u"umask 022\n"
-           "echo $$ > %5\n"
-           "/bin/sh %1 &\n"
+           "/bin/mkdir -m 0755 -- %5 || exit 125\n"
+           "echo $$ > %4\n"
+           "umask 077\n"
+           "/bin/cat > %6 <<'%7'\n"
+           "%8"
+           "%7\n"
+           "umask 022\n"
+           "/bin/sh %6 </dev/null &\n"
            "kw_script=$!\n"
            "trap 'kw_hup=1; kill -HUP \"$kw_script\" 2>/dev/null' HUP INT TERM\n"
            "( trap '' HUP INT TERM\n"
            "  while kill -0 \"$kw_script\" 2>/dev/null; do\n"
-           "    if [ -e %3 ]; then\n"
+           "    if [ -e %2 ]; then\n"
            "      kill -HUP \"$kw_script\"\n"
            "      break\n"
            "    fi\n"
            "    sleep 0.2\n"
-           "  done ) >/dev/null 2>&1 &\n"
+           "  done ) </dev/null >/dev/null 2>&1 &\n"
            "kw_watch=$!\n"
            "while :; do\n"
            "  wait \"$kw_script\"; kw_status=$?\n"
            "  kill -0 \"$kw_script\" 2>/dev/null || break\n"
            "done\n"
            "kill -KILL \"$kw_watch\" 2>/dev/null\n"
-           "%4"
-           "[ -e %2 ] && kill -KILL 0\n"
+           "%3"
+           "kw_stopped=\n"
+           "[ -e %1 ] && kw_stopped=1\n"
+           ": > %9\n"
+           "read kw_ack\n"
+           "/bin/rm -rf -- %5\n"
+           "[ -n \"$kw_stopped\" ] && kill -KILL 0\n"
            "exit \"$kw_status\"\n"_s.arg(
-               shq(scriptPath), shq(stopReportFile(markerPath)), shq(stopMarker(markerPath)),
-               earlyStopNote(markerPath, u"{ [ -e %1 ] || [ -n \"$kw_hup\" ]; }"_s.arg(
-                                             shq(stopMarker(markerPath)))),
-               shq(startedFile(markerPath)));
+               shq(stopReportFile(markerPath)), shq(stopPath),
+               earlyStopNote(markerPath,
+                             u"{ [ -e %1 ] || [ -n \"$kw_hup\" ]; }"_s.arg(shq(stopPath))),
+               shq(startedFile(markerPath)), shq(rightsFolder),
+               shq(rightsFolder + u"/commands.sh"_s), end,
+               script.endsWith(u'\n') ? script : script + u'\n', shq(endedFile(markerPath)));
+}
+
+QStringList rightsBoot(const QByteArray& wrapper)
+{
+    // The text is read whole from the input (a mark after it keeps its last
+    // line feeds from the command substitution) and runs only as written.
+    static const QString boot =
+        u"kw_text=$(/usr/bin/head -c \"$1\" && echo .) || exit 125\n"
+        "kw_text=${kw_text%.}\n"
+        "[ \"$(printf '%s' \"$kw_text\" | /usr/bin/sha256sum)\" = \"$2  -\" ] || exit 125\n"
+        "eval \"$kw_text\"\n"_s;
+    return {
+        u"/bin/sh"_s,
+        u"-c"_s,
+        boot,
+        u"kernwick-rights"_s,
+        QString::number(wrapper.size()),
+        QString::fromLatin1(QCryptographicHash::hash(wrapper, QCryptographicHash::Sha256).toHex())};
 }
 
 QStringList terminalArguments(const QString& program, const QString& wrapper, const QRect& area)
@@ -633,6 +713,11 @@ QString startedFile(const QString& markerPath)
     return markerPath + u".started"_s;
 }
 
+QString endedFile(const QString& markerPath)
+{
+    return markerPath + u".ended"_s;
+}
+
 QString stopMarker(const QString& markerPath)
 {
     return markerPath + u".stop"_s;
@@ -641,7 +726,11 @@ QString stopMarker(const QString& markerPath)
 TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled)
 {
     const QString check = rightsCheck(chain);
-    const TreeWriter writer = check.isEmpty() ? TreeWriter::User : TreeWriter::System;
+    std::optional<TreeWriter> writer;
+    if (!check.isEmpty())
+        writer = TreeWriter::System;
+    else if (chain.strongestRule() != StopRule::Cut || !JobLock::token(TreeWriter::User).isEmpty())
+        writer = TreeWriter::User;
     if (asRoot)
         return {withoutSudo(chain), {}, false, writer};
     return {chain, check, !check.isEmpty() && !sudoInstalled, writer,
@@ -649,6 +738,28 @@ TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled)
 }
 
 } // namespace Platform
+
+HandOver handOverOf(const Platform::LockRefusal& refusal)
+{
+    switch (refusal.kind) {
+    case Platform::LockRefusal::Held:
+    case Platform::LockRefusal::Leftover:
+        return HandOver::AnotherRuns;
+    case Platform::LockRefusal::Stopped:
+        return HandOver::Stopped;
+    case Platform::LockRefusal::Unsafe:
+    case Platform::LockRefusal::Unmade:
+        break;
+    }
+    return HandOver::NoLock;
+}
+
+HandOverResult refusedHandOver(const Platform::LockRefusal& refusal)
+{
+    HandOverResult result{Platform::kNotRun, handOverOf(refusal)};
+    result.lockRefusal = refusal;
+    return result;
+}
 
 bool Privileged::asRoot() const
 {

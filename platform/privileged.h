@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // How a hand-over ended.
 enum class HandOver {
     Ran,              // the commands ran; the status is theirs
@@ -47,7 +49,16 @@ struct HandOverResult {
     bool closedTerminal = false;
     // What the commands of a terminal wrote, kept also once its window has gone.
     QString output = {};
+    // Why no command ran, when the trees' lock was not taken.
+    std::optional<Platform::LockRefusal> lockRefusal = {};
 };
+
+// How a hand-over whose chain did not get the trees' lock ended: another job
+// runs (or an earlier one left processes that hold it), the lock could not be
+// made, or the user stopped the take.
+HandOver handOverOf(const Platform::LockRefusal& refusal);
+// The result of a hand-over that the lock kept from running any command.
+HandOverResult refusedHandOver(const Platform::LockRefusal& refusal);
 
 class Privileged {
 public:
@@ -83,12 +94,22 @@ Chain privilegedChain(const Chain& chain, const QString& homeFolder);
 // lock while it runs (whose refusal is lockRefusalFile(markerPath)).
 QString handOverScript(const Chain& chain, const QString& homeFolder, const QString& markerPath,
                        bool showSteps, const ChainLock& lock = {});
-// The script that runs scriptPath (a handOverScript) with administrator
-// rights. The user's stop comes as the file stopMarker(markerPath), which a
-// watcher turns into a hang-up of the script: the program cannot signal what
-// runs as root. After a stop, whatever the stopped step left is ended with
-// the wrapper.
-QString statusWrapper(const QString& scriptPath, const QString& markerPath);
+// The text of the wrapper that runs script (a handOverScript whose files
+// lie in rightsFolder, beside markerPath) with administrator rights: it makes
+// rightsFolder, which must not be there yet (root writes only into a folder
+// it made), writes the script there and runs it. The user's stop comes as the
+// file stopPath, which a watcher turns into a hang-up of the script: the
+// program cannot signal what runs as root. After a stop, whatever the stopped
+// step left is ended with the wrapper. Once the script has ended, the wrapper
+// makes endedFile(markerPath) and waits until its input ends (the program has
+// read the chain's files), then removes the folder.
+QString statusWrapper(const QString& script, const QString& rightsFolder, const QString& markerPath,
+                      const QString& stopPath);
+// The program and arguments that run wrapper, which goes over on their
+// input: they read its bytes from there and run them only when their SHA-256
+// digest is the one the arguments name, so that what runs with rights is
+// exactly the text the program wrote, whatever another process does meanwhile.
+QStringList rightsBoot(const QByteArray& wrapper);
 // The script the terminal runs: it writes its process id to startedPath, runs
 // scriptPath (a handOverScript that shows its steps) and, when the commands
 // failed, waits for Return; after a success it ends, and the window closes.
@@ -113,6 +134,8 @@ QString outputFile(const QString& markerPath);
 // Where the status wrapper tells that it has begun: the authentication
 // passed, whatever became of the commands.
 QString startedFile(const QString& markerPath);
+// Where the status wrapper tells that its script has ended.
+QString endedFile(const QString& markerPath);
 // The arguments that start a terminal window running the wrapper script.
 // program is the terminal's file name, x-terminal-emulator's link followed;
 // a terminal of the xterm family is given a size and a place that keep it
@@ -138,12 +161,15 @@ Chain withoutSudo(const Chain& chain);
 // checks the rights first, and without sudo on the system no command can run
 // (sudoMissing). A chain whose steps ask for administrator rights writes the
 // system trees and holds their lock, through sudo unless the program runs as
-// root; one that asks for none holds the user's.
+// root. One that asks for none holds the user's where it writes them: where a
+// step rewrites what TeX reads or puts files in place, or where it belongs to
+// a job that holds their lock (see JobLock); else (TeX runs in a work
+// folder) it writes no tree and holds no lock.
 struct TerminalPlan {
     Chain chain;
     QString rightsCheck;
     bool sudoMissing = false;
-    TreeWriter writer = TreeWriter::User;
+    std::optional<TreeWriter> writer = std::nullopt;
     QString lockRights = {}; // see ChainLock::rights
 };
 TerminalPlan terminalPlan(const Chain& chain, bool asRoot, bool sudoInstalled);

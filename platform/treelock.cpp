@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -19,35 +21,79 @@ QString knownFolder(const QString& path)
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QString();
 }
 
-// The taker, run as "python3 -I -S -c TAKER LOCKFILE JOBPIPE": the shell
-// cannot open a file without following links or blocking, nor hand a
-// descriptor to a process that outlives it. The lock file holds the mark of
-// the job pipe whose holder keeps it (its device and inode, then its path),
-// so that another process of that job joins the lock instead of being
-// refused. A holder whose job has ended clears the mark before it lets go;
-// a taker that finds the lock held by a job whose pipe nobody keeps open any
-// more waits for that holder to go, and one that cannot tell waits a moment.
-constexpr auto kTaker = R"(import fcntl, os, select, signal, stat, struct, sys, time
+// The taker, run as "python3 -I -S -c TAKER MODE LOCKFILE ...": the shell
+// cannot open a file without following links or blocking, nor take a lock.
+// Every process of a job holds a shared lock on a descriptor of the file; the
+// file holds the job's token, then a line for each anchor ("pid:start", the
+// start time telling a process apart from a later one of the same id). A take
+// for another job is refused while anyone holds the lock: as held while an
+// anchor of the job that marked it lives, else as left behind, naming the
+// processes that hold it. A take that finds the file new looks for processes
+// that hold a deleted lock of the same path (the file was deleted while a job
+// ran) and is refused while there are any.
+//   prepare FILE                    make and check the folder and file
+//   take FILE JOB FD                take the file open on FD, which the
+//                                   caller shares (and anchors)
+//   hold FILE JOB ANCHORPID         take it, kept until ANCHORPID has ended
+//   join FILE JOB ANCHORPID -- CMD  take it, then run CMD holding it on 8
+constexpr auto kTaker = R"(import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time
 
-UNMADE, HELD = 1, 75
+TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED = 0, 1, 75, 76, 77, 78
 me = os.geteuid()
+
+
+class Refused(Exception):
+    pass
+
+
+def private_group(gid, owner):
+    # A group that no user but the owner can be in is the owner's own.
+    try:
+        members = grp.getgrgid(gid).gr_mem
+        name = pwd.getpwuid(owner).pw_name
+    except KeyError:
+        return False
+    if any(member != name for member in members):
+        return False
+    return all(user.pw_gid != gid or user.pw_uid == owner for user in pwd.getpwall())
 
 
 def others_may_write(fd):
     st = os.fstat(fd)
-    if st.st_uid not in (me, 0) or st.st_mode & 0o022:
+    if st.st_uid not in (me, 0) or st.st_mode & 0o002:
+        return True
+    if st.st_mode & 0o020 and not private_group(st.st_gid, st.st_uid):
         return True
     try:
         acl = os.getxattr(fd, 'system.posix_acl_access')
     except OSError:
         return False
     # Entries after the version: tag, permissions, id. Named users (2) other
-    # than the taker, the group (4), named groups (8) and others (32).
+    # than the owner and others (32) may write; the owning group (4) and
+    # named groups (8) unless they are the owner's own.
     for at in range(4, len(acl) - 7, 8):
         tag, perm, who = struct.unpack_from('<HHI', acl, at)
-        if perm & 2 and (tag in (4, 8, 32) or (tag == 2 and who != me)):
+        if not perm & 2:
+            continue
+        if tag == 32 or (tag == 2 and who != st.st_uid):
+            return True
+        if tag in (4, 8) and not private_group(st.st_gid if tag == 4 else who, st.st_uid):
             return True
     return False
+
+
+def safe_folder(path):
+    dfd = os.open(os.path.dirname(path), os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return not others_may_write(dfd)
+    finally:
+        os.close(dfd)
+
+
+def checked(fd):
+    st = os.fstat(fd)
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_nlink != 1:
+        raise Refused(UNMADE)
 
 
 def opened(path):
@@ -55,118 +101,231 @@ def opened(path):
     os.umask(0o022)
     os.makedirs(folder, 0o755, exist_ok=True)
     os.umask(0o077)
-    dfd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
-    if others_may_write(dfd):
-        return None
-    try:
-        if not stat.S_ISREG(os.stat(name, dir_fd=dfd, follow_symlinks=False).st_mode):
-            return None
-    except FileNotFoundError:
-        pass
-    fd = os.open(name, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY,
-                 0o600, dir_fd=dfd)
-    st = os.fstat(fd)
-    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_nlink != 1:
-        return None
-    if st.st_mode & 0o7777 != 0o600:
+    if not safe_folder(path):
+        raise Refused(UNSAFE)
+    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY |
+                 os.O_CLOEXEC, 0o600)
+    checked(fd)
+    if os.fstat(fd).st_mode & 0o7777 != 0o600:
         os.fchmod(fd, 0o600)
     return fd
 
 
-def left(pipe):
-    # No process of the job keeps its pipe open for writing any more.
+def names(path, fd):
+    # Whether path still names the file open on fd.
     try:
-        while os.read(pipe, 512):
-            pass
-        return True
-    except BlockingIOError:
+        st = os.stat(path, follow_symlinks=False)
+    except OSError:
+        return False
+    own = os.fstat(fd)
+    return (st.st_dev, st.st_ino) == (own.st_dev, own.st_ino)
+
+
+def anchor_of(pid):
+    try:
+        with open('/proc/%d/stat' % pid, 'rb') as f:
+            return b'%d:%s' % (pid, f.read().rpartition(b')')[2].split()[19])
+    except (OSError, IndexError):
+        return b''
+
+
+def alive(anchor):
+    try:
+        return anchor_of(int(anchor.partition(b':')[0])) == anchor
+    except ValueError:
         return False
 
 
-def hold(fd, pipe, mark):
-    if os.fork():
+def mark(fd):
+    lines = os.pread(fd, 65536, 0).split(b'\n')
+    return lines[0], [line for line in lines[1:] if line]
+
+
+def holding(match):
+    # The processes but this one and its caller with a descriptor that match
+    # takes, as "pid command" lines; and the descriptors' paths.
+    found, paths = [], []
+    for pid in os.listdir('/proc'):
+        if not pid.isdigit() or int(pid) in (os.getpid(), os.getppid()):
+            continue
+        try:
+            for n in os.listdir('/proc/%s/fd' % pid):
+                path = '/proc/%s/fd/%s' % (pid, n)
+                if match(path):
+                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                        command = f.read().replace(b'\0', b' ').strip()[:200]
+                    found.append(pid.encode() + b' ' + command)
+                    paths.append(path)
+                    break
+        except OSError:
+            continue
+    return found, paths
+
+
+def tell(lines):
+    sys.stdout.buffer.write(b''.join(line + b'\n' for line in lines))
+    sys.stdout.flush()
+
+
+def same_file(st):
+    def match(path):
+        try:
+            other = os.stat(path)
+        except OSError:
+            return False
+        return (other.st_dev, other.st_ino) == (st.st_dev, st.st_ino)
+    return match
+
+
+def deleted_lock_held(path):
+    # A job that still holds a lock file of this path that was deleted.
+    gone = os.fsencode(path) + b' (deleted)'
+    def match(link):
+        try:
+            return os.fsencode(os.readlink(link)) == gone
+        except OSError:
+            return False
+    found, paths = holding(match)
+    if not found:
+        return None
+    anchors = []
+    for link in paths:
+        try:
+            with open(link, 'rb') as f:
+                anchors += f.read(65536).split(b'\n')[1:]
+        except OSError:
+            pass
+    tell(found)
+    return HELD if any(alive(a) for a in anchors if a) else LEFTOVER
+
+
+def take(path, fd, job, anchor):
+    if not safe_folder(path):
+        return UNSAFE
+    checked(fd)
+    if not names(path, fd):
+        return MOVED
+    start = time.monotonic()
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            # Another take holds it alone for a moment.
+            if time.monotonic() - start > 2:
+                return HELD
+            time.sleep(0.01)
+    if not names(path, fd):
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return MOVED
+    token, anchors = mark(fd)
+    if token == job:
+        if anchor and anchor not in anchors:
+            os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
+        return TAKEN
+    if not token:
+        refusal = deleted_lock_held(path)
+        if refusal:
+            fcntl.flock(fd, fcntl.LOCK_UN)
+            return refusal
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        if any(alive(a) for a in anchors):
+            return HELD
+        tell(holding(same_file(os.fstat(fd)))[0])
+        return LEFTOVER
+    os.ftruncate(fd, 0)
+    os.pwrite(fd, job + b'\n' + anchor + b'\n', 0)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    if mark(fd)[0] != job:
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return HELD
+    return TAKEN
+
+
+def taken(path, job, anchor):
+    # Opens path and takes it; the descriptor, or the refusal's status.
+    for attempt in range(10):
+        fd = opened(path)
+        status = take(path, fd, job, anchor)
+        if status == TAKEN:
+            return fd, status
+        os.close(fd)
+        if status != MOVED:
+            break
+    return None, status
+
+
+def ended(pid, anchor):
+    # Returns once the process anchor names has ended.
+    try:
+        watch = select.poll()
+        watch.register(os.pidfd_open(pid), select.POLLIN)
+        if anchor_of(pid) == anchor:
+            watch.poll()
         return
+    except (AttributeError, OSError):
+        pass
+    while anchor_of(pid) == anchor:
+        time.sleep(0.2)
+
+
+def hold(path, job, pid):
+    anchor = anchor_of(pid)
+    fd, status = taken(path, job, anchor)
+    if status != TAKEN or os.fork():
+        return status
     os.setsid()
     for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM, signal.SIGPIPE):
         signal.signal(sig, signal.SIG_IGN)
     null = os.open(os.devnull, os.O_RDWR)
     for n in (0, 1, 2):
         os.dup2(null, n)
-    for n in map(int, os.listdir('/proc/self/fd')):
-        if n not in (0, 1, 2, fd, pipe):
-            try:
-                os.close(n)
-            except OSError:
-                pass
-    watch = select.poll()
-    watch.register(pipe, select.POLLIN)
-    while True:
-        watch.poll()
-        if left(pipe):
-            os.ftruncate(fd, 0)
-            if left(pipe):
-                os._exit(0)
-            os.pwrite(fd, mark, 0)
+    os.closerange(3, fd)
+    os.closerange(fd + 1, 65536)
+    ended(pid, anchor)
+    os._exit(0)
 
 
-def ended(mark):
-    # Whether the job whose holder wrote mark has ended (True), still runs
-    # (False), or cannot be told of (None).
-    ident, _, path = mark.rstrip(b'\n').partition(b' ')
+def join(path, job, pid, command):
+    fd, status = taken(path, job, anchor_of(pid))
+    if status != TAKEN:
+        sys.stderr.write('Another job writes these trees now, or their lock could not be '
+                         'taken: the command was not run.\n')
+        return 127
+    os.dup2(fd, 8)
+    os.set_inheritable(8, True)
+    os.execvp(command[0], command)
+
+
+def main(mode, path, *rest):
     try:
-        pipe = os.open(path, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW)
-    except OSError:
-        return None
-    try:
-        st = os.fstat(pipe)
-        if not stat.S_ISFIFO(st.st_mode) or b'%d:%d' % (st.st_dev, st.st_ino) != ident:
-            return None
-        return left(pipe)
-    finally:
-        os.close(pipe)
+        if mode == 'prepare':
+            os.close(opened(path))
+            return TAKEN
+        job = os.fsencode(rest[0])
+        if mode == 'take':
+            return take(path, int(rest[1]), job, anchor_of(os.getppid()))
+        if mode == 'hold':
+            return hold(path, job, int(rest[1]))
+        if mode == 'join' and rest[2] == '--':
+            return join(path, job, int(rest[1]), rest[3:])
+    except Refused as refused:
+        return refused.args[0]
+    except (OSError, ValueError, IndexError):
+        pass
+    return 127 if mode == 'join' else UNMADE
 
 
-def take(path, job):
-    try:
-        pipe = os.open(job, os.O_RDONLY | os.O_NONBLOCK | os.O_NOFOLLOW)
-        st = os.fstat(pipe)
-        if not stat.S_ISFIFO(st.st_mode) or left(pipe):
-            return UNMADE
-        fd = opened(path)
-        if fd is None:
-            return UNMADE
-        ident = b'%d:%d' % (st.st_dev, st.st_ino)
-        mark = ident + b' ' + os.fsencode(os.path.abspath(job)) + b'\n'
-        start = time.monotonic()
-        while True:
-            try:
-                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                break
-            except BlockingIOError:
-                pass
-            held = os.pread(fd, 4096, 0)
-            if held.partition(b' ')[0] == ident:
-                return 0
-            gone = ended(held) if held else None
-            waited = time.monotonic() - start
-            if gone is False or waited > (10 if gone else 1):
-                return HELD
-            time.sleep(0.01)
-        os.ftruncate(fd, 0)
-        os.pwrite(fd, mark, 0)
-    except OSError:
-        return UNMADE
-    hold(fd, pipe, mark)
-    return 0
-
-
-sys.exit(take(sys.argv[1], sys.argv[2]))
+sys.exit(main(*sys.argv[1:]))
 )";
 
-// The job pipe of a chain: its job's, or its own beside its refusal file.
-QString jobPipe(const ChainLock& lock)
+QStringList takerCommand(const char* mode, const QString& file)
 {
-    return lock.job.isEmpty() ? lock.refusal + u".job"_s : lock.job;
+    return {u"/usr/bin/python3"_s,   u"-I"_s, u"-S"_s, u"-c"_s, QString::fromUtf8(kTaker),
+            QLatin1StringView(mode), file};
 }
 
 } // namespace
@@ -183,41 +342,65 @@ QString treeLockFile(TreeWriter writer)
     return folder.isEmpty() ? QString() : folder + u'/' + kTreeLockName;
 }
 
-QStringList lockTakerCommand(const QString& file, const QString& jobPipe)
+QString newJobToken()
 {
-    return {u"/usr/bin/python3"_s,     u"-I"_s, u"-S"_s, u"-c"_s,
-            QString::fromUtf8(kTaker), file,    jobPipe};
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString token;
+    for (const quint32 word : words)
+        token += u"%1"_s.arg(qulonglong(word), 8, 16, QChar(u'0'));
+    return token;
 }
 
-QString jobPipeOpening(const ChainLock& lock)
+QStringList lockPreparingCommand(const QString& file)
 {
-    // The pipe lies in a folder of the job's own; a link is none.
-    const QString pipe = shq(jobPipe(lock));
-    return u"[ ! -h %1 ] && { [ -p %1 ] || (umask 077 && /usr/bin/mkfifo %1) 2>/dev/null; } &&\n"
-           "   [ ! -h %1 ] && [ -p %1 ] && { command exec 9<> %1; } 2>/dev/null"_s.arg(pipe);
+    return takerCommand("prepare", file);
 }
 
-QString lockTakingCommand(const ChainLock& lock)
+QStringList lockTakingCommand(const QString& file, const QString& job, int fd)
 {
-    QStringList command = lockTakerCommand(lock.file, jobPipe(lock));
-    if (!lock.rights.isEmpty())
-        command.prepend(lock.rights);
-    return shqJoin(command);
+    return takerCommand("take", file) << job << QString::number(fd);
 }
 
-std::optional<LockRefusal> refusalOfStatus(int status)
+QStringList lockHoldingCommand(const QString& file, const QString& job)
 {
-    if (status == kLockTaken)
+    return takerCommand("hold", file) << job;
+}
+
+QStringList lockJoiningPrefix(const QString& file, const QString& job)
+{
+    return takerCommand("join", file) << job;
+}
+
+std::optional<LockRefusal> refusalOfStatus(int status, const QString& printed, const QString& file)
+{
+    switch (status) {
+    case kLockTaken:
         return std::nullopt;
-    return status == kLockHeld ? LockRefusal::Held : LockRefusal::Unmade;
+    case kLockHeld:
+        return LockRefusal{LockRefusal::Held, printed.trimmed()};
+    case kLockLeftover:
+        return LockRefusal{LockRefusal::Leftover, printed.trimmed()};
+    case kLockUnsafe:
+        return LockRefusal{LockRefusal::Unsafe, QFileInfo(file).path()};
+    default:
+        return LockRefusal{LockRefusal::Unmade};
+    }
 }
 
-QString lockRefusalNote(const QString& path)
+QString lockRefusalNote(const QString& path, const QString& file, const QString& detail)
 {
     if (path.isEmpty())
         return u":\n"_s;
-    return u"if [ \"$kw_lock\" -eq %1 ]; then echo held > %2; else echo unmade > %2; fi\n"_s.arg(
-        QString::number(kLockHeld), shq(path));
+    return u"case \"$kw_lock\" in\n"
+           "    %1) kw_why=held ;;\n"
+           "    %2) kw_why=leftover ;;\n"
+           "    %3) kw_why=unsafe; printf '%s\\n' %4 > %5 ;;\n"
+           "    *) kw_why=unmade ;;\n"
+           "    esac\n"
+           "    { echo \"$kw_why\"; /bin/cat %5 2>/dev/null; } > %6\n"_s.arg(
+               QString::number(kLockHeld), QString::number(kLockLeftover),
+               QString::number(kLockUnsafe), shq(QFileInfo(file).path()), shq(detail), shq(path));
 }
 
 std::optional<LockRefusal> readLockRefusal(const QString& path)
@@ -225,7 +408,16 @@ std::optional<LockRefusal> readLockRefusal(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return file.readAll().trimmed() == "held" ? LockRefusal::Held : LockRefusal::Unmade;
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString word = text.section(u'\n', 0, 0).trimmed();
+    const QString detail = text.section(u'\n', 1).trimmed();
+    if (word == u"held"_s)
+        return LockRefusal{LockRefusal::Held, detail};
+    if (word == u"leftover"_s)
+        return LockRefusal{LockRefusal::Leftover, detail};
+    if (word == u"unsafe"_s)
+        return LockRefusal{LockRefusal::Unsafe, detail};
+    return LockRefusal{LockRefusal::Unmade};
 }
 
 } // namespace Platform

@@ -6,14 +6,17 @@
 // the rights that write those trees can make or open (the file is
 // owner-only, its folder writable by nobody else).
 //
-// The lock is held by a holder process of its own, started with those rights,
-// for as long as any process of the job keeps the job's pipe (a FIFO in a
-// private folder) open: the program while the job runs (see joblock.h), and
-// every chain script of the job with all its steps, on descriptor 9, whatever
-// becomes of the process that started them. The holder lets go the moment the
-// last of them ends. A job that finds the lock held by another job, or cannot
-// make it, writes nothing.
+// Every process of the job that writes holds the lock itself, as a shared
+// lock on a descriptor of the file: the program while the job runs (see
+// joblock.h), every chain script of the job and, through the descriptor they
+// inherit, all its steps; a step that gets its rights from sudo, which
+// closes the descriptors of the command it runs, takes it again in that
+// command. So no single process's death frees the lock while a step runs.
+// The file names the job that holds it (a token) and the processes whose life
+// is the job's (anchors): a process of the job joins the lock its job holds,
+// any other take is refused while one of them holds it.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,53 +38,84 @@ void setVariableTrees(const QString& systemVar, const QString& userVar);
 // not known.
 QString treeLockFile(TreeWriter writer);
 
+// A new job's token, which names it in the lock file.
+QString newJobToken();
+
 // The lock a chain takes (see chainscript.h).
 struct ChainLock {
     QString file;    // the lock file; "" for none
     QString refusal; // where a chain that runs no step says why (see readLockRefusal)
-    // The program that gives the rights of the trees' writers to the lock's
-    // holder ("/usr/bin/sudo", for a chain that runs as the user and only its
-    // steps with sudo); "" when the chain itself has them.
+    // The program that gives the rights of the trees' writers ("/usr/bin/sudo",
+    // for a chain that runs as the user and only its steps with sudo); ""
+    // when the chain itself has them. With rights, a holder started with them
+    // keeps the lock for the life of the chain script, and each step that
+    // begins with the program takes it again in the command it runs.
     QString rights = {};
-    // The pipe of the job the chain belongs to (see JobLock::pipe): the
+    // The token of the job the chain belongs to (see JobLock::token): the
     // chain joins the lock that job holds. "" for a chain that is a job of
-    // its own: it makes its pipe beside refusal.
+    // its own.
     QString job = {};
 };
 
-// The statuses of a take: held for the job, held by another job; any other
-// is a lock that could not be made, opened or taken.
+// The statuses of a take: held for the job; held by another job; held only
+// by processes an earlier job left behind; its folder is one others may
+// write to; the path no longer names the file the descriptor opened (open
+// it again). Any other is a lock that could not be made, opened or taken.
 inline constexpr int kLockTaken = 0;
+inline constexpr int kLockUnmade = 1;
 inline constexpr int kLockHeld = 75;
+inline constexpr int kLockLeftover = 76;
+inline constexpr int kLockUnsafe = 77;
+inline constexpr int kLockMoved = 78;
 
-// The program and arguments that take file for the job whose pipe is
-// jobPipe (a FIFO that the caller keeps open for writing), with the rights
-// the program runs with. It ends at once with one of the statuses above; on
-// kLockTaken a holder keeps the lock for as long as any process keeps
-// jobPipe open, or the lock was already held for that pipe. A missing
-// folder is made with a tree's modes (u=rwx,go=rx); a folder that anyone but
-// the taker and root may write to (owner, group and other bits, an ACL's
-// entries) holds no lock, and neither does a lock file that is a link, not a
-// plain file, or another user's. The file is opened once, without following
-// links or blocking, and checked and made owner-only through its descriptor.
-QStringList lockTakerCommand(const QString& file, const QString& jobPipe);
-
-// The shell text that opens the chain's job pipe on descriptor 9 (made when
-// the chain is a job of its own), a test that fails when it cannot be.
-QString jobPipeOpening(const ChainLock& lock);
-// The shell command that takes lock.file for the chain's job pipe, with
-// lock.rights (see lockTakerCommand).
-QString lockTakingCommand(const ChainLock& lock);
+// The program and arguments that make the lock's folder (with a tree's
+// modes, u=rwx,go=rx) and file (owner-only) where missing, and check them:
+// a folder that anyone but its owner may write to (owner, group and other
+// bits, an ACL's entries; a group that no one but the owner belongs to is
+// the owner's own), or that another user owns, holds no lock (kLockUnsafe),
+// and neither does a lock file that is a link, not a plain file, or another
+// user's. The file is opened without following links or blocking.
+QStringList lockPreparingCommand(const QString& file);
+// The program and arguments that take file, opened on the caller's
+// descriptor fd, for the job named job, whose life anchor the caller is:
+// the lock is then held on that descriptor, and so by every process that
+// shares it. The take checks that the descriptor is the file that file
+// names (also after it locked it: kLockMoved), and ends at once. The holders
+// that an earlier job left it are printed, a line each.
+QStringList lockTakingCommand(const QString& file, const QString& job, int fd);
+// The same for a taker that opens file itself and, once it holds the lock,
+// keeps it in a holder process of its own until the process whose id
+// follows as the last argument (the job's anchor) has ended; for a chain
+// whose rights are not the trees' writers'.
+QStringList lockHoldingCommand(const QString& file, const QString& job);
+// The words that, followed by the anchor's process id, "--" and a command,
+// run the command holding file for job (or not at all, with status 127,
+// when it cannot join the lock its job holds): for a command that sudo
+// runs, which keeps no descriptor of its caller.
+QStringList lockJoiningPrefix(const QString& file, const QString& job);
 
 // Why a job ran no step.
-enum class LockRefusal {
-    Held,   // another job holds the lock
-    Unmade, // the lock could not be made, opened or taken
+struct LockRefusal {
+    enum Kind {
+        Held,     // another job holds the lock
+        Leftover, // processes an earlier job left behind hold it
+        Unsafe,   // its folder is one others may write to
+        Unmade,   // the lock could not be made, opened or taken
+        Stopped,  // the user stopped a take that waited
+    };
+    Kind kind = Unmade;
+    // Leftover: the processes that hold it, a line each ("pid command");
+    // Unsafe: the folder.
+    QString detail = {};
+
+    friend bool operator==(const LockRefusal& refusal, Kind kind) { return refusal.kind == kind; }
 };
-// The refusal a take's status tells; nothing when the lock was taken.
-std::optional<LockRefusal> refusalOfStatus(int status);
-// The shell text that writes to path why the lock in kw_lock was not taken.
-QString lockRefusalNote(const QString& path);
+// The refusal a take's status tells, with what the taker printed and the
+// lock file it took; nothing when the lock was taken.
+std::optional<LockRefusal> refusalOfStatus(int status, const QString& printed, const QString& file);
+// The shell text that writes to path why the lock file was not taken: the
+// take's status in kw_lock, what the taker printed in the file detail.
+QString lockRefusalNote(const QString& path, const QString& file, const QString& detail);
 // The refusal written there; nothing when the file is missing (the chain
 // held the lock or took none).
 std::optional<LockRefusal> readLockRefusal(const QString& path);

@@ -3,6 +3,7 @@
 #include "platform/joblock.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tests/kit/eventwait.h"
 #include "tests/kit/otherjob.h"
 #include "tests/kit/treelocks.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using Platform::Chain;
 using Platform::JobLock;
@@ -31,15 +34,13 @@ struct UserTrees {
 };
 
 // How another job of its own (another instance of the program) fares with the
-// lock now: the taker's status for a pipe that a shell keeps open.
-int otherJobsTake(const QString& lockFile, const QString& folder)
+// lock now; a take it gets is let go at once.
+std::optional<LockRefusal> otherJobsTake(const QString& lockFile)
 {
-    const QString pipe = folder + "/other-job";
-    QFile::remove(pipe);
-    return Platform::runProgram(
-               "/bin/sh", {"-c", "mkfifo " + shq(pipe) + " && exec 9<> " + shq(pipe) + " && exec " +
-                                     shqJoin(Platform::lockTakerCommand(lockFile, pipe))})
-        .exitCode;
+    const Platform::LockTake take = Platform::takeTreeLock(lockFile, Platform::newJobToken());
+    if (take.fd >= 0)
+        ::close(take.fd);
+    return take.refusal;
 }
 
 } // namespace
@@ -58,7 +59,7 @@ TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
     {
         const JobLock job(TreeWriter::User);
         ASSERT_TRUE(job.held());
-        EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockHeld);
+        EXPECT_EQ(otherJobsTake(trees.lockFile()), LockRefusal::Held);
         const JobLock nested(TreeWriter::User);
         EXPECT_TRUE(nested.held());
         const Platform::ProcessResult own = Platform::runShell(
@@ -81,18 +82,17 @@ TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
                                          files)});
         ASSERT_TRUE(waitForEvent([&held] { return QFileInfo::exists(held); }));
     }
-    EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockHeld)
-        << "the job's last chain runs";
+    EXPECT_EQ(otherJobsTake(trees.lockFile()), LockRefusal::Held) << "the job's last chain runs";
     QFile(release).open(QIODevice::WriteOnly);
     ASSERT_TRUE(lateChain.waitForFinished(kEventWaitMs));
     EXPECT_EQ(lateChain.exitCode(), 0);
     EXPECT_TRUE(waitForEvent([&trees] { return lockFree(trees.lockFile()); }));
-    EXPECT_EQ(otherJobsTake(trees.lockFile(), trees.work.path()), Platform::kLockTaken);
+    EXPECT_EQ(otherJobsTake(trees.lockFile()), std::nullopt);
     EXPECT_EQ(QFile(out).size(), 4);
 }
 
-// A job that finds the lock held by another job, or cannot make it, holds
-// nothing, and says which; trees without a known variable tree have no lock
+// A job that finds the lock held by another job, or in a folder others may
+// write to, holds nothing, and says which; trees without a known variable tree have no lock
 // to take.
 TEST(JobLock, IsRefusedWhileAnotherJobHoldsItOrWhereItCannotBeMade)
 {
@@ -102,14 +102,15 @@ TEST(JobLock, IsRefusedWhileAnotherJobHoldsItOrWhereItCannotBeMade)
         const OtherJob other(trees.lockFile());
         const JobLock job(TreeWriter::User);
         EXPECT_EQ(job.refusal(), LockRefusal::Held);
-        EXPECT_EQ(JobLock::pipe(TreeWriter::User), "");
+        EXPECT_EQ(JobLock::token(TreeWriter::User), "");
     }
     {
         const UserTrees trees;
         ASSERT_TRUE(QDir().mkpath(trees.userVar));
         QFile::setPermissions(trees.userVar, QFileDevice::Permissions(0x7777));
         const JobLock job(TreeWriter::User);
-        EXPECT_EQ(job.refusal(), LockRefusal::Unmade);
+        ASSERT_EQ(job.refusal(), LockRefusal::Unsafe);
+        EXPECT_EQ(job.refusal()->detail, trees.userVar);
         EXPECT_FALSE(QFileInfo::exists(trees.lockFile()));
     }
     Platform::setVariableTrees({}, {});

@@ -306,37 +306,123 @@ TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
     EXPECT_EQ(report->during, "");
 }
 
-// The script of the authenticated hand-over lies in a folder of the user's
-// own (0700) and is the user's alone; the wrapper records the commands' own
-// status. As root the system implementation runs it directly, so this runs
-// for real only as root (as CI does); as another user it would start pkexec.
+// The script of the authenticated hand-over lies in a folder that the
+// wrapper made with administrator rights (0755, root's), and is root's
+// alone; the wrapper records the commands' own status and removes the folder
+// once the program has read it. As root the system implementation runs it
+// directly, so this runs for real only as root (as CI does); as another user
+// it would start pkexec.
 TEST(RunHandOver, RunsAPrivateScriptAndReturnsTheCommandsStatus)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString modes = work.filePath("modes");
+    const QString folder = work.filePath("folder");
     const HandOverResult result = Privileged::instance().run(cutSteps(
-        {"stat -c %a \"$(dirname \"$0\")\" > " + shq(modes),
+        {"dirname \"$0\" > " + shq(folder), "stat -c %a \"$(dirname \"$0\")\" > " + shq(modes),
          "ls -l \"$(dirname \"$0\")\"/commands.sh | cut -c1-10 >> " + shq(modes), "exit 127"}));
     EXPECT_EQ(result.outcome, HandOver::Ran); // a status of 127 from the commands is theirs
     EXPECT_EQ(result.status, 127);
-    EXPECT_EQ(TerminalRun::read(modes), "700\n-rwx------\n");
+    EXPECT_EQ(TerminalRun::read(modes), "755\n-rw-------\n");
+    const QString rights = QString::fromUtf8(TerminalRun::read(folder)).trimmed();
+    EXPECT_TRUE(rights.startsWith("/tmp/kernwick-rights-")) << rights.toStdString();
+    EXPECT_TRUE(waitForEvent([&rights] { return !QFileInfo::exists(rights); }))
+        << "the wrapper left its folder";
 }
 
-// The chain writes its own status; the status wrapper ends with it.
+namespace {
+
+// A wrapper run as a hand-over with rights runs it: by the boot program,
+// with the wrapper's text on its input, which stays open until close().
+class BootedWrapper {
+public:
+    explicit BootedWrapper(const QByteArray& wrapper, const QByteArray& input = {})
+    {
+        const QStringList boot = Platform::rightsBoot(wrapper);
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.start(boot.first(), boot.mid(1));
+        EXPECT_TRUE(m_process.waitForStarted(-1));
+        m_process.write(input.isEmpty() ? wrapper : input);
+    }
+    ~BootedWrapper()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(-1);
+    }
+    BootedWrapper(const BootedWrapper&) = delete;
+    BootedWrapper& operator=(const BootedWrapper&) = delete;
+
+    // Ends the input: the program has read the chain's files.
+    void close() { m_process.closeWriteChannel(); }
+    // The wrapper's status once it has ended.
+    int status()
+    {
+        EXPECT_TRUE(m_process.waitForFinished(kEventWaitMs)) << "the wrapper did not end";
+        return m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+// The chain writes its own status into the folder that the wrapper made;
+// the status wrapper ends with it, once its input has ended, and takes the
+// folder with it.
 TEST(RunHandOver, TheChainTellsItsStatusThroughTheStatusWrapper)
 {
     QTemporaryDir work;
-    const QString script = work.filePath("commands.sh");
-    const QString marker = work.filePath("status");
-    TerminalRun::write(script,
-                       Platform::handOverScript(Chain::cut("exit 4"), "/home/ann", marker, false));
-    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
-    const auto result = Platform::runProgram("/bin/sh", {work.filePath("run.sh")});
-    EXPECT_EQ(result.exitCode, 4);
+    const QString rights = work.filePath("rights");
+    const QString marker = rights + "/status";
+    const QString script =
+        Platform::handOverScript(Chain::cut("exit 4"), "/home/ann", marker, false);
+    BootedWrapper wrapper(
+        Platform::statusWrapper(script, rights, marker, work.filePath("stop")).toUtf8());
+    ASSERT_TRUE(waitForEvent([&marker] { return QFile::exists(Platform::endedFile(marker)); }));
     EXPECT_EQ(TerminalRun::read(marker), "4\n");
-    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
+    wrapper.close();
+    EXPECT_EQ(wrapper.status(), 4);
+    EXPECT_FALSE(QFileInfo::exists(rights));
+}
+
+// What runs with rights is exactly the text the program wrote: a text
+// changed on its way runs nothing, and a folder that is there already (made
+// by another process, or a link to elsewhere) is never written into.
+TEST(RunHandOver, RunsOnlyTheTextWrittenAndOnlyInAFolderItMade)
+{
+    QTemporaryDir work;
+    const QString out = work.filePath("out");
+    const QString rights = work.filePath("rights");
+    const QString marker = rights + "/status";
+    const QByteArray wrapper =
+        Platform::statusWrapper(Platform::handOverScript(Chain::cut("echo ran > " + shq(out)),
+                                                         "/home/ann", marker, false),
+                                rights, marker, work.filePath("stop"))
+            .toUtf8();
+    {
+        QByteArray changed = wrapper;
+        changed.replace("echo ran", "echo hid");
+        BootedWrapper booted(wrapper, changed);
+        booted.close();
+        EXPECT_EQ(booted.status(), 125);
+    }
+    const QString elsewhere = work.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        QFile::remove(rights);
+        QDir(rights).removeRecursively();
+        ASSERT_TRUE(link ? QFile::link(elsewhere, rights) : QDir().mkpath(rights));
+        BootedWrapper booted(wrapper);
+        booted.close();
+        EXPECT_EQ(booted.status(), 125);
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        EXPECT_FALSE(QFile::exists(rights + "/status.started"));
+    }
+    EXPECT_FALSE(QFile::exists(out)) << "a command ran";
 }
 
 // sudo and pkexec pass the user's umask on: under 077 updmap-sys and
@@ -347,8 +433,10 @@ TEST(RunHandOver, BothWrappersMakeFilesReadableByAllUnderARestrictiveUmask)
     QTemporaryDir work;
     const QString script = work.filePath("commands.sh");
     TerminalRun::write(script, "mkdir made && touch made/file && stat -c %a made made/file\n");
-    const QString marker = work.filePath("status");
-    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+    const QString marker = work.filePath("rights/status");
+    TerminalRun::write(work.filePath("run.sh"),
+                       Platform::statusWrapper(TerminalRun::read(script), work.filePath("rights"),
+                                               marker, work.filePath("stop")));
     TerminalRun::write(work.filePath("terminal.sh"),
                        Platform::terminalWrapper(script, marker + "2", work.filePath("started")));
     for (const char* wrapper : {"run.sh", "terminal.sh"}) {
@@ -522,13 +610,16 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
 {
     QTemporaryDir work;
     const QString script = work.filePath("commands.sh");
-    const QString marker = work.filePath("status");
+    const QString marker = work.filePath("rights/status");
+    const QString stop = work.filePath("stop");
     const QString pidFile = work.filePath("pid");
     TerminalRun::write(
-        script, Platform::handOverScript(
-                    cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}),
-                    "/home/ann", marker, false));
-    TerminalRun::write(work.filePath("run.sh"), Platform::statusWrapper(script, marker));
+        work.filePath("run.sh"),
+        Platform::statusWrapper(
+            Platform::handOverScript(
+                cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}),
+                "/home/ann", marker, false),
+            work.filePath("rights"), marker, stop));
     QProcess wrapper;
     wrapper.setChildProcessModifier([] { ::setpgid(0, 0); });
     wrapper.setStandardInputFile(QProcess::nullDevice());
@@ -540,7 +631,7 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     const qint64 command = TerminalRun::read(pidFile).trimmed().toLongLong();
     ASSERT_GT(command, 0);
 
-    TerminalRun::write(Platform::stopMarker(marker), "");
+    TerminalRun::write(stop, "");
     EXPECT_TRUE(wrapper.waitForFinished(10000));
     EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));

@@ -31,8 +31,9 @@ void writeProgram(const QString& path, const QByteArray& text)
 } // namespace
 
 // pkexec's own statuses name why it ran nothing (127: no authentication was
-// possible); once it ran the wrapper, a wrapper that ended before any step
-// with the same status is told as ended first, not as a missing agent. The
+// possible); a wrapper that ended before any step (here one whose text came
+// short, which it does not run) is told as ended first, not as a missing
+// agent, also where pkexec then ends with the same status. The
 // other instance runs as a plain user, whom pkexec (a stand-in here) serves.
 TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 {
@@ -46,9 +47,7 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
     } cases[] = {
         {"no agent", "#!/bin/sh\nexit 127\n", HandOver::NotAuthenticated},
         {"dismissed", "#!/bin/sh\nexit 126\n", HandOver::Dismissed, 126},
-        {"a wrapper that ended first",
-         "#!/bin/sh\nprintf 'exit 127\\n' > \"$(dirname \"$2\")/commands.sh\"\nexec \"$@\"\n",
-         HandOver::NotStarted},
+        {"a wrapper that ended first", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::NotStarted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,12 +85,11 @@ TEST(TerminalHangUp, AChainTheLockRefusesSaysWhyInItsTerminal)
         const char* name;
         bool held; // another job holds the lock; else its folder is everybody's
         HandOver outcome;
-        QString why;
+        QString why; // after the folder
     } cases[] = {
         {"held", true, HandOver::AnotherRuns,
          "Another job writes these trees now: no command was run."},
-        {"unmade", false, HandOver::NoLock,
-         "The lock of these trees could not be made: no command was run."},
+        {"unsafe", false, HandOver::NoLock, "): no command was run."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,10 +104,15 @@ TEST(TerminalHangUp, AChainTheLockRefusesSaysWhyInItsTerminal)
         else
             QFile::setPermissions(userVar, QFileDevice::Permissions(0x7777));
         const QString out = work.filePath("out");
+        // A step that runs to its end writes the trees.
         const HandOverResult result =
-            Privileged::instance().terminal(Chain::cut("echo ran > " + shq(out)));
+            Privileged::instance().terminal(Chain::toEnd("echo ran > " + shq(out)));
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_TRUE(result.output.contains(c.why)) << result.output.toStdString();
+        const QString why = c.held ? c.why
+                                   : "The lock of these trees is not taken in a folder that other "
+                                     "users may write to (" +
+                                         userVar + c.why;
+        EXPECT_TRUE(result.output.contains(why)) << result.output.toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }

@@ -263,7 +263,7 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
             case Second::Run:
                 return Privileged::instance().run(Chain::cut(second));
             case Second::Terminal:
-                return Privileged::instance().terminal(Chain::cut(second));
+                return Privileged::instance().terminal(Chain::toEnd(second));
             case Second::Program: {
                 const Platform::ProcessResult run = Platform::runShell(
                     Chain::cut(second), Platform::kByRunKind, {}, TreeWriter::User);
@@ -550,14 +550,15 @@ TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
 
 // The lock stays held while any step of the chain runs, whatever its rule,
 // also once the chain script itself was killed: by the step's own processes,
-// and by the one that asks for a step's rights (a stand-in for sudo, which
-// keeps the chain's descriptors while the command it runs has none). A
-// second job is refused until the step has ended, and then runs.
+// and by the command that a step's rights run (a stand-in for sudo, which
+// passes none of the chain's descriptors on), which takes it again. A second
+// job is refused until the step has ended, and told which process holds it,
+// now that its job's chain has gone; then it runs.
 TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
 {
     QTemporaryDir work;
     const QString rights = work.filePath("rights");
-    writeFile(rights, "#!/bin/sh\n\"$@\" 9>&-\n", true);
+    writeFile(rights, "#!/bin/sh\nexec 8<&- 9<&-\nexec \"$@\"\n", true);
     const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
     const struct {
         const char* name;
@@ -580,7 +581,7 @@ TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
         const QString holding = holdingStep(held, files.filePath("release"), out);
         // A process of its own, whose process id the step tells.
         const QString step =
-            (c.withRights ? shq(rights) + ' ' : QString()) + "/bin/sh -c " + shq(holding);
+            (c.withRights ? rights + ' ' : QString()) + "/bin/sh -c " + shq(holding);
         ChainRun first(files.filePath("1"), {{step, c.rule}},
                        {lockFile, files.filePath("1/refusal"), c.withRights ? rights : ""});
         const qint64 stepPid = heldBy(held);
@@ -591,7 +592,10 @@ TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
         ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
                         {lockFile, files.filePath("2/refusal")});
         EXPECT_EQ(second.status(), 127);
-        EXPECT_EQ(second.refusal(), LockRefusal::Held);
+        const std::optional<LockRefusal> refusal = second.refusal();
+        ASSERT_EQ(refusal, LockRefusal::Leftover);
+        EXPECT_TRUE(refusal->detail.contains(QString("%1 /bin/sh -c ").arg(stepPid)))
+            << refusal->detail.toStdString();
 
         writeFile(files.filePath("release"), "");
         EXPECT_TRUE(waitForEvent([stepPid] { return processGone(stepPid); }));

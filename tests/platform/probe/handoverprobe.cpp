@@ -30,7 +30,9 @@ int main(int argc, char* argv[])
     NoDesktop desktop;
     Desktop::setDefault(&desktop);
     Platform::setVariableTrees(arguments.at(2), arguments.at(3));
-    const Platform::Chain chain = Platform::Chain::cut(arguments.at(4));
+    // A step that runs to its end, as one that rewrites what TeX reads: the
+    // chain writes the trees and holds their lock.
+    const Platform::Chain chain = Platform::Chain::toEnd(arguments.at(4));
     const HandOverResult result = arguments.at(1) == QLatin1String("run")
                                       ? Privileged::instance().run(chain)
                                       : Privileged::instance().terminal(chain);
