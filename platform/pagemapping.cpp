@@ -42,6 +42,9 @@ void mapPagesForWriting(void* start, std::size_t bytes)
     const std::uintptr_t to = (std::uintptr_t(start) + bytes) & ~(pageSize - 1);
     if (to <= from)
         return;
+    // Where the system has transparent huge pages on request, one fault maps
+    // 2 MB instead of 4 kB.
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     const std::size_t pages = (to - from) / pageSize;
     const std::size_t parts = std::clamp<std::size_t>(
         (to - from) / kBytesPerThread, 1,
