@@ -1,10 +1,10 @@
 #include "maps/mapfiles.h"
 
+#include "platform/pagemapping.h"
 #include "platform/treewalk.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <future>
@@ -12,6 +12,12 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +32,9 @@ constexpr qsizetype kMaxPathBytesPerRun = 128 * 1024;
 // The fewest files that one thread of the in-program search reads.
 constexpr qsizetype kFilesPerPiece = 32;
 
-// The most files whose hits the in-program search holds before they join the
-// output.
-constexpr qsizetype kFilesPerRound = 1024;
+// The size from which a file is read into a buffer whose pages are mapped
+// ahead: a pdftex.map with many fonts enabled has megabytes.
+constexpr qsizetype kMappedFileBytes = 1 << 20;
 
 // The files in runs of at most kMaxPathBytesPerRun bytes of paths.
 QList<QStringList> inRuns(const QStringList& files)
@@ -63,34 +69,84 @@ bool isPlainText(const QString& text)
     });
 }
 
-// The bytes of a regular file that holds ASCII text alone, which grep reads
-// as the program does; none for anything else (a folder, a pipe, a file that
-// cannot be read, bytes that grep's locale decides on), which grep reads.
-std::optional<QByteArray> plainContent(const QString& path)
+// Whether bytes hold ASCII alone, without a NUL byte: such a file grep reads
+// as the program does. All bytes are looked at without stopping early, so
+// that the compiler can take many at a time.
+bool isPlainAscii(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    bool plain = true;
+    for (const char c : bytes)
+        plain &= c > 0;
+    return plain;
+}
+
+// The bytes of the regular file open as fd, of size bytes when it was
+// opened, read to its end; none when a read fails.
+std::optional<QByteArray> readToEnd(int fd, qsizetype size)
+{
+    // One buffer of the file's size, its pages mapped ahead when it is large;
+    // what the file has grown by since comes after it.
+    QByteArray content(size, Qt::Uninitialized);
+    if (size >= kMappedFileBytes)
+        Platform::mapPagesForWriting(content.data(), std::size_t(size));
+    qsizetype filled = 0;
+    char more[4096];
+    for (;;) {
+        const bool grown = filled >= content.size();
+        const ssize_t read =
+            grown ? ::read(fd, more, sizeof more)
+                  : ::read(fd, content.data() + filled, std::size_t(content.size() - filled));
+        if (read == 0)
+            break;
+        if (read < 0 && errno != EINTR)
+            return std::nullopt;
+        if (read > 0 && grown)
+            content.append(more, read);
+        filled += std::max<ssize_t>(read, 0);
+    }
+    content.truncate(filled);
+    return content;
+}
+
+// The bytes of a regular file that holds ASCII text alone; none for anything
+// else (a folder, a pipe, a file that cannot be read, bytes that grep's
+// locale decides on), which grep reads. The file is read with the system's
+// calls alone: a search reads thousands.
+std::optional<QByteArray> plainContent(const QByteArray& path)
+{
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    QByteArray content = file.readAll();
-    // A NUL byte or one above ASCII (a negative char) is left to grep.
-    if (file.error() != QFileDevice::NoError ||
-        std::any_of(content.begin(), content.end(), [](char c) { return c <= 0; }))
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    // Still a regular file once open: nothing that would block.
+    std::optional<QByteArray> content;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        content = readToEnd(fd, qsizetype(status.st_size));
+    ::close(fd);
+    if (content && !isPlainAscii(*content))
         return std::nullopt;
     return content;
 }
 
-// Appends each line of content that holds text (ASCII case ignored with
-// ignoreCase) after prefix, with a line feed, as grep prints its hits. The
-// text holds no line feed, so the content is searched as a whole and only the
-// lines around the hits are looked at.
-void appendHits(const QByteArray& content, const QByteArray& text, bool ignoreCase,
-                const QByteArray& prefix, QByteArray& output)
+// Finds the lines of content that hold text (ASCII case ignored with
+// ignoreCase; then folded is the searched copy). The text holds no line
+// feed, so the content is searched as a whole and only the lines around the
+// hits are looked at.
+void findLines(HitPiece& piece, const QByteArray& text, bool ignoreCase, QByteArray& folded)
 {
-    // ASCII folds byte for byte: the folded copy keeps every line's place.
-    const QByteArray searched = ignoreCase ? content.toLower() : content;
-    const QByteArray wanted = ignoreCase ? text.toLower() : text;
-    const std::string_view haystack(searched.constData(), std::size_t(searched.size()));
-    const std::string_view needle(wanted.constData(), std::size_t(wanted.size()));
+    const QByteArray& content = piece.bytes;
+    if (ignoreCase) {
+        // ASCII folds byte for byte: the folded copy keeps every line's place.
+        // It reuses its buffer from file to file.
+        folded.resize(content.size());
+        std::transform(content.begin(), content.end(), folded.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+    }
+    const QByteArray& searched = ignoreCase ? folded : content;
+    const std::string_view haystack(searched.constData(), std::size_t(content.size()));
+    const std::string_view needle(text.constData(), std::size_t(text.size()));
     std::size_t start = 0; // of the line where the search goes on
     while (start < haystack.size()) {
         const std::size_t hit = haystack.find(needle, start);
@@ -98,27 +154,28 @@ void appendHits(const QByteArray& content, const QByteArray& text, bool ignoreCa
             break;
         // The hit's line begins after the last line feed before it (an empty
         // text hits at start, which may be a line feed itself).
-        std::size_t begin = start;
-        if (hit > start) {
-            const std::size_t lineFeed = haystack.rfind('\n', hit - 1);
-            if (lineFeed != std::string_view::npos && lineFeed >= start)
-                begin = lineFeed + 1;
-        }
+        const void* lineFeed = ::memrchr(haystack.data() + start, '\n', hit - start);
+        const std::size_t begin =
+            lineFeed ? std::size_t(static_cast<const char*>(lineFeed) - haystack.data()) + 1
+                     : start;
         std::size_t end = haystack.find('\n', hit);
         if (end == std::string_view::npos)
             end = haystack.size();
-        output.append(prefix)
-            .append(content.sliced(qsizetype(begin), qsizetype(end - begin)))
-            .append('\n');
+        piece.lines.push_back({qsizetype(begin), qsizetype(end),
+                               std::count(content.begin() + begin, content.begin() + end, ':')});
         start = end + 1;
     }
 }
 
-// Runs grep with options over files, in runs, until deadline; hands its hits
-// to take. True when the deadline cut the search short.
+// Runs grep with options over files, in runs, until deadline; appends its
+// hits to pieces. True when the deadline cut the search short.
 bool grepRuns(const QStringList& options, const QStringList& files, const QDeadlineTimer& deadline,
-              const HitLines& take)
+              std::vector<HitPiece>& pieces)
 {
+    const auto take = [&pieces](QByteArray lines) {
+        if (!lines.isEmpty())
+            pieces.push_back(HitPiece{.bytes = std::move(lines), .byGrep = true});
+    };
     for (const QStringList& run : inRuns(files)) {
         const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
         if (!deadline.isForever() && remaining <= 0)
@@ -139,17 +196,18 @@ bool grepRuns(const QStringList& options, const QStringList& files, const QDeadl
     return false;
 }
 
-// What the search here made of some files: each file's own hit lines, or none
-// for a file that grep is to read; searched files from the first on, fewer
-// than all when a piece of them was left unread (the deadline stopped it).
+// What the search here made of some files: each file's hits, or none for a
+// file that grep is to read; searched files from the first on, fewer than
+// all when a piece of them was left unread (the deadline stopped it).
 struct ReadHere {
-    std::vector<std::optional<QByteArray>> hits;
+    std::vector<std::optional<HitPiece>> hits;
     qsizetype searched = 0;
 };
 
 // Searches files here until deadline. The files are read side by side in
 // contiguous pieces, one for each processor, of at least kFilesPerPiece
-// files: a thread costs more than reading a few small files.
+// files: a thread costs more than reading a few small files. A file keeps its
+// bytes only when it has hits.
 ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ignoreCase,
                       bool withFileNames, const QDeadlineTimer& deadline)
 {
@@ -164,16 +222,22 @@ ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ign
     std::vector<qsizetype> stops;
     for (qsizetype piece = 0; piece < pieces; ++piece)
         stops.push_back(pieceStart(piece));
+    const QByteArray wanted = ignoreCase ? text.toLower() : text;
     const auto search = [&](qsizetype piece) {
+        QByteArray folded;
         qsizetype& i = stops[std::size_t(piece)];
         for (const qsizetype end = pieceStart(piece + 1); i < end && !deadline.hasExpired(); ++i) {
-            const QString& file = files.at(i);
-            const std::optional<QByteArray> content = plainContent(file);
+            const QByteArray path = QFile::encodeName(files.at(i));
+            std::optional<QByteArray> content = plainContent(path);
             if (!content)
                 continue;
-            const QByteArray prefix = withFileNames ? QFile::encodeName(file) + ':' : QByteArray();
-            QByteArray& lines = read.hits[std::size_t(i)].emplace();
-            appendHits(*content, text, ignoreCase, prefix, lines);
+            HitPiece& hits = read.hits[std::size_t(i)].emplace();
+            hits.bytes = std::move(*content);
+            findLines(hits, wanted, ignoreCase, folded);
+            if (hits.lines.empty())
+                hits.bytes = QByteArray();
+            else if (withFileNames)
+                hits.prefix = path + ':';
         }
     };
     std::vector<std::future<void>> others;
@@ -228,55 +292,53 @@ QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFile
     return arguments;
 }
 
-bool readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                 int timeoutMs, const HitLines& take)
+FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                      int timeoutMs)
 {
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
     const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
     const QDeadlineTimer deadline(timeoutMs);
-    const bool plain = isPlainText(text);
-    bool cutShort = false;
+    ReadHere here = isPlainText(text)
+                        ? hitsReadHere(files, text.toLatin1(), ignoreCase, withFileNames, deadline)
+                        : ReadHere{std::vector<std::optional<HitPiece>>(std::size_t(files.size())),
+                                   files.size()};
+    FoundHits found;
     // The files grep reads, in runs between those read here, so that the hits
     // keep the order of the files.
     QStringList forGrep;
-    // The files go in rounds, each read here side by side and its hits handed
-    // on before the next round is read: for a text found in most lines, the
-    // search holds one round's hits at a time, not all of them.
-    for (qsizetype from = 0; from < files.size() && !cutShort; from += kFilesPerRound) {
-        const QStringList round = files.mid(from, kFilesPerRound);
-        ReadHere here =
-            plain ? hitsReadHere(round, text.toLatin1(), ignoreCase, withFileNames, deadline)
-                  : ReadHere{std::vector<std::optional<QByteArray>>(std::size_t(round.size())),
-                             round.size()};
-        for (qsizetype i = 0; i < here.searched && !cutShort; ++i) {
-            std::optional<QByteArray>& fileHits = here.hits[std::size_t(i)];
-            if (!fileHits) {
-                forGrep << round.at(i);
-                continue;
-            }
-            cutShort = grepRuns(options, forGrep, deadline, take);
+    for (qsizetype i = 0; i < here.searched && !found.cutShort; ++i) {
+        std::optional<HitPiece>& fileHits = here.hits[std::size_t(i)];
+        if (!fileHits) {
+            forGrep << files.at(i);
+        } else if (!fileHits->lines.empty()) {
+            found.cutShort = grepRuns(options, forGrep, deadline, found.pieces);
             forGrep.clear();
-            if (!cutShort)
-                take(std::move(*fileHits));
-            fileHits.reset();
+            if (!found.cutShort)
+                found.pieces.push_back(std::move(*fileHits));
         }
-        // Time ran out before every file of the round was read: the hits end
-        // with the files before the first one left unread.
-        cutShort = cutShort || here.searched < round.size();
     }
-    return cutShort || grepRuns(options, forGrep, deadline, take);
+    // Time ran out before every file was read: the hits end with the files
+    // before the first one left unread.
+    found.cutShort = found.cutShort || here.searched < files.size() ||
+                     grepRuns(options, forGrep, deadline, found.pieces);
+    return found;
 }
 
 MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
                      int timeoutMs)
 {
+    const FoundHits found = readMapHits(text, ignoreCase, files, names, timeoutMs);
     QByteArray output;
-    MapHits hits;
-    hits.cutShort = readMapHits(text, ignoreCase, files, names, timeoutMs,
-                                [&output](const QByteArray& lines) { output += lines; });
-    hits.lines = QString::fromLocal8Bit(output).trimmed();
-    return hits;
+    for (const HitPiece& piece : found.pieces) {
+        if (piece.byGrep)
+            output += piece.bytes;
+        for (const LineSpan& line : piece.lines)
+            output.append(piece.prefix)
+                .append(QByteArrayView(piece.bytes).sliced(line.begin, line.end - line.begin))
+                .append('\n');
+    }
+    return MapHits{QString::fromLocal8Bit(output).trimmed(), found.cutShort};
 }
 
 } // namespace Module1

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <vector>
 
 namespace Module1 {
 
@@ -43,17 +43,39 @@ struct MapHits {
 // expression, as grep reads it.
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames);
 
-// Takes hit lines as the search finds them: whole lines, each ending in a line
-// feed, in the order of the files.
-using HitLines = std::function<void(QByteArray lines)>;
+// Where a hit line lies in the bytes of its piece, its line feed left out,
+// and the colons in it, after each of which the report breaks the line.
+struct LineSpan {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype colons = 0;
+};
 
-// Hands the lines of files that hold text to take, as they are found; true
-// when the time-out cut the search short (the hits until then were handed
-// on). A file that cannot be read gives no hits and keeps none of the others
-// from being reported. The time-out holds for all files together.
-bool readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                 int timeoutMs, const HitLines& take);
-// The lines that readMapHits hands on, gathered.
+// Hit lines of a search, found in one file by the program or in a run of
+// files by grep.
+struct HitPiece {
+    // Found here: the file's bytes, ASCII alone, in which the lines lie.
+    // Found by grep: its output, whole lines each ending in a line feed, in
+    // the local encoding, the file's path and a colon in front as asked.
+    QByteArray bytes;
+    // Found here: the file's path and a colon when the hits name their file,
+    // to be put in front of each line; and the lines. Both empty for grep's.
+    QByteArray prefix;
+    std::vector<LineSpan> lines;
+    bool byGrep = false;
+};
+
+struct FoundHits {
+    std::vector<HitPiece> pieces; // in the order of the files
+    bool cutShort = false;        // the time-out stopped the search: the hits until then
+};
+
+// The lines of files that hold text. A file that cannot be read gives no hits
+// and keeps none of the others from being reported. The time-out holds for
+// all files together.
+FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
+                      int timeoutMs);
+// The lines that readMapHits finds, each as grep prints it.
 MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
                      int timeoutMs = Platform::kDefaultTimeoutMs);
 

@@ -2,12 +2,10 @@
 
 #include "core/module1.h"
 #include "core/texenv.h"
+#include "maps/hitsection.h"
 #include "maps/mapfiles.h"
-#include "platform/pagemapping.h"
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,102 +15,12 @@ namespace {
 
 constexpr QChar kLineEnd(u'\r');
 const QString kCopyPath = u"pdftex/updmap/pdftex.map"_s;
-const QString kIndent = u"  "_s;
 
 // The dvips map folder of a tree; "" for no tree.
 QString dvipsMapFolder(const QString& tree)
 {
     return tree.isEmpty() ? QString() : tree + u"/fonts/map/dvips"_s;
 }
-
-// Each hit line with two blanks in front and a line end after it.
-QString indented(const QString& hits)
-{
-    QString text;
-    for (const QString& line : hits.split(u'\n'))
-        text += kIndent + line + kLineEnd;
-    return text;
-}
-
-// Appends a tree's section to a report, piece by piece, as treeSection gives
-// it. White space at both ends of all the hits is left out: what ends a piece
-// is held back until more than white space follows it.
-class TreeSectionWriter {
-public:
-    explicit TreeSectionWriter(QString& report) : m_report(report), m_start(report.size()) {}
-
-    // Whole lines as grep prints them.
-    void addLines(QByteArrayView lines)
-    {
-        // ASCII reads alike in every local encoding and widens straight into
-        // the report.
-        if (std::all_of(lines.begin(), lines.end(), [](char c) { return uchar(c) < 0x80; }))
-            addText(QLatin1StringView(lines));
-        else
-            addText(QStringView(QString::fromLocal8Bit(lines)));
-    }
-
-    template <typename View> void addText(View hits)
-    {
-        qsizetype begin = 0;
-        if (!started()) {
-            while (begin < hits.size() && QChar(hits.at(begin)).isSpace())
-                ++begin;
-        }
-        qsizetype end = hits.size();
-        while (end > begin && QChar(hits.at(end - 1)).isSpace())
-            --end;
-        if (begin == end) {
-            if (started())
-                m_heldBack += hits;
-            return;
-        }
-        if (!started())
-            m_report += kLineEnd;
-        append(QStringView(m_heldBack));
-        m_heldBack.clear();
-        append(hits.sliced(begin, end - begin));
-        m_heldBack += hits.sliced(end);
-    }
-
-    // Ends the section; nothing when no hit came.
-    void finish()
-    {
-        if (started())
-            m_report += kLineEnd;
-    }
-
-    // The most characters that lines of grep's output add to the report:
-    // never more than their bytes, with three more for each colon.
-    static qsizetype mostAdded(const QByteArray& lines)
-    {
-        return lines.size() + 3 * lines.count(':');
-    }
-
-private:
-    bool started() const { return m_report.size() > m_start; }
-
-    // Appends hits with a line end and two blanks after every colon and each
-    // line feed a carriage return.
-    template <typename View> void append(View hits)
-    {
-        static const QString afterColon = u":"_s + kLineEnd + kIndent;
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < hits.size(); ++i) {
-            const QChar c(hits.at(i));
-            if (c != u':' && c != u'\n')
-                continue;
-            m_report += hits.sliced(from, i - from);
-            m_report += c == u':' ? QStringView(afterColon) : QStringView(&kLineEnd, 1);
-            from = i + 1;
-        }
-        m_report += hits.sliced(from);
-    }
-
-    QString& m_report;
-    const qsizetype m_start;
-    QString m_heldBack;
-};
 
 } // namespace
 
@@ -137,9 +45,7 @@ MapSearchPlaces mapSearchPlaces()
 QString treeSection(const QString& hits)
 {
     QString section;
-    TreeSectionWriter writer(section);
-    writer.addText(QStringView(hits));
-    writer.finish();
+    appendHitSection(section, hits, HitLayout::BrokenAtColons);
     return section;
 }
 
@@ -157,24 +63,27 @@ QString MapSearchStages::quotedText() const
 QString MapSearchStages::activeMapSection() const
 {
     QString note;
-    const QString hits = copyHits(m_places.activeMap, note);
+    const FoundHits hits = copyHits(m_places.activeMap, note);
     const QString path = m_places.activeMap + u':' + kLineEnd;
-    if (hits.isEmpty())
-        return u"Nothing found in master pdftex.map:"_s + kLineEnd + path + note;
-    return u"Search target found in master pdftex.map:"_s + kLineEnd + path + indented(hits) + note;
+    QString section = u"Search target found in master pdftex.map:"_s + kLineEnd + path;
+    if (!appendHitSection(section, hits, HitLayout::Indented, note.size()))
+        section = u"Nothing found in master pdftex.map:"_s + kLineEnd + path;
+    section += note;
+    return section;
 }
 
-QString MapSearchStages::otherMapSections() const
+QString MapSearchStages::otherMapSections(QString report) const
 {
-    QString sections;
     for (const QString& map : m_places.otherMaps) {
         QString note;
-        const QString hits = copyHits(map, note);
-        if (!hits.isEmpty())
-            sections += map + u':' + kLineEnd + indented(hits);
-        sections += note;
+        const FoundHits hits = copyHits(map, note);
+        const qsizetype before = report.size();
+        report += map + u':' + kLineEnd;
+        if (!appendHitSection(report, hits, HitLayout::Indented, note.size()))
+            report.truncate(before);
+        report += note;
     }
-    return sections;
+    return report;
 }
 
 QString MapSearchStages::impermanentTreeSection(QString report) const
@@ -201,38 +110,22 @@ QString MapSearchStages::personalSection(bool wholeHome, QString report) const
     return treeStage({folder}, found.paths, found.cutShort, std::move(report));
 }
 
-QString MapSearchStages::copyHits(const QString& map, QString& note) const
+FoundHits MapSearchStages::copyHits(const QString& map, QString& note) const
 {
     if (map.isEmpty())
         return {};
-    const MapHits hits = grepMapFiles(m_text, m_ignoreCase, {map}, HitFile::Never, m_timeoutMs);
+    FoundHits hits = readMapHits(m_text, m_ignoreCase, {map}, HitFile::Never, m_timeoutMs);
     if (hits.cutShort)
         note = cutShortNote({map});
-    return hits.lines;
+    return hits;
 }
 
 QString MapSearchStages::treeStage(const QStringList& folders, const QStringList& files,
                                    bool walkCutShort, QString report) const
 {
-    // The hits are kept as grep's bytes until all are in; then the report
-    // grows once to hold the section, which is written straight into it.
-    std::vector<QByteArray> pieces;
-    qsizetype added = 2;
-    const bool hitsCutShort = readMapHits(m_text, m_ignoreCase, files, HitFile::Always, m_timeoutMs,
-                                          [&pieces, &added](QByteArray lines) {
-                                              added += TreeSectionWriter::mostAdded(lines);
-                                              pieces.push_back(std::move(lines));
-                                          });
-    const QString note = walkCutShort || hitsCutShort ? cutShortNote(folders) : QString();
-    report.reserve(report.size() + added + note.size());
-    Platform::mapPagesForWriting(report.data() + report.size(),
-                                 std::size_t(report.capacity() - report.size()) * sizeof(QChar));
-    TreeSectionWriter writer(report);
-    for (QByteArray& piece : pieces) {
-        writer.addLines(piece);
-        piece = QByteArray();
-    }
-    writer.finish();
+    const FoundHits hits = readMapHits(m_text, m_ignoreCase, files, HitFile::Always, m_timeoutMs);
+    const QString note = walkCutShort || hits.cutShort ? cutShortNote(folders) : QString();
+    appendHitSection(report, hits, HitLayout::BrokenAtColons, note.size());
     report += note;
     return report;
 }

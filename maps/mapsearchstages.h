@@ -3,6 +3,7 @@
 // the active pdftex.map, the other copies of it, the impermanent personal
 // tree, the distribution's and the local tree, and the permanent personal tree
 // or the whole home folder. The report's lines end in carriage returns.
+#include "maps/mapfiles.h"
 #include "platform/process.h"
 
 #include <QString>
@@ -40,11 +41,11 @@ public:
 
     // Stage A: a section with hits or without.
     QString activeMapSection() const;
+    // The later stages give the report so far with their sections appended:
+    // a text found in most lines makes sections of megabytes, which are
+    // written once, straight into the report.
     // Stage B: a section for each copy with hits.
-    QString otherMapSections() const;
-    // The tree stages give the report so far with their section appended: a
-    // text found in most lines makes a section of megabytes, which is written
-    // once, straight into the report.
+    QString otherMapSections(QString report = {}) const;
     // Stage C: the map files of the impermanent personal tree, less those
     // below a folder named "updmap" (any case), which updmap writes.
     QString impermanentTreeSection(QString report = {}) const;
@@ -56,7 +57,7 @@ public:
 
 private:
     // The hit lines of one copy of pdftex.map; notes a search cut short.
-    QString copyHits(const QString& map, QString& note) const;
+    FoundHits copyHits(const QString& map, QString& note) const;
     // The report with the section of the map files below folders appended.
     QString treeStage(const QStringList& folders, const QStringList& files, bool walkCutShort,
                       QString report) const;

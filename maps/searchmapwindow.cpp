@@ -140,7 +140,7 @@ void searchmaps(const QString& text, int wholeHome, int caseSensitive)
 {
     const MapSearchStages search(mapSearchPlaces(), text, caseSensitive == 0);
     QString report =
-        search.impermanentTreeSection(search.activeMapSection() + search.otherMapSections());
+        search.impermanentTreeSection(search.otherMapSections(search.activeMapSection()));
     showtext(report);
     TextWindow()->setWindowTitle(u"Searching for "_s + search.quotedText());
     TextWindow()->repaint();

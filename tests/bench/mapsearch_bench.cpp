@@ -133,7 +133,7 @@ double measure(const char* label, int runs, const QString& text)
         const Module1::MapSearchStages search(places, text, false);
         // The report grows as the window's does.
         const QString report = search.systemTreeSection(
-            search.impermanentTreeSection(search.activeMapSection() + search.otherMapSections()));
+            search.impermanentTreeSection(search.otherMapSections(search.activeMapSection())));
         ours.push_back(timer.nsecsElapsed() / 1e6);
         ourHits = reportHits(report);
 

@@ -145,13 +145,13 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
 // unread would show as a search cut short.
 TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
 {
-    // More files than the program holds the hits of at once (1,024).
+    // Many more files than one thread reads.
     const int count = 1100;
     QStringList files;
     for (int i = 0; i < count; ++i) {
         files << path(QStringLiteral("m%1.map").arg(i));
         // Every seventh file is not plain ASCII, so grep reads it between the
-        // others; so does the last one before the program holds the next hits.
+        // others; so does file 1023.
         writeFile(files.last(), QByteArray("ptmr ") + QByteArray::number(i) +
                                     (i % 7 == 3 || i == 1023 ? "\n% caf\xe9 ptmr\n" : "\nother\n"));
     }
