@@ -7,6 +7,7 @@
 #include "maps/mapsearch.h"
 #include "maps/mapsearchstages.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -161,6 +162,73 @@ TEST_F(MapSearchStagesTest, ASectionIsTheGatheredHitsWrittenOut)
     EXPECT_TRUE(section.endsWith("last.map:\r  ptmr end\r"));
     EXPECT_TRUE(
         MapSearchStages(places, " ", false).systemTreeSection().endsWith("last.map:\r  \r"));
+}
+
+// A section of megabytes is written by a few threads side by side: it is the
+// section that the gathered hits give when written line by line, in either
+// layout.
+TEST_F(MapSearchStagesTest, ASectionOfMegabytesIsWrittenWhole)
+{
+    QByteArray big;
+    for (int i = 0; i < 40000; ++i)
+        big += "ptmr" + QByteArray::number(i) + " Font: " + QByteArray(i % 100, 'x') + " <a.pfb\n";
+    writeFile(places.activeMap, big);
+    writeFile(dir.path() + "/dist/fonts/map/dvips/big/big.map", big);
+    const MapSearchStages search(places, "ptmr", false);
+
+    const QStringList files = findMapFiles(places.systemMapFolders).paths;
+    const QString tree = search.systemTreeSection();
+    EXPECT_GT(tree.size(), 4 << 20);
+    EXPECT_TRUE(tree == treeSection(grepMapFiles("ptmr", false, files, HitFile::Always).lines));
+
+    QString indented = "Search target found in master pdftex.map:\r" + places.activeMap + ":\r";
+    for (const QString& line :
+         grepMapFiles("ptmr", false, {places.activeMap}, HitFile::Never).lines.split('\n'))
+        indented += "  " + line + "\r";
+    const QString copy = search.activeMapSection();
+    EXPECT_GT(copy.size(), 2 << 20);
+    EXPECT_TRUE(copy == indented);
+}
+
+// Both layouts of the hit lines, written from the bytes the search read or,
+// for a file that is not ASCII alone, from grep's output: each line as the
+// file holds it, however it ends and whatever its case and encoding.
+TEST_F(MapSearchStagesTest, SectionsShowEachHitLineAsTheFileHoldsIt)
+{
+    // grep reads the bytes as characters: in a UTF-8 locale it would take the
+    // Latin-1 file for binary and show none of its lines.
+    const EnvironmentVariable locale("LC_ALL", "C");
+    const QString map = dir.path() + "/one/fonts/map/dvips/kw/one.map";
+    places.activeMap = map;
+    places.systemMapFolders = {dir.path() + "/one/fonts/map/dvips"};
+    const QString copyTitle = "Search target found in master pdftex.map:\r" + map + ":\r";
+    const struct {
+        const char* what;
+        QByteArray content;
+        const char* text;
+        bool ignoreCase;
+        QString copySection; // under the active map's title
+        QString treeSection; // "@" for the map's path and its colon
+    } cases[] = {
+        {"a hit in the last line, which has no line end", "% phvr8r\nptmr last", "ptmr", false,
+         "  ptmr last\r", "\r@\r  ptmr last\r"},
+        {"CR-LF lines, a colon in one", "ptmr a\r\n\r\nptmr: b\r\n", "ptmr", false,
+         "  ptmr a\r\r  ptmr: b\r", "\r@\r  ptmr a\r\r@\r  ptmr:\r   b\r"},
+        {"case ignored in a UTF-8 line", "phvr\nPTMR \xc3\x9c\n", "ptmr", true, "  PTMR \u00dc\r",
+         "\r@\r  PTMR \u00dc\r"},
+        {"case ignored in a Latin-1 line", "PTMR caf\xe9\nptmr ok\n", "ptmr", true,
+         "  PTMR caf\ufffd\r  ptmr ok\r", "\r@\r  PTMR caf\ufffd\r@\r  ptmr ok\r"},
+        // Every line; white space at both ends of all of them left out.
+        {"the empty text", " \nptmr\n\n  \n", "", false, "  ptmr\r",
+         "\r@\r   \r@\r  ptmr\r@\r  \r@\r  \r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(map, c.content);
+        const MapSearchStages search(places, c.text, c.ignoreCase);
+        EXPECT_EQ(search.activeMapSection(), copyTitle + c.copySection);
+        EXPECT_EQ(search.systemTreeSection(), QString(c.treeSection).replace("@", map + ":"));
+    }
 }
 
 TEST(MapLookups, SystemAndPersonalHitsJoinedByALineFeed)
