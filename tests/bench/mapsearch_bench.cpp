@@ -80,6 +80,14 @@ QStringList startPoints(const Module1::MapSearchPlaces& places)
     return points;
 }
 
+// The map files below the places, as the pipeline's find gives them to grep.
+long long mapFiles(const QStringList& points)
+{
+    return Platform::runShell(Platform::Chain::cut(QStringLiteral("find ") + shqJoin(points) +
+                                                   QStringLiteral(" -name '*.map'")))
+        .output.count('\n');
+}
+
 QString pipeline(const QStringList& points, const QString& text)
 {
     return QStringLiteral("find ") + shqJoin(points) +
@@ -142,8 +150,9 @@ double measure(const char* label, int runs, const QString& text)
         theirs.push_back(timer.nsecsElapsed() / 1e6);
         peerHits = int(run.output.count('\n'));
     }
-    std::printf("%s: map search stages A-D for \"%s\" over %lld places, %d runs\n", label,
-                qPrintable(text), static_cast<long long>(points.size()), runs);
+    std::printf("%s: map search stages A-D for \"%s\" over %lld places (%lld map files), %d runs\n",
+                label, qPrintable(text), static_cast<long long>(points.size()), mapFiles(points),
+                runs);
     std::printf("hit lines: program %d, pipeline %d\n", ourHits, peerHits);
     const double a = median(ours);
     const double b = median(theirs);
