@@ -16,6 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Module1;
 
 // While another job holds the lock of the user's trees, a chain that asks for
@@ -67,6 +71,51 @@ TEST(PersonalLock, AChainRunAsTheUserWaitsForNoOtherJob)
     EXPECT_TRUE(shellRun(Platform::Chain::toEnd("echo x >> " + written), true).ok());
     EXPECT_TRUE(QFileInfo::exists(sandbox.home() + "/written"));
     EXPECT_TRUE(privileged.calls.isEmpty());
+
+    Platform::setVariableTrees({}, {});
+    BPrefs::resetForTesting();
+}
+
+// A TEXMFVAR that other users may write to holds no lock: the job runs
+// nothing and the user is told which folder it is, whose, its modes and what
+// makes it safe. One that only the owner's private group may write to (umask
+// 002 where each user has a group of their own) is the owner's alone.
+TEST(PersonalLock, AFolderOthersMayWriteToIsNamedWithHowToMakeItSafe)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder root's group";
+    const group* rootGroup = ::getgrgid(0);
+    if (!rootGroup || rootGroup->gr_mem[0])
+        GTEST_SKIP() << "root's group has members here";
+    TexSandbox sandbox(false);
+    ScriptedUi ui;
+    RecordingPrivileged privileged;
+    BPrefs::setValue("sudo", 0);
+    const QString userVar = qEnvironmentVariable("TEXMFVAR");
+    ASSERT_TRUE(QDir().mkpath(userVar));
+    Platform::setVariableTrees(sandbox.texmfsysvar(), userVar);
+    const QByteArray folder = QFile::encodeName(userVar);
+    ASSERT_EQ(::chown(folder.constData(), 0, 0), 0);
+    const QString written = sandbox.home() + "/written";
+    const Platform::Chain chain = Platform::Chain::toEnd("echo x >> " + shq(written));
+
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    EXPECT_EQ(sudoHandOver(chain).outcome, HandOver::NoLock);
+    ASSERT_EQ(ui.texts.size(), 1);
+    EXPECT_TRUE(ui.texts.first().startsWith(
+        "The commands were not run: the lock that keeps two jobs from writing the same trees at "
+        "once is not taken in a folder that other users may write to. "));
+    EXPECT_TRUE(ui.texts.first().contains(userVar)) << ui.texts.first().toStdString();
+    EXPECT_TRUE(ui.texts.first().contains("rwxrwxrwx")) << ui.texts.first().toStdString();
+    EXPECT_TRUE(ui.texts.first().contains("chmod g-w,o-w " + shq(userVar)))
+        << ui.texts.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(written));
+
+    ui.texts.clear();
+    ASSERT_EQ(::chmod(folder.constData(), 0775), 0);
+    EXPECT_EQ(sudoHandOver(chain).outcome, HandOver::Ran);
+    EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("\n").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(written));
 
     Platform::setVariableTrees({}, {});
     BPrefs::resetForTesting();

@@ -342,9 +342,12 @@ TEST(StripSudo, RemovesSudoAndAFollowingH)
 TEST(HandOverReport, AStopIsToldWithWhatItLeft)
 {
     const auto stopped = [](Platform::StopReport stop, bool closed = false, QStringList left = {},
-                            int status = 129) {
-        return HandOverResult{status, HandOver::Stopped, left, stop, closed};
+                            int status = 129, QString output = {}) {
+        return HandOverResult{status, HandOver::Stopped, left, stop, closed, output};
     };
+    QString transcript;
+    for (int line = 1; line <= 14; ++line)
+        transcript += QString("line %1\n").arg(line);
     const Platform::StopReport inPlace{"mktexlsr /t", true, true};
     const QString installs = "the family zpl in /t";
     const struct {
@@ -373,6 +376,17 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
         {"changes in place, no install", stopped(inPlace, true, {}, 0), "",
          "Stopped by closing the terminal window.\nThe command running was: mktexlsr /t\nThe "
          "changes to the tree had begun: the commands that complete them ran to their end."},
+        {"the same, with what they wrote once the window had gone",
+         stopped(inPlace, true, {}, 0, transcript), "",
+         "Stopped by closing the terminal window.\nThe command running was: mktexlsr /t\nThe "
+         "changes to the tree had begun: the commands that complete them ran to their end.\nThe "
+         "last lines the commands wrote:\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\nline "
+         "9\nline 10\nline 11\nline 12\nline 13\nline 14"},
+        {"refused by what an earlier job left",
+         refusedHandOver({Platform::LockRefusal::Leftover, "12 sleep 600\n13 tex a.tex"}), "",
+         "The commands were not run: the lock of these trees is held by processes that an "
+         "earlier job left running:\n12 sleep 600\n13 tex a.tex\nOnce they have ended (end "
+         "them if they do not), try again."},
         {"an install in place whose commands then failed", stopped(inPlace, false, {}, 1), installs,
          ""},
         {"the same, the window closed", stopped(inPlace, true, {}, 1), installs, ""},

@@ -639,6 +639,51 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     ::kill(-group, SIGKILL); // whatever is left
 }
 
+// A chain killed while its terminal window stays open (the wrapper waits
+// for Return there) has ended: the busy window no longer names its step nor
+// offers a Stop that would end nothing, but says that it waits for the window
+// to be closed.
+TEST(TerminalHandOver, AKilledChainsWindowIsWaitedForWithoutAStop)
+{
+    FakeTerminal terminal(FakeTerminal::Closing::Late);
+    const QString chainPid = terminal.bin.filePath("chain");
+    bool killed = false;
+    QString shown;
+    bool stopOffered = true;
+    // Closed after the tests' bound all the same, so that the test ends.
+    const QDeadlineTimer bound(kEventWaitMs);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (bound.hasExpired()) {
+            watch.stop();
+            terminal.closeWindow();
+            return;
+        }
+        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+        if (!busy || !TerminalRun::read(chainPid).endsWith('\n'))
+            return;
+        if (!killed) {
+            killed = ::kill(static_cast<pid_t>(TerminalRun::read(chainPid).trimmed().toLongLong()),
+                            SIGKILL) == 0;
+            return;
+        }
+        if (!busy->text().startsWith("The commands have ended"))
+            return;
+        shown = busy->text();
+        const auto* stop = busy->findChild<QPushButton*>();
+        stopOffered = stop && stop->isVisible();
+        watch.stop();
+        terminal.closeWindow();
+    });
+    watch.start(20);
+    // $$ is the chain script's process id, also in the subshell of its step.
+    Privileged::instance().terminal(Chain::cut("echo $$ > " + shq(chainPid) + "; exec sleep 600"));
+    watch.stop();
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(shown, "The commands have ended; waiting for the terminal window to be closed.");
+    EXPECT_FALSE(stopOffered);
+}
+
 // "Stop" in the busy window ends the terminal's job as closing the window
 // would: the commands' processes are gone when the hand-over returns, which
 // tells the stop apart from a failure.

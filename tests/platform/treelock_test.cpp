@@ -2,6 +2,7 @@
 // the program and users: another instance stands in as handover_probe, and
 // another user as the user nobody (65534), which root can become.
 #include "platform/chainscript.h"
+#include "platform/joblock.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -136,6 +137,20 @@ private:
     QProcess m_process;
 };
 
+// The holders that keep lockFile for chains whose rights are not its
+// writers', from /proc.
+QList<qint64> holdersOf(const QString& lockFile)
+{
+    QList<qint64> holders;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        const QList<QByteArray> words = readFile("/proc/" + pid + "/cmdline").split('\0');
+        const qsizetype mode = words.indexOf("hold");
+        if (mode > 0 && words.value(mode + 1) == lockFile.toUtf8())
+            holders << pid.toLongLong();
+    }
+    return holders;
+}
+
 // Another instance of the program handing one step over (see
 // tests/platform/probe/handoverprobe.cpp).
 class OtherInstance {
@@ -204,25 +219,37 @@ TEST(TreeLock, LiesInTheVariableTreeOfTheTreesWritten)
 
 // A chain whose steps ask for administrator rights holds the system trees'
 // lock, through sudo where the steps run through it; one that asks for none
-// holds the user's own.
+// holds the user's own where it writes them: a step that runs to its end, or
+// any step of a job that holds their lock. TeX runs in a work folder (steps
+// that may be cut, outside such a job) write no tree and hold no lock.
 TEST(TreeLock, ATerminalChainTakesTheLockOfTheTreesItWrites)
 {
+    const QTemporaryDir work;
+    const VariableTrees trees(work.filePath("trees/texmf-var"), work.filePath("home/texmf-var"));
     const Chain system{{"/usr/bin/sudo mktexlsr", Platform::StopRule::RunsToEnd}};
     const Chain personal = Chain::toEnd("updmap-user");
+    const Chain texRun = Chain::cut("cd work && tex driver.tex");
     const struct {
         const char* name;
         Chain chain;
         bool root;
-        TreeWriter writer;
+        bool inAJob;
+        std::optional<TreeWriter> writer;
         QString rights;
     } cases[] = {
-        {"a user's rights", system, false, TreeWriter::System, "/usr/bin/sudo"},
-        {"root's rights", system, true, TreeWriter::System, ""},
-        {"a user's own", personal, false, TreeWriter::User, ""},
-        {"root's own", personal, true, TreeWriter::User, ""},
+        {"a user's rights", system, false, false, TreeWriter::System, "/usr/bin/sudo"},
+        {"root's rights", system, true, false, TreeWriter::System, ""},
+        {"a user's own", personal, false, false, TreeWriter::User, ""},
+        {"root's own", personal, true, false, TreeWriter::User, ""},
+        {"a TeX run", texRun, false, false, std::nullopt, ""},
+        {"a TeX run of a job that writes the user's trees", texRun, false, true, TreeWriter::User,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<Platform::JobLock> job;
+        if (c.inAJob)
+            ASSERT_TRUE(job.emplace(TreeWriter::User).held());
         const Platform::TerminalPlan plan = Platform::terminalPlan(c.chain, c.root, true);
         EXPECT_EQ(plan.writer, c.writer);
         EXPECT_EQ(plan.lockRights, c.rights);
@@ -524,22 +551,25 @@ TEST(TreeLock, ALockOthersCouldHoldIsRefused)
 }
 
 // A take that waits (the rights asking for a password nobody types) ends
-// with the chain when the user stops it: no step runs, and the chain tells a
-// stop before its first step.
+// with the chain when the user stops it, the taker with it: no step runs, and
+// the chain tells a stop before its first step.
 TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
 {
     QTemporaryDir work;
     const QString asking = work.filePath("asking");
     const QString rights = work.filePath("rights");
-    writeFile(rights, "#!/bin/sh\n: > " + shq(asking).toUtf8() + "\nwhile :; do sleep 0.05; done\n",
+    writeFile(rights,
+              "#!/bin/sh\necho $$ > " + shq(asking).toUtf8() + "\nwhile :; do sleep 0.05; done\n",
               true);
     const QString out = work.filePath("out");
     ChainRun chain(
         work.path(), Chain::cut("echo ran > " + shq(out)),
         {work.filePath("trees/texmf-var/.kernwick-lock"), work.filePath("refusal"), rights});
-    ASSERT_TRUE(waitForEvent([&asking] { return QFileInfo::exists(asking); }));
+    ASSERT_TRUE(waitForEvent([&asking] { return readFile(asking).endsWith('\n'); }));
+    const qint64 taker = readFile(asking).trimmed().toLongLong();
     chain.hangUp();
     EXPECT_EQ(chain.status(), 129);
+    EXPECT_TRUE(waitForEvent([taker] { return processGone(taker); })) << "the take goes on";
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(chain.refusal(), std::nullopt);
     const std::optional<Platform::StopReport> stop =
@@ -587,6 +617,10 @@ TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
         const qint64 stepPid = heldBy(held);
         ASSERT_GT(stepPid, 0);
         first.killScript();
+        // The holder that the rights started goes too, as the OOM killer may
+        // end it.
+        for (const qint64 holder : holdersOf(lockFile))
+            ::kill(static_cast<pid_t>(holder), SIGKILL);
         ASSERT_FALSE(processGone(stepPid));
 
         ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
@@ -652,4 +686,87 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
         EXPECT_EQ(third.refusal(), std::nullopt);
         EXPECT_EQ(readFile(out), "third\n");
     }
+}
+
+// A lock file deleted while its job runs (with the whole variable tree, as a
+// clean-up of the home folder does) frees nothing: a take that finds the file
+// new looks for a job that holds a deleted one of the same path, and is
+// refused while there is one. Once that job has ended, the next one runs.
+TEST(TreeLock, ALockFileDeletedWhileItsJobRunsFreesNothing)
+{
+    const HoldingWork job;
+    for (const char* chain : {"1", "2", "3"})
+        ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
+    const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+    ChainRun first(job.work.filePath("1"),
+                   Chain::toEnd(holdingStep(job.held, job.release, job.out)),
+                   {lockFile, job.work.filePath("1/refusal")});
+    ASSERT_GT(heldBy(job.held), 0);
+    ASSERT_TRUE(QDir(job.work.filePath("home")).removeRecursively());
+
+    ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
+                    {lockFile, job.work.filePath("2/refusal")});
+    EXPECT_EQ(second.status(), 127);
+    EXPECT_EQ(second.refusal(), LockRefusal::Held);
+
+    writeFile(job.release, "");
+    EXPECT_EQ(first.status(), 0);
+    ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
+                   {lockFile, job.work.filePath("3/refusal")});
+    EXPECT_EQ(third.status(), 0);
+    EXPECT_EQ(readFile(job.out), "first\nthird\n");
+}
+
+// A process that a step left behind holds the lock once its job has ended:
+// the next job is told so, naming the process, not that another job writes
+// the trees; once it has gone, the next job runs.
+TEST(TreeLock, AProcessThatAnEarlierJobLeftIsNamed)
+{
+    QTemporaryDir work;
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    const QString left = work.filePath("left");
+    for (const char* chain : {"1", "2", "3"})
+        ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
+    ChainRun first(work.filePath("1"),
+                   Chain::toEnd("/bin/sh -c 'echo $$ > " + left +
+                                "; exec sleep 600' </dev/null >/dev/null 2>&1 &"),
+                   {lockFile, work.filePath("1/refusal")});
+    EXPECT_EQ(first.status(), 0);
+    ASSERT_TRUE(waitForEvent([&left] { return readFile(left).endsWith('\n'); }));
+    const qint64 leftover = readFile(left).trimmed().toLongLong();
+
+    ChainRun second(work.filePath("2"), Chain::toEnd("true"),
+                    {lockFile, work.filePath("2/refusal")});
+    EXPECT_EQ(second.status(), 127);
+    const std::optional<LockRefusal> refusal = second.refusal();
+    ASSERT_EQ(refusal, LockRefusal::Leftover);
+    EXPECT_EQ(refusal->detail, QString("%1 sleep 600").arg(leftover));
+
+    ::kill(static_cast<pid_t>(leftover), SIGKILL);
+    EXPECT_TRUE(waitForEvent([leftover] { return processGone(leftover); }));
+    ChainRun third(work.filePath("3"), Chain::toEnd("true"),
+                   {lockFile, work.filePath("3/refusal")});
+    EXPECT_EQ(third.status(), 0);
+}
+
+// A folder that only its owner's private group may write to (umask 002 where
+// each user has a group of their own) is the owner's alone: it holds the
+// lock. A group that others are in does not (ALockOthersCouldHoldIsRefused).
+TEST(TreeLock, AFolderOnlyItsOwnersPrivateGroupWritesToHoldsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder root's group";
+    const group* rootGroup = ::getgrgid(0);
+    if (!rootGroup || rootGroup->gr_mem[0])
+        GTEST_SKIP() << "root's group has members here";
+    QTemporaryDir work;
+    const QString userVar = work.filePath("home/texmf-var");
+    ASSERT_TRUE(QDir().mkpath(userVar));
+    ASSERT_EQ(::chown(userVar.toLocal8Bit().constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(userVar.toLocal8Bit().constData(), 0775), 0);
+    const VariableTrees trees(work.filePath("trees/texmf-var"), userVar);
+    const Platform::ProcessResult run =
+        Platform::runShell(Chain::toEnd("true"), Platform::kByRunKind, {}, TreeWriter::User);
+    EXPECT_EQ(run.lockRefusal, std::nullopt);
+    EXPECT_EQ(run.exitCode, 0);
 }
