@@ -31,10 +31,11 @@ void writeProgram(const QString& path, const QByteArray& text)
 } // namespace
 
 // pkexec's own statuses name why it ran nothing (127: no authentication was
-// possible); a wrapper that ended before any step (here one whose text came
-// short, which it does not run) is told as ended first, not as a missing
-// agent, also where pkexec then ends with the same status. The
-// other instance runs as a plain user, whom pkexec (a stand-in here) serves.
+// possible, 126: the dialog was dismissed); once it runs the wrapper, the
+// commands' status is told, and a wrapper that ended before any step (here
+// one whose text came short, which it does not run) is told as ended first,
+// not as a missing agent. The other instance runs as a plain user, whom
+// pkexec (a stand-in here) serves.
 TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 {
     if (::geteuid() != 0)
@@ -47,6 +48,7 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
     } cases[] = {
         {"no agent", "#!/bin/sh\nexit 127\n", HandOver::NotAuthenticated},
         {"dismissed", "#!/bin/sh\nexit 126\n", HandOver::Dismissed, 126},
+        {"ran", "#!/bin/sh\nexec \"$@\"\n", HandOver::Ran, 0},
         {"a wrapper that ended first", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::NotStarted},
     };
     for (const auto& c : cases) {
