@@ -33,26 +33,31 @@ bool strictlyInside(const QString& path, const QString& folder)
     return !path.isEmpty() && !folder.isEmpty() && folder != u'/' && path.startsWith(folder + u'/');
 }
 
+// The find that removes every non-folder below folder, links themselves and
+// never what they lead to, but lockFolder's lock of the user's trees when it
+// is a plain file: the job that deletes holds it. lockFolder is written as
+// find prints it, starting with folder as given.
+QString removalKeepingLock(const QString& folder, const QString& lockFolder)
+{
+    return u"/usr/bin/find "_s + shq(folder) + u" -mindepth 1 ! -type d ! \\( -type f -path "_s +
+           shq(globLiteral(lockFolder + u'/' + Platform::kTreeLockName)) +
+           u" \\) -exec /bin/rm -f {} +"_s;
+}
+
 } // namespace
 
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig)
 {
-    // Everything but the lock of the user's trees, which the job that deletes
-    // holds, and the folders that lead to it; links go themselves, never
-    // followed.
-    const QString root = shq(tree);
-    return u"/usr/bin/find "_s + root + u" -mindepth 1 ! -type d ! -name "_s +
-           shq(Platform::kTreeLockName) + u" -exec /bin/rm -f {} +;/usr/bin/find "_s + root +
+    // The folders that lead to the kept lock stay as they are not empty.
+    return removalKeepingLock(tree, texmfvar) + u";/usr/bin/find "_s + shq(tree) +
            u" -mindepth 1 -type d -empty -delete;/bin/mkdir -p "_s + shq(texmfvar) +
            u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
 
 QString deleteFilesCommand(const QString& folder)
 {
-    // The lock of the user's trees stays: the job that deletes holds it.
-    QString command = u"/usr/bin/find "_s + shq(folder) + u" -type f ! -name "_s +
-                      shq(Platform::kTreeLockName) + u" -exec /bin/rm -f {} \\;;/bin/rm -Rf"_s;
+    QString command = removalKeepingLock(folder, folder) + u";/bin/rm -Rf"_s;
     for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
         command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
     return command;
@@ -103,8 +108,9 @@ void deletehiddenfolder()
     if (!lock.held())
         return;
     // TeX reads the tree's ls-R, maps and formats: the removal runs to its end.
-    shellRun(Platform::Chain::toEnd(deleteHiddenFolderCommand(resolved, texmfvar, texmfconfig)),
-             true);
+    // TEXMFVAR as find prints it below the resolved tree, whose child it is.
+    const QString var = resolved + u'/' + QFileInfo(QDir::cleanPath(texmfvar)).fileName();
+    shellRun(Platform::Chain::toEnd(deleteHiddenFolderCommand(resolved, var, texmfconfig)), true);
 }
 
 bool deleteTexmfvar(bool ask, const QString& reason)

@@ -8,17 +8,17 @@ namespace Module1 {
 
 // Asks, then deletes the impermanent personal tree (TeX Live's per-release
 // folder that holds TEXMFVAR) and creates TEXMFVAR and TEXMFCONFIG again,
-// empty but for the lock of the user's trees, which the job holds while it
-// deletes. Without such a tree it says so and deletes nothing; so it does
-// while another job holds that lock.
+// empty but for TEXMFVAR's own lock file of the user's trees, which the job
+// holds while it deletes. Without such a tree it says so and deletes
+// nothing; so it does while another job holds that lock.
 void deletehiddenfolder();
-// Deletes every file below TEXMFVAR, at any depth, and keeps its folders,
-// except updmap's output folders, removed with the links in them (which would
-// point at deleted maps and still be found); the lock of the user's trees,
-// which the job holds, stays. Asks first when ask is true, after the caller's
-// reason when one is given. Refuses, saying why, a TEXMFVAR that
-// texmfvarRefusal objects to, and deletes nothing while another job holds the
-// lock. False only when the user answered No.
+// Deletes every file and link below TEXMFVAR, at any depth, and keeps its
+// folders, except updmap's output folders, removed with the links in them
+// (which would point at deleted maps and still be found); TEXMFVAR's own lock
+// file of the user's trees, which the job holds, stays. Asks first when ask
+// is true, after the caller's reason when one is given. Refuses, saying why,
+// a TEXMFVAR that texmfvarRefusal objects to, and deletes nothing while
+// another job holds the lock. False only when the user answered No.
 bool deleteTexmfvar(bool ask, const QString& reason = {});
 
 // Why the files below a TEXMFVAR must not be deleted: it is not strictly
@@ -27,12 +27,14 @@ bool deleteTexmfvar(bool ask, const QString& reason = {});
 QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder);
 
 // The command line of deletehiddenfolder: removes everything in tree but
-// the lock files of the user's trees and the folders that hold them, then
-// makes the two trees again even when the removal failed.
+// texmfvar's lock file of the user's trees (a plain file) and the folders
+// that lead to it, links never followed, then makes the two trees again even
+// when the removal failed. texmfvar is written starting with tree.
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig);
-// The command line of deleteTexmfvar: removes every regular file below folder,
-// then updmap's output folders below it.
+// The command line of deleteTexmfvar: removes every non-folder below folder
+// but its own lock file of the user's trees (a plain file), links never
+// followed, then updmap's output folders below it.
 QString deleteFilesCommand(const QString& folder);
 
 } // namespace Module1

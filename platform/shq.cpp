@@ -17,3 +17,15 @@ QString shqJoin(const QStringList& words)
         quoted << shq(word);
     return quoted.join(u' ');
 }
+
+QString globLiteral(const QString& text)
+{
+    QString literal;
+    literal.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'*' || c == u'?' || c == u'[')
+            literal += u'\\';
+        literal += c;
+    }
+    return literal;
+}

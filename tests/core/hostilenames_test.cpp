@@ -159,20 +159,28 @@ const Builder kBuilders[] = {
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
          writeFile(item + "/fonts/a.tfm");
+         const QString lock = item + "/" + Platform::kTreeLockName;
+         writeFile(lock);
          doShell(deleteFilesCommand(item));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_TRUE(QFileInfo(item + "/fonts").isDir());
          EXPECT_FALSE(QFileInfo::exists(item + "/fonts/a.tfm"));
+         EXPECT_TRUE(QFileInfo::exists(lock));
          EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
      }},
     {"deleting the impermanent tree",
      [](const QString& folder, const QString& item) {
          QFile::remove(item);
          writeFile(item + "/texmf-var/a.map");
+         const QString lock = item + "/texmf-var/" + Platform::kTreeLockName;
+         writeFile(lock);
          doShell(deleteHiddenFolderCommand(item, item + "/texmf-var", item + "/texmf-config"));
          EXPECT_EQ(sh.errorCode, 0);
          EXPECT_EQ(QDir(item).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                    QStringList({"texmf-config", "texmf-var"}));
+         EXPECT_EQ(QDir(item + "/texmf-var")
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                   QStringList{Platform::kTreeLockName});
          EXPECT_TRUE(QFileInfo::exists(folder + "/keep"));
      }},
     {"the name query",

@@ -186,6 +186,104 @@ TEST_F(MaintenanceTest, TheDeletionsHoldTheLockOfTheTreesAndKeepItsFile)
     Platform::setVariableTrees({}, {});
 }
 
+// Only TEXMFVAR's own lock file, which the job holds, stays: a file named like
+// it deeper down, links named like it (at the top of the tree and deeper) and
+// folders named like it go as everything else does, and no link is followed.
+// TEXMFVAR may be written unlike the resolved tree (here with a last "/").
+TEST_F(MaintenanceTest, TheDeletionsKeepOnlyTexmfvarsOwnLockFile)
+{
+    const QString tree = QFileInfo(texmfvar).path();
+    const QString lock = QString(Platform::kTreeLockName);
+    const QString target = sandbox.root() + "/outside/target";
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        std::string left;
+    } cases[] = {
+        {"Delete TEXMFVAR files", [] { deleteTexmfvar(false); },
+         ".kernwick-lock, other/, other/.kernwick-lock/, other/.kernwick-lock/old.log, "
+         "other/old.log, texmf-config/, texmf-config/.kernwick-lock, texmf-config/web2c/, "
+         "texmf-config/web2c/updmap.cfg, "
+         "texmf-var/, texmf-var/.cache/, texmf-var/.cache/.kernwick-lock/, "
+         "texmf-var/.kernwick-lock, texmf-var/fonts/, texmf-var/fonts/map/, "
+         "texmf-var/fonts/map/pdftex/, top.txt"},
+        {"Delete Impermanent Folder",
+         [this] {
+             ui.answerYes();
+             deletehiddenfolder();
+         },
+         "texmf-config/, texmf-var/, texmf-var/.kernwick-lock"},
+    };
+    const QString var = texmfvar;
+    for (const auto& c : cases) {
+        for (const QString& written : {var, var + "/"}) {
+            SCOPED_TRACE(c.what + (" as " + written).toStdString());
+            fillTree(tree);
+            writeFile(tree + "/other/.kernwick-lock/old.log");
+            writeFile(tree + "/texmf-config/" + lock);
+            writeFile(var + "/fonts/" + lock);
+            QDir().mkpath(var + "/.cache/" + lock);
+            writeFile(target);
+            ASSERT_TRUE(QFile::link(target, tree + "/" + lock));
+            ASSERT_TRUE(QFile::link(target, var + "/fonts/map/" + lock));
+            texmfvar = written;
+            Platform::setVariableTrees(sandbox.texmfsysvar(), var);
+            const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+            ASSERT_EQ(lockFile, var + "/" + lock);
+            OtherJob{lockFile}; // makes the lock file, as a job before left it
+            const ino_t held = inodeOf(lockFile);
+            ASSERT_NE(held, ino_t(0));
+
+            c.command();
+            Platform::setVariableTrees({}, {});
+            texmfvar = var;
+            EXPECT_EQ(contentsOf(tree), c.left);
+            EXPECT_EQ(inodeOf(lockFile), held);
+            EXPECT_TRUE(QFileInfo(lockFile).isFile() && !QFileInfo(lockFile).isSymLink());
+            EXPECT_TRUE(QFileInfo::exists(target));
+            QFile::remove(tree + "/" + lock);
+        }
+    }
+}
+
+// Where TEXMFVAR's own lock is no plain file (a link, a folder), no job
+// holds it: each command removes it as any other entry, never following it.
+TEST_F(MaintenanceTest, TheDeletionCommandsRemoveALockThatIsNoPlainFile)
+{
+    const QString tree = QFileInfo(texmfvar).path();
+    const QString lockFile = texmfvar + "/" + QString(Platform::kTreeLockName);
+    const QString target = sandbox.root() + "/outside/target";
+    const struct {
+        const char* what;
+        QString command;
+        bool link;
+        std::string left; // in TEXMFVAR
+    } cases[] = {
+        {"a link, emptying TEXMFVAR", deleteFilesCommand(texmfvar), true,
+         ".cache/, fonts/, fonts/map/, fonts/map/pdftex/"},
+        {"a link, deleting the tree", deleteHiddenFolderCommand(tree, texmfvar, texmfconfig), true,
+         ""},
+        {"a folder, deleting the tree", deleteHiddenFolderCommand(tree, texmfvar, texmfconfig),
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(texmfvar + "/fonts/map/pdftex/updmap/pdftex.map");
+        writeFile(texmfvar + "/.cache/ls-R");
+        writeFile(target);
+        if (c.link)
+            ASSERT_TRUE(QFile::link(target, lockFile));
+        else
+            writeFile(lockFile + "/" + QString(Platform::kTreeLockName));
+
+        doShell(c.command);
+        EXPECT_EQ(sh.errorCode, 0);
+        EXPECT_EQ(contentsOf(texmfvar), c.left);
+        EXPECT_TRUE(QFileInfo(texmfvar).isDir());
+        EXPECT_TRUE(QFileInfo::exists(target));
+    }
+}
+
 // Only TeX Live's own per-release folder is an impermanent tree: any other
 // parent of TEXMFVAR (TEXMFHOME, ~/.local/share, Documents, a link, a folder
 // outside home) is refused before any question, and nothing is deleted.
@@ -252,7 +350,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndRepo
 }
 
 // updmap's output folders go with their links, which would point at deleted
-// maps and still be found.
+// maps and still be found; any other link goes itself, not followed.
 TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndUpdmapsFoldersAndKeepsTheOthers)
 {
     for (const char* name : kTreeNames) {
@@ -275,7 +373,7 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndUpdmapsFoldersAndKeepsT
 
         ui.answerYes();
         deleteTexmfvar(true);
-        EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts-link, fonts/, fonts/map/, "
+        EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts/, fonts/map/, "
                                         "fonts/map/dvips/, fonts/map/pdftex/");
         // Nothing outside TEXMFVAR is touched.
         EXPECT_EQ(contentsOf(tree + "/texmf-config"), "web2c/, web2c/updmap.cfg");
@@ -348,25 +446,28 @@ TEST(MaintenanceCommands, QuoteEveryPath)
 {
     EXPECT_EQ(deleteHiddenFolderCommand("/h/.texlive2022", "/h/.texlive2022/texmf-var",
                                         "/h/.texlive2022/texmf-config"),
-              "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! -name '.kernwick-lock' "
-              "-exec /bin/rm -f {} +;/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty "
-              "-delete;/bin/mkdir -p '/h/.texlive2022/texmf-var';"
+              "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! \\( -type f -path "
+              "'/h/.texlive2022/texmf-var/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
+              "/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty -delete;"
+              "/bin/mkdir -p '/h/.texlive2022/texmf-var';"
               "/bin/mkdir -p '/h/.texlive2022/texmf-config'");
-    EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b", "/h/a'b/v", "/h/$c"),
-              "/usr/bin/find '/h/a'\\''b' -mindepth 1 ! -type d ! -name '.kernwick-lock' -exec "
-              "/bin/rm -f {} +;/usr/bin/find '/h/a'\\''b' -mindepth 1 -type d -empty -delete;"
-              "/bin/mkdir -p '/h/a'\\''b/v';/bin/mkdir -p '/h/$c'");
+    EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b*", "/h/a'b*/v?", "/h/$c"),
+              "/usr/bin/find '/h/a'\\''b*' -mindepth 1 ! -type d ! \\( -type f -path "
+              "'/h/a'\\''b\\*/v\\?/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
+              "/usr/bin/find '/h/a'\\''b*' -mindepth 1 -type d -empty -delete;"
+              "/bin/mkdir -p '/h/a'\\''b*/v?';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
-              "/usr/bin/find '/h/.texlive2022/texmf-var' -type f ! -name '.kernwick-lock' -exec "
-              "/bin/rm -f {} \\;;"
+              "/usr/bin/find '/h/.texlive2022/texmf-var' -mindepth 1 ! -type d ! \\( -type f "
+              "-path '/h/.texlive2022/texmf-var/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
               "/bin/rm -Rf '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap'");
-    EXPECT_EQ(
-        deleteFilesCommand("/h/`x` it's"),
-        "/usr/bin/find '/h/`x` it'\\''s' -type f ! -name '.kernwick-lock' -exec /bin/rm -f {} \\;;"
-        "/bin/rm -Rf '/h/`x` it'\\''s/fonts/map/dvipdfmx/updmap' "
-        "'/h/`x` it'\\''s/fonts/map/dvips/updmap' '/h/`x` it'\\''s/fonts/map/pdftex/updmap'");
+    EXPECT_EQ(deleteFilesCommand("/h/`x` it's[1]\\"),
+              "/usr/bin/find '/h/`x` it'\\''s[1]\\' -mindepth 1 ! -type d ! \\( -type f -path "
+              "'/h/`x` it'\\''s\\[1]\\\\/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
+              "/bin/rm -Rf '/h/`x` it'\\''s[1]\\/fonts/map/dvipdfmx/updmap' "
+              "'/h/`x` it'\\''s[1]\\/fonts/map/dvips/updmap' "
+              "'/h/`x` it'\\''s[1]\\/fonts/map/pdftex/updmap'");
 }
 
 class MaintenanceMenuTest : public MaintenanceTest {

@@ -99,6 +99,26 @@ TEST(Shq, JoinedWordsStayOneArgumentEach)
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "a joined word ran as a command";
 }
 
+// Each name beside names that it would match as a pattern: find's -path
+// with the literal finds the name alone.
+TEST(Shq, GlobLiteralMatchesOnlyItself)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names = {"a*", "a?", "[ab]", "a\\b", "a]", "a\\*", "plain"};
+    const QStringList others = {"ab", "a", "b", "ax", "a\\bx"};
+    for (const QString& name : names + others) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    for (const QString& name : names) {
+        const auto result = Platform::runProgram(
+            "/usr/bin/find", {dir.path(), "-path", globLiteral(dir.filePath(name))});
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(QString::fromUtf8(result.output), dir.filePath(name) + "\n");
+    }
+}
+
 TEST(RunShell, ReportsExitCodeAndMergedUntrimmedOutput)
 {
     const struct {
