@@ -211,17 +211,41 @@ Platform::Chain registrationChain(const QStringList& commands, Platform::StepJoi
         .then(updmapChain(commands.mid(1), join), join);
 }
 
-bool runUpdmapCommands(const Platform::Chain& chain)
+bool ranNoneAndSaidWhy(const HandOverResult& result)
+{
+    switch (result.outcome) {
+    case HandOver::Ran:
+    case HandOver::Stopped:
+    case HandOver::Lost:
+        return false;
+    case HandOver::Dismissed:
+    case HandOver::NotAuthenticated:
+    case HandOver::NoTerminal:
+    case HandOver::NoScript:
+    case HandOver::Refused:
+    case HandOver::NoSudo:
+    case HandOver::NotStarted:
+    case HandOver::AnotherRuns:
+    case HandOver::NoLock:
+        return true;
+    }
+    return false;
+}
+
+bool runUpdmapCommands(const Platform::Chain& chain,
+                       const std::function<QString(int status)>& failure)
 {
     // Commands run as the user write the user's trees: refused their lock,
     // nothing runs, and the user is told only why.
     const UserTreesLock lock(!asksForRights(chain));
     if (!lock.held())
         return false;
-    doSudo(chain);
-    if (sudoStatus == 0)
+    const HandOverResult result = sudoHandOver(chain);
+    sudoStatus = result.status; // as doSudo keeps it
+    if (result.status == 0)
         return true;
-    Ui::message(updmapFailure(sudoStatus));
+    if (!ranNoneAndSaidWhy(result))
+        Ui::message(failure(result.status));
     return false;
 }
 
@@ -297,24 +321,26 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         stopped = stopped || result.outcome == HandOver::Stopped;
     }
     // Nothing to run opens no terminal and asks for no password.
-    int status = 0;
-    if (!updmapCommands.isEmpty() && installs.isEmpty()) {
-        status = runSudo(updmapChain(updmapCommands));
-    } else if (!updmapCommands.isEmpty()) {
-        // The files are in their place: their maps are enabled whatever stops it.
-        const HandOverResult result = sudoHandOver(registrationChain(updmapCommands));
-        status = result.status;
-        if (result.outcome == HandOver::Stopped) {
+    HandOverResult result;
+    if (!updmapCommands.isEmpty()) {
+        // Once the files are in their place, their maps are enabled whatever
+        // stops it.
+        result = sudoHandOver(installs.isEmpty() ? updmapChain(updmapCommands)
+                                                 : registrationChain(updmapCommands));
+        if (!installs.isEmpty() && result.outcome == HandOver::Stopped) {
             stopped = true;
-            status = tellStoppedRegistration(result, installs, mapRegistration(method));
+            result.status = tellStoppedRegistration(result, installs, mapRegistration(method));
         }
     }
-    // Commands that failed are told as a failure, whatever stopped before.
+    // Commands that failed are told as a failure, whatever stopped before;
+    // commands that never ran, by why.
+    const int status = result.status;
     if (stoppedOncePlaced)
         *stoppedOncePlaced = stopped && status == 0;
-    hooks.status(status != 0 ? updmapFailure(status)
-                 : stopped   ? u"Stopped once the files were in their place."_s
-                             : u"Install finished."_s);
+    hooks.status(ranNoneAndSaidWhy(result) ? handOverFailure(result.outcome)
+                 : status != 0             ? updmapFailure(status)
+                 : stopped                 ? u"Stopped once the files were in their place."_s
+                                           : u"Install finished."_s);
     hooks.refresh();
     return true;
 }

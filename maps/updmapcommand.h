@@ -79,11 +79,19 @@ Platform::Chain registrationChain(const QStringList& commands,
 // What every caller that hands updmap commands over says when they ended
 // with a status other than 0 (updmap itself ends with 1 after "[ERROR]").
 QString updmapFailure(int status);
-// Hands a chain that runs updmap over (doSudo); tells the user updmapFailure
-// when it failed. A chain run as the user holds the lock of the user's trees
-// for its job (UserTreesLock): refused, it runs nothing and the user is told
-// only why. True when it ended with status 0.
-bool runUpdmapCommands(const Platform::Chain& chain);
+// Whether a hand-over ran none of its commands for a reason it has told the
+// user (sudoHandOver): authentication dismissed or impossible, no terminal,
+// no sudo, no script, rights refused, another job running, no lock, not
+// started. No status of commands is left to tell.
+bool ranNoneAndSaidWhy(const HandOverResult& result);
+// Hands a chain that runs updmap over (sudoHandOver, the status kept in
+// sudoStatus as doSudo keeps it); tells the user failure(status) when its
+// commands ran and failed, and nothing more when none ran. A chain run as the
+// user holds the lock of the user's trees for its job (UserTreesLock):
+// refused, it runs nothing and the user is told only why. True when it ended
+// with status 0.
+bool runUpdmapCommands(const Platform::Chain& chain,
+                       const std::function<QString(int status)>& failure = updmapFailure);
 
 // Disabling and enabling one map in the terminal, each run rebuilding the
 // maps: the log line and the two commands, by method (1 and 2 updmap-sys
@@ -107,24 +115,25 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 
 // Enables maps of the given kinds by method (see planUpdmap). Shows the
 // warnings, hands the commands over (nothing when there are none), writes
-// "Install finished." into the status line, or updmapFailure when the
-// hand-over failed, and runs the refresh cycle. The privileged lines of first
-// (an installation's copy and mktexlsr) go over before, chained with a system
-// method's commands in one hand-over (see runPrivilegedChain, which names
-// installs after a stop); when they fail no map is enabled and the result is
-// false. With installs (not ""), the files are in place when the map
-// commands run (put there by first, or by the program before): the commands
-// register them whatever stops them (registrationChain). After a stop that
-// came once the files were in place (here, or before when stoppedOncePlaced
-// points to true), the status says so instead of "Install finished.", the
-// user is told naming installs, and stoppedOncePlaced (when given) is set;
-// map commands that failed are told as a failure only, and leave it false.
-// When the lines of first did not end well, the status says what became of
-// the installation: why they did not run, or that a stop came before the
-// files were in place; after lines that ran and failed, that nothing was
-// installed when the files are not in place (placed, when given, tells), else
-// which of the maps updmap.cfg enables now (an --enable writes its line
-// before updmap fails to make the font maps), or that no map is enabled.
+// "Install finished." into the status line, or updmapFailure when the commands
+// ran and failed, or why they did not run (handOverFailure), and runs the
+// refresh cycle. The privileged lines of first (an installation's copy and
+// mktexlsr) go over before, chained with a system method's commands in one
+// hand-over (see runPrivilegedChain, which names installs after a stop); when
+// they fail no map is enabled and the result is false. With installs (not ""),
+// the files are in place when the map commands run (put there by first, or by
+// the program before): the commands register them whatever stops them
+// (registrationChain). After a stop that came once the files were in place
+// (here, or before when stoppedOncePlaced points to true), the status says so
+// instead of "Install finished.", the user is told naming installs, and
+// stoppedOncePlaced (when given) is set; map commands that failed are told as a
+// failure only, and leave it false. When the lines of first did not end well,
+// the status says what became of the installation: why they did not run, or
+// that a stop came before the files were in place; after lines that ran and
+// failed, that nothing was installed when the files are not in place (placed,
+// when given, tells), else which of the maps updmap.cfg enables now (an
+// --enable writes its line before updmap fails to make the font maps), or that
+// no map is enabled.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {}, bool* stoppedOncePlaced = nullptr,

@@ -7,6 +7,7 @@
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
+#include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
@@ -57,8 +58,10 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     if (result.status == 0)
         return;
     QFile::remove(work);
-    // A stop before the rename left the old file, and the hand-over told it.
-    if (result.outcome != HandOver::Stopped || result.stop.committed)
+    // A stop before the rename left the old file, and the hand-over told it,
+    // as it told why commands that never ran did not.
+    if (!Module1::ranNoneAndSaidWhy(result) &&
+        (result.outcome != HandOver::Stopped || result.stop.committed))
         Ui::message(target + u" may not have been written: the commands ended with status "_s +
                     QString::number(result.status) + u'.');
 }

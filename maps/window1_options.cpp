@@ -142,13 +142,13 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
-    Module1::doSudo(chain);
-    if (Module1::sudoStatus != 0) {
-        Ui::message(u"The options may not have been written to updmap.cfg: the "
-                    "commands ended with status "_s +
-                    QString::number(Module1::sudoStatus) + u'.');
+    const auto failure = [](int status) {
+        return u"The options may not have been written to updmap.cfg: the "
+               "commands ended with status "_s +
+               QString::number(status) + u'.';
+    };
+    if (!Module1::runUpdmapCommands(chain, failure))
         return false;
-    }
     if (!workCopy.isEmpty()) {
         Module1::logs = u"Copied "_s + workCopy + u" to "_s + target.copy;
         Module1::addtolog();

@@ -4,6 +4,7 @@
 // which records the differences in the local tree's updmap.cfg.
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
 #include "maps/updmapchoiceswin.h"
@@ -383,17 +384,30 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_EQ(status.st_mode & 07777, 0644u);
     EXPECT_EQ(fileContents(web2c + "/updmap-local.cfg"), "dvipsPreferOutline false\nMap q.map\n");
 
-    // A copy that was not made is said, and the work copy does not stay.
+    // A copy that was not made is said, once: by why the commands did not
+    // run, or by their status; and the work copy does not stay.
     QFile::remove(web2c + "/updmap.cfg");
     privileged.outcome = HandOver::Dismissed;
     ui.texts.clear();
     ui.answerYes();
     ui.answerNo();
     window->PushButton9->click();
-    EXPECT_EQ(texts().value(2), web2c + "/updmap.cfg may not have been written: the commands "
-                                        "ended with status 126.")
-        << texts().join("\n").toStdString();
+    EXPECT_EQ(texts(), QStringList({recordQuestion(), Module1::handOverFailure(HandOver::Dismissed),
+                                    kApply}));
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
+    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+
+    privileged.outcome = HandOver::Ran;
+    ASSERT_TRUE(QDir(web2c).removeRecursively());
+    writeFile(web2c); // no folder to copy into: mkdir fails
+    ui.texts.clear();
+    ui.answerYes();
+    ui.answerNo();
+    window->PushButton9->click();
+    EXPECT_EQ(texts(), QStringList({recordQuestion(),
+                                    web2c + "/updmap.cfg may not have been written: the commands "
+                                            "ended with status 1.",
+                                    kApply}));
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -352,11 +353,21 @@ TEST_F(ChangeOptions, WhatWasNotWrittenIsSaid)
     EXPECT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(ui.texts, QStringList{"updmap-sys did not set these options: dvipdfmDownloadBase14"});
 
+    // Commands that did not run are told by why, once; commands that ran and
+    // failed by their status.
     ui.texts.clear();
     privileged.outcome = HandOver::Dismissed;
     EXPECT_FALSE(window->changeconfigoptions({}));
-    EXPECT_EQ(ui.texts.value(1), "The options may not have been written to updmap.cfg: the "
-                                 "commands ended with status 126.");
+    EXPECT_EQ(ui.texts, QStringList{handOverFailure(HandOver::Dismissed)});
+
+    ui.texts.clear();
+    privileged.outcome = HandOver::Ran;
+    {
+        const FailingTexProgram failing(sandbox.root() + "/failing/bin", "updmap-sys", 1);
+        EXPECT_FALSE(window->changeconfigoptions({}));
+    }
+    EXPECT_EQ(ui.texts, QStringList{"The options may not have been written to updmap.cfg: the "
+                                    "commands ended with status 1."});
 
     ui.texts.clear();
     privileged.calls.clear();

@@ -6,9 +6,12 @@
 #include "core/shell.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapcommand.h"
+#include "maps/updmaplistmodel.h"
+#include "maps/updmapwindow.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/failingtexprogram.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -20,6 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <string>
 
 using namespace Module1;
 
@@ -290,17 +297,18 @@ TEST_F(UpdmapRun, NothingToRunHandsNothingOverButStillRefreshes)
 
 // A hand-over that fails is never "Install finished.": updmap's own failure (a
 // map file it cannot find: it prints "[ERROR]" and ends with 1) and commands
-// that never ran both reach the status line.
+// that never ran (said by why) both reach the status line.
 TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
 {
     startProgram(ui);
     const struct {
         int sudo;
         HandOver outcome;
-        int status;
-    } cases[] = {{0, HandOver::Ran, 1}, {1, HandOver::NoTerminal, 127}};
+        QString told;
+    } cases[] = {{0, HandOver::Ran, updmapFailure(1)},
+                 {1, HandOver::NoTerminal, handOverFailure(HandOver::NoTerminal)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(int(c.outcome));
         BPrefs::setValue("sudo", c.sudo);
         RecordingPrivileged privileged(true);
         privileged.outcome = c.outcome;
@@ -310,9 +318,82 @@ TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
 
         updmap(0, kInstallTabHooks);
 
-        EXPECT_EQ(Window1()->TextField2->text(), "updmap failed (status " +
-                                                     QString::number(c.status) +
-                                                     "): the font maps were not updated as asked.");
+        EXPECT_EQ(Window1()->TextField2->text(), c.told);
+    }
+}
+
+// A hand-over that ran none of its commands has told the user why, and that
+// is all every map job tells: no "updmap failed" for commands that never ran.
+// The Install tab's status line says why too. Commands that ran and failed
+// (updmap-sys ending with 1) are told as updmap's failure, once.
+TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
+{
+    startProgram(ui);
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 0);
+    MapsFound = {"kwtest"};
+    HasPS = HasMap = true;
+    const auto systemCommands = [] {
+        return planUpdmap(1, {"kwtest"}, kPostScriptWithMap, Platform::texbin()).commands;
+    };
+    // Each map job: what it does before the hand-over, the job, and whether
+    // it writes the Install tab's status line.
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> run;
+        bool statusLine;
+    } jobs[] = {
+        {"runUpdmapCommands", [] {},
+         [&systemCommands] { runUpdmapCommands(updmapChain(systemCommands())); }, false},
+        {"enableMaps", [] {}, [] { updmap(1, kInstallTabHooks); }, true},
+        {"Enable-disable maps",
+         [] {
+             ASSERT_TRUE(App()->dispatch("InfoEnabledisablemaps"));
+             UpdmapListModel* model = UpdmapWindow()->model;
+             for (int row = 0; row < model->rows().size(); ++row) {
+                 if (model->rows()[row].name == "cm.map")
+                     model->setData(model->index(row, UpdmapListModel::ChangeColumn), Qt::Checked,
+                                    Qt::CheckStateRole);
+             }
+         },
+         [] { UpdmapWindow()->PushButton1->click(); }, false},
+    };
+    const HandOver notRun[] = {
+        HandOver::Dismissed,  HandOver::NotAuthenticated, HandOver::NoTerminal,
+        HandOver::NoScript,   HandOver::Refused,          HandOver::NoSudo,
+        HandOver::NotStarted, HandOver::AnotherRuns,      HandOver::NoLock};
+    for (const auto& job : jobs) {
+        for (const HandOver outcome : notRun) {
+            SCOPED_TRACE(job.what + std::string(" ") + std::to_string(int(outcome)));
+            job.prepare();
+            RecordingPrivileged privileged;
+            privileged.outcome = outcome;
+            Window1()->TextField2->clear();
+            ui.texts.clear();
+
+            job.run();
+
+            EXPECT_EQ(privileged.calls.size(), 1);
+            EXPECT_EQ(ui.texts, QStringList{handOverFailure(outcome)});
+            if (job.statusLine)
+                EXPECT_EQ(Window1()->TextField2->text(), handOverFailure(outcome));
+        }
+        SCOPED_TRACE(job.what + std::string(", updmap-sys failed"));
+        job.prepare();
+        const FailingTexProgram failing(sandbox.root() + "/failing/bin", "updmap-sys", 1);
+        RecordingPrivileged privileged(true);
+        ui.texts.clear();
+
+        job.run();
+
+        EXPECT_EQ(privileged.calls.size(), 1);
+        if (job.statusLine) {
+            EXPECT_EQ(ui.texts, QStringList());
+            EXPECT_EQ(Window1()->TextField2->text(), updmapFailure(1));
+        } else {
+            EXPECT_EQ(ui.texts, QStringList{updmapFailure(1)});
+        }
     }
 }
 
