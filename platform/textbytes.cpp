@@ -2,13 +2,73 @@
 
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace Platform {
+
+namespace {
+
+// The length of the valid UTF-8 sequence that bytes begin with; 0 when they
+// begin with none: a lead byte without all its continuation bytes, an
+// overlong form, a surrogate or a code point past U+10FFFF (RFC 3629).
+qsizetype utf8SequenceLength(QByteArrayView bytes)
+{
+    const auto byte = [&bytes](qsizetype i) { return uchar(bytes.at(i)); };
+    const uchar lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    // The range of the first continuation byte, narrower after some leads.
+    uchar low = 0x80;
+    uchar high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : low;   // overlong below
+        high = lead == 0xed ? 0x9f : high; // surrogates above
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : low;   // overlong below
+        high = lead == 0xf4 ? 0x8f : high; // past U+10FFFF above
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
 
 QString textOfBytes(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+QString bytesShownApart(QByteArrayView bytes)
+{
+    QString text;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype length = utf8SequenceLength(bytes.sliced(at));
+        if (length == 0) {
+            text += u"\\x"_s + QString::number(uchar(bytes.at(at)), 16).rightJustified(2, u'0');
+            ++at;
+        } else if (bytes.at(at) == '\\') {
+            text += u"\\\\"_s;
+            ++at;
+        } else {
+            text += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        }
+    }
+    return text;
 }
 
 } // namespace Platform

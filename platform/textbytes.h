@@ -2,6 +2,7 @@
 // Text read from a file whose encoding nobody declared (a log, a name in a
 // font's metrics): shown as the file holds it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Platform {
@@ -9,5 +10,12 @@ namespace Platform {
 // UTF-8 when the bytes are UTF-8, else one character per byte (Latin-1), so
 // that no byte is lost.
 QString textOfBytes(const QByteArray& bytes);
+
+// The bytes as a text that tells any two byte strings apart, for naming
+// what a user must tell apart (two names that differ only in bytes that are
+// no UTF-8): valid UTF-8 as itself, each byte of no valid UTF-8 sequence as
+// \xNN (two lower-case hex digits), and a backslash as \\ so that no name
+// reads like an escaped one.
+QString bytesShownApart(QByteArrayView bytes);
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "platform/optionvariables.h"
 #include "platform/process.h"
+#include "platform/textbytes.h"
 #include "tds/stagedtree.h"
 #include "tds/zipnames.h"
 
@@ -124,8 +125,9 @@ struct MemberPaths {
 // when each is written as judged.
 QString unwrittenMember(const MemberPaths& members)
 {
+    // Names that differ only in bytes that are no UTF-8 are told apart.
     const auto name = [&](qsizetype i) {
-        return u"'"_s + QString::fromUtf8(members.listed.at(i)) + u"'"_s;
+        return u"'"_s + Platform::bytesShownApart(members.listed.at(i)) + u"'"_s;
     };
     // Each folder made, by the first member that makes it.
     QHash<QByteArray, qsizetype> folders;

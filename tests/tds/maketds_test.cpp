@@ -983,6 +983,9 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
         "drops/file and folder.zip", testZipOfNames({"fonts/tfm", "fonts/tfm/a.tfm"}));
     const QString msDosAlike = sandbox.writeFile(
         "drops/dos.zip", testZip({{"fonts/\xc4x.tfm", 0}, {"fonts/\xcdx.tfm", 0}}));
+    // unzip drops the 255 of each: the names differ in bytes that are no UTF-8.
+    const QString highBytes = sandbox.writeFile(
+        "drops/high.zip", testZipOfNames({"fonts/a\xb0\xff.sty", "fonts/a\xff\xb0.sty"}));
 
     // 1 MiB allows 1000 entries, 64 MiB 16384.
     constexpr qint64 small = 1 << 20;
@@ -1018,6 +1021,10 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
          "Nothing of " + msDosAlike +
              " was unpacked: two members, 'fonts/-x.tfm' and 'fonts/-x.tfm', would make one "
              "file."},
+        {highBytes, small,
+         "Nothing of " + highBytes +
+             " was unpacked: two members, 'fonts/a\\xb0\\xff.sty' and 'fonts/a\\xff\\xb0.sty', "
+             "would make one file."},
     };
     const QStringList outside = treeListing(sandbox.root() + "/outside");
     for (const auto& c : cases) {

@@ -1,0 +1,53 @@
+// Bytes shown as text: valid UTF-8 as itself, any other byte escaped, so that
+// two byte strings never read alike.
+#include "platform/textbytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using Platform::bytesShownApart;
+
+TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteEscaped)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"nothing", "", ""},
+        {"ASCII", "tex/latex/a.sty", "tex/latex/a.sty"},
+        {"two bytes", "caf\xc3\xa9", QString::fromUtf8("caf\xc3\xa9")},
+        {"three bytes", "\xe2\x82\xac 1", QString::fromUtf8("\xe2\x82\xac 1")},
+        {"four bytes", "\xf0\x9d\x94\xb8", QString::fromUtf8("\xf0\x9d\x94\xb8")},
+        {"the replacement character", "\xef\xbf\xbd", QString(QChar(0xfffd))},
+        {"a lone high byte", "a\xb0.sty", "a\\xb0.sty"},
+        {"upper bytes in lower-case hex", "\xAB\xff", "\\xab\\xff"},
+        {"a lone continuation byte", "\x80x", "\\x80x"},
+        {"a truncated sequence at the end", "a\xe2\x82", "a\\xe2\\x82"},
+        {"a truncated sequence before ASCII", "\xe2\x82z", "\\xe2\\x82z"},
+        {"a truncated sequence before another", "\xe2\xc3\xa9", QString::fromUtf8("\\xe2\xc3\xa9")},
+        {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
+        {"an overlong three-byte form", "\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+        {"an overlong four-byte form", "\xf0\x82\x82\xac", "\\xf0\\x82\\x82\\xac"},
+        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"a backslash", "a\\b", "a\\\\b"},
+        {"a backslash before what reads as an escape", "\\xb0", "\\\\xb0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bytesShownApart(c.bytes), c.shown);
+    }
+}
+
+TEST(TextBytes, NamesThatDifferReadApart)
+{
+    const QByteArray names[] = {"a\xb0", "a\xb1",     "a\\xb0",      "a\\\\xb0", "a\xef\xbf\xbd",
+                                "a\xff", "a\xc3\xa9", "a\\xc3\\xa9", "a\xc3",    "a\\",
+                                "a\\\\", "a\xb0\xff", "a\xff\xb0"};
+    QSet<QString> shown;
+    for (const QByteArray& name : names)
+        shown.insert(bytesShownApart(name));
+    EXPECT_EQ(shown.size(), qsizetype(std::size(names)));
+}
