@@ -33,13 +33,14 @@ bool strictlyInside(const QString& path, const QString& folder)
     return !path.isEmpty() && !folder.isEmpty() && folder != u'/' && path.startsWith(folder + u'/');
 }
 
-// The find that removes every non-folder below folder, links themselves and
-// never what they lead to, but lockFolder's lock of the user's trees when it
-// is a plain file: the job that deletes holds it. lockFolder is written as
-// find prints it, starting with folder as given.
-QString removalKeepingLock(const QString& folder, const QString& lockFolder)
+// The find that removes the entries of the kinds find's test kinds takes
+// below folder (links themselves, never what they lead to), but lockFolder's
+// lock of the user's trees when it is a plain file: the job that deletes holds
+// it. lockFolder is written as find prints it, starting with folder as given.
+QString removalKeepingLock(const QString& folder, const QString& lockFolder, const QString& kinds)
 {
-    return u"/usr/bin/find "_s + shq(folder) + u" -mindepth 1 ! -type d ! \\( -type f -path "_s +
+    return u"/usr/bin/find "_s + shq(folder) + u" -mindepth 1 "_s + kinds +
+           u" ! \\( -type f -path "_s +
            shq(globLiteral(lockFolder + u'/' + Platform::kTreeLockName)) +
            u" \\) -exec /bin/rm -f {} +"_s;
 }
@@ -50,14 +51,15 @@ QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig)
 {
     // The folders that lead to the kept lock stay as they are not empty.
-    return removalKeepingLock(tree, texmfvar) + u";/usr/bin/find "_s + shq(tree) +
+    return removalKeepingLock(tree, texmfvar, u"! -type d"_s) + u";/usr/bin/find "_s + shq(tree) +
            u" -mindepth 1 -type d -empty -delete;/bin/mkdir -p "_s + shq(texmfvar) +
            u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
 
 QString deleteFilesCommand(const QString& folder)
 {
-    QString command = removalKeepingLock(folder, folder) + u";/bin/rm -Rf"_s;
+    // Regular files alone: the folders and links stay.
+    QString command = removalKeepingLock(folder, folder, u"-type f"_s) + u";/bin/rm -Rf"_s;
     for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
         command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
     return command;

@@ -32,9 +32,9 @@ QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder);
 // when the removal failed. texmfvar is written starting with tree.
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig);
-// The command line of deleteTexmfvar: removes every non-folder below folder
-// but its own lock file of the user's trees (a plain file), links never
-// followed, then updmap's output folders below it.
+// The command line of deleteTexmfvar: removes every regular file below
+// folder but its own lock file of the user's trees (folders and links stay),
+// then updmap's output folders below it.
 QString deleteFilesCommand(const QString& folder);
 
 } // namespace Module1

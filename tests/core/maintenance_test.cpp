@@ -206,7 +206,7 @@ TEST_F(MaintenanceTest, TheDeletionsKeepOnlyTexmfvarsOwnLockFile)
          "texmf-config/web2c/updmap.cfg, "
          "texmf-var/, texmf-var/.cache/, texmf-var/.cache/.kernwick-lock/, "
          "texmf-var/.kernwick-lock, texmf-var/fonts/, texmf-var/fonts/map/, "
-         "texmf-var/fonts/map/pdftex/, top.txt"},
+         "texmf-var/fonts/map/.kernwick-lock, texmf-var/fonts/map/pdftex/, top.txt"},
         {"Delete Impermanent Folder",
          [this] {
              ui.answerYes();
@@ -224,6 +224,9 @@ TEST_F(MaintenanceTest, TheDeletionsKeepOnlyTexmfvarsOwnLockFile)
             writeFile(var + "/fonts/" + lock);
             QDir().mkpath(var + "/.cache/" + lock);
             writeFile(target);
+            // Links stay where only regular files go.
+            QFile::remove(tree + "/" + lock);
+            QFile::remove(var + "/fonts/map/" + lock);
             ASSERT_TRUE(QFile::link(target, tree + "/" + lock));
             ASSERT_TRUE(QFile::link(target, var + "/fonts/map/" + lock));
             texmfvar = written;
@@ -259,8 +262,8 @@ TEST_F(MaintenanceTest, TheDeletionCommandsRemoveALockThatIsNoPlainFile)
         bool link;
         std::string left; // in TEXMFVAR
     } cases[] = {
-        {"a link, emptying TEXMFVAR", deleteFilesCommand(texmfvar), true,
-         ".cache/, fonts/, fonts/map/, fonts/map/pdftex/"},
+        {"a link, emptying TEXMFVAR, which keeps links", deleteFilesCommand(texmfvar), true,
+         ".cache/, .kernwick-lock, fonts/, fonts/map/, fonts/map/pdftex/"},
         {"a link, deleting the tree", deleteHiddenFolderCommand(tree, texmfvar, texmfconfig), true,
          ""},
         {"a folder, deleting the tree", deleteHiddenFolderCommand(tree, texmfvar, texmfconfig),
@@ -271,6 +274,7 @@ TEST_F(MaintenanceTest, TheDeletionCommandsRemoveALockThatIsNoPlainFile)
         writeFile(texmfvar + "/fonts/map/pdftex/updmap/pdftex.map");
         writeFile(texmfvar + "/.cache/ls-R");
         writeFile(target);
+        QFile::remove(lockFile);
         if (c.link)
             ASSERT_TRUE(QFile::link(target, lockFile));
         else
@@ -350,7 +354,7 @@ TEST_F(MaintenanceTest, DeleteHiddenFolderMakesTheTreesAgainAfterAFailureAndRepo
 }
 
 // updmap's output folders go with their links, which would point at deleted
-// maps and still be found; any other link goes itself, not followed.
+// maps and still be found.
 TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndUpdmapsFoldersAndKeepsTheOthers)
 {
     for (const char* name : kTreeNames) {
@@ -373,7 +377,7 @@ TEST_F(MaintenanceTest, DeleteTexmfvarRemovesEveryFileAndUpdmapsFoldersAndKeepsT
 
         ui.answerYes();
         deleteTexmfvar(true);
-        EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts/, fonts/map/, "
+        EXPECT_EQ(contentsOf(texmfvar), ".cache/, fonts-link, fonts/, fonts/map/, "
                                         "fonts/map/dvips/, fonts/map/pdftex/");
         // Nothing outside TEXMFVAR is touched.
         EXPECT_EQ(contentsOf(tree + "/texmf-config"), "web2c/, web2c/updmap.cfg");
@@ -457,13 +461,13 @@ TEST(MaintenanceCommands, QuoteEveryPath)
               "/usr/bin/find '/h/a'\\''b*' -mindepth 1 -type d -empty -delete;"
               "/bin/mkdir -p '/h/a'\\''b*/v?';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
-              "/usr/bin/find '/h/.texlive2022/texmf-var' -mindepth 1 ! -type d ! \\( -type f "
+              "/usr/bin/find '/h/.texlive2022/texmf-var' -mindepth 1 -type f ! \\( -type f "
               "-path '/h/.texlive2022/texmf-var/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
               "/bin/rm -Rf '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
               "'/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap'");
     EXPECT_EQ(deleteFilesCommand("/h/`x` it's[1]\\"),
-              "/usr/bin/find '/h/`x` it'\\''s[1]\\' -mindepth 1 ! -type d ! \\( -type f -path "
+              "/usr/bin/find '/h/`x` it'\\''s[1]\\' -mindepth 1 -type f ! \\( -type f -path "
               "'/h/`x` it'\\''s\\[1]\\\\/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
               "/bin/rm -Rf '/h/`x` it'\\''s[1]\\/fonts/map/dvipdfmx/updmap' "
               "'/h/`x` it'\\''s[1]\\/fonts/map/dvips/updmap' "
