@@ -269,7 +269,7 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
 {
     if (!ranToEnd(result))
         return result.outcome == HandOver::Stopped ? u"Stopped: nothing was installed."_s
-                                                   : handOverFailure(result.outcome);
+                                                   : handOverFailure(result);
     if (placed && !placed())
         return u"Nothing was installed."_s;
     const QStringList listed = listEnabledMaps(method).names;
@@ -337,7 +337,7 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
     const int status = result.status;
     if (stoppedOncePlaced)
         *stoppedOncePlaced = stopped && status == 0;
-    hooks.status(ranNoneAndSaidWhy(result) ? handOverFailure(result.outcome)
+    hooks.status(ranNoneAndSaidWhy(result) ? handOverFailure(result)
                  : status != 0             ? updmapFailure(status)
                  : stopped                 ? u"Stopped once the files were in their place."_s
                                            : u"Install finished."_s);

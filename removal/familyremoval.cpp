@@ -101,7 +101,7 @@ StepsRun runChain(const Platform::Chain& chain, bool privileged)
         if (stopped && !run.stop.committed && run.stop.during.isEmpty())
             return {{}, true, false};
         if (run.outcome != HandOver::Ran && !(stopped && run.stop.committed))
-            return {Module1::handOverFailure(run.outcome), stopped};
+            return {Module1::handOverFailure(run), stopped};
         if (run.status == 0)
             return {{}, stopped};
         return {u"the commands run with administrator rights ended with status "_s +
