@@ -1,6 +1,7 @@
 #include "platform/workfolder.h"
 
 #include "platform/folderaccess.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,14 @@ QString WorkFolder::replaced() const
         return {};
     return u"The folder "_s + path + u" is no longer the one this program made for the job: "_s +
            change + u". Nothing in it is run or read."_s;
+}
+
+bool checkWorkFolder(const WorkFolder& folder)
+{
+    const QString replaced = folder.replaced();
+    if (!replaced.isEmpty())
+        Ui::message(replaced);
+    return replaced.isEmpty();
 }
 
 QString makeWorkFolder(const QString& parent)

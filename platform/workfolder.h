@@ -30,6 +30,10 @@ struct WorkFolder {
     QString replaced() const;
 };
 
+// Whether folder is still the folder that was made; when it is not, the
+// user is told why (WorkFolder::replaced).
+bool checkWorkFolder(const WorkFolder& folder);
+
 // Makes a work folder as makeWorkFolder does, for a job that later runs or
 // reads what it puts there: nothing is made in a parent that users other
 // than its owner may write to (othersMayWrite), since they could put a

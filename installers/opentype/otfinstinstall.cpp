@@ -116,14 +116,16 @@ bool OtfinstInstall::run()
     m_hooks.status({});
     checkStyFiles();
     checkFdFiles();
-    if (!buildTree() || !pack() || !transfer())
+    // The tree is packed and unpacked from the work folder, as root too.
+    if (!buildTree() || !Platform::checkWorkFolder(m_work) || !pack() ||
+        !Platform::checkWorkFolder(m_work) || !transfer())
         return false;
     if (m_in.method == 1 || m_in.method == 2)
         emptyPersonalFdFolder();
     Ui::message(u"A TDS zip file "_s + m_in.shortname +
                 u".zip including all font support files has been constructed in the temporary "
                 "folder \n"_s +
-                m_work);
+                m_work.path);
     m_hooks.status(u"Ready to run 'updmap'"_s);
     return true;
 }
@@ -215,9 +217,11 @@ void OtfinstInstall::checkStyFiles()
         logAndShow(u"One or more copies of "_s + expected +
                    u" were found in areas searched by LaTeX. See log."_s);
     }
-    if (!m_in.scriptFolder.isEmpty()) {
+    // Opened again by its name only in the folder "Prepare" made: the log
+    // open now goes on otherwise.
+    if (!m_in.scriptFolder.path.isEmpty() && m_in.scriptFolder.replaced().isEmpty()) {
         Module1::endjoblog();
-        Module1::makelogfile(m_in.scriptFolder);
+        Module1::makelogfile(m_in.scriptFolder.path);
     }
 }
 
@@ -246,12 +250,16 @@ void OtfinstInstall::checkFdFiles()
 
 bool OtfinstInstall::buildTree()
 {
-    m_work = Platform::makeWorkFolder(m_in.documents);
-    if (m_work.isEmpty()) {
-        Ui::message(u"Could not create a temporary folder in "_s + m_in.documents);
+    QString refusal;
+    m_work = Platform::makeJobFolder(m_in.documents, &refusal);
+    if (m_work.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"Could not create a temporary folder in "_s + m_in.documents);
         return false;
     }
-    const QString parent = m_work + u'/' + m_fd.parent;
+    const QString work = m_work.path;
+    const QString parent = work + u'/' + m_fd.parent;
     QString output;
     QString failed;
     if (!Module1::makeFolders({parent}, true))
@@ -270,14 +278,14 @@ bool OtfinstInstall::buildTree()
     }
     QStringList folders;
     for (const QString& kind : vendorKinds())
-        folders << m_work + u"/fonts/"_s + kind + u'/' + m_vendor;
+        folders << work + u"/fonts/"_s + kind + u'/' + m_vendor;
     if (!Module1::makeFolders(folders, true))
         return false;
     if (!copyFontFolders() || !copyEncodings() || !copyMap())
         return false;
     // The tree is unpacked into TEXMFLOCAL as root: no link may travel with it.
-    if (const QString unsafe = Tds::firstUnsafeEntry(m_work); !unsafe.isEmpty()) {
-        Ui::message(u"The TDS tree in "_s + m_work +
+    if (const QString unsafe = Tds::firstUnsafeEntry(work); !unsafe.isEmpty()) {
+        Ui::message(u"The TDS tree in "_s + work +
                     u" holds a link or a special file and is not installed: "_s + unsafe);
         return false;
     }
@@ -293,10 +301,14 @@ bool OtfinstInstall::copyFontFolders()
         if (!isFolder(folder + u'/' + m_vendor)) {
             logAndShow(u"Folder fonts/"_s + kind + u" has no subfolder named "_s + m_vendor +
                        u". Nothing to copy."_s);
+            // Another folder could have taken the work folder's place meanwhile.
+            if (!Platform::checkWorkFolder(m_work))
+                return false;
             continue;
         }
         // Every vendor in it travels, as the scripts may have used several.
-        if (const QString failed = copyFolder(folder, m_work + u"/fonts"_s); !failed.isEmpty()) {
+        if (const QString failed = copyFolder(folder, m_work.path + u"/fonts"_s);
+            !failed.isEmpty()) {
             Ui::message(u"Error executing command line: "_s + failed);
             return false;
         }
@@ -309,7 +321,7 @@ bool OtfinstInstall::copyEncodings()
     const QString source = m_fonts + u"/enc/dvips/"_s + m_vendor;
     if (!isFolder(source))
         return true;
-    const QString target = m_work + u"/fonts/enc/dvips/"_s + m_vendor + u'/' + m_in.shortname;
+    const QString target = m_work.path + u"/fonts/enc/dvips/"_s + m_vendor + u'/' + m_in.shortname;
     if (!Module1::makeFolders({target}, true))
         return false;
     for (const QFileInfo& file : QDir(source).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
@@ -346,8 +358,8 @@ bool OtfinstInstall::copyMap()
         return false;
     }
     if (maps.size() != 1 ||
-        !QFile::copy(maps.first().filePath(), m_work + u"/fonts/map/dvips/"_s + m_vendor + u'/' +
-                                                  m_in.shortname + u".map"_s)) {
+        !QFile::copy(maps.first().filePath(), m_work.path + u"/fonts/map/dvips/"_s + m_vendor +
+                                                  u'/' + m_in.shortname + u".map"_s)) {
         Ui::message(problem);
         return false;
     }
@@ -357,15 +369,15 @@ bool OtfinstInstall::copyMap()
 bool OtfinstInstall::pack()
 {
     const QString stem = m_in.shortname;
-    if (Tds::packTree(m_work, stem) != 0) {
+    if (Tds::packTree(m_work.path, stem) != 0) {
         Ui::message(u"Error trying to make "_s + stem + u".zip"_s);
         return false;
     }
-    m_archive = m_work + u'/' + m_in.shortname + u".zip"_s;
+    m_archive = m_work.path + u'/' + m_in.shortname + u".zip"_s;
     log(u"Zip file contents:"_s);
     const Platform::ProcessResult listing = Platform::runProgram(
         Platform::kOptionsClearingProgram,
-        Platform::optionsCleared(u"unzip"_s, {u"-l"_s, m_in.shortname + u".zip"_s}), m_work);
+        Platform::optionsCleared(u"unzip"_s, {u"-l"_s, m_in.shortname + u".zip"_s}), m_work.path);
     log(QString::fromLocal8Bit(listing.output).trimmed());
     return true;
 }

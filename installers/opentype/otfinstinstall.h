@@ -9,6 +9,7 @@
 // fd/sty folder; the personal fd/sty folder is emptied only after its files
 // reached the local tree.
 #include "installers/opentype/runfolders.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 #include <functional>
@@ -18,13 +19,13 @@ namespace Otfinst {
 class OtfinstInstall {
 public:
     struct Input {
-        QString shortname;    // names the package, the zip and the map in the TDS tree
-        QString vendor;       // the Vendor field, trimmed; "" takes the scripts' own
-        QString fdField;      // the fd/sty folder field as typed
-        QString berry;        // the Berry name field, trimmed
-        QString scriptFolder; // where the job log is reopened
-        QString documents;    // where the work folder is made
-        int method = 0;       // preference "method": 0 TEXMFHOME, else TEXMFLOCAL
+        QString shortname;                 // names the package, the zip and the map in the TDS tree
+        QString vendor;                    // the Vendor field, trimmed; "" takes the scripts' own
+        QString fdField;                   // the fd/sty folder field as typed
+        QString berry;                     // the Berry name field, trimmed
+        Platform::WorkFolder scriptFolder; // where the job log is reopened
+        QString documents;                 // where the work folder is made
+        int method = 0;                    // preference "method": 0 TEXMFHOME, else TEXMFLOCAL
     };
     struct Hooks {
         // Replaces the status line's text.
@@ -38,7 +39,7 @@ public:
     // The vendor the installed folders are named after.
     const QString& vendor() const { return m_vendor; }
     // The work folder with the TDS tree and the zip.
-    const QString& workFolder() const { return m_work; }
+    const QString& workFolder() const { return m_work.path; }
 
 private:
     bool settleVendor();
@@ -59,7 +60,7 @@ private:
     FdStyFolder m_fd;
     QString m_fdFolder; // TEXMFHOME + the fd/sty folder
     QString m_fonts;    // TEXMFVAR + "/fonts"
-    QString m_work;
+    Platform::WorkFolder m_work;
     QString m_archive;
 };
 

@@ -4,6 +4,7 @@
 // list is read here: its fonts, their names and flavour, the template's
 // tables, leftovers of earlier runs and an existing vendor map.
 #include "installers/opentype/otfinsttemplate.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QString>
@@ -37,7 +38,7 @@ public:
     bool isPS = false;                   // the first font has a CFF table
     QStringList breakpts;                // the template's marker lines
     QString docf;                        // the Documents folder
-    QString srcfolder;                   // the script folder "Prepare" made last
+    Platform::WorkFolder srcfolder;      // the script folder "Prepare" made last
     QString fdFolder;                    // the fd/sty folder the scripts write; "" before
     QStringList writtenFolders;          // every folder the scripts write; none before
     int encbnd = 0;                      // the number of the last script
@@ -120,8 +121,14 @@ private:
     QString prepareFdFolder();
     // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
     bool prepare();
+    // Makes the script folder and writes the scripts into it; "Prepare" makes
+    // no folder that it leaves behind when it stops.
+    bool makeScripts(const QString& berry, const QStringList& encodings,
+                     const Otfinst::CopyValues& values);
     bool runScripts();
-    // The last lines of script number k's errors, for the message of its failure.
+    // The last lines of script number k's errors, for the message of its
+    // failure; "" when there are none, or the script folder is no longer the
+    // one "Prepare" made.
     QString scriptEnd(int k) const;
     void moveLogTo(const QString& folder);
     QString scaleText();

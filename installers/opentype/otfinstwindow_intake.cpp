@@ -78,7 +78,7 @@ void otfinstWindow::disarmSteps()
 {
     for (QPushButton* step : {PushButton4, PushButton1, PushButton2, PushButton3, PushButton6})
         step->setEnabled(false);
-    srcfolder.clear();
+    srcfolder = {};
     fdFolder.clear();
     writtenFolders.clear();
     encbnd = 0;

@@ -22,6 +22,7 @@
 #include "platform/foldersnapshot.h"
 #include "platform/privileged.h"
 #include "platform/treefolder.h"
+#include "platform/treeremoval.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -90,18 +91,6 @@ bool otfinstWindow::prepare()
     const QString checkedFdFolder = prepareFdFolder();
     if (checkedFdFolder.isEmpty())
         return false;
-
-    const QString folder = Otfinst::makeScriptFolder(docf, berry);
-    if (folder.isEmpty()) {
-        Ui::message(u"Error trying to create folder "_s +
-                    QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
-        return false;
-    }
-    srcfolder = folder;
-    log(u"Created folder "_s + srcfolder + u" for otfinst scripts"_s);
-    moveLogTo(srcfolder);
-    StaticText10->setText(srcfolder);
-
     const int row = Otfinst::findRow(berrytable, fontfamily);
     if (row >= 0)
         berrytable[row].value = berry;
@@ -110,17 +99,8 @@ bool otfinstWindow::prepare()
     const Otfinst::CopyValues values{otftotfm,   Otfinst::folderValue(TextField4->text()),
                                      berrytable, TextField5->text().trimmed(),
                                      fontfamily, scaleText()};
-    encbnd = int(encodings.size()) - 1;
-    QString error;
-    const bool written = Otfinst::writeScripts(
-        srcfolder, {pypieces, berrytable, scaletable}, encodings, values,
-        [](qsizetype k) { log(u"Creating otfinst"_s + QString::number(k)); }, &error);
-    if (written)
-        log(u"Making otfinst* files executable."_s);
-    if (!written || !Otfinst::makeScriptsExecutable(srcfolder, encodings.size(), &error)) {
-        Ui::message(u"Could not write the otfinst scripts: "_s + error);
+    if (!makeScripts(berry, encodings, values))
         return false;
-    }
     // What "Run otfinst" may take back: the folders checked here, not the fields.
     fdFolder = checkedFdFolder;
     writtenFolders = Otfinst::runFolders(fdFolder, Module1::texmfvar, runVendor(), shortname);
@@ -130,7 +110,38 @@ bool otfinstWindow::prepare()
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
     // Closed and opened again in the script folder: the log is whole on disk.
     Module1::endjoblog();
-    Module1::makelogfile(srcfolder);
+    Module1::makelogfile(srcfolder.path);
+    return true;
+}
+
+bool otfinstWindow::makeScripts(const QString& berry, const QStringList& encodings,
+                                const Otfinst::CopyValues& values)
+{
+    QString refusal;
+    const Platform::WorkFolder folder = Otfinst::makeScriptFolder(docf, berry, &refusal);
+    if (folder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"Error trying to create folder "_s +
+                              QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
+        return false;
+    }
+    log(u"Created folder "_s + folder.path + u" for otfinst scripts"_s);
+    QString error;
+    const bool written = Otfinst::writeScripts(
+        folder.path, {pypieces, berrytable, scaletable}, encodings, values,
+        [](qsizetype k) { log(u"Creating otfinst"_s + QString::number(k)); }, &error);
+    if (written)
+        log(u"Making otfinst* files executable."_s);
+    if (!written || !Otfinst::makeScriptsExecutable(folder.path, encodings.size(), &error)) {
+        Platform::removeTree(folder.path);
+        Ui::message(u"Could not write the otfinst scripts: "_s + error);
+        return false;
+    }
+    srcfolder = folder;
+    encbnd = int(encodings.size()) - 1;
+    moveLogTo(srcfolder.path);
+    StaticText10->setText(srcfolder.path);
     return true;
 }
 
@@ -162,6 +173,10 @@ bool otfinstWindow::runScripts()
         Ui::message(checked.refusal);
         return false;
     }
+    // The scripts are run from their folder, as root too: only while it is
+    // still the folder "Prepare" made, which no one else could write to.
+    if (!Platform::checkWorkFolder(srcfolder))
+        return false;
     StaticText9->setText(u"Running otfinst script(s)"_s);
     repaint();
     const QString shown = fdFolder + u'/';
@@ -172,21 +187,30 @@ bool otfinstWindow::runScripts()
     // as theirs, so that no half family stays installed: only in the folders
     // they write, and only those that were not there before; the vendor's
     // map is put back as it was.
-    if (const QString kept = Otfinst::removeWrittenLists(srcfolder, encbnd); !kept.isEmpty()) {
+    if (const QString kept = Otfinst::removeWrittenLists(srcfolder.path, encbnd); !kept.isEmpty()) {
         Ui::message(u"Could not remove the list of an earlier run: "_s + kept);
         return false;
     }
     const Platform::FolderSnapshot before(writtenFolders);
+    // The lists of what the scripts wrote lie in their folder, which is read
+    // only while it is still the one "Prepare" made.
     const auto fail = [this, &before](const QString& message) {
-        Ui::message(message +
-                    Platform::leftBehindText(Otfinst::takeBackRun(srcfolder, encbnd, before)));
+        const QString replaced = srcfolder.replaced();
+        Ui::message(
+            message +
+            (replaced.isEmpty()
+                 ? Platform::leftBehindText(Otfinst::takeBackRun(srcfolder.path, encbnd, before))
+                 : u"\n\n"_s + replaced + u" What the scripts wrote is not taken back."_s));
         return false;
     };
     // Each script has finished when its hand-over returns.
     for (int k = 0; k <= encbnd; ++k) {
+        if (!srcfolder.replaced().isEmpty())
+            return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
+                        u" was not run."_s);
         // A stopped script's files are taken back (see above): it may be cut.
         const HandOverResult run = Privileged::instance().terminal(
-            Platform::Chain::cut(Otfinst::scriptCommand(srcfolder, k, fontfolder)));
+            Platform::Chain::cut(Otfinst::scriptCommand(srcfolder.path, k, fontfolder)));
         if (run.outcome == HandOver::Stopped) {
             StaticText9->setText(kRunStopped);
             return fail(Module1::handOverReport(run));
@@ -213,8 +237,8 @@ bool otfinstWindow::runScripts()
 
 QString otfinstWindow::scriptEnd(int k) const
 {
-    QFile file(QDir(srcfolder).filePath(Otfinst::scriptErrors(k)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(QDir(srcfolder.path).filePath(Otfinst::scriptErrors(k)));
+    if (!srcfolder.replaced().isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
     const QString end = Otfinst::lastLines(file.readAll(), 12);
     return end.isEmpty() ? QString() : u"\n\nThe end of its error output:\n"_s + end;

@@ -61,9 +61,9 @@ bool removePlainFiles(const QString& folder)
     return all;
 }
 
-QString makeScriptFolder(const QString& parent, const QString& berry)
+Platform::WorkFolder makeScriptFolder(const QString& parent, const QString& berry, QString* refusal)
 {
-    return Platform::makeWorkFolder(parent, u"otfinst-"_s + berry + u'-', 4);
+    return Platform::makeJobFolder(parent, u"otfinst-"_s + berry + u'-', 4, refusal);
 }
 
 namespace {

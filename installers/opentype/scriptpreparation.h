@@ -3,6 +3,7 @@
 // TEXMFHOME, the script folder in the Documents folder and the scripts, one
 // copy of the template per encoding.
 #include "installers/opentype/otfinsttemplate.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,13 @@ bool mayEmptyFdFolder(const QString& folder, const QString& texmfhome);
 bool removePlainFiles(const QString& folder);
 
 // Makes "otfinst-" + berry + "-" + four random digits in parent, exclusively
-// (another number while the name is taken), as a work folder: the user's
-// alone whatever the umask, since the scripts in it are run, as root too.
-// "" when it cannot be made.
-QString makeScriptFolder(const QString& parent, const QString& berry);
+// (another number while the name is taken), as a job's work folder: the
+// user's alone whatever the umask, since the scripts in it are run, as root
+// too, and never in a parent that others may write to, where another folder
+// could take its place before they run (refusal says so). An empty path when
+// it is not made.
+Platform::WorkFolder makeScriptFolder(const QString& parent, const QString& berry,
+                                      QString* refusal);
 
 // Writes "otfinst" + k for each encoding k into folder, calling beforeEach
 // with k just before; false with error set when one could not be written.

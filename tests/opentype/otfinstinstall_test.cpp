@@ -8,6 +8,7 @@
 #include "core/shell.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "platform/commandtext.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace Otfinst;
 
@@ -73,9 +76,10 @@ protected:
             writeFile(var + file);
         writeFile(fd + "T1pmn.fd");
         writeFile(fd + "minion.sty");
-        scripts = sandbox.documents() + "/otfinst-pmn-4711";
-        QDir().mkpath(scripts);
-        Module1::makelogfile(scripts);
+        QString refusal;
+        scripts = Platform::makeJobFolder(sandbox.documents(), "otfinst-pmn-", 4, &refusal);
+        ASSERT_FALSE(scripts.path.isEmpty()) << refusal.toStdString();
+        Module1::makelogfile(scripts.path);
     }
     void TearDown() override
     {
@@ -103,7 +107,7 @@ protected:
     ScriptedUi ui;
     QString var;
     QString fd;
-    QString scripts;
+    Platform::WorkFolder scripts;
     QStringList statuses;
     QString work;
     QString vendor;
@@ -457,6 +461,52 @@ TEST_F(OtfinstInstallTest, ALinkInTheGatheredTreeIsNeverUnpackedAsRoot)
                                    "tex/latex/minion/out");
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_EQ(treeListing(sandbox.root(), skipped), before);
+}
+
+// The gathered tree is packed and unpacked from its work folder, as root
+// for the local tree: a folder that took its place while a message was read
+// is refused, naming it, and nothing is packed or unpacked. A Documents
+// folder that another user may write to holds no work folder: the step says
+// which folder it is and what makes it safe, and installs nothing.
+TEST_F(OtfinstInstallTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
+{
+    RecordingPrivileged privileged(true);
+    // A kind without the vendor's folder is told on the way.
+    QDir(var + "vf/lcdftools").removeRecursively();
+    writeFile(var + "vf/other/other.vf");
+    const QString aside = sandbox.root() + "/aside";
+    QString replaced;
+    ui.onMessage = [&](const QString& text) {
+        if (!text.startsWith("Folder fonts/vf has no subfolder"))
+            return;
+        replaced = QDir(sandbox.documents()).entryInfoList({"tmp*"}, QDir::Dirs).first().filePath();
+        ASSERT_TRUE(QDir().rename(replaced, aside));
+        ASSERT_TRUE(QDir().mkdir(replaced));
+        ::chmod(QFile::encodeName(replaced).constData(), 0700);
+    };
+    const QStringList home = files(Module1::texmfhome);
+    EXPECT_FALSE(install(input(1)));
+    EXPECT_EQ(lines(ui.texts),
+              lines({"Folder fonts/vf has no subfolder named adobe. Nothing to copy.",
+                     "The folder " + replaced +
+                         " is no longer the one this program made for the job: another folder "
+                         "has taken its place. Nothing in it is run or read."}));
+    EXPECT_TRUE(QDir(replaced).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(aside + "/minion.zip"));
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_EQ(files(Module1::texmfhome), home);
+    ui.onMessage = nullptr;
+
+    ::chmod(QFile::encodeName(sandbox.documents()).constData(), 0777);
+    const QStringList documents = QDir(sandbox.documents()).entryList();
+    ui.texts.clear();
+    EXPECT_FALSE(install(input(1)));
+    EXPECT_EQ(lines(ui.texts), lines({"Nothing is made in " + sandbox.documents() +
+                                      " for this job: another user could put a folder of their "
+                                      "own in the place of what it makes there.\n\n" +
+                                      Platform::unsafeFolderText(sandbox.documents())}));
+    EXPECT_EQ(QDir(sandbox.documents()).entryList(), documents);
+    EXPECT_TRUE(privileged.calls.isEmpty());
 }
 
 // A hand-over that did not run, or whose unzip failed (the local tree is

@@ -6,6 +6,7 @@
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/runfolders.h"
 #include "installers/opentype/supportcheck.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -38,6 +39,7 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -476,7 +478,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
         EXPECT_EQ(ui.texts.last(), c.message);
         EXPECT_FALSE(w->PushButton6->isEnabled());
         EXPECT_FALSE(w->PushButton1->isEnabled());
-        EXPECT_EQ(w->srcfolder, "");
+        EXPECT_EQ(w->srcfolder.path, "");
     }
     w->TextField3->setText("unm");
     w->TextField2->setText("Nimbus Roman");
@@ -484,7 +486,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
     w->CheckBox1[1]->setChecked(false);
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.last(), "You must select at least one encoding");
-    EXPECT_EQ(w->srcfolder, "");
+    EXPECT_EQ(w->srcfolder.path, "");
 }
 
 TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesTheLog)
@@ -494,12 +496,12 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     w->TextField1->setText("-1");
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString(); // those of the drop
-    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder).hasMatch())
-        << w->srcfolder.toStdString();
-    EXPECT_EQ(QFileInfo(w->srcfolder).path(), sandbox.documents());
+    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder.path).hasMatch())
+        << w->srcfolder.path.toStdString();
+    EXPECT_EQ(QFileInfo(w->srcfolder.path).path(), sandbox.documents());
     EXPECT_EQ(w->encbnd, 1);
     EXPECT_EQ(w->TextField1->text(), ".958");
-    EXPECT_EQ(w->StaticText10->text(), w->srcfolder);
+    EXPECT_EQ(w->StaticText10->text(), w->srcfolder.path);
     EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
     for (QPushButton* button : {w->PushButton1, w->PushButton4})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
@@ -510,10 +512,11 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
 
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    EXPECT_EQ(QDir(w->srcfolder).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(w->srcfolder.path).entryList(QDir::Files, QDir::Name),
               QStringList({"logfile.txt", "otfinst0", "otfinst1"}));
     for (const char* encoding : {"TS1", "T1"}) {
-        const QString script = w->srcfolder + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
+        const QString script =
+            w->srcfolder.path + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
         EXPECT_EQ(QFileInfo(script).permissions() & mode, mode);
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -526,7 +529,7 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     }
 
     EXPECT_FALSE(QFileInfo::exists(sandbox.documents() + "/logfile.txt"));
-    EXPECT_EQ(Module1::logfile, w->srcfolder + "/logfile.txt");
+    EXPECT_EQ(Module1::logfile, w->srcfolder.path + "/logfile.txt");
     const QStringList log = logLines();
     EXPECT_EQ(log[0], "%%%%%% new program run %%%");
     const qsizetype prepared = log.indexOf("Using Berry name=unm");
@@ -537,8 +540,9 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
             {"Using Berry name=unm", "Using vendor name: ", "Using family name: Nimbus Roman",
              "Using encodings=TS1,T1",
              "Trying to set localfontsdir to " + Module1::texmfhome + "/tex/latex/nimbusroman/",
-             "Creating localfontsdir", "Created folder " + w->srcfolder + " for otfinst scripts",
-             "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
+             "Creating localfontsdir",
+             "Created folder " + w->srcfolder.path + " for otfinst scripts", "Creating otfinst0",
+             "Creating otfinst1", "Making otfinst* files executable."}));
 }
 
 namespace {
@@ -706,8 +710,8 @@ TEST_F(OtfinstWindowTest, TheScriptFolderItsLogAndAMadeDocumentsFolderAreTheUser
             mode_t mode;
         } made[] = {
             {sandbox.documents(), 0700},
-            {m_window->srcfolder, 0700},
-            {m_window->srcfolder + "/logfile.txt", 0644},
+            {m_window->srcfolder.path, 0700},
+            {m_window->srcfolder.path + "/logfile.txt", 0644},
         };
         for (const auto& m : made) {
             struct stat status;
@@ -718,6 +722,76 @@ TEST_F(OtfinstWindowTest, TheScriptFolderItsLogAndAMadeDocumentsFolderAreTheUser
         m_window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A Documents folder that another user may write to is no place for scripts
+// that are run, as root too: that user could put a folder of their own in
+// the script folder's place. "Prepare" makes nothing there and says which
+// folder it is and what makes it safe; a group of the user's own that may
+// write (umask 002 with a group per user) is no other user.
+TEST_F(OtfinstWindowTest, PrepareMakesNoScriptFolderInADocumentsFolderOthersMayWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the Documents folder to another group";
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    const QByteArray documents = QFile::encodeName(sandbox.documents());
+    const struct {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+        bool refused;
+    } cases[] = {
+        {"group-writable, another user's group", 65534, 0775, true},
+        {"writable by every user", 0, 01777, true},
+        {"group-writable, the user's own group", 0, 0775, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chown(documents.constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(documents.constData(), c.mode), 0);
+        ui.texts.clear();
+        w->PushButton4->click();
+        const QStringList made = QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
+        if (c.refused) {
+            EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + sandbox.documents() +
+                                            " for this job: another user could put a folder of "
+                                            "their own in the place of what it makes there.\n\n" +
+                                            Platform::unsafeFolderText(sandbox.documents())});
+            EXPECT_TRUE(ui.texts.first().contains("chmod g-w,o-w " + shq(sandbox.documents())));
+            EXPECT_EQ(made, QStringList());
+            EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
+            EXPECT_FALSE(w->PushButton1->isEnabled());
+        } else {
+            EXPECT_EQ(ui.texts, QStringList());
+            EXPECT_EQ(made.size(), 1);
+            EXPECT_TRUE(w->PushButton1->isEnabled());
+        }
+    }
+}
+
+// A "Prepare" that stops once it has made the script folder (here at a script
+// that cannot be written: the template's table holds a tab) takes the folder
+// back: however often it is pressed, none stays in Documents. The log stays
+// where it was.
+TEST_F(OtfinstWindowTest, APrepareThatStopsLeavesNoScriptFolder)
+{
+    useTemplate(shippedWithTables("berryname = { 'Other\tFamily' : 'oth' }", "scaled = { }"));
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    for (int press = 0; press < 3; ++press) {
+        ui.texts.clear();
+        w->PushButton4->click();
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts.first().startsWith(
+            "Could not write the otfinst scripts: " + sandbox.documents() + "/otfinst-unm-"))
+            << ui.texts.first().toStdString();
+        EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+    }
+    EXPECT_EQ(QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(Module1::logfile, sandbox.documents() + "/logfile.txt");
+    EXPECT_EQ(logLines().filter("Created folder ").size(), 3);
 }
 
 namespace {
@@ -791,12 +865,12 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         QDir(fd).removeRecursively();
         privileged.calls.clear();
         ui.texts.clear();
-        standIn(w->srcfolder, 0, fd, c.first);
-        standIn(w->srcfolder, 1, fd, c.second, c.status, c.said);
+        standIn(w->srcfolder.path, 0, fd, c.first);
+        standIn(w->srcfolder.path, 1, fd, c.second, c.status, c.said);
         w->PushButton1->click();
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_TRUE(privileged.calls[0].terminal);
-        EXPECT_EQ(privileged.calls[1].text, Otfinst::scriptCommand(w->srcfolder, 1, nimbus()));
+        EXPECT_EQ(privileged.calls[1].text, Otfinst::scriptCommand(w->srcfolder.path, 1, nimbus()));
         EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
         EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());
@@ -808,6 +882,125 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
     EXPECT_TRUE(log.contains("This should create .fd and .sty files in " + Module1::texmfhome +
                              "/tex/latex/nimbusroman/ and other font support files in " +
                              Module1::texmfvar));
+}
+
+namespace {
+
+// What "Run otfinst" says of a script folder that is no longer the one
+// "Prepare" made.
+QString replacedText(const QString& folder, const QString& change)
+{
+    return "The folder " + folder +
+           " is no longer the one this program made for the job: " + change +
+           ". Nothing in it is run or read.";
+}
+
+} // namespace
+
+// The scripts run from the folder "Prepare" made, as root too: a folder that
+// took its name since (another folder, a link to one), or one whose owner
+// or modes changed, is refused, naming it, and nothing in it runs. A folder
+// replaced while a script runs runs no later script, and what the scripts
+// wrote is not taken back by the lists that lay in it.
+TEST_F(OtfinstWindowTest, RunOtfinstRunsNothingFromAScriptFolderReplacedSincePrepare)
+{
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    const QString ran = sandbox.root() + "/work/ran";
+    const QString aside = sandbox.root() + "/work/aside";
+    // Scripts that say they ran, in the folder given.
+    const auto plant = [&ran](const QString& folder) {
+        QDir().mkpath(folder);
+        for (const char* name : {"/otfinst0", "/otfinst1"}) {
+            writeFile(folder + name, "#!/bin/sh\necho $0 >> " + shq(ran).toUtf8() + "\n");
+            QFile::setPermissions(folder + name,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> replace;
+        QString change;
+    } cases[] = {
+        {"another folder of its name",
+         [&](const QString& f) {
+             QDir().rename(f, aside);
+             plant(f);
+             ::chmod(QFile::encodeName(f).constData(), 0700);
+         },
+         "another folder has taken its place"},
+        {"a link to another folder",
+         [&](const QString& f) {
+             QDir().rename(f, aside);
+             plant(sandbox.root() + "/work/other");
+             QFile::link(sandbox.root() + "/work/other", f);
+         },
+         "a symbolic link has taken its place"},
+        {"a link to the folder itself",
+         [&](const QString& f) {
+             QDir().rename(f, aside);
+             QFile::link(aside, f);
+         },
+         "a symbolic link has taken its place"},
+        {"its modes opened to its group",
+         [](const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0770); },
+         "its modes are 770 now, not 700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->PushButton4->click();
+        ASSERT_TRUE(w->PushButton1->isEnabled());
+        const QString scripts = w->srcfolder.path;
+        c.replace(scripts);
+        privileged.calls.clear();
+        ui.texts.clear();
+        w->PushButton1->click();
+        EXPECT_EQ(ui.texts, QStringList{replacedText(scripts, c.change)});
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(ran));
+        EXPECT_EQ(w->StaticText9->text(), "Run otfinst failed.");
+        EXPECT_FALSE(w->PushButton2->isEnabled());
+        QFile::remove(scripts);
+        QDir(scripts).removeRecursively();
+        QDir(aside).removeRecursively();
+        QDir(sandbox.root() + "/work/other").removeRecursively();
+    }
+
+    // Replaced by the first script, while it runs: the second is not run; the
+    // errors of a failing first are not read from the folder in its place.
+    const struct {
+        int status;
+        QString said;
+    } during[] = {
+        {0, "Bailing out! The script otfinst1 was not run."},
+        {1, "Bailing out! The script otfinst0 ended with status 1."},
+    };
+    for (const auto& c : during) {
+        SCOPED_TRACE(c.status);
+        w->PushButton4->click();
+        const QString scripts = w->srcfolder.path;
+        const QString script0 = scripts + "/otfinst0";
+        writeFile(script0,
+                  ("#!/bin/sh\n" + listed(scripts, 0, fd + "/T1unm.fd") + "touch " +
+                   shq(fd + "/T1unm.fd") + "\nmv " + shq(scripts) + " " + shq(aside) +
+                   " && mkdir -m 700 " + shq(scripts) + " && echo planted > " +
+                   shq(scripts + "/otfinst0.errors") + "\nexit " + QString::number(c.status) + "\n")
+                      .toUtf8());
+        QFile::setPermissions(script0, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        privileged.calls.clear();
+        ui.texts.clear();
+        w->PushButton1->click();
+        EXPECT_EQ(privileged.calls.size(), 1);
+        EXPECT_EQ(ui.texts,
+                  QStringList{c.said + "\n\n" +
+                              replacedText(scripts, "another folder has taken its place") +
+                              " What the scripts wrote is not taken back."});
+        EXPECT_TRUE(QFileInfo::exists(fd + "/T1unm.fd")) << "named in a list that is not read";
+        EXPECT_EQ(w->StaticText9->text(), "Run otfinst failed.");
+        QDir(aside).removeRecursively();
+        QFile::remove(fd + "/T1unm.fd");
+    }
 }
 
 // "Stop" while a script runs in the terminal ends it there, and the step
@@ -828,15 +1021,15 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     // The first script writes its whole part; the second its .sty, its TS1
     // .fd and a metric file, adds to the vendor's map that was there, then
     // runs on.
-    standIn(w->srcfolder, 0, fd, {"T1unm.fd"});
+    standIn(w->srcfolder.path, 0, fd, {"T1unm.fd"});
     QString second = "#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\n";
     for (const QString& file :
          {fd + "/nimbusroman.sty", fd + "/TS1unm.fd", metrics + "/TS1-nimbusroman-regular.tfm"})
-        second += listed(w->srcfolder, 1, file) + "touch " + shq(file) + "\n";
-    second += listed(w->srcfolder, 1, map) + "echo changed >> " + shq(map) + "\necho $$ > " +
+        second += listed(w->srcfolder.path, 1, file) + "touch " + shq(file) + "\n";
+    second += listed(w->srcfolder.path, 1, map) + "echo changed >> " + shq(map) + "\necho $$ > " +
               shq(pidFile) + "\nexec sleep 300\n";
-    writeFile(w->srcfolder + "/otfinst1", second.toUtf8());
-    QFile::setPermissions(w->srcfolder + "/otfinst1",
+    writeFile(w->srcfolder.path + "/otfinst1", second.toUtf8());
+    QFile::setPermissions(w->srcfolder.path + "/otfinst1",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QStringList before = treeListing(Module1::texmfhome);
 
@@ -851,7 +1044,7 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/lcdftools"));
     // The report names the step that was running: the script in its folder.
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
-                                    Otfinst::scriptCommand(w->srcfolder, 1, nimbus()) +
+                                    Otfinst::scriptCommand(w->srcfolder.path, 1, nimbus()) +
                                     "\nIt was ended; no command after it was run.\n\nThese files "
                                     "were there before the run, which wrote to them, and stay as "
                                     "it left them:\n" +
@@ -876,7 +1069,7 @@ TEST_F(OtfinstWindowTest, AStoppedRunRemovesTheFolderOtftotfmWorkedIn)
     w->TextField3->setText("unm");
     w->PushButton4->click();
     ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join('|').toStdString();
-    const QString scripts = w->srcfolder;
+    const QString scripts = w->srcfolder.path;
     const auto staged = [&scripts] {
         return QDir(scripts).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden);
     };
@@ -973,8 +1166,8 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         QString text = "#!/bin/sh\n";
         for (const QString& file : written)
             text += "mkdir -p " + shq(QFileInfo(file).path()) + "\n" +
-                    listed(w->srcfolder, 0, file) + "touch " + shq(file) + "\n";
-        text += listed(w->srcfolder, 0, map) +
+                    listed(w->srcfolder.path, 0, file) + "touch " + shq(file) + "\n";
+        text += listed(w->srcfolder.path, 0, map) +
                 "echo 'T1-nimbusroman-regular NimbusRoman-Regular' >> " + shq(map) + "\n";
         text += "rm " + shq(turned) + "\n";
         for (const QString& file : std::as_const(users))
@@ -985,7 +1178,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
             text += "mv " + shq(fd) + " " + shq(moved) + " && ln -s " + shq(moved) + " " + shq(fd) +
                     "\n";
         text += c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n" : "exit 1\n";
-        const QString script = w->srcfolder + "/otfinst0";
+        const QString script = w->srcfolder.path + "/otfinst0";
         writeFile(script, text.toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (c.link == Link::BeforeTheRun) {
@@ -1025,7 +1218,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         const QString said =
             c.link == Link::BeforeTheRun ? throughLinkRefusal(fd)
             : c.stopped                  ? "Stopped.\nThe command running was: " +
-                              Otfinst::scriptCommand(w->srcfolder, 0, nimbus()) +
+                              Otfinst::scriptCommand(w->srcfolder.path, 0, nimbus()) +
                               "\nIt was ended; no command after it was run." + leftBehind
                         : "Bailing out! The script otfinst0 ended with status 1." + leftBehind;
         EXPECT_EQ(ui.texts, QStringList{said});
