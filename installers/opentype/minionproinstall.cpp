@@ -79,14 +79,16 @@ bool MinionProInstall::run()
 
 bool MinionProInstall::install()
 {
-    if (!copyFonts() || !convertFonts())
+    // The work folder is used again after each question: only while it is
+    // still the one this run made, as the tree in it is installed, as root too.
+    if (!Platform::checkWorkFolder(m_work) || !copyFonts() || !convertFonts())
         return false;
     probeScriptL();
     // A stopped probe finds no script l, which would choose the archive.
     if (stopped() || !chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
         return false;
     removeArchives();
-    return checkMapLines() && installTree();
+    return Platform::checkWorkFolder(m_work) && checkMapLines() && installTree();
 }
 
 bool MinionProInstall::stopped() const
@@ -134,13 +136,15 @@ bool MinionProInstall::makeWorkFolder()
     if (!QFileInfo(missing).isDir())
         m_madeDocuments = missing;
     const QString documents = Platform::documentsFolder();
-    m_work = Platform::makeWorkFolder(documents);
-    if (m_work.isEmpty()) {
-        Ui::message(u"Could not make a work folder in "_s + documents);
+    QString refusal;
+    m_work = Platform::makeJobFolder(documents, &refusal);
+    if (m_work.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Could not make a work folder in "_s + documents);
         return false;
     }
-    m_tds = m_work + u"/TDS"_s;
-    m_log.setFileName(m_work + u"/logfile.txt"_s);
+    m_tds = m_work.path + u"/TDS"_s;
+    m_log.setFileName(m_work.path + u"/logfile.txt"_s);
     if (!m_log.open(QIODevice::WriteOnly | QIODevice::Text)) {
         Ui::message(u"Could not write the log "_s + m_log.fileName());
         return false;
@@ -151,7 +155,7 @@ bool MinionProInstall::makeWorkFolder()
 void MinionProInstall::discardWorkFolder()
 {
     m_log.close();
-    Platform::removeTree(m_work);
+    Platform::removeTree(m_work.path);
     if (!m_madeDocuments.isEmpty())
         QDir().rmdir(m_madeDocuments);
 }
@@ -197,21 +201,21 @@ bool MinionProInstall::copyFonts()
     for (const QString& name : names) {
         if (!MinionPro::isFamilyFont(name))
             continue;
-        if (!QFile::copy(folder.filePath(name), m_work + u'/' + name))
-            return fail(u"Could not copy "_s + folder.filePath(name) + u" into "_s + m_work);
+        if (!QFile::copy(folder.filePath(name), m_work.path + u'/' + name))
+            return fail(u"Could not copy "_s + folder.filePath(name) + u" into "_s + m_work.path);
     }
     return true;
 }
 
 bool MinionProInstall::convertFonts()
 {
-    const QStringList names = QDir(m_work).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = QDir(m_work.path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         if (name.endsWith(u".otf"_s, Qt::CaseInsensitive))
             m_fonts << name.chopped(4);
     }
     for (const QString& font : std::as_const(m_fonts)) {
-        const Conversion conversion = convert(m_work, font);
+        const Conversion conversion = convert(m_work.path, font);
         if (!conversion.ok)
             return fail(conversion.failure);
         if (!conversion.note.isEmpty())
@@ -247,10 +251,10 @@ void MinionProInstall::probeScriptL()
 {
     const QString italic = MinionPro::kItalic + u".pfb"_s;
     // Without an italic there is no script l to look for.
-    if (!QFileInfo::exists(m_work + u'/' + italic))
+    if (!QFileInfo::exists(m_work.path + u'/' + italic))
         return;
     const Module1::Shell run =
-        Module1::toolRun(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work, true);
+        Module1::toolRun(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work.path, true);
     if (run.ok())
         m_scriptL = MinionPro::hasScriptL(run.result);
 }
@@ -262,7 +266,7 @@ bool MinionProInstall::chooseEncoding()
         return false;
     }
     const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"otfinfo"_s),
-                                                {u"-v"_s, MinionPro::kRegular}, m_work, true);
+                                                {u"-v"_s, MinionPro::kRegular}, m_work.path, true);
     if (!run.ok()) {
         log(u"Error running otfinfo"_s);
         return false;
@@ -349,7 +353,7 @@ bool MinionProInstall::fetch(const QString& base, const QString& archive)
 bool MinionProInstall::moveType1Fonts()
 {
     const QString folder = MinionPro::type1Folder(m_tds);
-    const QDir work(m_work);
+    const QDir work(m_work.path);
     for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString path = work.filePath(name);
         if (name.endsWith(u".otf"_s, Qt::CaseInsensitive)) {
@@ -368,6 +372,8 @@ bool MinionProInstall::fetchMetrics()
 {
     Ui::message(u"The program will begin downloading the appropriate metrics files from CTAN. "
                 "This may take some time."_s);
+    if (!Platform::checkWorkFolder(m_work))
+        return false;
     const QStringList archives = MinionPro::metricArchives(MinionPro::extentLevel(m_fonts));
     for (const QString& archive : archives) {
         if (archive != archives.first())

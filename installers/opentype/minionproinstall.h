@@ -9,6 +9,7 @@
 // Each program and download of the run can be stopped from the busy window;
 // a stopped run says so on the status line and takes back its work folder.
 #include "maps/updmapcommand.h"
+#include "platform/workfolder.h"
 #include "tds/treeinstall.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ public:
     bool run();
 
     // The work folder of the run ("" until made).
-    QString workFolder() const { return m_work; }
+    QString workFolder() const { return m_work.path; }
 
     // Fetches url into target (through a temporary file; replaced only by a
     // whole 2xx answer), offering to stop the wait; a stopped download leaves
@@ -104,7 +105,7 @@ private:
     bool fail(const QString& text);
 
     Module1::UpdmapHooks m_hooks;
-    QString m_work;
+    Platform::WorkFolder m_work;
     QString m_madeDocuments; // the Documents folder when this run made it
     QString m_tds;
     QFile m_log;

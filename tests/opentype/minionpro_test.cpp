@@ -9,6 +9,7 @@
 #include "core/module1.h"
 #include "installers/opentype/minionproinstall.h"
 #include "installers/opentype/minionproplan.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -35,6 +36,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -470,6 +473,52 @@ TEST_F(MinionProTest, AFailureStopsTheRunBeforeAnythingIsInstalled)
         EXPECT_FALSE(QFileInfo::exists(work + "/x"));
         EXPECT_FALSE(QFileInfo::exists(work + "/TDS/fonts/a.enc"));
     }
+}
+
+// The run's tree is installed from its work folder, as root too: a folder
+// that took its place while the user read the message before the downloads
+// is refused, naming it, and nothing is fetched into it or installed. A
+// Documents folder that another user may write to holds no work folder: the
+// run says which folder it is and what makes it safe, and does nothing.
+TEST_F(MinionProTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
+{
+    serveArchives();
+    const QString aside = sandbox.root() + "/aside";
+    QString replaced;
+    ui.onMessage = [&](const QString& text) {
+        if (text != kMetricsMessage)
+            return;
+        replaced = QDir(sandbox.documents()).entryInfoList({"tmp*"}, QDir::Dirs).first().filePath();
+        ASSERT_TRUE(QDir().rename(replaced, aside));
+        ASSERT_TRUE(QDir().mkdir(replaced));
+        ::chmod(QFile::encodeName(replaced).constData(), 0700);
+    };
+    const QStringList home = filesBelow(Module1::texmfhome);
+    ui.answerPath(fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}}));
+    EXPECT_FALSE(install());
+    EXPECT_EQ(ui.texts, QStringList({kMetricsMessage,
+                                     "The folder " + replaced +
+                                         " is no longer the one this program made for the job: "
+                                         "another folder has taken its place. Nothing in it is "
+                                         "run or read."}));
+    EXPECT_EQ(server.requests, QList<QByteArray>{"/ctan/fonts/minionpro/enc-2.000.zip"});
+    EXPECT_TRUE(QDir(replaced).isEmpty());
+    EXPECT_EQ(filesBelow(Module1::texmfhome), home);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    ui.onMessage = nullptr;
+
+    QDir(sandbox.documents()).removeRecursively();
+    QDir().mkpath(sandbox.documents());
+    ::chmod(QFile::encodeName(sandbox.documents()).constData(), 0777);
+    ui.texts.clear();
+    server.requests.clear();
+    EXPECT_FALSE(install());
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + sandbox.documents() +
+                                    " for this job: another user could put a folder of their own "
+                                    "in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(sandbox.documents())});
+    EXPECT_TRUE(QDir(sandbox.documents()).isEmpty());
+    EXPECT_TRUE(server.requests.isEmpty());
 }
 
 // A cancelled folder dialog ends the run quietly and takes back what the run
