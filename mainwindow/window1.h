@@ -4,6 +4,7 @@
 // accessor Window1().
 #include "maps/optionsrewrite.h"
 #include "platform/chain.h"
+#include "platform/workfolder.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -205,6 +206,7 @@ public:
     int TextWindowReturn = 0;
     QStringList pathlist;
     bool NotFontTDS = false;
+    Platform::WorkFolder madeTds; // the work folder "Make TDS" made last, as it was made
     void Listbox7_Open();
     // Adds the dropped items not listed yet (paths compared without regard to case).
     void Listbox7_DropObject(const QStringList& paths);

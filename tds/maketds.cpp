@@ -63,7 +63,7 @@ bool MakeTds::run()
     m_notFontTDS = false;
     m_maps.clear();
     m_unsafeEntry.clear();
-    m_workFolder.clear();
+    m_made = {};
     Module1::tmpfolder.clear();
     switch (stageTds()) {
     case Staged::Failed:
@@ -82,13 +82,16 @@ bool MakeTds::run()
 
 bool MakeTds::makeWorkFolder()
 {
-    m_workFolder = Platform::makeWorkFolder(m_input.documents);
-    if (m_workFolder.isEmpty()) {
-        Ui::message(u"Could not create a work folder in "_s + m_input.documents);
+    QString refusal;
+    m_made = Platform::makeJobFolder(m_input.documents, &refusal);
+    if (m_made.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"Could not create a work folder in "_s + m_input.documents);
         return false;
     }
-    m_name = QFileInfo(m_workFolder).fileName();
-    Module1::tmpfolder = m_workFolder;
+    m_name = QFileInfo(m_made.path).fileName();
+    Module1::tmpfolder = m_made.path;
     return true;
 }
 
@@ -109,16 +112,18 @@ MakeTds::Staged MakeTds::stageTds()
     } else {
         return Staged::NotTds;
     }
-    if (!staged || !acceptTree() || !m_check(m_name))
+    // The check waits for the user, who may change the tree: it is read on
+    // only while its folder is still the one made here.
+    if (!staged || !acceptTree() || !m_check(m_name) || !Platform::checkWorkFolder(m_made))
         return Staged::Failed;
-    m_maps = Module1::findByName({m_workFolder}, u"*.map"_s);
+    m_maps = Module1::findByName({m_made.path}, u"*.map"_s);
     return Staged::Done;
 }
 
 bool MakeTds::copyTdsFolder(const QString& folder)
 {
     // One pass copies the tree and finds its links and special files.
-    const Platform::TreeCopy copy = Platform::copyTreeContents(folder, m_workFolder);
+    const Platform::TreeCopy copy = Platform::copyTreeContents(folder, m_made.path);
     if (!copy.copied) {
         Ui::message(u"Error copying folder contents: "_s + QString::number(copy.errorCode) +
                     u"\n"_s + copy.error);
@@ -131,10 +136,10 @@ bool MakeTds::copyTdsFolder(const QString& folder)
 bool MakeTds::unpack(const QString& archive)
 {
     const Tds::ArchiveKind kind = Tds::archiveKind(archive);
-    const qint64 free = QStorageInfo(m_workFolder).bytesAvailable();
+    const qint64 free = QStorageInfo(m_made.path).bytesAvailable();
     const qint64 most = m_input.mostUnpacked;
     const qint64 limit = free < 0 ? most : std::min(free, most);
-    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_workFolder, limit);
+    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_made.path, limit);
     if (!result.escapingMember.isEmpty()) {
         refuse(u"The TDS was refused: '"_s + result.escapingMember +
                u"' would be written outside the work folder."_s);
@@ -183,11 +188,11 @@ bool MakeTds::acceptTree()
 
 void MakeTds::refuse(const QString& why)
 {
-    Tds::removeWorkFolder(m_workFolder, m_input.documents);
+    Tds::removeWorkFolder(m_made.path, m_input.documents);
     Module1::tmpfolder.clear();
     // why may be a program's words, which need not end a sentence.
     const QString sentence = why.endsWith(u'.') ? why : why + u'.';
-    Ui::message(sentence + u" The work folder "_s + m_workFolder + u" has been removed."_s);
+    Ui::message(sentence + u" The work folder "_s + m_made.path + u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()
@@ -208,8 +213,8 @@ bool MakeTds::stageLooseFiles()
         return false;
     const QString suffix = Tds::familySuffix(foundry, family);
     for (const QString& folder : Tds::skeletonFolders(suffix)) {
-        if (!QDir(m_workFolder).mkpath(folder)) {
-            Ui::message(u"Error creating TDS in "_s + m_workFolder);
+        if (!QDir(m_made.path).mkpath(folder)) {
+            Ui::message(u"Error creating TDS in "_s + m_made.path);
             return false;
         }
     }
@@ -235,21 +240,21 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
     if (place.isMap)
         m_maps << listed;
     // A later file of the same name replaces an earlier one.
-    const QString target = m_workFolder + u'/' + place.folder + u'/' + place.name;
+    const QString target = m_made.path + u'/' + place.folder + u'/' + place.name;
     QFile::remove(target);
     QFile file(path);
     if (file.copy(target))
         return true;
     Ui::message(u"Error copying file "_s + path + u'\n' + u"ErrorCode="_s +
                 QString::number(file.error()));
-    Module1::ShowInFinder(m_workFolder);
+    Module1::ShowInFinder(m_made.path);
     return false;
 }
 
 void MakeTds::checkFontMaterial()
 {
     m_notFontTDS =
-        m_maps.isEmpty() && !Module1::searchfolder(m_workFolder, u"tfm\tfd\tpfb\tvf\tsty"_s);
+        m_maps.isEmpty() && !Module1::searchfolder(m_made.path, u"tfm\tfd\tpfb\tvf\tsty"_s);
 }
 
 void MakeTds::reportDuplicateMaps() const

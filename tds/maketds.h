@@ -4,6 +4,8 @@
 // unpacked, anything else sorted by the TDS folder layout. A copied or
 // unpacked tree is checked before it is taken; then its map files are
 // compared with the installed ones.
+#include "platform/workfolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,12 +31,15 @@ public:
 
     // Makes the tree; true when it is ready to install. Every failure has been
     // shown to the user. A work folder is made only for what is staged: a
-    // dropped TDS, or loose files once the names for their layout are good.
-    // Module1::tmpfolder names it; "" when none was made, or a refused or
-    // failed unpack removed it.
+    // dropped TDS, or loose files once the names for their layout are good;
+    // never in a documents folder that others may write to, since the tree in
+    // it is installed, as root too. Module1::tmpfolder names it; "" when none
+    // was made, or a refused or failed unpack removed it.
     bool run();
 
-    QString workFolder() const { return m_workFolder; }
+    QString workFolder() const { return m_made.path; }
+    // The work folder as it was made, which "Install" checks before it uses it.
+    const Platform::WorkFolder& madeFolder() const { return m_made; }
     // The tree holds no map file and no TFM, fd, PFB, VF or sty file.
     bool notFontTDS() const { return m_notFontTDS; }
 
@@ -68,7 +73,7 @@ private:
 
     Input m_input;
     Check m_check;
-    QString m_workFolder;
+    Platform::WorkFolder m_made;
     QString m_name;
     QStringList m_maps;    // the tree's map files: listed names, or paths found
     QString m_unsafeEntry; // a link or special file of the staged tree, below it

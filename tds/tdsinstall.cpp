@@ -8,6 +8,7 @@
 #include "tds/tdsarchive.h"
 #include "tds/tdslayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -27,10 +28,10 @@ bool holdsAnything(const QString& folder)
 
 } // namespace
 
-TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks,
-                       QString what)
+TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents,
+                       Platform::WorkFolder made, Tds::InstallHooks hooks, QString what)
     : m_tree(tree), m_notFontTDS(notFontTDS), m_documents(std::move(documents)),
-      m_hooks(std::move(hooks)), m_what(std::move(what))
+      m_made(std::move(made)), m_hooks(std::move(hooks)), m_what(std::move(what))
 {}
 
 QString TdsInstall::installedName(const QStringList& dropped, const QString& family)
@@ -52,6 +53,8 @@ bool TdsInstall::run()
         Ui::message(u"There is no TDS folder to install"_s);
         return false;
     }
+    if (!stillMade())
+        return false;
     // Held from before the first write into a tree to the last map step: a
     // job that another one keeps waiting writes nothing.
     const Module1::UserTreesLock lock(
@@ -72,6 +75,9 @@ bool TdsInstall::run()
             dropWorkFolder();
         return false;
     }
+    // The dry run waited for the user.
+    if (!stillMade())
+        return false;
     if (m_target.privileged) {
         if (!install.pack(m_work, stem, packFailed) || !installSystem(install, stem))
             return false;
@@ -124,6 +130,12 @@ bool TdsInstall::chooseTarget()
                     u"), not in the distribution's tree, which the system's TeX Live packages "
                     "own."_s);
     return !m_target.path.isEmpty() || m_tree != Tds::Tree::Other;
+}
+
+bool TdsInstall::stillMade() const
+{
+    return QDir::cleanPath(m_work) != QDir::cleanPath(m_made.path) ||
+           Platform::checkWorkFolder(m_made);
 }
 
 void TdsInstall::dropWorkFolder()

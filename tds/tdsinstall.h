@@ -6,6 +6,7 @@
 // the work folder is offered for deletion when anything is left in it (else
 // it is removed), and the maps are enabled after an installation into the
 // system or the permanent personal tree.
+#include "platform/workfolder.h"
 #include "tds/staging.h"
 #include "tds/treeinstall.h"
 
@@ -14,10 +15,12 @@
 class TdsInstall {
 public:
     // documents holds the work folders; notFontTDS says "Make TDS" found no
-    // font material in the tree; what names what the tree installs for the
-    // report of a stop (see installedName).
-    TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Tds::InstallHooks hooks,
-               QString what = {});
+    // font material in the tree; made is the work folder "Make TDS" made
+    // last, as it was made, which is installed only while it is still that
+    // folder; what names what the tree installs for the report of a stop
+    // (see installedName).
+    TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Platform::WorkFolder made,
+               Tds::InstallHooks hooks, QString what = {});
 
     // What the tree staged from the dropped items installs, as the report of
     // a stop names it: a dropped folder or archive by its name, loose files
@@ -48,10 +51,15 @@ private:
     // Removes the work folder when Make TDS made it (a work folder in
     // documents), and forgets it.
     void dropWorkFolder();
+    // False, after telling the user, when the work folder is the one "Make
+    // TDS" made and another has taken its place, or its owner or modes
+    // changed, since.
+    bool stillMade() const;
 
     Tds::Tree m_tree;
     bool m_notFontTDS;
     QString m_documents;
+    Platform::WorkFolder m_made;
     Tds::InstallHooks m_hooks;
     QString m_what;
     QString m_work;

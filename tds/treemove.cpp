@@ -56,12 +56,17 @@ bool TreeMove::run()
     if (!lock.held())
         return false;
     const Platform::BusyRuns busy(u"Moving the trees"_s);
-    m_work = Platform::makeWorkFolder(m_options.documents);
+    // The system move copies from the work folder as root: never in a
+    // folder where others could put another one in its place.
+    QString refusal;
+    m_work = Platform::makeJobFolder(m_options.documents, &refusal).path;
     m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents);
     if (m_kept.isEmpty()) {
         if (!m_work.isEmpty())
             QDir().rmdir(m_work);
-        Ui::message(u"Could not create a work folder in "_s + m_options.documents);
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"Could not create a work folder in "_s + m_options.documents);
         return false;
     }
     Module1::tmpfolder = m_work;

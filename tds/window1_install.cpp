@@ -78,6 +78,7 @@ void Window1::PushButton8_Action()
                  [this](const QString& name) { return checkTDS(name); });
     if (!make.run())
         return;
+    madeTds = make.madeFolder();
     NotFontTDS = make.notFontTDS();
     PushButton7->setEnabled(true);
     TextField2->setText(u"Made TDS "_s + make.workFolder() + u". Ready to Install."_s);

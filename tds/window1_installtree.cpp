@@ -30,7 +30,7 @@ bool Window1::install()
         tree = Tds::Tree::Personal;
     else if (RadioButton2[3]->isChecked())
         tree = Tds::Tree::Impermanent;
-    TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(),
+    TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(), madeTds,
                             MainWindow::installHooks(),
                             TdsInstall::installedName(dropped, TextField1[1]->text()));
     if (!installation.run()) {

@@ -291,6 +291,72 @@ TEST_F(InstallTree, APersonalInstallThatCannotHoldTheLockWritesNothing)
     expectReset();
 }
 
+// The tree goes from the work folder that "Make TDS" made into the tree, as
+// root too: a folder that took its place since (before "Install", which then
+// asks for no target, or while the overwrite list waited for the user),
+// another folder or a link to one, is refused, naming it, and nothing of it
+// is installed or removed.
+TEST_F(InstallTree, AWorkFolderReplacedSinceMakeTdsIsNotInstalled)
+{
+    RecordingPrivileged privileged(true);
+    const QString aside = sandbox.root() + "/aside";
+    const QString target = sandbox.root() + "/target";
+    // A file the tree would overwrite: the overwrite list is shown.
+    sandbox.writeFile("target/fonts/tfm/urw/kwtimes/utmr8r.tfm", "old");
+    const auto anotherFolder = [&](const QString& folder) {
+        QDir().rename(folder, aside);
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(folder) +
+                              "/fonts/tfm/urw/kwtimes/evil.tfm",
+                          "evil");
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    };
+    const auto link = [&](const QString& folder) {
+        QDir().rename(folder, aside);
+        QFile::link(aside, folder);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> replace;
+        bool duringTheList;
+        QString change;
+    } cases[] = {
+        {"another folder before Install", anotherFolder, false,
+         "another folder has taken its place"},
+        {"a link before Install", link, false, "a symbolic link has taken its place"},
+        {"another folder while the list waits", anotherFolder, true,
+         "another folder has taken its place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stageTimes();
+        ui.texts.clear();
+        chooseLocation(-1);
+        if (c.duringTheList) {
+            ui.answerPath(target);
+            ui.onModal([&](QDialog*) {
+                c.replace(work);
+                TextWindow()->PushButton1->click(); // overwrite
+            });
+        } else {
+            c.replace(work);
+        }
+        const QStringList before = filesBelow(target);
+
+        EXPECT_FALSE(window->install());
+
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: " +
+                                        c.change + ". Nothing in it is run or read."});
+        EXPECT_EQ(filesBelow(target), before);
+        EXPECT_TRUE(QFileInfo::exists(work)) << "not removed";
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+        QFile::remove(work);
+        QDir(work).removeRecursively();
+        QDir(aside).removeRecursively();
+    }
+}
+
 // The overwrite list in the text window: "Cancel" and the close box stop with
 // nothing copied, the status saying so while the box tells it, and remove
 // the work folder that Make TDS made for the installation (nothing is left to

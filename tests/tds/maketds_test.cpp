@@ -5,6 +5,7 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tds/maketds.h"
@@ -31,6 +32,7 @@
 #include <QtEndian>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -309,6 +311,60 @@ TEST_F(MakeTdsTest, ATdsFolderIsCopiedWholeAndChecked)
                            "tex/latex/times/t1utm.fd"}));
     // The map found in the tree is compared by its name.
     EXPECT_EQ(ui.texts, QStringList{kDuplicateMap});
+}
+
+// The tree is installed from its work folder, as root too: a Documents folder
+// that another user may write to holds none, and the refusal says which
+// folder it is and what makes it safe (a group of the user's own may write);
+// a folder that took the work folder's place while the TDS check waited for
+// the user is refused, naming it, and the tree is not taken.
+TEST_F(MakeTdsTest, NoTreeIsTakenFromAFolderOthersCouldReplace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the Documents folder to another group";
+    fixture("utmr8r.tfm", "Times TDS/fonts/tfm/urw/times/utmr8r.tfm");
+    const QString tds = sandbox.root() + "/Times TDS";
+    const QByteArray native = QFile::encodeName(documents);
+    for (const gid_t group : {gid_t(65534), gid_t(0)}) {
+        SCOPED_TRACE(group);
+        ASSERT_EQ(::chown(native.constData(), 0, group), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0775), 0);
+        ui.texts.clear();
+        make({tds});
+        if (group == 0) {
+            EXPECT_TRUE(ready()) << ui.texts.join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                        " for this job: another user could put a folder of their "
+                                        "own in the place of what it makes there.\n\n" +
+                                        Platform::unsafeFolderText(documents)});
+        EXPECT_EQ(workFolders(), QStringList());
+        EXPECT_FALSE(window->PushButton7->isEnabled());
+    }
+
+    // Replaced while the report of a file at the top waits for "Continue".
+    text("Times TDS/readme.txt");
+    const QString aside = sandbox.root() + "/aside";
+    QString replaced;
+    ui.onModal([&](QDialog* dialog) {
+        replaced = Module1::tmpfolder;
+        QDir().rename(replaced, aside);
+        QDir().mkpath(replaced + "/fonts");
+        ::chmod(QFile::encodeName(replaced).constData(), 0700);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == "Continue")
+                button->click();
+        }
+    });
+    ui.texts.clear();
+    make({tds});
+    EXPECT_EQ(ui.texts, QStringList{"The folder " + replaced +
+                                    " is no longer the one this program made for the job: another "
+                                    "folder has taken its place. Nothing in it is run or read."});
+    EXPECT_FALSE(window->PushButton7->isEnabled());
+    EXPECT_EQ(QDir(replaced).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"fonts"});
 }
 
 TEST_F(MakeTdsTest, AFolderThatDoesNotLookLikeATdsIsAskedAbout)

@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -358,6 +359,30 @@ TEST_F(TreeMoveTest, AFailedPrivilegedCopyEmptiesNothing)
                                          "/fonts: it is all still there. A copy of it is in " +
                                          Module1::tmpfolder + "."}) +
                             refreshAlerts());
+}
+
+// The system move copies from its work folder as root: a Documents folder
+// that another user may write to holds none, and the refusal says which
+// folder it is and what makes it safe; nothing is moved.
+TEST_F(TreeMoveTest, NoMoveBeginsInADocumentsFolderOthersMayWrite)
+{
+    const QString var = Module1::texmfvar;
+    fillTree(var, "kwa");
+    const QStringList before = filesBelow(var);
+    const QString documents = sandbox.documents();
+    ::chmod(QFile::encodeName(documents).constData(), 01777);
+    RecordingPrivileged privileged(true);
+
+    press(true, true);
+
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                    " for this job: another user could put a folder of their own "
+                                    "in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(workFolders(), QStringList());
+    EXPECT_EQ(filesBelow(var), before);
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/fonts"));
 }
 
 TEST_F(TreeMoveTest, TheImpermanentTreeAsInstallLocationIsRefused)
