@@ -215,7 +215,7 @@ bool otfinstWindow::runScripts()
             StaticText9->setText(kRunStopped);
             return fail(Module1::handOverReport(run));
         }
-        const QString failure = Module1::handOverFailure(run.outcome);
+        const QString failure = Module1::handOverFailure(run);
         if (!failure.isEmpty())
             return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
                         u" did not run: "_s + failure);
