@@ -130,37 +130,81 @@ std::optional<QByteArray> plainContent(const QByteArray& path)
     return content;
 }
 
-// Finds the lines of content that hold text (ASCII case ignored with
-// ignoreCase; then folded is the searched copy). The text holds no line
-// feed, so the content is searched as a whole and only the lines around the
-// hits are looked at.
-void findLines(HitPiece& piece, const QByteArray& text, bool ignoreCase, QByteArray& folded)
-{
-    const QByteArray& content = piece.bytes;
-    if (ignoreCase) {
-        // ASCII folds byte for byte: the folded copy keeps every line's place.
-        // It reuses its buffer from file to file.
-        folded.resize(content.size());
-        std::transform(content.begin(), content.end(), folded.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+// Finds a text in content, ASCII case ignored or not. Ignoring case, the
+// content is folded a window at a time into a buffer that is reused from
+// window to window and file to file, not into a copy of the whole: ASCII
+// folds byte for byte, so a window keeps the places of the content.
+class TextFinder {
+public:
+    // text is folded when case is ignored.
+    TextFinder(QByteArrayView content, QByteArrayView text, bool ignoreCase, QByteArray& window)
+        : m_content(content.data(), std::size_t(content.size())),
+          m_text(text.data(), std::size_t(text.size())), m_ignoreCase(ignoreCase), m_window(window)
+    {}
+
+    // Where the text stands first from from on; npos for nowhere.
+    std::size_t find(std::size_t from)
+    {
+        if (!m_ignoreCase)
+            return m_content.find(m_text, from);
+        while (from + m_text.size() <= m_content.size()) {
+            if (from < m_windowStart || from + m_text.size() > m_windowStart + m_folded.size())
+                fold(from);
+            const std::size_t hit = m_folded.find(m_text, from - m_windowStart);
+            if (hit != std::string_view::npos)
+                return m_windowStart + hit;
+            if (m_windowStart + m_folded.size() == m_content.size())
+                break;
+            // On where a hit could begin that the window did not hold whole.
+            from = m_windowStart + m_folded.size() - m_text.size() + 1;
+        }
+        return std::string_view::npos;
     }
-    const QByteArray& searched = ignoreCase ? folded : content;
-    const std::string_view haystack(searched.constData(), std::size_t(content.size()));
-    const std::string_view needle(text.constData(), std::size_t(text.size()));
+
+private:
+    void fold(std::size_t from)
+    {
+        const std::size_t bytes =
+            std::min(std::max(kFoldedBytes, 2 * m_text.size()), m_content.size() - from);
+        m_window.resize(qsizetype(bytes));
+        std::transform(m_content.begin() + from, m_content.begin() + from + bytes, m_window.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
+        m_windowStart = from;
+        m_folded = std::string_view(m_window.constData(), bytes);
+    }
+
+    // The bytes folded at a time.
+    static constexpr std::size_t kFoldedBytes = 64 * 1024;
+
+    const std::string_view m_content;
+    const std::string_view m_text;
+    const bool m_ignoreCase;
+    QByteArray& m_window;
+    std::size_t m_windowStart = 0;
+    std::string_view m_folded; // the window's bytes, from m_windowStart on
+};
+
+// Finds the lines of the piece's bytes that hold text (ASCII case ignored
+// with ignoreCase, window the buffer of the folded bytes). The text holds no
+// line feed, so the bytes are searched as a whole and only the lines around
+// the hits are looked at.
+void findLines(HitPiece& piece, const QByteArray& text, bool ignoreCase, QByteArray& window)
+{
+    const std::string_view content(piece.bytes.constData(), std::size_t(piece.bytes.size()));
+    TextFinder finder(piece.bytes, text, ignoreCase, window);
     std::size_t start = 0; // of the line where the search goes on
-    while (start < haystack.size()) {
-        const std::size_t hit = haystack.find(needle, start);
+    while (start < content.size()) {
+        const std::size_t hit = finder.find(start);
         if (hit == std::string_view::npos)
             break;
         // The hit's line begins after the last line feed before it (an empty
         // text hits at start, which may be a line feed itself).
-        const void* lineFeed = ::memrchr(haystack.data() + start, '\n', hit - start);
+        const void* lineFeed = ::memrchr(content.data() + start, '\n', hit - start);
         const std::size_t begin =
-            lineFeed ? std::size_t(static_cast<const char*>(lineFeed) - haystack.data()) + 1
-                     : start;
-        std::size_t end = haystack.find('\n', hit);
+            lineFeed ? std::size_t(static_cast<const char*>(lineFeed) - content.data()) + 1 : start;
+        std::size_t end = content.find('\n', hit);
         if (end == std::string_view::npos)
-            end = haystack.size();
+            end = content.size();
         piece.lines.push_back({qsizetype(begin), qsizetype(end),
                                std::count(content.begin() + begin, content.begin() + end, ':')});
         start = end + 1;
@@ -224,7 +268,7 @@ ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ign
         stops.push_back(pieceStart(piece));
     const QByteArray wanted = ignoreCase ? text.toLower() : text;
     const auto search = [&](qsizetype piece) {
-        QByteArray folded;
+        QByteArray window;
         qsizetype& i = stops[std::size_t(piece)];
         for (const qsizetype end = pieceStart(piece + 1); i < end && !deadline.hasExpired(); ++i) {
             const QByteArray path = QFile::encodeName(files.at(i));
@@ -233,7 +277,7 @@ ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ign
                 continue;
             HitPiece& hits = read.hits[std::size_t(i)].emplace();
             hits.bytes = std::move(*content);
-            findLines(hits, wanted, ignoreCase, folded);
+            findLines(hits, wanted, ignoreCase, window);
             if (hits.lines.empty())
                 hits.bytes = QByteArray();
             else if (withFileNames)

@@ -140,6 +140,31 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
     }
 }
 
+// A file far larger than a line: every hit is found wherever it stands, the
+// case ignored or not, also after a long stretch without one.
+TEST_F(MapFilesTest, HitsStandAnywhereInALargeFile)
+{
+    const auto filler = [](int bytes) {
+        QByteArray lines;
+        while (lines.size() < bytes)
+            lines += QByteArray(std::min<qsizetype>(99, bytes - lines.size() - 1), 'x') + '\n';
+        return lines;
+    };
+    const QString map = path("large.map");
+    QByteArray content = filler(65534);
+    content += "PtMr 1\n" + filler(65531) + "xxPTMR 2\n" + filler(200000) + "ptmr 3";
+    writeFile(map, content);
+    for (const bool ignoreCase : {false, true}) {
+        SCOPED_TRACE(ignoreCase ? "case ignored" : "case regarded");
+        const Platform::ProcessResult grep = Platform::runProgram(
+            "grep", mapGrepArguments("ptmr", ignoreCase, false) + QStringList{map}, QString(),
+            Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        const MapHits hits = grepMapFiles("ptmr", ignoreCase, {map}, HitFile::Never);
+        EXPECT_EQ(hits.lines, QString::fromLocal8Bit(grep.output).trimmed());
+        EXPECT_EQ(hits.lines.count('\n'), ignoreCase ? 2 : 0);
+    }
+}
+
 // Many files are read side by side in pieces: every file's hits, in the
 // order of the files, whichever piece and whoever read them; a piece left
 // unread would show as a search cut short.
