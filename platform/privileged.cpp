@@ -8,6 +8,7 @@
 #include "platform/shq.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -410,6 +411,10 @@ public:
         const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false);
         const bool began = QFile::exists(startedFile(marker));
         run.finish();
+        // A wrapper that was ended before it removed its folder leaves it;
+        // as root, the program takes it away itself.
+        if (asRoot)
+            QDir(rightsFolder).removeRecursively();
         if (outcome)
             return *outcome;
         // No step began: unless the wrapper had begun, pkexec's own statuses

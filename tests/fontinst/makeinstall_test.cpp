@@ -943,8 +943,12 @@ TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheM
                          Module1::texmfhome +
                          " is installed, and its registration (font maps) ran to its end.";
     EXPECT_TRUE(ui.texts.contains(told)) << ui.texts.join('|').toStdString();
-    for (const QString& text : ui.texts)
-        EXPECT_FALSE(text.contains("ls-R") || text.contains("mktexlsr")) << text.toStdString();
+    // The report's own lines; what updmap wrote after the window had gone
+    // follows them, as updmap wrote it.
+    for (const QString& text : ui.texts) {
+        const QString report = text.section("The last lines the commands wrote:", 0, 0);
+        EXPECT_FALSE(report.contains("ls-R") || report.contains("mktexlsr")) << text.toStdString();
+    }
     EXPECT_EQ(statuses.value(statuses.size() - 1), "Stopped once the files were in their place.");
     const QByteArray cfg = fileBytes(config);
     EXPECT_TRUE(cfg.startsWith("Map Fam.map\n") || cfg.contains("\nMap Fam.map\n"))

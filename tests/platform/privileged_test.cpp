@@ -153,6 +153,34 @@ bool noneLeftWithin10s(const QString& fileName)
     }
 }
 
+// Whether every process of the group has ended, looking for up to ten
+// seconds.
+bool groupEndsWithin10s(qint64 group)
+{
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        bool left = false;
+        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file("/proc/" + entry + "/stat");
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            // After the command's name: state, parent, process group.
+            const QList<QByteArray> fields = file.readAll().split(')').last().split(' ');
+            left =
+                left || (fields.value(3).toLongLong() == group && !processGone(entry.toLongLong()));
+        }
+        if (!left)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// The shell of the running hand-over that runs its script of the given name
+// (defined below).
+qint64 shellRunning(const QString& fileName);
+
 } // namespace
 
 // A terminal of the xterm family opens at a set place and size that lie wholly
@@ -714,7 +742,13 @@ TEST(RunHandOver, StopEndsTheCommands)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
-    StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
+    qint64 wrapper = 0;
+    StopPresser presser(
+        [&] {
+            wrapper = shellRunning("kernwick-rights");
+            return QFile::exists(pidFile) && wrapper > 0;
+        },
+        "the command to start");
     const HandOverResult result = Privileged::instance().run(
         cutSteps({longCommand(pidFile), "echo never > " + shq(work.filePath("never"))}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
@@ -724,7 +758,8 @@ TEST(RunHandOver, StopEndsTheCommands)
     ASSERT_GT(command, 0);
     EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
-    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the wrapper's watcher runs on";
+    // The wrapper runs in a process group of its own, its watcher with it.
+    EXPECT_TRUE(groupEndsWithin10s(wrapper)) << "the wrapper's watcher runs on";
 }
 
 // What still runs after a stop is named, not hidden: a process that ignores
@@ -917,27 +952,53 @@ QList<QByteArray> commandLine(qint64 pid)
     return file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
 }
 
-// The shell of the running hand-over that runs its script of the given file
-// name (run.sh, terminal.sh, commands.sh): /bin/sh with that script, which
-// still exists, whose parent runs another command (not one of its own
-// subshells); 0 for none.
+// The parent of a process, from /proc; 0 once it has gone.
+qint64 parentOf(qint64 pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray lines = status.readAll();
+    const qsizetype at = lines.indexOf("\nPPid:");
+    return at < 0 ? 0 : lines.mid(at + 7).trimmed().split('\n').value(0).toLongLong();
+}
+
+// Whether a process descends from this test's own.
+bool ofThisTest(qint64 pid)
+{
+    for (qint64 parent = parentOf(pid); parent > 1; parent = parentOf(parent)) {
+        if (parent == QCoreApplication::applicationPid())
+            return true;
+    }
+    return false;
+}
+
+// The shell of this test's running hand-over that runs its script of the
+// given file name (terminal.sh, commands.sh): /bin/sh with that script, which
+// still exists, or the status wrapper, named kernwick-rights by its $0; the
+// one whose parent runs another command (not one of its own subshells); 0 for
+// none.
 qint64 shellRunning(const QString& fileName)
 {
+    // A script in this test's temporary folder (a terminal's, whose window
+    // left this test's processes), or the wrapper or script of a hand-over
+    // with rights that this test started.
+    const QByteArray name = fileName.toLocal8Bit();
     const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
+    const auto runs = [&](qint64 pid, const QList<QByteArray>& command) {
+        if (command.size() >= 4 && command.at(1) == "-c")
+            return command.at(3) == name && ofThisTest(pid);
+        return command.at(1).endsWith("/" + name) &&
+               QFile::exists(QString::fromLocal8Bit(command.at(1))) &&
+               (command.at(1).startsWith(folder) || ofThisTest(pid));
+    };
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QList<QByteArray> command = commandLine(entry.toLongLong());
-        if (command.size() < 2 || command.at(0) != "/bin/sh" || !command.at(1).startsWith(folder) ||
-            !command.at(1).endsWith("/" + fileName.toLocal8Bit()) ||
-            !QFile::exists(QString::fromLocal8Bit(command.at(1))))
+        const qint64 pid = entry.toLongLong();
+        const QList<QByteArray> command = commandLine(pid);
+        if (command.size() < 2 || command.at(0) != "/bin/sh" || !runs(pid, command))
             continue;
-        QFile status("/proc/" + entry + "/status");
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray lines = status.readAll();
-        const qsizetype at = lines.indexOf("\nPPid:");
-        const qint64 parent = lines.mid(at + 7).trimmed().split('\n').value(0).toLongLong();
-        if (at >= 0 && commandLine(parent) != command)
-            return entry.toLongLong();
+        if (commandLine(parentOf(pid)) != command)
+            return pid;
     }
     return 0;
 }
@@ -963,7 +1024,8 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         int status;
         QByteArray out;
     } cases[] = {
-        {"status wrapper", HandOverWay::AsRoot, "run.sh", false, HandOver::Ran, 3, "done\n"},
+        {"status wrapper", HandOverWay::AsRoot, "kernwick-rights", false, HandOver::Ran, 3,
+         "done\n"},
         {"terminal wrapper", HandOverWay::Terminal, "terminal.sh", false, HandOver::Ran, 3,
          "done\n"},
         {"terminal wrapper, its window closing", HandOverWay::Terminal, "terminal.sh", true,
