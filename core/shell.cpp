@@ -299,8 +299,10 @@ QString handOverReport(const HandOverResult& result, const QString& installs)
     if (!result.stillRunning.isEmpty())
         lines << u"These could not be ended (they run with administrator rights):\n"_s +
                      result.stillRunning.join(u'\n');
-    // The window has gone with what the commands wrote after it was closed.
-    if (result.closedTerminal && !result.output.trimmed().isEmpty())
+    // The window has gone with what the commands that ran to their end wrote
+    // after it was closed.
+    if (result.closedTerminal && (result.stop.ranToEnd || result.stop.committed) &&
+        !result.output.trimmed().isEmpty())
         lines << u"The last lines the commands wrote:\n"_s + lastLines(result.output);
     return lines.join(u'\n');
 }
