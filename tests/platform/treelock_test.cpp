@@ -5,6 +5,7 @@
 #include "platform/joblock.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "platform/processtree.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
 #include "tests/kit/asotheruser.h"
@@ -182,6 +183,42 @@ private:
     QProcess m_process;
 };
 
+// The chain of another instance that was killed with its wrapper: it runs on
+// from its script's folder, which nothing removes once it has ended (the
+// instance would have, and a hand-over with rights makes it in the shared
+// temporary folder, as root). On destruction the chain is ended should it
+// still run (a case that failed before releasing it), and the folder goes.
+class OrphanedChain {
+public:
+    explicit OrphanedChain(qint64 chain) : m_chain(chain)
+    {
+        // "/bin/sh FOLDER/commands.sh"
+        const QList<QByteArray> words =
+            readFile(QString("/proc/%1/cmdline").arg(chain)).split('\0');
+        const QString folder = QFileInfo(QString::fromLocal8Bit(words.value(1))).path();
+        const QString parent = QFileInfo(folder).path();
+        const bool temporary = parent == "/tmp" || parent == QDir::tempPath();
+        EXPECT_TRUE(temporary) << "the chain runs no script of a temporary folder: "
+                               << folder.toStdString();
+        if (temporary)
+            m_folder = folder;
+    }
+    ~OrphanedChain()
+    {
+        if (!processGone(m_chain))
+            Platform::endProcesses(QList<qint64>{m_chain} + Platform::descendantProcesses(m_chain),
+                                   1000);
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+    }
+    OrphanedChain(const OrphanedChain&) = delete;
+    OrphanedChain& operator=(const OrphanedChain&) = delete;
+
+private:
+    qint64 m_chain;
+    QString m_folder;
+};
+
 QByteArray printed(HandOver outcome, int status)
 {
     return QByteArray::number(static_cast<int>(outcome)) + ' ' + QByteArray::number(status);
@@ -313,6 +350,7 @@ TEST(TreeLock, ASecondProgramRunsNothingWhileTheFirstsChainRuns)
         // The instance and the wrapper of its chain are killed; the chain runs on.
         const qint64 wrapper = parentOf(chain);
         ASSERT_GT(wrapper, 1);
+        const OrphanedChain orphan(chain);
         ::kill(static_cast<pid_t>(first.pid()), SIGKILL);
         ::kill(static_cast<pid_t>(wrapper), SIGKILL);
         EXPECT_TRUE(waitForEvent([wrapper] { return processGone(wrapper); }));
