@@ -161,6 +161,8 @@ QString outputCopy(const ChainFiles& files)
     // the copy ends once the steps' processes have closed theirs too, or is
     // ended after a while when one that a stop left keeps it open. What
     // waits to end it holds neither the trees' lock nor the chain's input.
+    // Both ignore the signals of a stop (the copy so that it writes on after
+    // a hang-up, the waiter as the chain does by then): a kill ends them.
     const QString pipe = shq(files.output + u".pipe"_s);
     return u"if /usr/bin/mkfifo -m 600 %1 2>/dev/null; then\n"
            "    ( trap '' HUP INT TERM PIPE\n"
@@ -170,9 +172,9 @@ QString outputCopy(const ChainFiles& files)
            "    /bin/rm -f %1\n"
            "    kw_flush() {\n"
            "        exec >/dev/null 2>&1\n"
-           "        ( exec 3<&- 8<&-; sleep 5 && kill \"$kw_tee\" ) &\n"
+           "        ( exec 3<&- 8<&-; sleep 5 && kill -KILL \"$kw_tee\" ) &\n"
            "        wait \"$kw_tee\"\n"
-           "        kill \"$!\"\n"
+           "        kill -KILL \"$!\"\n"
            "    }\n"
            "fi\n"_s.arg(pipe, shq(files.output));
 }

@@ -915,14 +915,20 @@ TEST(HandOverStop, ACommandThatRewritesWhatTeXReadsRunsToItsEnd)
 }
 
 // After a Stop in the terminal, a command that ignores the hang-up is ended
-// all the same, and the outcome names it.
+// all the same, and the outcome names it: the stop does not wait for it,
+// though it keeps the copy of the chain's output open and would run until
+// the test gave up.
 TEST(HandOverStop, ACommandThatIgnoresTheHangUpIsEndedAndNamed)
 {
     FakeTerminal terminal;
     const QString pidFile = terminal.bin.filePath("pid");
+    const QString release = terminal.bin.filePath("release");
     const QString stubborn =
-        "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; sleep 300 & wait");
+        "sh -c " + shq("trap '' HUP TERM; echo $$ > " + shq(pidFile) + "; until [ -e " +
+                       shq(release) + " ]; do sleep 0.02; done");
     StopPresser presser([&pidFile] { return QFile::exists(pidFile); }, "the command to start");
+    const EventWatch watch([] { return false; }, [&release] { TerminalRun::write(release, ""); },
+                           "the stopped hand-over to end");
     const HandOverResult result =
         Privileged::instance().terminal(cutSteps({stubborn, "echo never"}));
     EXPECT_EQ(result.outcome, HandOver::Stopped);
