@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <future>
@@ -36,28 +38,26 @@ constexpr qsizetype kFilesPerPiece = 32;
 // ahead: a pdftex.map with many fonts enabled has megabytes.
 constexpr qsizetype kMappedFileBytes = 1 << 20;
 
-// The files in runs of at most kMaxPathBytesPerRun bytes of paths.
+// The files in runs of at most kMaxPathBytesPerRun bytes of paths, none
+// named twice in a run: grep names the file of each hit line, which then
+// tells the file apart.
 QList<QStringList> inRuns(const QStringList& files)
 {
     QList<QStringList> runs;
+    QSet<QString> inRun;
     qsizetype bytes = kMaxPathBytesPerRun;
     for (const QString& file : files) {
         const qsizetype size = QFile::encodeName(file).size() + 1;
-        if (bytes + size > kMaxPathBytesPerRun) {
+        if (bytes + size > kMaxPathBytesPerRun || inRun.contains(file)) {
             runs.append(QStringList());
+            inRun.clear();
             bytes = 0;
         }
         runs.last() << file;
+        inRun.insert(file);
         bytes += size;
     }
     return runs;
-}
-
-// The output up to its last line end: a run that was stopped may have left a
-// line half written.
-QByteArray wholeLines(const QByteArray& output)
-{
-    return output.left(output.lastIndexOf('\n') + 1);
 }
 
 // Whether grep reads text as itself: printable ASCII without a character that
@@ -211,33 +211,81 @@ void findLines(HitPiece& piece, const QByteArray& text, bool ignoreCase, QByteAr
     }
 }
 
-// Runs grep with options over files, in runs, until deadline; appends its
-// hits to pieces. True when the deadline cut the search short.
-bool grepRuns(const QStringList& options, const QStringList& files, const QDeadlineTimer& deadline,
-              std::vector<HitPiece>& pieces)
+// The hit lines of the files grep read, each file's as grep prints them.
+struct GreppedFiles {
+    std::vector<QByteArray> lines; // of each file, in the order of the files
+    // The files whose hits are in, from the first on: fewer than all when the
+    // deadline cut grep short, the last of them then perhaps with only some.
+    qsizetype reached = 0;
+    bool cutShort = false;
+};
+
+// Takes grep's output with file names apart ("-Z": each name ends with a NUL
+// before its line) for the files of run, the first of which is at first in
+// grepped; the lines are written as grep writes them, with the file's path
+// and a colon in front when withFileNames. Returns the place in run after
+// the last file that had a hit; 0 for none.
+qsizetype takeGrepOutput(QByteArrayView output, const QStringList& run, qsizetype first,
+                         bool withFileNames, GreppedFiles& grepped)
 {
-    const auto take = [&pieces](QByteArray lines) {
-        if (!lines.isEmpty())
-            pieces.push_back(HitPiece{.bytes = std::move(lines), .byGrep = true});
-    };
+    QHash<QByteArray, qsizetype> places;
+    for (qsizetype i = 0; i < run.size(); ++i)
+        places.insert(QFile::encodeName(run.at(i)), i);
+    qsizetype after = 0;
+    // A file's lines come one after another: its name is looked up once.
+    std::optional<QByteArrayView> lastName;
+    qsizetype place = -1;
+    while (!output.isEmpty()) {
+        const qsizetype nameEnd = output.indexOf('\0');
+        const qsizetype lineEnd = output.indexOf('\n', nameEnd + 1);
+        if (nameEnd < 0 || lineEnd < 0)
+            break;
+        const QByteArrayView name = output.first(nameEnd);
+        if (name != lastName) {
+            lastName = name;
+            place = places.value(name.toByteArray(), -1);
+        }
+        if (place >= 0) {
+            QByteArray& lines = grepped.lines[std::size_t(first + place)];
+            if (withFileNames)
+                lines.append(name).append(':');
+            lines.append(output.sliced(nameEnd + 1, lineEnd - nameEnd));
+            after = place + 1;
+        }
+        output = output.sliced(lineEnd + 1);
+    }
+    return after;
+}
+
+// Runs grep with options (its "-H" among them) over files until deadline:
+// one run for them all, unless their paths are too many bytes for one.
+GreppedFiles grepFiles(const QStringList& options, const QStringList& files, bool withFileNames,
+                       const QDeadlineTimer& deadline)
+{
+    GreppedFiles grepped;
+    grepped.lines.resize(std::size_t(files.size()));
     for (const QStringList& run : inRuns(files)) {
         const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
-        if (!deadline.isForever() && remaining <= 0)
-            return true;
+        if (!deadline.isForever() && remaining <= 0) {
+            grepped.cutShort = true;
+            return grepped;
+        }
         // grep ends with 2 when a file could not be read, also when others had
         // hits: its output is taken whatever its status. Its complaints stay
         // apart from the hits.
-        Platform::ProcessResult result = Platform::runProgram(
-            u"grep"_s, options + run, QString(), remaining, Platform::ErrorChannel::Apart);
+        const Platform::ProcessResult result =
+            Platform::runProgram(u"grep"_s, QStringList{u"-Z"_s} + options + run, QString(),
+                                 remaining, Platform::ErrorChannel::Apart);
+        const qsizetype after =
+            takeGrepOutput(result.output, run, grepped.reached, withFileNames, grepped);
         if (result.timedOut) {
-            take(wholeLines(result.output));
-            return true;
+            grepped.reached += after;
+            grepped.cutShort = true;
+            return grepped;
         }
-        if (!result.output.isEmpty() && !result.output.endsWith('\n'))
-            result.output += '\n';
-        take(std::move(result.output));
+        grepped.reached += run.size();
     }
-    return false;
+    return grepped;
 }
 
 // What the search here made of some files: each file's hits, or none for a
@@ -341,31 +389,46 @@ FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& f
 {
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
-    const QStringList options = mapGrepArguments(text, ignoreCase, withFileNames);
     const QDeadlineTimer deadline(timeoutMs);
     ReadHere here = isPlainText(text)
                         ? hitsReadHere(files, text.toLatin1(), ignoreCase, withFileNames, deadline)
                         : ReadHere{std::vector<std::optional<HitPiece>>(std::size_t(files.size())),
                                    files.size()};
-    FoundHits found;
-    // The files grep reads, in runs between those read here, so that the hits
-    // keep the order of the files.
+    // One grep reads every file that was not read here; its hits then join
+    // the others in the order of the files.
     QStringList forGrep;
-    for (qsizetype i = 0; i < here.searched && !found.cutShort; ++i) {
-        std::optional<HitPiece>& fileHits = here.hits[std::size_t(i)];
-        if (!fileHits) {
+    std::vector<qsizetype> grepPlaces;
+    for (qsizetype i = 0; i < here.searched; ++i) {
+        if (!here.hits[std::size_t(i)]) {
             forGrep << files.at(i);
-        } else if (!fileHits->lines.empty()) {
-            found.cutShort = grepRuns(options, forGrep, deadline, found.pieces);
-            forGrep.clear();
-            if (!found.cutShort)
-                found.pieces.push_back(std::move(*fileHits));
+            grepPlaces.push_back(i);
         }
     }
+    GreppedFiles grepped =
+        grepFiles(mapGrepArguments(text, ignoreCase, true), forGrep, withFileNames, deadline);
     // Time ran out before every file was read: the hits end with the files
     // before the first one left unread.
-    found.cutShort = found.cutShort || here.searched < files.size() ||
-                     grepRuns(options, forGrep, deadline, found.pieces);
+    const qsizetype end =
+        grepped.reached < forGrep.size() ? grepPlaces[std::size_t(grepped.reached)] : here.searched;
+    FoundHits found;
+    found.cutShort = grepped.cutShort || here.searched < files.size();
+    std::size_t grepFile = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        std::optional<HitPiece>& fileHits = here.hits[std::size_t(i)];
+        if (fileHits) {
+            if (!fileHits->lines.empty())
+                found.pieces.push_back(std::move(*fileHits));
+            continue;
+        }
+        QByteArray& lines = grepped.lines[grepFile++];
+        if (lines.isEmpty())
+            continue;
+        // The lines of files grep read one after another form one piece.
+        if (found.pieces.empty() || !found.pieces.back().byGrep)
+            found.pieces.push_back(HitPiece{.byGrep = true});
+        found.pieces.back().bytes += lines;
+        lines = QByteArray();
+    }
     return found;
 }
 

@@ -51,12 +51,12 @@ struct LineSpan {
     qsizetype colons = 0;
 };
 
-// Hit lines of a search, found in one file by the program or in a run of
-// files by grep.
+// Hit lines of a search, found in one file by the program or in files one
+// after another by grep.
 struct HitPiece {
     // Found here: the file's bytes, ASCII alone, in which the lines lie.
-    // Found by grep: its output, whole lines each ending in a line feed, in
-    // the local encoding, the file's path and a colon in front as asked.
+    // Found by grep: its lines as it prints them, each ending in a line feed,
+    // in the local encoding, the file's path and a colon in front as asked.
     QByteArray bytes;
     // Found here: the file's path and a colon when the hits name their file,
     // to be put in front of each line; and the lines. Both empty for grep's.

@@ -97,14 +97,14 @@ def tool(name):
     return shutil.which(name) or name
 
 
-def run_all(commands, env=None):
+def run_all(commands, env=None, cwd=None):
     """Runs the commands side by side; their outputs, in the order of the commands."""
     processes = []
     for arguments in commands:
         try:
             processes.append(subprocess.Popen(arguments, stdin=subprocess.DEVNULL,
                                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                              text=True, env=env))
+                                              text=True, env=env, cwd=cwd))
         except OSError as error:
             # A missing or unusable program: one plain line, no traceback.
             fail('cannot run %s: %s' % (arguments[0], error.strerror or error))
@@ -118,8 +118,8 @@ def run_all(commands, env=None):
     return outputs
 
 
-def run(arguments, env=None):
-    return run_all([arguments], env)[0]
+def run(arguments, env=None, cwd=None):
+    return run_all([arguments], env, cwd)[0]
 
 
 WRITTEN = os.path.abspath(sys.argv[0]) + '.written'
@@ -329,14 +329,41 @@ def family_of(info):
     return family
 
 
-def make_fonts(folder, fonts, infos, features_of, short, vendor, env):
-    """Runs otftotfm on each font, with the environment env: the lining
-    figures' fonts and, where a font has old-style figures and the encoding
-    has figures of its own (TS1 has none), theirs. Returns the TFM name of
-    each face, keyed by figures ('' lining, 'j' old-style) and (series, shape)."""
+def output_options(stage, vendor, typeface):
+    """otftotfm's options that name the folders below stage where its
+    automatic mode puts each kind of file, relative to stage (the folders are
+    made). Named, they keep otftotfm from running mktexupd for every file it
+    writes, a dozen kpsewhich starts each, which finds no ls-R to update in a
+    folder of the run's own."""
+    folders = [('--encoding-directory', ('enc', 'dvips', vendor)),
+               ('--tfm-directory', ('tfm', vendor, typeface)),
+               ('--vf-directory', ('vf', vendor, typeface)),
+               ('--type1-directory', ('type1', vendor, typeface)),
+               ('--truetype-directory', ('truetype', vendor, typeface))]
+    options = []
+    for option, parts in folders:
+        folder = os.path.join('fonts', *parts)
+        os.makedirs(os.path.join(stage, folder), exist_ok=True)
+        options.append(option + '=' + folder)
+    maps = os.path.join('fonts', 'map', 'dvips', vendor)
+    os.makedirs(os.path.join(stage, maps), exist_ok=True)
+    return options + ['--map-file=' + os.path.join(maps, vendor + '.map')]
+
+
+def make_fonts(folder, fonts, infos, features_of, short, vendor, stage):
+    """Runs otftotfm on each font, writing below stage as into a TEXMFVAR:
+    the lining figures' fonts and, where a font has old-style figures and the
+    encoding has figures of its own (TS1 has none), theirs. Returns the TFM
+    name of each face, keyed by figures ('' lining, 'j' old-style) and
+    (series, shape)."""
     shapes = {'': {}, 'j': {}}
+    outputs = output_options(stage, vendor, short)
+    # Whatever otftotfm would still put below TEXMFVAR lands in stage too.
+    env = dict(os.environ, TEXMFVAR=stage)
+    # It runs in stage: a path of otftotfm given relative holds from here.
+    program = os.path.abspath(otftotfmpath) if os.path.dirname(otftotfmpath) else otftotfmpath
     for font in fonts:
-        path = os.path.join(folder, font)
+        path = os.path.abspath(os.path.join(folder, font))
         info = infos[font]
         series, shape = series_and_shape(info.get('preferred subfamily', info.get('subfamily', '')))
         face = face_name(series, shape)
@@ -345,13 +372,13 @@ def make_fonts(folder, fonts, infos, features_of, short, vendor, env):
             if figures and (encoding == 'TS1' or feature not in features):
                 continue
             tfm = '%s-%s-%s%s' % (encoding, short, face, '-osf' if figures else '')
-            arguments = [otftotfmpath, '-a', '--no-updmap', '-e', 'fontools_' + encoding.lower(),
+            arguments = [program, '-a', '--no-updmap', '-e', 'fontools_' + encoding.lower(),
                          '-f', 'kern', '-f', 'liga']
             if feature in features:
                 arguments += ['-f', feature]
-            arguments += ['--vendor=' + vendor, '--typeface=' + short, path, tfm]
+            arguments += ['--vendor=' + vendor, '--typeface=' + short] + outputs + [path, tfm]
             print(' '.join(arguments), flush=True)
-            run(arguments, env)
+            run(arguments, env, stage)
             shapes[figures][(series, shape)] = tfm
     return shapes
 
@@ -398,8 +425,7 @@ def main():
     # otftotfm writes into a TEXMFVAR of the run's own, beside the script.
     stage = tempfile.mkdtemp(prefix='staged-', dir=os.path.dirname(WRITTEN))
     try:
-        shapes = make_fonts(folder, fonts, infos, features_of, short, vendor,
-                            dict(os.environ, TEXMFVAR=stage))
+        shapes = make_fonts(folder, fonts, infos, features_of, short, vendor, stage)
         place(stage, var)
     finally:
         shutil.rmtree(stage, ignore_errors=True)

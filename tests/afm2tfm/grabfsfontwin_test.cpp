@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <functional>
+
 namespace {
 
 QByteArray contents(const QString& path)
@@ -559,9 +561,16 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         // The user's click on Go: the window is the active one.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTimer::singleShot(0, [&, window] {
-            if (auto* busy =
-                    dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
+        // Looks at the first busy window of a step of Go: a take of the
+        // trees' lock that waits shows one of its own before them, and the
+        // look is put off to the next round of the event loop while it shows.
+        const std::function<void()> lookAtGoBusy = [&, window] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            if (busy && busy->text() == "Waiting for the lock of the trees that the job writes.") {
+                QTimer::singleShot(0, lookAtGoBusy);
+                return;
+            }
+            if (busy) {
                 goBusy = busy->text();
                 goBusyFrame = busy->frameGeometry();
             }
@@ -570,7 +579,8 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
                 QRect(box->mapToGlobal(QPoint(0, 0)),
                       QSize(box->width(), qCeil(window->TextArea1->document()->size().height())));
             QTest::keyClick(window, Qt::Key_Escape);
-        });
+        };
+        QTimer::singleShot(0, lookAtGoBusy);
         window->PushButton1->click();
         // The busy window names the step of Go that runs (the packing first).
         EXPECT_TRUE(goBusy.startsWith("Packing the tree\n")) << goBusy.toStdString();

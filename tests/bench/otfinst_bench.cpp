@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -55,11 +56,26 @@ const struct {
     {"lmsans10", "zls", "latinmodernsans", {"regular", "oblique", "bold", "boldoblique"}},
 };
 
-// One otftotfm call: the folder it ran in and its arguments.
-struct Call {
-    QString folder;
+// The arguments of one otftotfm call.
+using Call = QStringList;
+
+// A call's arguments as a user types them: without the folders below the
+// script's own TEXMFVAR that it names, so that otftotfm finds its places
+// below TEXMFVAR itself.
+QStringList asTyped(const Call& call)
+{
+    static const QStringList kFolderOptions = {u"--encoding-directory="_s, u"--tfm-directory="_s,
+                                               u"--vf-directory="_s,       u"--type1-directory="_s,
+                                               u"--truetype-directory="_s, u"--map-file="_s};
     QStringList arguments;
-};
+    for (const QString& argument : call) {
+        if (std::none_of(
+                kFolderOptions.begin(), kFolderOptions.end(),
+                [&argument](const QString& option) { return argument.startsWith(option); }))
+            arguments << argument;
+    }
+    return arguments;
+}
 
 void fail(const char* what)
 {
@@ -95,12 +111,12 @@ QStringList fontFiles()
     return files;
 }
 
-// A stand-in otftotfm that appends its folder and arguments (each ended by a
-// NUL, the call by a line feed) to calls, then runs the real one.
+// A stand-in otftotfm that appends its arguments (each ended by a NUL, the
+// call by a line feed) to calls, then runs the real one.
 QString recorder(const QString& folder, const QString& calls)
 {
     const QString path = folder + u"/bin/otftotfm"_s;
-    writeFile(path, "#!/bin/sh\n{ printf '%s\\0' \"$PWD\" \"$@\"; printf '\\n'; } >> " +
+    writeFile(path, "#!/bin/sh\n{ printf '%s\\0' \"$@\"; printf '\\n'; } >> " +
                         shq(calls).toUtf8() + "\nexec " +
                         shq(Platform::texProgram(u"otftotfm"_s)).toUtf8() + " \"$@\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -116,11 +132,11 @@ QList<Call> readCalls(const QString& path)
     for (const QByteArray& record : file.readAll().split('\n')) {
         QList<QByteArray> words = record.split('\0');
         words.removeLast(); // after the last NUL
-        if (words.size() < 2)
+        if (words.isEmpty())
             continue;
-        Call call{QString::fromLocal8Bit(words.takeFirst()), {}};
+        Call call;
         for (const QByteArray& word : std::as_const(words))
-            call.arguments << QString::fromLocal8Bit(word);
+            call << QString::fromLocal8Bit(word);
         calls << call;
     }
     return calls;
@@ -197,7 +213,7 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         for (const Call& call : calls) {
-            if (Platform::runProgram(otftotfm, call.arguments, call.folder, -1).exitCode != 0)
+            if (Platform::runProgram(otftotfm, asTyped(call), sandbox.root(), -1).exitCode != 0)
                 fail("a direct otftotfm call failed");
         }
         peer.push_back(elapsedMs(timer));

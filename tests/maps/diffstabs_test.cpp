@@ -12,8 +12,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
-#include "tests/kit/frozenstop.h"
-#include "tests/kit/processfreezer.h"
+#include "tests/kit/busystop.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -30,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -411,15 +411,63 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
 }
 
+namespace {
+
+// Runs the hand-overs as RecordingPrivileged does, with the copy into a tree
+// made by a stand-in of install in folder: it writes the first half of the
+// file at its target, then waits until released(). For the tests of a Stop
+// that comes while a copy is half written.
+class HeldCopyPrivileged : public RecordingPrivileged {
+public:
+    explicit HeldCopyPrivileged(const QString& folder)
+        : RecordingPrivileged(true), m_program(folder + "/install"), m_held(folder + "/held"),
+          m_released(folder + "/released")
+    {
+        // Called as install -m MODE -T -- FROM TO.
+        writeFile(m_program, ("#!/bin/sh\nhead -c $(($(wc -c <\"$5\") / 2)) -- \"$5\" >\"$6\" || "
+                              "exit\n: >" +
+                              shq(m_held) + "\nuntil [ -e " + shq(m_released) +
+                              " ]; do sleep 0.02; done\nexec /usr/bin/install \"$@\"\n")
+                                 .toLocal8Bit());
+        QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    HandOverResult run(const Platform::Chain& chain) override
+    {
+        return RecordingPrivileged::run(chain.mapped([this](const QString& text) {
+            return text.startsWith("/usr/bin/install ")
+                       ? shq(m_program) + text.mid(QString("/usr/bin/install").size())
+                       : text;
+        }));
+    }
+
+    // Whether a copy has written its half and waits.
+    bool held() const { return QFileInfo::exists(m_held); }
+    void release() const { writeFile(m_released); }
+    // Makes the next copy wait again.
+    void holdAgain() const
+    {
+        QFile::remove(m_held);
+        QFile::remove(m_released);
+    }
+
+private:
+    QString m_program;
+    QString m_held;
+    QString m_released;
+};
+
+} // namespace
+
 // A Stop during the copy of the local tree's updmap.cfg leaves that file
 // whole, the old or the new, and where kpathsea finds it: never beside an
-// ls-R that does not name it. The copies are large enough to be caught.
+// ls-R that does not name it, nor with the half written copy left beside it.
 TEST_F(DiffTabs, AStopDuringTheLocalConfigCopyLeavesAFileKpathseaFinds)
 {
-    privileged.runCommands = true;
+    HeldCopyPrivileged held(sandbox.root() + "/held");
     const QString web2c = sandbox.texmflocal() + "/web2c";
     const QString file = web2c + "/updmap.cfg";
-    const QByteArray options = "p" + QByteArray(64 << 20, 'x') + "\n";
+    const QByteArray options = "p" + QByteArray(64 << 10, 'x') + "\n";
     start();
     BPrefs::setValue("sudo", 0);
     window->TextArea4->setPlainText("Map kwy.map");
@@ -438,12 +486,24 @@ TEST_F(DiffTabs, AStopDuringTheLocalConfigCopyLeavesAFileKpathseaFinds)
         ui.texts.clear();
         ui.answerYes();
         ui.answerNo();
-        ProcessFreezer freezer("install", {sandbox.root(), "u=rw,go=r"});
-        const StopWhileFrozen stop(freezer, "install");
+        held.holdAgain();
+        const StopPresser stop(
+            [&held] {
+                auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+                return held.held() && busy && busy->text().contains("install");
+            },
+            "the copy to have written half the file and to wait");
+        // Should the Stop not end the copy, it goes on, so that the job ends.
+        QTimer release;
+        QObject::connect(&release, &QTimer::timeout, [&held, &stop] {
+            if (!stop.pressedDuring().isEmpty() || stop.expired())
+                held.release();
+        });
+        release.start(20);
 
         window->PushButton9->click();
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_FALSE(stop.expired());
         const bool found = TexSandbox::kpsewhich({"-all", "updmap.cfg"}).split('\n').contains(file);
         EXPECT_EQ(found, QFileInfo::exists(file));
         EXPECT_EQ(found, c.old);

@@ -2,6 +2,8 @@
 // skips, grep's argument lists, texts that a shell would read, the file names of
 // hits, a file that cannot be read, and a grep that runs out of time.
 #include "maps/mapfiles.h"
+#include "platform/shq.h"
+#include "tests/kit/environmentvariable.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -22,6 +25,33 @@ class MapFilesTest : public ::testing::Test {
 protected:
     QString path(const QString& relative) const { return dir.path() + "/" + relative; }
     QTemporaryDir dir;
+};
+
+// While it lives, "grep" on PATH is a stand-in in folder that counts its runs
+// and runs the real grep.
+class CountedGrep {
+public:
+    explicit CountedGrep(const QString& folder)
+        : m_runs(folder + "/runs"),
+          m_path("PATH", QFile::encodeName(folder) + ':' + qgetenv("PATH"))
+    {
+        const QString grep = QStandardPaths::findExecutable("grep", {"/usr/bin", "/bin"});
+        writeFile(folder + "/grep",
+                  ("#!/bin/sh\necho >>" + shq(m_runs) + "\nexec " + shq(grep) + " \"$@\"\n")
+                      .toLocal8Bit());
+        QFile::setPermissions(folder + "/grep",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    int runs() const
+    {
+        QFile file(m_runs);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+
+private:
+    QString m_runs;
+    EnvironmentVariable m_path;
 };
 
 } // namespace
@@ -125,9 +155,12 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
     const QString empty = path("empty.map");
     writeFile(crlf, "ptmr8r Times\r\n\r\nPtmR8t x\r\n");
     writeFile(open, "% ptmr\n\nuptmr <ptmr.pfb"); // no line end after the last line
+    const QString utf8 = path("utf8.map");
     writeFile(latin, "ptmr caf\xe9\nPTMR \xff\n");
+    writeFile(utf8, "ptmr caf\xc3\xa9\n");
     writeFile(empty, "");
-    const QStringList files{crlf, open, latin, empty, path("gone.map")};
+    // A file named twice, read by grep, with one read here between.
+    const QStringList files{crlf, utf8, latin, open, utf8, empty, path("gone.map")};
     for (const char* text : {"ptmr", "PTMR", "", " ", "8r", "%", "<ptmr.pfb", "p.mr", "no hit"}) {
         for (const bool ignoreCase : {false, true}) {
             SCOPED_TRACE(std::string(text) + (ignoreCase ? " (case ignored)" : ""));
@@ -167,7 +200,8 @@ TEST_F(MapFilesTest, HitsStandAnywhereInALargeFile)
 
 // Many files are read side by side in pieces: every file's hits, in the
 // order of the files, whichever piece and whoever read them; a piece left
-// unread would show as a search cut short.
+// unread would show as a search cut short. One grep reads all the files that
+// are not plain ASCII, however many runs of them lie between the others.
 TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
 {
     // Many more files than one thread reads.
@@ -177,19 +211,62 @@ TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
         files << path(QStringLiteral("m%1.map").arg(i));
         // Every seventh file is not plain ASCII, so grep reads it between the
         // others; so does file 1023.
-        writeFile(files.last(), QByteArray("ptmr ") + QByteArray::number(i) +
-                                    (i % 7 == 3 || i == 1023 ? "\n% caf\xe9 ptmr\n" : "\nother\n"));
+        writeFile(files.last(),
+                  QByteArray("ptmr ") + QByteArray::number(i) +
+                      (i % 7 == 3 || i == 1023 ? "\n% caf\xc3\xa9 ptmr\n" : "\nother\n"));
     }
-    const Platform::ProcessResult grep =
-        Platform::runProgram("grep", mapGrepArguments("ptmr", false, true) + files, QString(),
-                             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-    const MapHits hits = grepMapFiles("ptmr", false, files, HitFile::Always);
-    EXPECT_FALSE(hits.cutShort);
-    const QString& lines = hits.lines;
-    EXPECT_EQ(lines, QString::fromLocal8Bit(grep.output).trimmed());
-    const QStringList hitLines = lines.split(u'\n');
-    for (int i = 0; i < count; i += 7)
-        EXPECT_TRUE(hitLines.contains(files.at(i) + QStringLiteral(":ptmr %1").arg(i))) << i;
+    for (const HitFile names : {HitFile::Always, HitFile::Never}) {
+        SCOPED_TRACE(names == HitFile::Always ? "file names" : "no file names");
+        const Platform::ProcessResult grep = Platform::runProgram(
+            "grep", mapGrepArguments("ptmr", false, names == HitFile::Always) + files, QString(),
+            Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
+        const QString bin = path(names == HitFile::Always ? "bin" : "bin2");
+        const CountedGrep counted(bin);
+        const MapHits hits = grepMapFiles("ptmr", false, files, names);
+        EXPECT_EQ(counted.runs(), 1);
+        EXPECT_FALSE(hits.cutShort);
+        const QString& lines = hits.lines;
+        EXPECT_EQ(lines, QString::fromLocal8Bit(grep.output).trimmed());
+        if (names == HitFile::Always) {
+            const QStringList hitLines = lines.split(u'\n');
+            for (int i = 0; i < count; i += 7) {
+                EXPECT_TRUE(hitLines.contains(files.at(i) + QStringLiteral(":ptmr %1").arg(i)))
+                    << i;
+                if (i + 3 < count)
+                    EXPECT_TRUE(
+                        hitLines.contains(files.at(i + 3) + QString::fromUtf8(":% café ptmr")))
+                        << i + 3;
+            }
+        }
+    }
+}
+
+// Ignoring case, each ASCII capital finds its small letter and the other way
+// round, and no other byte is taken for a letter: "@" and "[" stand beside
+// "A" and "Z" as "`" and "{" stand beside "a" and "z".
+TEST_F(MapFilesTest, IgnoringCaseFoldsEveryAsciiLetterAndNothingElse)
+{
+    const QString map = path("letters.map");
+    writeFile(map, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz\nZapfDingbats\n@ [\n");
+    const QString both = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nabcdefghijklmnopqrstuvwxyz";
+    const struct {
+        const char* text;
+        bool ignoreCase;
+        QString hits;
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", true, both},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", true, both},
+        {"zapf", true, "ZapfDingbats"},
+        {"ZAPF", true, "ZapfDingbats"},
+        {"zapf", false, ""},
+        {"`", true, ""},
+        {"{", true, ""},
+        {"@ ", true, "@ ["},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.ignoreCase ? " (case ignored)" : ""));
+        EXPECT_EQ(grepMapFiles(c.text, c.ignoreCase, {map}, HitFile::Never).lines, c.hits);
+    }
 }
 
 TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
