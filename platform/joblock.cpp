@@ -17,12 +17,13 @@ namespace Platform {
 
 struct JobLock::Held {
     int fd = -1;
+    QString file;
     QString token;
 
     ~Held()
     {
         if (fd >= 0)
-            ::close(fd);
+            releaseTreeLock(file, token, fd);
     }
 };
 
@@ -43,16 +44,14 @@ constexpr int kQuietTakeMs = 500;
 // How often a take opens the file again when its path came to name another.
 constexpr int kMostMoves = 10;
 
-// Runs the taker program; its status, or nothing when the user stopped it
-// (or it could not run). What it printed goes to printed.
-std::optional<int> runTaker(const QStringList& taker, int fd, QByteArray& printed)
+// Starts the taker program, sharing the program's descriptor fd of the file
+// (if any) as its fd 3.
+void startTaker(QProcess& take, const QStringList& taker, int fd)
 {
-    QProcess take;
     take.setStandardInputFile(QProcess::nullDevice());
     take.setStandardErrorFile(QProcess::nullDevice());
     if (fd >= 0) {
         take.setChildProcessModifier([fd] {
-            // The taker shares the program's descriptor of the file, as its fd 3.
             if (fd == kTakerFd)
                 ::fcntl(fd, F_SETFD, 0);
             else
@@ -60,6 +59,14 @@ std::optional<int> runTaker(const QStringList& taker, int fd, QByteArray& printe
         });
     }
     take.start(taker.first(), taker.mid(1));
+}
+
+// Runs the taker program; its status, or nothing when the user stopped it
+// (or it could not run). What it printed goes to printed.
+std::optional<int> runTaker(const QStringList& taker, int fd, QByteArray& printed)
+{
+    QProcess take;
+    startTaker(take, taker, fd);
     if (!take.waitForStarted(-1))
         return std::nullopt;
     if (!take.waitForFinished(kQuietTakeMs) &&
@@ -106,6 +113,15 @@ LockTake takeTreeLock(const QString& file, const QString& job)
     return {-1, LockRefusal{LockRefusal::Unmade}};
 }
 
+void releaseTreeLock(const QString& file, const QString& job, int fd)
+{
+    // Waits for nothing but the taker itself: no busy state, no stop.
+    QProcess release;
+    startTaker(release, lockReleasingCommand(file, job, kTakerFd), fd);
+    release.waitForFinished(-1);
+    ::close(fd);
+}
+
 JobLock::JobLock(TreeWriter writer) : m_writer(writer)
 {
     const QString file = treeLockFile(writer);
@@ -118,6 +134,7 @@ JobLock::JobLock(TreeWriter writer) : m_writer(writer)
     if (m_refusal)
         return;
     held->fd = take.fd;
+    held->file = file;
     m_held = std::move(held);
     heldToken(writer) = m_held->token;
 }

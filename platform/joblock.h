@@ -53,6 +53,9 @@ struct LockTake {
     std::optional<LockRefusal> refusal;
 };
 LockTake takeTreeLock(const QString& file, const QString& job);
+// Lets go of the lock that takeTreeLock took for job on fd: the program is
+// that job's anchor no longer (see treelock.h), and fd is closed.
+void releaseTreeLock(const QString& file, const QString& job, int fd);
 
 // The lock a chain that writes writer's trees takes: it joins the job that
 // holds the lock in this program, when one does (see JobLock); refusal and

@@ -24,18 +24,24 @@ QString knownFolder(const QString& path)
 // The taker, run as "python3 -I -S -c TAKER MODE LOCKFILE ...": the shell
 // cannot open a file without following links or blocking, nor take a lock.
 // Every process of a job holds a shared lock on a descriptor of the file; the
-// file holds the job's token, then a line for each anchor ("pid:start", the
-// start time telling a process apart from a later one of the same id). A take
-// for another job is refused while anyone holds the lock: as held while an
-// anchor of the job that marked it lives, else as left behind, naming the
-// processes that hold it. A take that finds the file new looks for processes
-// that hold a deleted lock of the same path (the file was deleted while a job
-// ran) and is refused while there are any.
+// file holds the job's token, a line "at HEX" for each path it was taken by
+// (as given and as it resolved then), then a line for each anchor
+// ("pid:start", the start time telling a process apart from a later one of
+// the same id; blanked once the anchor let go). A take for another job is
+// refused while anyone holds the lock, and while an anchor of the job that
+// marked it lives (its holder may be gone between two of its steps): as held
+// while an anchor of that job lives, else as left behind, naming the
+// processes that hold it. The file is known by what it is: a file that was
+// this lock and was deleted or moved away while its job ran still holds the
+// trees, so a take looks for processes that hold a file whose mark records
+// one of this path's, and is refused while there are any.
 //   prepare FILE                    make and check the folder and file
 //   take FILE JOB FD                take the file open on FD, which the
 //                                   caller shares (and anchors)
 //   hold FILE JOB ANCHORPID         take it, kept until ANCHORPID has ended
 //   join FILE JOB ANCHORPID -- CMD  take it, then run CMD holding it on 8
+//   release FILE JOB FD             the caller, which holds it on FD for
+//                                   JOB, is its anchor no longer
 constexpr auto kTaker = R"(import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time
 
 TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED = 0, 1, 75, 76, 77, 78
@@ -122,9 +128,11 @@ def names(path, fd):
 
 
 def anchor_of(pid):
+    # b'' once the process has ended, also while it waits to be reaped.
     try:
         with open('/proc/%d/stat' % pid, 'rb') as f:
-            return b'%d:%s' % (pid, f.read().rpartition(b')')[2].split()[19])
+            fields = f.read().rpartition(b')')[2].split()
+        return b'' if fields[0] in (b'Z', b'X') else b'%d:%s' % (pid, fields[19])
     except (OSError, IndexError):
         return b''
 
@@ -136,30 +144,49 @@ def alive(anchor):
         return False
 
 
+def where(path):
+    # The paths a take records in the mark: as given and as it resolves.
+    folder, name = os.path.split(os.fsencode(path))
+    return {os.fsencode(path), os.path.join(os.path.realpath(folder), name)}
+
+
+def marked(path, job, anchor):
+    return job + b'\n' + b''.join(b'at %s\n' % p.hex().encode() for p in sorted(where(path))) + \
+        anchor + b'\n'
+
+
 def mark(fd):
+    # The token, the paths it was taken by and the anchors.
     lines = os.pread(fd, 65536, 0).split(b'\n')
-    return lines[0], [line for line in lines[1:] if line]
+    paths, anchors = set(), []
+    for line in lines[1:]:
+        if line.startswith(b'at '):
+            try:
+                paths.add(bytes.fromhex(line[3:].decode()))
+            except ValueError:
+                pass
+        elif line.strip():
+            anchors.append(line)
+    return lines[0], paths, anchors
 
 
 def holding(match):
     # The processes but this one and its caller with a descriptor that match
-    # takes, as "pid command" lines; and the descriptors' paths.
-    found, paths = [], []
+    # takes, as "pid command" lines.
+    found = []
     for pid in os.listdir('/proc'):
         if not pid.isdigit() or int(pid) in (os.getpid(), os.getppid()):
             continue
         try:
             for n in os.listdir('/proc/%s/fd' % pid):
-                path = '/proc/%s/fd/%s' % (pid, n)
-                if match(path):
+                if match('/proc/%s/fd/%s' % (pid, n)):
                     with open('/proc/%s/cmdline' % pid, 'rb') as f:
                         command = f.read().replace(b'\0', b' ').strip()[:200]
                     found.append(pid.encode() + b' ' + command)
-                    paths.append(path)
                     break
         except OSError:
             continue
-    return found, paths
+    return found
 
 
 def tell(lines):
@@ -177,26 +204,102 @@ def same_file(st):
     return match
 
 
-def deleted_lock_held(path):
-    # A job that still holds a lock file of this path that was deleted.
-    gone = os.fsencode(path) + b' (deleted)'
+def joined(fd, anchor, anchors):
+    # Adds anchor to the mark of its job's file.
+    if anchor and anchor not in anchors:
+        os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
+
+
+def locked_inodes():
+    # The inodes of the files that processes hold a flock lock on.
+    inodes = set()
+    try:
+        with open('/proc/locks', 'rb') as f:
+            lines = f.read().split(b'\n')
+    except OSError:
+        return inodes
+    for line in lines:
+        # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"; a wait has "->".
+        words = line.split()
+        if len(words) > 5 and words[1] == b'FLOCK':
+            try:
+                inodes.add(int(words[5].rpartition(b':')[2]))
+            except ValueError:
+                pass
+    return inodes
+
+
+def mark_at(link):
+    try:
+        fd = os.open(link, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
+    except OSError:
+        return b'', set(), []
+    try:
+        return mark(fd)
+    except OSError:
+        return b'', set(), []
+    finally:
+        os.close(fd)
+
+
+def earlier_lock_held(path, fd, job):
+    # Another job that still holds a file that was this lock: deleted or
+    # moved away (with its folder, or a folder on the way) while it ran. A
+    # job's own earlier file is its own.
+    own = os.fstat(fd)
+    inodes = locked_inodes()
+    here = where(path)
+    marks, held = {}, set()
     def match(link):
         try:
-            return os.fsencode(os.readlink(link)) == gone
+            st = os.stat(link)
         except OSError:
             return False
-    found, paths = holding(match)
+        key = (st.st_dev, st.st_ino)
+        if st.st_ino not in inodes or key == (own.st_dev, own.st_ino) or \
+                not stat.S_ISREG(st.st_mode) or st.st_uid != me:
+            return False
+        if key not in marks:
+            marks[key] = mark_at(link)
+        token, paths, anchors = marks[key]
+        if token == job or not paths & here:
+            return False
+        held.add(key)
+        return True
+    found = holding(match)
     if not found:
         return None
-    anchors = []
-    for link in paths:
-        try:
-            with open(link, 'rb') as f:
-                anchors += f.read(65536).split(b'\n')[1:]
-        except OSError:
-            pass
     tell(found)
-    return HELD if any(alive(a) for a in anchors if a) else LEFTOVER
+    return HELD if any(alive(a) for key in held for a in marks[key][2]) else LEFTOVER
+
+
+def claimed(path, fd, job, anchor):
+    # Marks the file open on fd for job, holding it alone meanwhile; then
+    # holds it shared.
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        if any(alive(a) for a in mark(fd)[2]):
+            return HELD
+        tell(holding(same_file(os.fstat(fd))))
+        return LEFTOVER
+    token, paths, anchors = mark(fd)
+    if token != job:
+        # A job whose holder was killed between two of its steps holds
+        # nothing for a moment, but its anchors live.
+        if token and any(alive(a) for a in anchors):
+            return HELD
+        refusal = earlier_lock_held(path, fd, job)
+        if refusal:
+            return refusal
+        os.ftruncate(fd, 0)
+        os.pwrite(fd, marked(path, job, anchor), 0)
+    else:
+        joined(fd, anchor, anchors)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    if mark(fd)[0] != job:
+        return HELD
+    return TAKEN
 
 
 def take(path, fd, job, anchor):
@@ -218,30 +321,26 @@ def take(path, fd, job, anchor):
     if not names(path, fd):
         fcntl.flock(fd, fcntl.LOCK_UN)
         return MOVED
-    token, anchors = mark(fd)
+    token, paths, anchors = mark(fd)
     if token == job:
-        if anchor and anchor not in anchors:
-            os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
+        joined(fd, anchor, anchors)
         return TAKEN
-    if not token:
-        refusal = deleted_lock_held(path)
-        if refusal:
-            fcntl.flock(fd, fcntl.LOCK_UN)
-            return refusal
-    try:
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-    except BlockingIOError:
+    status = claimed(path, fd, job, anchor)
+    if status != TAKEN:
         fcntl.flock(fd, fcntl.LOCK_UN)
-        if any(alive(a) for a in anchors):
-            return HELD
-        tell(holding(same_file(os.fstat(fd)))[0])
-        return LEFTOVER
-    os.ftruncate(fd, 0)
-    os.pwrite(fd, job + b'\n' + anchor + b'\n', 0)
-    fcntl.flock(fd, fcntl.LOCK_SH)
-    if mark(fd)[0] != job:
-        fcntl.flock(fd, fcntl.LOCK_UN)
-        return HELD
+    return status
+
+
+def release(fd, job, anchor):
+    # Blanks anchor's lines in place: the job's other processes may add
+    # theirs at the end meanwhile.
+    text = os.pread(fd, 65536, 0)
+    if anchor and text.partition(b'\n')[0] == job:
+        line = b'\n' + anchor + b'\n'
+        at = text.find(line)
+        while at >= 0:
+            os.pwrite(fd, b' ' * len(anchor), at + 1)
+            at = text.find(line, at + 1)
     return TAKEN
 
 
@@ -308,6 +407,8 @@ def main(mode, path, *rest):
         job = os.fsencode(rest[0])
         if mode == 'take':
             return take(path, int(rest[1]), job, anchor_of(os.getppid()))
+        if mode == 'release':
+            return release(int(rest[1]), job, anchor_of(os.getppid()))
         if mode == 'hold':
             return hold(path, job, int(rest[1]))
         if mode == 'join' and rest[2] == '--':
@@ -360,6 +461,11 @@ QStringList lockPreparingCommand(const QString& file)
 QStringList lockTakingCommand(const QString& file, const QString& job, int fd)
 {
     return takerCommand("take", file) << job << QString::number(fd);
+}
+
+QStringList lockReleasingCommand(const QString& file, const QString& job, int fd)
+{
+    return takerCommand("release", file) << job << QString::number(fd);
 }
 
 QStringList lockHoldingCommand(const QString& file, const QString& job)

@@ -83,6 +83,10 @@ QStringList lockPreparingCommand(const QString& file);
 // names (also after it locked it: kLockMoved), and ends at once. The holders
 // that an earlier job left it are printed, a line each.
 QStringList lockTakingCommand(const QString& file, const QString& job, int fd);
+// The program and arguments by which the caller, which took file on
+// descriptor fd for job (see lockTakingCommand), lets go of it: it is the
+// job's anchor no longer. The caller then closes the descriptor.
+QStringList lockReleasingCommand(const QString& file, const QString& job, int fd);
 // The same for a taker that opens file itself and, once it holds the lock,
 // keeps it in a holder process of its own until the process whose id
 // follows as the last argument (the job's anchor) has ended; for a chain

@@ -10,14 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 class OtherJob {
 public:
     // Takes lockFile; the test fails when it cannot.
     explicit OtherJob(const QString& lockFile) : m_lockFile(lockFile)
     {
-        const Platform::LockTake take = Platform::takeTreeLock(lockFile, Platform::newJobToken());
+        const Platform::LockTake take = Platform::takeTreeLock(lockFile, m_token);
         EXPECT_FALSE(take.refusal) << "the other job did not get the lock";
         m_fd = take.fd;
     }
@@ -30,12 +28,13 @@ public:
     {
         if (m_fd < 0)
             return;
-        ::close(m_fd);
+        Platform::releaseTreeLock(m_lockFile, m_token, m_fd);
         m_fd = -1;
         EXPECT_TRUE(lockFree(m_lockFile));
     }
 
 private:
     QString m_lockFile;
+    QString m_token = Platform::newJobToken();
     int m_fd = -1;
 };

@@ -37,9 +37,10 @@ struct UserTrees {
 // lock now; a take it gets is let go at once.
 std::optional<LockRefusal> otherJobsTake(const QString& lockFile)
 {
-    const Platform::LockTake take = Platform::takeTreeLock(lockFile, Platform::newJobToken());
+    const QString job = Platform::newJobToken();
+    const Platform::LockTake take = Platform::takeTreeLock(lockFile, job);
     if (take.fd >= 0)
-        ::close(take.fd);
+        Platform::releaseTreeLock(lockFile, job, take.fd);
     return take.refusal;
 }
 

@@ -617,11 +617,12 @@ TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
 }
 
 // The lock stays held while any step of the chain runs, whatever its rule,
-// also once the chain script itself was killed: by the step's own processes,
-// and by the command that a step's rights run (a stand-in for sudo, which
-// passes none of the chain's descriptors on), which takes it again. A second
-// job is refused until the step has ended, and told which process holds it,
-// now that its job's chain has gone; then it runs.
+// also once the chain script itself was killed (and its lock file moved
+// away): by the step's own processes, and by the command that a step's
+// rights run (a stand-in for sudo, which passes none of the chain's
+// descriptors on), which takes it again. A second job is refused until the
+// step has ended, and told which process holds it, now that its job's chain
+// has gone; then it runs.
 TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
 {
     QTemporaryDir work;
@@ -632,12 +633,15 @@ TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
         const char* name;
         StopRule rule;
         bool withRights;
+        bool fileMoved = false; // the lock file is moved away too
     } cases[] = {
         {"a step that may be cut", StopRule::Cut, false},
         {"a step that runs to its end", StopRule::RunsToEnd, false},
         {"a step that puts files in place", StopRule::Commits, false},
         {"a step with rights that runs to its end", StopRule::RunsToEnd, true},
         {"a step with rights that puts files in place", StopRule::Commits, true},
+        {"a step whose lock file was moved", StopRule::RunsToEnd, false, true},
+        {"a step with rights whose lock file was moved", StopRule::RunsToEnd, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -660,6 +664,8 @@ TEST(TreeLock, HeldWhileAStepRunsAfterItsChainScriptWasKilled)
         for (const qint64 holder : holdersOf(lockFile))
             ::kill(static_cast<pid_t>(holder), SIGKILL);
         ASSERT_FALSE(processGone(stepPid));
+        if (c.fileMoved)
+            ASSERT_TRUE(QFile::rename(lockFile, files.filePath("moved-lock")));
 
         ChainRun second(files.filePath("2"), Chain::cut("echo second >> " + shq(out)),
                         {lockFile, files.filePath("2/refusal")});
@@ -726,33 +732,88 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
     }
 }
 
-// A lock file deleted while its job runs (with the whole variable tree, as a
-// clean-up of the home folder does) frees nothing: a take that finds the file
-// new looks for a job that holds a deleted one of the same path, and is
-// refused while there is one. Once that job has ended, the next one runs.
-TEST(TreeLock, ALockFileDeletedWhileItsJobRunsFreesNothing)
+// A job's lock is the file, not its path: deleting or moving it while the
+// job runs frees nothing, with the whole variable tree (as a clean-up of the
+// home folder does, also where the home folder is a link to another disk) or
+// alone, and neither does a holder killed between two steps of a chain whose
+// steps get their rights from sudo (a stand-in here, which passes none of
+// the chain's descriptors on). A take that finds a new file is refused while
+// a job holds a file that was the lock, or while the job its file names runs.
+// The job's own later steps still run; once its last step has ended, the
+// next job does.
+TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
 {
-    const HoldingWork job;
-    for (const char* chain : {"1", "2", "3"})
-        ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
-    const QString lockFile = Platform::treeLockFile(TreeWriter::User);
-    ChainRun first(job.work.filePath("1"),
-                   Chain::toEnd(holdingStep(job.held, job.release, job.out)),
-                   {lockFile, job.work.filePath("1/refusal")});
-    ASSERT_GT(heldBy(job.held), 0);
-    ASSERT_TRUE(QDir(job.work.filePath("home")).removeRecursively());
+    const auto removeTree = [](const HoldingWork& job, const QString&) {
+        ASSERT_TRUE(QDir(job.work.filePath("home/.texlive2022")).removeRecursively());
+    };
+    const auto moveTree = [](const HoldingWork& job, const QString&) {
+        ASSERT_TRUE(
+            QDir().rename(job.work.filePath("home/.texlive2022"), job.work.filePath("home/moved")));
+    };
+    const auto moveFile = [](const HoldingWork&, const QString& lockFile) {
+        ASSERT_TRUE(QFile::rename(lockFile, lockFile + ".old"));
+    };
+    const auto killHolder = [](const HoldingWork&, const QString& lockFile) {
+        const QList<qint64> holders = holdersOf(lockFile);
+        ASSERT_FALSE(holders.isEmpty());
+        for (const qint64 holder : holders)
+            ::kill(static_cast<pid_t>(holder), SIGKILL);
+        for (const qint64 holder : holders)
+            ASSERT_TRUE(waitForEvent([holder] { return processGone(holder); }));
+    };
+    const struct {
+        const char* name;
+        bool linkedHome;
+        bool withRights;
+        std::function<void(const HoldingWork&, const QString&)> disturb;
+    } cases[] = {
+        {"the variable tree removed", false, false, removeTree},
+        {"the variable tree removed behind a link", true, false, removeTree},
+        {"the variable tree removed behind a link, with rights", true, true, removeTree},
+        {"the variable tree moved", false, false, moveTree},
+        {"the variable tree moved, with rights", false, true, moveTree},
+        {"the lock file moved", false, false, moveFile},
+        {"the lock file moved, with rights", false, true, moveFile},
+        {"the holder killed between two steps", false, true, killHolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HoldingWork job;
+        for (const char* chain : {"1", "2", "3"})
+            ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
+        if (c.linkedHome) {
+            ASSERT_TRUE(QDir().mkpath(job.work.filePath("disk/home")));
+            ASSERT_TRUE(QFile::link(job.work.filePath("disk/home"), job.work.filePath("home")));
+        }
+        const QString rights = job.work.filePath("rights");
+        writeFile(rights, "#!/bin/sh\nexec 8<&- 9<&-\nexec \"$@\"\n", true);
+        const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+        const QString later = "echo later >> " + shq(job.out);
+        Chain steps;
+        if (c.withRights)
+            steps << Platform::Step{rights + " true", StopRule::RunsToEnd};
+        steps << Platform::Step{holdingStep(job.held, job.release, job.out), StopRule::RunsToEnd};
+        steps << Platform::Step{c.withRights ? rights + " /bin/sh -c " + shq(later) : later,
+                                StopRule::RunsToEnd};
+        ChainRun first(job.work.filePath("1"), steps,
+                       {lockFile, job.work.filePath("1/refusal"), c.withRights ? rights : ""});
+        ASSERT_GT(heldBy(job.held), 0);
+        c.disturb(job, lockFile);
 
-    ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
-                    {lockFile, job.work.filePath("2/refusal")});
-    EXPECT_EQ(second.status(), 127);
-    EXPECT_EQ(second.refusal(), LockRefusal::Held);
+        ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
+                        {lockFile, job.work.filePath("2/refusal")});
+        EXPECT_EQ(second.status(), 127);
+        EXPECT_EQ(second.refusal(), LockRefusal::Held);
 
-    writeFile(job.release, "");
-    EXPECT_EQ(first.status(), 0);
-    ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
-                   {lockFile, job.work.filePath("3/refusal")});
-    EXPECT_EQ(third.status(), 0);
-    EXPECT_EQ(readFile(job.out), "first\nthird\n");
+        writeFile(job.release, "");
+        EXPECT_EQ(first.status(), 0);
+        EXPECT_EQ(readFile(job.out), "first\nlater\n") << "the job's own last step ran";
+        EXPECT_TRUE(waitForEvent([&lockFile] { return holdersOf(lockFile).isEmpty(); }));
+        ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
+                       {lockFile, job.work.filePath("3/refusal")});
+        EXPECT_EQ(third.status(), 0);
+        EXPECT_EQ(readFile(job.out), "first\nlater\nthird\n");
+    }
 }
 
 // A process that a step left behind holds the lock once its job has ended:
