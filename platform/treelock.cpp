@@ -97,10 +97,15 @@ def checked(fd):
 
 
 def opened(path):
+    # The folder is made 0755 and the file 0600 whatever the caller's umask,
+    # which is left as it was: a command that join runs makes its files
+    # under the umask of its chain.
     folder, name = os.path.split(path)
-    os.umask(0o022)
-    os.makedirs(folder, 0o755, exist_ok=True)
-    os.umask(0o077)
+    caller = os.umask(0o022)
+    try:
+        os.makedirs(folder, 0o755, exist_ok=True)
+    finally:
+        os.umask(caller)
     if not safe_folder(path):
         raise Refused(UNSAFE)
     fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY |
