@@ -553,9 +553,13 @@ TEST(TreeLock, ALockOthersCouldHoldIsRefused)
 
 // A take that waits (the rights asking for a password nobody types) ends
 // with the chain when the user stops it, the taker with it: no step runs, and
-// the chain tells a stop before its first step.
+// the chain tells a stop before its first step. The taker ends on the stop's
+// signal at once; a stop that leaves it fails the test within a bound that a
+// machine four times as busy as it has cores keeps well, not after the long
+// wait for the chain that the taker would hold up.
 TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
 {
+    constexpr int kSignalledEndMs = 30000;
     QTemporaryDir work;
     const QString asking = work.filePath("asking");
     const QString rights = work.filePath("rights");
@@ -569,8 +573,8 @@ TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
     ASSERT_TRUE(waitForEvent([&asking] { return readFile(asking).endsWith('\n'); }));
     const qint64 taker = readFile(asking).trimmed().toLongLong();
     chain.hangUp();
+    ASSERT_TRUE(processEndsWithin(taker, kSignalledEndMs)) << "the take goes on";
     EXPECT_EQ(chain.status(), 129);
-    EXPECT_TRUE(waitForEvent([taker] { return processGone(taker); })) << "the take goes on";
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(chain.refusal(), std::nullopt);
     const std::optional<Platform::StopReport> stop =
