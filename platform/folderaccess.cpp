@@ -111,36 +111,43 @@ QString groupName(gid_t gid)
     return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
 }
 
-// Whether gid is the owner's private group: the owner is in it (as primary
-// group or listed member) and no other user is, neither listed nor by
-// primary group, which only a walk of the user database tells.
+// Every user's id and primary group; nothing when the listing failed.
+std::optional<QList<ListedUser>> listedUsers()
+{
+    QList<ListedUser> users;
+    std::vector<char> buffer = lookupBuffer();
+    int error = 0;
+    ::setpwent();
+    for (;;) {
+        passwd entry;
+        passwd* found = nullptr;
+        error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found)
+            break;
+        users.append({entry.pw_uid, entry.pw_gid});
+    }
+    ::endpwent();
+    return error == 0 || error == ENOENT ? std::optional(users) : std::nullopt;
+}
+
+// Whether gid is the owner's private group, as isOwnersGroup decides from
+// the user and group databases.
 bool isPrivateGroup(gid_t gid, uid_t owner)
 {
     std::vector<char> userBuffer = lookupBuffer();
     const std::optional<passwd> user = userOf(owner, userBuffer);
-    if (!user)
-        return false;
-    bool ownerIn = user->pw_gid == gid;
     std::vector<char> groupBuffer = lookupBuffer();
-    if (const std::optional<group> found = groupOf(gid, groupBuffer)) {
-        for (char** member = found->gr_mem; *member; ++member) {
-            if (std::strcmp(*member, user->pw_name) != 0)
-                return false;
-            ownerIn = true;
-        }
-    }
-    if (!ownerIn)
+    const std::optional<group> found = groupOf(gid, groupBuffer);
+    if (!user || !found)
         return false;
-    bool alone = true;
-    ::setpwent();
-    while (const passwd* other = ::getpwent()) {
-        if (other->pw_gid == gid && other->pw_uid != owner) {
-            alone = false;
-            break;
-        }
-    }
-    ::endpwent();
-    return alone;
+    GroupEntry entry{gid, found->gr_name, {}};
+    for (char** member = found->gr_mem; *member; ++member)
+        entry.members.append(*member);
+    return isOwnersGroup(entry, {owner, user->pw_gid, user->pw_name}, listedUsers());
 }
 
 // Who besides its owner may write to a folder, and what it is like.
@@ -234,6 +241,22 @@ QString modeText(mode_t mode, bool extendedAcl)
 }
 
 } // namespace
+
+bool isOwnersGroup(const GroupEntry& group, const OwnerEntry& owner,
+                   const std::optional<QList<ListedUser>>& users)
+{
+    if (std::any_of(group.members.cbegin(), group.members.cend(),
+                    [&owner](const QByteArray& member) { return member != owner.name; }))
+        return false;
+    const auto isOwner = [&owner](const ListedUser& user) { return user.uid == owner.uid; };
+    if (!users || std::none_of(users->cbegin(), users->cend(), isOwner))
+        return group.name == owner.name && group.gid == owner.primaryGroup;
+    // Every member listed is the owner by now.
+    const bool ownerIn = owner.primaryGroup == group.gid || !group.members.isEmpty();
+    return ownerIn && std::all_of(users->cbegin(), users->cend(), [&](const ListedUser& user) {
+               return user.primaryGroup != group.gid || isOwner(user);
+           });
+}
 
 bool othersMayWrite(const QString& folder)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/busywait.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -39,8 +40,10 @@ QString& heldToken(TreeWriter writer)
 
 // The descriptor the taker is given the file on.
 constexpr int kTakerFd = 3;
-// How long a take runs before the busy state shows that it waits.
+// How long a take runs before the busy state offers to stop it: most are
+// over sooner.
 constexpr int kQuietTakeMs = 500;
+const QString kWaitingText = u"Waiting for the lock of the trees that the job writes."_s;
 // How often a take opens the file again when its path came to name another.
 constexpr int kMostMoves = 10;
 
@@ -69,12 +72,14 @@ std::optional<int> runTaker(const QStringList& taker, int fd, QByteArray& printe
     startTaker(take, taker, fd);
     if (!take.waitForStarted(-1))
         return std::nullopt;
-    if (!take.waitForFinished(kQuietTakeMs) &&
-        waitUntil(
-            u"Waiting for the lock of the trees that the job writes."_s,
-            [&take] { return take.state() == QProcess::NotRunning; }, &take,
-            StopOffer::Offered) == WaitEnd::Stopped &&
-        take.state() != QProcess::NotRunning) {
+    // The windows go on painting under the busy state while the take runs.
+    const auto ended = [&take] {
+        return take.state() == QProcess::NotRunning || take.waitForFinished(0);
+    };
+    const QDeadlineTimer quiet(kQuietTakeMs);
+    waitUntil(
+        kWaitingText, [&] { return ended() || quiet.hasExpired(); }, &take);
+    if (waitUntil(kWaitingText, ended, &take, StopOffer::Offered) == WaitEnd::Stopped && !ended()) {
         ::kill(static_cast<pid_t>(take.processId()), SIGKILL);
         take.waitForFinished(-1);
         return std::nullopt;

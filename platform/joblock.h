@@ -21,8 +21,9 @@ public:
     // Takes the lock of the trees writer writes, with the program's own
     // rights; a JobLock of the same trees alive in the program already holds
     // it for this one too. Trees without a known variable tree have no lock,
-    // which a job then holds as taken. A take that waits shows the busy state,
-    // whose stop gives it up.
+    // which a job then holds as taken. The take runs under the busy state,
+    // with the event loop running; one that waits offers a stop, which gives
+    // it up.
     explicit JobLock(TreeWriter writer);
     ~JobLock();
     JobLock(const JobLock&) = delete;
@@ -46,8 +47,8 @@ private:
 
 // Takes file for the job named job with the program's own rights, on a
 // descriptor that the program then holds (close-on-exec): the descriptor,
-// or -1 and why not. The take never waits long; when it does, the busy
-// state shows it and offers to stop it (then refused as Stopped).
+// or -1 and why not. The take runs under the busy state, with the event
+// loop running; one that waits offers a stop (then refused as Stopped).
 struct LockTake {
     int fd = -1;
     std::optional<LockRefusal> refusal;

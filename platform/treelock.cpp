@@ -52,16 +52,32 @@ class Refused(Exception):
     pass
 
 
+def owners_group(gid, name, members, owner_name, owner, owner_gid, users):
+    # The program's rule (isOwnersGroup): a group that lists no member but the
+    # owner, that the owner is in and that is no other user's primary group.
+    # users are every user's (uid, primary gid), None when they cannot be
+    # listed; a listing without the owner is incomplete. Without one, only a
+    # group of the owner's name that is their primary group is theirs.
+    if any(member != owner_name for member in members):
+        return False
+    if users is None or all(uid != owner for uid, _ in users):
+        return name == owner_name and gid == owner_gid
+    if gid != owner_gid and not members:
+        return False
+    return all(user_gid != gid or uid == owner for uid, user_gid in users)
+
+
 def private_group(gid, owner):
-    # A group that no user but the owner can be in is the owner's own.
     try:
-        members = grp.getgrgid(gid).gr_mem
-        name = pwd.getpwuid(owner).pw_name
+        group = grp.getgrgid(gid)
+        user = pwd.getpwuid(owner)
     except KeyError:
         return False
-    if any(member != name for member in members):
-        return False
-    return all(user.pw_gid != gid or user.pw_uid == owner for user in pwd.getpwall())
+    try:
+        users = [(other.pw_uid, other.pw_gid) for other in pwd.getpwall()]
+    except OSError:
+        users = None
+    return owners_group(gid, group.gr_name, group.gr_mem, user.pw_name, owner, user.pw_gid, users)
 
 
 def others_may_write(fd):
@@ -103,10 +119,15 @@ def checked(fd):
 
 
 def opened(path):
+    # The folder is made 0755 and the file 0600 whatever the caller's umask,
+    # which is left as it was: a command that join runs makes its files
+    # under the umask of its chain.
     folder, name = os.path.split(path)
-    os.umask(0o022)
-    os.makedirs(folder, 0o755, exist_ok=True)
-    os.umask(0o077)
+    caller = os.umask(0o022)
+    try:
+        os.makedirs(folder, 0o755, exist_ok=True)
+    finally:
+        os.umask(caller)
     if not safe_folder(path):
         raise Refused(UNSAFE)
     fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY |

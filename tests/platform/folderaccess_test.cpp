@@ -5,11 +5,15 @@
 // and named.
 #include "platform/folderaccess.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -460,5 +464,139 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
                                  " (owner " + owner + ", " + c.who + "." +
                                  QString(c.cure).replace("%1", shq(folder.path()));
         EXPECT_EQ(unsafeFolderText(folder.path()).toStdString(), expected.toStdString());
+    }
+}
+
+namespace {
+
+using Platform::GroupEntry;
+using Platform::ListedUser;
+using Platform::OwnerEntry;
+using Users = std::optional<QList<ListedUser>>;
+
+// The rows of OwnersGroup.OneRuleForTheProgramAndTheLocksTaker.
+struct GroupCase {
+    const char* what;
+    GroupEntry group;
+    Users users;
+    bool owners;
+};
+
+// What the lock's taker decides for each row: its own rule (its Python
+// function owners_group), run from the taker's text as the lock's commands
+// run it. The taker is loaded with a mode it does not know, so that it does
+// nothing itself.
+QList<bool> takersDecisions(const OwnerEntry& owner, const QList<GroupCase>& cases)
+{
+    QJsonArray rows;
+    for (const GroupCase& c : cases) {
+        QJsonArray members;
+        for (const QByteArray& member : c.group.members)
+            members.append(QString::fromUtf8(member));
+        QJsonValue users = QJsonValue::Null;
+        if (c.users) {
+            QJsonArray listed;
+            for (const ListedUser& user : *c.users)
+                listed.append(QJsonArray{qint64(user.uid), qint64(user.primaryGroup)});
+            users = listed;
+        }
+        rows.append(QJsonArray{qint64(c.group.gid), QString::fromUtf8(c.group.name), members,
+                               QString::fromUtf8(owner.name), qint64(owner.uid),
+                               qint64(owner.primaryGroup), users});
+    }
+    const QStringList taker = Platform::lockPreparingCommand("/nonexistent/lock");
+    const QString source = taker.value(taker.indexOf("-c") + 1);
+    const QString driver = "import json, sys\n"
+                           "source = sys.argv[1]\n"
+                           "sys.argv = ['taker', 'no-such-mode', '']\n"
+                           "taker = {'__name__': 'taker'}\n"
+                           "try:\n"
+                           "    exec(source, taker)\n"
+                           "except SystemExit:\n"
+                           "    pass\n"
+                           "for row in json.load(sys.stdin):\n"
+                           "    print(int(taker['owners_group'](*row)))\n";
+    QProcess python;
+    python.start(taker.first(), {"-I", "-S", "-c", driver, source});
+    python.write(QJsonDocument(rows).toJson());
+    python.closeWriteChannel();
+    EXPECT_TRUE(python.waitForFinished(-1));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QList<bool> decisions;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            decisions << (line == "1");
+    }
+    return decisions;
+}
+
+} // namespace
+
+// Whether a group is its owner's own, so that its writing lets no one else
+// write: one rule, which the program's check and the lock's taker both
+// follow, row by row. The owner is ann (1000, primary group 1000); bob (1001)
+// has a group of his own; 1002 has the shared primary group users (100).
+// Where users cannot be listed (a directory service that refuses it), or
+// their listing leaves the owner out, only the convention of private groups
+// makes a group the owner's.
+TEST(OwnersGroup, OneRuleForTheProgramAndTheLocksTaker)
+{
+    const OwnerEntry ann{1000, 1000, "ann"};
+    const QList<ListedUser> everyone{{0, 0}, {1000, 1000}, {1001, 1001}, {1002, 100}};
+    const QList<ListedUser> withoutAnn{{0, 0}, {1001, 1001}, {1002, 100}};
+    const QList<GroupCase> cases = {
+        {"the owner's primary group", {1000, "ann", {}}, everyone, true},
+        {"the owner's primary group, listing the owner", {1000, "ann", {"ann"}}, everyone, true},
+        {"the owner's primary group, listing another member",
+         {1000, "ann", {"bob"}},
+         everyone,
+         false},
+        {"a group that lists the owner and another member",
+         {2000, "staff", {"ann", "bob"}},
+         everyone,
+         false},
+        {"a group that lists the owner alone", {2000, "fonts", {"ann"}}, everyone, true},
+        {"a group no one is in, not the owner's primary group",
+         {2001, "spare", {}},
+         everyone,
+         false},
+        {"another user's primary group", {1001, "bob", {}}, everyone, false},
+        {"another user's primary group, listing the owner",
+         {100, "users", {"ann"}},
+         everyone,
+         false},
+        {"the owner's primary group, another user's too",
+         {1000, "ann", {}},
+         QList<ListedUser>{{1000, 1000}, {1003, 1000}},
+         false},
+        {"users unlisted: the owner's name and primary group",
+         {1000, "ann", {}},
+         std::nullopt,
+         true},
+        {"users unlisted: the same, listing the owner", {1000, "ann", {"ann"}}, std::nullopt, true},
+        {"users unlisted: another name", {1000, "staff", {}}, std::nullopt, false},
+        {"users unlisted: not the owner's primary group", {2000, "ann", {}}, std::nullopt, false},
+        {"users unlisted: listing another member", {1000, "ann", {"bob"}}, std::nullopt, false},
+        {"users unlisted: a group that lists the owner alone",
+         {2000, "fonts", {"ann"}},
+         std::nullopt,
+         false},
+        {"a listing without the owner: the owner's name and primary group",
+         {1000, "ann", {}},
+         withoutAnn,
+         true},
+        {"a listing without the owner: a group that lists the owner alone",
+         {2000, "fonts", {"ann"}},
+         withoutAnn,
+         false},
+        {"a listing without the owner: another name", {1000, "staff", {}}, withoutAnn, false},
+    };
+    const QList<bool> taker = takersDecisions(ann, cases);
+    ASSERT_EQ(taker.size(), cases.size());
+    for (qsizetype row = 0; row < cases.size(); ++row) {
+        const GroupCase& c = cases[row];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Platform::isOwnersGroup(c.group, ann, c.users), c.owners) << "the program";
+        EXPECT_EQ(taker[row], c.owners) << "the lock's taker";
     }
 }

@@ -1,5 +1,6 @@
 // The lock held by a job as a whole: taken before the job writes, joined by
 // every chain of the job, and held until the last of them has ended.
+#include "platform/busywindow.h"
 #include "platform/joblock.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -10,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using Platform::Chain;
@@ -42,6 +48,21 @@ std::optional<LockRefusal> otherJobsTake(const QString& lockFile)
     if (take.fd >= 0)
         Platform::releaseTreeLock(lockFile, job, take.fd);
     return take.refusal;
+}
+
+// Whether a take of lockFile runs now (the taker in its "take" mode).
+bool takeRuns(const QString& lockFile)
+{
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = cmdline.readAll().split('\0');
+        const qsizetype mode = words.indexOf("take");
+        if (mode > 0 && words.value(mode + 1) == QFile::encodeName(lockFile))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -117,4 +138,44 @@ TEST(JobLock, IsRefusedWhileAnotherJobHoldsItOrWhereItCannotBeMade)
     Platform::setVariableTrees({}, {});
     const JobLock none(TreeWriter::User);
     EXPECT_TRUE(none.held());
+}
+
+// The take runs with the event loop running, under the busy window, which
+// names what the job waits for: the windows paint on. Here the take finds
+// another take holding the lock alone for a moment, and waits until a timer
+// of the event loop lets it go; it fires while the busy window names the
+// wait and before it offers Stop, which it does only once a take has waited
+// for a while. (A take that held the event loop up while it waited would run
+// the timer only once it offered Stop.)
+TEST(JobLock, TheEventLoopRunsWhileTheTakeWaits)
+{
+    const UserTrees trees;
+    ASSERT_TRUE(QDir().mkpath(trees.userVar));
+    const QStringList preparing = Platform::lockPreparingCommand(trees.lockFile());
+    ASSERT_EQ(QProcess::execute(preparing.first(), preparing.mid(1)), Platform::kLockTaken);
+    int alone = ::open(QFile::encodeName(trees.lockFile()).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(alone, 0);
+    ASSERT_EQ(::flock(alone, LOCK_EX), 0);
+
+    QString shown;
+    bool stopOffered = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!takeRuns(trees.lockFile()))
+            return;
+        watch.stop();
+        if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
+            shown = busy->text();
+            stopOffered = busy->findChild<QPushButton*>()->isVisible();
+        }
+        ::close(alone);
+        alone = -1;
+    });
+    watch.start(20);
+    const JobLock job(TreeWriter::User);
+    if (alone >= 0)
+        ::close(alone);
+    EXPECT_TRUE(job.held());
+    EXPECT_EQ(shown, "Waiting for the lock of the trees that the job writes.");
+    EXPECT_FALSE(stopOffered);
 }

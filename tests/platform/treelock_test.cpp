@@ -13,6 +13,7 @@
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/processend.h"
 #include "tests/kit/treelocks.h"
+#include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
@@ -590,9 +591,13 @@ TEST(TreeLock, ALockOthersCouldHoldIsRefused)
 
 // A take that waits (the rights asking for a password nobody types) ends
 // with the chain when the user stops it, the taker with it: no step runs, and
-// the chain tells a stop before its first step.
+// the chain tells a stop before its first step. The taker ends on the stop's
+// signal at once; a stop that leaves it fails the test within a bound that a
+// machine four times as busy as it has cores keeps well, not after the long
+// wait for the chain that the taker would hold up.
 TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
 {
+    constexpr int kSignalledEndMs = 30000;
     QTemporaryDir work;
     const QString asking = work.filePath("asking");
     const QString rights = work.filePath("rights");
@@ -606,8 +611,8 @@ TEST(TreeLock, AStopWhileTheLockIsTakenEndsTheChain)
     ASSERT_TRUE(waitForEvent([&asking] { return readFile(asking).endsWith('\n'); }));
     const qint64 taker = readFile(asking).trimmed().toLongLong();
     chain.hangUp();
+    ASSERT_TRUE(processEndsWithin(taker, kSignalledEndMs)) << "the take goes on";
     EXPECT_EQ(chain.status(), 129);
-    EXPECT_TRUE(waitForEvent([taker] { return processGone(taker); })) << "the take goes on";
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(chain.refusal(), std::nullopt);
     const std::optional<Platform::StopReport> stop =
@@ -868,4 +873,63 @@ TEST(TreeLock, AFolderOnlyItsOwnersPrivateGroupWritesToHoldsIt)
         Platform::runShell(Chain::toEnd("true"), Platform::kByRunKind, {}, TreeWriter::User);
     EXPECT_EQ(run.lockRefusal, std::nullopt);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A step runs under the umask of its chain (022, which both wrappers set),
+// whatever the caller's, and whichever way the chain holds the trees' lock:
+// on its own descriptor, or taken again in the command that a step's rights
+// run (sudo passes the umask it was given on, and so does its stand-in here),
+// which runs the step itself. What the step makes in a tree, by mkdir -p and
+// cp alike, is readable by every user.
+TEST(TreeLock, AStepRunsUnderItsChainsUmaskWhicheverWayItHoldsTheLock)
+{
+    QTemporaryDir work;
+    const QString rights = work.filePath("rights");
+    writeFile(rights, "#!/bin/sh\nexec \"$@\"\n", true);
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    const QString tree = work.filePath("tree");
+    const QString making = "/bin/mkdir -p " + shq(tree + "/fonts/map/dvips") + " && : > " +
+                           shq(tree + "/fonts/map/dvips/a.map") + " && /bin/cp " +
+                           shq(tree + "/fonts/map/dvips/a.map") + ' ' +
+                           shq(tree + "/fonts/map/b.map");
+    const struct {
+        const char* name;
+        bool terminal;
+        QString rights; // what gives the step its rights
+    } cases[] = {
+        {"in a terminal, through the rights", true, rights},
+        {"in a terminal that has the rights", true, ""},
+        {"with administrator rights", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(tree).removeRecursively();
+        QTemporaryDir files;
+        const QString rightsFolder = files.filePath("rights");
+        const QString marker = rightsFolder + "/status";
+        const QString step =
+            (c.rights.isEmpty() ? QString() : c.rights + ' ') + "/bin/sh -c " + shq(making);
+        const QString script =
+            Platform::handOverScript(Chain::toEnd(step), "/home/ann", marker, c.terminal,
+                                     {lockFile, Platform::lockRefusalFile(marker), c.rights});
+        QString wrapper;
+        if (c.terminal) {
+            ASSERT_TRUE(QDir().mkpath(rightsFolder));
+            writeFile(rightsFolder + "/commands.sh", script.toUtf8());
+            wrapper = Platform::terminalWrapper(rightsFolder + "/commands.sh", marker,
+                                                files.filePath("started"));
+        } else {
+            wrapper = Platform::statusWrapper(script, rightsFolder, marker, files.filePath("stop"));
+        }
+        writeFile(files.filePath("wrapper.sh"), wrapper.toUtf8());
+        QProcess run;
+        run.setStandardInputFile(QProcess::nullDevice());
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([] { ::umask(077); });
+        run.start("/bin/sh", {files.filePath("wrapper.sh")});
+        ASSERT_TRUE(run.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(tree + "/fonts/map/b.map"));
+        EXPECT_EQ(entriesWithoutTreeModes(tree).join(", ").toStdString(), "");
+    }
 }
