@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/treelock.h"
 #include "platform/ui.h"
 
@@ -110,7 +111,7 @@ Shell createFolders(const QStringList& folders, bool report)
 {
     QStringList failed;
     for (const QString& folder : folders) {
-        if (!QDir().mkpath(folder))
+        if (!Platform::makeTreeFolder(folder))
             failed << u"mkdir: cannot create directory '"_s + folder + u'\'';
     }
     const Shell run{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
