@@ -315,8 +315,9 @@ TEST_F(MaintenanceTest, TheDeletionsRemoveNothingThroughALink)
         SCOPED_TRACE(c.what);
         QDir(tree).removeRecursively();
         QDir(outside).removeRecursively();
-        for (const char* path : {"/pdftex/updmap/pdftex.map", "/dvips/updmap/psfonts.map",
-                                 "/dvipdfmx/updmap/kanjix.map", "/map/pdftex/updmap/pdftex.map"})
+        for (const char* path :
+             {"/pdftex/updmap/pdftex.map", "/dvips/updmap/psfonts.map",
+              "/dvipdfmx/updmap/kanjix.map", "/map/pdftex/updmap/pdftex.map", "/updmap/pdftex.map"})
             writeFile(outside + path);
         const QString link = texmfvar + "/" + c.link;
         ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
