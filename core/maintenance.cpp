@@ -50,19 +50,27 @@ QString removalKeepingLock(const QString& folder, const QString& lockFolder, con
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig)
 {
-    // The folders that lead to the kept lock stay as they are not empty.
+    // The folders that lead to the kept lock stay as they are not empty. The
+    // trees made again are u=rwx,go=rx whatever umask the program was given.
     return removalKeepingLock(tree, texmfvar, u"! -type d"_s) + u";/usr/bin/find "_s + shq(tree) +
-           u" -mindepth 1 -type d -empty -delete;/bin/mkdir -p "_s + shq(texmfvar) +
+           u" -mindepth 1 -type d -empty -delete;umask 022;/bin/mkdir -p "_s + shq(texmfvar) +
            u";/bin/mkdir -p "_s + shq(texmfconfig);
 }
 
 QString deleteFilesCommand(const QString& folder)
 {
-    // Regular files alone: the folders and links stay.
-    QString command = removalKeepingLock(folder, folder, u"-type f"_s) + u";/bin/rm -Rf"_s;
-    for (const char* driver : {"dvipdfmx", "dvips", "pdftex"})
-        command += u' ' + shq(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
-    return command;
+    // Regular files alone: the folders and links stay. updmap's output
+    // folders go whole, found by a find that follows no link on its way
+    // down: where a folder on the way is a link, what it leads to is left.
+    QString outputFolders;
+    for (const char* driver : {"dvipdfmx", "dvips", "pdftex"}) {
+        const QString output =
+            globLiteral(folder + u"/fonts/map/"_s + QLatin1String(driver) + u"/updmap"_s);
+        outputFolders += (outputFolders.isEmpty() ? u""_s : u" -o"_s) + u" -path "_s + shq(output) +
+                         u" -o -path "_s + shq(output + u"/*"_s);
+    }
+    return removalKeepingLock(folder, folder, u"-type f"_s) + u";/usr/bin/find "_s + shq(folder) +
+           u" -mindepth 4 \\("_s + outputFolders + u" \\) -delete"_s;
 }
 
 QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder)

@@ -29,12 +29,14 @@ QString texmfvarRefusal(const QString& texmfvarPath, const QString& homeFolder);
 // The command line of deletehiddenfolder: removes everything in tree but
 // texmfvar's lock file of the user's trees (a plain file) and the folders
 // that lead to it, links never followed, then makes the two trees again even
-// when the removal failed. texmfvar is written starting with tree.
+// when the removal failed, u=rwx,go=rx whatever the umask. texmfvar is
+// written starting with tree.
 QString deleteHiddenFolderCommand(const QString& tree, const QString& texmfvar,
                                   const QString& texmfconfig);
 // The command line of deleteTexmfvar: removes every regular file below
 // folder but its own lock file of the user's trees (folders and links stay),
-// then updmap's output folders below it.
+// then updmap's output folders below it, reached through no link: nothing
+// outside folder is removed.
 QString deleteFilesCommand(const QString& folder);
 
 } // namespace Module1

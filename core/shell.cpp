@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "platform/treefolder.h"
 #include "platform/treelock.h"
 #include "platform/ui.h"
 
@@ -110,7 +111,7 @@ Shell createFolders(const QStringList& folders, bool report)
 {
     QStringList failed;
     for (const QString& folder : folders) {
-        if (!QDir().mkpath(folder))
+        if (!Platform::makeTreeFolder(folder))
             failed << u"mkdir: cannot create directory '"_s + folder + u'\'';
     }
     const Shell run{failed.isEmpty() ? 0 : 1, failed.join(u'\n')};
@@ -190,6 +191,10 @@ QString handOverFailure(HandOver outcome)
                "them may have run. Check the tree they work on before you try again."_s;
     case HandOver::NotStarted:
         return u"The commands were not run: the process that was to run them ended first."_s;
+    case HandOver::Changed:
+        return u"The commands were not run: they were refused with administrator rights, as "
+               "their text changed on its way there (or the folder they write to had been made "
+               "by another process first)."_s;
     case HandOver::AnotherRuns:
         return u"The commands were not run: commands started before still run. Try again "
                "once they have ended."_s;
@@ -202,16 +207,104 @@ QString handOverFailure(HandOver outcome)
     return {};
 }
 
+namespace {
+
+// What ending a registration program that a job runs as a step would leave
+// undone, by the program's name; "" for any other program.
+QString leftUndoneByEnding(const QString& program)
+{
+    static const struct {
+        const char* programs[3];
+        const char* undone;
+    } kRegistrations[] = {
+        {{"mktexlsr", "texhash", nullptr},
+         "ls-R not updated, so that TeX would not find the files the earlier job installed"},
+        {{"updmap-sys", "updmap-user", "updmap"},
+         "the font maps not updated, so that the fonts the earlier job installed would not be "
+         "used"},
+        {{"fmtutil-sys", "fmtutil-user", "fmtutil"}, "the formats not rebuilt"},
+    };
+    for (const auto& registration : kRegistrations) {
+        for (const char* name : registration.programs) {
+            if (name && program == QLatin1StringView(name))
+                return QLatin1StringView(registration.undone);
+        }
+    }
+    return {};
+}
+
+// What ending the process of a holder line ("pid command") would leave
+// undone when it runs a registration program (as itself, or as the script
+// an interpreter runs); "" for any other process.
+QString leftUndoneByEndingHolder(const QString& holder)
+{
+    const QStringList words = holder.section(u' ', 1).split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words.mid(0, 2)) {
+        if (const QString undone = leftUndoneByEnding(QFileInfo(word).fileName());
+            !undone.isEmpty())
+            return undone;
+    }
+    return {};
+}
+
+// The refusal of a lock held by processes whose job's anchors have gone:
+// where one of them is a registration step of that job (its chain script was
+// killed), that the step still runs and ends by itself, and what ending it
+// would leave undone; else the processes an earlier job left, to be ended.
+QString leftoverRefusal(const QString& holders)
+{
+    QStringList steps;
+    QStringList others;
+    QStringList undone;
+    for (const QString& holder : holders.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString leaves = leftUndoneByEndingHolder(holder);
+        (leaves.isEmpty() ? others : steps) << holder;
+        if (!leaves.isEmpty() && !undone.contains(leaves))
+            undone << leaves;
+    }
+    if (steps.isEmpty())
+        return u"The commands were not run: the lock of these trees is held by processes that "
+               "an earlier job left running:\n"_s +
+               holders + u"\nOnce they have ended (end them if they do not), try again."_s;
+    QString text = u"The commands were not run: a step of an earlier job still runs and holds "
+                   "the lock of these trees:\n"_s +
+                   steps.join(u'\n') +
+                   u"\nIt rewrites files that TeX reads and ends by itself. Ending it would "
+                   "leave "_s +
+                   undone.join(u"; "_s) + u". Try again once it has ended."_s;
+    if (!others.isEmpty())
+        text += u"\nThese processes hold the lock as well:\n"_s + others.join(u'\n');
+    return text;
+}
+
+// What commands ended from outside while a known step ran left: that step
+// was cut, and what completes the registration when a step that does is
+// among those that did not run to their end.
+QString lostReport(const HandOverResult& result)
+{
+    QString text = u"The commands were ended from outside before they told their status, "
+                   "while this command ran:\n"_s +
+                   result.lostStep + u"\nIt was cut, and no command after it was run."_s;
+    if (result.registrationLeft.isEmpty())
+        return text + u" Check the tree they work on before you try again."_s;
+    return text +
+           u" What the job put in place is not registered; these commands complete "
+           "its registration:\n"_s +
+           result.registrationLeft.join(u'\n');
+}
+
+} // namespace
+
 QString handOverFailure(const HandOverResult& result)
 {
+    if (result.outcome == HandOver::Lost && !result.lostStep.isEmpty())
+        return lostReport(result);
     if (!result.lockRefusal)
         return handOverFailure(result.outcome);
     const Platform::LockRefusal& refusal = *result.lockRefusal;
     switch (refusal.kind) {
     case Platform::LockRefusal::Leftover:
-        return u"The commands were not run: the lock of these trees is held by processes that "
-               "an earlier job left running:\n"_s +
-               refusal.detail + u"\nOnce they have ended (end them if they do not), try again."_s;
+        return leftoverRefusal(refusal.detail);
     case Platform::LockRefusal::Unsafe:
         return u"The commands were not run: the lock that keeps two jobs from writing the "
                "same trees at once is not taken in a folder that other users may write to. "_s +

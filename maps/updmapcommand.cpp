@@ -225,6 +225,7 @@ bool ranNoneAndSaidWhy(const HandOverResult& result)
     case HandOver::Refused:
     case HandOver::NoSudo:
     case HandOver::NotStarted:
+    case HandOver::Changed:
     case HandOver::AnotherRuns:
     case HandOver::NoLock:
         return true;

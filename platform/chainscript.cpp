@@ -50,6 +50,26 @@ QString statusNote(const QString& path)
     return u"echo \"$kw_status\" > "_s + part + u" && /bin/mv -f "_s + part + u' ' + shq(path);
 }
 
+// The command that writes the step about to run into the step file, and
+// empties the file of its process; ":" when there is no step file.
+QString stepNote(const QString& stepFile)
+{
+    if (stepFile.isEmpty())
+        return u":"_s;
+    return u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\" > "_s + shq(stepFile) + u"; : > "_s +
+           shq(stepProcessFile(stepFile));
+}
+
+// The command that a step's own shell runs first: it writes its process id
+// (read from /proc, as $$ is the chain script's) beside the step file.
+QString stepProcessNote(const QString& stepFile)
+{
+    if (stepFile.isEmpty())
+        return u":"_s;
+    return u"read -r kw_self kw_rest < /proc/self/stat && echo \"$kw_self\" > "_s +
+           shq(stepProcessFile(stepFile));
+}
+
 // The file into which the lock's taker prints what its refusal names.
 QString lockDetailFile(const ChainLock& lock)
 {
@@ -227,7 +247,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "    kw_undo=$4 kw_run=${5:-$3}\n"
         "    set --\n"
         "    if [ \"$kw_rule\" = cut ]; then\n"
-        "        { kw_return \"$kw_status\"; eval \"$kw_run\"; } <&3 &\n"
+        "        { %6; kw_return \"$kw_status\"; eval \"$kw_run\"; } <&3 &\n"
         "        kw_pid=$!\n"
         "        [ -n \"$kw_stop\" ] && kw_cut\n"
         "        while [ -z \"$kw_stop\" ]; do\n"
@@ -237,16 +257,17 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
         "        kw_pid=\n"
         "    else\n"
-        "        ( trap '' HUP INT TERM; kw_return \"$kw_status\"; eval \"$kw_run\" ) <&3\n"
+        "        ( trap '' HUP INT TERM; %6; kw_return \"$kw_status\"; eval \"$kw_run\" ) "
+        "<&3\n"
         "        kw_status=$?\n"
         "    fi\n"
         "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
         "kw_takeback=\"$kw_undo\n$kw_takeback\"\n"
         "    return 0\n"
-        "}\n"_s.arg(note(files.pid, u"echo $$"_s),
-                    note(files.step, u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\""_s),
+        "}\n"_s.arg(note(files.pid, u"echo $$"_s), stepNote(files.step),
                     showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
-                    lockTaking(files, job, showSteps), outputCopy(files));
+                    lockTaking(files, job, showSteps), outputCopy(files),
+                    stepProcessNote(files.step));
     for (const Step& step : chain.steps()) {
         const QString run = runText(step, files.lock, job);
         script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
@@ -279,6 +300,11 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
     return script;
 }
 
+QString stepProcessFile(const QString& stepFile)
+{
+    return stepFile + u".pid"_s;
+}
+
 std::optional<RunningStep> runningStep(const QString& stepFile)
 {
     QFile file(stepFile);
@@ -287,8 +313,13 @@ std::optional<RunningStep> runningStep(const QString& stepFile)
     const QString content = QString::fromUtf8(file.readAll());
     if (content.isEmpty())
         return std::nullopt;
+    QFile process(stepProcessFile(stepFile));
+    bool known = false;
+    const qint64 pid =
+        process.open(QIODevice::ReadOnly) ? process.readAll().trimmed().toLongLong(&known) : -1;
     return RunningStep{ruleOfWord(content.section(u'\n', 0, 0)),
-                       content.section(u'\n', 1).chopped(content.endsWith(u'\n') ? 1 : 0)};
+                       content.section(u'\n', 1).chopped(content.endsWith(u'\n') ? 1 : 0),
+                       known && pid > 0 ? pid : -1};
 }
 
 std::optional<StopReport> readStopReport(const QString& path)

@@ -18,7 +18,9 @@ namespace Platform {
 // The files through which a chain script tells how far it came; a "" path
 // is not written.
 struct ChainFiles {
-    QString step; // the step running now: its rule ("cut", "whole", "commit"), then its text
+    // The step running now: its rule ("cut", "whole", "commit"), then its
+    // text; the process of the shell that runs it in stepProcessFile(step).
+    QString step;
     QString stop; // written at the end of a stopped chain (see readStopReport)
     // The chain's status, written whole once it has ended: a status told by
     // the chain itself, whatever became of the process that started it.
@@ -50,9 +52,14 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps 
 struct RunningStep {
     StopRule rule = StopRule::Cut;
     QString text;
+    // The process of the shell that runs the step (it outlives the chain
+    // script when that is killed), once it has begun; -1 before.
+    qint64 pid = -1;
 };
 // Nothing before the first step, or for a missing file.
 std::optional<RunningStep> runningStep(const QString& stepFile);
+// Where the shell that runs a step tells its process id, beside the step file.
+QString stepProcessFile(const QString& stepFile);
 
 // What a stopped chain had come to.
 struct StopReport {

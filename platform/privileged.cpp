@@ -27,7 +27,9 @@ namespace Platform {
 
 namespace {
 
-// The statuses of commands that did not run: refused, and not started.
+// The statuses of commands that did not run: what arrived with rights was
+// refused as changed, the rights were refused, and not started.
+constexpr int kChanged = 125;
 constexpr int kRefused = 126;
 constexpr int kNotRun = 127;
 // The program that gives the rights in a terminal.
@@ -115,7 +117,8 @@ private:
 class TerminalStatus {
 public:
     TerminalStatus(qint64 terminalPid, const QString& markerPath, QString startedPath)
-        : m_terminalPid(terminalPid), m_chain(markerPath), m_started(std::move(startedPath))
+        : m_terminalPid(terminalPid), m_chain(markerPath), m_started(std::move(startedPath)),
+          m_stepFile(stepFile(markerPath))
     {}
 
     // True once the outcome is known: a status, or nothing left running.
@@ -144,6 +147,13 @@ public:
     // killed), while the terminal's wrapper still runs: the window waits to
     // be closed.
     bool chainGone() const { return m_chain.began() && !m_chain.running() && !m_chain.status(); }
+    // The step whose shell still runs, also once the chain script has gone
+    // (a killed script leaves its step running); nothing once it has ended.
+    std::optional<RunningStep> stepRunning() const
+    {
+        std::optional<RunningStep> step = runningStep(m_stepFile);
+        return step && processAlive(step->pid) ? step : std::nullopt;
+    }
 
     // Asks the terminal's job to stop, as closing its window does: a
     // hang-up to the wrapper, which passes it to the commands (or to the
@@ -180,6 +190,7 @@ private:
     qint64 m_terminalPid;
     ChainWatch m_chain;
     QString m_started;
+    QString m_stepFile;
     QElapsedTimer m_terminalGone;
 };
 
@@ -225,23 +236,44 @@ QStringList endLeftovers(const QList<qint64>& pids)
     return endProcesses(alive, kStopGraceMs);
 }
 
-// The outcome of a hand-over whose chain no longer runs, as its files tell:
-// no command run for want of the lock; its status, and how far it came when
-// it was stopped (by the program, or closed is true); Lost when it began but
-// told no status; nothing when it never began.
-std::optional<HandOverResult> chainOutcome(const QString& marker, const QStringList& left,
-                                           bool closed)
+// The result of chain lost while its step file names the step that ran:
+// that step, and the steps from it on that rewrite what TeX reads.
+HandOverResult lostChain(const Chain& chain, const QString& stepFile, const QStringList& left)
+{
+    HandOverResult lost{kNotRun, HandOver::Lost, left};
+    const std::optional<RunningStep> step = runningStep(stepFile);
+    if (!step)
+        return lost;
+    lost.lostStep = step->text;
+    // The step file names the step as the hand-over ran it, "~" expanded.
+    const QList<Step>& steps = chain.steps();
+    const QList<Step>& ran = privilegedChain(chain, homeFolder()).steps();
+    const auto at = std::find_if(ran.begin(), ran.end(),
+                                 [&step](const Step& each) { return each.text == step->text; });
+    for (qsizetype index = at - ran.begin(); index < steps.size(); ++index) {
+        if (steps.at(index).rule == StopRule::RunsToEnd)
+            lost.registrationLeft << steps.at(index).text;
+    }
+    return lost;
+}
+
+// The outcome of a hand-over of chain that no longer runs, as its files
+// tell: no command run for want of the lock; its status, and how far it came
+// when it was stopped (by the program, or closed is true); Lost when it began
+// but told no status; nothing when it never began.
+std::optional<HandOverResult> chainOutcome(const Chain& chain, const QString& marker,
+                                           const QStringList& left, bool closed)
 {
     std::optional<HandOverResult> outcome;
-    const ChainWatch chain(marker);
+    const ChainWatch watch(marker);
     if (const std::optional<LockRefusal> refusal = readLockRefusal(lockRefusalFile(marker))) {
         outcome = refusedHandOver(*refusal);
-    } else if (const std::optional<int> status = chain.status()) {
+    } else if (const std::optional<int> status = watch.status()) {
         const std::optional<StopReport> stop = readStopReport(stopReportFile(marker));
         outcome = stop ? HandOverResult{*status, HandOver::Stopped, left, *stop, closed}
                        : HandOverResult{*status, HandOver::Ran};
-    } else if (chain.began()) {
-        outcome = HandOverResult{kNotRun, HandOver::Lost, left};
+    } else if (watch.began()) {
+        outcome = lostChain(chain, stepFile(marker), left);
     }
     if (QFile output(outputFile(marker)); outcome && output.open(QIODevice::ReadOnly))
         outcome->output = QString::fromUtf8(output.readAll());
@@ -254,6 +286,17 @@ const HandOverResult kNoScript{kNotRun, HandOver::NoScript};
 // started it has gone.
 const QString kLostWrapper = u"The commands run on, though the process that started them has "
                              "ended; waiting for them to end:"_s;
+
+// What the busy state says once a terminal's chain has ended or its script
+// was killed: the step that still runs, or that the window is waited for.
+QString leftStepText(const std::optional<RunningStep>& step)
+{
+    if (!step)
+        return u"The commands have ended; waiting for the terminal window to be closed."_s;
+    return u"A command of the job still runs, though the script that ran the commands has "
+           "ended; waiting for it to end:\n"_s +
+           step->text;
+}
 
 // Runs the status wrapper with administrator rights (pkexec, or /bin/sh when
 // already root): the wrapper's text goes over on the input, which stays open
@@ -402,13 +445,13 @@ public:
             waitUntil([&marker] { return stoppingText(stepFile(marker)); }, over, run.process());
             // Read before the wrapper removes the folder; what the stopped
             // step left ends with the wrapper, or here.
-            HandOverResult result = chainOutcome(marker, {}, false)
+            HandOverResult result = chainOutcome(chain, marker, {}, false)
                                         .value_or(HandOverResult{kNotRun, HandOver::NotStarted});
             run.finish();
             result.stillRunning = endLeftovers(pids);
             return result;
         }
-        const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, false);
+        const std::optional<HandOverResult> outcome = chainOutcome(chain, marker, {}, false);
         const bool began = QFile::exists(startedFile(marker));
         run.finish();
         // A wrapper that was ended before it removed its folder leaves it;
@@ -417,9 +460,11 @@ public:
             QDir(rightsFolder).removeRecursively();
         if (outcome)
             return *outcome;
-        // No step began: unless the wrapper had begun, pkexec's own statuses
-        // tell why (126 when the user dismissed the dialog, 127 without
-        // authentication).
+        // No step began: unless the wrapper had begun, its refusal of what
+        // arrived (125) and pkexec's own statuses tell why (126 when the user
+        // dismissed the dialog, 127 without authentication).
+        if (!began && run.exitCode() == kChanged)
+            return {kNotRun, HandOver::Changed};
         if (asRoot || began)
             return {kNotRun, HandOver::NotStarted};
         if (run.exitCode() == kRefused)
@@ -464,16 +509,18 @@ public:
             waitUntil([&marker] { return stoppingText(stepFile(marker)); },
                       [&status] { return status.known(); });
             const QStringList left = endLeftovers(pids);
-            return chainOutcome(marker, left, false)
+            return chainOutcome(plan.chain, marker, left, false)
                 .value_or(HandOverResult{kNotRun, HandOver::NotStarted, left});
         }
-        // Nothing runs any more that a stop could end.
-        waitUntil(u"The commands have ended; waiting for the terminal window to be closed."_s,
-                  [&status] { return status.known(); });
+        // The chain has ended, or its script was killed: a step of a killed
+        // script may still run, and the job ends with it.
+        waitUntil([&status] { return leftStepText(status.stepRunning()); },
+                  [&status] { return status.known() && !status.stepRunning(); });
         if (QFile::exists(refusedMarker(marker)))
             return {kRefused, HandOver::Refused};
         // A stop that did not come from the program: the window was closed.
-        if (const std::optional<HandOverResult> outcome = chainOutcome(marker, {}, true))
+        if (const std::optional<HandOverResult> outcome =
+                chainOutcome(plan.chain, marker, {}, true))
             return *outcome;
         return {kNotRun, status.wrapperStarted() ? HandOver::NotStarted : HandOver::NoTerminal};
     }

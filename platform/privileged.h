@@ -32,6 +32,9 @@ enum class HandOver {
     Lost,             // the commands began, but were ended from outside before they
                       // told their status: how far they came is unknown
     NotStarted,       // the process that was to run the commands ended before them
+    Changed,          // what arrived to run with administrator rights was not the text
+                      // written (changed on its way), or their folder was there already:
+                      // it was refused, and no command ran
     AnotherRuns,      // another chain still runs (in this program or another): none was
                       // started
     NoLock,           // the lock of the trees could not be made: no command ran
@@ -51,6 +54,12 @@ struct HandOverResult {
     QString output = {};
     // Why no command ran, when the trees' lock was not taken.
     std::optional<Platform::LockRefusal> lockRefusal = {};
+    // Lost: the step that ran when the commands were ended from outside (""
+    // when none had begun), and the steps from it on that rewrite what TeX
+    // reads, as the chain has them: what completes the registration of
+    // what the job put in place.
+    QString lostStep = {};
+    QStringList registrationLeft = {};
 };
 
 // How a hand-over whose chain did not get the trees' lock ended: another job

@@ -16,6 +16,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/umask.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,77 @@ TEST_F(MaintenanceTest, TheDeletionCommandsRemoveALockThatIsNoPlainFile)
     }
 }
 
+// Neither command removes anything through a link on its way down: a link at
+// a folder of TEXMFVAR (fonts/map above all, where updmap's output folders
+// lie) leads to a folder outside, whose files and folders all stay.
+TEST_F(MaintenanceTest, TheDeletionsRemoveNothingThroughALink)
+{
+    const QString tree = QFileInfo(texmfvar).path();
+    const QString outside = sandbox.root() + "/outside/maps";
+    const struct {
+        const char* what;
+        const char* link; // in TEXMFVAR, to outside
+        std::function<void()> command;
+    } cases[] = {
+        {"Delete TEXMFVAR files, a link at fonts/map", "fonts/map", [] { deleteTexmfvar(false); }},
+        {"Delete TEXMFVAR files, a link at fonts", "fonts", [] { deleteTexmfvar(false); }},
+        {"Delete TEXMFVAR files, a link at a driver's folder", "fonts/map/pdftex",
+         [] { deleteTexmfvar(false); }},
+        {"Delete Impermanent Folder, a link at fonts/map", "fonts/map",
+         [this] {
+             ui.answerYes();
+             deletehiddenfolder();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tree).removeRecursively();
+        QDir(outside).removeRecursively();
+        for (const char* path :
+             {"/pdftex/updmap/pdftex.map", "/dvips/updmap/psfonts.map",
+              "/dvipdfmx/updmap/kanjix.map", "/map/pdftex/updmap/pdftex.map", "/updmap/pdftex.map"})
+            writeFile(outside + path);
+        const QString link = texmfvar + "/" + c.link;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+        ASSERT_TRUE(QFile::link(outside, link));
+        const std::string before = contentsOf(outside);
+
+        c.command();
+        EXPECT_EQ(contentsOf(outside), before);
+    }
+}
+
+// The folders the program makes again are u=rwx,go=rx under any umask, also
+// 000: those Delete Impermanent Folder makes, and those the next refresh of
+// the personal trees makes below them.
+TEST_F(MaintenanceTest, TheFoldersMadeAgainAreWritableByTheOwnerAloneUnderUmask000)
+{
+    const QString tree = QFileInfo(texmfvar).path();
+    fillTree(tree);
+    {
+        const Umask open(0);
+        ui.answerYes();
+        deletehiddenfolder();
+        ASSERT_EQ(contentsOf(tree), "texmf-config/, texmf-var/");
+        ASSERT_TRUE(createFolders({texmfconfig + "/web2c", texmfvar + "/fonts"}, false).ok());
+    }
+    const struct {
+        const char* folder;
+        mode_t mode;
+    } rows[] = {
+        {"texmf-var", 0755},
+        {"texmf-config", 0755},
+        {"texmf-config/web2c", 0755},
+        {"texmf-var/fonts", 0755},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(tree + "/" + row.folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, row.mode);
+    }
+}
+
 // Only TeX Live's own per-release folder is an impermanent tree: any other
 // parent of TEXMFVAR (TEXMFHOME, ~/.local/share, Documents, a link, a folder
 // outside home) is refused before any question, and nothing is deleted.
@@ -452,26 +524,34 @@ TEST(MaintenanceCommands, QuoteEveryPath)
                                         "/h/.texlive2022/texmf-config"),
               "/usr/bin/find '/h/.texlive2022' -mindepth 1 ! -type d ! \\( -type f -path "
               "'/h/.texlive2022/texmf-var/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
-              "/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty -delete;"
+              "/usr/bin/find '/h/.texlive2022' -mindepth 1 -type d -empty -delete;umask 022;"
               "/bin/mkdir -p '/h/.texlive2022/texmf-var';"
               "/bin/mkdir -p '/h/.texlive2022/texmf-config'");
     EXPECT_EQ(deleteHiddenFolderCommand("/h/a'b*", "/h/a'b*/v?", "/h/$c"),
               "/usr/bin/find '/h/a'\\''b*' -mindepth 1 ! -type d ! \\( -type f -path "
               "'/h/a'\\''b\\*/v\\?/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
-              "/usr/bin/find '/h/a'\\''b*' -mindepth 1 -type d -empty -delete;"
+              "/usr/bin/find '/h/a'\\''b*' -mindepth 1 -type d -empty -delete;umask 022;"
               "/bin/mkdir -p '/h/a'\\''b*/v?';/bin/mkdir -p '/h/$c'");
     EXPECT_EQ(deleteFilesCommand("/h/.texlive2022/texmf-var"),
               "/usr/bin/find '/h/.texlive2022/texmf-var' -mindepth 1 -type f ! \\( -type f "
               "-path '/h/.texlive2022/texmf-var/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
-              "/bin/rm -Rf '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
-              "'/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
-              "'/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap'");
+              "/usr/bin/find '/h/.texlive2022/texmf-var' -mindepth 4 \\( "
+              "-path '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap' "
+              "-o -path '/h/.texlive2022/texmf-var/fonts/map/dvipdfmx/updmap/*' "
+              "-o -path '/h/.texlive2022/texmf-var/fonts/map/dvips/updmap' "
+              "-o -path '/h/.texlive2022/texmf-var/fonts/map/dvips/updmap/*' "
+              "-o -path '/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap' "
+              "-o -path '/h/.texlive2022/texmf-var/fonts/map/pdftex/updmap/*' \\) -delete");
     EXPECT_EQ(deleteFilesCommand("/h/`x` it's[1]\\"),
               "/usr/bin/find '/h/`x` it'\\''s[1]\\' -mindepth 1 -type f ! \\( -type f -path "
               "'/h/`x` it'\\''s\\[1]\\\\/.kernwick-lock' \\) -exec /bin/rm -f {} +;"
-              "/bin/rm -Rf '/h/`x` it'\\''s[1]\\/fonts/map/dvipdfmx/updmap' "
-              "'/h/`x` it'\\''s[1]\\/fonts/map/dvips/updmap' "
-              "'/h/`x` it'\\''s[1]\\/fonts/map/pdftex/updmap'");
+              "/usr/bin/find '/h/`x` it'\\''s[1]\\' -mindepth 4 \\( "
+              "-path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/dvipdfmx/updmap' "
+              "-o -path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/dvipdfmx/updmap/*' "
+              "-o -path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/dvips/updmap' "
+              "-o -path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/dvips/updmap/*' "
+              "-o -path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/pdftex/updmap' "
+              "-o -path '/h/`x` it'\\''s\\[1]\\\\/fonts/map/pdftex/updmap/*' \\) -delete");
 }
 
 class MaintenanceMenuTest : public MaintenanceTest {

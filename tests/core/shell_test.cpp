@@ -387,6 +387,58 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
          "The commands were not run: the lock of these trees is held by processes that an "
          "earlier job left running:\n12 sleep 600\n13 tex a.tex\nOnce they have ended (end "
          "them if they do not), try again."},
+        // A registration step whose chain script was killed still runs: it is
+        // no leftover to end, and ending it would leave its work undone.
+        {"refused while a step of an earlier job rebuilds ls-R",
+         refusedHandOver({Platform::LockRefusal::Leftover,
+                          "12 /bin/sh /usr/bin/mktexlsr /usr/local/share/texmf"}),
+         "",
+         "The commands were not run: a step of an earlier job still runs and holds the lock of "
+         "these trees:\n12 /bin/sh /usr/bin/mktexlsr /usr/local/share/texmf\nIt rewrites files "
+         "that TeX reads and ends by itself. Ending it would leave ls-R not updated, so that TeX "
+         "would not find the files the earlier job installed. Try again once it has ended."},
+        {"refused while a step of an earlier job updates the maps, beside another process",
+         refusedHandOver({Platform::LockRefusal::Leftover,
+                          "12 /usr/bin/perl /usr/bin/updmap --sys\n13 kpsewhich --var-value "
+                          "TEXMFDIST\n14 updmap-user"}),
+         "",
+         "The commands were not run: a step of an earlier job still runs and holds the lock of "
+         "these trees:\n12 /usr/bin/perl /usr/bin/updmap --sys\n14 updmap-user\nIt rewrites "
+         "files that TeX reads and ends by itself. Ending it would leave the font maps not "
+         "updated, so that the fonts the earlier job installed would not be used. Try again once "
+         "it has ended.\nThese processes hold the lock as well:\n13 kpsewhich --var-value "
+         "TEXMFDIST"},
+        // Ended from outside (the user's own sudo killed): the cut step and
+        // what completes the registration are named.
+        {"lost during a registration step",
+         [] {
+             HandOverResult lost{127, HandOver::Lost};
+             lost.lostStep = "/usr/bin/sudo /usr/bin/mktexlsr /t";
+             lost.registrationLeft = QStringList{"/usr/bin/sudo /usr/bin/mktexlsr /t",
+                                                 "/usr/bin/sudo -H /usr/bin/updmap-sys"};
+             return lost;
+         }(),
+         installs,
+         "The commands were ended from outside before they told their status, while this "
+         "command ran:\n/usr/bin/sudo /usr/bin/mktexlsr /t\nIt was cut, and no command after it "
+         "was run. What the job put in place is not registered; these commands complete its "
+         "registration:\n/usr/bin/sudo /usr/bin/mktexlsr /t\n/usr/bin/sudo -H "
+         "/usr/bin/updmap-sys"},
+        {"lost during a step that registers nothing",
+         [] {
+             HandOverResult lost{127, HandOver::Lost};
+             lost.lostStep = "unzip -qq a.zip";
+             return lost;
+         }(),
+         "",
+         "The commands were ended from outside before they told their status, while this "
+         "command ran:\nunzip -qq a.zip\nIt was cut, and no command after it was run. Check the "
+         "tree they work on before you try again."},
+        {"lost before any step",
+         {127, HandOver::Lost},
+         "",
+         "The commands were ended from outside before they told their status: some of them may "
+         "have run. Check the tree they work on before you try again."},
         {"an install in place whose commands then failed", stopped(inPlace, false, {}, 1), installs,
          ""},
         {"the same, the window closed", stopped(inPlace, true, {}, 1), installs, ""},
@@ -491,6 +543,11 @@ TEST_F(DoSudo, KeepsTheStatusAndReportsCommandsThatDidNotRun)
          "The commands were not run: the process that was to run them ended first."},
         {1, HandOver::NotStarted, 127,
          "The commands were not run: the process that was to run them ended first."},
+        // Refused as changed is no process that ended first.
+        {0, HandOver::Changed, 127,
+         "The commands were not run: they were refused with administrator rights, as their "
+         "text changed on its way there (or the folder they write to had been made by another "
+         "process first)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);

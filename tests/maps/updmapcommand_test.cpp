@@ -359,10 +359,11 @@ TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
          },
          [] { UpdmapWindow()->PushButton1->click(); }, false},
     };
-    const HandOver notRun[] = {
-        HandOver::Dismissed,  HandOver::NotAuthenticated, HandOver::NoTerminal,
-        HandOver::NoScript,   HandOver::Refused,          HandOver::NoSudo,
-        HandOver::NotStarted, HandOver::AnotherRuns,      HandOver::NoLock};
+    const HandOver notRun[] = {HandOver::Dismissed,  HandOver::NotAuthenticated,
+                               HandOver::NoTerminal, HandOver::NoScript,
+                               HandOver::Refused,    HandOver::NoSudo,
+                               HandOver::NotStarted, HandOver::AnotherRuns,
+                               HandOver::NoLock,     HandOver::Changed};
     for (const auto& job : jobs) {
         for (const HandOver outcome : notRun) {
             SCOPED_TRACE(job.what + std::string(" ") + std::to_string(int(outcome)));

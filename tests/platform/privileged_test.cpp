@@ -667,49 +667,104 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     ::kill(-group, SIGKILL); // whatever is left
 }
 
-// A chain killed while its terminal window stays open (the wrapper waits
-// for Return there) has ended: the busy window no longer names its step nor
-// offers a Stop that would end nothing, but says that it waits for the window
-// to be closed.
+namespace {
+
+// How long the program may take to show what a state it waits for has
+// become, counted from the moment the test sees that state: it checks it
+// every few hundredths of a second, so this holds at four times the load.
+constexpr int kShownWithinMs = 30000;
+
+// Whether the process that a file names (a number and a line end) has gone.
+bool processInFileGone(const QString& file)
+{
+    const QByteArray pid = TerminalRun::read(file);
+    return pid.endsWith('\n') && !Platform::processAlive(pid.trimmed().toLongLong());
+}
+
+} // namespace
+
+// A chain script killed while its terminal window stays open (the wrapper
+// waits for Return there) leaves its step running: the busy window says that
+// this command still runs and waits for it, and only once it has ended that
+// the commands have ended and the window is waited for, offering no Stop in
+// either. Each text must show soon after the state it tells of has come.
 TEST(TerminalHandOver, AKilledChainsWindowIsWaitedForWithoutAStop)
 {
     FakeTerminal terminal(FakeTerminal::Closing::Late);
     const QString chainPid = terminal.bin.filePath("chain");
+    const QString stepPid = terminal.bin.filePath("step");
+    const QString release = terminal.bin.filePath("release");
+    // $$ is the chain script's process id, also in the subshell of its step.
+    const QString step = "echo $$ > " + shq(chainPid) + "; sh -c 'echo $PPID' > " + shq(stepPid) +
+                         "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+    struct Shown {
+        QString text;
+        bool stopOffered = true;
+    };
+    std::optional<Shown> running;
+    std::optional<Shown> ended;
+    const auto shownNow = [](Platform::BusyWindow* busy) {
+        const auto* stop = busy->findChild<QPushButton*>();
+        return Shown{busy->text(), stop && stop->isVisible()};
+    };
+    // Each state the program is to show, the text it shows until then, and
+    // when it came.
+    std::optional<QDeadlineTimer> shownBy;
     bool killed = false;
-    QString shown;
-    bool stopOffered = true;
-    // Closed after the tests' bound all the same, so that the test ends.
-    const QDeadlineTimer bound(kEventWaitMs);
+    const auto giveUp = [&] {
+        TerminalRun::write(release, "");
+        terminal.closeWindow();
+    };
+    const QDeadlineTimer bound(kEventWaitMs); // for the step to begin
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (bound.hasExpired()) {
+        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+        if ((shownBy && shownBy->hasExpired()) || bound.hasExpired()) {
+            ADD_FAILURE() << "the busy window did not follow: it shows \""
+                          << (busy ? busy->text() : QString()).toStdString() << '"';
             watch.stop();
-            terminal.closeWindow();
+            giveUp();
             return;
         }
-        auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-        if (!busy || !TerminalRun::read(chainPid).endsWith('\n'))
+        if (!busy || !TerminalRun::read(stepPid).endsWith('\n'))
             return;
         if (!killed) {
             killed = ::kill(static_cast<pid_t>(TerminalRun::read(chainPid).trimmed().toLongLong()),
                             SIGKILL) == 0;
             return;
         }
-        if (!busy->text().startsWith("The commands have ended"))
+        if (!running) {
+            if (!shownBy && processInFileGone(chainPid))
+                shownBy = QDeadlineTimer(kShownWithinMs);
+            if (!shownBy || busy->text().startsWith("Waiting for the commands"))
+                return;
+            running = shownNow(busy);
+            shownBy.reset();
+            TerminalRun::write(release, "");
             return;
-        shown = busy->text();
-        const auto* stop = busy->findChild<QPushButton*>();
-        stopOffered = stop && stop->isVisible();
+        }
+        if (!shownBy && processInFileGone(stepPid))
+            shownBy = QDeadlineTimer(kShownWithinMs);
+        if (!shownBy || busy->text() == running->text)
+            return;
+        ended = shownNow(busy);
         watch.stop();
         terminal.closeWindow();
     });
     watch.start(20);
-    // $$ is the chain script's process id, also in the subshell of its step.
-    Privileged::instance().terminal(Chain::cut("echo $$ > " + shq(chainPid) + "; exec sleep 600"));
+    Privileged::instance().terminal(Chain::cut(step));
     watch.stop();
+    giveUp();
     EXPECT_TRUE(killed);
-    EXPECT_EQ(shown, "The commands have ended; waiting for the terminal window to be closed.");
-    EXPECT_FALSE(stopOffered);
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->text, "A command of the job still runs, though the script that ran the "
+                             "commands has ended; waiting for it to end:\n" +
+                                 step);
+    EXPECT_FALSE(running->stopOffered);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->text,
+              "The commands have ended; waiting for the terminal window to be closed.");
+    EXPECT_FALSE(ended->stopOffered);
 }
 
 // "Stop" in the busy window ends the terminal's job as closing the window
@@ -1018,7 +1073,9 @@ qint64 shellRunning(const QString& fileName)
 // names none of its steps and offers no Stop any more, and goes. A
 // terminal's window closes with its wrapper: the hang-up reaches the chain
 // once its files were in their place, which then runs to its end and fails.
-// A chain killed itself, which tells no status, is told as lost.
+// A chain killed itself, which tells no status, is told as lost, with the
+// step that ran and the steps after it that register; a terminal's busy
+// window waits for the step it left running and names it.
 TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
 {
     const struct {
@@ -1054,7 +1111,7 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         const Chain chain{{": > " + shq(held) + "; until [ -e " + shq(release) +
                                " ]; do sleep 0.02; done; rm " + shq(held),
                            StopRule::Commits},
-                          afterOk("echo done > " + shq(out) + "; exit 3")};
+                          afterOk("echo done > " + shq(out) + "; exit 3", StopRule::RunsToEnd)};
         const QString second = work.filePath("second");
 
         QString lostText;
@@ -1073,8 +1130,16 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
                     killed = true;
                     return false;
                 }
-                if (!killed || !lostWrapper)
-                    return killed;
+                if (!killed)
+                    return false;
+                // The step of a killed chain runs on, and is waited for.
+                if (!lostWrapper) {
+                    if (!busyTextNow().startsWith("A command of the job still runs"))
+                        return false;
+                    lostText = busyTextNow();
+                    TerminalRun::write(release, "");
+                    return true;
+                }
                 if (!busyTextNow().startsWith("The commands run on"))
                     return false;
                 lostText = busyTextNow();
@@ -1106,8 +1171,16 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.stop.committed, c.hungUp);
         EXPECT_EQ(TerminalRun::read(out), c.out);
-        if (!lostWrapper)
+        // Lost, the chain names the step that was cut and what registers.
+        EXPECT_EQ(result.lostStep, lostWrapper ? "" : chain.texts().first());
+        EXPECT_EQ(result.registrationLeft,
+                  lostWrapper ? QStringList() : QStringList{chain.texts().last()});
+        if (!lostWrapper) {
+            if (c.way == HandOverWay::Terminal)
+                EXPECT_TRUE(lostText.endsWith(":\n" + chain.texts().first()))
+                    << lostText.toStdString();
             continue;
+        }
         // The window goes as the wait ends, once the event loop runs.
         QCoreApplication::processEvents();
         EXPECT_EQ(busyTextNow(), "");

@@ -32,9 +32,10 @@ void writeProgram(const QString& path, const QByteArray& text)
 
 // pkexec's own statuses name why it ran nothing (127: no authentication was
 // possible, 126: the dialog was dismissed); once it runs the wrapper, the
-// commands' status is told, and a wrapper that ended before any step (here
-// one whose text came short, which it does not run) is told as ended first,
-// not as a missing agent. The other instance runs as a plain user, whom
+// commands' status is told, and a wrapper that ended before any step is
+// told as ended first, not as a missing agent; a text that came short or
+// changed on its way, which the wrapper refuses, is told as changed. The
+// other instance runs as a plain user, whom
 // pkexec (a stand-in here) serves.
 TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 {
@@ -49,7 +50,10 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
         {"no agent", "#!/bin/sh\nexit 127\n", HandOver::NotAuthenticated},
         {"dismissed", "#!/bin/sh\nexit 126\n", HandOver::Dismissed, 126},
         {"ran", "#!/bin/sh\nexec \"$@\"\n", HandOver::Ran, 0},
-        {"a wrapper that ended first", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::NotStarted},
+        {"a wrapper that ended first", "#!/bin/sh\nexit 1\n", HandOver::NotStarted},
+        {"a text that came short", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::Changed},
+        {"a text changed on its way",
+         "#!/bin/sh\nhead -c \"$5\" | sed 's/echo ran/echo hid/' | \"$@\"\n", HandOver::Changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
