@@ -54,17 +54,26 @@ QString textOfBytes(const QByteArray& bytes)
 
 QString bytesShownApart(QByteArrayView bytes)
 {
+    const auto escaped = [](QByteArrayView some) {
+        QString text;
+        for (const char byte : some)
+            text += u"\\x"_s + QString::number(uchar(byte), 16).rightJustified(2, u'0');
+        return text;
+    };
     QString text;
     for (qsizetype at = 0; at < bytes.size();) {
         const qsizetype length = utf8SequenceLength(bytes.sliced(at));
         if (length == 0) {
-            text += u"\\x"_s + QString::number(uchar(bytes.at(at)), 16).rightJustified(2, u'0');
+            text += escaped(bytes.sliced(at, 1));
             ++at;
         } else if (bytes.at(at) == '\\') {
             text += u"\\\\"_s;
             ++at;
         } else {
-            text += QString::fromUtf8(bytes.sliced(at, length));
+            const QString character = QString::fromUtf8(bytes.sliced(at, length));
+            text += character.front().category() == QChar::Other_Control
+                        ? escaped(bytes.sliced(at, length))
+                        : character;
             at += length;
         }
     }

@@ -105,11 +105,12 @@ UnpackResult notUnpacked(const QString& why)
     return result;
 }
 
-// The members of an archive: their names as listed, the paths they are
-// written to, as bytes, and whether unzip takes backslashes in them for
-// slashes.
+// The members of an archive: their names as listed and as the archive holds
+// them, the paths they are written to, as bytes, and whether unzip takes
+// backslashes in them for slashes.
 struct MemberPaths {
     QByteArrayList listed;
+    QByteArrayList names; // one for each listed name, as the archive holds it
     QByteArrayList paths; // one for each listed name
     bool backslashesSeparate = false;
     QString error = {}; // why a zip's names cannot be judged; "" when they can
@@ -125,9 +126,10 @@ struct MemberPaths {
 // when each is written as judged.
 QString unwrittenMember(const MemberPaths& members)
 {
-    // Names that differ only in bytes that are no UTF-8 are told apart.
+    // Each by its own bytes: unzip's listing shows names alike that its code
+    // page maps to one character, or that differ in a control byte.
     const auto name = [&](qsizetype i) {
-        return u"'"_s + Platform::bytesShownApart(members.listed.at(i)) + u"'"_s;
+        return u"'"_s + Platform::bytesShownApart(members.names.at(i)) + u"'"_s;
     };
     // Each folder made, by the first member that makes it.
     QHash<QByteArray, qsizetype> folders;
@@ -171,20 +173,21 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
     // piece by piece, which can only refuse more.
     if (kind != ArchiveKind::Zip) {
         const QByteArrayList names = listing.split('\n');
-        return {names, names};
+        return {names, names, names};
     }
     // unzip lists a control byte as a name may hold "^A" as it stands, and
     // drops it when it writes the name: the names are read as bytes, and must
     // be the ones unzip lists, or what it makes would not be what is judged.
     const ZipMembers read = readZipMembers(archive);
     if (!read.error.isEmpty())
-        return {{}, {}, false, read.error};
-    MemberPaths members{listing.split('\n'), {}};
+        return {{}, {}, {}, false, read.error};
+    MemberPaths members{listing.split('\n'), {}, {}};
     members.listed.removeLast(); // what follows the last line end
     for (qsizetype i = 0; i < read.members.size() && i < members.listed.size(); ++i) {
         const ZipMember& member = read.members.at(i);
         if (!unzipLists(member, members.listed.at(i)))
             break;
+        members.names << storedName(member);
         members.paths << unzipPath(member);
         members.folders << unzipMakesFolder(member);
         members.backslashesSeparate |= unzipSplitsAtBackslashes(member);
@@ -192,6 +195,7 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
     if (members.paths.size() != read.members.size() ||
         members.paths.size() != members.listed.size())
         return {{},
+                {},
                 {},
                 false,
                 u"unzip lists other member names than the archive's central directory holds"_s};

@@ -249,6 +249,11 @@ ZipMembers readZipMembers(const QString& path)
     return readDirectory(readAt(file, qint64(offset), qint64(size)), qint64(offset));
 }
 
+QByteArray storedName(const ZipMember& member)
+{
+    return member.unicodePath.isEmpty() ? member.name : member.unicodePath;
+}
+
 QByteArray unzipName(const ZipMember& member)
 {
     if (!member.unicodePath.isEmpty())

@@ -37,6 +37,10 @@ struct ZipMembers {
 // end record (or the Zip64 one) says where to find.
 ZipMembers readZipMembers(const QString& path);
 
+// The member's name as the archive holds it, byte for byte: its Unicode Path
+// where unzip takes one, else its file name, nothing mapped, dropped or cut
+// at a zero byte. Names that unzip takes or writes alike are told apart by it.
+QByteArray storedName(const ZipMember& member);
 // The name unzip takes for member, up to a zero byte, where unzip ends a
 // name: its Unicode Path as it stands, else its file name, whose bytes above
 // 127 unzip maps byte for byte from the OEM code page to Latin-1 where it

@@ -116,14 +116,20 @@ private:
     void checkVendorMap();
     // Steps of "Prepare"; each false when it ends there.
     bool checkNames(const QString& berry);
-    // The fd/sty folder, checked to be a folder of the family's own inside
-    // TEXMFHOME (Otfinst::checkFdFolder) and made; "" when "Prepare" ends there.
-    QString prepareFdFolder();
+    // The fd/sty folder the field names, checked to be a folder of the
+    // family's own inside TEXMFHOME (Otfinst::checkFdFolder); "" when
+    // "Prepare" ends there.
+    QString fdFolderOfField();
+    // Makes that folder, or empties it after a yes; false when "Prepare" ends
+    // there.
+    bool prepareFdFolder(const QString& folder);
     // "Prepare" and "Run otfinst"; false when the step stopped, after saying why.
     bool prepare();
-    // Makes the script folder and writes the scripts into it; "Prepare" makes
-    // no folder that it leaves behind when it stops.
-    bool makeScripts(const QString& berry, const QStringList& encodings,
+    // Makes the script folder; an empty path when "Prepare" ends there.
+    Platform::WorkFolder makeScriptFolder(const QString& berry);
+    // Writes the scripts into the script folder; "Prepare" leaves no folder
+    // behind when it stops.
+    bool makeScripts(const Platform::WorkFolder& folder, const QStringList& encodings,
                      const Otfinst::CopyValues& values);
     bool runScripts();
     // The last lines of script number k's errors, for the message of its

@@ -88,9 +88,18 @@ bool otfinstWindow::prepare()
         return false;
     }
     log(u"Using encodings="_s + encodings.join(u','));
-    const QString checkedFdFolder = prepareFdFolder();
+    const QString checkedFdFolder = fdFolderOfField();
     if (checkedFdFolder.isEmpty())
         return false;
+    // The script folder before the fd/sty folder is made or emptied: a
+    // Documents folder that is refused leaves that folder as it was.
+    const Platform::WorkFolder scripts = makeScriptFolder(berry);
+    if (scripts.path.isEmpty())
+        return false;
+    if (!prepareFdFolder(checkedFdFolder)) {
+        Platform::removeTree(scripts.path);
+        return false;
+    }
     const int row = Otfinst::findRow(berrytable, fontfamily);
     if (row >= 0)
         berrytable[row].value = berry;
@@ -99,7 +108,7 @@ bool otfinstWindow::prepare()
     const Otfinst::CopyValues values{otftotfm,   Otfinst::folderValue(TextField4->text()),
                                      berrytable, TextField5->text().trimmed(),
                                      fontfamily, scaleText()};
-    if (!makeScripts(berry, encodings, values))
+    if (!makeScripts(scripts, encodings, values))
         return false;
     // What "Run otfinst" may take back: the folders checked here, not the fields.
     fdFolder = checkedFdFolder;
@@ -114,8 +123,7 @@ bool otfinstWindow::prepare()
     return true;
 }
 
-bool otfinstWindow::makeScripts(const QString& berry, const QStringList& encodings,
-                                const Otfinst::CopyValues& values)
+Platform::WorkFolder otfinstWindow::makeScriptFolder(const QString& berry)
 {
     QString refusal;
     const Platform::WorkFolder folder = Otfinst::makeScriptFolder(docf, berry, &refusal);
@@ -124,8 +132,15 @@ bool otfinstWindow::makeScripts(const QString& berry, const QStringList& encodin
                         ? refusal
                         : u"Error trying to create folder "_s +
                               QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
-        return false;
+        return {};
     }
+    return folder;
+}
+
+bool otfinstWindow::makeScripts(const Platform::WorkFolder& folder, const QStringList& encodings,
+                                const Otfinst::CopyValues& values)
+{
+    // Made before the fd/sty folder, logged after its lines.
     log(u"Created folder "_s + folder.path + u" for otfinst scripts"_s);
     QString error;
     const bool written = Otfinst::writeScripts(
@@ -282,7 +297,7 @@ bool otfinstWindow::checkNames(const QString& berry)
     return true;
 }
 
-QString otfinstWindow::prepareFdFolder()
+QString otfinstWindow::fdFolderOfField()
 {
     const QString typed = TextField4->text();
     // One "/" between TEXMFHOME and the field, however it was typed.
@@ -298,7 +313,11 @@ QString otfinstWindow::prepareFdFolder()
         Ui::message(checked.refusal);
         return {};
     }
-    const QString& folder = checked.path;
+    return checked.path;
+}
+
+bool otfinstWindow::prepareFdFolder(const QString& folder)
+{
     const QString shown = folder + u'/';
     const QDir dir(folder);
     if (!dir.exists()) {
@@ -306,17 +325,17 @@ QString otfinstWindow::prepareFdFolder()
         // Folders of the tree, readable by its every user whatever the umask.
         if (!Platform::makeTreeFolder(folder)) {
             Ui::message(u"Error trying to create folder "_s + folder);
-            return {};
+            return false;
         }
-        return folder;
+        return true;
     }
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        return folder;
+        return true;
     log(u"There are already files in "_s + shown +
         u"\nRemove them so they don't interfere with installation?"_s);
     if (Ui::riskyQuestion(Module1::logs) && !Otfinst::removePlainFiles(folder))
         Ui::message(u"Could not remove every file in "_s + folder);
-    return folder;
+    return true;
 }
 
 void otfinstWindow::moveLogTo(const QString& folder)

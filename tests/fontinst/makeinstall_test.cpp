@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "platform/windowlist.h"
 #include "tds/tdstransfer.h"
 #include "tests/app/appreset.h"
@@ -22,9 +23,12 @@
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/heldtexprogram.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/treelisting.h"
+#include "tests/kit/treelocks.h"
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 #include "tests/tds/filesbelow.h"
@@ -953,4 +957,42 @@ TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheM
     const QByteArray cfg = fileBytes(config);
     EXPECT_TRUE(cfg.startsWith("Map Fam.map\n") || cfg.contains("\nMap Fam.map\n"))
         << cfg.toStdString();
+}
+
+// A Personal install takes the lock of the user's trees before it writes
+// them: while a second instance's job holds it, nothing of the family goes
+// into any personal tree, no command is handed over, and the user is told
+// only that another job runs, in a message and on the status line. Once that
+// job has ended, the same work folder installs.
+TEST_F(MakeInstallTest, APersonalInstallWhileAnotherJobHoldsTheLockWritesNothing)
+{
+    BPrefs::setValue("method", 0);
+    RecordingPrivileged privileged(true);
+    const VariableTrees lockedTrees(sandbox.texmfsysvar(), Module1::texmfvar);
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    ASSERT_FALSE(lockFile.isEmpty());
+    const QString work = stagedTree();
+    const QStringList folders{Module1::texmfhome, Module1::texmfvar, work};
+    QStringList statuses;
+    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+                            {[&](const QString& text) { statuses << text; },
+                             [](const QString&, const QStringList&) { return true; }, [] {}});
+    {
+        const OtherJob other(lockFile);
+        const std::string before = treesListing(folders).join('\n').toStdString();
+        ui.texts.clear();
+
+        EXPECT_FALSE(install.run());
+
+        const std::string why = Module1::handOverFailure(HandOver::AnotherRuns).toStdString();
+        EXPECT_EQ(ui.texts.join('|').toStdString(), why);
+        EXPECT_EQ(statuses.value(statuses.size() - 1).toStdString(), why);
+        EXPECT_EQ(treesListing(folders).join('\n').toStdString(), before);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
+
+    ui.texts.clear();
+    EXPECT_TRUE(install.run()) << ui.texts.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/type1/urw/Fam/zplr8a.pfb"));
+    EXPECT_EQ(statuses.value(statuses.size() - 1), "Done");
 }

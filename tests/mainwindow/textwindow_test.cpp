@@ -3,14 +3,18 @@
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "core/pathline.h"
+#include "core/shell.h"
 #include "mainwindow/mainwindowface.h"
 #include "mainwindow/textwindow.h"
 #include "mainwindow/window1.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tests/kit/filesizelimit.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/treelocks.h"
 
 #include <gtest/gtest.h>
 
@@ -574,6 +578,51 @@ TEST_F(TextWindowTest, PathLineMenuActsOnTheSelectedLine)
         window->TextArea1->setTextCursor(cursor);
         chooseFromPathLineMenu(window, c.item);
         c.check();
+    }
+    EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// While another job holds the lock of the user's trees, "Delete this file" on
+// a line that names a file of a personal tree deletes nothing: the file and
+// its line stay, and the user is told only that another job runs. Once that
+// job has ended, the same line deletes the file.
+TEST_F(TextWindowTest, ARefusedPathLineDeleteDeletesNothing)
+{
+    RecordingPrivileged privileged;
+    const VariableTrees lockedTrees(sandbox.texmfsysvar(), Module1::texmfvar);
+    ASSERT_TRUE(QDir().mkpath(Module1::texmfvar));
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    ASSERT_FALSE(lockFile.isEmpty());
+    for (const QString& own : {Module1::texmfhome + "/fonts/tfm/zz-kernwick-a.tfm",
+                               Module1::texmfvar + "/fonts/tfm/zz-kernwick-b.tfm"}) {
+        SCOPED_TRACE(own.toStdString());
+        writeAt(own);
+        const QString text = "Duplicates\n" + own + "\n";
+        Module1::showtext("");
+        class TextWindow* window = TextWindow();
+        window->AllowActiveLine = true;
+        window->TextArea1->setPlainText(text);
+        const auto deleteLine = [&] {
+            QTextCursor cursor(window->TextArea1->document());
+            cursor.setPosition(text.indexOf(own));
+            cursor.setPosition(text.indexOf(own) + own.size() + 1, QTextCursor::KeepAnchor);
+            window->TextArea1->setTextCursor(cursor);
+            chooseFromPathLineMenu(window, "Delete this file");
+        };
+        {
+            const OtherJob other(lockFile);
+            ui.texts.clear();
+            deleteLine();
+            EXPECT_EQ(ui.texts.join('|').toStdString(),
+                      Module1::handOverFailure(HandOver::AnotherRuns).toStdString());
+            EXPECT_TRUE(QFileInfo::exists(own));
+            EXPECT_EQ(window->TextArea1->toPlainText(), text);
+        }
+        ui.texts.clear();
+        deleteLine();
+        EXPECT_EQ(ui.texts, QStringList());
+        EXPECT_FALSE(QFileInfo::exists(own));
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Duplicates\n");
     }
     EXPECT_TRUE(privileged.calls.isEmpty());
 }

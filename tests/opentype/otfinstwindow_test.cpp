@@ -3,6 +3,7 @@
 // template's tables and faults, the vendor map and the contextual menu.
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "core/shell.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/runfolders.h"
 #include "installers/opentype/supportcheck.h"
@@ -11,16 +12,19 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "platform/treelock.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/otherjob.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/treelocks.h"
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 
@@ -37,6 +41,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1276,4 +1282,68 @@ TEST_F(OtfinstWindowTest, PrepareRefusesAControlCharacterInAnyFieldBeforeItMakes
     EXPECT_FALSE(w->PushButton1->isEnabled());
     EXPECT_TRUE(QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + folder));
+}
+
+// A "Prepare" that is refused before it writes its scripts (another job holds
+// the lock of the user's trees, or Documents is a folder other users may
+// write to) leaves the fd/sty folder as it was: a folder of the user's keeps
+// its files, also after a yes to emptying it, and a missing one is not made.
+// No script folder is made, and "Run otfinst" stays off.
+TEST_F(OtfinstWindowTest, ARefusedPrepareMakesOrEmptiesNoFolderAndWritesNoScripts)
+{
+    const VariableTrees lockedTrees(Module1::texmfsysvar, Module1::texmfvar);
+    ASSERT_TRUE(QDir().mkpath(Module1::texmfvar));
+    const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+    ASSERT_FALSE(lockFile.isEmpty());
+    const QString documents = sandbox.documents();
+    const QByteArray documentsBytes = QFile::encodeName(documents);
+    struct stat own;
+    ASSERT_EQ(::stat(documentsBytes.constData(), &own), 0);
+    const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
+    // Documents others may write, as it stands when it is refused.
+    const auto othersMayWrite = [&documents] {
+        return "Nothing is made in " + documents +
+               " for this job: another user could put a folder of their own in the place of "
+               "what it makes there.\n\n" +
+               Platform::unsafeFolderText(documents);
+    };
+    const QString anotherRuns = Module1::handOverFailure(HandOver::AnotherRuns);
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    w->TextField4->setText("tex/latex/nimbusroman");
+    ui.answerYes();
+    const struct {
+        const char* what;
+        bool otherJob;
+        bool usersFolder; // the fd/sty folder exists, holding a file of the user's
+    } cases[] = {
+        {"another job runs, the user's folder", true, true},
+        {"another job runs, no folder", true, false},
+        {"Documents others may write, the user's folder", false, true},
+        {"Documents others may write, no folder", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(fd).removeRecursively());
+        if (c.usersFolder)
+            ASSERT_TRUE(writeFile(fd + "/mine.sty", "% the user's own\n"));
+        std::optional<OtherJob> other;
+        if (c.otherJob)
+            other.emplace(lockFile);
+        ASSERT_EQ(::chmod(documentsBytes.constData(), c.otherJob ? own.st_mode & 07777 : 0777), 0);
+        const QStringList before = treesListing({Module1::texmfhome});
+        ui.texts.clear();
+
+        w->PushButton4->click();
+
+        EXPECT_EQ(ui.texts.join('|').toStdString(),
+                  (c.otherJob ? anotherRuns : othersMayWrite()).toStdString());
+        EXPECT_EQ(w->StaticText9->text().toStdString(),
+                  (c.otherJob ? anotherRuns : QString("Prepare failed.")).toStdString());
+        EXPECT_EQ(treesListing({Module1::texmfhome}).join('\n').toStdString(),
+                  before.join('\n').toStdString());
+        EXPECT_EQ(QDir(documents).entryList({"otfinst-*"}, QDir::AllEntries), QStringList());
+        EXPECT_FALSE(w->PushButton1->isEnabled());
+    }
+    ASSERT_EQ(::chmod(documentsBytes.constData(), own.st_mode & 07777), 0);
 }

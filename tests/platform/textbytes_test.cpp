@@ -1,5 +1,5 @@
-// Bytes shown as text: valid UTF-8 as itself, any other byte escaped, so that
-// two byte strings never read alike.
+// Bytes shown as text: valid UTF-8 as itself, any other byte and every
+// control character escaped, so that two byte strings never read alike.
 #include "platform/textbytes.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 using Platform::bytesShownApart;
 
-TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteEscaped)
+TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteAndControlsEscaped)
 {
     const struct {
         const char* what;
@@ -34,6 +34,14 @@ TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteEscaped)
         {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
         {"a backslash", "a\\b", "a\\\\b"},
         {"a backslash before what reads as an escape", "\\xb0", "\\\\xb0"},
+        // Control characters would act on the screen, or show as nothing.
+        {"a zero byte", QByteArray("a\0b", 3), "a\\x00b"},
+        {"a control byte", "a\x01.sty", "a\\x01.sty"},
+        {"an escape sequence", "\x1b[2Ja", "\\x1b[2Ja"},
+        {"a line feed, a carriage return and a tab", "a\nb\rc\td", "a\\x0ab\\x0dc\\x09d"},
+        {"a delete", "a\x7f", "a\\x7f"},
+        {"a control character of two bytes", "a\xc2\x85", "a\\xc2\\x85"},
+        {"a no-break space, no control character", "a\xc2\xa0", QString::fromUtf8("a\xc2\xa0")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -43,9 +51,10 @@ TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteEscaped)
 
 TEST(TextBytes, NamesThatDifferReadApart)
 {
-    const QByteArray names[] = {"a\xb0", "a\xb1",     "a\\xb0",      "a\\\\xb0", "a\xef\xbf\xbd",
-                                "a\xff", "a\xc3\xa9", "a\\xc3\\xa9", "a\xc3",    "a\\",
-                                "a\\\\", "a\xb0\xff", "a\xff\xb0"};
+    const QByteArray names[] = {"a\xb0",  "a\xb1",     "a\\xb0",      "a\\\\xb0", "a\xef\xbf\xbd",
+                                "a\xff",  "a\xc3\xa9", "a\\xc3\\xa9", "a\xc3",    "a\\",
+                                "a\\\\",  "a\xb0\xff", "a\xff\xb0",   "a\x01",    "a^A",
+                                "a\\x01", "a\x85",     "a\xc2\x85"};
     QSet<QString> shown;
     for (const QByteArray& name : names)
         shown.insert(bytesShownApart(name));

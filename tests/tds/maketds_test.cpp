@@ -1075,8 +1075,8 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
              "makes a folder."},
         {msDosAlike, small,
          "Nothing of " + msDosAlike +
-             " was unpacked: two members, 'fonts/-x.tfm' and 'fonts/-x.tfm', would make one "
-             "file."},
+             " was unpacked: two members, 'fonts/\\xc4x.tfm' and 'fonts/\\xcdx.tfm', would make "
+             "one file."},
         {highBytes, small,
          "Nothing of " + highBytes +
              " was unpacked: two members, 'fonts/a\\xb0\\xff.sty' and 'fonts/a\\xff\\xb0.sty', "

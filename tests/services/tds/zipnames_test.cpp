@@ -213,7 +213,7 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          nullptr,
          {},
          {},
-         "two members, 'f/a.tfm' and 'f/a^A.tfm', would make one file"},
+         "two members, 'f/a.tfm' and 'f/a\\x01.tfm', would make one file"},
         {"one file by two Unicode Paths",
          testZip({{"x", 3, unicodePathField("x", "f/b.tfm")},
                   {"y", 3, unicodePathField("y", "f/b.tfm")}}),
@@ -296,7 +296,7 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          nullptr,
          {},
          {},
-         "the member 'd^A' would make a file where 'd/x' makes a folder"},
+         "the member 'd\\x01' would make a file where 'd/x' makes a folder"},
         {"a file named \".\" and a member below its \"_\"",
          testZipOfNames({"a/.", "a/_/x"}),
          "a.zip",
@@ -318,7 +318,7 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          nullptr,
          {},
          {},
-         "unzip would make no file of the member 'x/^A', whose name ends in bytes that it "
+         "unzip would make no file of the member 'x/\\x01', whose name ends in bytes that it "
          "drops"},
         // unzip writes the box-drawing characters of the MS-DOS character
         // set as "-" and "+", and drops the 255 it writes for "\x98".
@@ -328,35 +328,35 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          nullptr,
          {},
          {},
-         "two members, 'n-m' and 'n-m', would make one file"},
+         "two members, 'n\\xc4m' and 'n\\xc1m', would make one file"},
         {"one file by an MS-DOS box-drawing character and ASCII",
          testZip({{"n+m", 3}, {"n\xbbm", 0}}),
          "a.zip",
          nullptr,
          {},
          {},
-         "two members, 'n+m' and 'n+m', would make one file"},
+         "two members, 'n+m' and 'n\\xbbm', would make one file"},
         {"one file by the MS-DOS byte written as 255",
          testZip({{"op", 3}, {"o\x98p", 0}}),
          "a.zip",
          nullptr,
          {},
          {},
-         "two members, 'op' and 'o\\xffp', would make one file"},
+         "two members, 'op' and 'o\\x98p', would make one file"},
         {"one file by OS/2 box-drawing characters",
          testZip({{"n\xc4m", 6}, {"n\xcdm", 6}}),
          "a.zip",
          nullptr,
          {},
          {},
-         "two members, 'n-m' and 'n-m', would make one file"},
+         "two members, 'n\\xc4m' and 'n\\xcdm', would make one file"},
         {"one file by Windows NTFS box-drawing characters of version 5.0",
          madeBy(testZip({{"n\xc4m", 11}, {"n\xcdm", 11}}), 50, 0),
          "a.zip",
          nullptr,
          {},
          {},
-         "two members, 'n-m' and 'n-m', would make one file"},
+         "two members, 'n\\xc4m' and 'n\\xcdm', would make one file"},
         // Read as Latin-1, the same bytes are two names.
         {"Windows NTFS names of version 3.0",
          testZip({{"n\xc4m", 11}, {"n\xcdm", 11}}),
@@ -396,6 +396,53 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
             EXPECT_FALSE(result.fromProgram);
             EXPECT_EQ(result.message, c.refusal);
         }
+    }
+}
+
+// A refusal names each member by its own bytes, as the central directory
+// holds them: names that unzip writes as one, or lists alike after mapping
+// them from the MS-DOS code page, read apart, and a control byte is shown
+// escaped, never acting on the screen or showing as nothing.
+TEST(ZipNames, ARefusalNamesEachMemberByItsOwnBytes)
+{
+    TemporaryFolder dir;
+    const struct {
+        const char* what;
+        QList<TestZipMember> members;
+        QString refusal;
+    } cases[] = {
+        {"MS-DOS bytes unzip maps to one broken bar",
+         {{"a\xb0.sty", 0}, {"a\xb1.sty", 0}},
+         "two members, 'a\\xb0.sty' and 'a\\xb1.sty', would make one file"},
+        {"other MS-DOS bytes unzip maps to one broken bar",
+         {{"a\xdb.sty", 0}, {"a\xdd.sty", 0}},
+         "two members, 'a\\xdb.sty' and 'a\\xdd.sty', would make one file"},
+        {"MS-DOS bytes of a file and a folder",
+         {{"d\xb0", 0}, {"d\xb1/x", 0}},
+         "the member 'd\\xb0' would make a file where 'd\\xb1/x' makes a folder"},
+        {"an escape sequence",
+         {{"[2J.sty"}, {"\x1b[2J.sty"}},
+         "two members, '[2J.sty' and '\\x1b[2J.sty', would make one file"},
+        {"a line feed", {{"gh"}, {"g\nh"}}, "two members, 'gh' and 'g\\x0ah', would make one file"},
+        {"a zero byte",
+         {{"h"}, {QByteArray("h\0i", 3)}},
+         "two members, 'h' and 'h\\x00i', would make one file"},
+        {"a control byte in a Unicode Path",
+         {{"x", 3, unicodePathField("x", "caf\xc3\xa9\x01")}, {"caf\xc3\xa9"}},
+         QString::fromUtf8("two members, 'caf\xc3\xa9\\x01' and 'caf\xc3\xa9', would make one "
+                           "file")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString archive = dir.filePath(QString("archives/%1.zip").arg(n));
+        const QString work = dir.filePath(QString("work/%1").arg(n++));
+        ASSERT_TRUE(writeFile(archive, testZip(c.members)));
+        ASSERT_TRUE(QDir().mkpath(work));
+        const UnpackResult result = unpackArchive(ArchiveKind::Zip, archive, work, 1 << 20);
+        EXPECT_FALSE(result.fromProgram);
+        EXPECT_EQ(result.message.toStdString(), c.refusal.toStdString());
+        EXPECT_EQ(entriesBelow(work), QByteArrayList());
     }
 }
 
