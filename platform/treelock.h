@@ -14,7 +14,9 @@
 // command. So no single process's death frees the lock while a step runs.
 // The file names the job that holds it (a token) and the processes whose life
 // is the job's (anchors): a process of the job joins the lock its job holds,
-// any other take is refused while one of them holds it.
+// any other take is refused while anyone holds it or one of the anchors
+// lives. The lock is the file, not its path: one deleted or moved away while
+// its job runs keeps the trees for as long as processes hold it.
 #include <QString>
 #include <QStringList>
 
