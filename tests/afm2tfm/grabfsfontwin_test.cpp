@@ -18,6 +18,7 @@
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/fontsitestandin.h"
+#include "tests/kit/jobturn.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -559,7 +560,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         // The user's click on Go: the window is the active one.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTimer::singleShot(0, [&, window] {
+        atTheJobsFirstTurn([&, window] {
             if (auto* busy =
                     dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
                 goBusy = busy->text();
@@ -595,7 +596,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         // a destination: the button and the outcome stay.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QString busyText;
-        QTimer::singleShot(0, [&busyText, window] {
+        atTheJobsFirstTurn([&busyText, window] {
             if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
                 busyText = busy->text();
             const QRadioButton* target = window->RadioButton1[2];
