@@ -18,6 +18,7 @@
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/fontsitestandin.h"
+#include "tests/kit/jobturn.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -43,8 +44,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtMath>
-
-#include <functional>
 
 namespace {
 
@@ -561,16 +560,9 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         // The user's click on Go: the window is the active one.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        // Looks at the first busy window of a step of Go: a take of the
-        // trees' lock that waits shows one of its own before them, and the
-        // look is put off to the next round of the event loop while it shows.
-        const std::function<void()> lookAtGoBusy = [&, window] {
-            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
-            if (busy && busy->text() == "Waiting for the lock of the trees that the job writes.") {
-                QTimer::singleShot(0, lookAtGoBusy);
-                return;
-            }
-            if (busy) {
+        atTheJobsFirstTurn([&, window] {
+            if (auto* busy =
+                    dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
                 goBusy = busy->text();
                 goBusyFrame = busy->frameGeometry();
             }
@@ -579,8 +571,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
                 QRect(box->mapToGlobal(QPoint(0, 0)),
                       QSize(box->width(), qCeil(window->TextArea1->document()->size().height())));
             QTest::keyClick(window, Qt::Key_Escape);
-        };
-        QTimer::singleShot(0, lookAtGoBusy);
+        });
         window->PushButton1->click();
         // The busy window names the step of Go that runs (the packing first).
         EXPECT_TRUE(goBusy.startsWith("Packing the tree\n")) << goBusy.toStdString();
@@ -605,7 +596,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
         // a destination: the button and the outcome stay.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QString busyText;
-        QTimer::singleShot(0, [&busyText, window] {
+        atTheJobsFirstTurn([&busyText, window] {
             if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
                 busyText = busy->text();
             const QRadioButton* target = window->RadioButton1[2];

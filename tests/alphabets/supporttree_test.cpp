@@ -6,6 +6,7 @@
 #include "platform/busywindow.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/jobturn.h"
 #include "tests/kit/screenshot.h"
 
 #include <QApplication>
@@ -118,7 +119,7 @@ TEST_F(SupportTree, ProcessBuildsWithTheSupportTreeOnlyInTheApplicationFolder)
     ASSERT_TRUE(TexSandbox::kpsewhich({"setxh.mtx"}).isEmpty()) << "not in the TeX trees";
     QPointer<class MathAlphabetWin> window = openJob();
     QString busyText;
-    QTimer::singleShot(0, [&busyText] {
+    atTheJobsFirstTurn([&busyText] {
         if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
             busyText = busy->text();
     });

@@ -15,6 +15,7 @@
 #include "platform/tabpanel.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/jobturn.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
@@ -90,7 +91,7 @@ QStringList updateRound(ScriptedUi& ui, const QString& busyIntro)
         QString busyText;
         bool waited = false;
         bool heldBack = false;
-        QTimer::singleShot(0, [&] {
+        atTheJobsFirstTurn([&] {
             waited = true;
             if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget()))
                 busyText = busy->text();
