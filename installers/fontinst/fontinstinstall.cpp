@@ -30,8 +30,6 @@ bool FontinstInstall::run()
         Ui::message(u": No such folder."_s);
         return false;
     }
-    if (!Platform::checkWorkFolder(m_work))
-        return false;
     if (!QFileInfo(m_tds).isDir()) {
         Ui::message(m_tds + u": No such folder."_s);
         return false;
@@ -47,8 +45,10 @@ bool FontinstInstall::run()
     if (target.path.isEmpty() && m_tree == Tds::Tree::Other)
         return false;
     const Tds::TreeInstall install(target, m_hooks, u"the family "_s + m_family);
-    // The user has been asked since: the tree goes only from the folder made.
-    if (!install.dryRun(m_tds) || !Platform::checkWorkFolder(m_work))
+    // Read only in the folder made; the user has been asked since the dry
+    // run, and the tree goes only from that folder.
+    if (!Platform::checkWorkFolder(m_work) || !install.dryRun(m_tds) ||
+        !Platform::checkWorkFolder(m_work))
         return false;
     if (target.privileged) {
         if (!installSystem(install))
