@@ -15,11 +15,14 @@
 #include "core/module1.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
 #include "installers/afm2tfm/afm2tfmprepare.h"
+#include "installers/afm2tfm/fontsitecatalogue.h"
+#include "installers/afm2tfm/fontsiteinstall.h"
 #include "installers/fontinst/familystaging.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstintake.h"
 #include "platform/folderaccess.h"
 #include "tests/fontinst/fontinsttest.h"
+#include "tests/kit/fontsitestandin.h"
 #include "tests/kit/recorders.h"
 #include "tests/tds/filesbelow.h"
 
@@ -158,6 +161,31 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
                             {[](const QString&) {}, [] {}})
                  .run();
          }},
+        {"FontSite",
+         [](DocumentsGatewayTest& t) {
+             FontSiteStandIn::Layout layout;
+             EXPECT_TRUE(FontSiteStandIn::build(t.sandbox.root() + "/fontsite", &layout));
+             const auto text = [](const QString& path) {
+                 QFile file(path);
+                 return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll())
+                                                       : QString();
+             };
+             const FontSite::Catalogue catalogue =
+                 FontSite::readCatalogue(text(layout.info1), text(layout.info2));
+             const auto family =
+                 std::find_if(catalogue.families.cbegin(), catalogue.families.cend(),
+                              [](const FontSite::Family& f) { return f.berry == "ds"; });
+             if (family == catalogue.families.cend()) {
+                 ADD_FAILURE() << "no family ds in the stand-in's catalogue";
+                 return QString();
+             }
+             FontSiteInstall installation(
+                 {*family, layout.support, layout.typeOne, Tds::Tree::Personal},
+                 {[](const QString&) {}, [] {}});
+             installation.run();
+             return installation.work().path;
+         },
+         {}},
     };
     return table;
 }
