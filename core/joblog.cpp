@@ -16,8 +16,8 @@ namespace Module1 {
 
 namespace {
 
-constexpr QFileDevice::Permissions kLogMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+const QString kLogName = u"logfile.txt"_s;
+constexpr int kLogMode = 0644;
 
 bool isBlank(const QString& line)
 {
@@ -47,20 +47,34 @@ bool containsExtension(const QString& folder, const QStringList& wanted)
 
 } // namespace
 
-void makelogfile(const QString& folder)
+bool makelogfile(const Platform::WorkFolder& folder)
 {
-    logfile = QDir(folder).filePath(u"logfile.txt"_s);
+    logfile = QDir(folder.path).filePath(kLogName);
     if (logtos)
-        return;
-    auto file = std::make_unique<QFile>(logfile);
+        return true;
+    auto file = std::make_unique<QFile>();
     // Beside scripts the program runs, as root too: whatever the umask, no
     // one else may write what it tells of them. The umask may take more.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, kLogMode)) {
-        Ui::message(u"Could not open the log file "_s + logfile + u": "_s + file->errorString());
-        return;
-    }
+    if (!Platform::openJobFile(folder, kLogName, Platform::JobFile::Append, file.get(), kLogMode))
+        return false;
     logtos = std::move(file);
     noteJobLog(logfile);
+    return true;
+}
+
+bool makelogfile(const QString& folder)
+{
+    QString refusal;
+    const Platform::WorkFolder checked = Platform::jobParent(folder, &refusal);
+    if (!checked.path.isEmpty())
+        makelogfile(checked);
+    // Named as the caller names the folder, which may be a link to it.
+    logfile = QDir(folder).filePath(kLogName);
+    if (checked.path.isEmpty() && !logtos)
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Could not open the log file "_s + logfile +
+                                             u": there is no folder "_s + folder);
+    return logtos != nullptr;
 }
 
 void addtolog()

@@ -1,6 +1,8 @@
 #pragma once
 // The job log, reading a text file's lines, and the search of a folder tree
 // for file name extensions.
+#include "platform/workfolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,8 +10,15 @@ namespace Module1 {
 
 // Names folder's "logfile.txt" in Module1::logfile and, unless a job log is
 // open, opens that file for appending (creating it when missing, writable by
-// its owner alone whatever the umask).
-void makelogfile(const QString& folder);
+// its owner alone whatever the umask) through Platform::openJobFile: only
+// while folder is still the folder the job made, never through a link, and
+// only a plain file of the program's user. False, after telling the user why,
+// when it could not be opened.
+bool makelogfile(const Platform::WorkFolder& folder);
+// The same for the job log in a folder the job did not make (Documents):
+// checked by Platform::jobParent first, so that no log is written where
+// users other than its owner may write; that refusal is told to the user.
+bool makelogfile(const QString& folder);
 // Writes Module1::logs and a line feed to the open job log; nothing when none is open.
 void addtolog();
 // Closes the open job log, if any.

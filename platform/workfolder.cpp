@@ -1,6 +1,7 @@
 #include "platform/workfolder.h"
 
 #include "platform/folderaccess.h"
+#include "platform/plainname.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -65,40 +67,148 @@ WorkFolder madeFolder(const QString& parent, const QString& prefix, int digits)
     return {};
 }
 
+// What changed in folder, as lstat or fstat gives it now; "" for nothing.
+QString changeOf(const WorkFolder& folder, const struct stat& status)
+{
+    if (S_ISLNK(status.st_mode))
+        return u"a symbolic link has taken its place"_s;
+    if (!S_ISDIR(status.st_mode))
+        return u"something that is no folder has taken its place"_s;
+    if (quint64(status.st_dev) != folder.device || quint64(status.st_ino) != folder.inode)
+        return u"another folder has taken its place"_s;
+    if (!folder.made)
+        return othersMayWrite(folder.path) ? u"users other than its owner may write to it now"_s
+                                           : QString();
+    if (status.st_uid != ::geteuid())
+        return u"it belongs to another user now"_s;
+    if ((status.st_mode & 07777) != kWorkFolderMode)
+        return u"its modes are %1 now, not %2"_s
+            .arg(uint(status.st_mode & 07777), 3, 8, QLatin1Char('0'))
+            .arg(uint(kWorkFolderMode), 3, 8, QLatin1Char('0'));
+    return {};
+}
+
+QString replacedText(const WorkFolder& folder, const QString& change)
+{
+    if (change.isEmpty())
+        return {};
+    return u"The folder "_s + folder.path + u" is no longer the one this program "_s +
+           (folder.made ? u"made"_s : u"checked"_s) + u" for the job: "_s + change +
+           u". Nothing in it is run or read."_s;
+}
+
+// Shows refusal unless it is ""; whether it is.
+bool told(const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        Ui::message(refusal);
+    return refusal.isEmpty();
+}
+
+QString unsafeParentText(const QString& parent)
+{
+    return u"Nothing is made in "_s + parent +
+           u" for this job: another user could put a folder of their own in the place "
+           "of what it makes there.\n\n"_s +
+           unsafeFolderText(parent);
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // Hands the descriptor on: it is no longer closed here.
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opens folder itself by descriptor, not through a link, only while it is
+// the folder of the handle; -1 with why not in refusal.
+int openFolder(const WorkFolder& folder, QString* refusal)
+{
+    Descriptor fd(::open(QFile::encodeName(folder.path).constData(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int error = errno;
+    struct stat status;
+    if (fd.get() < 0) {
+        // Gone or a link, as told by what stands there now.
+        *refusal = folder.replaced();
+        if (refusal->isEmpty())
+            *refusal = u"The folder "_s + folder.path + u" cannot be opened: "_s + errorText(error);
+        return -1;
+    }
+    if (::fstat(fd.get(), &status) != 0) {
+        *refusal = u"The folder "_s + folder.path + u" cannot be looked at: "_s + errorText(errno);
+        return -1;
+    }
+    *refusal = replacedText(folder, changeOf(folder, status));
+    return refusal->isEmpty() ? fd.release() : -1;
+}
+
+int openFlags(JobFile mode)
+{
+    // Not blocking on a FIFO, not taking a terminal, not following a link.
+    constexpr int kAlways = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    switch (mode) {
+    case JobFile::Read:
+        return kAlways | O_RDONLY;
+    case JobFile::Append:
+        return kAlways | O_WRONLY | O_APPEND | O_CREAT;
+    case JobFile::New:
+    case JobFile::Replace:
+        break;
+    }
+    return kAlways | O_WRONLY | O_CREAT | O_EXCL;
+}
+
+// Why the file name in folder fd could not be opened with error, as the
+// rest of a refusal.
+QString openError(int folderFd, const QByteArray& name, int error)
+{
+    struct stat status;
+    if (error == ELOOP ||
+        (error == EEXIST &&
+         ::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(status.st_mode)))
+        return u"it is a symbolic link, which is not followed."_s;
+    if (error == EEXIST)
+        return u"it is there already."_s;
+    if (error == ENXIO || error == EISDIR)
+        return u"it is not a plain file."_s;
+    return errorText(error) + u'.';
+}
+
 } // namespace
 
 QString WorkFolder::replaced() const
 {
     struct stat status;
-    QString change;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        change = errno == ENOENT ? u"it is gone"_s
-                                 : u"it cannot be looked at ("_s +
-                                       QString::fromLocal8Bit(std::strerror(errno)) + u')';
-    else if (S_ISLNK(status.st_mode))
-        change = u"a symbolic link has taken its place"_s;
-    else if (!S_ISDIR(status.st_mode))
-        change = u"something that is no folder has taken its place"_s;
-    else if (quint64(status.st_dev) != device || quint64(status.st_ino) != inode)
-        change = u"another folder has taken its place"_s;
-    else if (status.st_uid != ::geteuid())
-        change = u"it belongs to another user now"_s;
-    else if ((status.st_mode & 07777) != kWorkFolderMode)
-        change = u"its modes are %1 now, not %2"_s
-                     .arg(uint(status.st_mode & 07777), 3, 8, QLatin1Char('0'))
-                     .arg(uint(kWorkFolderMode), 3, 8, QLatin1Char('0'));
-    else
-        return {};
-    return u"The folder "_s + path + u" is no longer the one this program made for the job: "_s +
-           change + u". Nothing in it is run or read."_s;
+        return replacedText(*this, errno == ENOENT
+                                       ? u"it is gone"_s
+                                       : u"it cannot be looked at ("_s +
+                                             QString::fromLocal8Bit(std::strerror(errno)) + u')');
+    return replacedText(*this, changeOf(*this, status));
 }
 
 bool checkWorkFolder(const WorkFolder& folder)
 {
-    const QString replaced = folder.replaced();
-    if (!replaced.isEmpty())
-        Ui::message(replaced);
-    return replaced.isEmpty();
+    return told(folder.replaced());
 }
 
 QString makeWorkFolder(const QString& parent)
@@ -121,13 +231,114 @@ WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digit
     refusal->clear();
     // A missing parent is the making's failure, told by the caller.
     if (QFileInfo(parent).isDir() && othersMayWrite(parent)) {
-        *refusal = u"Nothing is made in "_s + parent +
-                   u" for this job: another user could put a folder of their own in the place "
-                   "of what it makes there.\n\n"_s +
-                   unsafeFolderText(parent);
+        *refusal = unsafeParentText(parent);
         return {};
     }
     return madeFolder(parent, prefix, digits);
+}
+
+WorkFolder jobParent(const QString& folder, QString* refusal)
+{
+    refusal->clear();
+    // Documents may well be a link of the user's to a folder elsewhere: what
+    // is held is the folder it leads to.
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    if (resolved.isEmpty() || !QFileInfo(resolved).isDir())
+        return {};
+    if (othersMayWrite(resolved)) {
+        *refusal = unsafeParentText(folder);
+        return {};
+    }
+    const Descriptor fd(::open(QFile::encodeName(resolved).constData(),
+                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status;
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
+        return {};
+    return {resolved, quint64(status.st_dev), quint64(status.st_ino), false};
+}
+
+bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
+                 QString* refusal, int permissions)
+{
+    const QString path = QDir(folder.path).filePath(name);
+    const auto refuse = [&](const QString& why) {
+        *refusal = u"Nothing is "_s + (mode == JobFile::Read ? u"read from "_s : u"written to "_s) +
+                   path + u": "_s + why;
+        return false;
+    };
+    if (folder.path.isEmpty() || !isPlainPathComponent(name))
+        return refuse(u"it names no file of a folder the program made for the job."_s);
+    const Descriptor dir(openFolder(folder, refusal));
+    if (dir.get() < 0)
+        return false;
+    const QByteArray native = QFile::encodeName(name);
+    if (mode == JobFile::Replace && ::unlinkat(dir.get(), native.constData(), 0) != 0 &&
+        errno != ENOENT)
+        return refuse(openError(dir.get(), native, errno));
+    Descriptor fd(::openat(dir.get(), native.constData(), openFlags(mode), mode_t(permissions)));
+    if (fd.get() < 0)
+        return refuse(openError(dir.get(), native, errno));
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0)
+        return refuse(errorText(errno) + u'.');
+    if (!S_ISREG(status.st_mode))
+        return refuse(u"it is not a plain file."_s);
+    if (status.st_uid != ::geteuid())
+        return refuse(u"it belongs to another user."_s);
+    // A plain file: blocking or not makes no difference, but it is read as usual.
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    const QIODevice::OpenMode openMode = mode == JobFile::Read ? QIODevice::ReadOnly
+                                         : mode == JobFile::Append
+                                             ? QIODevice::WriteOnly | QIODevice::Append
+                                             : QIODevice::WriteOnly;
+    if (!file->open(fd.get(), openMode, QFileDevice::AutoCloseHandle))
+        return refuse(file->errorString() + u'.');
+    fd.release();
+    refusal->clear();
+    return true;
+}
+
+bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
+                 int permissions)
+{
+    QString refusal;
+    const bool opened = openJobFile(folder, name, mode, file, &refusal, permissions);
+    told(refusal);
+    return opened;
+}
+
+bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
+                  QString* refusal, int permissions)
+{
+    QFile file;
+    if (!openJobFile(folder, name, JobFile::Replace, &file, refusal, permissions))
+        return false;
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    *refusal =
+        u"Could not write "_s + QDir(folder.path).filePath(name) + u": "_s + file.errorString();
+    return false;
+}
+
+bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
+                  int permissions)
+{
+    QString refusal;
+    const bool written = writeJobFile(folder, name, bytes, &refusal, permissions);
+    told(refusal);
+    return written;
+}
+
+bool copyJobFile(const QString& source, const WorkFolder& folder, const QString& name,
+                 QString* refusal, int permissions)
+{
+    QFile input(source);
+    const QByteArray bytes = input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+    if (!input.isOpen() || input.error() != QFileDevice::NoError) {
+        *refusal = u"Could not read "_s + source + u": "_s + input.errorString();
+        return false;
+    }
+    return writeJobFile(folder, name, bytes, refusal, permissions);
 }
 
 bool writeWorkFile(const QString& path, const QByteArray& bytes)

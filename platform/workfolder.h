@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace Platform {
 
 // Makes a new folder "tmp" + seven random digits inside parent. The folder is
@@ -18,15 +20,21 @@ QString makeWorkFolder(const QString& parent, const QString& prefix, int digits)
 
 // A folder the program made for its own files, as it was made: its device
 // and inode tell it from another folder, or a link, that later took its name.
+// The same for a folder the program writes in but did not make (Documents
+// itself, where a job log lies: jobParent), as it was when checked.
 struct WorkFolder {
     QString path; // absolute; "" when none was made
     quint64 device = 0;
     quint64 inode = 0;
+    // False for a folder the program found and checked instead of making it.
+    bool made = true;
 
     // Why path no longer names the folder that was made, for the user: it
-    // names the folder and what changed (gone, a link, another folder, its
-    // owner no longer the program's user, its modes no longer 0700) and says
-    // that nothing in it is used. "" while it is still that folder.
+    // names the folder and what changed (gone, a link, another folder; for a
+    // folder made, its owner no longer the program's user or its modes no
+    // longer 0700; for one checked, users other than its owner now allowed
+    // to write to it) and says that nothing in it is used. "" while it is
+    // still that folder.
     QString replaced() const;
 };
 
@@ -44,6 +52,50 @@ bool checkWorkFolder(const WorkFolder& folder);
 WorkFolder makeJobFolder(const QString& parent, QString* refusal);
 WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digits,
                          QString* refusal);
+
+// A folder the program writes in without making it (Documents, for the job
+// log that lies there), checked as makeJobFolder checks its parent: refused,
+// with refusal telling why as makeJobFolder tells it, when it is a link or
+// users other than its owner may write to it (othersMayWrite). Otherwise its
+// handle, for the later steps to check as they check a work folder's. An
+// empty path when it is refused or cannot be looked at; refusal is "" when
+// it is no folder.
+WorkFolder jobParent(const QString& folder, QString* refusal);
+
+// How openJobFile opens a file of a job's folder.
+enum class JobFile {
+    Read,    // an existing file, for reading
+    New,     // a file that must not exist yet
+    Append,  // appended to, made when missing
+    Replace, // whatever has the name is removed first and a new file made
+};
+
+// Opens the file name (a plain name: isPlainPathComponent) in folder, only
+// while folder is still the folder it was (WorkFolder::replaced) and never
+// through a link: folder is opened by descriptor and checked to be the one
+// of the handle, the file in it without following a link at its name; what
+// is opened must be a plain file of the program's user. A file made is given
+// permissions (less what the umask takes). On success file is open on it
+// (WriteOnly or, for Read, ReadOnly; closing it closes the descriptor) and
+// refusal is ""; otherwise refusal tells the user which file and why nothing
+// is read from or written to it.
+bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
+                 QString* refusal, int permissions = 0644);
+// The same; the refusal is shown to the user.
+bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
+                 int permissions = 0644);
+// Writes bytes as folder's file name through openJobFile (JobFile::Replace);
+// false with refusal telling why when it could not.
+bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
+                  QString* refusal, int permissions = 0644);
+// The same; the refusal is shown to the user.
+bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
+                  int permissions = 0644);
+// Copies the file source (read as it is, following a link to it) into
+// folder as name through writeJobFile; false with refusal telling why when
+// source cannot be read or the copy written.
+bool copyJobFile(const QString& source, const WorkFolder& folder, const QString& name,
+                 QString* refusal, int permissions = 0644);
 
 // A work folder's files are written plainly, replacing a file of the same
 // name: the next step of the run reads them, so they are not forced to the

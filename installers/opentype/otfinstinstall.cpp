@@ -221,7 +221,7 @@ void OtfinstInstall::checkStyFiles()
     // open now goes on otherwise.
     if (!m_in.scriptFolder.path.isEmpty() && m_in.scriptFolder.replaced().isEmpty()) {
         Module1::endjoblog();
-        Module1::makelogfile(m_in.scriptFolder.path);
+        Module1::makelogfile(m_in.scriptFolder);
     }
 }
 

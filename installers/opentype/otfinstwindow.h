@@ -136,7 +136,7 @@ private:
     // failure; "" when there are none, or the script folder is no longer the
     // one "Prepare" made.
     QString scriptEnd(int k) const;
-    void moveLogTo(const QString& folder);
+    void moveLogTo(const Platform::WorkFolder& folder);
     QString scaleText();
     // The vendor folder the scripts write to: the Vendor field's, else the
     // one they take from the fonts.

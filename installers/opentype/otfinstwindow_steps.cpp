@@ -119,7 +119,7 @@ bool otfinstWindow::prepare()
     StaticText9->setText(u"Ready to run 'Run otfinst'"_s);
     // Closed and opened again in the script folder: the log is whole on disk.
     Module1::endjoblog();
-    Module1::makelogfile(srcfolder.path);
+    Module1::makelogfile(srcfolder);
     return true;
 }
 
@@ -155,7 +155,7 @@ bool otfinstWindow::makeScripts(const Platform::WorkFolder& folder, const QStrin
     }
     srcfolder = folder;
     encbnd = int(encodings.size()) - 1;
-    moveLogTo(srcfolder.path);
+    moveLogTo(srcfolder);
     StaticText10->setText(srcfolder.path);
     return true;
 }
@@ -338,10 +338,10 @@ bool otfinstWindow::prepareFdFolder(const QString& folder)
     return true;
 }
 
-void otfinstWindow::moveLogTo(const QString& folder)
+void otfinstWindow::moveLogTo(const Platform::WorkFolder& folder)
 {
     Module1::endjoblog();
-    const QString moved = QDir(folder).filePath(u"logfile.txt"_s);
+    const QString moved = QDir(folder.path).filePath(u"logfile.txt"_s);
     if (!Module1::logfile.isEmpty() && QFileInfo::exists(Module1::logfile))
         QFile::rename(Module1::logfile, moved);
     Module1::makelogfile(folder);

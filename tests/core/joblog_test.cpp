@@ -1,6 +1,7 @@
 // The job log, reading files into lines, and searching folders for extensions.
 #include "core/joblog.h"
 #include "core/module1.h"
+#include "platform/folderaccess.h"
 #include "tests/kit/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +110,77 @@ TEST_F(JobLogTest, ALogThatCannotBeOpenedStaysClosedAndIsReported)
     EXPECT_TRUE(ui.texts[0].startsWith("Could not open the log file " + missing + "/logfile.txt"));
     log("nothing");
     EXPECT_FALSE(QFile::exists(missing + "/logfile.txt"));
+}
+
+// The log is written as root too: nothing of it goes where another user may
+// write (Documents open to others), through a link planted at its name (to a
+// file only root may write), or into a folder that took the job's folder's
+// place. The user is told why, and the log stays closed.
+TEST_F(JobLogTest, NoLogIsWrittenWhereOthersMayWriteThroughALinkOrInAFolderSwapped)
+{
+    const QString target = make("etc/shadow", "root's own\n");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    const struct {
+        const char* what;
+        // Makes the folder the log is asked for and plants what the case
+        // needs; the text the user is to be told.
+        std::function<QString(const QString&)> plant;
+        bool jobFolder; // the job's own folder, by its handle
+    } cases[] = {
+        {"Documents others may write",
+         [](const QString& documents) {
+             ::chmod(QFile::encodeName(documents).constData(), 0777);
+             return "Nothing is made in " + documents +
+                    " for this job: another user could put a folder of their own in the place "
+                    "of what it makes there.\n\n" +
+                    Platform::unsafeFolderText(documents);
+         },
+         false},
+        {"a link at the log's name in Documents",
+         [&](const QString& documents) {
+             QFile::link(target, documents + "/logfile.txt");
+             return "Nothing is written to " + QFileInfo(documents).canonicalFilePath() +
+                    "/logfile.txt: it is a symbolic link, which is not followed.";
+         },
+         false},
+        {"a link at the log's name in the job's folder",
+         [&](const QString& work) {
+             QFile::link(target, work + "/logfile.txt");
+             return "Nothing is written to " + work +
+                    "/logfile.txt: it is a symbolic link, which is not followed.";
+         },
+         true},
+        {"another folder in the job folder's place",
+         [&](const QString& work) {
+             QDir().rename(work, work + "-aside");
+             QDir().mkdir(work);
+             ::chmod(QFile::encodeName(work).constData(), 0700);
+             return "The folder " + work +
+                    " is no longer the one this program made for the job: another folder has "
+                    "taken its place. Nothing in it is run or read.";
+         },
+         true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.texts.clear();
+        const QString documents = folder("home" + QString::number(++round) + "/Documents");
+        QString refusal;
+        const Platform::WorkFolder work =
+            c.jobFolder ? Platform::makeJobFolder(documents, &refusal) : Platform::WorkFolder{};
+        const QString told = c.plant(c.jobFolder ? work.path : documents);
+        const bool opened =
+            c.jobFolder ? Module1::makelogfile(work) : Module1::makelogfile(documents);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(Module1::logtos);
+        log("a line");
+        EXPECT_EQ(ui.texts, QStringList{told});
+        EXPECT_EQ(contents(target), "root's own\n");
+        const QString logIn = c.jobFolder ? work.path : documents;
+        EXPECT_FALSE(QFileInfo(logIn + "/logfile.txt").isFile() &&
+                     !QFileInfo(logIn + "/logfile.txt").isSymLink());
+    }
 }
 
 TEST_F(JobLogTest, ReadFileNormalisesLineEndsAndDropsTrailingBlankLines)

@@ -221,3 +221,210 @@ TEST(WorkFolder, NoJobFolderIsMadeWhereOthersMayWrite)
     EXPECT_EQ(Platform::makeJobFolder(root.filePath("missing"), &refusal).path, "");
     EXPECT_EQ(refusal, "");
 }
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+std::string refusedParent(const QString& parent)
+{
+    return ("Nothing is made in " + parent +
+            " for this job: another user could put a folder of their own in the place of what "
+            "it makes there.\n\n" +
+            Platform::unsafeFolderText(parent))
+        .toStdString();
+}
+
+} // namespace
+
+// Documents, where the job log may lie, is held as a job's own folder is,
+// but only when no other user may write to it: then nobody else can put a
+// link or a file of theirs at the log's name, or another folder in its place.
+TEST(WorkFolder, ADocumentsOthersMayWriteIsRefusedAndOneKeptIsToldFromWhatTookItsPlace)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString documents = root.filePath("home/Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QByteArray native = QFile::encodeName(documents);
+    for (const mode_t mode : {0777, 01777, 0757}) {
+        SCOPED_TRACE(mode);
+        ::chmod(native.constData(), mode);
+        QString refusal;
+        EXPECT_EQ(Platform::jobParent(documents, &refusal).path, "");
+        EXPECT_EQ(refusal.toStdString(), refusedParent(documents));
+    }
+    ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+    // Through a link of the user's own, what is held is the folder it leads to.
+    const QString link = root.filePath("home/Docs");
+    ASSERT_TRUE(QFile::link(documents, link));
+    QString refusal = "left over";
+    const Platform::WorkFolder held = Platform::jobParent(link, &refusal);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(held.path, QFileInfo(documents).canonicalFilePath());
+    EXPECT_FALSE(held.made);
+    EXPECT_EQ(held.replaced(), "");
+
+    const auto told = [&](const QString& change) {
+        return ("The folder " + held.path +
+                " is no longer the one this program checked for the job: " + change +
+                ". Nothing in it is run or read.")
+            .toStdString();
+    };
+    ::chmod(native.constData(), 0757);
+    EXPECT_EQ(held.replaced().toStdString(),
+              told("users other than its owner may write to it now"));
+    ::chmod(native.constData(), 0700);
+    EXPECT_EQ(held.replaced(), "");
+    ASSERT_TRUE(QDir().rename(documents, root.filePath("home/aside")));
+    ASSERT_TRUE(QDir().mkdir(documents));
+    EXPECT_EQ(held.replaced().toStdString(), told("another folder has taken its place"));
+
+    EXPECT_EQ(Platform::jobParent(root.filePath("missing"), &refusal).path, "");
+    EXPECT_EQ(refusal, "");
+}
+
+// A file of a job's folder is opened only in the folder made, never through a
+// link at its name, and only when it is a plain file: whatever stands there
+// is left as it was, and the refusal says which file and why.
+TEST(WorkFolder, AJobFileIsOpenedNeitherThroughALinkNorInAFolderThatTookItsPlace)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString target = root.filePath("target");
+    using Platform::JobFile;
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> plant; // given the file's path
+        QString told;                              // "" when the file is opened
+    } cases[] = {
+        {"nothing", [](const QString&) {}, ""},
+        {"a link", [&](const QString& f) { QFile::link(target, f); },
+         "it is a symbolic link, which is not followed."},
+        {"a dangling link", [&](const QString& f) { QFile::link(target + "-missing", f); },
+         "it is a symbolic link, which is not followed."},
+        {"a FIFO", [](const QString& f) { ::mkfifo(QFile::encodeName(f).constData(), 0600); },
+         "it is not a plain file."},
+        {"a folder", [](const QString& f) { QDir().mkdir(f); }, "it is not a plain file."},
+    };
+    for (const JobFile mode : {JobFile::Read, JobFile::New, JobFile::Append, JobFile::Replace}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(int(mode)));
+            ASSERT_TRUE(Platform::writeWorkFile(target, "root's own\n"));
+            QString refusal;
+            const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+            ASSERT_FALSE(made.path.isEmpty());
+            const QString path = made.path + "/logfile.txt";
+            c.plant(path);
+            if (mode == JobFile::Read && c.told.isEmpty())
+                ASSERT_TRUE(Platform::writeWorkFile(path, "read\n"));
+            QFile file;
+            const bool opened = Platform::openJobFile(made, "logfile.txt", mode, &file, &refusal);
+            // Replace takes away the link or FIFO at the name and makes a file.
+            const bool replacing = mode == JobFile::Replace && std::string(c.what) != "a folder";
+            if (c.told.isEmpty() || replacing) {
+                EXPECT_TRUE(opened);
+                EXPECT_EQ(refusal, "");
+                if (mode == JobFile::Read)
+                    EXPECT_EQ(file.readAll(), "read\n");
+                else
+                    EXPECT_EQ(file.write("job\n"), 4);
+            } else {
+                // A new file is refused whatever stands at its name, a link as such.
+                const bool taken = mode == JobFile::New && !std::string(c.what).ends_with("link");
+                EXPECT_FALSE(opened);
+                EXPECT_FALSE(file.isOpen());
+                EXPECT_EQ(refusal.toStdString(),
+                          ("Nothing is " +
+                           QString(mode == JobFile::Read ? "read from " : "written to ") + path +
+                           ": " + (taken ? "it is there already." : c.told))
+                              .toStdString());
+            }
+            file.close();
+            EXPECT_EQ(contentsOf(target), "root's own\n");
+            QDir(made.path).removeRecursively();
+        }
+    }
+
+    // The same folder name, another folder: nothing is written there.
+    QString refusal;
+    const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+    ASSERT_TRUE(QDir().rename(made.path, root.filePath("aside")));
+    ASSERT_TRUE(QDir().mkdir(made.path));
+    ::chmod(QFile::encodeName(made.path).constData(), 0700);
+    QFile file;
+    EXPECT_FALSE(Platform::openJobFile(made, "logfile.txt", JobFile::Append, &file, &refusal));
+    EXPECT_EQ(refusal, made.replaced());
+    EXPECT_NE(refusal, "");
+    EXPECT_TRUE(QDir(made.path).isEmpty());
+    EXPECT_FALSE(Platform::writeJobFile(made, "script.sh", "x", &refusal));
+    EXPECT_TRUE(QDir(made.path).isEmpty());
+    ASSERT_TRUE(QDir(made.path).removeRecursively());
+    // A link in its place, to the folder made: not followed either.
+    ASSERT_TRUE(QFile::link(root.filePath("aside"), made.path));
+    EXPECT_FALSE(Platform::openJobFile(made, "logfile.txt", JobFile::Append, &file, &refusal));
+    EXPECT_EQ(refusal, made.replaced());
+    EXPECT_TRUE(QDir(root.filePath("aside")).isEmpty());
+    // A name that is no plain name of a file in it.
+    QFile::remove(made.path);
+    QDir().rename(root.filePath("aside"), made.path);
+    for (const QString name : {"", ".", "..", "a/b"}) {
+        EXPECT_FALSE(Platform::openJobFile(made, name, JobFile::New, &file, &refusal))
+            << name.toStdString();
+        EXPECT_EQ(refusal.toStdString(),
+                  ("Nothing is written to " + QDir(made.path).filePath(name) +
+                   ": it names no file of a folder the program made for the job.")
+                      .toStdString());
+    }
+}
+
+// Files made in a job's folder have the permissions asked for, whatever the
+// umask gives; an existing file is appended to or replaced whole.
+TEST(WorkFolder, JobFilesAreMadeWithTheirPermissionsAndKeepOrLoseWhatWasThere)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QString refusal;
+    const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+    {
+        const Umask umask(0);
+        QFile log;
+        ASSERT_TRUE(
+            Platform::openJobFile(made, "logfile.txt", Platform::JobFile::Append, &log, &refusal));
+        log.write("one\n");
+        ASSERT_TRUE(Platform::writeJobFile(made, "run.sh", "echo\n", &refusal, 0600));
+    }
+    EXPECT_EQ(QFileInfo(made.path + "/logfile.txt").permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(QFileInfo(made.path + "/run.sh").permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile log;
+    ASSERT_TRUE(
+        Platform::openJobFile(made, "logfile.txt", Platform::JobFile::Append, &log, &refusal));
+    log.write("two\n");
+    log.close();
+    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "one\ntwo\n");
+    ASSERT_TRUE(Platform::writeJobFile(made, "logfile.txt", "three\n", &refusal));
+    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "three\n");
+    EXPECT_FALSE(
+        Platform::openJobFile(made, "logfile.txt", Platform::JobFile::New, &log, &refusal));
+    EXPECT_EQ(refusal, "Nothing is written to " + made.path + "/logfile.txt: it is there already.");
+    // A copy is made anew, with the permissions asked for, not the source's.
+    const QString source = root.filePath("font.pfb");
+    ASSERT_TRUE(Platform::writeWorkFile(source, "font"));
+    ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner));
+    ASSERT_TRUE(Platform::copyJobFile(source, made, "logfile.txt", &refusal));
+    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "font");
+    EXPECT_EQ(QFileInfo(made.path + "/logfile.txt").permissions() & ~QFile::ReadUser &
+                  ~QFile::WriteUser,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_FALSE(Platform::copyJobFile(root.filePath("missing.pfb"), made, "x.pfb", &refusal));
+    EXPECT_TRUE(refusal.startsWith("Could not read " + root.filePath("missing.pfb") + ": "))
+        << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(made.path + "/x.pfb"));
+}
