@@ -46,12 +46,14 @@ void makesample(const QString& berry, const QString& package, const QString& map
     if (!declarations)
         Ui::message(u"Error trying to locate "_s + sheet.mainFdName());
 
-    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (folder.isEmpty()) {
-        Ui::message(u"Cannot make a work folder in "_s + Platform::documentsFolder());
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
+    if (folder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal : u"Cannot make a work folder in "_s + documents);
         return;
     }
-    if (TestDocument::write(folder + u"/test.tex"_s, sheet.text(declarations)))
+    if (Platform::writeJobFile(folder, u"test.tex"_s, sheet.text(declarations).toUtf8()))
         TestDocument::typesetAndOpen(folder, u"test"_s);
 }
 

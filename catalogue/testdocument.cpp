@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,19 +34,37 @@ bool write(const QString& path, const QString& text)
     return false;
 }
 
-bool typesetAndOpen(const QString& folder, const QString& stem)
+namespace {
+
+// Runs pdflatex on stem.tex in folder; a failed run is shown.
+bool typeset(const QString& folder, const QString& stem)
 {
     const Platform::BusyRuns busy(u"Typesetting the test document"_s);
     // The failure report names the folder the run was in.
     const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"pdflatex"_s),
                                                 pdflatexArguments(stem), folder, false);
-    if (!run.ok()) {
+    if (!run.ok())
         Module1::showFailure(commandText(folder, stem), run);
-        return false;
-    }
-    const QString pdf = folder + u'/' + stem + u".pdf"_s;
+    return run.ok();
+}
+
+bool openPdf(const QString& folder, const QString& stem)
+{
     // A viewer that cannot be started has been named to the user already.
-    return Desktop::instance().open(pdf);
+    return Desktop::instance().open(folder + u'/' + stem + u".pdf"_s);
+}
+
+} // namespace
+
+bool typesetAndOpen(const QString& folder, const QString& stem)
+{
+    return typeset(folder, stem) && openPdf(folder, stem);
+}
+
+bool typesetAndOpen(const Platform::WorkFolder& folder, const QString& stem)
+{
+    return Platform::checkWorkFolder(folder) && typeset(folder.path, stem) &&
+           Platform::checkWorkFolder(folder) && openPdf(folder.path, stem);
 }
 
 } // namespace TestDocument

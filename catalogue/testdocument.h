@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Platform {
+struct WorkFolder;
+}
+
 namespace TestDocument {
 
 // pdflatex's arguments for stem.tex: the name alone, no options.
@@ -16,5 +20,8 @@ bool write(const QString& path, const QString& text);
 // Runs pdflatex on stem.tex in folder and, when it succeeded, opens
 // stem.pdf. A failed run is shown as a failed command is.
 bool typesetAndOpen(const QString& folder, const QString& stem);
+// The same in a folder made for the job: nothing is run there or opened from
+// it once it is no longer that folder (the user is told).
+bool typesetAndOpen(const Platform::WorkFolder& folder, const QString& stem);
 
 } // namespace TestDocument

@@ -31,19 +31,24 @@ QStringList afmToolArguments(const QString& fileName)
     return {u"-o"_s, QLatin1String(kAfmText), u"./"_s + fileName};
 }
 
+QString convertCopy(const QString& fileName, const QString& extension, const QString& folder)
+{
+    const QString tool = afmTool(extension);
+    if (tool.isEmpty())
+        return fileName;
+    // A failed conversion is shown; what it wrote all the same is read.
+    toolRun(Platform::texProgram(tool), afmToolArguments(fileName), folder, true);
+    const QString afm = QLatin1String(kAfmText);
+    return QFileInfo::exists(QDir(folder).filePath(afm)) ? afm : QString();
+}
+
 QString makeAfmText(const QString& path, const QString& extension, const QString& folder)
 {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    const QString copy = QDir(folder).filePath(name);
-    if (!toolRun(u"/bin/cp"_s, {u"--"_s, path, copy}, {}, true).ok())
+    if (!toolRun(u"/bin/cp"_s, {u"--"_s, path, QDir(folder).filePath(name)}, {}, true).ok())
         return {};
-    const QString tool = afmTool(extension);
-    if (tool.isEmpty())
-        return copy;
-    // A failed conversion is shown; what it wrote all the same is read.
-    toolRun(Platform::texProgram(tool), afmToolArguments(name), folder, true);
-    const QString afm = QDir(folder).filePath(QLatin1String(kAfmText));
-    return QFileInfo::exists(afm) ? afm : QString();
+    const QString afm = convertCopy(name, extension, folder);
+    return afm.isEmpty() ? QString() : QDir(folder).filePath(afm);
 }
 
 } // namespace Module1

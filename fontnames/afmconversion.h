@@ -14,6 +14,12 @@ QString afmTool(const QString& nameOrExtension);
 // name goes as "./name", so that no name reads as an option.
 QStringList afmToolArguments(const QString& fileName);
 
+// Runs afmTool for extension, when it names one, on the font file fileName
+// in folder. The name of the AFM text to read in folder: "tmp.afm", or
+// fileName itself for a file of another extension; "" when the tool wrote
+// nothing. A failed run is shown.
+QString convertCopy(const QString& fileName, const QString& extension, const QString& folder);
+
 // Copies the font file at path into folder and, when afmTool names a tool
 // for extension, runs it there. The path of the AFM text to read: "tmp.afm",
 // or the copy itself for a file of another extension; "" when the copy

@@ -2,7 +2,6 @@
 
 #include "fontnames/textlines.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -88,13 +87,6 @@ void afmHeights(const QString& afmText, int& xHeight, int& capHeight)
             xFound = true;
         }
     }
-}
-
-void readAFM(const QString& afmFile, int& xHeight, int& capHeight)
-{
-    QFile file(afmFile);
-    if (file.open(QIODevice::ReadOnly))
-        afmHeights(QString::fromLatin1(file.readAll()), xHeight, capHeight);
 }
 
 namespace {

@@ -20,8 +20,6 @@ QList<AfmCharMetric> afmCharMetrics(const QString& afmText);
 // Sets capHeight to the box top of the glyph named B and xHeight to that of
 // the glyph named x; a height whose glyph is missing keeps its value.
 void afmHeights(const QString& afmText, int& xHeight, int& capHeight);
-// afmHeights of the text of an AFM file; a file that cannot be read sets nothing.
-void readAFM(const QString& afmFile, int& xHeight, int& capHeight);
 
 // The box top of the one glyph with that character code; -1 when no glyph
 // or more than one has it, or its line has no bounding box. The glyph

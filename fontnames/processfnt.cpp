@@ -7,27 +7,57 @@
 #include "platform/workfolder.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
 namespace Module1 {
 
-bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
+namespace {
+
+// Measures the file at path in folder: copied in, turned into AFM text and
+// that text read, each step only while folder is still the one made.
+bool measureIn(const Platform::WorkFolder& folder, const QString& extension, const QString& path,
+               int& xHeight, int& capHeight)
 {
-    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (folder.isEmpty()) {
-        Ui::message(u"No work folder could be made in "_s + Platform::documentsFolder() + u"."_s);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    QString refusal;
+    if (!Platform::copyJobFile(path, folder, name, &refusal)) {
+        Ui::message(refusal);
         return false;
     }
-    const QString afm = makeAfmText(path, extension, folder);
-    if (!afm.isEmpty()) {
-        xHeight = 0;
-        capHeight = 0;
-        readAFM(afm, xHeight, capHeight);
+    if (!Platform::checkWorkFolder(folder))
+        return false;
+    const QString afm = convertCopy(name, extension, folder.path);
+    if (afm.isEmpty())
+        return false;
+    QFile file;
+    if (!Platform::openJobFile(folder, afm, Platform::JobFile::Read, &file))
+        return false;
+    xHeight = 0;
+    capHeight = 0;
+    afmHeights(QString::fromLatin1(file.readAll()), xHeight, capHeight);
+    return true;
+}
+
+} // namespace
+
+bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
+{
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
+    if (folder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"No work folder could be made in "_s + documents + u"."_s);
+        return false;
     }
-    // The folder is ours alone: made new by the call above.
-    QDir(folder).removeRecursively();
-    return !afm.isEmpty();
+    const bool measured = measureIn(folder, extension, path, xHeight, capHeight);
+    // The folder is ours alone while it is the one made above.
+    if (folder.replaced().isEmpty())
+        QDir(folder.path).removeRecursively();
+    return measured;
 }
 
 QString heightsLabel(int xHeight, int capHeight)

@@ -8,9 +8,9 @@
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
 #include "maps/updmapcommand.h"
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,13 +46,22 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     const QString target = localConfigFile();
     const QString folder = QFileInfo(target).path();
     const QByteArray bytes = MapDiffs::localUpdmapCfg(oldLocalConfig(folder), disable, enable);
-    const QString work = Platform::documentsFolder() + u"/tmpupdmap-"_s +
-                         QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
-    QString error;
-    if (!Platform::writeFileAtomically(work, bytes, &error)) {
-        Ui::message(u"The file "_s + work + u" could not be written: "_s + error);
+    const QString documents = Platform::documentsFolder();
+    const QString name = u"tmpupdmap-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
+    const QString work = documents + u'/' + name;
+    QString refusal;
+    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
+    if (parent.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"The file "_s + work + u" could not be written: "_s +
+                                             documents + u" is no folder."_s);
         return;
     }
+    if (!Platform::writeJobFile(parent, name, bytes))
+        return;
+    // Root copies the work copy into the tree: only out of the folder checked.
+    if (!Platform::checkWorkFolder(parent))
+        return;
     const HandOverResult result = Module1::sudoHandOver(
         MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
     if (result.status == 0)

@@ -27,25 +27,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A copy of systemCopy in a new work folder of the Documents folder (kept in
-// Module1::tmpfolder), logged; "" after telling the user when it failed.
-QString makeWorkCopy(const QString& systemCopy)
+const QString kWorkCopy = u"updmap.cfg"_s;
+
+// A new work folder of the Documents folder (kept in Module1::tmpfolder)
+// holding a copy of systemCopy, logged, rewritten as text; no folder after
+// telling the user when that failed.
+Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& text)
 {
-    const QString folder = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (folder.isEmpty()) {
-        Ui::message(u"Unable to create a work folder in "_s + Platform::documentsFolder());
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
+    if (folder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Unable to create a work folder in "_s + documents);
         return {};
     }
-    Module1::tmpfolder = folder;
-    const QString workCopy = QDir(folder).filePath(u"updmap.cfg"_s);
-    if (!QFile::copy(systemCopy, workCopy)) {
+    Module1::tmpfolder = folder.path;
+    const QString workCopy = QDir(folder.path).filePath(kWorkCopy);
+    if (!Platform::copyJobFile(systemCopy, folder, kWorkCopy, &refusal)) {
         Ui::message(u"Unable to create a working copy of "_s + systemCopy + u" in folder "_s +
-                    folder);
+                    folder.path + u". "_s + refusal);
         return {};
     }
     Module1::logs = u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
     Module1::addtolog();
-    return workCopy;
+    if (!Platform::writeJobFile(folder, kWorkCopy, text))
+        return {};
+    return folder;
 }
 
 bool writeCopy(const QString& path, const QByteArray& text)
@@ -58,19 +66,20 @@ bool writeCopy(const QString& path, const QByteArray& text)
 }
 
 // Writes the rewritten option lines: the personal copy in place; for the
-// system copy a work copy, whose privileged copy back joins commands. False
-// (the user told) when that failed.
+// system copy a work copy in work, whose privileged copy back joins
+// commands. False (the user told) when that failed.
 bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& text,
-                      QStringList& commands, QString& workCopy)
+                      QStringList& commands, Platform::WorkFolder& work)
 {
     if (target.kind == Module1::OptionsTarget::Personal)
         return writeCopy(target.copy, text);
-    workCopy = makeWorkCopy(target.copy);
-    if (workCopy.isEmpty() || !writeCopy(workCopy, text))
+    work = makeWorkCopy(target.copy, text);
+    if (work.path.isEmpty())
         return false;
     // Beside the system copy, so that the last step is a rename.
-    const QString temporary = target.copy + u'.' + QFileInfo(Module1::tmpfolder).fileName();
-    commands << Module1::copyBackCommand(workCopy, target.copy, temporary);
+    const QString temporary = target.copy + u'.' + QFileInfo(work.path).fileName();
+    commands << Module1::copyBackCommand(QDir(work.path).filePath(kWorkCopy), target.copy,
+                                         temporary);
     return true;
 }
 
@@ -131,8 +140,8 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     const Module1::OptionsChange change = Module1::planOptionsChange(text, updmapc, target.read);
 
     QStringList commands;
-    QString workCopy;
-    if (change.rewritten && !writeOptionLines(target, *change.rewritten, commands, workCopy))
+    Platform::WorkFolder work;
+    if (change.rewritten && !writeOptionLines(target, *change.rewritten, commands, work))
         return false;
     if (!change.setKeys.isEmpty())
         commands << Module1::setOptionCommand(target.kind, BPrefs::intValue(PrefKey::method.name),
@@ -142,6 +151,10 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
+    // Root copies the work copy into the system tree: only out of the
+    // folder that was made for it.
+    if (!work.path.isEmpty() && !Platform::checkWorkFolder(work))
+        return false;
     const auto failure = [](int status) {
         return u"The options may not have been written to updmap.cfg: the "
                "commands ended with status "_s +
@@ -149,8 +162,9 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     };
     if (!Module1::runUpdmapCommands(chain, failure))
         return false;
-    if (!workCopy.isEmpty()) {
-        Module1::logs = u"Copied "_s + workCopy + u" to "_s + target.copy;
+    if (!work.path.isEmpty()) {
+        Module1::logs =
+            u"Copied "_s + QDir(work.path).filePath(kWorkCopy) + u" to "_s + target.copy;
         Module1::addtolog();
     }
     return change.setKeys.isEmpty() || optionsTaken(target.kind, change.setKeys, updmapc);

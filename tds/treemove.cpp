@@ -59,17 +59,18 @@ bool TreeMove::run()
     // The system move copies from the work folder as root: never in a
     // folder where others could put another one in its place.
     QString refusal;
-    m_work = Platform::makeJobFolder(m_options.documents, &refusal).path;
-    m_kept = m_work.isEmpty() ? QString() : Platform::makeWorkFolder(m_options.documents);
-    if (m_kept.isEmpty()) {
-        if (!m_work.isEmpty())
-            QDir().rmdir(m_work);
+    m_work = Platform::makeJobFolder(m_options.documents, &refusal);
+    m_kept = m_work.path.isEmpty() ? Platform::WorkFolder()
+                                   : Platform::makeJobFolder(m_options.documents, &refusal);
+    if (m_kept.path.isEmpty()) {
+        if (!m_work.path.isEmpty())
+            QDir().rmdir(m_work.path);
         Ui::message(!refusal.isEmpty()
                         ? refusal
                         : u"Could not create a work folder in "_s + m_options.documents);
         return false;
     }
-    Module1::tmpfolder = m_work;
+    Module1::tmpfolder = m_work.path;
     Module1::MapsFound.clear();
     m_trueType.clear();
     m_fdFolders.clear();
@@ -78,8 +79,8 @@ bool TreeMove::run()
     m_stopped = false;
     const bool moved = moveSources(sources);
     // Empty unless updmap's output of the system move is kept there.
-    if (!QDir().rmdir(m_kept)) {
-        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept;
+    if (m_kept.replaced().isEmpty() && !QDir().rmdir(m_kept.path)) {
+        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept.path;
         Module1::addtolog();
     }
     return moved;
@@ -97,6 +98,13 @@ bool TreeMove::moveSources(const QList<Tree>& sources)
             return false;
         }
     }
+    // The copy into the target reads the work folder, as root in the system
+    // move: only while it is the folder the move made.
+    if (!Platform::checkWorkFolder(m_work)) {
+        for (const Tree& tree : std::as_const(m_trees))
+            putBack(tree);
+        return false;
+    }
     findMaps();
     if (!copyToTarget()) {
         QStringList kept;
@@ -112,7 +120,7 @@ bool TreeMove::moveSources(const QList<Tree>& sources)
                     (kept.isEmpty() ? QString()
                                     : u"Nothing was removed from "_s + kept.join(u" and "_s) +
                                           u": it is all still there. "_s) +
-                    u"A copy of it is in "_s + m_work + u"."_s);
+                    u"A copy of it is in "_s + m_work.path + u"."_s);
         return true;
     }
     // Once the user stopped, the trees not yet emptied keep their material.
@@ -184,6 +192,9 @@ QString TreeMove::refusal(const Tree& tree) const
 
 bool TreeMove::gather(Tree& tree, int index)
 {
+    // Nothing is put into folders that are no longer the ones the move made.
+    if (!foldersKept())
+        return false;
     const QString fonts = tree.path + u"/fonts"_s;
     const bool hasFonts = QFileInfo(fonts).isDir();
     if (hasFonts && QFileInfo(fonts + u"/pk"_s).isDir()) {
@@ -197,8 +208,8 @@ bool TreeMove::gather(Tree& tree, int index)
         }
     }
     const bool gathered =
-        !m_stopped && (!hasFonts || (saveUpdmapOutput(tree) &&
-                                     runStep(Tds::copyFontsCommand(tree.path, m_work))));
+        !m_stopped && (!hasFonts || (saveUpdmapOutput(tree) && Platform::checkWorkFolder(m_work) &&
+                                     runStep(Tds::copyFontsCommand(tree.path, m_work.path))));
     // Once the user stopped, the move goes no further.
     if (m_stopped) {
         putBack(tree);
@@ -211,7 +222,7 @@ bool TreeMove::gather(Tree& tree, int index)
     }
     putBack(tree);
     Ui::message(u"The fonts of "_s + tree.name + u" could not be gathered in the work folder "_s +
-                m_work + u", so they are not moved: "_s + fonts + u" keeps them all."_s);
+                m_work.path + u", so they are not moved: "_s + fonts + u" keeps them all."_s);
     return true;
 }
 
@@ -225,7 +236,9 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
         }
         if (present.isEmpty())
             continue;
-        const QString archive = m_kept + u'/' + tree.name + u'-' + output.archive;
+        if (!Platform::checkWorkFolder(m_kept))
+            return false;
+        const QString archive = m_kept.path + u'/' + tree.name + u'-' + output.archive;
         const bool saved = runStep(Tds::saveUpdmapCommand(tree.path, archive, present));
         // A stopped save ran to its end: zip writes the archive only once
         // it is complete, and the folders go after it.
@@ -252,10 +265,14 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
         if (folder != latex)
             m_fdFolders.insert(folder, index);
     }
+    // A work folder no longer the one made is told before the copy into the
+    // target, which it ends.
+    if (!m_work.replaced().isEmpty())
+        return;
     for (auto it = m_fdFolders.cbegin(); it != m_fdFolders.cend(); ++it) {
         if (it.value() != index)
             continue;
-        const QString target = m_work + u'/' + it.key();
+        const QString target = m_work.path + u'/' + it.key();
         bool copied = QDir().mkpath(target);
         for (const QFileInfo& file : QDir(root.filePath(it.key())).entryInfoList(QDir::Files)) {
             const QString copy = target + u'/' + file.fileName();
@@ -271,7 +288,7 @@ void TreeMove::findMaps()
 {
     // grep's ".ttf": any character before "ttf", case ignored.
     static const QRegularExpression trueType(u".ttf"_s, QRegularExpression::CaseInsensitiveOption);
-    const QStringList maps = Module1::findByName({m_work + u"/fonts/map"_s}, u"*.map"_s);
+    const QStringList maps = Module1::findByName({m_work.path + u"/fonts/map"_s}, u"*.map"_s);
     for (const QString& path : maps) {
         QFile map(path);
         Module1::MapsFound << QFileInfo(path).fileName();
@@ -284,19 +301,19 @@ bool TreeMove::copyToTarget()
 {
     m_committed = false;
     // Nothing gathered: nothing to copy.
-    if (QDir(m_work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (QDir(m_work.path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return true;
-    if (const QString refused = Tds::refusedCopy(m_work, m_target); !refused.isEmpty()) {
+    if (const QString refused = Tds::refusedCopy(m_work.path, m_target); !refused.isEmpty()) {
         Ui::message(refused);
         return false;
     }
     // The copy keeps each entry's mode: everything that reaches the target is
     // the owner's to write and everyone's to read, whatever it was in the
     // source tree.
-    if (!Tds::normaliseModes(m_work))
+    if (!Tds::normaliseModes(m_work.path))
         return false;
     const Platform::Chain command =
-        Tds::copyToTargetCommand(m_work, m_target, m_options.systemMove);
+        Tds::copyToTargetCommand(m_work.path, m_target, m_options.systemMove);
     // Once the items began to be renamed into the target, the copy ran to
     // its end whatever the user's Stop.
     if (m_options.systemMove) {
@@ -344,6 +361,9 @@ void TreeMove::putBack(const Tree& tree)
 
 void TreeMove::restoreUpdmapOutput(const Tree& tree)
 {
+    // Nothing is unpacked from a folder that is no longer the one made.
+    if (!tree.archives.isEmpty() && !Platform::checkWorkFolder(m_kept))
+        return;
     QStringList left;
     for (const QString& archive : tree.archives) {
         // The step removes the archive once its output is back (a stopped
@@ -371,6 +391,11 @@ void TreeMove::enableMaps() const
         Ui::message(Module1::refusedMapMessage(name));
     // The material is in its place: its maps are enabled whatever stops them.
     Module1::runUpdmapCommands(Module1::registrationChain(commands));
+}
+
+bool TreeMove::foldersKept() const
+{
+    return Platform::checkWorkFolder(m_work) && Platform::checkWorkFolder(m_kept);
 }
 
 bool TreeMove::runStep(const Platform::Step& step)

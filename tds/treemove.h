@@ -8,6 +8,7 @@
 // kept) only after its material has reached the target. updmap's output waits
 // in a private folder of its own; in the system move it stays there.
 #include "platform/chain.h"
+#include "platform/workfolder.h"
 
 #include <QList>
 #include <QMap>
@@ -33,7 +34,7 @@ public:
     // move was refused or ended early.
     bool run();
 
-    QString workFolder() const { return m_work; }
+    QString workFolder() const { return m_work.path; }
 
 private:
     // One source tree and what the move has done to it so far.
@@ -83,12 +84,15 @@ private:
     // exit status 0; a step the user stopped sets m_stopped (one that runs to
     // its end has then the stop's status: the caller judges by the files).
     bool runStep(const Platform::Step& step);
+    // Whether both folders are still the ones the move made; the user is
+    // told when one is not.
+    bool foldersKept() const;
 
     Options m_options;
     QString m_target;
-    QString m_work;
-    QString m_kept;      // private folder for updmap's output while it is out of its tree
-    QList<Tree> m_trees; // the trees whose material is in the work folder
+    Platform::WorkFolder m_work;
+    Platform::WorkFolder m_kept; // private folder for updmap's output while it is out of its tree
+    QList<Tree> m_trees;         // the trees whose material is in the work folder
     QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
     QList<bool> m_trueType;         // for each entry of Module1::MapsFound
     bool m_stopped = false;         // the user stopped a step: the move goes no further

@@ -10,7 +10,6 @@
 #include "core/filetypes1.h"
 #include "core/module1.h"
 #include "fontnames/processfnt.h"
-#include "mainwindow/textwindow.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/recorders.h"
@@ -106,19 +105,12 @@ TEST_F(FileChooseTest, FontFilesAreMeasuredInAWorkFolderThatGoes)
     EXPECT_FALSE(all.hasNext());
 }
 
-TEST_F(FileChooseTest, AFileThatCannotBeCopiedShowsTheCommand)
+TEST_F(FileChooseTest, AFileThatCannotBeCopiedIsSaid)
 {
     ScriptedUi ui;
-    QString shown;
-    ui.onModal([&](QDialog* dialog) {
-        shown = static_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
-        dialog->reject();
-    });
-    EXPECT_EQ(processfnt(".afm", s_sandbox->root() + "/missing.afm"), "");
-    EXPECT_TRUE(shown.startsWith("While trying to run command: '/bin/cp' '--' '" +
-                                 s_sandbox->root() + "/missing.afm'"))
-        << shown.toStdString();
-    EXPECT_EQ(ui.pendingAnswers(), 0);
+    const QString missing = s_sandbox->root() + "/missing.afm";
+    EXPECT_EQ(processfnt(".afm", missing), "");
+    EXPECT_EQ(ui.texts, QStringList{"Could not read " + missing + ": No such file or directory"});
 }
 
 TEST_F(FileChooseTest, EachKindOfEntry)

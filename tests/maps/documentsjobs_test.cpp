@@ -1,0 +1,186 @@
+// The jobs that write in the Documents folder and hand what they wrote to
+// root or to a program: the system copy of the updmap options, Apply diffs,
+// the font sample sheet, the x-height measure and the tree move. A Documents
+// folder that other users may write to holds nothing of theirs, and a work
+// folder that another folder took the place of while a step ran is used no
+// more.
+#include "catalogue/makesample.h"
+#include "core/bprefs.h"
+#include "core/module1.h"
+#include "fontnames/processfnt.h"
+#include "mainwindow/window1.h"
+#include "maps/updmapchoiceswin.h"
+#include "platform/folderaccess.h"
+#include "tests/app/appreset.h"
+#include "tests/kit/processfreezer.h"
+#include "tests/kit/recorders.h"
+#include "tests/kit/scriptedui.h"
+#include "tests/kit/startedprogram.h"
+#include "tests/kit/testfiles.h"
+#include "tests/kit/texsandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+class DocumentsJobs : public ::testing::Test {
+protected:
+    void SetUp() override { resetApplication(); }
+    void TearDown() override
+    {
+        resetApplication();
+        Module1::tmpfolder.clear();
+        Module1::MapsFound.clear();
+        BPrefs::resetForTesting();
+    }
+
+    void start()
+    {
+        startProgram(ui);
+        window = Window1();
+        BPrefs::setValue("sudo", 0);
+        BPrefs::setValue("method", 0);
+    }
+
+    QStringList documentsEntries() const
+    {
+        return QDir(sandbox.documents()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    TexSandbox sandbox;
+    ScriptedUi ui;
+    RecordingPrivileged privileged{true};
+    RecordingDesktop desktop;
+    class Window1* window = nullptr;
+};
+
+// Once the frozen command runs, puts another folder, with a file of its own,
+// in the place of the folder that Module1::tmpfolder names, then lets the
+// command go on.
+class SwapWhileFrozen {
+public:
+    explicit SwapWhileFrozen(ProcessFreezer& freezer)
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [this, &freezer] {
+            if (!freezer.frozen() || !m_swapped.isEmpty())
+                return;
+            m_swapped = Module1::tmpfolder;
+            EXPECT_TRUE(QDir().rename(m_swapped, m_swapped + "-away"));
+            EXPECT_TRUE(QDir().mkdir(m_swapped));
+            ::chmod(QFile::encodeName(m_swapped).constData(), 0700);
+            writeFile(m_swapped + "/fonts/tfm/public/other/other.tfm");
+            freezer.release();
+        });
+        m_watch.start(kWatchMs);
+    }
+    QString swapped() const { return m_swapped; }
+
+private:
+    static constexpr int kWatchMs = 5;
+    QTimer m_watch;
+    QString m_swapped;
+};
+
+} // namespace
+
+// Each job refuses a Documents folder that others may write to with the
+// text that names it and says what makes it safe: nothing is made there,
+// nothing handed to root, nothing typeset or opened.
+TEST_F(DocumentsJobs, NoJobWritesInADocumentsFolderOthersMayWrite)
+{
+    writeFile(sandbox.texmfsysconfig() + "/web2c/updmap.cfg", "LW35 URWkb\n");
+    start();
+    const QString documents = sandbox.documents();
+    const struct {
+        const char* job;
+        std::function<void()> run;
+    } rows[] = {
+        {"the system copy of the updmap options",
+         [this] {
+             ASSERT_TRUE(window->RadioButton1[0]->isChecked());
+             window->PushButton12->click();
+             class updmapchoicesWin* dialog = updmapchoicesWin();
+             dialog->RadioButton1[2]->click();
+             dialog->PushButton2->click();
+             ui.texts.clear();
+             EXPECT_FALSE(window->changeconfigoptions({}));
+         }},
+        {"Apply diffs",
+         [this] {
+             window->TextArea4->setPlainText("Map kwy.map");
+             ui.answerYes();
+             ui.answerNo();
+             window->PushButton9->click();
+             ui.texts = ui.texts.filter("Nothing is made");
+         }},
+        {"the font sample sheet", [] { Module1::makesample("ppl", "palatino", "", 1); }},
+        {"the x-height measure",
+         [this] {
+             const QString afm = sandbox.root() + "/kw.afm";
+             writeFile(afm, "StartFontMetrics 2.0\nC 120 ; WX 500 ; N x ; B 0 0 400 450 ;\n");
+             EXPECT_EQ(Module1::processfnt(".afm", afm), "");
+         }},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+    const QString refusal = "Nothing is made in " + documents +
+                            " for this job: another user could put a folder of their own in "
+                            "the place of what it makes there.\n\n" +
+                            Platform::unsafeFolderText(documents);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        const QStringList before = documentsEntries();
+        ui.texts.clear();
+        row.run();
+        EXPECT_EQ(ui.texts, QStringList{refusal});
+        EXPECT_EQ(documentsEntries(), before);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
+}
+
+// The system move's copy into TEXMFLOCAL reads the work folder as root:
+// another folder put in its place while the fonts are copied into it ends
+// the move before anything is handed over, and the user is told which
+// folder it was; TEXMFVAR keeps its material.
+TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
+{
+    start();
+    writeFile(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm");
+    // Slow enough to be caught: a large font and many metric files.
+    writeFile(Module1::texmfvar + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
+    for (int k = 0; k < 2000; ++k)
+        writeFile(Module1::texmfvar + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
+    BPrefs::setValue("useadmin", 1);
+    window->Setcaption();
+    window->CheckBox2->setChecked(true);
+    window->RadioButton2[3]->setChecked(false);
+    ProcessFreezer freezer("cp", {sandbox.documents()});
+    const SwapWhileFrozen swap(freezer);
+    ui.texts.clear();
+
+    window->PushButton6->click();
+
+    ASSERT_TRUE(freezer.frozen()) << ui.texts.join("|").toStdString();
+    ASSERT_FALSE(swap.swapped().isEmpty());
+    EXPECT_TRUE(privileged.calls.isEmpty());
+    EXPECT_TRUE(ui.texts.contains("The folder " + swap.swapped() +
+                                  " is no longer the one this program made for the job: another "
+                                  "folder has taken its place. Nothing in it is run or read."))
+        << ui.texts.join("|").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm"));
+    EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/fonts"));
+    QDir(swap.swapped() + "-away").removeRecursively();
+}
