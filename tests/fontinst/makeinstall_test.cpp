@@ -975,7 +975,7 @@ TEST_F(MakeInstallTest, APersonalInstallWhileAnotherJobHoldsTheLockWritesNothing
     const QString work = stagedTree();
     const QStringList folders{Module1::texmfhome, Module1::texmfvar, work};
     QStringList statuses;
-    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+    FontinstInstall install(Tds::Tree::Personal, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return true; }, [] {}});
     {

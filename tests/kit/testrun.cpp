@@ -29,6 +29,9 @@ bool setUpTestRun(const QTemporaryDir& run)
     QFile::setPermissions(run.path(), walkable);
     QFile::setPermissions(tmpPath, walkable);
     qputenv("TMPDIR", tmpPath.toLocal8Bit());
+    // TeX's font makers fall back to a shared folder of the machine's
+    // (/tmp/texfonts) where they cannot write beside the fonts.
+    qputenv("VARTEXFONTS", (tmpPath + "/texfonts").toLocal8Bit());
     qputenv("HOME", homePath.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (homePath + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (homePath + "/.local/share").toLocal8Bit());
