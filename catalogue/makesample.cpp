@@ -47,13 +47,10 @@ void makesample(const QString& berry, const QString& package, const QString& map
         Ui::message(u"Error trying to locate "_s + sheet.mainFdName());
 
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
-    if (folder.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal : u"Cannot make a work folder in "_s + documents);
-        return;
-    }
-    if (Platform::writeJobFile(folder, u"test.tex"_s, sheet.text(declarations).toUtf8()))
+    const Platform::WorkFolder folder =
+        Platform::makeJobFolder(documents, u"Cannot make a work folder in "_s + documents);
+    if (!folder.path.isEmpty() &&
+        Platform::writeJobFile(folder, u"test.tex"_s, sheet.text(declarations).toUtf8()))
         TestDocument::typesetAndOpen(folder, u"test"_s);
 }
 

@@ -45,14 +45,10 @@ bool measureIn(const Platform::WorkFolder& folder, const QString& extension, con
 bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
 {
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
-    if (folder.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"No work folder could be made in "_s + documents + u"."_s);
+    const Platform::WorkFolder folder = Platform::makeJobFolder(
+        documents, u"No work folder could be made in "_s + documents + u"."_s);
+    if (folder.path.isEmpty())
         return false;
-    }
     const bool measured = measureIn(folder, extension, path, xHeight, capHeight);
     // The folder is ours alone while it is the one made above.
     if (folder.replaced().isEmpty())

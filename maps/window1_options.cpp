@@ -35,13 +35,11 @@ const QString kWorkCopy = u"updmap.cfg"_s;
 Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& text)
 {
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    const Platform::WorkFolder folder = Platform::makeJobFolder(documents, &refusal);
-    if (folder.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal
-                                       : u"Unable to create a work folder in "_s + documents);
+    const Platform::WorkFolder folder =
+        Platform::makeJobFolder(documents, u"Unable to create a work folder in "_s + documents);
+    if (folder.path.isEmpty())
         return {};
-    }
+    QString refusal;
     Module1::tmpfolder = folder.path;
     const QString workCopy = QDir(folder.path).filePath(kWorkCopy);
     if (!Platform::copyJobFile(systemCopy, folder, kWorkCopy, &refusal)) {

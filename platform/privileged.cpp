@@ -247,7 +247,8 @@ HandOverResult lostChain(const Chain& chain, const QString& stepFile, const QStr
     lost.lostStep = step->text;
     // The step file names the step as the hand-over ran it, "~" expanded.
     const QList<Step>& steps = chain.steps();
-    const QList<Step>& ran = privilegedChain(chain, homeFolder()).steps();
+    // A copy: the chain that privilegedChain returns ends with this line.
+    const QList<Step> ran = privilegedChain(chain, homeFolder()).steps();
     const auto at = std::find_if(ran.begin(), ran.end(),
                                  [&step](const Step& each) { return each.text == step->text; });
     for (qsizetype index = at - ran.begin(); index < steps.size(); ++index) {

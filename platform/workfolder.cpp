@@ -226,6 +226,15 @@ WorkFolder makeJobFolder(const QString& parent, QString* refusal)
     return makeJobFolder(parent, u"tmp"_s, 7, refusal);
 }
 
+WorkFolder makeJobFolder(const QString& parent, const QString& failure)
+{
+    QString refusal;
+    WorkFolder made = makeJobFolder(parent, &refusal);
+    if (made.path.isEmpty())
+        Ui::message(!refusal.isEmpty() ? refusal : failure);
+    return made;
+}
+
 WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digits, QString* refusal)
 {
     refusal->clear();

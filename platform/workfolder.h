@@ -52,6 +52,9 @@ bool checkWorkFolder(const WorkFolder& folder);
 WorkFolder makeJobFolder(const QString& parent, QString* refusal);
 WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digits,
                          QString* refusal);
+// The same; when nothing was made the user is told why: the refusal, or else
+// failure (which names the folder).
+WorkFolder makeJobFolder(const QString& parent, const QString& failure);
 
 // A folder the program writes in without making it (Documents, for the job
 // log that lies there), checked as makeJobFolder checks its parent: refused,

@@ -82,14 +82,10 @@ bool MakeTds::run()
 
 bool MakeTds::makeWorkFolder()
 {
-    QString refusal;
-    m_made = Platform::makeJobFolder(m_input.documents, &refusal);
-    if (m_made.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"Could not create a work folder in "_s + m_input.documents);
+    m_made = Platform::makeJobFolder(m_input.documents,
+                                     u"Could not create a work folder in "_s + m_input.documents);
+    if (m_made.path.isEmpty())
         return false;
-    }
     m_name = QFileInfo(m_made.path).fileName();
     Module1::tmpfolder = m_made.path;
     return true;

@@ -58,16 +58,13 @@ bool TreeMove::run()
     const Platform::BusyRuns busy(u"Moving the trees"_s);
     // The system move copies from the work folder as root: never in a
     // folder where others could put another one in its place.
-    QString refusal;
-    m_work = Platform::makeJobFolder(m_options.documents, &refusal);
-    m_kept = m_work.path.isEmpty() ? Platform::WorkFolder()
-                                   : Platform::makeJobFolder(m_options.documents, &refusal);
+    const QString failure = u"Could not create a work folder in "_s + m_options.documents;
+    m_work = Platform::makeJobFolder(m_options.documents, failure);
+    if (m_work.path.isEmpty())
+        return false;
+    m_kept = Platform::makeJobFolder(m_options.documents, failure);
     if (m_kept.path.isEmpty()) {
-        if (!m_work.path.isEmpty())
-            QDir().rmdir(m_work.path);
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"Could not create a work folder in "_s + m_options.documents);
+        QDir().rmdir(m_work.path);
         return false;
     }
     Module1::tmpfolder = m_work.path;

@@ -52,13 +52,11 @@ Afm2tfmPrepare::Result Afm2tfmPrepare::run()
 {
     if (!checkInput())
         return m_result;
-    QString refusal;
-    m_result.work = Platform::makeJobFolder(m_in.documents, &refusal);
+    m_result.work =
+        Platform::makeJobFolder(m_in.documents, u"Error creating TDS in "_s + m_in.documents);
     Module1::tmpfolder = m_result.work.path;
-    if (m_result.work.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal : u"Error creating TDS in "_s + m_in.documents);
+    if (m_result.work.path.isEmpty())
         return m_result;
-    }
     if (!makeTree() || !Platform::checkWorkFolder(m_result.work) || !copyFonts())
         return m_result;
     // Each run of the tools, and the family's files, only in the folder made.

@@ -182,13 +182,9 @@ bool FontSiteInstall::emptyTexmfvar() const
 bool FontSiteInstall::makeWorkFolder()
 {
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    m_work = Platform::makeJobFolder(documents, &refusal);
-    if (m_work.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal
-                                       : u"Could not make a work folder in "_s + documents);
+    m_work = Platform::makeJobFolder(documents, u"Could not make a work folder in "_s + documents);
+    if (m_work.path.isEmpty())
         return false;
-    }
     const QString& f = m_names.shortName;
     for (const QString& folder :
          {mapFolder(), encFolder(), familyFolder("fonts/type1", f), familyFolder("fonts/tfm", f),

@@ -82,13 +82,10 @@ QStringList FamilyStaging::berryNamesBuilt() const
 bool FamilyStaging::makeWorkFolder()
 {
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    m_workFolder = Platform::makeJobFolder(documents, &refusal);
-    if (m_workFolder.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal
-                                       : u"Unable to create a work folder in "_s + documents);
+    m_workFolder =
+        Platform::makeJobFolder(documents, u"Unable to create a work folder in "_s + documents);
+    if (m_workFolder.path.isEmpty())
         return false;
-    }
     Module1::tmpfolder = m_workFolder.path;
     Module1::makelogfile(m_workFolder);
     return true;

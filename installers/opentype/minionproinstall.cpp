@@ -136,13 +136,9 @@ bool MinionProInstall::makeWorkFolder()
     if (!QFileInfo(missing).isDir())
         m_madeDocuments = missing;
     const QString documents = Platform::documentsFolder();
-    QString refusal;
-    m_work = Platform::makeJobFolder(documents, &refusal);
-    if (m_work.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal
-                                       : u"Could not make a work folder in "_s + documents);
+    m_work = Platform::makeJobFolder(documents, u"Could not make a work folder in "_s + documents);
+    if (m_work.path.isEmpty())
         return false;
-    }
     m_tds = m_work.path + u"/TDS"_s;
     m_log.setFileName(m_work.path + u"/logfile.txt"_s);
     if (!m_log.open(QIODevice::WriteOnly | QIODevice::Text)) {

@@ -250,14 +250,10 @@ void OtfinstInstall::checkFdFiles()
 
 bool OtfinstInstall::buildTree()
 {
-    QString refusal;
-    m_work = Platform::makeJobFolder(m_in.documents, &refusal);
-    if (m_work.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"Could not create a temporary folder in "_s + m_in.documents);
+    m_work = Platform::makeJobFolder(m_in.documents,
+                                     u"Could not create a temporary folder in "_s + m_in.documents);
+    if (m_work.path.isEmpty())
         return false;
-    }
     const QString work = m_work.path;
     const QString parent = work + u'/' + m_fd.parent;
     QString output;

@@ -8,6 +8,7 @@
 #include "installers/fontinst/makestep.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
@@ -70,7 +71,7 @@ const Source kSources[] = {
          writeFile(folder + "/abcmap.tex", "abcr8r X <abcr8a.pfb\n");
          EXPECT_TRUE(QFile::copy(TexSandbox::kpsewhich({"ptmr8t.tfm"}), folder + "/abcr8t.tfm"));
          FontinstFiles files;
-         MakeStep make({folder, "urw", "Fam", "abc", name, 0}, files,
+         MakeStep make({heldJobFolder(folder), "urw", "Fam", "abc", name, 0}, files,
                        {[](const QString&) {}, [] {}});
          if (!make.run())
              return QString();
@@ -100,15 +101,15 @@ const Source kSources[] = {
          if (!made.complete)
              return QString();
          // One map line, the font's, ending with its font program.
-         QFile map(made.work + "/Fam.map");
+         QFile map(made.work.path + "/Fam.map");
          EXPECT_TRUE(map.open(QIODevice::ReadOnly));
          const QStringList lines = QString::fromUtf8(map.readAll()).split('\n', Qt::SkipEmptyParts);
          EXPECT_EQ(lines.size(), 2) << lines.join('|').toStdString();
          EXPECT_TRUE(lines.last().endsWith(" <" + name + ".pfb")) << lines.last().toStdString();
-         writeFile(made.work + "/doc.tex",
+         writeFile(made.work.path + "/doc.tex",
                    "\\documentclass{article}\\begin{document}\\fontencoding{U}\\fontfamily{" +
                        input.prefix.toUtf8() + "}\\selectfont x\\end{document}\n");
-         return made.work + "/doc";
+         return made.work.path + "/doc";
      },
      {}},
     {"the FontSite test document, from the catalogue's package",
