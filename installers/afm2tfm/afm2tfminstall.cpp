@@ -53,10 +53,12 @@ bool Afm2tfmInstall::run()
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
                                    {m_hooks.status, {}, m_hooks.refresh},
                                    u"the family "_s + m_in.family);
-    if (!makeFolders() || !moveFiles() || !checkInstalledMap())
+    // Sorted, then copied or handed to root, only in the folder "Prepare" made.
+    if (!Platform::checkWorkFolder(m_in.work) || !makeFolders() || !moveFiles() ||
+        !checkInstalledMap() || !Platform::checkWorkFolder(m_in.work))
         return false;
     const int method = mapMethod(m_in.tree);
-    const QString tds = m_in.work + u"/TDS"_s;
+    const QString tds = m_in.work.path + u"/TDS"_s;
     // The copy, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty()) {
@@ -74,13 +76,13 @@ bool Afm2tfmInstall::makeFolders()
 {
     QStringList folders;
     for (const Sort& sort : kSorts)
-        folders << m_in.work + u'/' + sort.folder + m_subPath;
+        folders << m_in.work.path + u'/' + sort.folder + m_subPath;
     return Module1::makeFolders(folders, true);
 }
 
 bool Afm2tfmInstall::moveFiles()
 {
-    const QDir work(m_in.work);
+    const QDir work(m_in.work.path);
     for (const Sort& sort : kSorts) {
         QStringList names;
         for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
@@ -89,10 +91,10 @@ bool Afm2tfmInstall::moveFiles()
         }
         if (names.isEmpty()) {
             Ui::message(u"There are no "_s + sort.extension + u" files to install in "_s +
-                        m_in.work);
+                        m_in.work.path);
             return false;
         }
-        const QString folder = m_in.work + u'/' + sort.folder + m_subPath + u'/';
+        const QString folder = m_in.work.path + u'/' + sort.folder + m_subPath + u'/';
         for (const QString& name : names) {
             QFile::remove(folder + name);
             if (!QFile::rename(work.filePath(name), folder + name)) {

@@ -2,8 +2,11 @@
 // "Install" of the afm2tfm installer: the files "Prepare" left at the top of
 // the work folder are sorted into its TDS tree under the supplier and family
 // names, a family map already installed stops it, the tree is copied into the
-// TeX tree of the destination shown, and the family's map is enabled.
+// TeX tree of the destination shown, and the family's map is enabled. Nothing
+// is moved, copied or handed to root from a work folder that is no longer the
+// one "Prepare" made.
 #include "maps/updmapcommand.h"
+#include "platform/workfolder.h"
 #include "tds/treeinstall.h"
 
 #include <QString>
@@ -11,9 +14,9 @@
 class Afm2tfmInstall {
 public:
     struct Input {
-        QString work;     // the work folder of the last "Prepare"
-        QString supplier; // as typed
-        QString family;   // as typed
+        Platform::WorkFolder work; // the work folder of the last "Prepare"
+        QString supplier;          // as typed
+        QString family;            // as typed
         // The destination buttons: "System" (TEXMFLOCAL, with administrator
         // rights), "Personal" (TEXMFHOME), "texlive" (TEXMFVAR).
         Tds::Tree tree = Tds::Tree::Personal;

@@ -7,7 +7,6 @@
 #include "installers/afm2tfm/familyfiles.h"
 #include "installers/afm2tfm/propertylist.h"
 #include "maps/updmapcommand.h"
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/texname.h"
@@ -53,16 +52,18 @@ Afm2tfmPrepare::Result Afm2tfmPrepare::run()
 {
     if (!checkInput())
         return m_result;
-    m_result.work = Platform::makeWorkFolder(m_in.documents);
-    Module1::tmpfolder = m_result.work;
-    if (m_result.work.isEmpty()) {
-        Ui::message(u"Error creating TDS in "_s + m_in.documents);
+    QString refusal;
+    m_result.work = Platform::makeJobFolder(m_in.documents, &refusal);
+    Module1::tmpfolder = m_result.work.path;
+    if (m_result.work.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal : u"Error creating TDS in "_s + m_in.documents);
         return m_result;
     }
-    if (!makeTree() || !copyFonts())
+    if (!makeTree() || !Platform::checkWorkFolder(m_result.work) || !copyFonts())
         return m_result;
+    // Each run of the tools, and the family's files, only in the folder made.
     for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
-        if (!convert(font))
+        if (!Platform::checkWorkFolder(m_result.work) || !convert(font))
             return m_result;
     }
     m_result.complete = writeFamilyFiles();
@@ -118,19 +119,20 @@ bool Afm2tfmPrepare::makeTree()
     QStringList folders;
     for (const QString& folder : kTreeFolders) {
         if (fonts || folder != kType1Folder)
-            folders << m_result.work + u'/' + folder + m_family;
+            folders << m_result.work.path + u'/' + folder + m_family;
     }
     if (Module1::createFolders(folders, false).ok())
         return true;
-    Ui::message(u"Error creating TDS in "_s + m_result.work);
+    Ui::message(u"Error creating TDS in "_s + m_result.work.path);
     return false;
 }
 
 bool Afm2tfmPrepare::copyFonts()
 {
-    const QString& work = m_result.work;
+    const QString& work = m_result.work.path;
     const QString type1 = kType1Folder + m_family + u'/';
     const FontFolder& fonts = m_in.fonts;
+    QString refusal;
     for (int i = 0; i < fonts.fontfilename.size(); ++i) {
         const QString& name = fonts.fontfilename.at(i);
         const QString& source = fonts.fontfilepath.at(i);
@@ -138,17 +140,17 @@ bool Afm2tfmPrepare::copyFonts()
         const bool needed = copiesFont(i);
         bool copied = true;
         if (kind == "afm"_L1) {
-            copied = Platform::copyWorkFile(source, work + u'/' + name);
+            copied = Platform::copyJobFile(source, m_result.work, name, &refusal);
         } else if (kind == "pfb"_L1 && needed) {
             copied = Platform::copyWorkFile(source, work + u'/' + type1 + name);
         } else if (kind == "pfa"_L1 && needed) {
-            copied = Platform::copyWorkFile(source, work + u'/' + name) &&
+            copied = Platform::copyJobFile(source, m_result.work, name, &refusal) &&
                      Module1::toolRun(Platform::texProgram(u"t1binary"_s),
                                       {source, type1 + name.chopped(1) + u'b'}, work, true)
                          .ok();
         }
         if (!copied) {
-            Ui::message(u"Error copying files to "_s + work);
+            Ui::message(!refusal.isEmpty() ? refusal : u"Error copying files to "_s + work);
             return false;
         }
     }
@@ -168,7 +170,7 @@ bool Afm2tfmPrepare::convert(int font)
     const FontRow& row = m_in.rows.at(font);
     const QString metric = metricName(row.afm, m_in.encoding);
     const QStringList arguments = afm2tfmArguments(row, m_in.encoding);
-    const std::optional<QString> answer = runAfm2tfm(arguments, m_result.work);
+    const std::optional<QString> answer = runAfm2tfm(arguments, m_result.work.path);
     if (!answer) {
         Ui::message(u"Error running "_s +
                     Module1::toolCommandText(Platform::texProgram(u"afm2tfm"_s), arguments));
@@ -185,7 +187,7 @@ bool Afm2tfmPrepare::convert(int font)
     if (!size.isEmpty()) {
         if (makesRawFont(row, m_in.encoding))
             patchRawFont(rawName(row.afm), size);
-        const QString vpl = m_result.work + u'/' + metric + u".vpl"_s;
+        const QString vpl = m_result.work.path + u'/' + metric + u".vpl"_s;
         if (QFileInfo::exists(vpl) && !patchDesignSizeFile(vpl, size))
             Ui::message(u"The design size could not be written into "_s + vpl);
     }
@@ -196,7 +198,7 @@ bool Afm2tfmPrepare::convert(int font)
 
 void Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
 {
-    const QString& work = m_result.work;
+    const QString& work = m_result.work.path;
     Module1::toolRun(Platform::texProgram(u"tftopl"_s), {raw + u".tfm"_s, raw + u".pl"_s}, work,
                      true);
     const QString pl = work + u'/' + raw + u".pl"_s;
@@ -210,7 +212,7 @@ void Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
 
 void Afm2tfmPrepare::makeMetric(const QString& metric)
 {
-    const QString& work = m_result.work;
+    const QString& work = m_result.work.path;
     const QString vpl = work + u'/' + metric + u".vpl"_s;
     QFile file(vpl);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -241,7 +243,8 @@ bool Afm2tfmPrepare::writeFamilyFiles()
     files.afms = m_in.fonts.afmlist;
     files.maplines = m_result.maplines;
     files.stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    if (!writeFile(mapFileName(m_in.family), mapFileText(files)))
+    if (!Platform::writeJobFile(m_result.work, mapFileName(m_in.family),
+                                mapFileText(files).toUtf8()))
         return false;
 
     const QString fdName = fdFileName(m_in.encoding, m_in.prefix);
@@ -249,7 +252,7 @@ bool Afm2tfmPrepare::writeFamilyFiles()
     if (!installed.isEmpty())
         Ui::message(u"WARNING!!! There is already an fd file named "_s + fdName + u" at\n"_s +
                     installed + u"\nYou should compare the two before running Install."_s);
-    if (!writeFile(fdName, fdFileText(files)))
+    if (!Platform::writeJobFile(m_result.work, fdName, fdFileText(files).toUtf8()))
         return false;
 
     QStringList pairs;
@@ -260,14 +263,4 @@ bool Afm2tfmPrepare::writeFamilyFiles()
                     u" is faulty and must be corrected before installation.\n"
                     "There are repetions of some of the weight/shape pairs."_s);
     return true;
-}
-
-bool Afm2tfmPrepare::writeFile(const QString& name, const QString& text)
-{
-    const QString path = m_result.work + u'/' + name;
-    QString error;
-    if (Platform::writeFileAtomically(path, text.toUtf8(), &error))
-        return true;
-    Ui::message(u"Could not write "_s + path + u": "_s + error);
-    return false;
 }

@@ -3,9 +3,12 @@
 // the family, the font programs in it (PFA files made PFB), one afm2tfm run
 // per AFM with the options, design size and RAW choice of its row, each
 // virtual property list turned into the TFM file that is installed, and the
-// family's map and fd files. Messages go to the user as they arise.
+// family's map and fd files. Messages go to the user as they arise. The work
+// folder is made only in a Documents that no other user may write to, and
+// nothing is copied, run or written there once it is no longer that folder.
 #include "installers/afm2tfm/afm2tfmfont.h"
 #include "installers/afm2tfm/fontfolder.h"
+#include "platform/workfolder.h"
 
 #include <QList>
 #include <QString>
@@ -25,9 +28,9 @@ public:
         Afm2tfm::Encoding encoding = Afm2tfm::Encoding::Default;
     };
     struct Result {
-        bool complete = false; // every step ran: "Install" may follow
-        QString work;          // the work folder; "" when none was made
-        QStringList maplines;  // one per converted font
+        bool complete = false;     // every step ran: "Install" may follow
+        Platform::WorkFolder work; // the work folder; its path "" when none was made
+        QStringList maplines;      // one per converted font
     };
 
     explicit Afm2tfmPrepare(Input input);
@@ -48,7 +51,6 @@ private:
     // The virtual property list made the TFM file that is installed.
     void makeMetric(const QString& metric);
     bool writeFamilyFiles();
-    bool writeFile(const QString& name, const QString& text);
 
     Input m_in;
     Result m_result;

@@ -240,7 +240,8 @@ void afm2tfmWin::prepare()
         input.designSizes << Listbox1->cell(row, DesignSize);
     }
     const Afm2tfmPrepare::Result result = Afm2tfmPrepare(input).run();
-    tmpfname = QFileInfo(result.work).fileName();
+    work = result.work;
+    tmpfname = QFileInfo(work.path).fileName();
     maplines = result.maplines;
     // Install takes the work folder of this Prepare only: an incomplete one is never installed.
     PushButton3->setEnabled(result.complete);
@@ -262,7 +263,8 @@ void afm2tfmWin::install()
                                       status.updmapHooks().status);
     if (!lock.held())
         return;
-    Afm2tfmInstall installation({Module1::tmpfolder, TextField1->text(), TextField2->text(), tree},
+    // The window's own work folder, whatever another tool staged since.
+    Afm2tfmInstall installation({work, TextField1->text(), TextField2->text(), tree},
                                 status.updmapHooks());
     // A finished install has said so through its hooks, and so has an
     // install that stopped part way ("no map is enabled").

@@ -6,6 +6,7 @@
 // destination, then "Prepare" and "Install". One folder per window: another
 // family needs a fresh window. Shown without blocking; at most one.
 #include "installers/afm2tfm/fontfolder.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QList>
@@ -33,6 +34,7 @@ public:
     QString fontfolder;        // the folder the intake took; "" for none
     Afm2tfm::FontFolder fonts; // its font files (fontfilename, afmlist, ...)
     QString tmpfname;          // the name of the last work folder
+    Platform::WorkFolder work; // the work folder of the last "Prepare"
     QString prefix;            // the Berry family prefix, lower case
     QStringList fontfamily;    // per AFM: its family name without blanks
     QStringList fontfamilies;  // the distinct family names, in order

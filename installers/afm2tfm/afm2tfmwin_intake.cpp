@@ -98,7 +98,10 @@ void afm2tfmWin::Listbox1_DropObject(const QStringList& items)
 
 bool afm2tfmWin::listFonts()
 {
-    Module1::makelogfile(docf);
+    // Nothing is prepared where no log may be written: the work folder
+    // would be refused there too.
+    if (!Module1::makelogfile(docf))
+        return false;
     Module1::logs = u"%%%%%% new program run %%%"_s;
     Module1::addtolog();
     StaticText10->setText(docf + u"/logfile.txt"_s);

@@ -95,7 +95,7 @@ FontSiteInstall::Outcome FontSiteInstall::run()
         return Outcome::Stopped;
     if (m_in.tree == Tds::Tree::Impermanent && !emptyTexmfvar())
         return Outcome::Declined;
-    if (!makeWorkFolder())
+    if (!makeWorkFolder() || !Platform::checkWorkFolder(m_work))
         return Outcome::Stopped;
     copyFiles();
     if (!QFileInfo(m_in.support + u"/dvips/config/fs500tex.map"_s).isFile()) {
@@ -105,11 +105,14 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
                                    {m_hooks.status, {}, m_hooks.refresh},
                                    u"the family "_s + m_names.shortName);
-    const QString stem = QFileInfo(m_work).fileName();
-    if (!writeMap() ||
-        !install.pack(m_work, stem, {u"Error zipping "_s + m_work + u". Errorcode="_s, {}}))
+    const QString stem = QFileInfo(m_work.path).fileName();
+    // Packed, and then unpacked or handed to root, only from the folder made.
+    if (!Platform::checkWorkFolder(m_work) || !writeMap() ||
+        !install.pack(m_work.path, stem,
+                      {u"Error zipping "_s + m_work.path + u". Errorcode="_s, {}}) ||
+        !Platform::checkWorkFolder(m_work))
         return Outcome::Stopped;
-    const QString archive = m_work + u'/' + stem + u".zip"_s;
+    const QString archive = m_work.path + u'/' + stem + u".zip"_s;
     const QStringList maps{m_names.shortName + u".map"_s};
     const int method = mapMethod(m_in.tree);
     // The unzip, mktexlsr and a system method's map enabling go over in one
@@ -178,16 +181,19 @@ bool FontSiteInstall::emptyTexmfvar() const
 
 bool FontSiteInstall::makeWorkFolder()
 {
-    m_work = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (m_work.isEmpty()) {
-        Ui::message(u"Could not make a work folder in "_s + Platform::documentsFolder());
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    m_work = Platform::makeJobFolder(documents, &refusal);
+    if (m_work.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Could not make a work folder in "_s + documents);
         return false;
     }
     const QString& f = m_names.shortName;
     for (const QString& folder :
          {mapFolder(), encFolder(), familyFolder("fonts/type1", f), familyFolder("fonts/tfm", f),
           familyFolder("fonts/vf", f), familyFolder("tex/latex", f)})
-        QDir(m_work).mkpath(folder);
+        QDir(m_work.path).mkpath(folder);
     return true;
 }
 
@@ -196,7 +202,7 @@ void FontSiteInstall::copyFiles() const
     const QString& s = m_in.support;
     const QString& f = m_names.shortName;
     const QString& berry = m_in.family.berry;
-    const QString work = m_work + u'/';
+    const QString work = m_work.path + u'/';
     QStringList problems;
     copyMatching(s + u"/dvips"_s, u"*.enc"_s, work + encFolder(), false, problems);
     copyMatching(s + u"/fonts/tfm/fontsite/"_s + f, u"*.tfm"_s, work + familyFolder("fonts/tfm", f),
@@ -220,7 +226,7 @@ void FontSiteInstall::copyFiles() const
 
 bool FontSiteInstall::writeMap() const
 {
-    const QString path = m_work + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
+    const QString path = m_work.path + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
     const QStringList lines = familyMapLines(
         Module1::readLines(m_in.support + u"/dvips/config/fs500tex.map"_s), m_in.family.berry);
     // An empty map would be enabled and name no font.
@@ -245,7 +251,7 @@ bool FontSiteInstall::writeMap() const
 
 bool FontSiteInstall::unpack(const Tds::TreeInstall& install, const QString& archive) const
 {
-    return install.unpack(archive, {{u"Error unzipping "_s + QFileInfo(m_work).fileName() +
+    return install.unpack(archive, {{u"Error unzipping "_s + QFileInfo(m_work.path).fileName() +
                                          u" into "_s + install.target().path + u". Errorcode="_s,
                                      u"; no map is enabled."_s},
                                     {},

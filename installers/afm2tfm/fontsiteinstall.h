@@ -5,8 +5,12 @@
 // and unpacked into the chosen TeX tree and the map is enabled there (not in
 // TEXMFVAR, which is emptied first when the user agrees). Into the local tree
 // the unzip, mktexlsr and a system method's updmap go over in one hand-over.
+// The work folder is made only in a Documents that no other user may write
+// to; nothing is copied or written into it, packed from it or handed to root
+// once it is no longer that folder.
 #include "installers/afm2tfm/fontsitecatalogue.h"
 #include "maps/updmapcommand.h"
+#include "platform/workfolder.h"
 #include "tds/treeinstall.h"
 
 #include <QString>
@@ -35,8 +39,9 @@ public:
     // Installs; every stop has been told to the user.
     Outcome run();
 
-    // After run(): the work folder ("" before one was made) and the names used.
-    QString work() const { return m_work; }
+    // After run(): the work folder (its path "" before one was made) and the
+    // names used.
+    const Platform::WorkFolder& work() const { return m_work; }
     const FontSite::InstallNames& names() const { return m_names; }
 
     // The lines of a map whose first three characters are "5" + berry, any case.
@@ -61,5 +66,5 @@ private:
     Input m_in;
     Module1::UpdmapHooks m_hooks;
     FontSite::InstallNames m_names;
-    QString m_work;
+    Platform::WorkFolder m_work;
 };

@@ -194,8 +194,8 @@ void GrabFSFont::go()
     FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree},
                                  StatusLine(StaticText5).updmapHooks());
     const FontSiteInstall::Outcome outcome = installation.run();
-    if (!installation.work().isEmpty()) {
-        tmpfolder = installation.work();
+    if (!installation.work().path.isEmpty()) {
+        work = installation.work();
         fontshort = installation.names().shortName;
     }
     switch (outcome) {
@@ -226,8 +226,10 @@ void GrabFSFont::go()
 
 bool GrabFSFont::preparetest(const QString& name)
 {
-    return FontSite::prepareTest(
-        {tmpfolder, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
+    // Written and typeset only in the folder the installation made.
+    return Platform::checkWorkFolder(work) &&
+           FontSite::prepareTest(
+               {tmpfolder, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
 }
 
 void GrabFSFont::processtest()
@@ -236,7 +238,7 @@ void GrabFSFont::processtest()
     // no clicks, so "Show test" and the outcome stay.
     const QScopedValueRollback running(m_running, true);
     const Platform::BusyRuns busy(u"Show test"_s);
-    const bool shown = FontSite::showTest(tmpfolder, fontshort);
+    const bool shown = Platform::checkWorkFolder(work) && FontSite::showTest(tmpfolder, fontshort);
     showOutcome(StatusLine::endText(u"Show test"_s, shown));
 }
 

@@ -5,6 +5,7 @@
 // family chosen into the tree chosen and prepares a test document that "Show
 // test" typesets. At most one window; a new one reads the catalogue anew.
 #include "installers/afm2tfm/fontsitecatalogue.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QList>
@@ -28,10 +29,11 @@ public:
     bool started = false;   // the catalogue and the pop-up are complete
     // The FontSite catalogue: entry i is row i of the pop-up.
     QList<FontSite::Family> catalogue;
-    QString srcT;      // the support root
-    QString srcF;      // the CD copy's "Type 1" folder
-    QString tmpfolder; // the work folder of the last installation
-    QString fontshort; // its short name after the name fix-ups
+    QString srcT;                         // the support root
+    QString srcF;                         // the CD copy's "Type 1" folder
+    Platform::WorkFolder work;            // the work folder of the last installation
+    const QString& tmpfolder = work.path; // its path
+    QString fontshort;                    // its short name after the name fix-ups
 
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText2 = nullptr;

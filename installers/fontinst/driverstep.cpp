@@ -2,7 +2,6 @@
 
 #include "core/shell.h"
 #include "installers/fontinst/fontinstdrivers.h"
-#include "platform/atomicfile.h"
 #include "platform/privileged.h"
 #include "platform/ui.h"
 
@@ -10,8 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
-DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& prefixField,
-                                    bool monowidth, const QStringList& berryNames)
+DriverStep::Outcome DriverStep::run(const Platform::WorkFolder& workFolder,
+                                    const QString& prefixField, bool monowidth,
+                                    const QStringList& berryNames)
 {
     Outcome outcome;
     outcome.prefix = prefixField.trimmed();
@@ -26,20 +26,21 @@ DriverStep::Outcome DriverStep::run(const QString& workFolder, const QString& pr
         {familyName, FontinstDrivers::familyDriver(outcome.prefix, monowidth, outcome.hasexpert)},
         {mapName, FontinstDrivers::mapDriver(outcome.prefix)}};
     for (const auto& [name, text] : drivers) {
-        QString error;
-        if (!Platform::writeFileAtomically(workFolder + u'/' + name, text, &error)) {
-            Ui::message(u"Unable to write "_s + workFolder + u'/' + name + u": "_s + error);
+        if (!Platform::writeJobFile(workFolder, name, text))
             return outcome;
-        }
     }
     outcome.written = true;
 
     for (const QString& driver : {familyName, mapName}) {
-        outcome.status = runTex(workFolder, driver);
+        if (!Platform::checkWorkFolder(workFolder)) {
+            outcome.status = u"...tex "_s + driver + u" did not run..."_s;
+            return outcome;
+        }
+        outcome.status = runTex(workFolder.path, driver);
         if (!outcome.status.isEmpty())
             return outcome;
     }
-    if (!QFileInfo::exists(workFolder + u"/pltotf-script.tex"_s)) {
+    if (!QFileInfo::exists(workFolder.path + u"/pltotf-script.tex"_s)) {
         outcome.status = u"...the TeX runs left no pltotf-script.tex..."_s;
         return outcome;
     }

@@ -82,12 +82,14 @@ QStringList FamilyStaging::berryNamesBuilt() const
 bool FamilyStaging::makeWorkFolder()
 {
     const QString documents = Platform::documentsFolder();
-    m_workFolder = Platform::makeWorkFolder(documents);
-    if (m_workFolder.isEmpty()) {
-        Ui::message(u"Unable to create a work folder in "_s + documents);
+    QString refusal;
+    m_workFolder = Platform::makeJobFolder(documents, &refusal);
+    if (m_workFolder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Unable to create a work folder in "_s + documents);
         return false;
     }
-    Module1::tmpfolder = m_workFolder;
+    Module1::tmpfolder = m_workFolder.path;
     Module1::makelogfile(m_workFolder);
     return true;
 }
@@ -213,14 +215,14 @@ bool FamilyStaging::checkFontNames()
 bool FamilyStaging::copyIn(const QString& source, const QString& name)
 {
     QFile file(source);
-    const QString target = m_workFolder + u'/' + name;
-    const bool copied = Platform::isPlainName(name) &&
-                        (!QFileInfo::exists(target) || QFile::remove(target)) && file.copy(target);
-    if (copied)
+    QString refusal;
+    if (Platform::isPlainName(name) && file.open(QIODevice::ReadOnly) &&
+        Platform::writeJobFile(m_workFolder, name, file.readAll(), &refusal))
         return true;
-    Ui::message(u"Error copying file "_s + source + u"\nErrorCode="_s +
-                QString::number(int(file.error())));
-    Module1::ShowInFinder(m_workFolder);
+    Ui::message(!refusal.isEmpty() ? refusal
+                                   : u"Error copying file "_s + source + u"\nErrorCode="_s +
+                                         QString::number(int(file.error())));
+    Module1::ShowInFinder(m_workFolder.path);
     return false;
 }
 

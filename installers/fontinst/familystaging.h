@@ -10,6 +10,7 @@
 // happens; a refusal leaves no work folder.
 #include "installers/fontinst/fontinstfiles.h"
 #include "installers/fontinst/fontinstintake.h"
+#include "platform/workfolder.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,9 +24,9 @@ public:
     // Runs the staging; false when it stopped with a message.
     bool run();
 
-    // The work folder made (also when a later step failed); "" before, and
-    // after a refusal.
-    const QString& workFolder() const { return m_workFolder; }
+    // The work folder made (also when a later step failed); its path is ""
+    // before, and after a refusal.
+    const Platform::WorkFolder& workFolder() const { return m_workFolder; }
     // The names proposed from the first AFM file, once it passed its checks.
     const std::optional<FontinstIntake::Proposal>& names() const { return m_names; }
     // The family name of the first AFM file, blanks kept.
@@ -53,11 +54,12 @@ private:
     // showing that the name is unknown.
     QString berryName(const QString& name);
     // Copies source into the work folder as name (replacing a copy made
-    // before); false after showing the failure and revealing the folder.
+    // before), only while it is the folder made; false after showing the
+    // failure and revealing the folder.
     bool copyIn(const QString& source, const QString& name);
 
     FontinstFiles& m_files;
-    QString m_workFolder;
+    Platform::WorkFolder m_workFolder;
     QHash<QString, QString> m_nameMap; // lower-case dropped name to Berry name
     QSet<qsizetype> m_leftOut;         // the indices of the fonts without a metric
     std::optional<FontinstIntake::Proposal> m_names;

@@ -17,17 +17,17 @@
 
 using namespace Qt::StringLiterals;
 
-FontinstInstall::FontinstInstall(Tds::Tree tree, QString workFolder, QString family,
+FontinstInstall::FontinstInstall(Tds::Tree tree, Platform::WorkFolder workFolder, QString family,
                                  Tds::InstallHooks hooks)
-    : m_tree(tree), m_work(std::move(workFolder)), m_tds(m_work + u"/TDS"_s),
+    : m_tree(tree), m_work(std::move(workFolder)), m_tds(m_work.path + u"/TDS"_s),
       m_family(std::move(family)), m_hooks(std::move(hooks))
 {}
 
 bool FontinstInstall::run()
 {
     m_hooks.status({});
-    if (m_work.isEmpty() || !QFileInfo(m_work).isDir()) {
-        Ui::message(m_work + u": No such folder."_s);
+    if (m_work.path.isEmpty()) {
+        Ui::message(u": No such folder."_s);
         return false;
     }
     if (!QFileInfo(m_tds).isDir()) {
@@ -45,7 +45,10 @@ bool FontinstInstall::run()
     if (target.path.isEmpty() && m_tree == Tds::Tree::Other)
         return false;
     const Tds::TreeInstall install(target, m_hooks, u"the family "_s + m_family);
-    if (!install.dryRun(m_tds))
+    // Read only in the folder made; the user has been asked since the dry
+    // run, and the tree goes only from that folder.
+    if (!Platform::checkWorkFolder(m_work) || !install.dryRun(m_tds) ||
+        !Platform::checkWorkFolder(m_work))
         return false;
     if (target.privileged) {
         if (!installSystem(install))
@@ -76,7 +79,9 @@ Tds::StatusMessage FontinstInstall::packFailed() const
 bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
 {
     std::optional<Module1::MapReenabling> enabling;
-    if (!mapEnabling(&enabling) || !install.pack(m_tds, u"TDS"_s, packFailed()))
+    // Root unpacks what was packed only while the folder is still the one made.
+    if (!mapEnabling(&enabling) || !install.pack(m_tds, u"TDS"_s, packFailed()) ||
+        !Platform::checkWorkFolder(m_work))
         return false;
     // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
     // the user is asked once.
@@ -112,10 +117,10 @@ void FontinstInstall::offerTdsRemoval()
 {
     if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
-    // Only the tree folder itself, reached through no link.
+    // Only the tree folder itself, reached through no link, in the folder made.
     const QFileInfo tds(m_tds);
-    if (tds.isSymLink() ||
-        tds.canonicalFilePath() != QFileInfo(m_work).canonicalFilePath() + u"/TDS"_s ||
+    if (!m_work.replaced().isEmpty() || tds.isSymLink() ||
+        tds.canonicalFilePath() != QFileInfo(m_work.path).canonicalFilePath() + u"/TDS"_s ||
         !QDir(m_tds).removeRecursively())
         Ui::message(u"The temporary TDS folder "_s + m_tds + u" was not deleted."_s);
 }

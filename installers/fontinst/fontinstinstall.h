@@ -6,8 +6,11 @@
 // with a system-wide update method (in the same hand-over as the unzip and
 // mktexlsr), or with updmap-user after a personal one with the personal
 // method. Every hand-over is awaited; the first failure is shown and ends the
-// step.
+// step. Nothing is packed, dry-run, unpacked or handed to root from a work
+// folder that is no longer the one Process made: it is checked before each of
+// these steps, and the user told why the install stopped.
 #include "maps/updmapcommand.h"
+#include "platform/workfolder.h"
 #include "tds/treeinstall.h"
 
 #include <QString>
@@ -15,7 +18,8 @@
 
 class FontinstInstall {
 public:
-    FontinstInstall(Tds::Tree tree, QString workFolder, QString family, Tds::InstallHooks hooks);
+    FontinstInstall(Tds::Tree tree, Platform::WorkFolder workFolder, QString family,
+                    Tds::InstallHooks hooks);
 
     // True after a completed installation.
     bool run();
@@ -41,7 +45,7 @@ private:
     bool enableMap(const Tds::TreeInstall& install, bool* stopped);
 
     Tds::Tree m_tree;
-    QString m_work;
+    Platform::WorkFolder m_work;
     QString m_tds;
     QString m_family;
     Tds::InstallHooks m_hooks;

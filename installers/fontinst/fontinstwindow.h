@@ -5,6 +5,7 @@
 // stages the family and has TeX run the drivers, "Make" builds the fonts and
 // the TDS tree, "Install" copies it into a TeX tree, "Test" typesets a sample.
 #include "installers/fontinst/fontinstfiles.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,13 +29,13 @@ public:
     enum Location { System = 0, Personal = 1, Other = 2, Texlive = 3 };
 
     bool activated = false;
-    FontinstFiles files;    // what the intake took, with Process's Berry names
-    QString tmpfname;       // the name of the work folder of the last Process
-    QString workFolder;     // its path: Make and Install work there
-    QString FontFamilyFull; // the family name of the first AFM file
-    QString berryname;      // the Berry family prefix the drivers use
-    int hasexpert = 0;      // 0 none, 1 expert fonts, 2 expert and small caps
-    QString family;         // the family name without blanks (Make)
+    FontinstFiles files;             // what the intake took, with Process's Berry names
+    QString tmpfname;                // the name of the work folder of the last Process
+    Platform::WorkFolder workFolder; // the folder: Make and Install work there
+    QString FontFamilyFull;          // the family name of the first AFM file
+    QString berryname;               // the Berry family prefix the drivers use
+    int hasexpert = 0;               // 0 none, 1 expert fonts, 2 expert and small caps
+    QString family;                  // the family name without blanks (Make)
 
     QLabel* StaticText1 = nullptr; // explanation
     ListBox* Listbox1 = nullptr;

@@ -65,10 +65,12 @@ bool MakeStep::run()
         !patchFdFiles())
         return false;
     m_hooks.enableInstall();
-    if (!convertPfa() || !buildTree() || !copyIntoTree())
+    // The tools have run for a while: the tree is built only in the folder made.
+    if (!convertPfa() || !Platform::checkWorkFolder(m_input.workFolder) || !buildTree() ||
+        !copyIntoTree())
         return false;
     m_hooks.appendStatus(u"fontinst utilities done..."_s);
-    Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder +
+    Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder.path +
                 u"\nYou may wish to edit it before pressing Install."_s);
     return true;
 }
@@ -113,18 +115,18 @@ bool MakeStep::checkNames()
         return false;
     }
     m_familyVersion = *version;
-    if (!QFileInfo(m_input.workFolder).isDir()) {
-        Ui::message(m_input.workFolder + u": No such folder."_s);
+    if (m_input.workFolder.path.isEmpty()) {
+        Ui::message(u": No such folder."_s);
         return false;
     }
-    return true;
+    return Platform::checkWorkFolder(m_input.workFolder);
 }
 
 bool MakeStep::runPltotf()
 {
-    const QString script = m_input.workFolder + u"/pltotf-script.tex"_s;
+    const QString script = m_input.workFolder.path + u"/pltotf-script.tex"_s;
     if (!QFileInfo::exists(script)) {
-        Ui::message(u"There is no pltotf-script.tex in "_s + m_input.workFolder +
+        Ui::message(u"There is no pltotf-script.tex in "_s + m_input.workFolder.path +
                     u": the TeX runs of Process did not finish. Run Process again."_s);
         return false;
     }
@@ -135,7 +137,7 @@ bool MakeStep::runPltotf()
         Module1::addtolog();
     }
     for (const QStringList& arguments : runs.arguments) {
-        if (!Module1::toolRun(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder,
+        if (!Module1::toolRun(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder.path,
                               true)
                  .ok())
             return false;
@@ -146,11 +148,12 @@ bool MakeStep::runPltotf()
 bool MakeStep::runVptovf()
 {
     const QStringList vpls =
-        QDir(m_input.workFolder).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
+        QDir(m_input.workFolder.path).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
     for (const QString& vpl : vpls) {
         const QString base = vpl.chopped(4);
         if (!Module1::toolRun(Platform::texProgram(u"vptovf"_s),
-                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder, true)
+                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder.path,
+                              true)
                  .ok())
             return false;
     }
@@ -159,9 +162,9 @@ bool MakeStep::runVptovf()
 
 bool MakeStep::checkMetrics()
 {
-    if (!QDir(m_input.workFolder).entryList({u"*.tfm"_s}, QDir::Files).isEmpty())
+    if (!QDir(m_input.workFolder.path).entryList({u"*.tfm"_s}, QDir::Files).isEmpty())
         return true;
-    Ui::message(u"No TFM file was made in "_s + m_input.workFolder +
+    Ui::message(u"No TFM file was made in "_s + m_input.workFolder.path +
                 u": fontinst found no metrics for the family, so there is nothing to install. "
                 "Check that every font has its AFM file and press Process again."_s);
     return false;
@@ -169,7 +172,7 @@ bool MakeStep::checkMetrics()
 
 bool MakeStep::writeMapAndPackage()
 {
-    const QString folder = m_input.workFolder + u'/';
+    const QString folder = m_input.workFolder.path + u'/';
     const QString fontinstMap = folder + m_prefix + u"map.tex"_s;
     const QString map = folder + m_family + u".map"_s;
     QFile::remove(map);
@@ -203,8 +206,8 @@ bool MakeStep::checkMapNames(const QStringList& mapLines)
         if (!line || !line->fontFile.endsWith(u".pfb"_s) || !Platform::isPlainName(line->fontFile))
             continue;
         const QString afm = line->fontFile.chopped(4) + u".afm"_s;
-        const QList<QByteArray> names =
-            Module1::afmFontNames(m_input.workFolder + u'/' + afm, Module1::AfmReader::Fontinst);
+        const QList<QByteArray> names = Module1::afmFontNames(m_input.workFolder.path + u'/' + afm,
+                                                              Module1::AfmReader::Fontinst);
         // A font whose metric came from a TFM file has no AFM here.
         if (names.isEmpty())
             continue;
@@ -222,7 +225,7 @@ bool MakeStep::checkMapNames(const QStringList& mapLines)
 
 bool MakeStep::patchFdFiles()
 {
-    const QFileInfoList fds = QDir(m_input.workFolder).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList fds = QDir(m_input.workFolder.path).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& fd : fds) {
         if (!fd.fileName().endsWith(u".fd"_s, Qt::CaseInsensitive))
             continue;
@@ -261,14 +264,14 @@ bool MakeStep::buildTree()
     // as it is.
     const QString suffix = Tds::familySuffix(m_foundry, m_family);
     QStringList folders;
-    for (const QString& name : treeFiles(m_input.workFolder)) {
-        const QString folder = m_input.workFolder + u"/TDS/"_s + treeFolderOf(name) + suffix;
+    for (const QString& name : treeFiles(m_input.workFolder.path)) {
+        const QString folder = m_input.workFolder.path + u"/TDS/"_s + treeFolderOf(name) + suffix;
         if (!folders.contains(folder))
             folders << folder;
     }
     if (Module1::createFolders(folders, false).ok())
         return true;
-    Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder);
+    Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder.path);
     return false;
 }
 
@@ -279,10 +282,10 @@ bool MakeStep::convertPfa()
             continue;
         const QString pfa = m_files.bblist.at(i).toLower() + u".pfa"_s;
         // A font that Process left out for want of a metric was not staged.
-        if (!QFileInfo::exists(m_input.workFolder + u'/' + pfa))
+        if (!QFileInfo::exists(m_input.workFolder.path + u'/' + pfa))
             continue;
         if (!Module1::toolRun(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
-                              m_input.workFolder, true)
+                              m_input.workFolder.path, true)
                  .ok())
             return false;
     }
@@ -291,8 +294,8 @@ bool MakeStep::convertPfa()
 
 bool MakeStep::copyTo(const QString& name, const QString& folder)
 {
-    const QString source = m_input.workFolder + u'/' + name;
-    const QString target = m_input.workFolder + u"/TDS/"_s + folder +
+    const QString source = m_input.workFolder.path + u'/' + name;
+    const QString target = m_input.workFolder.path + u"/TDS/"_s + folder +
                            Tds::familySuffix(m_foundry, m_family) + u'/' + name;
     QFile::remove(target);
     if (QFile::copy(source, target))
@@ -303,7 +306,7 @@ bool MakeStep::copyTo(const QString& name, const QString& folder)
 
 bool MakeStep::copyIntoTree()
 {
-    for (const QString& name : treeFiles(m_input.workFolder)) {
+    for (const QString& name : treeFiles(m_input.workFolder.path)) {
         if (!copyTo(name, treeFolderOf(name)))
             return false;
     }

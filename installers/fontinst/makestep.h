@@ -6,6 +6,7 @@
 // the step; the files of the work folder stay, copied into the tree, so that
 // a second Make rebuilds the same tree.
 #include "installers/fontinst/fontinstfiles.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,9 @@
 class MakeStep {
 public:
     struct Input {
-        QString workFolder;
+        // Process's work folder: nothing is run, read or built there once it
+        // is no longer the folder made (the user is told so).
+        Platform::WorkFolder workFolder;
         QString foundryField; // the three name fields as typed
         QString familyField;
         QString prefixField;

@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/shq.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -97,11 +98,10 @@ TEST(DriverStep, APlainFamilyAfterAnExpertOneGetsNoExpertLine)
     ScriptedUi ui;
     RecordingPrivileged privileged;
     const QString folder = sandbox.root() + "/work/tmp1234567";
-    QDir().mkpath(folder);
-    const DriverStep::Outcome expert =
-        DriverStep::run(folder, "ppl", false, {"pplr8a", "pplrcj8a"});
+    const Platform::WorkFolder work = heldJobFolder(folder);
+    const DriverStep::Outcome expert = DriverStep::run(work, "ppl", false, {"pplr8a", "pplrcj8a"});
     EXPECT_EQ(expert.hasexpert, 2);
-    const DriverStep::Outcome plain = DriverStep::run(folder, "ppl", false, {"pplr8a"});
+    const DriverStep::Outcome plain = DriverStep::run(work, "ppl", false, {"pplr8a"});
     EXPECT_EQ(plain.hasexpert, 0);
     QFile driver(folder + "/ppl-drv.tex");
     ASSERT_TRUE(driver.open(QIODevice::ReadOnly));

@@ -21,6 +21,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
@@ -118,7 +119,7 @@ TEST_F(MakeInstallTest, MakeBuildsTheTreeAndASecondMakeChangesNothing)
     window->TextField3->setText("ZPL "); // lower-cased and trimmed
     ASSERT_TRUE(window->Make()) << ui.texts.join('|').toStdString();
 
-    const QString work = window->workFolder;
+    const QString work = window->workFolder.path;
     EXPECT_EQ(ui.texts, QStringList({"A basic .sty file has been constructed in " + work +
                                      "\nYou may wish to edit it before pressing Install."}));
     EXPECT_TRUE(window->PushButton2->isEnabled());
@@ -165,7 +166,7 @@ TEST_F(MakeInstallTest, AFontWithoutAMetricIsLeftOutAndTheRestIsBuilt)
                                      "out; the rest of the family is built. To build them too, "
                                      "add their AFM or TFM files to the list and press Process "
                                      "again."}));
-    const QString work = window->workFolder;
+    const QString work = window->workFolder.path;
     QFile driver(work + "/zpl-drv.tex");
     ASSERT_TRUE(driver.open(QIODevice::ReadOnly));
     EXPECT_TRUE(driver.readAll().contains("\\latinfamily{zpl}{}\n"));
@@ -218,8 +219,8 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
     RecordingPrivileged privileged;
     class FontInstWindow* window = FontInstWindow();
     window->show();
-    window->workFolder = sandbox.documents() + "/tmp7654321";
-    writeFile(window->workFolder + "/pltotf-script.tex", "");
+    window->workFolder = heldJobFolder(sandbox.documents() + "/tmp7654321");
+    writeFile(window->workFolder.path + "/pltotf-script.tex", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         window->TextField3->setText(c.prefix);
@@ -229,7 +230,7 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
         EXPECT_FALSE(window->Make());
         EXPECT_EQ(ui.texts, QStringList({c.message}));
         EXPECT_FALSE(window->PushButton2->isEnabled());
-        EXPECT_EQ(QDir(window->workFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(window->workFolder.path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   QStringList({"pltotf-script.tex"}));
     }
 }
@@ -253,7 +254,7 @@ TEST_F(MakeInstallTest, MakeRunsPlainPltotfLinesOnlyAndStopsAtAFailedVptovf)
         Module1::makelogfile(work);
         class FontInstWindow* window = FontInstWindow();
         window->show();
-        window->workFolder = work;
+        window->workFolder = heldJobFolder(work);
         window->TextField3->setText("zpl");
         window->TextField1[0]->setText("urw");
         window->TextField1[1]->setText("Fam");
@@ -298,7 +299,7 @@ TEST_F(MakeInstallTest, AFailedPltotfStopsMakeAndNamesTheFile)
     const FailingTexProgram pltotf(sandbox.root() + "/bin/texbin", "pltotf");
     class FontInstWindow* window = FontInstWindow();
     window->show();
-    window->workFolder = work;
+    window->workFolder = heldJobFolder(work);
     window->TextField3->setText("zpl");
     window->TextField1[0]->setText("urw");
     window->TextField1[1]->setText("Fam");
@@ -334,7 +335,7 @@ TEST_F(MakeInstallTest, AMapLineWhosePostScriptNameIsNoNameStopsMake)
         writeFile(work + "/t1zpl.fd", "\\DeclareFontFamily{T1}{zpl}{}\n");
         class FontInstWindow* window = FontInstWindow();
         window->show();
-        window->workFolder = work;
+        window->workFolder = heldJobFolder(work);
         window->TextField3->setText("zpl");
         window->TextField1[0]->setText("urw");
         window->TextField1[1]->setText("Fam");
@@ -360,7 +361,7 @@ TEST_F(MakeInstallTest, MakeRefusesATreeWithoutAnyTfm)
     writeFile(work + "/t1zpl.fd", "\\DeclareFontFamily{T1}{zpl}{}\n");
     class FontInstWindow* window = FontInstWindow();
     window->show();
-    window->workFolder = work;
+    window->workFolder = heldJobFolder(work);
     window->TextField3->setText("zpl");
     window->TextField1[0]->setText("urw");
     window->TextField1[1]->setText("Fam");
@@ -380,13 +381,13 @@ TEST_F(MakeInstallTest, MakeWithoutTheTexRunsOutputSaysSo)
 {
     class FontInstWindow* window = FontInstWindow();
     window->show();
-    window->workFolder = sandbox.documents() + "/tmp3000000";
-    QDir().mkpath(window->workFolder);
+    window->workFolder = heldJobFolder(sandbox.documents() + "/tmp3000000");
+    QDir().mkpath(window->workFolder.path);
     window->TextField3->setText("zpl");
     window->TextField1[0]->setText("urw");
     window->TextField1[1]->setText("Fam");
     EXPECT_FALSE(window->Make());
-    EXPECT_EQ(ui.texts, QStringList({"There is no pltotf-script.tex in " + window->workFolder +
+    EXPECT_EQ(ui.texts, QStringList({"There is no pltotf-script.tex in " + window->workFolder.path +
                                      ": the TeX runs of Process did not finish. Run Process "
                                      "again."}));
 }
@@ -471,7 +472,7 @@ TEST_F(MakeInstallTest, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
         ASSERT_TRUE(window->install()) << ui.texts.join('|').toStdString();
     }
 
-    QStringList staged = filesBelow(window->workFolder + "/TDS");
+    QStringList staged = filesBelow(window->workFolder.path + "/TDS");
     staged.removeAll("TDS.zip");
     EXPECT_TRUE(staged.contains("fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
     EXPECT_EQ(filesBelow(home), staged);
@@ -503,7 +504,7 @@ TEST_F(MakeInstallTest, APersonalInstallAfterAMapsTreeWasRemovedByHandEnablesThe
     const QString work = stagedTree();
     QStringList statuses;
     ui.texts.clear();
-    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+    FontinstInstall install(Tds::Tree::Personal, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return true; }, [] {}});
 
@@ -532,7 +533,7 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     ui.answerYes();
     int refreshed = 0;
     QStringList statuses;
-    FontinstInstall install(Tds::Tree::System, work, "Fam",
+    FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return false; },
                              [&] { ++refreshed; }});
@@ -579,7 +580,7 @@ TEST_F(MakeInstallTest, ASystemInstallHiddenByPersonalMapsSaysSo)
     RecordingPrivileged privileged;
     ui.answerNo(); // keep the tree
     QStringList statuses;
-    FontinstInstall install(Tds::Tree::System, work, "Fam",
+    FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return false; }, [] {}});
     ASSERT_TRUE(install.run()) << ui.texts.join('|').toStdString();
@@ -604,7 +605,7 @@ TEST_F(MakeInstallTest, TheLocationButtonsChooseTheTargetAndOverwritesMustBeConf
     RecordingPrivileged privileged(true);
     class FontInstWindow* window = FontInstWindow();
     window->show();
-    window->workFolder = stagedTree();
+    window->workFolder = heldJobFolder(stagedTree());
     window->family = "Fam";
     const QString installedMap = Module1::texmfvar + "/fonts/map/dvips/urw/Fam/Fam.map";
 
@@ -682,7 +683,7 @@ TEST_F(MakeInstallTest, AFailedHandOverStopsTheChainAndKeepsTheTree)
         ui.texts.clear();
         int refreshed = 0;
         QStringList statuses;
-        FontinstInstall install(Tds::Tree::System, work, "Fam",
+        FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
                                 {[&](const QString& text) { statuses << text; },
                                  [](const QString&, const QStringList&) { return false; },
                                  [&] { ++refreshed; }});
@@ -739,7 +740,7 @@ TEST_F(MakeInstallTest, AFailedMktexlsrOrMapEnablingIsReportedAndEndsTheInstall)
     ui.answerYes(); // keeps no TDS folder
     int refreshed = 0;
     QStringList statuses;
-    FontinstInstall install(Tds::Tree::System, work, "Fam",
+    FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return true; },
                              [&] { ++refreshed; }});
@@ -884,7 +885,7 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
                 freezer.release();
         });
         release.start(20);
-        FontinstInstall install(c.tree, work, "Fam",
+        FontinstInstall install(c.tree, heldJobFolder(work), "Fam",
                                 {[&](const QString& text) { statuses << text; },
                                  [](const QString&, const QStringList&) { return true; }, [] {}});
         EXPECT_EQ(install.run(), c.placed) << ui.texts.join('|').toStdString();
@@ -932,7 +933,7 @@ TEST_F(MakeInstallTest, AClosedTerminalDuringThePersonalMapStepsStillEnablesTheM
     });
     watch.start(20);
     QStringList statuses;
-    FontinstInstall install(Tds::Tree::Personal, work, "Fam",
+    FontinstInstall install(Tds::Tree::Personal, heldJobFolder(work), "Fam",
                             {[&](const QString& text) { statuses << text; },
                              [](const QString&, const QStringList&) { return true; }, [] {}});
 
