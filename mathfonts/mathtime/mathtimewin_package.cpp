@@ -34,7 +34,9 @@ void MathtimeWin::PushButton5_Action()
 void MathtimeWin::PushButton6_Action()
 {
     const QString p = MathTime::packageName(berryname);
-    Module1::makefonttable(tmpfolder, p);
+    // The tables are typeset only in the folder the build made.
+    if (Platform::checkWorkFolder(tmpfolder))
+        Module1::makefonttable(tmpfolder.path, p);
 }
 
 void MathtimeWin::PushButton7_Action()

@@ -153,10 +153,10 @@ TEST_F(AlphabetJob, ZerosWithNoSpacingGiveAnEmptyAdjustmentsFileAndTheMinimalMtx
                   "\nnewtfm=eulermcal\nnewsty=my-cal_2=x\nkind=0\nspacing=50\nspacingmethod=2\n"
                   "spacingactive=1\n");
     EXPECT_FALSE(window->TextField4->isEnabled()) << "the spacing is applied once";
-    EXPECT_EQ(read(window->tmpfolder + "/adjustments.mtx"),
+    EXPECT_EQ(read(window->tmpfolder.path + "/adjustments.mtx"),
               header().toUtf8() +
                   "\\setcommand\\skewkern#1#2{\\resetkern{#1}{hyphen}{#2}}\n\n\n\\endmetrics");
-    EXPECT_TRUE(read(window->tmpfolder + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
 }
 
 TEST_F(AlphabetJob, TheSpacingMethodsRewriteTheGlyphList)
@@ -210,7 +210,7 @@ TEST_F(AlphabetJob, AdjustmentsInTheListAskBeforeTheSpacingReplacesThem)
     EXPECT_EQ(ui.texts, QStringList{"Discard adjustments and apply spacing?"});
     EXPECT_EQ(ui.riskyQuestions, ui.texts) << "a question that discards defaults to No";
     EXPECT_EQ(read(master + "/adjustments"), "Q:0:0:0:30\n");
-    EXPECT_TRUE(read(window->tmpfolder + "/adjustments.mtx")
+    EXPECT_TRUE(read(window->tmpfolder.path + "/adjustments.mtx")
                     .endsWith("\n\n\\skewkern{Q}{30}\n\\endmetrics"));
     EXPECT_FALSE(window->TextField4->isEnabled());
     ui.texts.clear();
@@ -240,7 +240,7 @@ TEST_F(AlphabetJob, AMeasuringBuildAppliesNoSpacingAndLeavesTheAdjustmentsOut)
     EXPECT_EQ(read(master + "/adjustments"), "C:0:7:0:0\n");
     EXPECT_TRUE(window->TextField4->isEnabled());
     EXPECT_TRUE(window->hasLBentries);
-    EXPECT_FALSE(read(window->tmpfolder + "/ueulermcal-drv.tex").contains("adjustments"));
+    EXPECT_FALSE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("adjustments"));
 }
 
 TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
@@ -255,7 +255,7 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QString work = outcome.workFolder;
+    const QString work = outcome.workFolder.path;
     EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
               QFileInfo(work).fileName().toUtf8() + "\n");
@@ -289,10 +289,10 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const QStringList first = filesBelow(work);
     const Alphabets::BuildOutcome second = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(second.finished);
-    EXPECT_NE(second.workFolder, work);
+    EXPECT_NE(second.workFolder.path, work);
     EXPECT_EQ(filesBelow(work), first);
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-              QFileInfo(second.workFolder).fileName().toUtf8() + "\n");
+              QFileInfo(second.workFolder.path).fileName().toUtf8() + "\n");
 }
 
 TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
@@ -314,13 +314,13 @@ TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
     EXPECT_EQ(window->vendor, "amsfonts");
     EXPECT_EQ(read(master + "/adjustments"), "A:13:0:0:0\n");
     EXPECT_TRUE(
-        read(window->tmpfolder + "/eufx.sty")
+        read(window->tmpfolder.path + "/eufx.sty")
             .contains("[" + QDate::currentDate().toString("yyyy/MM/dd").toUtf8() + " v1 U/eufx]"));
 
     window->PushButton2_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    EXPECT_TRUE(read(window->tmpfolder + "/glyphtest.pdf").startsWith("%PDF"));
-    EXPECT_TRUE(read(window->tmpfolder + "/glyphtest.log").contains("eufx.sty"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.log").contains("eufx.sty"));
 }
 
 TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
@@ -333,13 +333,13 @@ TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
     job.date = QDate(2012, 3, 5);
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
-    const QByteArray pl = read(outcome.workFolder + "/ptmri8t.pl");
+    const QByteArray pl = read(outcome.workFolder.path + "/ptmri8t.pl");
     EXPECT_TRUE(pl.contains("(MAPFONT D 0")) << "a virtual property list";
     EXPECT_TRUE(pl.contains("(CODINGSCHEME TEX TEXT)"));
-    EXPECT_FALSE(read(outcome.workFolder + "/uptmmscr-drv.tex").contains("adjustments"));
-    EXPECT_TRUE(read(outcome.workFolder + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
+    EXPECT_FALSE(read(outcome.workFolder.path + "/uptmmscr-drv.tex").contains("adjustments"));
+    EXPECT_TRUE(read(outcome.workFolder.path + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
     EXPECT_EQ(
-        filesBelow(outcome.workFolder + "/TDS"),
+        filesBelow(outcome.workFolder.path + "/TDS"),
         (QStringList{"fonts/tfm/adobe/times/ptmmscr.tfm", "fonts/vf/adobe/times/ptmmscr.vf",
                      "tex/latex/adobe/times/ptmmscr.sty", "tex/latex/adobe/times/uptmmscr.fd"}));
 }
@@ -369,10 +369,10 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
         EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
         EXPECT_FALSE(window->PushButton2->isEnabled());
         EXPECT_FALSE(window->PushButton3->isEnabled());
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/TDS"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/newmcal.sty"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/TDS"));
         EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-                  QFileInfo(window->tmpfolder).fileName().toUtf8() + "\n")
+                  QFileInfo(window->tmpfolder.path).fileName().toUtf8() + "\n")
             << "the newest work folder is named even when its build stops";
         ui.modalTitles.clear();
         ui.forgetModalHandlers();

@@ -94,7 +94,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7, window->PushButton8})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     ASSERT_TRUE(work.startsWith(sandbox.documents() + "/tmp")) << work.toStdString();
     for (const char* file : {"zpplmtmit.vf", "zpplmtmit.tfm", "zpplmtmbt.vf", "zpplmtmbt.tfm",
                              "zpplmt.sty", "zmt2ppl-drv.tex", "adjustmentsI.mtx"})
@@ -116,7 +116,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     window->process();
     EXPECT_EQ(readAll(master + "/adjustments-old"), first);
     EXPECT_TRUE(readAll(master + "/adjustments").startsWith("A:-15:::20\nB::7::\n"));
-    EXPECT_NE(window->tmpfolder, work) << "a new work folder for every build";
+    EXPECT_NE(window->tmpfolder.path, work) << "a new work folder for every build";
 }
 
 TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideChanges)
@@ -157,7 +157,7 @@ TEST_F(MathtimeBuildTest, AScaleHoldingAControlCharacterIsRefusedBeforeTheSettin
                                         "line feed, a tab...): it is written into the settings "
                                         "file of the master folder."});
         EXPECT_EQ(readAll(master + "/settings"), "the last build's\n");
-        EXPECT_TRUE(window->tmpfolder.isEmpty()) << "no work folder";
+        EXPECT_TRUE(window->tmpfolder.path.isEmpty()) << "no work folder";
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zpplmt.sty"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zpplmt.sty"));
 }
 
 // For as long as it lives, KERNWICK_TEXBIN names a folder where every TeX
@@ -240,7 +240,7 @@ TEST_F(MathtimeBuildTest, AStoppedBuildEndsQuietlyAndSaysStoppedOnce)
         ASSERT_FALSE(kpsewhich.lookups().isEmpty());
         EXPECT_TRUE(kpsewhich.lookups().last().contains(font))
             << "looked up after the stop: " << kpsewhich.lookups().last().toStdString();
-        EXPECT_TRUE(QDir(window->tmpfolder).entryList({"*.pl"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(window->tmpfolder.path).entryList({"*.pl"}, QDir::Files).isEmpty());
         for (const QPushButton* button :
              {window->PushButton3, window->PushButton6, window->PushButton7})
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
@@ -277,7 +277,7 @@ TEST_F(MathtimeBuildTest, FailedPicturesAreToldInOneBox)
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs---FAILED");
     EXPECT_FALSE(window->needMetrics);
     EXPECT_TRUE(window->needglyphs);
-    EXPECT_FALSE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_FALSE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the measuring build is the last";
 }
 
@@ -330,7 +330,7 @@ TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustme
     EXPECT_FALSE(window->needMetrics);
     EXPECT_FALSE(window->needglyphs);
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
-    EXPECT_TRUE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_TRUE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the last build names the adjustments";
 
     const QStringList glyphs = QDir(master + "/imgs").entryList({"gl*.png"}, QDir::Files);
@@ -371,7 +371,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     EXPECT_EQ(ui.texts.last(),
               "You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman");
     EXPECT_FALSE(QFile::exists(master + "/settings"));
-    EXPECT_TRUE(window->tmpfolder.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
 
     // Without a master folder nothing is written anywhere.
     ui.answerYes();
@@ -379,7 +379,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     window->masterfolder.clear();
     window->process();
     EXPECT_EQ(ui.texts.last(), "Drag a master folder to the window first.");
-    EXPECT_TRUE(window->tmpfolder.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
 }
 
 TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
@@ -388,12 +388,12 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     ASSERT_TRUE(writeFile(master + "/subs", "ptmri8t\n0 21 47\n"));
     EXPECT_TRUE(window->process());
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QByteArray driver = readAll(window->tmpfolder + "/zmt2ppl-drv.tex");
+    const QByteArray driver = readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex");
     EXPECT_TRUE(driver.contains("\\metrics \\unsetglyph{V} \\unsetglyph{v},%\nptmri8t encoding "
                                 "t1 scaled "))
         << driver.toStdString();
-    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/ptmri8t.pl"));
-    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/zpplmtmit.vf"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/ptmri8t.pl"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/zpplmtmit.vf"));
 
     ASSERT_TRUE(writeFile(master + "/subs", "nosuchsubst\n0 21\n"));
     window->dirty = 1;
@@ -410,7 +410,7 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     EXPECT_FALSE(window->process());
     EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
                                     ". _ + -: ptm}\\input{x"});
-    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zmt2ppl-drv.tex"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zmt2ppl-drv.tex"));
 }
 
 TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
@@ -465,7 +465,7 @@ TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
 {
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an older test sheet\n"));
     RecordingDesktop desktop;
     window->PushButton3->click();
@@ -484,7 +484,7 @@ TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
 
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     BPrefs::setValue("useadmin", 0);
     ui.texts.clear();
     window->PushButton7->click();
