@@ -2,9 +2,11 @@
 // service: the master folder's files, the spacing, the work folder with the
 // virtual font, the package, the patched fd and the TDS tree.
 #include "core/kpsewhich.h"
+#include "core/prefkeys.h"
 #include "mainwindow/textwindow.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/glyphtest.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
@@ -23,7 +25,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -321,6 +326,82 @@ TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.pdf").startsWith("%PDF"));
     EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.log").contains("eufx.sty"));
+}
+
+// A Documents folder that other users may write to gets nothing of a build:
+// the refusal names the folder and what makes it safe, and no step after
+// the build is offered.
+TEST_F(AlphabetJob, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    measured(window);
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    const QString documents = sandbox.documents();
+    const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                    " for this job: another user could put a folder of their "
+                                    "own in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_FALSE(window->PushButton2->isEnabled());
+    EXPECT_FALSE(window->PushButton3->isEnabled());
+}
+
+// The steps after a build use its work folder only while it is the folder
+// the build made: with another folder in its place (a tree of another
+// user's in it), Test, MakeMetrics, Makeglyphs and Install, for the user and
+// into the local tree, write, run, open, copy and hand to root nothing, and
+// say which folder it was.
+TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    measured(window);
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
+    const QString work = window->tmpfolder.path;
+    ASSERT_TRUE(QDir().rename(work, work + "-away"));
+    const QString theirs = "TDS/tex/latex/other/newmcal.sty";
+    ASSERT_TRUE(writeFile(work + "/" + theirs, "theirs\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    BPrefs::setValue("sudo", 0);
+    RecordingPrivileged privileged(true);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } rows[] = {
+        {"Test", [&window] { window->PushButton2_Action(); }},
+        {"MakeMetrics", [&window] { EXPECT_FALSE(window->MakeMetrics()); }},
+        {"Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"Install for the user",
+         [&window] {
+             BPrefs::setValue(PrefKey::useadmin.name, 0);
+             window->PushButton3_Action();
+         }},
+        {"Install into the local tree",
+         [&window] {
+             BPrefs::setValue(PrefKey::useadmin.name, 1);
+             window->PushButton3_Action();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        row.run();
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_EQ(filesBelow(work), QStringList{theirs});
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(texmf + "/tex/latex/other"));
+        EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
+    }
 }
 
 TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)

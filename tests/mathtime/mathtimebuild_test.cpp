@@ -8,6 +8,8 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
+#include "mathfonts/mathtime/packageinstall.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
@@ -35,7 +37,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -459,6 +464,78 @@ TEST_F(MathtimeBuildTest, TheImitationStopsWhenTheMeasuringFailed)
     EXPECT_EQ(ui.texts, QStringList{"Overwrite all existing adjustments?"});
     EXPECT_FALSE(window->imitated);
     EXPECT_EQ(window->Listbox1->cell(0, 1), "") << "the cleared table stays";
+}
+
+// A Documents folder that other users may write to gets nothing of a build:
+// the refusal names the folder and what makes it safe.
+TEST_F(MathtimeBuildTest, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
+{
+    window->needMetrics = false;
+    const QString documents = sandbox.documents();
+    const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                    " for this job: another user could put a folder of their "
+                                    "own in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_FALSE(window->PushButton7->isEnabled());
+}
+
+// The steps after a build use its work folder only while it is the folder
+// the build made: with another folder in its place, holding package files of
+// another user's, Test, the font tables, MakeMetrics, Makeglyphs and
+// Install, for the user and into the local tree, write, run, open, copy and
+// hand to root nothing, and say which folder it was.
+TEST_F(MathtimeBuildTest, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    const QString work = window->tmpfolder.path;
+    ASSERT_TRUE(QDir().rename(work, work + "-away"));
+    ASSERT_TRUE(QDir().mkdir(work));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    for (const MathTime::PackageFile& file : MathTime::packageFiles("ppl"))
+        ASSERT_TRUE(writeFile(work + "/" + file.name, "theirs\n"));
+    const QStringList theirs = QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    BPrefs::setValue("sudo", 0);
+    RecordingPrivileged privileged(true);
+    RecordingDesktop desktop;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } rows[] = {
+        {"Test", [this] { window->PushButton3_Action(); }},
+        {"the font tables", [this] { window->PushButton6_Action(); }},
+        {"MakeMetrics", [this] { EXPECT_FALSE(window->MakeMetrics()); }},
+        {"Makeglyphs", [this] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"Install for the user",
+         [this] {
+             BPrefs::setValue("useadmin", 0);
+             window->PushButton7_Action();
+         }},
+        {"Install into the local tree",
+         [this] {
+             BPrefs::setValue("useadmin", 1);
+             window->PushButton7_Action();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        row.run();
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_EQ(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), theirs);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/pctex"));
+        EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
+    }
 }
 
 TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
