@@ -19,6 +19,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/mathtimestandin.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -536,6 +538,40 @@ TEST_F(MathtimeBuildTest, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFo
         EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/pctex"));
         EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
     }
+}
+
+// Another folder put in the place of the work folder while the build runs a
+// program there ends the build: the user is told which folder it was, and
+// nothing more is written or run in it (no metric files, no driver, no
+// fonts, no package).
+TEST_F(MathtimeBuildTest, AWorkFolderReplacedDuringTheBuildHasNothingMoreRunInIt)
+{
+    window->needMetrics = false;
+    ProcessFreezer freezer("tftopl", {sandbox.documents()});
+    QString work;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!freezer.frozen() || !work.isEmpty())
+            return;
+        work = QDir(sandbox.documents()).entryInfoList({"tmp*"}, QDir::Dirs).value(0).filePath();
+        EXPECT_TRUE(QDir().rename(work, work + "-away"));
+        EXPECT_TRUE(QDir().mkdir(work));
+        EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+        freezer.release();
+    });
+    watch.start(5);
+    EXPECT_FALSE(window->process());
+    ASSERT_TRUE(freezer.frozen());
+    ASSERT_FALSE(work.isEmpty());
+    EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                    " is no longer the one this program made for the job: "
+                                    "another folder has taken its place. Nothing in it is run "
+                                    "or read."});
+    // At most what the frozen tftopl itself wrote once it went on.
+    const QStringList made = QDir(work).entryList(QDir::Files);
+    EXPECT_LE(made.size(), 1) << made.join(' ').toStdString();
+    EXPECT_TRUE(made.filter(".pl").size() == made.size()) << made.join(' ').toStdString();
+    EXPECT_FALSE(window->PushButton7->isEnabled());
 }
 
 TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
