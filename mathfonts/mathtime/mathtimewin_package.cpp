@@ -34,9 +34,7 @@ void MathtimeWin::PushButton5_Action()
 void MathtimeWin::PushButton6_Action()
 {
     const QString p = MathTime::packageName(berryname);
-    // The tables are typeset only in the folder the build made.
-    if (Platform::checkWorkFolder(tmpfolder))
-        Module1::makefonttable(tmpfolder.path, p);
+    Module1::makefonttable(tmpfolder, p);
 }
 
 void MathtimeWin::PushButton7_Action()
