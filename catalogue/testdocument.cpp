@@ -2,12 +2,10 @@
 
 #include "core/shell.h"
 #include "core/toolrun.h"
-#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
-#include "platform/ui.h"
 #include "platform/workfolder.h"
 
 using namespace Qt::StringLiterals;
@@ -23,15 +21,6 @@ QString commandText(const QString& folder, const QString& stem)
 {
     return u"cd "_s + shq(folder) + u" && "_s +
            Module1::toolCommandText(Platform::texProgram(u"pdflatex"_s), pdflatexArguments(stem));
-}
-
-bool write(const QString& path, const QString& text)
-{
-    QString error;
-    if (Platform::writeFileAtomically(path, text.toUtf8(), &error))
-        return true;
-    Ui::message(u"Cannot write "_s + path + u": "_s + error);
-    return false;
 }
 
 namespace {

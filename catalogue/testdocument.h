@@ -15,8 +15,6 @@ QStringList pdflatexArguments(const QString& stem);
 // The run as a command line, for the report of a failed run.
 QString commandText(const QString& folder, const QString& stem);
 
-// Writes text to path, replacing the file; false after telling the user.
-bool write(const QString& path, const QString& text);
 // Runs pdflatex on stem.tex in folder and, when it succeeded, opens
 // stem.pdf. A failed run is shown as a failed command is.
 bool typesetAndOpen(const QString& folder, const QString& stem);

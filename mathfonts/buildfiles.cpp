@@ -24,4 +24,13 @@ QByteArray readBuildFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::optional<QByteArray> readWorkFile(const Platform::WorkFolder& folder, const QString& name,
+                                       QString* message)
+{
+    QFile file;
+    if (!Platform::openJobFile(folder, name, Platform::JobFile::Read, &file, message))
+        return std::nullopt;
+    return file.readAll();
+}
+
 } // namespace MathFonts

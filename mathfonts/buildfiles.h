@@ -2,18 +2,22 @@
 // What both math font builds share: the outcome of a build, and reading and
 // writing the files of the master and work folders with a message for the
 // user when a write fails.
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace MathFonts {
 
 struct BuildOutcome {
-    bool finished = false; // everything the build makes is made
-    QString message;       // why not, for the user; "" when a tool's failure was shown
-    QString workFolder;    // the new work folder, once made
+    bool finished = false;           // everything the build makes is made
+    QString message;                 // why not, for the user; "" when a tool's failure was shown
+    Platform::WorkFolder workFolder; // the new work folder, once made
 
     // A build that ended early with message, after making workFolder (if any).
-    static BuildOutcome stopped(const QString& message, const QString& workFolder = {})
+    static BuildOutcome stopped(const QString& message, const Platform::WorkFolder& workFolder = {})
     {
         return {false, message, workFolder};
     }
@@ -25,5 +29,10 @@ bool writeBuildFile(const QString& path, const QByteArray& text, QString* messag
 
 // The whole file; empty when it cannot be read.
 QByteArray readBuildFile(const QString& path);
+// The whole file name of a build's work folder, read through
+// Platform::openJobFile; nullopt, with message telling why, when it cannot
+// be read.
+std::optional<QByteArray> readWorkFile(const Platform::WorkFolder& folder, const QString& name,
+                                       QString* message);
 
 } // namespace MathFonts

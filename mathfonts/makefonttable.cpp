@@ -31,13 +31,13 @@ QString fontTableText(const QString& prefix)
     return lines.join(u'\n') + u'\n';
 }
 
-void makefonttable(const QString& folder, const QString& prefix)
+void makefonttable(const Platform::WorkFolder& folder, const QString& prefix)
 {
-    if (!QFileInfo(folder).isDir()) {
-        Ui::message(u"Folder not found: "_s + folder);
+    if (!QFileInfo(folder.path).isDir()) {
+        Ui::message(u"Folder not found: "_s + folder.path);
         return;
     }
-    if (TestDocument::write(folder + u"/testtable.tex"_s, fontTableText(prefix)))
+    if (Platform::writeJobFile(folder, u"testtable.tex"_s, fontTableText(prefix).toUtf8()))
         TestDocument::typesetAndOpen(folder, u"testtable"_s);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The font tables of the two math fonts of a generated math package.
+#include "platform/workfolder.h"
+
 #include <QString>
 
 namespace Module1 {
@@ -9,7 +11,8 @@ namespace Module1 {
 QString fontTableText(const QString& prefix);
 
 // Writes "testtable.tex" into folder (replacing it), typesets it there and
-// opens the PDF. A folder that does not exist is reported and nothing runs.
-void makefonttable(const QString& folder, const QString& prefix);
+// opens the PDF, each only while folder is still the folder its job made. A
+// folder that does not exist is reported and nothing runs.
+void makefonttable(const Platform::WorkFolder& folder, const QString& prefix);
 
 } // namespace Module1

@@ -30,32 +30,51 @@ int clamped(qint64 value)
                                   std::numeric_limits<int>::max()));
 }
 
+// Copies the file kpsewhich finds for fileName into work, through the checked
+// folder; false when none is found or, with refusal telling why, when it
+// could not be copied there.
+bool fetchInto(const Platform::WorkFolder& work, const QString& fileName, QString* refusal)
+{
+    const QString found = Module1::kpsewhichPath(fileName);
+    return !found.isEmpty() && Platform::copyJobFile(found, work, fileName, refusal);
+}
+
 // The base font's property list in the work folder as baseName.pl, from its
 // virtual font through vftovp when it has one, else from its TFM through
 // tftopl. False when it was not made, with the message ("" when the failing
-// run was shown).
-bool makePropertyList(const QString& work, const QString& baseName, QString* message)
+// run or a replaced work folder was shown). Each step only while work is
+// still the folder made.
+bool makePropertyList(const Platform::WorkFolder& work, const QString& baseName, QString* message)
 {
-    const QString pl = QDir(work).filePath(baseName + u".pl"_s);
-    *message = u"Unable to make the property list of "_s + baseName;
-    if (!TfmWorkFiles::fetch(work, baseName, u".tfm"_s))
+    const QString pl = baseName + u".pl"_s;
+    QString refusal;
+    const bool fetched = fetchInto(work, baseName + u".tfm"_s, &refusal);
+    const bool virtualFont = fetched && fetchInto(work, baseName + u".vf"_s, &refusal);
+    if (!refusal.isEmpty() || !fetched) {
+        *message =
+            !refusal.isEmpty() ? refusal : u"Unable to make the property list of "_s + baseName;
         return false;
+    }
     const bool ran =
-        TfmWorkFiles::fetch(work, baseName, u".vf"_s)
-            ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
-                               TfmWorkFiles::vftovpArguments(baseName, ".pl"), work, true)
-            : Module1::runTool(Platform::texProgram(u"tftopl"_s),
-                               TfmWorkFiles::tftoplArguments(baseName), work, true);
+        Platform::checkWorkFolder(work) &&
+        (virtualFont
+             ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
+                                TfmWorkFiles::vftovpArguments(baseName, ".pl"), work.path, true)
+             : Module1::runTool(Platform::texProgram(u"tftopl"_s),
+                                TfmWorkFiles::tftoplArguments(baseName), work.path, true));
     if (!ran) {
         message->clear();
         return false;
     }
-    const QByteArray text = MathFonts::readBuildFile(pl);
-    if (text.isEmpty())
+    const std::optional<QByteArray> text = MathFonts::readWorkFile(work, pl, message);
+    if (!text)
         return false;
-    const QByteArray patched = patchCodingScheme(text);
-    message->clear();
-    return patched == text || MathFonts::writeBuildFile(pl, patched, message);
+    if (text->isEmpty()) {
+        *message = u"Unable to make the property list of "_s + baseName;
+        return false;
+    }
+    const QByteArray patched = patchCodingScheme(*text);
+    return patched == *text || Platform::writeJobFile(work, pl, patched, message);
 }
 
 } // namespace
@@ -168,11 +187,14 @@ BuildOutcome buildAlphabet(const FontJob& job)
     if (const QString problem = jobProblem(job.names); !problem.isEmpty())
         return BuildOutcome::stopped(problem);
     const JobNames& names = job.names;
-    const QString work = Platform::makeWorkFolder(job.documents);
-    if (work.isEmpty())
-        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
-                                     QDir::toNativeSeparators(job.documents));
-    if (const QString problem = writeNewestWorkFolder(job.documents, work); !problem.isEmpty())
+    QString refusal;
+    const Platform::WorkFolder work = Platform::makeJobFolder(job.documents, &refusal);
+    if (work.path.isEmpty())
+        return BuildOutcome::stopped(!refusal.isEmpty()
+                                         ? refusal
+                                         : u"Unable to make a work folder in "_s +
+                                               QDir::toNativeSeparators(job.documents));
+    if (const QString problem = writeNewestWorkFolder(job.documents, work.path); !problem.isEmpty())
         return BuildOutcome::stopped(problem, work);
 
     const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
@@ -185,17 +207,19 @@ BuildOutcome buildAlphabet(const FontJob& job)
         return BuildOutcome::stopped(u"Unable to read "_s + QDir::toNativeSeparators(headerPath) +
                                          u". Cannot proceed."_s,
                                      work);
-    const QDir folder(work);
     const QString driver = driverFileName(names.fontName);
     for (const auto& [file, text] :
          {std::pair{u"adjustments.mtx"_s, adjustmentsMtx(header, fontinstLines(job.adjustments))},
           std::pair{driver, driverText(names.fontName, names.tfmName, job.measuring)}}) {
-        if (QString problem; !MathFonts::writeBuildFile(folder.filePath(file), text, &problem))
+        if (QString problem; !Platform::writeJobFile(work, file, text, &problem))
             return BuildOutcome::stopped(problem, work);
     }
-    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, work) ||
+    // Each run only in the folder made: a replaced one is told, not run in.
+    if (!Platform::checkWorkFolder(work) ||
+        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, work.path) ||
+        !Platform::checkWorkFolder(work) ||
         !Module1::runTool(Platform::texProgram(u"vptovf"_s),
-                          TfmWorkFiles::vptovfArguments(names.fontName), work, true))
+                          TfmWorkFiles::vptovfArguments(names.fontName), work.path, true))
         return BuildOutcome::stopped({}, work);
 
     const FontFolders folders = fontFolders(names.tfmPath);

@@ -44,14 +44,16 @@ bool copyTreeInto(const QString& tds, const QString& target)
 
 } // namespace
 
-bool installAlphabet(const QString& workFolder, bool useAdmin)
+bool installAlphabet(const Platform::WorkFolder& workFolder, bool useAdmin)
 {
-    const QString tds = QDir(workFolder).filePath(u"TDS"_s);
-    if (workFolder.isEmpty() || !QFileInfo(tds).isDir()) {
-        Ui::message(u"No TDS found in "_s + QFileInfo(workFolder).fileName() +
+    const QString tds = QDir(workFolder.path).filePath(u"TDS"_s);
+    if (workFolder.path.isEmpty() || !QFileInfo(tds).isDir()) {
+        Ui::message(u"No TDS found in "_s + QFileInfo(workFolder.path).fileName() +
                     u" -cannot perform the installation."_s);
         return false;
     }
+    if (!Platform::checkWorkFolder(workFolder))
+        return false;
     if (!useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
     // The copy and mktexlsr go over in one hand-over: the user is asked once,
@@ -59,8 +61,10 @@ bool installAlphabet(const QString& workFolder, bool useAdmin)
     const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                    u"the math alphabet"_s);
     const Platform::Chain lines = install.copySteps(tds);
-    return !lines.isEmpty() && Module1::runPrivilegedChain(
-                                   lines, Module1::HandOverWay::ByPreference, install.installs());
+    // Root reads the tree only from the folder the build made.
+    return !lines.isEmpty() && Platform::checkWorkFolder(workFolder) &&
+           Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference,
+                                       install.installs());
 }
 
 } // namespace Alphabets

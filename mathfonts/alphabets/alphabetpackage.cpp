@@ -3,8 +3,8 @@
 #include "catalogue/fdparser.h"
 #include "core/fdscale.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
-#include "mathfonts/buildfiles.h"
 #include "platform/plainname.h"
+#include "platform/workfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +20,14 @@ namespace {
 
 // Patches the fd file in work when fontinst made one; "" when it is patched
 // or there is none, else the message.
-QString patchFdFile(const QString& work, const QString& fdName, const PackageJob& job)
+QString patchFdFile(const Platform::WorkFolder& work, const QString& fdName, const PackageJob& job)
 {
-    const QString path = QDir(work).filePath(fdName);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(QDir(work.path).filePath(fdName)).isFile())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return u"Unable to read "_s + QDir::toNativeSeparators(path);
+    QFile file;
+    QString problem;
+    if (!Platform::openJobFile(work, fdName, Platform::JobFile::Read, &file, &problem))
+        return problem;
     const PatchedFd patched = patchFd(file.readAll(), job.styName);
     if (patched.families == 0)
         return u"No \\DeclareFontFamily found in "_s + fdName;
@@ -40,15 +40,14 @@ QString patchFdFile(const QString& work, const QString& fdName, const PackageJob
             return shape.fontName() == job.fontName;
         }))
         return u"No shape of "_s + fdName + u" loads "_s + job.fontName;
-    QString problem;
-    MathFonts::writeBuildFile(path, patched.text, &problem);
+    Platform::writeJobFile(work, fdName, patched.text, &problem);
     return problem;
 }
 
 // Copies work's files into the TDS folders; "" on success, else the message.
 QString makeTdsTree(const PackageJob& job, const QString& fdName)
 {
-    const QDir work(job.workFolder);
+    const QDir work(job.workFolder.path);
     if (!Platform::isPlainName(job.vendor) || !Platform::isPlainName(job.family))
         return u"The folders of the base tfm cannot name TDS folders: "_s + job.vendor + u'/' +
                job.family;
@@ -64,7 +63,7 @@ QString makeTdsTree(const PackageJob& job, const QString& fdName)
     for (const auto& [file, folder] : std::as_const(copies)) {
         if (!work.mkpath(folder))
             return u"Error creating TDS folder structure in "_s +
-                   QDir::toNativeSeparators(job.workFolder);
+                   QDir::toNativeSeparators(job.workFolder.path);
         const QString target = work.filePath(folder + u'/' + file);
         QFile::remove(target);
         if (!QFile::copy(work.filePath(file), target))
@@ -134,21 +133,29 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName)
 QString writeNewestWorkFolder(const QString& documents, const QString& workFolder)
 {
     QString problem;
-    MathFonts::writeBuildFile(QDir(documents).filePath(u"newesttmp.txt"_s),
-                              QFileInfo(workFolder).fileName().toUtf8() + '\n', &problem);
+    const Platform::WorkFolder parent = Platform::jobParent(documents, &problem);
+    if (parent.path.isEmpty())
+        return !problem.isEmpty()
+                   ? problem
+                   : u"Unable to write "_s +
+                         QDir::toNativeSeparators(QDir(documents).filePath(u"newesttmp.txt"_s));
+    Platform::writeJobFile(parent, u"newesttmp.txt"_s,
+                           QFileInfo(workFolder).fileName().toUtf8() + '\n', &problem);
     return problem;
 }
 
 QString makePackage(const PackageJob& job)
 {
-    const QDir work(job.workFolder);
-    if (QString problem; !MathFonts::writeBuildFile(
-            work.filePath(job.styName + u".sty"_s),
+    if (QString problem; !Platform::writeJobFile(
+            job.workFolder, job.styName + u".sty"_s,
             packageText(job.styName, job.fontName, job.kind, job.date), &problem))
         return problem;
     const QString fdName = fdFileName(job.fontName);
     if (const QString problem = patchFdFile(job.workFolder, fdName, job); !problem.isEmpty())
         return problem;
+    // The tree is made below the folder made, and only while it is that one.
+    if (const QString replaced = job.workFolder.replaced(); !replaced.isEmpty())
+        return replaced;
     return makeTdsTree(job, fdName);
 }
 

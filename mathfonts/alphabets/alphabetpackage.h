@@ -3,6 +3,8 @@
 // the font definition file patched to honour it, the TDS tree of the new
 // font's files in the work folder, and newesttmp.txt, which names the newest
 // work folder for the metrics editor.
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -37,7 +39,7 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName);
 QString writeNewestWorkFolder(const QString& documents, const QString& workFolder);
 
 struct PackageJob {
-    QString workFolder;
+    Platform::WorkFolder workFolder;
     QString styName;
     QString fontName;
     int kind = 0;

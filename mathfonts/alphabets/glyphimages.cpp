@@ -53,11 +53,13 @@ GlyphImages makeGlyphImages(const LetterJob& job, const QString& imgs)
         return GlyphImages::NotStarted;
     if (!writeWorkFile(job, u"gl.tex"_s, glyphDocument(job.package, job.kind)))
         return GlyphImages::NotStarted;
-    if (!MathFonts::renderPictures(job.workFolder, u"gl"_s, kGlyphDpi))
+    if (!Platform::checkWorkFolder(job.workFolder) ||
+        !MathFonts::renderPictures(job.workFolder.path, u"gl"_s, kGlyphDpi) ||
+        !Platform::checkWorkFolder(job.workFolder))
         return GlyphImages::Failed;
     // Only the pictures of gl.tex: the work folder may hold others.
     QString error;
-    if (!MathFonts::movePictures(job.workFolder, MathFonts::pictureNames(u"gl"_s, kRows), imgs,
+    if (!MathFonts::movePictures(job.workFolder.path, MathFonts::pictureNames(u"gl"_s, kRows), imgs,
                                  &error)) {
         Ui::message(error);
         return GlyphImages::Failed;

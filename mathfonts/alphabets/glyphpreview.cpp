@@ -4,10 +4,10 @@
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/alphabets/alphabetletters.h"
 #include "mathfonts/alphabets/stynamecheck.h"
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 #include "tds/stagedtree.h"
 
 #include <QDir>
@@ -66,44 +66,52 @@ QList<ToolCall> previewCommands(const QString& appFolder)
     };
 }
 
-QString newestWorkFolder(const QString& documents)
+Platform::WorkFolder newestWorkFolder(const QString& documents)
 {
-    QFile pointer(QDir(documents).filePath(kPointer));
-    if (!pointer.exists()) {
+    QString refusal;
+    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
+    if (!refusal.isEmpty()) {
+        Ui::message(refusal);
+        return {};
+    }
+    if (parent.path.isEmpty() || !QFileInfo::exists(QDir(documents).filePath(kPointer))) {
         Ui::message(u"Bailing out! Cannot locate file newesttmp.txt which points to most recent "
                     "fontinst data."_s);
         return {};
     }
-    if (!pointer.open(QIODevice::ReadOnly)) {
-        Ui::message(u"Bailing out! Cannot read file newesttmp.txt which points to most recent "
-                    "fontinst data: "_s +
-                    pointer.errorString());
+    QFile pointer;
+    if (!Platform::openJobFile(parent, kPointer, Platform::JobFile::Read, &pointer))
         return {};
-    }
     const QString name = QString::fromUtf8(pointer.readAll()).trimmed();
     // Joined as text: an absolute name stays below documents and is refused.
     const QString folder = Tds::checkedWorkFolder(documents + u'/' + name, documents);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         Ui::message(u"Bailing out! Cannot locate folder "_s + name +
                     u" containing fontinst data."_s);
-    return folder;
+        return {};
+    }
+    // Held as it is now: every later step checks that it still is.
+    const Platform::WorkFolder work = Platform::jobParent(folder, &refusal);
+    if (!refusal.isEmpty())
+        Ui::message(refusal);
+    return work;
 }
 
 QString makeGlyphPreview(const PreviewRequest& request)
 {
     const Platform::BusyRuns busy(u"Making the preview"_s);
-    const QString folder = newestWorkFolder(request.documents);
-    if (folder.isEmpty())
+    const Platform::WorkFolder work = newestWorkFolder(request.documents);
+    if (work.path.isEmpty())
         return {};
+    const QString folder = work.path;
     // The name goes into the TeX source, so it passes the build's rule first.
     if (const QString problem = styNameProblem(request.styName); !problem.isEmpty()) {
         Ui::message(problem);
         return {};
     }
-    const QDir work(folder);
     QString error;
-    if (!Platform::writeFileAtomically(
-            work.filePath(u"tmp.tex"_s),
+    if (!Platform::writeJobFile(
+            work, u"tmp.tex"_s,
             previewDocument(request.styName.trimmed(), request.kind, request.row), &error)) {
         Ui::message(u"Bailing out! Cannot write tmp.tex in "_s + QDir::toNativeSeparators(folder) +
                     u": "_s + error);
@@ -111,16 +119,20 @@ QString makeGlyphPreview(const PreviewRequest& request)
     }
     // What an earlier run made must not pass for this run's.
     for (const QString& made : {u"tmp.dvi"_s, u"tmp.ps"_s, u"tmp.eps"_s, u"tmp.png"_s})
-        QFile::remove(work.filePath(made));
-    const QString picture = work.filePath(u"tmp.png"_s);
+        QFile::remove(QDir(folder).filePath(made));
+    const QString picture = QDir(folder).filePath(u"tmp.png"_s);
+    // Each program runs, and the picture is taken, only while the folder is
+    // still the one newesttmp.txt named.
     for (const ToolCall& call : previewCommands(request.appFolder)) {
+        if (!Platform::checkWorkFolder(work))
+            return {};
         if (!Module1::runTool(call.program, call.arguments, folder, false)) {
             Ui::message(u"Failed to process tmp.tex. See tmp.log in "_s +
                         QDir::toNativeSeparators(folder));
             return {};
         }
     }
-    return picture;
+    return Platform::checkWorkFolder(work) ? picture : QString();
 }
 
 } // namespace Alphabets

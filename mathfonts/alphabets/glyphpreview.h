@@ -4,6 +4,8 @@
 // once with a hairline subscript, with a red line through the point right
 // after it. It is typeset in the work folder that "newesttmp.txt" in the
 // Documents folder names, and made into "tmp.png" there.
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,10 +31,11 @@ struct ToolCall {
 // PATH), in the order they run.
 QList<ToolCall> previewCommands(const QString& appFolder);
 
-// The work folder that documents/newesttmp.txt names; "" after showing why
-// there is none. Only a "tmp" + seven digits folder directly in documents is
-// taken.
-QString newestWorkFolder(const QString& documents);
+// The work folder that documents/newesttmp.txt names, held as it is now; no
+// path after showing why there is none. Only a "tmp" + seven digits folder
+// directly in documents is taken, and newesttmp.txt is read only in a
+// Documents no other user may write to and never through a link.
+Platform::WorkFolder newestWorkFolder(const QString& documents);
 
 struct PreviewRequest {
     QString documents; // holds "newesttmp.txt" and the work folders

@@ -9,7 +9,6 @@
 #include "platform/ui.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -23,30 +22,29 @@ QByteArray glyphTestDocument(const QString& styName, int kind)
         .toUtf8();
 }
 
-bool runGlyphTest(const QString& workFolder, const QString& styName, int kind)
+bool runGlyphTest(const Platform::WorkFolder& workFolder, const QString& styName, int kind)
 {
     const Platform::BusyRuns busy(u"Test"_s);
-    if (workFolder.isEmpty() || !QFileInfo(workFolder).isDir()) {
-        Ui::message(u"No work folder of a build to test in: "_s +
-                    QDir::toNativeSeparators(workFolder));
+    const QString work = workFolder.path;
+    if (work.isEmpty() || !QFileInfo(work).isDir()) {
+        Ui::message(u"No work folder of a build to test in: "_s + QDir::toNativeSeparators(work));
         return false;
     }
-    const QDir folder(workFolder);
-    QFile document(folder.filePath(u"glyphtest.tex"_s));
-    if (!document.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        document.write(glyphTestDocument(styName, kind)) < 0 || !document.flush()) {
-        Ui::message(u"Unable to write "_s + QDir::toNativeSeparators(document.fileName()) +
-                    u": "_s + document.errorString());
+    if (!Platform::writeJobFile(workFolder, u"glyphtest.tex"_s, glyphTestDocument(styName, kind)))
         return false;
-    }
-    document.close();
+    // Each program runs, and the result is opened, only while the folder is
+    // still the one the build made.
     const bool made =
-        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, workFolder) &&
+        Platform::checkWorkFolder(workFolder) &&
+        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
+        Platform::checkWorkFolder(workFolder) &&
         Module1::runTool(Platform::texProgram(u"dvips"_s),
-                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s},
-                         workFolder, true) &&
-        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, workFolder, true);
-    return made && Desktop::instance().open(folder.filePath(u"glyphtest.pdf"_s));
+                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
+                         true) &&
+        Platform::checkWorkFolder(workFolder) &&
+        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
+        Platform::checkWorkFolder(workFolder);
+    return made && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
 }
 
 } // namespace Alphabets

@@ -1,10 +1,8 @@
 #include "mathfonts/alphabets/letterjob.h"
 
 #include "mathfonts/alphabets/alphabetbuild.h"
-#include "mathfonts/buildfiles.h"
 #include "platform/ui.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -17,10 +15,12 @@ bool checkLetterJob(const LetterJob& job)
         Ui::message(u"No master folder loaded---please drop one first."_s);
         return false;
     }
-    if (job.workFolder.isEmpty() || !QFileInfo(job.workFolder).isDir()) {
+    if (job.workFolder.path.isEmpty() || !QFileInfo(job.workFolder.path).isDir()) {
         Ui::message(u"No work folder of a build found---please run Process first."_s);
         return false;
     }
+    if (!Platform::checkWorkFolder(job.workFolder))
+        return false;
     if (const QString problem = styNameProblem(job.package); !problem.isEmpty()) {
         Ui::message(problem);
         return false;
@@ -30,11 +30,7 @@ bool checkLetterJob(const LetterJob& job)
 
 bool writeWorkFile(const LetterJob& job, const QString& name, const QByteArray& bytes)
 {
-    QString problem;
-    if (MathFonts::writeBuildFile(QDir(job.workFolder).filePath(name), bytes, &problem))
-        return true;
-    Ui::message(problem);
-    return false;
+    return Platform::writeJobFile(job.workFolder, name, bytes);
 }
 
 } // namespace Alphabets

@@ -5,6 +5,7 @@
 #include "platform/atomicfile.h"
 #include "platform/plainname.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,13 @@ constexpr int kLastCode = 122; // "z"
 // tmp; the listing, or nullopt after a failure was shown.
 std::optional<QByteArray> measuringPictures(const LetterJob& job, const QString& tmp)
 {
+    // Run in and moved out of only while it is the folder the build made.
     if (!writeWorkFile(job, u"glt.tex"_s, measuringDocument(job.package, job.kind)) ||
-        !MathFonts::renderPictures(job.workFolder, u"glt"_s, kMeasuringDpi))
+        !Platform::checkWorkFolder(job.workFolder) ||
+        !MathFonts::renderPictures(job.workFolder.path, u"glt"_s, kMeasuringDpi) ||
+        !Platform::checkWorkFolder(job.workFolder))
         return std::nullopt;
-    return MathFonts::measuringListing(job.workFolder,
+    return MathFonts::measuringListing(job.workFolder.path,
                                        MathFonts::pictureNames(u"glt"_s, kMeasuringPages), tmp);
 }
 
@@ -84,11 +88,9 @@ bool measureLetters(const LetterJob& job, Metrics& metrics)
     if (!listing)
         return false;
 
-    QFile vpl(QDir(job.workFolder).filePath(vplName));
-    if (!vpl.open(QIODevice::ReadOnly)) {
-        Ui::message(u"Unable to read "_s + vpl.fileName());
+    QFile vpl;
+    if (!Platform::openJobFile(job.workFolder, vplName, Platform::JobFile::Read, &vpl))
         return false;
-    }
     Metrics measured = metrics;
     if (!readLetterAdvances(QString::fromLatin1(vpl.readAll()), measured)) {
         Ui::message(MathFonts::vplWithoutLetterA(vplName));

@@ -7,6 +7,7 @@
 // and the kind, "Test" and "Install".
 #include "mathfonts/alphabets/alphabetletters.h"
 #include "mathfonts/masterfolder.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,7 +33,7 @@ public:
     bool activated = false;
     QString masterfolder;           // the loaded master folder; "" for none
     MathFonts::MasterFolder master; // its entries, as the last load found them
-    QString tmpfolder;              // the work folder of the last build; "" for none
+    Platform::WorkFolder tmpfolder; // the work folder of the last build; no path for none
     QString ttfm;                   // the base TFM's path; "" while none was found
     QString ttfmn;                  // the base TFM's name without ".tfm"
     QString ttfmf;                  // the base TFM file; "" for none

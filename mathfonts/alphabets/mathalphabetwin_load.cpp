@@ -55,7 +55,7 @@ void MathAlphabetWin::Clearall()
     TextArea1->clear();
     for (QPushButton* button : {PushButton1, PushButton2, PushButton3, PushButton4})
         button->setEnabled(false);
-    tmpfolder.clear();
+    tmpfolder = {};
     ttfm.clear();
     ttfmf.clear();
     needMetrics = true;

@@ -190,7 +190,7 @@ bool MathAlphabetWin::runBuild(bool measuring)
     vendor = folders.vendor;
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(
         {names, Platform::documentsFolder(), kind(), adjustments, measuring, QDate::currentDate()});
-    if (!outcome.workFolder.isEmpty())
+    if (!outcome.workFolder.path.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
         if (!outcome.message.isEmpty())

@@ -34,18 +34,24 @@ namespace MathTime {
 namespace {
 
 // The property list of a TFM in the work folder, its AUTOENC coding scheme
-// patched; "" on success, else the message.
-QString makePropertyList(const QString& tfmPath, const QString& work)
+// patched; "" on success, else the message (the replaced work folder's
+// text when it is no longer the folder made: nothing is run or read then).
+QString makePropertyList(const QString& tfmPath, const Platform::WorkFolder& work)
 {
+    if (const QString replaced = work.replaced(); !replaced.isEmpty())
+        return replaced;
     const QString base = QFileInfo(tfmPath).fileName().section(u'.', 0, 0);
-    const QString pl = QDir(work).filePath(base + u".pl"_s);
-    Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, pl}, work, true);
-    if (!QFileInfo(pl).isFile())
+    const QString pl = base + u".pl"_s;
+    Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, QDir(work.path).filePath(pl)},
+                     work.path, true);
+    if (!QFileInfo(QDir(work.path).filePath(pl)).isFile())
         return u"Unable to make the property list of "_s + tfmPath;
-    const QByteArray text = MathFonts::readBuildFile(pl);
-    const QByteArray patched = patchAutoencCodingScheme(text);
     QString message;
-    if (patched != text && !MathFonts::writeBuildFile(pl, patched, &message))
+    const std::optional<QByteArray> text = MathFonts::readWorkFile(work, pl, &message);
+    if (!text)
+        return message;
+    const QByteArray patched = patchAutoencCodingScheme(*text);
+    if (patched != *text && !Platform::writeJobFile(work, pl, patched, &message))
         return message;
     return {};
 }
@@ -58,7 +64,7 @@ struct Build {
     QString berry;
     QStringList tfmPaths; // the three text fonts', then the substitutes'
     Settings settings;
-    QString work;
+    Platform::WorkFolder work;
     int italicXHeight = 0, boldXHeight = 0;
     double factor = 1;
     QList<Substitute> substitutes;
@@ -195,7 +201,7 @@ DriverInput driverInput(const Build& build)
 // driver, then the fonts by tex and vptovf.
 Stop generateFonts(Build& build)
 {
-    const QString& work = build.work;
+    const Platform::WorkFolder& work = build.work;
     for (const QString& path : build.tfmPaths) {
         if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
             return BuildOutcome::stopped(problem, work);
@@ -207,17 +213,16 @@ Stop generateFonts(Build& build)
                                      work);
     const AdjustmentLines lines =
         adjustmentLines(build.job.table, build.settings.left, build.settings.right);
-    const QDir folder(work);
     QString message;
-    if (!MathFonts::writeBuildFile(
-            folder.filePath(u"adjustmentsI.mtx"_s),
-            MathFonts::adjustmentMetricFile(header, MathFonts::Series::Italic, lines.italicShift,
-                                            lines.italicSkew),
-            &message) ||
-        !MathFonts::writeBuildFile(folder.filePath(u"adjustmentsB.mtx"_s),
-                                   MathFonts::adjustmentMetricFile(header, MathFonts::Series::Bold,
-                                                                   lines.boldShift, lines.boldSkew),
-                                   &message))
+    if (!Platform::writeJobFile(work, u"adjustmentsI.mtx"_s,
+                                MathFonts::adjustmentMetricFile(header, MathFonts::Series::Italic,
+                                                                lines.italicShift,
+                                                                lines.italicSkew),
+                                &message) ||
+        !Platform::writeJobFile(work, u"adjustmentsB.mtx"_s,
+                                MathFonts::adjustmentMetricFile(header, MathFonts::Series::Bold,
+                                                                lines.boldShift, lines.boldSkew),
+                                &message))
         return BuildOutcome::stopped(message, work);
 
     const DriverInput driver = driverInput(build);
@@ -227,13 +232,17 @@ Stop generateFonts(Build& build)
         return BuildOutcome::stopped({}, work);
     build.italicScale = driver.italicScale;
     const QString driverName = driverFileName(build.berry);
-    if (!MathFonts::writeBuildFile(folder.filePath(driverName), driverText(driver), &message))
+    if (!Platform::writeJobFile(work, driverName, driverText(driver), &message))
         return BuildOutcome::stopped(message, work);
-    if (!MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, work))
+    // Each run only in the folder made: a replaced one is told, not run in.
+    if (!Platform::checkWorkFolder(work) ||
+        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, work.path))
         return BuildOutcome::stopped({}, work);
     const QString p = packageName(build.berry);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {
-        if (!Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work, true))
+        if (!Platform::checkWorkFolder(work) ||
+            !Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work.path,
+                              true))
             return BuildOutcome::stopped({}, work);
     }
     return std::nullopt;
@@ -252,19 +261,21 @@ Stop writePackage(Build& build)
                                          u" holds no usable line with "_s + package.missingMarker,
                                      build.work);
     QString message;
-    if (!MathFonts::writeBuildFile(QDir(build.work).filePath(p + u".sty"_s), package.text,
-                                   &message))
+    if (!Platform::writeJobFile(build.work, p + u".sty"_s, package.text, &message))
         return BuildOutcome::stopped(message, build.work);
     return std::nullopt;
 }
 
-// The build's work folder, new in the Documents folder.
+// The build's work folder, new in the Documents folder; none in a Documents
+// that other users may write to.
 Stop makeWorkFolder(Build& build)
 {
-    build.work = Platform::makeWorkFolder(Platform::documentsFolder());
-    if (build.work.isEmpty())
-        return BuildOutcome::stopped(u"Unable to make a work folder in "_s +
-                                     Platform::documentsFolder());
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    build.work = Platform::makeJobFolder(documents, &refusal);
+    if (build.work.path.isEmpty())
+        return BuildOutcome::stopped(
+            !refusal.isEmpty() ? refusal : u"Unable to make a work folder in "_s + documents);
     return std::nullopt;
 }
 

@@ -333,7 +333,7 @@ void MathtimeWin::Listbox2_Change()
 
 void MathtimeWin::CheckBox1_Action()
 {
-    if (masterfolder.isEmpty() || tmpfolder.isEmpty())
+    if (masterfolder.isEmpty() || tmpfolder.path.isEmpty())
         return;
     MakeMetrics();
     Makeglyphs();
@@ -366,7 +366,7 @@ void MathtimeWin::Clearall()
     // it was, for the master folder is kept.
     for (QPushButton* button : {PushButton3, PushButton4, PushButton6, PushButton7, PushButton8})
         button->setEnabled(false);
-    tmpfolder.clear();
+    tmpfolder = {};
     needMetrics = true;
     needglyphs = true;
     update();

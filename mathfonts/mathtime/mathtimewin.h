@@ -8,6 +8,7 @@
 #include "mathfonts/masterfolder.h"
 #include "mathfonts/mathtime/glyphrows.h"
 #include "mathfonts/mathtime/substitutions.h"
+#include "platform/workfolder.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,7 +34,7 @@ public:
     bool activated = false;
     QString masterfolder;           // the loaded master folder; "" for none
     MathFonts::MasterFolder master; // its entries, as the last load found them
-    QString tmpfolder;              // the work folder of the last build; "" for none
+    Platform::WorkFolder tmpfolder; // the work folder of the last build; no path for none
     QString titfm, btfm;            // italic and bold roman TFM names of the settings
     QString btfmf, titfmf;
     QString oldstyfile; // the installed mtpro2.sty

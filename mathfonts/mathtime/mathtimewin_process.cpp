@@ -67,7 +67,7 @@ bool MathtimeWin::runBuild(bool measuring)
     job.measuring = measuring;
 
     const MathTime::BuildOutcome outcome = MathTime::runBuild(job);
-    if (!outcome.workFolder.isEmpty())
+    if (!outcome.workFolder.path.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
         if (!outcome.message.isEmpty())
@@ -103,18 +103,16 @@ bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocu
 {
     const QString text = u"\\def\\xxxxxx{"_s + MathTime::packageName(berryname) + u"}\n\\input "_s +
                          glyphDocument + u'\n';
-    QString error;
-    if (!Platform::writeFileAtomically(QDir(tmpfolder).filePath(document + u".tex"_s),
-                                       text.toUtf8(), &error)) {
-        Ui::message(error);
-        return false;
-    }
-    return MathFonts::renderPictures(tmpfolder, document, dpi);
+    // Written and run in only while it is the folder the build made.
+    return Platform::writeJobFile(tmpfolder, document + u".tex"_s, text.toUtf8()) &&
+           Platform::checkWorkFolder(tmpfolder) &&
+           MathFonts::renderPictures(tmpfolder.path, document, dpi) &&
+           Platform::checkWorkFolder(tmpfolder);
 }
 
 QStringList MathtimeWin::picturesMade(const QRegularExpression& names) const
 {
-    QStringList pictures = QDir(tmpfolder).entryList(QDir::Files);
+    QStringList pictures = QDir(tmpfolder.path).entryList(QDir::Files);
     pictures.removeIf([&names](const QString& name) { return !names.match(name).hasMatch(); });
     return pictures;
 }
@@ -122,7 +120,7 @@ QStringList MathtimeWin::picturesMade(const QRegularExpression& names) const
 bool MathtimeWin::movePictures(const QRegularExpression& names, const QString& folder)
 {
     QString error;
-    if (!MathFonts::movePictures(tmpfolder, picturesMade(names), folder, &error)) {
+    if (!MathFonts::movePictures(tmpfolder.path, picturesMade(names), folder, &error)) {
         Ui::message(error);
         return false;
     }
@@ -137,9 +135,9 @@ bool MathtimeWin::Makeglyphs()
     static const QRegularExpression pictures(
         QRegularExpression::anchoredPattern(u"gl[0-9]+\\.png"_s));
     // The status line ends with the outcome also when no picture was begun.
-    const bool made = MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s) &&
-                      !tmpfolder.isEmpty() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
-                      movePictures(pictures, imgs);
+    const bool made =
+        MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s) && !tmpfolder.path.isEmpty() &&
+        renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) && movePictures(pictures, imgs);
     if (!made) {
         StatusLine(TextArea1).append(MathFonts::unfinishedStepMark());
         return false;
@@ -164,10 +162,10 @@ bool MathtimeWin::measureGlyphs()
         return false;
     static const QRegularExpression pictures(
         QRegularExpression::anchoredPattern(u"glt[0-9]+\\.png"_s));
-    if (tmpfolder.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
+    if (tmpfolder.path.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
         return false;
     const std::optional<QByteArray> listing = MathFonts::measuringListing(
-        tmpfolder, picturesMade(pictures), QDir(masterfolder).filePath(u"tmp"_s));
+        tmpfolder.path, picturesMade(pictures), QDir(masterfolder).filePath(u"tmp"_s));
     if (!listing)
         return false;
     MathTime::GlyphMetrics metrics;
@@ -177,10 +175,15 @@ bool MathtimeWin::measureGlyphs()
         MathFonts::pageWidths<MathTime::kMeasuringPages>(QString::fromUtf8(*listing).split(u'\n')),
         metrics);
     const QString p = MathTime::packageName(berryname);
+    if (!Platform::checkWorkFolder(tmpfolder))
+        return false;
     for (const QString& series : {u"mit"_s, u"mbt"_s}) {
-        QFile vpl(QDir(tmpfolder).filePath(p + series + u".vpl"_s));
-        const QString text =
-            vpl.open(QIODevice::ReadOnly) ? QString::fromLatin1(vpl.readAll()) : QString();
+        QFile vpl;
+        QString unread;
+        const QString text = Platform::openJobFile(tmpfolder, p + series + u".vpl"_s,
+                                                   Platform::JobFile::Read, &vpl, &unread)
+                                 ? QString::fromLatin1(vpl.readAll())
+                                 : QString();
         if (!MathTime::readVplMetrics(text, series == u"mbt"_s, metrics)) {
             Ui::message(MathFonts::vplWithoutLetterA(p + series + u".vpl"_s));
             return false;

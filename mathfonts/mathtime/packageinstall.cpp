@@ -5,7 +5,6 @@
 #include "core/toolrun.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/supporttree.h"
-#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -69,33 +68,41 @@ QList<PackageFile> packageFiles(const QString& berry)
             {p + u".sty"_s, u"tex/latex"_s + t}};
 }
 
-bool typesetGlyphTest(const QString& work, const QString& berry)
+bool typesetGlyphTest(const Platform::WorkFolder& workFolder, const QString& berry)
 {
     const Platform::BusyRuns busy(u"Test"_s);
     const QByteArray text =
         "\\def\\xxxxxx{" + packageName(berry).toUtf8() + "}\n\\input mt2testfile.tex\n";
-    QString error;
-    if (!Platform::writeFileAtomically(QDir(work).filePath(u"glyphtest.tex"_s), text, &error)) {
-        Ui::message(error);
+    if (!Platform::writeJobFile(workFolder, u"glyphtest.tex"_s, text))
         return false;
-    }
+    // Each program runs, and the result is opened, only while the folder is
+    // still the one the build made.
+    const QString& work = workFolder.path;
     const bool typeset =
+        Platform::checkWorkFolder(workFolder) &&
         MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
+        Platform::checkWorkFolder(workFolder) &&
         Module1::runTool(Platform::texProgram(u"dvips"_s),
                          {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
                          true) &&
-        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true);
+        Platform::checkWorkFolder(workFolder) &&
+        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
+        Platform::checkWorkFolder(workFolder);
     return typeset && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
 }
 
-InstallOutcome installPackage(const QString& work, const QString& berry, bool system)
+InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QString& berry,
+                              bool system)
 {
+    const QString& work = workFolder.path;
     static const QRegularExpression berryName(
         QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!berryName.match(berry).hasMatch())
         return failure(u"The Berry name must be three letters or digits."_s);
     if (work.isEmpty() || !QFileInfo(work).isDir())
         return failure(u"There is no work folder of a build to install from."_s);
+    if (const QString replaced = workFolder.replaced(); !replaced.isEmpty())
+        return failure(replaced);
 
     const QString tds = QDir(work).filePath(u"TDS"_s);
     const QList<PackageFile> files = packageFiles(berry);
@@ -110,6 +117,9 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
             return failure(u"Unable to copy "_s + file.name + u" to "_s + folder);
     }
 
+    // The tree is copied, or handed to root, only from the folder the build made.
+    if (const QString replaced = workFolder.replaced(); !replaced.isEmpty())
+        return failure(replaced);
     const QString tree = system ? Module1::texmflocal : Module1::texmfhome;
     if (tree.isEmpty())
         return failure(system ? u"TEXMFLOCAL is not known: the package was not installed."_s
@@ -121,8 +131,9 @@ InstallOutcome installPackage(const QString& work, const QString& berry, bool sy
         const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                        u"the math font package"_s);
         const Platform::Chain lines = install.copySteps(tds);
-        if (lines.isEmpty() || !Module1::runPrivilegedChain(
-                                   lines, Module1::HandOverWay::ByPreference, install.installs()))
+        if (lines.isEmpty() || !Platform::checkWorkFolder(workFolder) ||
+            !Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference,
+                                         install.installs()))
             return failure({});
     } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
         return failure(problem);

@@ -5,6 +5,8 @@
 // "pctex/" + the package name), then copied into the local tree with
 // administrator rights (and listed there by mktexlsr) or into the personal
 // tree.
+#include "platform/workfolder.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,8 +24,9 @@ QList<PackageFile> packageFiles(const QString& berry);
 
 // Writes "glyphtest.tex" into work (the package's name and the test document
 // of the TeX trees), then latex, dvips and ps2pdf, and opens the PDF. Stops at
-// the first program that fails, which is shown; false then.
-bool typesetGlyphTest(const QString& work, const QString& berry);
+// the first program that fails, which is shown; false then. Nothing is
+// written, run or opened once work is no longer the folder the build made.
+bool typesetGlyphTest(const Platform::WorkFolder& work, const QString& berry);
 
 struct InstallOutcome {
     bool installed = false;
@@ -32,7 +35,8 @@ struct InstallOutcome {
 
 // Installs the package built in work: system (the preference "useadmin" 1)
 // into TEXMFLOCAL with administrator rights, else into TEXMFHOME. The Berry
-// name must be three letters or digits and work an existing folder.
-InstallOutcome installPackage(const QString& work, const QString& berry, bool system);
+// name must be three letters or digits and work an existing folder that is
+// still the one the build made, also when the tree is copied or handed over.
+InstallOutcome installPackage(const Platform::WorkFolder& work, const QString& berry, bool system);
 
 } // namespace MathTime

@@ -2,9 +2,11 @@
 // service: the master folder's files, the spacing, the work folder with the
 // virtual font, the package, the patched fd and the TDS tree.
 #include "core/kpsewhich.h"
+#include "core/prefkeys.h"
 #include "mainwindow/textwindow.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/glyphtest.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
@@ -23,7 +25,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,10 +158,10 @@ TEST_F(AlphabetJob, ZerosWithNoSpacingGiveAnEmptyAdjustmentsFileAndTheMinimalMtx
                   "\nnewtfm=eulermcal\nnewsty=my-cal_2=x\nkind=0\nspacing=50\nspacingmethod=2\n"
                   "spacingactive=1\n");
     EXPECT_FALSE(window->TextField4->isEnabled()) << "the spacing is applied once";
-    EXPECT_EQ(read(window->tmpfolder + "/adjustments.mtx"),
+    EXPECT_EQ(read(window->tmpfolder.path + "/adjustments.mtx"),
               header().toUtf8() +
                   "\\setcommand\\skewkern#1#2{\\resetkern{#1}{hyphen}{#2}}\n\n\n\\endmetrics");
-    EXPECT_TRUE(read(window->tmpfolder + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
 }
 
 TEST_F(AlphabetJob, TheSpacingMethodsRewriteTheGlyphList)
@@ -210,7 +215,7 @@ TEST_F(AlphabetJob, AdjustmentsInTheListAskBeforeTheSpacingReplacesThem)
     EXPECT_EQ(ui.texts, QStringList{"Discard adjustments and apply spacing?"});
     EXPECT_EQ(ui.riskyQuestions, ui.texts) << "a question that discards defaults to No";
     EXPECT_EQ(read(master + "/adjustments"), "Q:0:0:0:30\n");
-    EXPECT_TRUE(read(window->tmpfolder + "/adjustments.mtx")
+    EXPECT_TRUE(read(window->tmpfolder.path + "/adjustments.mtx")
                     .endsWith("\n\n\\skewkern{Q}{30}\n\\endmetrics"));
     EXPECT_FALSE(window->TextField4->isEnabled());
     ui.texts.clear();
@@ -240,7 +245,7 @@ TEST_F(AlphabetJob, AMeasuringBuildAppliesNoSpacingAndLeavesTheAdjustmentsOut)
     EXPECT_EQ(read(master + "/adjustments"), "C:0:7:0:0\n");
     EXPECT_TRUE(window->TextField4->isEnabled());
     EXPECT_TRUE(window->hasLBentries);
-    EXPECT_FALSE(read(window->tmpfolder + "/ueulermcal-drv.tex").contains("adjustments"));
+    EXPECT_FALSE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("adjustments"));
 }
 
 TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
@@ -255,7 +260,7 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QString work = outcome.workFolder;
+    const QString work = outcome.workFolder.path;
     EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
               QFileInfo(work).fileName().toUtf8() + "\n");
@@ -289,10 +294,10 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const QStringList first = filesBelow(work);
     const Alphabets::BuildOutcome second = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(second.finished);
-    EXPECT_NE(second.workFolder, work);
+    EXPECT_NE(second.workFolder.path, work);
     EXPECT_EQ(filesBelow(work), first);
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-              QFileInfo(second.workFolder).fileName().toUtf8() + "\n");
+              QFileInfo(second.workFolder.path).fileName().toUtf8() + "\n");
 }
 
 TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
@@ -314,13 +319,89 @@ TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
     EXPECT_EQ(window->vendor, "amsfonts");
     EXPECT_EQ(read(master + "/adjustments"), "A:13:0:0:0\n");
     EXPECT_TRUE(
-        read(window->tmpfolder + "/eufx.sty")
+        read(window->tmpfolder.path + "/eufx.sty")
             .contains("[" + QDate::currentDate().toString("yyyy/MM/dd").toUtf8() + " v1 U/eufx]"));
 
     window->PushButton2_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    EXPECT_TRUE(read(window->tmpfolder + "/glyphtest.pdf").startsWith("%PDF"));
-    EXPECT_TRUE(read(window->tmpfolder + "/glyphtest.log").contains("eufx.sty"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.log").contains("eufx.sty"));
+}
+
+// A Documents folder that other users may write to gets nothing of a build:
+// the refusal names the folder and what makes it safe, and no step after
+// the build is offered.
+TEST_F(AlphabetJob, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    measured(window);
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    const QString documents = sandbox.documents();
+    const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                    " for this job: another user could put a folder of their "
+                                    "own in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_FALSE(window->PushButton2->isEnabled());
+    EXPECT_FALSE(window->PushButton3->isEnabled());
+}
+
+// The steps after a build use its work folder only while it is the folder
+// the build made: with another folder in its place (a tree of another
+// user's in it), Test, MakeMetrics, Makeglyphs and Install, for the user and
+// into the local tree, write, run, open, copy and hand to root nothing, and
+// say which folder it was.
+TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    measured(window);
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
+    const QString work = window->tmpfolder.path;
+    ASSERT_TRUE(QDir().rename(work, work + "-away"));
+    const QString theirs = "TDS/tex/latex/other/newmcal.sty";
+    ASSERT_TRUE(writeFile(work + "/" + theirs, "theirs\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    BPrefs::setValue("sudo", 0);
+    RecordingPrivileged privileged(true);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } rows[] = {
+        {"Test", [&window] { window->PushButton2_Action(); }},
+        {"MakeMetrics", [&window] { EXPECT_FALSE(window->MakeMetrics()); }},
+        {"Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"Install for the user",
+         [&window] {
+             BPrefs::setValue(PrefKey::useadmin.name, 0);
+             window->PushButton3_Action();
+         }},
+        {"Install into the local tree",
+         [&window] {
+             BPrefs::setValue(PrefKey::useadmin.name, 1);
+             window->PushButton3_Action();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        row.run();
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_EQ(filesBelow(work), QStringList{theirs});
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(texmf + "/tex/latex/other"));
+        EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
+    }
 }
 
 TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
@@ -333,13 +414,13 @@ TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
     job.date = QDate(2012, 3, 5);
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
-    const QByteArray pl = read(outcome.workFolder + "/ptmri8t.pl");
+    const QByteArray pl = read(outcome.workFolder.path + "/ptmri8t.pl");
     EXPECT_TRUE(pl.contains("(MAPFONT D 0")) << "a virtual property list";
     EXPECT_TRUE(pl.contains("(CODINGSCHEME TEX TEXT)"));
-    EXPECT_FALSE(read(outcome.workFolder + "/uptmmscr-drv.tex").contains("adjustments"));
-    EXPECT_TRUE(read(outcome.workFolder + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
+    EXPECT_FALSE(read(outcome.workFolder.path + "/uptmmscr-drv.tex").contains("adjustments"));
+    EXPECT_TRUE(read(outcome.workFolder.path + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
     EXPECT_EQ(
-        filesBelow(outcome.workFolder + "/TDS"),
+        filesBelow(outcome.workFolder.path + "/TDS"),
         (QStringList{"fonts/tfm/adobe/times/ptmmscr.tfm", "fonts/vf/adobe/times/ptmmscr.vf",
                      "tex/latex/adobe/times/ptmmscr.sty", "tex/latex/adobe/times/uptmmscr.fd"}));
 }
@@ -369,10 +450,10 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
         EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
         EXPECT_FALSE(window->PushButton2->isEnabled());
         EXPECT_FALSE(window->PushButton3->isEnabled());
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/newmcal.sty"));
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder + "/TDS"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/newmcal.sty"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/TDS"));
         EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-                  QFileInfo(window->tmpfolder).fileName().toUtf8() + "\n")
+                  QFileInfo(window->tmpfolder.path).fileName().toUtf8() + "\n")
             << "the newest work folder is named even when its build stops";
         ui.modalTitles.clear();
         ui.forgetModalHandlers();

@@ -223,7 +223,7 @@ TEST(GlyphPreview, OnlyAWorkFolderDirectlyInDocumentsIsTaken)
     for (const Case& c : cases) {
         ScriptedUi ui;
         ASSERT_TRUE(writeFile(documents + "/newesttmp.txt", c.pointer));
-        EXPECT_EQ(newestWorkFolder(documents), c.folder) << c.pointer.constData();
+        EXPECT_EQ(newestWorkFolder(documents).path, c.folder) << c.pointer.constData();
         const QStringList shown =
             c.folder.isEmpty()
                 ? QStringList{"Bailing out! Cannot locate folder " +
@@ -234,7 +234,7 @@ TEST(GlyphPreview, OnlyAWorkFolderDirectlyInDocumentsIsTaken)
 
     ScriptedUi ui;
     QFile::remove(documents + "/newesttmp.txt");
-    EXPECT_EQ(newestWorkFolder(documents), "");
+    EXPECT_EQ(newestWorkFolder(documents).path, "");
     EXPECT_EQ(ui.texts, QStringList{"Bailing out! Cannot locate file newesttmp.txt which points to "
                                     "most recent fontinst data."});
 }

@@ -8,6 +8,7 @@
 #include "platform/listbox.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/alphabets/builtalphabet.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/treelisting.h"
 
 #include <QFile>
@@ -163,7 +164,7 @@ protected:
         work = sandbox.documents() + "/tmp4711000";
         const QString problem = BuiltAlphabet::make(work, "cmrx", 0);
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-        window->tmpfolder = work;
+        window->tmpfolder = heldJobFolder(work);
         window->TextField2->setText(" cmrx ");
         window->TextField3->setText(" cmrx ");
         return window;
@@ -311,7 +312,8 @@ TEST_F(LetterPictures, NothingRunsWithoutAWorkFolderOrWithNamesUnfitForTheDocume
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        window->tmpfolder = c.workFolder;
+        window->tmpfolder =
+            c.workFolder == work ? heldJobFolder(work) : Platform::WorkFolder{c.workFolder};
         window->TextField3->setText(c.package);
         window->TextField2->setText(c.font);
         ui.texts.clear();

@@ -2,6 +2,7 @@
 // menu, its amounts added to the letter's cells, the build after a change,
 // and the preview typeset in the newest work folder.
 #include "mathfonts/alphabets/mathalph2window.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
@@ -15,6 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -330,6 +335,54 @@ TEST_F(MathAlph2Test, APreviewThatCannotBeMadeSaysWhyAndKeepsTheEarlierPicture)
         EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphpic---FAILED");
         EXPECT_FALSE(QFileInfo::exists(work + "/tmp.tex")) << "nothing typeset";
         EXPECT_EQ(editor->pic.cacheKey(), shown);
+    }
+}
+
+// newesttmp.txt is read only in a Documents folder that no other user may
+// write to, and never through a link (here to a file that names the build's
+// own work folder): nothing is typeset in what another user could name.
+TEST_F(MathAlph2Test, APreviewReadsNoPointerThroughALinkOrInADocumentsFolderOthersMayWrite)
+{
+    QPointer<class MathAlphabetWin> window = openJob(folder("job"));
+    ASSERT_TRUE(window);
+    const QString work = newestBuild();
+    QPointer<class MathAlph2> editor = editorOn(window, 0);
+    const QString documents = sandbox.documents();
+    const QString pointer = documents + "/newesttmp.txt";
+    const QString elsewhere = sandbox.root() + "/jobs/pointer.txt";
+    ASSERT_TRUE(writeFile(elsewhere, QFileInfo(work).fileName().toUtf8() + "\n"));
+    // Each row sets the case up and gives the text the user is to see.
+    const struct {
+        const char* what;
+        std::function<QString()> make;
+    } rows[] = {
+        {"a link at newesttmp.txt",
+         [&] {
+             EXPECT_TRUE(QFile::remove(pointer));
+             EXPECT_TRUE(QFile::link(elsewhere, pointer));
+             return "Nothing is read from " + pointer +
+                    ": it is a symbolic link, which is not followed.";
+         }},
+        {"a Documents folder others may write to",
+         [&] {
+             EXPECT_TRUE(QFile::remove(pointer));
+             EXPECT_TRUE(QFile::copy(elsewhere, pointer));
+             EXPECT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+             return "Nothing is made in " + documents +
+                    " for this job: another user could put a folder of their own in the place "
+                    "of what it makes there.\n\n" +
+                    Platform::unsafeFolderText(documents);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString message = row.make();
+        ui.texts.clear();
+        editor->Makeglyphpic();
+        EXPECT_EQ(ui.texts, QStringList{message});
+        EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphpic---FAILED");
+        EXPECT_FALSE(QFileInfo::exists(work + "/tmp.tex")) << "nothing typeset";
+        EXPECT_TRUE(editor->pic.isNull());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "tds/treemovecommands.h"
 #include "tests/alphabets/alphabetfixture.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 
@@ -25,7 +26,7 @@ class TestAndInstall : public AlphabetTest {
 protected:
     // A work folder as a build leaves it, with a package that declares
     // \mathfrak from the Euler Fraktur of amsfonts.
-    QString workFolder() const
+    Platform::WorkFolder workFolder() const
     {
         const QString work = sandbox.documents() + "/tmp1234567";
         EXPECT_TRUE(writeFile(work + "/eufx.sty",
@@ -33,7 +34,7 @@ protected:
                               "\\DeclareMathAlphabet{\\mathfrak}{U}{euf}{m}{n}\n"));
         EXPECT_TRUE(writeFile(work + "/TDS/tex/latex/amsfonts/euler/eufx.sty", "new sty\n"));
         EXPECT_TRUE(writeFile(work + "/TDS/fonts/tfm/amsfonts/euler/eufx.tfm", "tfm\n"));
-        return work;
+        return heldJobFolder(work);
     }
 
     static QByteArray read(const QString& path)
@@ -64,23 +65,24 @@ TEST_F(TestAndInstall, TestWithFrakturMakesThePdfAndOpensIt)
     ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
     QPointer<class MathAlphabetWin> window = MathAlphabetWin();
     ASSERT_TRUE(window);
-    const QString work = workFolder();
-    ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an earlier document"));
+    const Platform::WorkFolder work = workFolder();
+    ASSERT_TRUE(writeFile(work.path + "/glyphtest.tex", "an earlier document"));
     window->tmpfolder = work;
     window->TextField3->setText(" eufx ");
     window->RadioButton1[3]->setChecked(true);
     window->PushButton2_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    EXPECT_EQ(read(work + "/glyphtest.tex"), "\\def\\xxxxxx{eufx}\n\\def\\mtype#1{\\mathfrak{#1}}\n"
-                                             "\\input mt2testfileMA.tex\n");
-    EXPECT_TRUE(read(work + "/glyphtest.pdf").startsWith("%PDF"));
-    EXPECT_EQ(desktop.opened, QStringList{work + "/glyphtest.pdf"});
+    EXPECT_EQ(read(work.path + "/glyphtest.tex"),
+              "\\def\\xxxxxx{eufx}\n\\def\\mtype#1{\\mathfrak{#1}}\n"
+              "\\input mt2testfileMA.tex\n");
+    EXPECT_TRUE(read(work.path + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_EQ(desktop.opened, QStringList{work.path + "/glyphtest.pdf"});
 }
 
 TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
 {
     ASSERT_TRUE(MathTimeStandIn::installSupportTree(texmf));
-    const QString work = workFolder();
+    const Platform::WorkFolder work = workFolder();
     QString report;
     ui.onModal([&report](QDialog* dialog) {
         report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
@@ -92,7 +94,7 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
                                   "' 'glyphtest'"))
         << report.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(work + "/glyphtest.ps")) << "dvips did not run";
+    EXPECT_FALSE(QFileInfo::exists(work.path + "/glyphtest.ps")) << "dvips did not run";
     EXPECT_TRUE(desktop.opened.isEmpty());
 
     // A work folder that is gone: nothing is written anywhere.
@@ -100,7 +102,7 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
     ASSERT_TRUE(QDir::setCurrent(sandbox.root()));
     for (const QString& gone : {QString(), sandbox.root() + "/tmp0000000"}) {
         ui.texts.clear();
-        EXPECT_FALSE(Alphabets::runGlyphTest(gone, "eufx", 0));
+        EXPECT_FALSE(Alphabets::runGlyphTest({gone}, "eufx", 0));
         EXPECT_EQ(ui.texts, QStringList{"No work folder of a build to test in: " + gone});
     }
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/glyphtest.tex"));
@@ -131,7 +133,7 @@ TEST_F(TestAndInstall, APersonalInstallUnderAnyUmaskLeavesTheTreesModes)
 {
     BPrefs::setValue(PrefKey::useadmin.name, 0);
     const Umask open(0);
-    const QString work = workFolder();
+    const Platform::WorkFolder work = workFolder();
     ASSERT_TRUE(QDir(texmf).removeRecursively());
     EXPECT_TRUE(Alphabets::installAlphabet(work, false)) << ui.texts.join('\n').toStdString();
     EXPECT_EQ(read(texmf + "/fonts/tfm/amsfonts/euler/eufx.tfm"), "tfm\n");
@@ -144,14 +146,14 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
 {
     BPrefs::setValue(PrefKey::useadmin.name, 1);
     BPrefs::setValue("sudo", 0);
-    const QString work = workFolder();
+    const Platform::WorkFolder work = workFolder();
     const QString local = sandbox.texmflocal();
     {
         RecordingPrivileged privileged(true);
         EXPECT_TRUE(Alphabets::installAlphabet(work, true));
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
         ASSERT_EQ(privileged.calls.size(), 1);
-        Platform::Chain copyAndList = Tds::copyToTargetCommand(work + "/TDS", local, true);
+        Platform::Chain copyAndList = Tds::copyToTargetCommand(work.path + "/TDS", local, true);
         copyAndList.andThen({Tds::mktexlsrCommand(local)});
         EXPECT_EQ(privileged.calls[0].chain, Module1::stripSudo(copyAndList));
         EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
@@ -176,7 +178,7 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
     // The steps as they ran, without sudo.
     EXPECT_EQ(ui.texts,
               QStringList{Module1::privilegedChainFailure(
-                  1, Module1::stripSudo(Tds::copyToTargetCommand(work + "/TDS", local, true)
+                  1, Module1::stripSudo(Tds::copyToTargetCommand(work.path + "/TDS", local, true)
                                             .andThen({Tds::mktexlsrCommand(local)})))})
         << ui.texts.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(local + "/ls-R"));
@@ -188,7 +190,7 @@ TEST_F(TestAndInstall, ASystemInstallThroughALinkInTheLocalTreeHandsNothingOver)
 {
     BPrefs::setValue(PrefKey::useadmin.name, 1);
     BPrefs::setValue("sudo", 0);
-    const QString work = workFolder();
+    const Platform::WorkFolder work = workFolder();
     const QString local = sandbox.texmflocal();
     const QString outside = sandbox.root() + "/elsewhere/amsfonts";
     ASSERT_TRUE(QDir().mkpath(outside));
@@ -212,8 +214,7 @@ TEST_F(TestAndInstall, ASystemInstallThroughALinkInTheLocalTreeHandsNothingOver)
 TEST_F(TestAndInstall, WithoutATdsTreeNothingIsInstalled)
 {
     RecordingPrivileged privileged(true);
-    const QString work = sandbox.documents() + "/tmp7654321";
-    ASSERT_TRUE(QDir().mkpath(work));
+    const Platform::WorkFolder work = heldJobFolder(sandbox.documents() + "/tmp7654321");
     for (bool useAdmin : {true, false}) {
         ui.texts.clear();
         EXPECT_FALSE(Alphabets::installAlphabet(work, useAdmin));

@@ -55,6 +55,7 @@
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
 #include "tds/treemovecommands.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -969,12 +970,12 @@ const Builder kBuilders[] = {
          Module1::texmfhome = item + "/home";
          Module1::texmflocal = item + "/local";
          QDir().mkpath(Module1::texmflocal);
-         EXPECT_TRUE(MathTime::installPackage(item, "ppl", false).installed);
+         EXPECT_TRUE(MathTime::installPackage(heldJobFolder(item), "ppl", false).installed);
          EXPECT_TRUE(QFileInfo::exists(item + "/home/tex/latex/pctex/zpplmt/zpplmt.sty"));
          {
              RecordingPrivileged privileged(true);
              BPrefs::setValue("sudo", 0);
-             MathTime::installPackage(item, "ppl", true);
+             MathTime::installPackage(heldJobFolder(item), "ppl", true);
              EXPECT_TRUE(QFileInfo::exists(item + "/local/fonts/vf/pctex/zpplmt/zpplmtmbt.vf"));
          }
          Module1::texmfhome = savedHome;
@@ -1019,8 +1020,8 @@ const Builder kBuilders[] = {
              const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
              EXPECT_FALSE(outcome.finished);
              EXPECT_FALSE(outcome.message.isEmpty());
-             EXPECT_TRUE(outcome.workFolder.isEmpty() ||
-                         QFileInfo(outcome.workFolder).path() == folder);
+             EXPECT_TRUE(outcome.workFolder.path.isEmpty() ||
+                         QFileInfo(outcome.workFolder.path).path() == folder);
          }
      }},
     {"the math alphabet's TDS tree",
@@ -1032,8 +1033,8 @@ const Builder kBuilders[] = {
          writeFile(work + "/x.vf");
          for (const auto& [vendor, family] :
               {std::pair{name, QString("f")}, {QString("v"), name}}) {
-             const QString problem =
-                 Alphabets::makePackage({work, "p", "x", 0, QDate(2012, 3, 5), vendor, family});
+             const QString problem = Alphabets::makePackage(
+                 {heldJobFolder(work), "p", "x", 0, QDate(2012, 3, 5), vendor, family});
              if (Platform::isPlainName(name)) {
                  EXPECT_EQ(problem, "");
                  EXPECT_TRUE(
@@ -1055,8 +1056,8 @@ const Builder kBuilders[] = {
          texmflocal = item + "/local";
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         EXPECT_TRUE(Alphabets::installAlphabet(item, false));
-         EXPECT_TRUE(Alphabets::installAlphabet(item, true));
+         EXPECT_TRUE(Alphabets::installAlphabet(heldJobFolder(item), false));
+         EXPECT_TRUE(Alphabets::installAlphabet(heldJobFolder(item), true));
          EXPECT_TRUE(QFileInfo::exists(item + "/home/tex/latex/x/a.sty"));
          EXPECT_TRUE(QFileInfo::exists(item + "/local/tex/latex/x/a.sty"));
          texmfhome = savedHome;

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/shq.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -54,7 +55,7 @@ TEST_F(FontTableTest, FontTableOfAMathPackageIsTypesetInItsFolder)
     makeMathPackage(folder);
     QFile::copy(TexSandbox::kpsewhich({"article.cls"}), folder + "/testtable.tex"); // replaced
 
-    Module1::makefonttable(folder, "zpplmt");
+    Module1::makefonttable(heldJobFolder(folder), "zpplmt");
     EXPECT_EQ(readFile(folder + "/testtable.tex"), "\\documentclass{article}\n"
                                                    "\\usepackage{lmodern}\n"
                                                    "\\usepackage{fonttable}\n"
@@ -77,7 +78,7 @@ TEST_F(FontTableTest, FontTableOfAMathPackageIsTypesetInItsFolder)
 
 TEST_F(FontTableTest, FailedRunsAndMissingFoldersAreReportedAndOpenNothing)
 {
-    Module1::makefonttable(sandbox.root() + "/gone", "zpplmt");
+    Module1::makefonttable({sandbox.root() + "/gone"}, "zpplmt");
     EXPECT_EQ(ui.texts, QStringList{"Folder not found: " + sandbox.root() + "/gone"});
 
     // No such package: pdflatex stops (its input is closed) and the run is
@@ -89,7 +90,7 @@ TEST_F(FontTableTest, FailedRunsAndMissingFoldersAreReportedAndOpenNothing)
         report = dynamic_cast<class TextWindow*>(dialog)->TextArea1->toPlainText();
         dialog->close();
     });
-    Module1::makefonttable(folder, "zzznosuchpackage");
+    Module1::makefonttable(heldJobFolder(folder), "zzznosuchpackage");
     EXPECT_TRUE(report.startsWith("While trying to run command: cd " + shq(folder) + " && " +
                                   shq(Platform::texProgram("pdflatex")) +
                                   " 'testtable'\n"

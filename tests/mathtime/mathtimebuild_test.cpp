@@ -8,6 +8,8 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "core/toolrun.h"
+#include "mathfonts/mathtime/packageinstall.h"
+#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
@@ -17,6 +19,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/mathtimestandin.h"
+#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -34,8 +37,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,7 +101,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7, window->PushButton8})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     ASSERT_TRUE(work.startsWith(sandbox.documents() + "/tmp")) << work.toStdString();
     for (const char* file : {"zpplmtmit.vf", "zpplmtmit.tfm", "zpplmtmbt.vf", "zpplmtmbt.tfm",
                              "zpplmt.sty", "zmt2ppl-drv.tex", "adjustmentsI.mtx"})
@@ -116,7 +123,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     window->process();
     EXPECT_EQ(readAll(master + "/adjustments-old"), first);
     EXPECT_TRUE(readAll(master + "/adjustments").startsWith("A:-15:::20\nB::7::\n"));
-    EXPECT_NE(window->tmpfolder, work) << "a new work folder for every build";
+    EXPECT_NE(window->tmpfolder.path, work) << "a new work folder for every build";
 }
 
 TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideChanges)
@@ -157,7 +164,7 @@ TEST_F(MathtimeBuildTest, AScaleHoldingAControlCharacterIsRefusedBeforeTheSettin
                                         "line feed, a tab...): it is written into the settings "
                                         "file of the master folder."});
         EXPECT_EQ(readAll(master + "/settings"), "the last build's\n");
-        EXPECT_TRUE(window->tmpfolder.isEmpty()) << "no work folder";
+        EXPECT_TRUE(window->tmpfolder.path.isEmpty()) << "no work folder";
     }
 }
 
@@ -173,7 +180,7 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zpplmt.sty"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zpplmt.sty"));
 }
 
 // For as long as it lives, KERNWICK_TEXBIN names a folder where every TeX
@@ -240,7 +247,7 @@ TEST_F(MathtimeBuildTest, AStoppedBuildEndsQuietlyAndSaysStoppedOnce)
         ASSERT_FALSE(kpsewhich.lookups().isEmpty());
         EXPECT_TRUE(kpsewhich.lookups().last().contains(font))
             << "looked up after the stop: " << kpsewhich.lookups().last().toStdString();
-        EXPECT_TRUE(QDir(window->tmpfolder).entryList({"*.pl"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(window->tmpfolder.path).entryList({"*.pl"}, QDir::Files).isEmpty());
         for (const QPushButton* button :
              {window->PushButton3, window->PushButton6, window->PushButton7})
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
@@ -277,7 +284,7 @@ TEST_F(MathtimeBuildTest, FailedPicturesAreToldInOneBox)
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs---FAILED");
     EXPECT_FALSE(window->needMetrics);
     EXPECT_TRUE(window->needglyphs);
-    EXPECT_FALSE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_FALSE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the measuring build is the last";
 }
 
@@ -330,7 +337,7 @@ TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustme
     EXPECT_FALSE(window->needMetrics);
     EXPECT_FALSE(window->needglyphs);
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
-    EXPECT_TRUE(readAll(window->tmpfolder + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_TRUE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the last build names the adjustments";
 
     const QStringList glyphs = QDir(master + "/imgs").entryList({"gl*.png"}, QDir::Files);
@@ -371,7 +378,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     EXPECT_EQ(ui.texts.last(),
               "You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman");
     EXPECT_FALSE(QFile::exists(master + "/settings"));
-    EXPECT_TRUE(window->tmpfolder.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
 
     // Without a master folder nothing is written anywhere.
     ui.answerYes();
@@ -379,7 +386,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     window->masterfolder.clear();
     window->process();
     EXPECT_EQ(ui.texts.last(), "Drag a master folder to the window first.");
-    EXPECT_TRUE(window->tmpfolder.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
 }
 
 TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
@@ -388,12 +395,12 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     ASSERT_TRUE(writeFile(master + "/subs", "ptmri8t\n0 21 47\n"));
     EXPECT_TRUE(window->process());
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QByteArray driver = readAll(window->tmpfolder + "/zmt2ppl-drv.tex");
+    const QByteArray driver = readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex");
     EXPECT_TRUE(driver.contains("\\metrics \\unsetglyph{V} \\unsetglyph{v},%\nptmri8t encoding "
                                 "t1 scaled "))
         << driver.toStdString();
-    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/ptmri8t.pl"));
-    EXPECT_TRUE(QFile::exists(window->tmpfolder + "/zpplmtmit.vf"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/ptmri8t.pl"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/zpplmtmit.vf"));
 
     ASSERT_TRUE(writeFile(master + "/subs", "nosuchsubst\n0 21\n"));
     window->dirty = 1;
@@ -410,7 +417,7 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     EXPECT_FALSE(window->process());
     EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
                                     ". _ + -: ptm}\\input{x"});
-    EXPECT_FALSE(QFile::exists(window->tmpfolder + "/zmt2ppl-drv.tex"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zmt2ppl-drv.tex"));
 }
 
 TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
@@ -461,11 +468,117 @@ TEST_F(MathtimeBuildTest, TheImitationStopsWhenTheMeasuringFailed)
     EXPECT_EQ(window->Listbox1->cell(0, 1), "") << "the cleared table stays";
 }
 
+// A Documents folder that other users may write to gets nothing of a build:
+// the refusal names the folder and what makes it safe.
+TEST_F(MathtimeBuildTest, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
+{
+    window->needMetrics = false;
+    const QString documents = sandbox.documents();
+    const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
+    EXPECT_FALSE(window->process());
+    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
+                                    " for this job: another user could put a folder of their "
+                                    "own in the place of what it makes there.\n\n" +
+                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_FALSE(window->PushButton7->isEnabled());
+}
+
+// The steps after a build use its work folder only while it is the folder
+// the build made: with another folder in its place, holding package files of
+// another user's, Test, the font tables, MakeMetrics, Makeglyphs and
+// Install, for the user and into the local tree, write, run, open, copy and
+// hand to root nothing, and say which folder it was.
+TEST_F(MathtimeBuildTest, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    const QString work = window->tmpfolder.path;
+    ASSERT_TRUE(QDir().rename(work, work + "-away"));
+    ASSERT_TRUE(QDir().mkdir(work));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    for (const MathTime::PackageFile& file : MathTime::packageFiles("ppl"))
+        ASSERT_TRUE(writeFile(work + "/" + file.name, "theirs\n"));
+    const QStringList theirs = QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    BPrefs::setValue("sudo", 0);
+    RecordingPrivileged privileged(true);
+    RecordingDesktop desktop;
+    const struct {
+        const char* step;
+        std::function<void()> run;
+    } rows[] = {
+        {"Test", [this] { window->PushButton3_Action(); }},
+        {"the font tables", [this] { window->PushButton6_Action(); }},
+        {"MakeMetrics", [this] { EXPECT_FALSE(window->MakeMetrics()); }},
+        {"Makeglyphs", [this] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"Install for the user",
+         [this] {
+             BPrefs::setValue("useadmin", 0);
+             window->PushButton7_Action();
+         }},
+        {"Install into the local tree",
+         [this] {
+             BPrefs::setValue("useadmin", 1);
+             window->PushButton7_Action();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        row.run();
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_EQ(QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), theirs);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(Module1::texmfhome + "/tex/latex/pctex"));
+        EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
+    }
+}
+
+// Another folder put in the place of the work folder while the build runs a
+// program there ends the build: the user is told which folder it was, and
+// nothing more is written or run in it (no metric files, no driver, no
+// fonts, no package).
+TEST_F(MathtimeBuildTest, AWorkFolderReplacedDuringTheBuildHasNothingMoreRunInIt)
+{
+    window->needMetrics = false;
+    ProcessFreezer freezer("tftopl", {sandbox.documents()});
+    QString work;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!freezer.frozen() || !work.isEmpty())
+            return;
+        work = QDir(sandbox.documents()).entryInfoList({"tmp*"}, QDir::Dirs).value(0).filePath();
+        EXPECT_TRUE(QDir().rename(work, work + "-away"));
+        EXPECT_TRUE(QDir().mkdir(work));
+        EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+        freezer.release();
+    });
+    watch.start(5);
+    EXPECT_FALSE(window->process());
+    ASSERT_TRUE(freezer.frozen());
+    ASSERT_FALSE(work.isEmpty());
+    EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                    " is no longer the one this program made for the job: "
+                                    "another folder has taken its place. Nothing in it is run "
+                                    "or read."});
+    // At most what the frozen tftopl itself wrote once it went on.
+    const QStringList made = QDir(work).entryList(QDir::Files);
+    EXPECT_LE(made.size(), 1) << made.join(' ').toStdString();
+    EXPECT_TRUE(made.filter(".pl").size() == made.size()) << made.join(' ').toStdString();
+    EXPECT_FALSE(window->PushButton7->isEnabled());
+}
+
 TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
 {
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an older test sheet\n"));
     RecordingDesktop desktop;
     window->PushButton3->click();
@@ -484,7 +597,7 @@ TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
 
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder;
+    const QString work = window->tmpfolder.path;
     BPrefs::setValue("useadmin", 0);
     ui.texts.clear();
     window->PushButton7->click();

@@ -3,6 +3,7 @@
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/alphabetpackage.h"
 #include "mathfonts/cellnumbers.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 
@@ -339,7 +340,7 @@ TEST(AlphabetPackage, AStepThatFailsEndsThePackageWithItsMessage)
         ASSERT_TRUE(!c.vf || writeFile(work + "/x.vf"));
         ASSERT_TRUE(c.fd.isEmpty() || writeFile(work + "/ux.fd", c.fd));
         ASSERT_TRUE(!c.tdsFile || writeFile(work + "/TDS"));
-        EXPECT_EQ(makePackage({work, "p", "x", 0, QDate(2012, 3, 5), "v", "f"}),
+        EXPECT_EQ(makePackage({heldJobFolder(work), "p", "x", 0, QDate(2012, 3, 5), "v", "f"}),
                   QString(c.problem).replace("%1", work))
             << c.what;
         EXPECT_TRUE(QFileInfo(work + "/p.sty").isFile()) << c.what;
