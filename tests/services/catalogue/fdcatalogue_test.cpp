@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -136,6 +137,11 @@ TEST(FdTreeWalk, TopFilesAndSubFoldersKeepTheOrderOfOneWalk)
     EXPECT_EQ(FdTreeWalk::fdFiles(latex, Qt::CaseInsensitive), expected);
 
     const QByteArray odd = QFile::encodeName(latex) + "/caf\xe9";
+    // Qt cannot remove what it cannot name: the temporary folder would stay.
+    const auto removeOdd = qScopeGuard([&odd] {
+        ::unlink((odd + "/t1o.fd").constData());
+        ::rmdir(odd.constData());
+    });
     ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
     const int file = ::creat((odd + "/t1o.fd").constData(), 0644);
     ASSERT_GE(file, 0);
