@@ -3,6 +3,7 @@
 #include "core/shell.h"
 #include "core/toolrun.h"
 #include "fontnames/fonttools.h"
+#include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 
@@ -86,6 +87,22 @@ bool runWithSupport(const QString& program, const QStringList& arguments, const 
     else
         Module1::showFailure(Module1::toolCommandText(program, arguments), Module1::sh);
     return false;
+}
+
+bool typesetAndOpenGlyphTest(const Platform::WorkFolder& workFolder)
+{
+    const QString& work = workFolder.path;
+    const bool typeset =
+        Platform::checkWorkFolder(workFolder) &&
+        runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
+        Platform::checkWorkFolder(workFolder) &&
+        Module1::runTool(Platform::texProgram(u"dvips"_s),
+                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
+                         true) &&
+        Platform::checkWorkFolder(workFolder) &&
+        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
+        Platform::checkWorkFolder(workFolder);
+    return typeset && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
 }
 
 } // namespace MathFonts

@@ -5,6 +5,8 @@
 // own trees, so that the program works before that tree was copied into
 // TEXMFHOME, and a file that no tree holds is named in one plain message
 // instead of the TeX log.
+#include "platform/workfolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +34,10 @@ QString missingFileMessage(const QString& file, const QString& appFolder);
 // shown: a missing support file with missingFileMessage, else as
 // Module1::runTool shows it.
 bool runWithSupport(const QString& program, const QStringList& arguments, const QString& work);
+
+// Typesets glyphtest.tex in the build's work folder (latex with the support
+// tree, dvips, ps2pdf) and opens the PDF, each step only while the folder is
+// still the one the build made; true when the PDF was opened.
+bool typesetAndOpenGlyphTest(const Platform::WorkFolder& workFolder);
 
 } // namespace MathFonts

@@ -1,10 +1,7 @@
 #include "mathfonts/alphabets/glyphtest.h"
 
-#include "core/toolrun.h"
 #include "mathfonts/alphabets/alphabetkinds.h"
 #include "mathfonts/supporttree.h"
-#include "platform/desktop.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 
@@ -32,19 +29,7 @@ bool runGlyphTest(const Platform::WorkFolder& workFolder, const QString& styName
     }
     if (!Platform::writeJobFile(workFolder, u"glyphtest.tex"_s, glyphTestDocument(styName, kind)))
         return false;
-    // Each program runs, and the result is opened, only while the folder is
-    // still the one the build made.
-    const bool made =
-        Platform::checkWorkFolder(workFolder) &&
-        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(Platform::texProgram(u"dvips"_s),
-                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
-                         true) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
-        Platform::checkWorkFolder(workFolder);
-    return made && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
+    return MathFonts::typesetAndOpenGlyphTest(workFolder);
 }
 
 } // namespace Alphabets

@@ -2,11 +2,8 @@
 
 #include "core/module1.h"
 #include "core/shell.h"
-#include "core/toolrun.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/supporttree.h"
-#include "platform/desktop.h"
-#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/treefolder.h"
 #include "platform/ui.h"
@@ -75,20 +72,7 @@ bool typesetGlyphTest(const Platform::WorkFolder& workFolder, const QString& ber
         "\\def\\xxxxxx{" + packageName(berry).toUtf8() + "}\n\\input mt2testfile.tex\n";
     if (!Platform::writeJobFile(workFolder, u"glyphtest.tex"_s, text))
         return false;
-    // Each program runs, and the result is opened, only while the folder is
-    // still the one the build made.
-    const QString& work = workFolder.path;
-    const bool typeset =
-        Platform::checkWorkFolder(workFolder) &&
-        MathFonts::runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(Platform::texProgram(u"dvips"_s),
-                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
-                         true) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
-        Platform::checkWorkFolder(workFolder);
-    return typeset && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
+    return MathFonts::typesetAndOpenGlyphTest(workFolder);
 }
 
 InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QString& berry,
