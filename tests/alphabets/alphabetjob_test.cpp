@@ -6,7 +6,6 @@
 #include "mainwindow/textwindow.h"
 #include "mathfonts/alphabets/alphabetbuild.h"
 #include "mathfonts/alphabets/glyphtest.h"
-#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "tests/alphabets/alphabetfixture.h"
@@ -14,6 +13,7 @@
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/stallingtexprogram.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <QDate>
 #include <QDirIterator>
@@ -341,10 +341,7 @@ TEST_F(AlphabetJob, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
     const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
     EXPECT_FALSE(window->process());
-    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
-                                    " for this job: another user could put a folder of their "
-                                    "own in the place of what it makes there.\n\n" +
-                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
     EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     EXPECT_TRUE(window->tmpfolder.path.isEmpty());
     EXPECT_FALSE(window->PushButton2->isEnabled());

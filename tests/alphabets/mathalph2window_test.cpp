@@ -2,12 +2,12 @@
 // menu, its amounts added to the letter's cells, the build after a change,
 // and the preview typeset in the newest work folder.
 #include "mathfonts/alphabets/mathalph2window.h"
-#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/workfolder.h"
 #include "tests/alphabets/alphabetfixture.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -368,10 +368,7 @@ TEST_F(MathAlph2Test, APreviewReadsNoPointerThroughALinkOrInADocumentsFolderOthe
              EXPECT_TRUE(QFile::remove(pointer));
              EXPECT_TRUE(QFile::copy(elsewhere, pointer));
              EXPECT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
-             return "Nothing is made in " + documents +
-                    " for this job: another user could put a folder of their own in the place "
-                    "of what it makes there.\n\n" +
-                    Platform::unsafeFolderText(documents);
+             return unsafeParentRefusal(documents);
          }},
     };
     for (const auto& row : rows) {

@@ -20,10 +20,10 @@
 #include "installers/fontinst/familystaging.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstintake.h"
-#include "platform/folderaccess.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/fontsitestandin.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/unsafeparent.h"
 #include "tests/tds/filesbelow.h"
 
 #include <QDir>
@@ -200,10 +200,7 @@ TEST_F(DocumentsGatewayTest, ADocumentsOthersMayWriteIsRefusedAndNothingIsMadeTh
         const QStringList before = everything();
         ui.texts.clear();
         EXPECT_EQ(job.make(*this), "");
-        EXPECT_TRUE(ui.texts.contains("Nothing is made in " + documents +
-                                      " for this job: another user could put a folder of their "
-                                      "own in the place of what it makes there.\n\n" +
-                                      Platform::unsafeFolderText(documents)))
+        EXPECT_TRUE(ui.texts.contains(unsafeParentRefusal(documents)))
             << ui.texts.join('|').toStdString();
         EXPECT_EQ(everything(), before);
         EXPECT_FALSE(Module1::logtos);

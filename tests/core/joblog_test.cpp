@@ -1,8 +1,8 @@
 // The job log, reading files into lines, and searching folders for extensions.
 #include "core/joblog.h"
 #include "core/module1.h"
-#include "platform/folderaccess.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -130,10 +130,7 @@ TEST_F(JobLogTest, NoLogIsWrittenWhereOthersMayWriteThroughALinkOrInAFolderSwapp
         {"Documents others may write",
          [](const QString& documents) {
              ::chmod(QFile::encodeName(documents).constData(), 0777);
-             return "Nothing is made in " + documents +
-                    " for this job: another user could put a folder of their own in the place "
-                    "of what it makes there.\n\n" +
-                    Platform::unsafeFolderText(documents);
+             return unsafeParentRefusal(documents);
          },
          false},
         {"a link at the log's name in Documents",

@@ -10,7 +10,6 @@
 #include "fontnames/processfnt.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
-#include "platform/folderaccess.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
@@ -18,6 +17,7 @@
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -135,10 +135,7 @@ TEST_F(DocumentsJobs, NoJobWritesInADocumentsFolderOthersMayWrite)
          }},
     };
     ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
-    const QString refusal = "Nothing is made in " + documents +
-                            " for this job: another user could put a folder of their own in "
-                            "the place of what it makes there.\n\n" +
-                            Platform::unsafeFolderText(documents);
+    const QString refusal = unsafeParentRefusal(documents);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.job);
         const QStringList before = documentsEntries();

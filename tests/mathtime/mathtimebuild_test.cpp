@@ -9,7 +9,6 @@
 #include "core/shell.h"
 #include "core/toolrun.h"
 #include "mathfonts/mathtime/packageinstall.h"
-#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
@@ -27,6 +26,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -477,10 +477,7 @@ TEST_F(MathtimeBuildTest, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
     const QStringList before = QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     ASSERT_EQ(::chmod(QFile::encodeName(documents).constData(), 01777), 0);
     EXPECT_FALSE(window->process());
-    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
-                                    " for this job: another user could put a folder of their "
-                                    "own in the place of what it makes there.\n\n" +
-                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
     EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     EXPECT_TRUE(window->tmpfolder.path.isEmpty());
     EXPECT_FALSE(window->PushButton7->isEnabled());

@@ -9,7 +9,6 @@
 #include "core/module1.h"
 #include "installers/opentype/minionproinstall.h"
 #include "installers/opentype/minionproplan.h"
-#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -23,6 +22,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -513,10 +513,7 @@ TEST_F(MinionProTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
     ui.texts.clear();
     server.requests.clear();
     EXPECT_FALSE(install());
-    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + sandbox.documents() +
-                                    " for this job: another user could put a folder of their own "
-                                    "in the place of what it makes there.\n\n" +
-                                    Platform::unsafeFolderText(sandbox.documents())});
+    EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(sandbox.documents())});
     EXPECT_TRUE(QDir(sandbox.documents()).isEmpty());
     EXPECT_TRUE(server.requests.isEmpty());
 }

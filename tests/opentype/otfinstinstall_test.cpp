@@ -8,7 +8,6 @@
 #include "core/shell.h"
 #include "installers/opentype/otfinstinstall.h"
 #include "platform/commandtext.h"
-#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "tds/tdstransfer.h"
 #include "tds/treemovecommands.h"
@@ -19,6 +18,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -501,10 +501,7 @@ TEST_F(OtfinstInstallTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
     const QStringList documents = QDir(sandbox.documents()).entryList();
     ui.texts.clear();
     EXPECT_FALSE(install(input(1)));
-    EXPECT_EQ(lines(ui.texts), lines({"Nothing is made in " + sandbox.documents() +
-                                      " for this job: another user could put a folder of their "
-                                      "own in the place of what it makes there.\n\n" +
-                                      Platform::unsafeFolderText(sandbox.documents())}));
+    EXPECT_EQ(lines(ui.texts), lines({unsafeParentRefusal(sandbox.documents())}));
     EXPECT_EQ(QDir(sandbox.documents()).entryList(), documents);
     EXPECT_TRUE(privileged.calls.isEmpty());
 }

@@ -7,7 +7,6 @@
 #include "installers/opentype/otfinstwindow.h"
 #include "installers/opentype/runfolders.h"
 #include "installers/opentype/supportcheck.h"
-#include "platform/folderaccess.h"
 #include "platform/listbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -27,6 +26,7 @@
 #include "tests/kit/treelocks.h"
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -760,10 +760,7 @@ TEST_F(OtfinstWindowTest, PrepareMakesNoScriptFolderInADocumentsFolderOthersMayW
         w->PushButton4->click();
         const QStringList made = QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
         if (c.refused) {
-            EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + sandbox.documents() +
-                                            " for this job: another user could put a folder of "
-                                            "their own in the place of what it makes there.\n\n" +
-                                            Platform::unsafeFolderText(sandbox.documents())});
+            EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(sandbox.documents())});
             EXPECT_TRUE(ui.texts.first().contains("chmod g-w,o-w " + shq(sandbox.documents())));
             EXPECT_EQ(made, QStringList());
             EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
@@ -1301,12 +1298,7 @@ TEST_F(OtfinstWindowTest, ARefusedPrepareMakesOrEmptiesNoFolderAndWritesNoScript
     ASSERT_EQ(::stat(documentsBytes.constData(), &own), 0);
     const QString fd = Module1::texmfhome + "/tex/latex/nimbusroman";
     // Documents others may write, as it stands when it is refused.
-    const auto othersMayWrite = [&documents] {
-        return "Nothing is made in " + documents +
-               " for this job: another user could put a folder of their own in the place of "
-               "what it makes there.\n\n" +
-               Platform::unsafeFolderText(documents);
-    };
+    const auto othersMayWrite = [&documents] { return unsafeParentRefusal(documents); };
     const QString anotherRuns = Module1::handOverFailure(HandOver::AnotherRuns);
     class otfinstWindow* w = dropNimbus();
     w->TextField3->setText("unm");

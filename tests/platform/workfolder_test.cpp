@@ -1,7 +1,7 @@
 #include "platform/workfolder.h"
 
-#include "platform/folderaccess.h"
 #include "tests/kit/umask.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -196,12 +196,7 @@ TEST(WorkFolder, NoJobFolderIsMadeWhereOthersMayWrite)
         QString refusal;
         EXPECT_EQ(Platform::makeJobFolder(parent, "otfinst-unm-", 4, &refusal).path.toStdString(),
                   "");
-        EXPECT_EQ(refusal.toStdString(),
-                  ("Nothing is made in " + parent +
-                   " for this job: another user could put a folder of their own in the place of "
-                   "what it makes there.\n\n" +
-                   Platform::unsafeFolderText(parent))
-                      .toStdString());
+        EXPECT_EQ(refusal.toStdString(), unsafeParentRefusal(parent).toStdString());
         EXPECT_TRUE(QDir(parent).isEmpty());
     }
     // Owned by the program's user, in a group of its own.
@@ -232,11 +227,7 @@ QByteArray contentsOf(const QString& path)
 
 std::string refusedParent(const QString& parent)
 {
-    return ("Nothing is made in " + parent +
-            " for this job: another user could put a folder of their own in the place of what "
-            "it makes there.\n\n" +
-            Platform::unsafeFolderText(parent))
-        .toStdString();
+    return unsafeParentRefusal(parent).toStdString();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "mainwindow/window1.h"
-#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "tds/maketds.h"
@@ -18,6 +17,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
 #include "tests/kit/umask.h"
+#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -335,10 +335,7 @@ TEST_F(MakeTdsTest, NoTreeIsTakenFromAFolderOthersCouldReplace)
             EXPECT_TRUE(ready()) << ui.texts.join("|").toStdString();
             continue;
         }
-        EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
-                                        " for this job: another user could put a folder of their "
-                                        "own in the place of what it makes there.\n\n" +
-                                        Platform::unsafeFolderText(documents)});
+        EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
         EXPECT_EQ(workFolders(), QStringList());
         EXPECT_FALSE(window->PushButton7->isEnabled());
     }

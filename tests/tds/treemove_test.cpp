@@ -6,7 +6,6 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "mainwindow/window1.h"
-#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -24,6 +23,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/unsafeparent.h"
 #include "tests/maps/filecontents.h"
 #include "tests/tds/filesbelow.h"
 
@@ -375,10 +375,7 @@ TEST_F(TreeMoveTest, NoMoveBeginsInADocumentsFolderOthersMayWrite)
 
     press(true, true);
 
-    EXPECT_EQ(ui.texts, QStringList{"Nothing is made in " + documents +
-                                    " for this job: another user could put a folder of their own "
-                                    "in the place of what it makes there.\n\n" +
-                                    Platform::unsafeFolderText(documents)});
+    EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
     EXPECT_EQ(workFolders(), QStringList());
     EXPECT_EQ(filesBelow(var), before);
     EXPECT_TRUE(privileged.calls.isEmpty());
