@@ -1,6 +1,5 @@
 #include "tracer/tracerun.h"
 
-#include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui.h"
@@ -17,19 +16,20 @@ namespace TraceRun {
 namespace {
 
 // The log of the pass, or nothing when the run wrote none.
-std::optional<QString> readLog(const QString& path)
+std::optional<QString> readLog(const Platform::WorkFolder& folder, const QString& name)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString refusal;
+    if (!Platform::openJobFile(folder, name, Platform::JobFile::Read, &file, &refusal))
         return std::nullopt;
     return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
 
-TraceState run(const QString& folder, const TraceOptions& options)
+TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
 {
-    const QDir dir(folder);
+    const QDir dir(folder.path);
     const QString pdflatex = Platform::texProgram(u"pdflatex"_s);
     // The passes typeset for seconds each: the user may stop them.
     const Platform::BusyRuns busy(u"Trace"_s);
@@ -38,26 +38,26 @@ TraceState run(const QString& folder, const TraceOptions& options)
     for (int n = 0; n <= last; ++n) {
         PassState pass;
         pass.pass = n;
-        const QString document = dir.filePath(TraceDocument::fileName(n, u".tex"_s));
-        if (!Platform::writeFileAtomically(
-                document, TraceDocument::text(options, n, trace.mainenc).toUtf8())) {
-            Ui::message(u"Unable to write "_s + document);
+        if (!Platform::writeJobFile(folder, TraceDocument::fileName(n, u".tex"_s),
+                                    TraceDocument::text(options, n, trace.mainenc).toUtf8()))
             break;
-        }
         if (TraceDocument::skipped(n, trace.mainenc))
             continue;
 
+        // TeX reads its input from the folder first.
+        if (!Platform::checkWorkFolder(folder))
+            break;
         // A run that writes no log must never show an earlier trace's log.
         const QString logName = TraceDocument::fileName(n, u".log"_s);
         QFile::remove(dir.filePath(logName));
         const Platform::ProcessResult pdf =
-            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder);
+            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder.path);
         if (pdf.stopped) {
             trace.stopped = true;
             break;
         }
         pass.runcode = pdf.exitCode;
-        const std::optional<QString> log = readLog(dir.filePath(logName));
+        const std::optional<QString> log = readLog(folder, logName);
         if (!log) {
             Ui::message(u"Unable to find "_s + logName);
             continue;

@@ -1,16 +1,18 @@
 #pragma once
 // One trace: writes the test document of every pass into the tracer's folder,
 // typesets it with pdflatex there and analyses the log it leaves.
+#include "platform/workfolder.h"
 #include "tracer/traceanalysis.h"
 #include "tracer/tracedocument.h"
 
-#include <QString>
-
 namespace TraceRun {
 
-// Runs the passes 0 to TraceDocument::lastPass(options) in folder (which
-// exists) and returns what they found. A missing log is reported to the user
-// and its pass adds no rows; a document that cannot be written ends the trace.
-TraceState run(const QString& folder, const TraceOptions& options);
+// Runs the passes 0 to TraceDocument::lastPass(options) in folder and returns
+// what they found. Its files are written and read through the gateway, never
+// through a link at their names, and pdflatex runs there only while folder is
+// still the one of the handle. A missing log is reported to the user and its
+// pass adds no rows; a document that cannot be written, or a folder that is
+// no longer the one checked, ends the trace after telling the user why.
+TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options);
 
 } // namespace TraceRun

@@ -5,6 +5,7 @@
 #include "core/prefkeys.h"
 #include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
+#include "platform/namedjobfolder.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/ui.h"
@@ -224,21 +225,25 @@ bool TraceSty::prepareFolder()
         BPrefs::Save();
         tempname = name;
     }
-    tempf = QDir(Platform::documentsFolder()).filePath(tempname);
-    const QFileInfo folder(tempf);
-    if (folder.exists() && !folder.isDir()) {
+    const QString documents = Platform::documentsFolder();
+    const QFileInfo found(QDir(documents).filePath(tempname));
+    if (found.exists() && !found.isDir()) {
         Ui::message(u"The file "_s + name +
                     u" in your Documents folder should be a folder, not a file. "
                     "Please delete it or enter a new temp folder name."_s);
         return false;
     }
-    // TeX reads its input from this folder first: it is the user's alone,
-    // whatever the umask, so that no other user can put a file of the same
-    // name as a package in it.
-    if (!folder.exists() &&
-        (!QDir().mkpath(tempf) ||
-         !QFile::setPermissions(tempf, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
-        Ui::message(u"Unable to create the folder "_s + tempf);
+    // TeX reads its input from this folder first: it is one the program made,
+    // or one of the user's that no other user may write to, so that nobody
+    // else can put a file of the same name as a package in it.
+    QString refusal;
+    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
+    tempf = parent.path.isEmpty() ? Platform::WorkFolder()
+                                  : Platform::ownNamedJobFolder(parent, tempname, &refusal);
+    if (tempf.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"Unable to create the folder "_s + QDir(documents).filePath(tempname));
         return false;
     }
     return true;

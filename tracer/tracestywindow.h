@@ -1,6 +1,8 @@
 #pragma once
 // The package tracer window "Trace .sty": the font commands to trace, what the
 // trace covers, its report, and the buttons that act on a finished trace.
+#include "platform/workfolder.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -24,9 +26,9 @@ public:
     TraceSty();
 
     bool activated = false;
-    QString tempname;  // the tracer's folder in the Documents folder
-    QString tempf;     // its path
-    QString rmdefault; // the defaults of the last pass analysed
+    QString tempname;           // the tracer's folder in the Documents folder
+    Platform::WorkFolder tempf; // that folder, as checked or made
+    QString rmdefault;          // the defaults of the last pass analysed
     QString encdefault;
     QString sfdefault;
     QString ttdefault;
@@ -68,7 +70,8 @@ protected:
 private:
     void CreateControls();
     void reset();
-    // The tracer's folder, made when missing; false after telling the user.
+    // The tracer's folder, made when missing and taken only when it is the
+    // user's own; false after telling the user why not.
     bool prepareFolder();
     // Whether TeX finds every package; the first missing one is searched for.
     bool packagesFound(const QStringList& packages);

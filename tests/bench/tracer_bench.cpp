@@ -59,9 +59,12 @@ int main(int argc, char** argv)
     TraceOptions options;
     options.fontCommands = QStringLiteral("\\usepackage[sc,slantedGreek]{mathpazo}");
 
+    QString refusal;
+    const Platform::WorkFolder tracer = Platform::jobParent(traceFolder.path(), &refusal);
+
     // One trace first: it finds the encoding that decides the skipped pass,
     // and warms the file caches for both sides.
-    const TraceState first = TraceRun::run(traceFolder.path(), options);
+    const TraceState first = TraceRun::run(tracer, options);
     const QList<int> passes = writeBareDocuments(bareFolder.path(), options, first.mainenc);
     const QString pdflatex = Platform::texProgram(QStringLiteral("pdflatex"));
 
@@ -70,7 +73,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        TraceRun::run(traceFolder.path(), options);
+        TraceRun::run(tracer, options);
         traced.push_back(timer.nsecsElapsed());
 
         timer.start();
