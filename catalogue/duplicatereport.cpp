@@ -1,8 +1,7 @@
 #include "catalogue/duplicatereport.h"
 
-#include "platform/atomicfile.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -22,7 +21,8 @@ QString reportName(int number)
 
 bool isTaken(const QDir& folder, int number)
 {
-    return QFileInfo::exists(folder.filePath(reportName(number)));
+    const QFileInfo info(folder.filePath(reportName(number)));
+    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -60,15 +60,19 @@ void DuplicateReport::addGroup(const QStringList& paths)
     ++m_groups;
 }
 
-bool DuplicateReport::save(const QString& path, QString* error) const
+bool DuplicateReport::save(const Platform::WorkFolder& folder, const QString& name,
+                           QString* error) const
 {
     QByteArray text = "Possible duplicate files in the texmf trees\n\n";
     if (!m_notes.isEmpty())
         text += m_notes + '\n';
     text += m_body;
-    QString reason;
-    if (Platform::writeFileAtomically(path, text, &reason))
+    QFile file;
+    if (!Platform::openJobFile(folder, name, Platform::JobFile::New, &file, error))
+        return false;
+    if (file.write(text) == text.size() && file.flush())
         return true;
-    *error = u"Cannot write the report %1: %2"_s.arg(path, reason);
+    *error = u"Cannot write the report %1: %2"_s.arg(QDir(folder.path).filePath(name),
+                                                     file.errorString());
     return false;
 }

@@ -3,6 +3,8 @@
 // with a heading and an empty line, a line for each tree that could not be
 // searched, and one group of absolute paths per duplicated file, each group
 // closed by an empty line. Path lines, and only they, begin with "/".
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,9 @@
 class DuplicateReport {
 public:
     // A report name not yet taken in folder: "dups" + a number that draw
-    // gives (1000 to 9999) + ".txt", drawn again while the name is taken;
-    // after many draws the first free number. Empty when all are taken.
+    // gives (1000 to 9999) + ".txt", drawn again while the name is taken (by
+    // anything, a dangling link included); after many draws the first free
+    // number. Empty when all are taken.
     static QString chooseName(const QString& folder, const std::function<int()>& draw);
     // The number a new report takes: uniformly random from 1000 to 9999.
     static int drawNumber();
@@ -23,9 +26,10 @@ public:
     void addGroup(const QStringList& paths);
     int groups() const { return m_groups; }
 
-    // Writes the report to path, replacing the file only once all is written.
-    // False, with the reason in error, when it could not be written.
-    bool save(const QString& path, QString* error) const;
+    // Writes the report as the new file name of folder, through the gateway:
+    // whatever has the name already (a link, a FIFO, a file) is not written
+    // to. False, with the reason in error, when it could not be written.
+    bool save(const Platform::WorkFolder& folder, const QString& name, QString* error) const;
 
 private:
     QByteArray m_notes;

@@ -84,14 +84,14 @@ DuplicateSearch::Outcome DuplicateSearch::run()
     }
 
     m_observer.statusChanged(u"Finished creating texmf database. Searching for duplicates..."_s);
-    const QString name =
-        DuplicateReport::chooseName(m_settings.reportFolder, m_settings.drawNumber);
+    const QString folder = m_settings.reportFolder.path;
+    const QString name = DuplicateReport::chooseName(folder, m_settings.drawNumber);
     if (name.isEmpty()) {
         outcome.end = End::Failed;
-        outcome.error = u"There is no free report name left in %1."_s.arg(m_settings.reportFolder);
+        outcome.error = u"There is no free report name left in %1."_s.arg(folder);
         return outcome;
     }
-    outcome.reportPath = QDir(m_settings.reportFolder).filePath(name);
+    outcome.reportPath = QDir(folder).filePath(name);
     m_observer.reportChosen(outcome.reportPath);
 
     for (int tree = DuplicateCatalogue::kTreeCount - 1; tree >= 1 && !stopped(); --tree)
@@ -101,7 +101,7 @@ DuplicateSearch::Outcome DuplicateSearch::run()
         return outcome;
     }
     outcome.groups = m_report.groups();
-    if (!m_report.save(outcome.reportPath, &outcome.error)) {
+    if (!m_report.save(m_settings.reportFolder, name, &outcome.error)) {
         outcome.end = End::Failed;
         return outcome;
     }

@@ -22,8 +22,9 @@ public:
         // in search order (TEXMFDIST and the others of the search path), then
         // TEXMFLOCAL, TEXMFHOME and TEXMFVAR, one each.
         std::array<QStringList, DuplicateCatalogue::kTreeCount> trees;
-        QStringList types;    // the catalogued extensions
-        QString reportFolder; // where the report goes (the Documents folder)
+        QStringList types; // the catalogued extensions
+        // Where the report goes: the Documents folder, as the gateway checked it.
+        Platform::WorkFolder reportFolder;
         std::function<int()> drawNumber = &DuplicateReport::drawNumber;
     };
 

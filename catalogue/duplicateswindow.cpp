@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
+#include "platform/workfolder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +154,17 @@ void DuplicatesWindow::init()
 {
     if (searching())
         return;
+    // The report goes into Documents through the gateway, which is asked
+    // before the search: one that other users may write to is refused.
+    const QString documents = Platform::documentsFolder();
+    QString refusal;
+    const Platform::WorkFolder reportFolder = Platform::jobParent(documents, &refusal);
+    if (reportFolder.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"The report cannot be made in "_s + documents + u": it is no folder."_s);
+        return;
+    }
     PushButton3->hide();
     PushButton2->setEnabled(false);
     TextField1->setText(u"Creating texmf database..."_s);
@@ -163,7 +175,7 @@ void DuplicatesWindow::init()
                       {Module1::texmfhome},
                       {Module1::texmfvar}};
     settings.types = types;
-    settings.reportFolder = Platform::documentsFolder();
+    settings.reportFolder = reportFolder;
     m_stop = false;
     m_worker.reset(QThread::create([this, settings] {
         DuplicateSearch search(settings, *m_relay, m_stop);

@@ -251,7 +251,8 @@ double measure(const char* label, int runs, const Generator& generator, int expe
     for (int tree = 0; tree < 4; ++tree)
         settings.trees[std::size_t(tree)] = {generator.treePath(tree)};
     settings.types = DuplicateCatalogue::defaultTypes();
-    settings.reportFolder = documents.path();
+    QString refusal;
+    settings.reportFolder = Platform::jobParent(documents.path(), &refusal);
     SilentObserver observer;
     const std::atomic_bool stop{false};
 

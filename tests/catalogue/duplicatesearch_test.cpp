@@ -38,6 +38,13 @@ public:
     QStringList reports;
 };
 
+// folder as the gateway checks it, for the report.
+Platform::WorkFolder checked(const QString& folder)
+{
+    QString refusal;
+    return Platform::jobParent(folder, &refusal);
+}
+
 const QString kClosingNote = QStringLiteral(
     "TEXMFHOME and TEXMFVAR were listed from their folders; no ls-R file was written or removed.");
 
@@ -48,7 +55,7 @@ protected:
         DuplicateSearch::Settings settings;
         settings.trees = trees.paths();
         settings.types = DuplicateCatalogue::defaultTypes();
-        settings.reportFolder = documents.path();
+        settings.reportFolder = checked(documents.path());
         settings.drawNumber = [number] { return number; };
         return DuplicateSearch(settings, observer, stop).run();
     }
@@ -264,20 +271,24 @@ TEST_F(DuplicateSearchTest, StoppedSearchWritesNoReport)
 TEST_F(DuplicateSearchTest, ReportThatCannotBeWrittenFailsTheSearch)
 {
     trees.index(0);
-    const QString plainFile = documents.filePath("plain"); // no folder can lie below it
-    ASSERT_TRUE(QFile(plainFile).open(QIODevice::WriteOnly));
+    // The folder checked for the report is a plain file by the time it is written.
+    const QString reports = documents.filePath("reports");
+    ASSERT_TRUE(QDir().mkdir(reports));
     DuplicateSearch::Settings settings;
     settings.trees = trees.paths();
     settings.types = DuplicateCatalogue::defaultTypes();
-    settings.reportFolder = plainFile;
+    settings.reportFolder = checked(reports);
     settings.drawNumber = [] { return 4242; };
+    ASSERT_TRUE(QDir().rmdir(reports));
+    writeFile(reports, "plain\n");
 
     const DuplicateSearch::Outcome outcome = DuplicateSearch(settings, observer, stop).run();
 
     EXPECT_EQ(outcome.end, DuplicateSearch::End::Failed);
-    EXPECT_TRUE(outcome.error.startsWith("Cannot write the report " + settings.reportFolder +
-                                         "/dups4242.txt: "))
-        << outcome.error.toStdString();
+    EXPECT_EQ(outcome.error, "The folder " + reports +
+                                 " is no longer the one this program checked for the job: "
+                                 "something that is no folder has taken its place. Nothing in "
+                                 "it is run or read.");
     EXPECT_NE(observer.statuses.last(), "Finished checking for all duplicates. See the report.");
 }
 
@@ -287,11 +298,15 @@ TEST(DuplicateReportName, TakenNamesAreDrawnAgain)
     for (const int taken : {1000, 1001, 1234})
         QFile(folder.filePath(QStringLiteral("dups%1.txt").arg(taken))).open(QIODevice::WriteOnly);
 
+    // A dangling link takes its name as a file does: the report is never
+    // written to where it leads.
+    ASSERT_TRUE(QFile::link(folder.filePath("gone"), folder.filePath("dups1002.txt")));
+
     QList<int> draws{1234, 1234, 5678};
     EXPECT_EQ(DuplicateReport::chooseName(folder.path(), [&draws] { return draws.takeFirst(); }),
               "dups5678.txt");
     // A draw that keeps hitting taken names ends at the first free number.
-    EXPECT_EQ(DuplicateReport::chooseName(folder.path(), [] { return 1234; }), "dups1002.txt");
+    EXPECT_EQ(DuplicateReport::chooseName(folder.path(), [] { return 1234; }), "dups1003.txt");
 
     for (int i = 0; i < 1000; ++i) {
         const int number = DuplicateReport::drawNumber();
