@@ -9,10 +9,10 @@
 #include "installers/opentype/fontintake.h"
 #include "installers/opentype/otfinstwindow_parts.h"
 #include "mainwindow/textwindow.h"
-#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/listbox.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 #include "tds/treemovecommands.h"
 
 #include <QCheckBox>
@@ -250,23 +250,39 @@ QString otfinstWindow::runVendor() const
 
 namespace {
 
-// Keeps a copy of a vendor map's one family as target, which is not below
-// TEXMFVAR's maps: "Install" takes the one map it finds there as the new
-// family's, and "updmap" removes TEXMFVAR's fonts. A different file of that
-// name is not replaced. Why it was not saved, or "".
-QString saveFamilyMap(const QString& name, const QString& target, const QByteArray& bytes)
+// Keeps a copy of a vendor map's one family as name + ".map" in documents,
+// which is not below TEXMFVAR's maps: "Install" takes the one map it finds
+// there as the new family's, and "updmap" removes TEXMFVAR's fonts. The file
+// is read and written through the gateway: a Documents others may write to is
+// refused, and a link or anything but a plain file at the name is neither
+// followed nor opened. A different file of that name is not replaced. What
+// to tell the user when it was not saved, or "".
+QString saveFamilyMap(const QString& documents, const QString& name, const QByteArray& bytes)
 {
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::jobParent(documents, &refusal);
+    const QString file = name + u".map"_s;
+    const QString target = QDir(folder.path.isEmpty() ? documents : folder.path).filePath(file);
+    const auto notSaved = [&target](const QString& why) {
+        return u"Could not save "_s + target + u": "_s + why;
+    };
     if (!Otfinst::isPlainComponent(name))
-        return u"the name cannot name a file."_s;
-    QFile existing(target);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != bytes)
-            return u"a different file of that name is there already."_s;
-        return {};
+        return notSaved(u"the name cannot name a file."_s);
+    if (folder.path.isEmpty())
+        return !refusal.isEmpty() ? refusal : notSaved(u"the folder cannot be used."_s);
+    QFile saved;
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!Platform::openJobFile(folder, file, Platform::JobFile::Read, &saved, &refusal))
+            return refusal;
+        return saved.readAll() == bytes
+                   ? QString()
+                   : notSaved(u"a different file of that name is there already."_s);
     }
-    QString error;
-    if (!Platform::writeFileAtomically(target, bytes, &error))
-        return error.isEmpty() ? u"it could not be written."_s : error;
+    if (!Platform::openJobFile(folder, file, Platform::JobFile::New, &saved, &refusal))
+        return refusal;
+    if (saved.write(bytes) != bytes.size() || !saved.flush())
+        return notSaved(saved.errorString());
     return {};
 }
 
@@ -298,11 +314,11 @@ void otfinstWindow::checkVendorMap()
             log(u"There appears to be just one font family in the map file---"_s + keys.first() +
                 u"\nSave its contents as "_s + saved + u".map?"_s);
             if (Ui::question(Module1::logs)) {
-                const QString target = QDir(docf).filePath(saved + u".map"_s);
-                if (const QString error = saveFamilyMap(saved, target, bytes); error.isEmpty())
-                    log(u"Saved the contents of "_s + path + u" as "_s + target);
+                if (const QString error = saveFamilyMap(docf, saved, bytes); error.isEmpty())
+                    log(u"Saved the contents of "_s + path + u" as "_s +
+                        QDir(docf).filePath(saved + u".map"_s));
                 else
-                    Ui::message(u"Could not save "_s + target + u": "_s + error);
+                    Ui::message(error);
             }
         } else {
             log(u"There is more than one font family involved. You should manually separate the "
