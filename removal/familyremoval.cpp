@@ -189,25 +189,39 @@ bool present(const QString& path)
 
 } // namespace
 
-QString saveCopy(const QString& saveFolder, const QString& supplier, const QString& family,
-                 const QList<FoundEntry>& found, const QString& mapPath, const QString& mapName)
+QString saveCopy(const Platform::WorkFolder& saveFolder, const QString& supplier,
+                 const QString& family, const QList<FoundEntry>& found, const QString& mapPath,
+                 const QString& mapName)
 {
-    QString error;
+    // A folder of the copy made, then source (when there is one) copied to
+    // target; both relative to the copy.
+    struct Step {
+        QString folder;
+        QString source;
+        QString target;
+    };
     const QString place = supplier + u'/' + family;
-    for (const QString& folder :
-         {u"tex/latex/"_s + family, u"fonts/tfm/"_s + place, u"fonts/vf/"_s + place}) {
-        if (!makeFolder(saveFolder + u'/' + folder, &error))
-            return error;
-    }
+    QList<Step> steps{{u"tex/latex/"_s + family, {}, {}},
+                      {u"fonts/tfm/"_s + place, {}, {}},
+                      {u"fonts/vf/"_s + place, {}, {}}};
     for (const FoundEntry& entry : found) {
-        const QString head = saveFolder + u'/' + QFileInfo(entry.entry).path();
-        if (!makeFolder(head, &error) || !copyInto({entry.path, head}, &error))
-            return error;
+        const QString head = QFileInfo(entry.entry).path();
+        steps << Step{head, entry.path, head};
     }
     if (!mapPath.isEmpty()) {
-        const QString head = saveFolder + u"/fonts/map/dvips/"_s + supplier;
-        if (!makeFolder(head, &error) || !copyInto({mapPath, head + u'/' + mapName}, &error))
-            return error;
+        const QString head = u"fonts/map/dvips/"_s + supplier;
+        steps << Step{head, mapPath, head + u'/' + mapName};
+    }
+    const QDir copy(saveFolder.path);
+    for (const Step& step : steps) {
+        if (const QString replaced = saveFolder.replaced(); !replaced.isEmpty())
+            return replaced;
+        QString error;
+        if (!makeFolder(copy.filePath(step.folder), &error) ||
+            (!step.source.isEmpty() &&
+             !copyInto({step.source, copy.filePath(step.target)}, &error)))
+            return u"The family could not be saved in "_s + saveFolder.path + u": "_s + error +
+                   u'.';
     }
     return {};
 }
@@ -261,14 +275,11 @@ QString removeFamily(const Request& request)
             return {};
         }
     }
-    if (!request.saveFolder.isEmpty()) {
+    if (!request.saveFolder.path.isEmpty()) {
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
         if (!error.isEmpty()) {
-            Ui::message(busy.stopped()
-                            ? kStoppedBefore
-                            : u"The family could not be saved in "_s + request.saveFolder +
-                                  u": "_s + error + u". Nothing was removed."_s);
+            Ui::message(busy.stopped() ? kStoppedBefore : error + u" Nothing was removed."_s);
             return {};
         }
     }

@@ -3,6 +3,7 @@
 // map's lines taken out of the configuration, the regeneration of the font
 // maps, the deletion of the family's folders and map file, and mktexlsr after
 // a removal from the system tree.
+#include "platform/workfolder.h"
 #include "removal/entrycheck.h"
 
 #include <QString>
@@ -15,9 +16,9 @@ struct Request {
     QStringList trees;   // the trees visited, in order
     QString supplier;
     QString family;
-    QStringList entries; // the family's folders relative to each tree
-    QString saveFolder;  // receives the TDS copy; "" for none
-    QString mapName;     // "" without a map file
+    QStringList entries;             // the family's folders relative to each tree
+    Platform::WorkFolder saveFolder; // the folder "TDS" made for the copy; no path for none
+    QString mapName;                 // "" without a map file
     QString mapPath;
 };
 
@@ -37,9 +38,12 @@ QString removeFamily(const Request& request);
 // Copies what was found, and the map file, into saveFolder at the places they
 // have in a TDS tree ("fonts/map/dvips/" + supplier for the map); the folders
 // "tex/latex/" + family and "fonts/tfm" and "fonts/vf" + supplier/family are
-// made even when empty. Returns why it failed; "" when all was copied.
-QString saveCopy(const QString& saveFolder, const QString& supplier, const QString& family,
-                 const QList<FoundEntry>& found, const QString& mapPath, const QString& mapName);
+// made even when empty. Each step is taken only while saveFolder is still
+// the folder made for it. Returns what to tell the user when it failed; ""
+// when all was copied.
+QString saveCopy(const Platform::WorkFolder& saveFolder, const QString& supplier,
+                 const QString& family, const QList<FoundEntry>& found, const QString& mapPath,
+                 const QString& mapName);
 
 // Takes mapName's lines out of the personal updmap.cfg at configPath when it
 // holds any, keeping the former file beside it as "updmap.sav". Returns the

@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "maps/updmapcommand.h"
+#include "platform/namedjobfolder.h"
 #include "platform/namequery.h"
 #include "platform/paths.h"
 #include "platform/shq.h"
@@ -120,17 +121,27 @@ QString severalMapsStatus(const QString& family)
            u".map.\nChoose the correct map and press Go."_s;
 }
 
-QString prepareSaveFolder(QString* chosen)
+Platform::WorkFolder prepareSaveFolder()
 {
     const QString folder =
         Ui::chooseFolder(u"Select folder in which to save the TDS"_s, Platform::documentsFolder());
-    *chosen = folder;
     if (folder.isEmpty()) {
         Ui::message(u"No folder selected. unInstallation aborted\n"_s);
         return {};
     }
-    const QString tds = QDir(folder).absoluteFilePath(u"TDS"_s);
+    QString refusal;
+    const Platform::WorkFolder parent = Platform::jobParent(folder, &refusal);
+    if (parent.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal : u"Unable to use the folder "_s + folder);
+        return {};
+    }
+    const QString tds = QDir(parent.path).filePath(u"TDS"_s);
     const QFileInfo info(tds);
+    if (info.isSymLink()) {
+        Ui::message(u"There is a symbolic link named TDS in the selected folder. It must be "
+                    "removed before proceeding."_s);
+        return {};
+    }
     if (info.exists() && !info.isDir()) {
         Ui::message(u"There is a file (not a folder) named TDS in the selected "
                     "folder. It must be removed before proceeding."_s);
@@ -141,15 +152,15 @@ QString prepareSaveFolder(QString* chosen)
             Ui::message(u"Bailing out."_s);
             return {};
         }
-        // A link named TDS goes itself; what it points to stays.
         if (!Module1::shellRun(Platform::Chain::cut(u"/bin/rm -Rf -- "_s + shq(tds)), true).ok()) {
             Ui::message(u"Bailing out. Error trying erase "_s + tds);
             return {};
         }
     }
-    // Whether it could be made is found out when the removal saves into it.
-    QDir().mkdir(tds);
-    return tds;
+    const Platform::WorkFolder made = Platform::makeNamedJobFolder(parent, u"TDS"_s, &refusal);
+    if (made.path.isEmpty())
+        Ui::message(refusal);
+    return made;
 }
 
 } // namespace FontRemoval

@@ -1,6 +1,8 @@
 #pragma once
 // What a removal acts on, settled when a family is chosen: the trees, the
 // family's folders relative to each tree, its map file and the save folder.
+#include "platform/workfolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,9 +47,11 @@ QString noMapStatus(const QString& family);
 QString severalMapsStatus(const QString& family);
 
 // Asks for the folder that receives the saved files and makes its folder
-// "TDS" anew (after asking before an existing one is erased). Returns the
-// folder "TDS"; "" when the plan ends, after saying why. chosen receives the
-// folder the user chose ("" when cancelled).
-QString prepareSaveFolder(QString* chosen);
+// "TDS" anew (after asking before an existing one is erased), itself and
+// exclusively: a chosen folder that users other than its owner may write to
+// is refused as Documents is, and so is a link named "TDS". Returns the
+// handle of the folder "TDS", which the save checks before each step; an
+// empty path when the plan ends, after saying why.
+Platform::WorkFolder prepareSaveFolder();
 
 } // namespace FontRemoval

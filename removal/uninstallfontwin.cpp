@@ -199,12 +199,9 @@ void UninstallFontWin::PopupMenu2_Change()
     if (family.isEmpty())
         return;
     if (CheckBox1->isChecked()) {
-        QString chosen;
-        savef = FontRemoval::prepareSaveFolder(&chosen);
-        if (savef.isEmpty()) {
-            savef = chosen;
+        savef = FontRemoval::prepareSaveFolder();
+        if (savef.path.isEmpty())
             return;
-        }
     }
     rmlst = FontRemoval::removalEntries(supplier, family);
     showMapControls(false, false);
@@ -277,13 +274,14 @@ void UninstallFontWin::Doit()
     if (!settleMap())
         return;
     const bool save = CheckBox1->isChecked();
-    if (save && savef.isEmpty()) {
+    if (save && savef.path.isEmpty()) {
         Ui::message(u"No folder selected. unInstallation aborted\n"_s);
         return;
     }
-    const QString closing = FontRemoval::removeFamily(
-        {RadioButton1[0]->isChecked(), srcdirs, PopupMenu1->currentText(),
-         PopupMenu2->currentText(), rmlst, save ? savef : QString(), mapname, mappath});
+    const QString closing =
+        FontRemoval::removeFamily({RadioButton1[0]->isChecked(), srcdirs, PopupMenu1->currentText(),
+                                   PopupMenu2->currentText(), rmlst,
+                                   save ? savef : Platform::WorkFolder(), mapname, mappath});
     if (closing.isEmpty())
         return;
     TextArea1->setPlainText(TextArea1->toPlainText() + u'\n' + closing);

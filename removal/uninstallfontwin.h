@@ -3,6 +3,8 @@
 // supplier and a family; choosing the family settles the removal (trees,
 // folders, save folder, map file) and, with exactly one map file found, runs
 // it at once; otherwise "Go" runs it once a map is named or chosen.
+#include "platform/workfolder.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -24,12 +26,12 @@ public:
     UninstallFontWin();
 
     bool activated = false;
-    QStringList suppliers; // the supplier list's rows
-    QStringList families;  // the family list's rows
-    QStringList srcdirs;   // the trees the removal visits
-    QString savef;         // the folder "TDS" that receives the saved files
-    QStringList rmlst;     // the family's folders, relative to each tree
-    QString mapname;       // the family's map file
+    QStringList suppliers;      // the supplier list's rows
+    QStringList families;       // the family list's rows
+    QStringList srcdirs;        // the trees the removal visits
+    Platform::WorkFolder savef; // the folder "TDS" made for the saved files
+    QStringList rmlst;          // the family's folders, relative to each tree
+    QString mapname;            // the family's map file
     QString mappath;
 
     QLabel* Label1 = nullptr; // introduction

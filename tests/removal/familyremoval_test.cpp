@@ -527,8 +527,11 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
     class UninstallFontWin* w = open(false, false, 0);
 
     // Chooses the family with folder as the save folder; its one map file
-    // starts the removal, which must stop at the save copy.
-    const auto removeSavingIn = [&](const QString& folder) {
+    // starts the removal, which must stop at the save copy (or before it,
+    // where the copy's folder cannot even be made), with the text that
+    // begins with told and ends with ends.
+    const auto removeSavingIn = [&](const QString& folder, const QString& told,
+                                    const QString& ends) {
         choose(w->PopupMenu1, "kwurw");
         w->PopupMenu2->setCurrentIndex(-1); // so that the choice below is a change
         ui.answerPath(folder);
@@ -536,9 +539,8 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
         const QStringList texts = ui.texts;
         ui.texts.clear();
         ASSERT_EQ(texts.size(), 1);
-        EXPECT_TRUE(texts[0].startsWith("The family could not be saved in " + folder + "/TDS: "))
-            << texts[0].toStdString();
-        EXPECT_TRUE(texts[0].endsWith(". Nothing was removed.")) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].startsWith(told)) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].endsWith(ends)) << texts[0].toStdString();
         for (const QString& file : pal.filesWithMap())
             EXPECT_TRUE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
         EXPECT_EQ(readText(config + "updmap.cfg"), "Map kwpal.map\n");
@@ -549,13 +551,16 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
     {
         SCOPED_TRACE("a disk too small for the copy");
         const FileSizeLimit limit(1000); // the TFM files are larger
-        removeSavingIn(sandbox.root());
+        removeSavingIn(sandbox.root(),
+                       "The family could not be saved in " + sandbox.root() + "/TDS: ",
+                       ". Nothing was removed.");
     }
     SCOPED_TRACE("a read-only folder");
     const ReadOnlyFolder readOnly(sandbox.root() + "/readonly");
     if (!readOnly.holds())
         GTEST_SKIP() << "this file system lets the test write into a read-only folder";
-    removeSavingIn(sandbox.root() + "/readonly");
+    removeSavingIn(sandbox.root() + "/readonly",
+                   "The folder " + sandbox.root() + "/readonly/TDS cannot be made: ", ".");
 }
 
 // updmap-sys cannot list the maps: whether the system enables the family's

@@ -156,7 +156,7 @@ TEST(SaveFolder, EachAnswerOfTheUser)
     const QString chosen = sandbox.root() + "/save";
     const QString tds = chosen + "/TDS";
     const QString overwrite = "Overwrite existing TDS in selected folder?";
-    enum class Before { Nothing, File, Folder };
+    enum class Before { Nothing, File, Folder, Link };
     const struct {
         const char* what;
         Before before;
@@ -172,7 +172,11 @@ TEST(SaveFolder, EachAnswerOfTheUser)
          "before proceeding."},
         {"keep the old TDS", Before::Folder, chosen, 0, "", "Bailing out."},
         {"erase the old TDS", Before::Folder, chosen, 1, tds, ""},
+        {"a link named TDS", Before::Link, chosen, -1, "",
+         "There is a symbolic link named TDS in the selected folder. It must be removed before "
+         "proceeding."},
     };
+    const QString elsewhere = sandbox.root() + "/elsewhere";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(chosen).removeRecursively();
@@ -181,15 +185,18 @@ TEST(SaveFolder, EachAnswerOfTheUser)
             writeFile(tds);
         if (c.before == Before::Folder)
             writeFile(tds + "/fonts/old.tfm");
+        if (c.before == Before::Link) {
+            writeFile(elsewhere + "/fonts/old.tfm");
+            ASSERT_TRUE(QFile::link(elsewhere, tds));
+        }
         ScriptedUi ui;
         ui.answerPath(c.answerPath);
         if (c.answerYes == 1)
             ui.answerYes();
         if (c.answerYes == 0)
             ui.answerNo();
-        QString picked = "unset";
-        EXPECT_EQ(prepareSaveFolder(&picked), c.result);
-        EXPECT_EQ(picked, c.answerPath);
+        const Platform::WorkFolder made = prepareSaveFolder();
+        EXPECT_EQ(made.path, c.result);
         QStringList texts;
         if (c.answerYes >= 0)
             texts << overwrite;
@@ -200,6 +207,10 @@ TEST(SaveFolder, EachAnswerOfTheUser)
         EXPECT_EQ(ui.riskyQuestions, c.answerYes >= 0 ? QStringList{overwrite} : QStringList());
         if (c.before == Before::File) {
             EXPECT_TRUE(QFileInfo(tds).isFile());
+        } else if (c.before == Before::Link) {
+            EXPECT_TRUE(QFileInfo(tds).isSymLink());
+            EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList{"fonts"});
         } else if (c.answerYes == 0) {
             EXPECT_TRUE(QFileInfo::exists(tds + "/fonts/old.tfm"));
         } else if (!c.result.isEmpty()) {
