@@ -11,6 +11,8 @@
 // `later` (runs them on what `make` made, calling `swap` at the moment
 // between two steps when the row wants another moment than before the first
 // of them). The table then checks the refusal, the swap and the log link.
+#include "catalogue/duplicatesearch.h"
+#include "catalogue/duplicateswindow.h"
 #include "core/joblog.h"
 #include "core/module1.h"
 #include "installers/afm2tfm/afm2tfminstall.h"
@@ -20,18 +22,29 @@
 #include "installers/fontinst/familystaging.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstintake.h"
+#include "installers/opentype/otfinstwindow.h"
+#include "removal/familyremoval.h"
+#include "removal/removalplan.h"
 #include "tests/fontinst/fontinsttest.h"
 #include "tests/kit/fontsitestandin.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/unsafeparent.h"
 #include "tests/tds/filesbelow.h"
+#include "tracer/tracestywindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
 
 #include <functional>
+#include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +104,68 @@ protected:
     {
         return QFileInfo::exists(dropPath("drop")) ? dropPath("drop")
                                                    : copyFamily("drop", {"uplr8a"});
+    }
+
+    // The jobs that write a file or a folder of a name of their own in
+    // Documents. run runs one to its end, the user agreeing to each question;
+    // it calls plant with each name (relative to Documents) it then writes,
+    // right before it writes there (a drawn name once it is drawn).
+    // What another user could have put at such a name.
+    enum class Plant { LinkToFile, DanglingLink, Fifo, LinkToFolder, FolderOthersMayWrite };
+    struct NamedJob {
+        const char* name;
+        QList<Plant> plants; // those that stand for something at its names
+        std::function<void(DocumentsGatewayTest&, const std::function<void(const QString&)>& plant)>
+            run;
+    };
+    static const std::vector<NamedJob>& namedJobs();
+
+    // Traces font commands that load no package in the tracer's folder
+    // "0000temp", with a pdflatex that notes the folder it runs in.
+    void trace()
+    {
+        const QString bin = sandbox.root() + "/bin";
+        if (!QFileInfo::exists(bin + "/pdflatex")) {
+            QDir().mkpath(bin);
+            QFile::link(QStandardPaths::findExecutable("kpsewhich"), bin + "/kpsewhich");
+            writeFile(bin + "/pdflatex",
+                      "#!/bin/sh\npwd -P >> '" + pdflatexRuns().toUtf8() + "'\nexit 1\n");
+            QFile::setPermissions(bin + "/pdflatex", QFile::ReadOwner | QFile::ExeOwner);
+        }
+        qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+        class TraceSty* w = TraceSty();
+        w->Event_Activate();
+        w->TextField2->setText("0000temp");
+        w->TextArea2->setPlainText("\\renewcommand{\\rmdefault}{cmss}");
+        w->PushButton1->click();
+        qunsetenv("KERNWICK_TEXBIN");
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString pdflatexRuns() const { return sandbox.root() + "/pdflatex-runs"; }
+
+    // Drops a folder of OpenType fonts whose vendor map holds one family,
+    // and saves that family's map in Documents.
+    void saveFamilyMap()
+    {
+        const QString fonts = sandbox.root() + "/drops/NimbusRoman";
+        if (!QFileInfo::exists(fonts)) {
+            QDir().mkpath(fonts);
+            QFile::copy("/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf",
+                        fonts + "/NimbusRoman-Regular.otf");
+        }
+        writeFile(Module1::texmfvar + "/fonts/map/dvips/lcdftools/lcdftools.map",
+                  "% Automatically maintained by otftotfm or other programs.\n\n"
+                  "T1-minion-regular--base MinionPro-Regular <a.enc\n"
+                  "T1-Minion-bold--base MinionPro-Bold <a.enc\n");
+        ui.answerYes(); // save
+        ui.answerNo();  // view
+        class otfinstWindow* w = otfinstWindow();
+        w->show();
+        w->Listbox1_DropObject({fonts});
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Module1::endjoblog();
     }
 
     FontinstFiles fontinstFiles;
@@ -254,6 +329,188 @@ TEST_F(DocumentsGatewayTest, NoJobWritesItsLogThroughALinkAtItsName)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "root's own\n");
+}
+
+const std::vector<DocumentsGatewayTest::NamedJob>& DocumentsGatewayTest::namedJobs()
+{
+    static const std::vector<NamedJob> table{
+        {"Trace .sty, its folder",
+         {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo, Plant::LinkToFolder,
+          Plant::FolderOthersMayWrite},
+         [](DocumentsGatewayTest& t, const std::function<void(const QString&)>& plant) {
+             plant("0000temp");
+             t.trace();
+         }},
+        {"Trace .sty, its first document",
+         {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo},
+         [](DocumentsGatewayTest& t, const std::function<void(const QString&)>& plant) {
+             const QString folder = t.sandbox.documents() + "/0000temp";
+             QDir().mkdir(folder);
+             ::chmod(QFile::encodeName(folder).constData(), 0700);
+             plant("0000temp/min0.tex");
+             t.trace();
+         }},
+        {"Find All Duplicates' report",
+         {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo},
+         [](DocumentsGatewayTest& t, const std::function<void(const QString&)>& plant) {
+             // Planted once the name is drawn, before the report is written.
+             class Observer : public DuplicateSearch::Observer {
+             public:
+                 explicit Observer(const std::function<void(const QString&)>& plant)
+                     : m_plant(plant)
+                 {}
+                 void statusChanged(const QString&) override {}
+                 void textChanged(const QString&) override {}
+                 void reportChosen(const QString& path) override
+                 {
+                     m_plant(QFileInfo(path).fileName());
+                 }
+
+             private:
+                 const std::function<void(const QString&)>& m_plant;
+             } observer(plant);
+             QString refusal;
+             DuplicateSearch::Settings settings;
+             settings.reportFolder = Platform::jobParent(t.sandbox.documents(), &refusal);
+             ASSERT_EQ(refusal, "");
+             const std::atomic_bool stop{false};
+             const DuplicateSearch::Outcome outcome =
+                 DuplicateSearch(settings, observer, stop).run();
+             if (outcome.end == DuplicateSearch::End::Failed)
+                 Ui::message(outcome.error);
+         }},
+        {"the family map saved from a vendor map",
+         {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo},
+         [](DocumentsGatewayTest& t, const std::function<void(const QString&)>& plant) {
+             plant("minion.map");
+             t.saveFamilyMap();
+         }},
+        {"Uninstall's saved copy",
+         {Plant::LinkToFile, Plant::DanglingLink, Plant::Fifo, Plant::LinkToFolder},
+         [](DocumentsGatewayTest& t, const std::function<void(const QString&)>& plant) {
+             plant("TDS");
+             t.ui.answerPath(t.sandbox.documents());
+             const Platform::WorkFolder tds = FontRemoval::prepareSaveFolder();
+             if (!tds.path.isEmpty())
+                 EXPECT_EQ(FontRemoval::saveCopy(tds, "urw", "kwpal", {}, {}, {}), "");
+         }},
+    };
+    return table;
+}
+
+// A Documents that another user may write to: each job that writes a name
+// of its own there refuses it with the gateway's text, through the window
+// that starts it, and makes nothing.
+TEST_F(DocumentsGatewayTest, TheJobsOfANamedFileRefuseADocumentsOthersMayWrite)
+{
+    const QString documents = sandbox.documents();
+    const QByteArray native = QFile::encodeName(documents);
+    const struct {
+        const char* job;
+        std::function<void()> run;
+    } rows[] = {
+        {"Trace .sty", [this] { trace(); }},
+        {"Find All Duplicates' report", [] { DuplicatesWindow()->init(); }},
+        {"the family map saved from a vendor map", [this] { saveFamilyMap(); }},
+        {"Uninstall's saved copy, the chooser at Documents",
+         [this] {
+             ui.answerPath(sandbox.documents());
+             EXPECT_EQ(FontRemoval::prepareSaveFolder().path, "");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        ASSERT_EQ(::chmod(native.constData(), 0777), 0);
+        const auto contents = [&documents] {
+            return QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                             QDir::Hidden) +
+                   filesBelow(documents);
+        };
+        const QStringList before = contents();
+        ui.texts.clear();
+        row.run();
+        EXPECT_TRUE(ui.texts.contains(unsafeParentRefusal(documents)))
+            << ui.texts.join('|').toStdString();
+        EXPECT_EQ(contents(), before);
+        EXPECT_FALSE(QFileInfo::exists(pdflatexRuns()));
+        EXPECT_EQ(ui.pendingAnswers(), 0) << ui.texts.join("|").toStdString();
+        ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+    }
+}
+
+// What another user could have put at a name a job writes in Documents: a
+// link to a file of theirs (or root's), a dangling link to where they want a
+// file made, a FIFO, and, where the job takes a folder of that name, a link
+// to their folder or a folder of their own that others may write to, with a
+// document class in it that TeX would read first. Nothing is written through
+// any of them, nothing read from them, nothing typeset in them, and nothing
+// hangs.
+TEST_F(DocumentsGatewayTest, NoJobWritesThroughWhatItFindsAtItsNames)
+{
+    const QString theirs = sandbox.root() + "/etc/theirs";
+    const QString target = theirs + "/root-only";
+    const QString missing = theirs + "/made-by-link";
+    const QString planted = sandbox.root() + "/other/planted";
+    const std::map<Plant, const char*> plantNames{
+        {Plant::LinkToFile, "a link to a file"},
+        {Plant::DanglingLink, "a dangling link"},
+        {Plant::Fifo, "a FIFO"},
+        {Plant::LinkToFolder, "a link to a folder"},
+        {Plant::FolderOthersMayWrite, "a folder others may write to"},
+    };
+    for (const NamedJob& job : namedJobs()) {
+        for (const Plant plant : job.plants) {
+            SCOPED_TRACE(std::string(job.name) + ", " + plantNames.at(plant));
+            ui.texts.clear();
+            QDir(sandbox.documents()).removeRecursively();
+            QDir(sandbox.root() + "/other").removeRecursively();
+            QFile::remove(pdflatexRuns());
+            ASSERT_TRUE(QDir().mkpath(sandbox.documents()));
+            ASSERT_EQ(::chmod(QFile::encodeName(sandbox.documents()).constData(), 0700), 0);
+            writeFile(target, "root's own\n");
+            writeFile(planted + "/minimal.cls", "\\endinput\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+            QString at;
+            job.run(*this, [&](const QString& name) {
+                at = sandbox.documents() + "/" + name;
+                const QByteArray path = QFile::encodeName(at);
+                switch (plant) {
+                case Plant::LinkToFile:
+                    ASSERT_TRUE(QFile::link(target, at));
+                    break;
+                case Plant::DanglingLink:
+                    ASSERT_TRUE(QFile::link(missing, at));
+                    break;
+                case Plant::Fifo:
+                    ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);
+                    break;
+                case Plant::LinkToFolder:
+                    ASSERT_TRUE(QFile::link(planted, at));
+                    break;
+                case Plant::FolderOthersMayWrite:
+                    ASSERT_TRUE(QDir().rename(planted, at));
+                    break;
+                }
+            });
+            ASSERT_FALSE(at.isEmpty()) << "the job never came to write";
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "root's own\n");
+            EXPECT_FALSE(QFileInfo::exists(missing));
+            const QString folder = plant == Plant::FolderOthersMayWrite ? at : planted;
+            EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList{"minimal.cls"});
+            // pdflatex ran, if at all, only in a folder the program checked.
+            QFile runs(pdflatexRuns());
+            if (runs.open(QIODevice::ReadOnly)) {
+                const QString ran = QString::fromLocal8Bit(runs.readAll());
+                EXPECT_FALSE(ran.contains(QFileInfo(planted).canonicalFilePath()))
+                    << ran.toStdString();
+                EXPECT_FALSE(ran.contains(QFileInfo(at).canonicalFilePath())) << ran.toStdString();
+            }
+            EXPECT_EQ(ui.pendingAnswers(), 0);
+        }
+    }
 }
 
 } // namespace
