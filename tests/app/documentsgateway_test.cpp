@@ -464,6 +464,7 @@ TEST_F(DocumentsGatewayTest, NoJobWritesThroughWhatItFindsAtItsNames)
             ui.texts.clear();
             QDir(sandbox.documents()).removeRecursively();
             QDir(sandbox.root() + "/other").removeRecursively();
+            QDir(theirs).removeRecursively();
             QFile::remove(pdflatexRuns());
             ASSERT_TRUE(QDir().mkpath(sandbox.documents()));
             ASSERT_EQ(::chmod(QFile::encodeName(sandbox.documents()).constData(), 0700), 0);
