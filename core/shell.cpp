@@ -277,20 +277,30 @@ QString leftoverRefusal(const QString& holders)
     return text;
 }
 
+// What is left to do after a step was ended from outside: the commands
+// that complete the registration, when some do.
+QString registrationLeftText(const HandOverResult& result)
+{
+    if (result.registrationLeft.isEmpty())
+        return u"Check the tree they work on before you try again."_s;
+    return u"What the job put in place is not registered; these commands complete its "
+           "registration:\n"_s +
+           result.registrationLeft.join(u'\n');
+}
+
 // What commands ended from outside while a known step ran left: that step
-// was cut, and what completes the registration when a step that does is
-// among those that did not run to their end.
+// was cut, or ran to its end all the same, and what completes the
+// registration.
 QString lostReport(const HandOverResult& result)
 {
-    QString text = u"The commands were ended from outside before they told their status, "
-                   "while this command ran:\n"_s +
-                   result.lostStep + u"\nIt was cut, and no command after it was run."_s;
-    if (result.registrationLeft.isEmpty())
-        return text + u" Check the tree they work on before you try again."_s;
-    return text +
-           u" What the job put in place is not registered; these commands complete "
-           "its registration:\n"_s +
-           result.registrationLeft.join(u'\n');
+    const QString step =
+        result.lostStepStatus
+            ? u"It ran to its end (status %1), and no command after it was run."_s.arg(
+                  *result.lostStepStatus)
+            : u"It was cut, and no command after it was run."_s;
+    return u"The commands were ended from outside before they told their status, while this "
+           "command ran:\n"_s +
+           result.lostStep + u'\n' + step + u' ' + registrationLeftText(result);
 }
 
 } // namespace
@@ -481,6 +491,17 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain)
            chain.texts().join(u'\n');
 }
 
+QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain)
+{
+    if (result.lostStep.isEmpty())
+        return privilegedChainFailure(result.status, chain);
+    return u"The commands run with administrator rights ended with status "_s +
+           QString::number(result.status) +
+           u"; the installation is incomplete. This command was cut by a signal while it "
+           "ran:\n"_s +
+           result.lostStep + u'\n' + registrationLeftText(result);
+}
+
 bool ranToEnd(const HandOverResult& result)
 {
     // A stop once the files were in place let the chain run to its end.
@@ -502,7 +523,7 @@ bool runPrivilegedChain(const Platform::Chain& chain, HandOverWay way, const QSt
             way == HandOverWay::Terminal
                 ? !Privileged::instance().asRoot()
                 : BPrefs::intValue(PrefKey::sudo.name) != 0 && !Privileged::instance().asRoot();
-        Ui::message(privilegedChainFailure(run.status, viaSudo ? chain : stripSudo(chain)));
+        Ui::message(privilegedChainFailure(run, viaSudo ? chain : stripSudo(chain)));
     }
     return run.status == 0;
 }

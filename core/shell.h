@@ -86,6 +86,10 @@ enum class Registration { None, FontMaps, LsRAndFontMaps };
 QString stoppedInstallReport(const QString& installs, bool placed, Registration registration);
 // The message of a chain whose commands ran and ended with status.
 QString privilegedChainFailure(int status, const Platform::Chain& chain);
+// The same of a hand-over of chain that ran and failed: where a step was ended
+// by a signal from outside while the chain ran on (a sudo ended under it),
+// that step and what completes the registration instead of every command.
+QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
 void doSudo(const Platform::Chain& chain);
 // The chain doSudo hands over with "sudo" 0.

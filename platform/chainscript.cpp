@@ -57,7 +57,8 @@ QString stepNote(const QString& stepFile)
     if (stepFile.isEmpty())
         return u":"_s;
     return u"printf '%s\\n%s\\n' \"$kw_rule\" \"$kw_text\" > "_s + shq(stepFile) + u"; : > "_s +
-           shq(stepProcessFile(stepFile));
+           shq(stepProcessFile(stepFile)) + u"; echo \"$kw_index\" >> "_s +
+           shq(stepLogFile(stepFile));
 }
 
 // The command that a step's own shell runs first: it writes its process id
@@ -68,6 +69,17 @@ QString stepProcessNote(const QString& stepFile)
         return u":"_s;
     return u"read -r kw_self kw_rest < /proc/self/stat && echo \"$kw_self\" > "_s +
            shq(stepProcessFile(stepFile));
+}
+
+// The command that a step's own shell runs once the step's text (in a
+// subshell of its own) has ended: it tells the step's status in the step log,
+// also when the chain script has been killed meanwhile, and ends with it.
+QString stepEndNote(const QString& stepFile)
+{
+    if (stepFile.isEmpty())
+        return u"exit $?"_s;
+    return u"kw_end=$?; echo \"$kw_index $kw_end\" >> "_s + shq(stepLogFile(stepFile)) +
+           u"; exit \"$kw_end\""_s;
 }
 
 // The file into which the lock's taker prints what its refusal names.
@@ -214,7 +226,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
     // the process group once the chain has ended. A step of the other rules
     // runs with the signals ignored, which its programs inherit.
     QString script =
-        u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid=\n"
+        u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid= kw_index=\n"
         "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo= kw_taker=\n"
         "kw_flush() { :; }\n"
         "%1\n"
@@ -237,6 +249,8 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "trap 'kw_ask 143' TERM\n"
         "%4"
         "kw_step() {\n"
+        "    kw_index=$1\n"
+        "    shift\n"
         "    [ \"$1\" = and ] && [ \"$kw_status\" -ne 0 ] && return\n"
         "    [ -n \"$kw_stop\" ] && [ -z \"$kw_committed\" ] && return\n"
         "    kw_rule=$2 kw_text=$3\n"
@@ -247,7 +261,7 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "    kw_undo=$4 kw_run=${5:-$3}\n"
         "    set --\n"
         "    if [ \"$kw_rule\" = cut ]; then\n"
-        "        { %6; kw_return \"$kw_status\"; eval \"$kw_run\"; } <&3 &\n"
+        "        { %6; ( kw_return \"$kw_status\"; eval \"$kw_run\" ); %7; } <&3 &\n"
         "        kw_pid=$!\n"
         "        [ -n \"$kw_stop\" ] && kw_cut\n"
         "        while [ -z \"$kw_stop\" ]; do\n"
@@ -257,8 +271,8 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
         "        kw_pid=\n"
         "    else\n"
-        "        ( trap '' HUP INT TERM; %6; kw_return \"$kw_status\"; eval \"$kw_run\" ) "
-        "<&3\n"
+        "        ( trap '' HUP INT TERM; %6; ( kw_return \"$kw_status\"; eval \"$kw_run\" ); "
+        "%7 ) <&3\n"
         "        kw_status=$?\n"
         "    fi\n"
         "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
@@ -267,10 +281,12 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
         "}\n"_s.arg(note(files.pid, u"echo $$"_s), stepNote(files.step),
                     showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
                     lockTaking(files, job, showSteps), outputCopy(files),
-                    stepProcessNote(files.step));
-    for (const Step& step : chain.steps()) {
+                    stepProcessNote(files.step), stepEndNote(files.step));
+    for (qsizetype index = 0; index < chain.steps().size(); ++index) {
+        const Step& step = chain.steps().at(index);
         const QString run = runText(step, files.lock, job);
-        script += u"kw_step "_s + (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
+        script += u"kw_step "_s + QString::number(index) + u' ' +
+                  (step.join == StepJoin::OnlyAfterOk ? u"and "_s : u"always "_s) +
                   ruleWord(step.rule) + u' ' + shq(step.text);
         if (!step.takeBack.isEmpty() || !run.isEmpty())
             script += u' ' + shq(step.takeBack);
@@ -303,6 +319,31 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
 QString stepProcessFile(const QString& stepFile)
 {
     return stepFile + u".pid"_s;
+}
+
+QString stepLogFile(const QString& stepFile)
+{
+    return stepFile + u".log"_s;
+}
+
+StepLog readStepLog(const QString& stepFile)
+{
+    StepLog log;
+    QFile file(stepLogFile(stepFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return log;
+    // "index" as a step begins, "index status" once its text has ended.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        bool known = false;
+        const qsizetype index = words.value(0).toLongLong(&known);
+        if (!known || index < 0)
+            continue;
+        bool ended = false;
+        const int status = words.value(1).toInt(&ended);
+        log[index] = ended ? std::optional<int>(status) : std::nullopt;
+    }
+    return log;
 }
 
 std::optional<RunningStep> runningStep(const QString& stepFile)

@@ -9,6 +9,7 @@
 #include "platform/chain.h"
 #include "platform/treelock.h"
 
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -19,7 +20,8 @@ namespace Platform {
 // is not written.
 struct ChainFiles {
     // The step running now: its rule ("cut", "whole", "commit"), then its
-    // text; the process of the shell that runs it in stepProcessFile(step).
+    // text; the process of the shell that runs it in stepProcessFile(step),
+    // how far the steps came in stepLogFile(step).
     QString step;
     QString stop; // written at the end of a stopped chain (see readStopReport)
     // The chain's status, written whole once it has ended: a status told by
@@ -60,6 +62,14 @@ struct RunningStep {
 std::optional<RunningStep> runningStep(const QString& stepFile);
 // Where the shell that runs a step tells its process id, beside the step file.
 QString stepProcessFile(const QString& stepFile);
+// The steps of a chain that began, by their index in the chain, each with the
+// status its shell told once the step's text had ended: none while it runs, or
+// when it was killed with its shell. The shell of a step tells it also after
+// the chain script was killed.
+using StepLog = QMap<qsizetype, std::optional<int>>;
+StepLog readStepLog(const QString& stepFile);
+// Where the chain and the shells of its steps keep that log, beside the step file.
+QString stepLogFile(const QString& stepFile);
 
 // What a stopped chain had come to.
 struct StopReport {

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +67,24 @@ qint64 numberInFile(const QString& path)
     return ok ? number : -1;
 }
 
+// The number a plain file holds, opened without following a link; -1 when it
+// is missing, no plain file or holds none.
+qint64 numberInPlainFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    QFile file;
+    struct stat status {};
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+        ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    bool ok = false;
+    const qint64 number = file.read(64).trimmed().toLongLong(&ok);
+    return ok ? number : -1;
+}
+
 // Starts the wrapper in a terminal window; the terminal's process id, or 0.
 qint64 startTerminal(const QString& wrapper)
 {
@@ -85,6 +105,14 @@ qint64 startTerminal(const QString& wrapper)
     return 0;
 }
 
+// The step a chain script reports in stepFile while its shell still runs,
+// also once the script has gone (a killed script leaves its step running).
+std::optional<RunningStep> stepStillRunning(const QString& stepFile)
+{
+    std::optional<RunningStep> step = runningStep(stepFile);
+    return step && processAlive(step->pid) ? step : std::nullopt;
+}
+
 // The chain of a hand-over as its files tell: whether it began, whether it
 // still runs (also after the process that started it has gone), its status.
 class ChainWatch {
@@ -101,6 +129,13 @@ public:
         return status >= 0 ? std::optional<int>(static_cast<int>(status)) : std::nullopt;
     }
     bool running() const { return !status() && processAlive(pid()); }
+    // The step the chain left running when it was killed before it told its
+    // status; nothing once that step has ended.
+    std::optional<RunningStep> leftStep() const
+    {
+        return began() && !status() && !processAlive(pid()) ? stepStillRunning(stepFile(m_marker))
+                                                            : std::nullopt;
+    }
     // Passes a stop straight to the chain where this program may signal it.
     void hangUp() const
     {
@@ -149,11 +184,7 @@ public:
     bool chainGone() const { return m_chain.began() && !m_chain.running() && !m_chain.status(); }
     // The step whose shell still runs, also once the chain script has gone
     // (a killed script leaves its step running); nothing once it has ended.
-    std::optional<RunningStep> stepRunning() const
-    {
-        std::optional<RunningStep> step = runningStep(m_stepFile);
-        return step && processAlive(step->pid) ? step : std::nullopt;
-    }
+    std::optional<RunningStep> stepRunning() const { return stepStillRunning(m_stepFile); }
 
     // Asks the terminal's job to stop, as closing its window does: a
     // hang-up to the wrapper, which passes it to the commands (or to the
@@ -236,26 +267,62 @@ QStringList endLeftovers(const QList<qint64>& pids)
     return endProcesses(alive, kStopGraceMs);
 }
 
-// The result of chain lost while its step file names the step that ran:
-// that step, and the steps from it on that rewrite what TeX reads.
+// Whether a status is that of a process ended by a signal.
+bool endedBySignal(int status)
+{
+    return status > 128 && status <= 128 + 64;
+}
+
+// Notes in result the step at index of chain, which was ended from outside
+// or ran while its chain was, and what the step log tells of it: whether it
+// ran to its end all the same, and what completes the registration. That is
+// left once files were put in place (a Commits step up to it had begun) or
+// when the step rewrites what TeX reads itself: the steps from it on that do
+// so and did not end with 0.
+void noteEndedFromOutside(HandOverResult& result, const Chain& chain, qsizetype index,
+                          const StepLog& log)
+{
+    const QList<Step>& steps = chain.steps();
+    if (index >= steps.size())
+        return;
+    result.lostStep = steps.at(index).text;
+    if (const std::optional<int> status = log.value(index); status && !endedBySignal(*status))
+        result.lostStepStatus = status;
+    const auto placing = [](const Step& step) { return step.rule == StopRule::Commits; };
+    if (steps.at(index).rule != StopRule::RunsToEnd &&
+        std::none_of(steps.begin(), steps.begin() + index + 1, placing))
+        return;
+    for (qsizetype at = index; at < steps.size(); ++at) {
+        if (steps.at(at).rule == StopRule::RunsToEnd && log.value(at) != 0)
+            result.registrationLeft << steps.at(at).text;
+    }
+}
+
+// The result of chain lost: the step that ran last, as the step log beside
+// stepFile tells.
 HandOverResult lostChain(const Chain& chain, const QString& stepFile, const QStringList& left)
 {
     HandOverResult lost{kNotRun, HandOver::Lost, left};
-    const std::optional<RunningStep> step = runningStep(stepFile);
-    if (!step)
-        return lost;
-    lost.lostStep = step->text;
-    // The step file names the step as the hand-over ran it, "~" expanded.
-    const QList<Step>& steps = chain.steps();
-    // A copy: the chain that privilegedChain returns ends with this line.
-    const QList<Step> ran = privilegedChain(chain, homeFolder()).steps();
-    const auto at = std::find_if(ran.begin(), ran.end(),
-                                 [&step](const Step& each) { return each.text == step->text; });
-    for (qsizetype index = at - ran.begin(); index < steps.size(); ++index) {
-        if (steps.at(index).rule == StopRule::RunsToEnd)
-            lost.registrationLeft << steps.at(index).text;
-    }
+    if (const StepLog log = readStepLog(stepFile); !log.isEmpty())
+        noteEndedFromOutside(lost, chain, log.lastKey(), log);
     return lost;
+}
+
+// The result of chain that ran and told status: a failed chain names the
+// first step that a signal from outside ended while the chain ran on.
+HandOverResult ranChain(const Chain& chain, const QString& stepFile, int status)
+{
+    HandOverResult ran{status, HandOver::Ran};
+    if (status == 0)
+        return ran;
+    const StepLog log = readStepLog(stepFile);
+    for (auto step = log.begin(); step != log.end(); ++step) {
+        if (step.value() && endedBySignal(*step.value())) {
+            noteEndedFromOutside(ran, chain, step.key(), log);
+            break;
+        }
+    }
+    return ran;
 }
 
 // The outcome of a hand-over of chain that no longer runs, as its files
@@ -272,7 +339,7 @@ std::optional<HandOverResult> chainOutcome(const Chain& chain, const QString& ma
     } else if (const std::optional<int> status = watch.status()) {
         const std::optional<StopReport> stop = readStopReport(stopReportFile(marker));
         outcome = stop ? HandOverResult{*status, HandOver::Stopped, left, *stop, closed}
-                       : HandOverResult{*status, HandOver::Ran};
+                       : ranChain(chain, stepFile(marker), *status);
     } else if (watch.began()) {
         outcome = lostChain(chain, stepFile(marker), left);
     }
@@ -431,13 +498,27 @@ public:
             asRoot ? RightsRun(boot.first(), boot.mid(1)) : RightsRun(u"pkexec"_s, boot);
         if (!run.start(wrapper))
             return {kNotRun, asRoot ? HandOver::NotStarted : HandOver::NotAuthenticated};
+        // Root has begun once the wrapper has made its folder and told its
+        // process id there, which is that of the run (pkexec runs it in its
+        // own process): no file of a folder that was there before it, which
+        // root refuses, counts, nor one reached through a link.
+        const qint64 runPid = run.process()->processId();
+        const auto began = [&] { return numberInPlainFile(startedFile(marker)) == runPid; };
         const ChainWatch watch(marker);
         const auto over = [&] {
+            if (!began())
+                return run.ended();
             return (run.ended() || QFile::exists(endedFile(marker))) && !watch.running();
         };
         const auto what = [&] {
+            if (!began())
+                return busyText(u"Handing the commands over to run with administrator rights:"_s,
+                                chain, {});
             return busyText(run.ended() ? kLostWrapper : u"Running with administrator rights:"_s,
                             chain, stepFile(marker));
+        };
+        const auto outcome = [&] {
+            return began() ? chainOutcome(chain, marker, {}, false) : std::nullopt;
         };
         if (waitUntil(what, over, run.process(), StopOffer::Offered) == WaitEnd::Stopped &&
             !over()) {
@@ -446,27 +527,31 @@ public:
             waitUntil([&marker] { return stoppingText(stepFile(marker)); }, over, run.process());
             // Read before the wrapper removes the folder; what the stopped
             // step left ends with the wrapper, or here.
-            HandOverResult result = chainOutcome(chain, marker, {}, false)
-                                        .value_or(HandOverResult{kNotRun, HandOver::NotStarted});
+            HandOverResult result =
+                outcome().value_or(HandOverResult{kNotRun, HandOver::NotStarted});
             run.finish();
             result.stillRunning = endLeftovers(pids);
             return result;
         }
-        const std::optional<HandOverResult> outcome = chainOutcome(chain, marker, {}, false);
-        const bool began = QFile::exists(startedFile(marker));
+        // A step of a chain script that was killed may still run, and the job
+        // ends with it.
+        if (const std::optional<RunningStep> left = watch.leftStep())
+            waitUntil(leftStepText(left), [&watch] { return !watch.leftStep(); });
+        const std::optional<HandOverResult> ended = outcome();
+        const bool rootBegan = began();
         run.finish();
         // A wrapper that was ended before it removed its folder leaves it;
         // as root, the program takes it away itself.
         if (asRoot)
             QDir(rightsFolder).removeRecursively();
-        if (outcome)
-            return *outcome;
+        if (ended)
+            return *ended;
         // No step began: unless the wrapper had begun, its refusal of what
         // arrived (125) and pkexec's own statuses tell why (126 when the user
         // dismissed the dialog, 127 without authentication).
-        if (!began && run.exitCode() == kChanged)
+        if (!rootBegan && run.exitCode() == kChanged)
             return {kNotRun, HandOver::Changed};
-        if (asRoot || began)
+        if (asRoot || rootBegan)
             return {kNotRun, HandOver::NotStarted};
         if (run.exitCode() == kRefused)
             return {kRefused, HandOver::Dismissed};

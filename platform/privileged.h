@@ -55,10 +55,15 @@ struct HandOverResult {
     // Why no command ran, when the trees' lock was not taken.
     std::optional<Platform::LockRefusal> lockRefusal = {};
     // Lost: the step that ran when the commands were ended from outside (""
-    // when none had begun), and the steps from it on that rewrite what TeX
-    // reads, as the chain has them: what completes the registration of
-    // what the job put in place.
+    // when none had begun). Ran with a failure: the step that was ended by a
+    // signal from outside while the chain ran on (a sudo ended under it), ""
+    // for none. With it the status it told when it ran to its end all the
+    // same (a step outlives a killed chain script), none when it was cut; and,
+    // once the job had put files in place or the step rewrites what TeX reads,
+    // the steps from it on that rewrite what TeX reads and did not end with 0,
+    // as the chain has them: what completes the registration.
     QString lostStep = {};
+    std::optional<int> lostStepStatus = {};
     QStringList registrationLeft = {};
 };
 

@@ -15,6 +15,7 @@
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/sudostandin.h"
 #include "tests/kit/texsandbox.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
 
 using namespace Module1;
 
@@ -511,7 +516,7 @@ TEST_F(DoSudo, WithSudoOneSendsTheTextUnchangedToTheTerminal)
         RecordingPrivileged privileged;
         BPrefs::setValue("sudo", 1);
         doSudo(c.chain);
-        EXPECT_EQ(ui.texts, QStringList{c.told});
+        EXPECT_EQ(ui.texts, QStringList{c.told}) << ui.texts.join('|').toStdString();
         ASSERT_EQ(privileged.calls.size(), 1);
         EXPECT_TRUE(privileged.calls[0].terminal);
         EXPECT_EQ(privileged.calls[0].chain, c.chain);
@@ -717,6 +722,99 @@ TEST_F(DoSudo, ACommittedChainThatFailsAfterAStopIsToldOnlyAsAFailure)
     EXPECT_EQ(ui.texts, QStringList{"The commands run with administrator rights ended with status "
                                     "1; the installation is incomplete:\n" +
                                     stripSudo(chain).texts().join('\n')});
+}
+
+// Commands ended from outside are told by what they left, with the system's
+// own hand-over (for real only as root, as CI runs: as another user pkexec
+// would ask for a password). A user who kills their own sudo's front end
+// during a step (with use_pty the step ends with it, and the chain goes on)
+// is told the step that was cut and only what completes the registration; a
+// step whose chain script was killed and that then ends by itself is told as
+// ended, with only the commands that did not run.
+TEST_F(DoSudo, CommandsEndedFromOutsideAreToldByWhatTheyLeft)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "would ask pkexec for authentication";
+    TexSandbox sandbox(false);
+    Privileged::setInstance(nullptr); // the system's own
+    BPrefs::setValue("sudo", 0);
+    SudoStandIn sudo;
+    const QString work = sandbox.root() + "/work";
+    QDir().mkpath(work);
+    const QString held = work + "/held";
+    const QString release = work + "/release";
+    const QString chainPid = work + "/chain";
+    const QString waits =
+        ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+    // The step tells the chain script's process id: the last of its
+    // ancestors that run that script (its shells are forks of it).
+    const QString tellsItsChain =
+        "p=$$ chain=; while [ \"$p\" -gt 1 ]; do read -r _ _ _ p _ < /proc/$p/stat; "
+        "case \"$(tr '\\0' ' ' < /proc/$p/cmdline)\" in *commands.sh*) chain=$p ;; "
+        "*) [ -n \"$chain\" ] && break ;; esac; done; echo $chain > " +
+        shq(chainPid) + "; ";
+    const Platform::Step placing{"/usr/bin/sudo /bin/sh -c " +
+                                     shq("echo placed > " + shq(work + "/placed")),
+                                 Platform::StopRule::Commits};
+    const Platform::Step maps{"/usr/bin/sudo /bin/sh -c " +
+                                  shq("echo maps > " + shq(work + "/maps")),
+                              Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk};
+    const Platform::Step cutUnderSudo{
+        "/usr/bin/sudo " + shq(sudo.program()) + " /bin/sh -c " + shq(waits),
+        Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk};
+    const Platform::Step outlivesItsChain{
+        "/usr/bin/sudo /bin/sh -c " + shq(tellsItsChain + waits + "; echo 'mktexlsr: Done.'"),
+        Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk};
+    const auto killChain = [&chainPid] {
+        ::kill(static_cast<pid_t>(contents(chainPid).trimmed().toLongLong()), SIGKILL);
+    };
+    const auto releaseStep = [&release] { QFile(release).open(QIODevice::WriteOnly); };
+    const struct {
+        const char* name;
+        Platform::Chain chain;
+        std::function<void()> end; // what ends the held step from outside
+        QString told;
+    } cases[] = {
+        {"the sudo of a registration step killed",
+         {placing, cutUnderSudo, maps},
+         [&sudo] { sudo.killFrontEnd(); },
+         "The commands run with administrator rights ended with status 137; the installation is "
+         "incomplete. This command was cut by a signal while it ran:\n" +
+             shq(sudo.program()) + " /bin/sh -c " + shq(waits) +
+             "\nWhat the job put in place is not registered; these commands complete its "
+             "registration:\n" +
+             shq(sudo.program()) + " /bin/sh -c " + shq(waits) + "\n" + maps.text.mid(14)},
+        {"the chain script killed, its registration step then ending by itself",
+         {placing, outlivesItsChain, maps},
+         [&] {
+             killChain();
+             releaseStep();
+         },
+         "The commands were ended from outside before they told their status, while this "
+         "command ran:\n" +
+             outlivesItsChain.text.mid(14) +
+             "\nIt ran to its end (status 0), and no command after it was run. What the job put "
+             "in place is not registered; these commands complete its registration:\n" +
+             maps.text.mid(14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {held, release, chainPid, work + "/maps"})
+            QFile::remove(file);
+        ScriptedUi ui;
+        const EventWatch watch(
+            [&] {
+                if (!QFile::exists(held))
+                    return false;
+                c.end();
+                return true;
+            },
+            releaseStep, "the held step to start");
+        EXPECT_FALSE(runPrivilegedChain(c.chain, HandOverWay::Terminal));
+        EXPECT_EQ(ui.texts, QStringList{c.told}) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(contents(work + "/maps"), "<missing>");
+        releaseStep();
+    }
 }
 
 // The terminal's note mentions a password only where sudo will ask for one:

@@ -1171,8 +1171,10 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.stop.committed, c.hungUp);
         EXPECT_EQ(TerminalRun::read(out), c.out);
-        // Lost, the chain names the step that was cut and what registers.
+        // Lost, the chain names the step that ran, which ran to its end
+        // after its chain script was killed, and what registers.
         EXPECT_EQ(result.lostStep, lostWrapper ? "" : chain.texts().first());
+        EXPECT_EQ(result.lostStepStatus, lostWrapper ? std::nullopt : std::optional(0));
         EXPECT_EQ(result.registrationLeft,
                   lostWrapper ? QStringList() : QStringList{chain.texts().last()});
         if (!lostWrapper) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -26,6 +28,35 @@ void writeProgram(const QString& path, const QByteArray& text)
     file.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                     QFile::ReadOther | QFile::ExeOther);
+}
+
+// Hands step over in the probe, run as the other user, with a stand-in
+// pkexec of the text given in bin (a folder the other user may read); busyLog
+// (not "") receives the texts the busy state shows. What the probe printed.
+QByteArray runAsOtherUser(const QTemporaryDir& bin, const QByteArray& pkexec, const QString& step,
+                          const QString& busyLog = {})
+{
+    QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+    writeProgram(bin.filePath("pkexec"), pkexec);
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", bin.path() + ':' + environment.value("PATH"));
+    environment.insert("HOME", "/tmp");
+    environment.insert("TMPDIR", "/tmp");
+    other.setProcessEnvironment(environment);
+    other.setWorkingDirectory("/tmp");
+    other.setChildProcessModifier([] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            ::_exit(99);
+    });
+    other.setStandardInputFile(QProcess::nullDevice());
+    QStringList arguments{"run", "", "", step};
+    if (!busyLog.isEmpty())
+        arguments << busyLog;
+    other.start(KERNWICK_HANDOVER_PROBE, arguments);
+    EXPECT_TRUE(other.waitForFinished(kEventWaitMs));
+    return other.readAllStandardOutput().trimmed();
 }
 
 } // namespace
@@ -54,30 +85,58 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
         {"a text that came short", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::Changed},
         {"a text changed on its way",
          "#!/bin/sh\nhead -c \"$5\" | sed 's/echo ran/echo hid/' | \"$@\"\n", HandOver::Changed},
+        // The folder root is to make is there first, with a note that the
+        // wrapper began, holding its process id, reached through a link.
+        {"a rights folder planted before root's",
+         "#!/bin/sh\n"
+         "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
+         "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
+         "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" && echo $$ > \"$folder/pid\" &&\n"
+         "    ln -s pid \"$folder/status.started\"\n"
+         "exec \"$@\" < \"$folder/text\"\n",
+         HandOver::Changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
-        QFile::setPermissions(bin.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadOther | QFile::ExeOther);
-        writeProgram(bin.filePath("pkexec"), c.pkexec);
-        QProcess other;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PATH", bin.path() + ':' + environment.value("PATH"));
-        environment.insert("HOME", "/tmp");
-        environment.insert("TMPDIR", "/tmp");
-        other.setProcessEnvironment(environment);
-        other.setWorkingDirectory("/tmp");
-        other.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
-                ::setuid(kOtherUser) != 0)
-                ::_exit(99);
-        });
-        other.setStandardInputFile(QProcess::nullDevice());
-        other.start(KERNWICK_HANDOVER_PROBE, {"run", "", "", "echo ran"});
-        ASSERT_TRUE(other.waitForFinished(kEventWaitMs));
-        EXPECT_EQ(other.readAllStandardOutput().trimmed(),
+        EXPECT_EQ(runAsOtherUser(bin, c.pkexec, "echo ran"),
                   QByteArray::number(static_cast<int>(c.outcome)) + ' ' +
                       QByteArray::number(c.status));
+        // A planted folder is the other user's, and goes here.
+        for (const QFileInfo& left :
+             QDir("/tmp").entryInfoList({"kernwick-rights-*"}, QDir::Dirs | QDir::Hidden)) {
+            if (left.ownerId() == kOtherUser)
+                QDir(left.filePath()).removeRecursively();
+        }
     }
+}
+
+// Until root has begun (the authentication, then the check of the text),
+// the busy state says that the commands are being handed over, not that
+// they run; once it has, it names the step that runs. The stand-in pkexec
+// runs the wrapper once the first text was shown, the step ends once the
+// second was.
+TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir bin;
+    const QString log = bin.filePath("shown");
+    QFile(log).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), kOtherUser, kOtherUser), 0);
+    // Each waits for the text it follows, for a minute at most.
+    const auto after = [&log](const QString& text) {
+        return "i=0; until grep -qs " + shq("^" + text) + " " + shq(log) +
+               " || [ $i -ge 3000 ]; do sleep 0.02; i=$((i+1)); done";
+    };
+    const QString handing = "Handing the commands over to run with administrator rights:";
+    const QString running = "Running with administrator rights:";
+    const QString step = after(running) + "; echo ran";
+    EXPECT_EQ(
+        runAsOtherUser(bin, "#!/bin/sh\n" + after(handing).toUtf8() + "\nexec \"$@\"\n", step, log),
+        QByteArray::number(static_cast<int>(HandOver::Ran)) + " 0");
+    QFile shown(log);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(shown.readAll()).split("\n\n", Qt::SkipEmptyParts),
+              (QStringList{handing + '\n' + step, running + '\n' + step}));
 }

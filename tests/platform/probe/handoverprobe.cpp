@@ -1,11 +1,15 @@
 // A second instance of the program as far as the tree lock sees it: hands one
 // chain over with the system implementation and prints how it ended.
-// Arguments: "run" or "terminal", TEXMFSYSVAR, TEXMFVAR, the step's text.
+// Arguments: "run" or "terminal", TEXMFSYSVAR, TEXMFVAR, the step's text, and
+// optionally a file to which each text the busy state shows is added, followed
+// by an empty line.
+#include "platform/busywait.h"
 #include "platform/desktop.h"
 #include "platform/privileged.h"
 #include "platform/treelock.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -19,16 +23,37 @@ public:
     void bringToFront(QWidget*) override {}
 };
 
+// Adds each text shown to a file.
+class BusyLog : public Platform::BusyState {
+public:
+    explicit BusyLog(QString path) : m_path(std::move(path)) {}
+    void begin(const QString& what, const std::function<void()>&) override { add(what); }
+    void update(const QString& what) override { add(what); }
+    void end() override {}
+
+private:
+    void add(const QString& what) const
+    {
+        QFile file(m_path);
+        if (file.open(QIODevice::Append))
+            file.write((what + QStringLiteral("\n\n")).toUtf8());
+    }
+    QString m_path;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 5)
+    if (arguments.size() != 5 && arguments.size() != 6)
         return 2;
     NoDesktop desktop;
     Desktop::setDefault(&desktop);
+    BusyLog busy(arguments.value(5));
+    if (arguments.size() == 6)
+        Platform::setBusyState(&busy);
     Platform::setVariableTrees(arguments.at(2), arguments.at(3));
     // A step that runs to its end, as one that rewrites what TeX reads: the
     // chain writes the trees and holds their lock.
