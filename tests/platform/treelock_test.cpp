@@ -739,7 +739,9 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
 
 // A job's lock is the file, not its path: deleting or moving it while the
 // job runs frees nothing, with the whole variable tree (as a clean-up of the
-// home folder does, also where the home folder is a link to another disk) or
+// home folder does, also where the home folder is a link to another disk,
+// and where one job reaches it through that link and the next by its real
+// path) or
 // alone, and neither does a holder killed between two steps of a chain whose
 // steps get their rights from sudo (a stand-in here, which passes none of
 // the chain's descriptors on). A take that finds a new file is refused while
@@ -771,10 +773,17 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         bool linkedHome;
         bool withRights;
         std::function<void(const HoldingWork&, const QString&)> disturb;
+        // Which session reaches the variable tree by its real path, not
+        // through the link: 1 or 2 (the other goes through the link), or 0.
+        int byRealPath = 0;
     } cases[] = {
         {"the variable tree removed", false, false, removeTree},
         {"the variable tree removed behind a link", true, false, removeTree},
         {"the variable tree removed behind a link, with rights", true, true, removeTree},
+        {"the variable tree removed, the second job reaching it by its real path", true, false,
+         removeTree, 2},
+        {"the variable tree removed, the first job reaching it by its real path", true, false,
+         removeTree, 1},
         {"the variable tree moved", false, false, moveTree},
         {"the variable tree moved, with rights", false, true, moveTree},
         {"the lock file moved", false, false, moveFile},
@@ -793,6 +802,11 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         const QString rights = job.work.filePath("rights");
         writeFile(rights, "#!/bin/sh\nexec 8<&- 9<&-\nexec \"$@\"\n", true);
         const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+        const QString realLockFile =
+            job.work.filePath("disk/home/.texlive2022/texmf-var/") + Platform::kTreeLockName;
+        const auto spelled = [&](int session) {
+            return session == c.byRealPath ? realLockFile : lockFile;
+        };
         const QString later = "echo later >> " + shq(job.out);
         Chain steps;
         if (c.withRights)
@@ -801,12 +815,12 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         steps << Platform::Step{c.withRights ? rights + " /bin/sh -c " + shq(later) : later,
                                 StopRule::RunsToEnd};
         ChainRun first(job.work.filePath("1"), steps,
-                       {lockFile, job.work.filePath("1/refusal"), c.withRights ? rights : ""});
+                       {spelled(1), job.work.filePath("1/refusal"), c.withRights ? rights : ""});
         ASSERT_GT(heldBy(job.held), 0);
         c.disturb(job, lockFile);
 
         ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
-                        {lockFile, job.work.filePath("2/refusal")});
+                        {spelled(2), job.work.filePath("2/refusal")});
         EXPECT_EQ(second.status(), 127);
         EXPECT_EQ(second.refusal(), LockRefusal::Held);
 
