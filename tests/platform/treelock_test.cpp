@@ -3,6 +3,7 @@
 // another user as the user nobody (65534), which root can become.
 #include "platform/chainscript.h"
 #include "platform/joblock.h"
+#include "platform/lockrefusaltext.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/processtree.h"
@@ -1068,5 +1069,72 @@ TEST(TreeLock, AStepRunsUnderItsChainsUmaskWhicheverWayItHoldsTheLock)
         EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
         ASSERT_TRUE(QFileInfo::exists(tree + "/fonts/map/b.map"));
         EXPECT_EQ(entriesWithoutTreeModes(tree).join(", ").toStdString(), "");
+    }
+}
+
+// A job refused while a registration step of an earlier job runs on (its
+// chain script killed) is told one text, in the terminal that would have run
+// its commands and in the program's box.
+TEST(TreeLock, ATerminalAndTheBoxTellARefusalByARunningRegistrationStepAlike)
+{
+    QTemporaryDir work;
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    for (const char* chain : {"1", "2", "bin"})
+        ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
+    const QString held = work.filePath("held");
+    const QString mktexlsr = work.filePath("bin/mktexlsr");
+    // It holds the lock alone: its sleeps do not keep the chain's descriptor.
+    writeFile(mktexlsr, "echo $$ > " + shq(held).toUtf8() + "; until [ -e " +
+                            shq(work.filePath("release")).toUtf8() +
+                            " ]; do sleep 0.02 8<&-; done");
+    ChainRun first(work.filePath("1"), Chain::toEnd("exec /bin/sh " + shq(mktexlsr) + " /t"),
+                   {lockFile, work.filePath("1/refusal")});
+    const qint64 step = heldBy(held);
+    first.killScript();
+
+    const Platform::ChainFiles files{work.filePath("2/step"),
+                                     work.filePath("2/stopped"),
+                                     work.filePath("2/status"),
+                                     {},
+                                     {lockFile, work.filePath("2/refusal")}};
+    QProcess terminal;
+    terminal.setStandardInputFile(QProcess::nullDevice());
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start("/bin/sh", {"-c", Platform::chainScript(Chain::toEnd("true"), files, true)});
+    ASSERT_TRUE(terminal.waitForFinished(kEventWaitMs));
+    EXPECT_EQ(terminal.exitCode(), 127);
+    const QString told =
+        QString("The commands were not run: a step of an earlier job still runs and holds the "
+                "lock of these trees:\n%1 /bin/sh %2 /t\nIt rewrites files that TeX reads and "
+                "ends by itself. Ending it would leave ls-R not updated, so that TeX would not "
+                "find the files the earlier job installed. Try again once it has ended.")
+            .arg(step)
+            .arg(mktexlsr);
+    EXPECT_EQ(QString::fromUtf8(terminal.readAll()).toStdString(), (told + "\n").toStdString());
+    const std::optional<LockRefusal> refusal = Platform::readLockRefusal(files.lock.refusal);
+    ASSERT_EQ(refusal, LockRefusal::Leftover);
+    EXPECT_EQ(Platform::leftoverRefusalText(refusal->detail), told);
+    writeFile(work.filePath("release"), "");
+}
+
+// The terminal's text is the box's for every kind of holders' lines.
+TEST(TreeLock, TheTerminalTellsLeftHoldersAsTheBoxDoes)
+{
+    const char* const cases[] = {
+        "12 sleep 600\n13 tex a.tex",
+        "12 /usr/bin/perl /usr/bin/updmap --sys\n13 kpsewhich *\n14 updmap-user\n15 texhash",
+        "12 /bin/sh\n13 fmtutil-sys  --all\n14 x\\x0a15 mktexlsr",
+        "12",
+    };
+    QTemporaryDir work;
+    const QString detail = work.filePath("detail");
+    for (const char* holders : cases) {
+        SCOPED_TRACE(holders);
+        writeFile(detail, QByteArray(holders) + '\n');
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", Platform::leftoverRefusalScript(detail)});
+        ASSERT_TRUE(shell.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()),
+                  Platform::leftoverRefusalText(holders) + '\n');
     }
 }
