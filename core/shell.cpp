@@ -10,6 +10,7 @@
 #include "platform/commandtext.h"
 #include "platform/desktop.h"
 #include "platform/folderaccess.h"
+#include "platform/lockrefusaltext.h"
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
@@ -209,74 +210,6 @@ QString handOverFailure(HandOver outcome)
 
 namespace {
 
-// What ending a registration program that a job runs as a step would leave
-// undone, by the program's name; "" for any other program.
-QString leftUndoneByEnding(const QString& program)
-{
-    static const struct {
-        const char* programs[3];
-        const char* undone;
-    } kRegistrations[] = {
-        {{"mktexlsr", "texhash", nullptr},
-         "ls-R not updated, so that TeX would not find the files the earlier job installed"},
-        {{"updmap-sys", "updmap-user", "updmap"},
-         "the font maps not updated, so that the fonts the earlier job installed would not be "
-         "used"},
-        {{"fmtutil-sys", "fmtutil-user", "fmtutil"}, "the formats not rebuilt"},
-    };
-    for (const auto& registration : kRegistrations) {
-        for (const char* name : registration.programs) {
-            if (name && program == QLatin1StringView(name))
-                return QLatin1StringView(registration.undone);
-        }
-    }
-    return {};
-}
-
-// What ending the process of a holder line ("pid command") would leave
-// undone when it runs a registration program (as itself, or as the script
-// an interpreter runs); "" for any other process.
-QString leftUndoneByEndingHolder(const QString& holder)
-{
-    const QStringList words = holder.section(u' ', 1).split(u' ', Qt::SkipEmptyParts);
-    for (const QString& word : words.mid(0, 2)) {
-        if (const QString undone = leftUndoneByEnding(QFileInfo(word).fileName());
-            !undone.isEmpty())
-            return undone;
-    }
-    return {};
-}
-
-// The refusal of a lock held by processes whose job's anchors have gone:
-// where one of them is a registration step of that job (its chain script was
-// killed), that the step still runs and ends by itself, and what ending it
-// would leave undone; else the processes an earlier job left, to be ended.
-QString leftoverRefusal(const QString& holders)
-{
-    QStringList steps;
-    QStringList others;
-    QStringList undone;
-    for (const QString& holder : holders.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString leaves = leftUndoneByEndingHolder(holder);
-        (leaves.isEmpty() ? others : steps) << holder;
-        if (!leaves.isEmpty() && !undone.contains(leaves))
-            undone << leaves;
-    }
-    if (steps.isEmpty())
-        return u"The commands were not run: the lock of these trees is held by processes that "
-               "an earlier job left running:\n"_s +
-               holders + u"\nOnce they have ended (end them if they do not), try again."_s;
-    QString text = u"The commands were not run: a step of an earlier job still runs and holds "
-                   "the lock of these trees:\n"_s +
-                   steps.join(u'\n') +
-                   u"\nIt rewrites files that TeX reads and ends by itself. Ending it would "
-                   "leave "_s +
-                   undone.join(u"; "_s) + u". Try again once it has ended."_s;
-    if (!others.isEmpty())
-        text += u"\nThese processes hold the lock as well:\n"_s + others.join(u'\n');
-    return text;
-}
-
 // What is left to do after a step was ended from outside: the commands
 // that complete the registration, when some do.
 QString registrationLeftText(const HandOverResult& result)
@@ -314,7 +247,7 @@ QString handOverFailure(const HandOverResult& result)
     const Platform::LockRefusal& refusal = *result.lockRefusal;
     switch (refusal.kind) {
     case Platform::LockRefusal::Leftover:
-        return leftoverRefusal(refusal.detail);
+        return Platform::leftoverRefusalText(refusal.detail);
     case Platform::LockRefusal::Unsafe:
         return u"The commands were not run: the lock that keeps two jobs from writing the "
                "same trees at once is not taken in a folder that other users may write to. "_s +

@@ -1,6 +1,7 @@
 #include "platform/chainscript.h"
 
 #include "platform/commandtext.h"
+#include "platform/lockrefusaltext.h"
 #include "platform/shq.h"
 
 #include <QFile>
@@ -91,18 +92,20 @@ QString lockDetailFile(const ChainLock& lock)
 // The lines that tell a terminal why the chain runs no step.
 QString lockRefusalWhy(const ChainLock& lock)
 {
+    // Processes that an earlier job left are told as the program's box
+    // tells them.
     return u"case \"$kw_lock\" in\n"
            "    %1) echo 'Another job writes these trees now: no command was run.' ;;\n"
-           "    %2) echo 'Processes that an earlier job left running hold the lock of these "
-           "trees: no command was run.'\n"
-           "        /bin/cat %3 ;;\n"
-           "    %4) printf '%s\\n' %5 ;;\n"
+           "    %2) printf '%s\\n' %3 ;;\n"_s.arg(
+               QString::number(kLockHeld), QString::number(kLockUnsafe),
+               shq(u"The lock of these trees is not taken in "
+                   "a folder that other users may write to ("_s +
+                   QFileInfo(lock.file).path() + u"): no command was run."_s)) +
+           u"    "_s + QString::number(kLockLeftover) + u")\n"_s +
+           leftoverRefusalScript(lockDetailFile(lock)) +
+           u"        ;;\n"
            "    *) echo 'The lock of these trees could not be made: no command was run.' ;;\n"
-           "    esac\n"_s.arg(QString::number(kLockHeld), QString::number(kLockLeftover),
-                              shq(lockDetailFile(lock)), QString::number(kLockUnsafe),
-                              shq(u"The lock of these trees is not taken in a folder that other "
-                                  "users may write to ("_s +
-                                  QFileInfo(lock.file).path() + u"): no command was run."_s));
+           "    esac\n"_s;
 }
 
 // The text that takes the chain's lock for job before its first step. A

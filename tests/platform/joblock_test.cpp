@@ -113,6 +113,22 @@ TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
     EXPECT_EQ(QFile(out).size(), 4);
 }
 
+// A release that was killed leaves the program's own anchor in the mark of
+// its last job: the program's next job still gets the lock, as the program
+// takes for one job at a time (another program's job would be refused while
+// that anchor lives).
+TEST(JobLock, AKilledReleaseDoesNotHoldTheProgramsNextJobOut)
+{
+    const UserTrees trees;
+    ASSERT_TRUE(QDir().mkpath(trees.userVar));
+    const Platform::LockTake first = Platform::takeTreeLock(trees.lockFile(), "first");
+    ASSERT_EQ(first.refusal, std::nullopt);
+    // Its release was killed before it blanked the anchor.
+    ::close(first.fd);
+    const JobLock next(TreeWriter::User);
+    EXPECT_EQ(next.refusal(), std::nullopt);
+}
+
 // A job that finds the lock held by another job, or in a folder others may
 // write to, holds nothing, and says which; trees without a known variable tree have no lock
 // to take.

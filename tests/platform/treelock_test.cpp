@@ -3,6 +3,7 @@
 // another user as the user nobody (65534), which root can become.
 #include "platform/chainscript.h"
 #include "platform/joblock.h"
+#include "platform/lockrefusaltext.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
 #include "platform/processtree.h"
@@ -739,7 +740,9 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
 
 // A job's lock is the file, not its path: deleting or moving it while the
 // job runs frees nothing, with the whole variable tree (as a clean-up of the
-// home folder does, also where the home folder is a link to another disk) or
+// home folder does, also where the home folder is a link to another disk,
+// and where one job reaches it through that link and the next by its real
+// path) or
 // alone, and neither does a holder killed between two steps of a chain whose
 // steps get their rights from sudo (a stand-in here, which passes none of
 // the chain's descriptors on). A take that finds a new file is refused while
@@ -771,10 +774,17 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         bool linkedHome;
         bool withRights;
         std::function<void(const HoldingWork&, const QString&)> disturb;
+        // Which session reaches the variable tree by its real path, not
+        // through the link: 1 or 2 (the other goes through the link), or 0.
+        int byRealPath = 0;
     } cases[] = {
         {"the variable tree removed", false, false, removeTree},
         {"the variable tree removed behind a link", true, false, removeTree},
         {"the variable tree removed behind a link, with rights", true, true, removeTree},
+        {"the variable tree removed, the second job reaching it by its real path", true, false,
+         removeTree, 2},
+        {"the variable tree removed, the first job reaching it by its real path", true, false,
+         removeTree, 1},
         {"the variable tree moved", false, false, moveTree},
         {"the variable tree moved, with rights", false, true, moveTree},
         {"the lock file moved", false, false, moveFile},
@@ -793,6 +803,11 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         const QString rights = job.work.filePath("rights");
         writeFile(rights, "#!/bin/sh\nexec 8<&- 9<&-\nexec \"$@\"\n", true);
         const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+        const QString realLockFile =
+            job.work.filePath("disk/home/.texlive2022/texmf-var/") + Platform::kTreeLockName;
+        const auto spelled = [&](int session) {
+            return session == c.byRealPath ? realLockFile : lockFile;
+        };
         const QString later = "echo later >> " + shq(job.out);
         Chain steps;
         if (c.withRights)
@@ -801,12 +816,12 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
         steps << Platform::Step{c.withRights ? rights + " /bin/sh -c " + shq(later) : later,
                                 StopRule::RunsToEnd};
         ChainRun first(job.work.filePath("1"), steps,
-                       {lockFile, job.work.filePath("1/refusal"), c.withRights ? rights : ""});
+                       {spelled(1), job.work.filePath("1/refusal"), c.withRights ? rights : ""});
         ASSERT_GT(heldBy(job.held), 0);
         c.disturb(job, lockFile);
 
         ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
-                        {lockFile, job.work.filePath("2/refusal")});
+                        {spelled(2), job.work.filePath("2/refusal")});
         EXPECT_EQ(second.status(), 127);
         EXPECT_EQ(second.refusal(), LockRefusal::Held);
 
@@ -823,34 +838,157 @@ TEST(TreeLock, NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns)
 
 // A process that a step left behind holds the lock once its job has ended:
 // the next job is told so, naming the process, not that another job writes
-// the trees; once it has gone, the next job runs.
+// the trees; once it has gone, the next job runs. Its command line is shown
+// with its control characters escaped: it makes no line of its own, and
+// moves nothing in a terminal.
 TEST(TreeLock, AProcessThatAnEarlierJobLeftIsNamed)
 {
-    QTemporaryDir work;
-    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
-    const QString left = work.filePath("left");
-    for (const char* chain : {"1", "2", "3"})
-        ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
-    ChainRun first(work.filePath("1"),
-                   Chain::toEnd("/bin/sh -c 'echo $$ > " + left +
-                                "; exec sleep 600' </dev/null >/dev/null 2>&1 &"),
-                   {lockFile, work.filePath("1/refusal")});
-    EXPECT_EQ(first.status(), 0);
-    ASSERT_TRUE(waitForEvent([&left] { return readFile(left).endsWith('\n'); }));
-    const qint64 leftover = readFile(left).trimmed().toLongLong();
+    const struct {
+        const char* name;
+        const char* argument; // the process's first argument, as Python writes it
+        const char* shown;
+    } cases[] = {
+        {"a plain command line", "sleep", "sleep 600"},
+        {"one with a line feed, a terminal's escape and a backslash",
+         "sleep\\n12 /usr/bin/mktexlsr\\x1b[2J\\\\",
+         "sleep\\x0a12 /usr/bin/mktexlsr\\x1b[2J\\\\ 600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+        const QString left = work.filePath("left");
+        for (const char* chain : {"1", "2", "3"})
+            ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
+        const QString leaving = work.filePath("leaving.sh");
+        writeFile(leaving, "echo $$ > " + shq(left).toUtf8() +
+                               "\nexec python3 -c 'import os; os.execv(\"/bin/sleep\", [\"" +
+                               c.argument + "\", \"600\"])'\n");
+        ChainRun first(work.filePath("1"),
+                       Chain::toEnd("/bin/sh " + shq(leaving) + " </dev/null >/dev/null 2>&1 &"),
+                       {lockFile, work.filePath("1/refusal")});
+        EXPECT_EQ(first.status(), 0);
+        ASSERT_TRUE(waitForEvent([&left] { return readFile(left).endsWith('\n'); }));
+        const qint64 leftover = readFile(left).trimmed().toLongLong();
+        ASSERT_TRUE(waitForEvent([leftover] {
+            return readFile(QString("/proc/%1/cmdline").arg(leftover)).split('\0').value(1) ==
+                   "600";
+        }));
 
-    ChainRun second(work.filePath("2"), Chain::toEnd("true"),
-                    {lockFile, work.filePath("2/refusal")});
-    EXPECT_EQ(second.status(), 127);
-    const std::optional<LockRefusal> refusal = second.refusal();
-    ASSERT_EQ(refusal, LockRefusal::Leftover);
-    EXPECT_EQ(refusal->detail, QString("%1 sleep 600").arg(leftover));
+        ChainRun second(work.filePath("2"), Chain::toEnd("true"),
+                        {lockFile, work.filePath("2/refusal")});
+        EXPECT_EQ(second.status(), 127);
+        const std::optional<LockRefusal> refusal = second.refusal();
+        ASSERT_EQ(refusal, LockRefusal::Leftover);
+        EXPECT_EQ(refusal->detail, QString("%1 %2").arg(leftover).arg(c.shown));
 
-    ::kill(static_cast<pid_t>(leftover), SIGKILL);
-    EXPECT_TRUE(waitForEvent([leftover] { return processGone(leftover); }));
-    ChainRun third(work.filePath("3"), Chain::toEnd("true"),
-                   {lockFile, work.filePath("3/refusal")});
-    EXPECT_EQ(third.status(), 0);
+        ::kill(static_cast<pid_t>(leftover), SIGKILL);
+        EXPECT_TRUE(waitForEvent([leftover] { return processGone(leftover); }));
+        ChainRun third(work.filePath("3"), Chain::toEnd("true"),
+                       {lockFile, work.filePath("3/refusal")});
+        EXPECT_EQ(third.status(), 0);
+    }
+}
+
+// A process that holds a lock on a file whose text reads as the mark of
+// this lock, with a live anchor, holds nothing unless its taker made that
+// file as a lock: another user's setuid program that waits for a password
+// (its command line is root's file in /proc, its text what the caller chose,
+// and any user may lock it), a file that records another file as itself, one
+// that others may write to, another user's. Here the holder locks such a
+// file and, for /proc, writes the mark over its own command line, also with
+// lines that read as a step of an earlier job. A take runs beside them all.
+// (A real lock deleted or moved away still holds the trees:
+// NoDeletionMoveOrKilledHolderFreesItWhileItsJobRuns.)
+TEST(TreeLock, AMarkCountsOnlyInAFileItsTakerMadeAsALock)
+{
+    // python3 -c HOLDER KIND PATH MARK MODE OWNER: writes MARK (with "is
+    // DEV:INO" of the file, or of its folder when MODE is "elsewhere")
+    // into the file and locks it, or over its own command line for KIND
+    // "proc"; says "held" and holds until its input ends.
+    const QString holder =
+        "import fcntl, os, sys\n"
+        "kind, path, text, mode, owner = sys.argv[1:6]\n"
+        "def identity(p):\n"
+        "    st = os.stat(p)\n"
+        "    return ('is %d:%d\\n' % (st.st_dev, st.st_ino)).encode()\n"
+        "text = text.encode()\n"
+        "with open('/proc/1/stat', 'rb') as f:\n"
+        "    anchor = b'1:' + f.read().rpartition(b')')[2].split()[19] + b'\\n'\n"
+        "if kind == 'proc':\n"
+        "    path = '/proc/self/cmdline'\n"
+        "    fd = os.open(path, os.O_RDONLY)\n"
+        "    text = text.replace(b'ANCHOR', identity(path) + anchor)\n"
+        "    with open('/proc/self/stat', 'rb') as f:\n"
+        "        fields = f.read().rpartition(b')')[2].split()\n"
+        "    start, end = int(fields[45]), int(fields[46])\n"
+        "    with open('/proc/self/mem', 'r+b', buffering=0) as mem:\n"
+        "        mem.seek(start)\n"
+        "        mem.write(text.ljust(end - start, b'\\0')[:end - start - 1] + b'\\0')\n"
+        "else:\n"
+        "    fd = os.open(path, os.O_RDWR | os.O_CREAT, 0o600)\n"
+        "    mark = identity(os.path.dirname(path) if mode == 'elsewhere' else path)\n"
+        "    os.write(fd, text.replace(b'ANCHOR', mark + anchor))\n"
+        "    if mode != 'elsewhere':\n"
+        "        os.fchmod(fd, int(mode, 8))\n"
+        "    if owner != '-':\n"
+        "        os.fchown(fd, int(owner), int(owner))\n"
+        "fcntl.flock(fd, fcntl.LOCK_SH)\n"
+        "print('held', flush=True)\n"
+        "sys.stdin.read()\n";
+    const QString fakeSteps = "\n4194000 /bin/sh /usr/bin/mktexlsr /usr/share/texmf\n4194001 "
+                              "/usr/bin/perl /usr/bin/updmap-sys";
+    const struct {
+        const char* name;
+        const char* kind;
+        const char* file; // in the work folder, for a file
+        const char* mode;
+        bool otherUsers = false;
+        QString extra = {}; // after the mark
+    } cases[] = {
+        {"a process's command line in /proc", "proc", "", "-"},
+        {"a command line with lines that read as steps", "proc", "", "-", false, fakeSteps},
+        {"a file of another name that records its folder", "file", "forged", "elsewhere"},
+        {"a lock's name, others may write to it", "file", "var/.kernwick-lock", "666"},
+        {"a lock's name, another user's", "file", "var/.kernwick-lock", "600", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUsers && ::geteuid() != 0)
+            continue;
+        QTemporaryDir work;
+        ASSERT_TRUE(QDir().mkpath(work.filePath("var")));
+        ASSERT_TRUE(QDir().mkpath(work.filePath("1")));
+        const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+        const QByteArray mark = Platform::newJobToken().toUtf8() + "\nat " +
+                                lockFile.toUtf8().toHex() + "\nANCHOR" + c.extra.toUtf8();
+        QProcess holding;
+        holding.start("python3",
+                      {"-c", holder, c.kind, work.filePath(c.file), QString::fromUtf8(mark), c.mode,
+                       c.otherUsers ? QString::number(kOtherUser) : "-"});
+        ASSERT_TRUE(waitForEvent([&holding] {
+            holding.waitForReadyRead(0);
+            return holding.canReadLine() || holding.state() == QProcess::NotRunning;
+        }));
+        ASSERT_EQ(holding.readLine(), "held\n") << holding.readAllStandardError().toStdString();
+
+        const QString out = work.filePath("out");
+        ChainRun chain(work.filePath("1"), Chain::toEnd("echo ran > " + shq(out)),
+                       {lockFile, work.filePath("1/refusal")});
+        EXPECT_EQ(chain.status(), 0);
+        EXPECT_EQ(chain.refusal(), std::nullopt);
+        EXPECT_EQ(readFile(out), "ran\n");
+        holding.closeWriteChannel();
+        EXPECT_TRUE(holding.waitForFinished(kEventWaitMs));
+    }
+}
+
+// The taker that takes the lock is handed over whole, as its source file
+// has it.
+TEST(TreeLock, TheTakerIsHandedOverAsItsSourceHasIt)
+{
+    const QStringList taker = Platform::lockPreparingCommand("/nonexistent/lock");
+    EXPECT_EQ(taker.value(taker.indexOf("-c") + 1).toUtf8(), readFile(KERNWICK_TREELOCK_TAKER));
 }
 
 // A folder that only its owner's private group may write to (umask 002 where
@@ -931,5 +1069,72 @@ TEST(TreeLock, AStepRunsUnderItsChainsUmaskWhicheverWayItHoldsTheLock)
         EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
         ASSERT_TRUE(QFileInfo::exists(tree + "/fonts/map/b.map"));
         EXPECT_EQ(entriesWithoutTreeModes(tree).join(", ").toStdString(), "");
+    }
+}
+
+// A job refused while a registration step of an earlier job runs on (its
+// chain script killed) is told one text, in the terminal that would have run
+// its commands and in the program's box.
+TEST(TreeLock, ATerminalAndTheBoxTellARefusalByARunningRegistrationStepAlike)
+{
+    QTemporaryDir work;
+    const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+    for (const char* chain : {"1", "2", "bin"})
+        ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
+    const QString held = work.filePath("held");
+    const QString mktexlsr = work.filePath("bin/mktexlsr");
+    // It holds the lock alone: its sleeps do not keep the chain's descriptor.
+    writeFile(mktexlsr, "echo $$ > " + shq(held).toUtf8() + "; until [ -e " +
+                            shq(work.filePath("release")).toUtf8() +
+                            " ]; do sleep 0.02 8<&-; done");
+    ChainRun first(work.filePath("1"), Chain::toEnd("exec /bin/sh " + shq(mktexlsr) + " /t"),
+                   {lockFile, work.filePath("1/refusal")});
+    const qint64 step = heldBy(held);
+    first.killScript();
+
+    const Platform::ChainFiles files{work.filePath("2/step"),
+                                     work.filePath("2/stopped"),
+                                     work.filePath("2/status"),
+                                     {},
+                                     {lockFile, work.filePath("2/refusal")}};
+    QProcess terminal;
+    terminal.setStandardInputFile(QProcess::nullDevice());
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    terminal.start("/bin/sh", {"-c", Platform::chainScript(Chain::toEnd("true"), files, true)});
+    ASSERT_TRUE(terminal.waitForFinished(kEventWaitMs));
+    EXPECT_EQ(terminal.exitCode(), 127);
+    const QString told =
+        QString("The commands were not run: a step of an earlier job still runs and holds the "
+                "lock of these trees:\n%1 /bin/sh %2 /t\nIt rewrites files that TeX reads and "
+                "ends by itself. Ending it would leave ls-R not updated, so that TeX would not "
+                "find the files the earlier job installed. Try again once it has ended.")
+            .arg(step)
+            .arg(mktexlsr);
+    EXPECT_EQ(QString::fromUtf8(terminal.readAll()).toStdString(), (told + "\n").toStdString());
+    const std::optional<LockRefusal> refusal = Platform::readLockRefusal(files.lock.refusal);
+    ASSERT_EQ(refusal, LockRefusal::Leftover);
+    EXPECT_EQ(Platform::leftoverRefusalText(refusal->detail), told);
+    writeFile(work.filePath("release"), "");
+}
+
+// The terminal's text is the box's for every kind of holders' lines.
+TEST(TreeLock, TheTerminalTellsLeftHoldersAsTheBoxDoes)
+{
+    const char* const cases[] = {
+        "12 sleep 600\n13 tex a.tex",
+        "12 /usr/bin/perl /usr/bin/updmap --sys\n13 kpsewhich *\n14 updmap-user\n15 texhash",
+        "12 /bin/sh\n13 fmtutil-sys  --all\n14 x\\x0a15 mktexlsr",
+        "12",
+    };
+    QTemporaryDir work;
+    const QString detail = work.filePath("detail");
+    for (const char* holders : cases) {
+        SCOPED_TRACE(holders);
+        writeFile(detail, QByteArray(holders) + '\n');
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", Platform::leftoverRefusalScript(detail)});
+        ASSERT_TRUE(shell.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()),
+                  Platform::leftoverRefusalText(holders) + '\n');
     }
 }

@@ -1,0 +1,514 @@
+"""The taker of the trees' lock (see treelock.h), run by the program as
+"python3 -I -S -c TAKER MODE LOCKFILE ..." with this file's text.
+
+Every process of a job holds a shared lock on a descriptor of the file; the
+file holds the job's token, a line "at HEX" for each path it was taken by (as
+given and as it resolved then), then a line for each anchor ("pid:start", the
+start time telling a process apart from a later one of the same id; blanked
+once the anchor let go). A take for another job is refused while anyone holds
+the lock, and while an anchor of the job that marked it lives (its holder may
+be gone between two of its steps): as held while an anchor of that job lives,
+else as left behind, naming the processes that hold it. The file is known by
+what it is: a file that was this lock and was deleted or moved away while its
+job ran still holds the trees, so a take looks for processes that hold a file
+whose mark records one of this path's, and is refused while there are any.
+  prepare FILE                    make and check the folder and file
+  take FILE JOB FD                take the file open on FD, which the caller
+                                  shares (and anchors)
+  hold FILE JOB ANCHORPID         take it, kept until ANCHORPID has ended
+  join FILE JOB ANCHORPID -- CMD  take it, then run CMD holding it on 8
+  release FILE JOB FD             the caller, which holds it on FD for JOB, is
+                                  its anchor no longer
+"""
+import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
+
+TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED = 0, 1, 75, 76, 77, 78
+me = os.geteuid()
+
+
+class Refused(Exception):
+    pass
+
+
+def owners_group(gid, name, members, owner_name, owner, owner_gid, users):
+    # The program's rule (isOwnersGroup): a group that lists no member but the
+    # owner, that the owner is in and that is no other user's primary group.
+    # users are every user's (uid, primary gid), None when they cannot be
+    # listed; a listing without the owner is incomplete. Without one, only a
+    # group of the owner's name that is their primary group is theirs.
+    if any(member != owner_name for member in members):
+        return False
+    if users is None or all(uid != owner for uid, _ in users):
+        return name == owner_name and gid == owner_gid
+    if gid != owner_gid and not members:
+        return False
+    return all(user_gid != gid or uid == owner for uid, user_gid in users)
+
+
+def private_group(gid, owner):
+    try:
+        group = grp.getgrgid(gid)
+        user = pwd.getpwuid(owner)
+    except KeyError:
+        return False
+    try:
+        users = [(other.pw_uid, other.pw_gid) for other in pwd.getpwall()]
+    except OSError:
+        users = None
+    return owners_group(gid, group.gr_name, group.gr_mem, user.pw_name, owner, user.pw_gid, users)
+
+
+def others_may_write(fd):
+    st = os.fstat(fd)
+    if st.st_uid not in (me, 0) or st.st_mode & 0o002:
+        return True
+    if st.st_mode & 0o020 and not private_group(st.st_gid, st.st_uid):
+        return True
+    try:
+        acl = os.getxattr(fd, 'system.posix_acl_access')
+    except OSError:
+        return False
+    # Entries after the version: tag, permissions, id. Named users (2) other
+    # than the owner and others (32) may write; the owning group (4) and
+    # named groups (8) unless they are the owner's own.
+    for at in range(4, len(acl) - 7, 8):
+        tag, perm, who = struct.unpack_from('<HHI', acl, at)
+        if not perm & 2:
+            continue
+        if tag == 32 or (tag == 2 and who != st.st_uid):
+            return True
+        if tag in (4, 8) and not private_group(st.st_gid if tag == 4 else who, st.st_uid):
+            return True
+    return False
+
+
+def safe_folder(path):
+    dfd = os.open(os.path.dirname(path), os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return not others_may_write(dfd)
+    finally:
+        os.close(dfd)
+
+
+def checked(fd):
+    st = os.fstat(fd)
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_nlink != 1:
+        raise Refused(UNMADE)
+
+
+def opened(path):
+    # The folder is made 0755 and the file 0600 whatever the caller's umask,
+    # which is left as it was: a command that join runs makes its files
+    # under the umask of its chain.
+    folder, name = os.path.split(path)
+    caller = os.umask(0o022)
+    try:
+        os.makedirs(folder, 0o755, exist_ok=True)
+    finally:
+        os.umask(caller)
+    if not safe_folder(path):
+        raise Refused(UNSAFE)
+    fd = os.open(path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_NOCTTY |
+                 os.O_CLOEXEC, 0o600)
+    checked(fd)
+    if os.fstat(fd).st_mode & 0o7777 != 0o600:
+        os.fchmod(fd, 0o600)
+    return fd
+
+
+def names(path, fd):
+    # Whether path still names the file open on fd.
+    try:
+        st = os.stat(path, follow_symlinks=False)
+    except OSError:
+        return False
+    own = os.fstat(fd)
+    return (st.st_dev, st.st_ino) == (own.st_dev, own.st_ino)
+
+
+def anchor_of(pid):
+    # b'' once the process has ended, also while it waits to be reaped.
+    try:
+        with open('/proc/%d/stat' % pid, 'rb') as f:
+            fields = f.read().rpartition(b')')[2].split()
+        return b'' if fields[0] in (b'Z', b'X') else b'%d:%s' % (pid, fields[19])
+    except (OSError, IndexError):
+        return b''
+
+
+def alive(anchor):
+    try:
+        return anchor_of(int(anchor.partition(b':')[0])) == anchor
+    except ValueError:
+        return False
+
+
+def where(path):
+    # The paths a take records in the mark: as given and as it resolves.
+    folder, name = os.path.split(os.fsencode(path))
+    return {os.fsencode(path), os.path.join(os.path.realpath(folder), name)}
+
+
+class Mark:
+    # What a lock file says: the token of the job that marked it, the paths
+    # it was taken by, the file's own device and inode ("is DEV:INO"), whether
+    # that job held an earlier file that was this lock when it marked this one
+    # ("earlier"), and the anchors.
+    def __init__(self, text):
+        lines = text.split(b'\n')
+        self.token = lines[0]
+        self.paths, self.anchors = set(), []
+        self.identity, self.earlier = None, False
+        for line in lines[1:]:
+            try:
+                if line.startswith(b'at '):
+                    self.paths.add(bytes.fromhex(line[3:].decode()))
+                elif line.startswith(b'is '):
+                    dev, ino = line[3:].split(b':')
+                    self.identity = (int(dev), int(ino))
+                elif line == b'earlier':
+                    self.earlier = True
+                elif line.strip():
+                    self.anchors.append(line)
+            except ValueError:
+                pass
+
+    def lives(self, own=None):
+        # Whether an anchor lives, other than own.
+        return any(a != own and alive(a) for a in self.anchors)
+
+
+def marked(path, job, anchor, fd, earlier):
+    st = os.fstat(fd)
+    return job + b'\n' + b''.join(b'at %s\n' % p.hex().encode() for p in sorted(where(path))) + \
+        b'is %d:%d\n' % (st.st_dev, st.st_ino) + (b'earlier\n' if earlier else b'') + \
+        anchor + b'\n'
+
+
+def mark(fd):
+    return Mark(os.pread(fd, 65536, 0))
+
+
+def shown(command):
+    # The bytes as the program shows another process's text (bytesShownApart
+    # in platform/textbytes.cpp): UTF-8 as itself, but each byte of a control
+    # or format character and each byte of no valid UTF-8 as \xNN, and a
+    # backslash as \\. A command line then never breaks a line of the text it
+    # goes into, nor moves or hides what a terminal shows.
+    out = []
+    for char in command.decode('utf-8', 'surrogateescape'):
+        code = ord(char)
+        if 0xdc80 <= code <= 0xdcff:
+            out.append('\\x%02x' % (code - 0xdc00))
+        elif char == '\\':
+            out.append('\\\\')
+        elif unicodedata.category(char) in ('Cc', 'Cf'):
+            out.extend('\\x%02x' % byte for byte in char.encode())
+        else:
+            out.append(char)
+    return ''.join(out).encode()
+
+
+def holding(match):
+    # The processes but this one and its caller with a descriptor that match
+    # takes, as "pid command" lines, the command shown apart.
+    found = []
+    for pid in os.listdir('/proc'):
+        if not pid.isdigit() or int(pid) in (os.getpid(), os.getppid()):
+            continue
+        try:
+            for n in os.listdir('/proc/%s/fd' % pid):
+                if match('/proc/%s/fd/%s' % (pid, n)):
+                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                        command = f.read().replace(b'\0', b' ').strip()[:200]
+                    found.append(pid.encode() + b' ' + shown(command))
+                    break
+        except OSError:
+            continue
+    return found
+
+
+def tell(lines):
+    sys.stdout.buffer.write(b''.join(line + b'\n' for line in lines))
+    sys.stdout.flush()
+
+
+def same_file(st):
+    def match(path):
+        try:
+            other = os.stat(path)
+        except OSError:
+            return False
+        return (other.st_dev, other.st_ino) == (st.st_dev, st.st_ino)
+    return match
+
+
+def joined(fd, anchor, anchors):
+    # Adds anchor to the mark of its job's file.
+    if anchor and anchor not in anchors:
+        os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
+
+
+def locked_inodes():
+    # The inodes of the files that processes hold a flock lock on.
+    inodes = set()
+    try:
+        with open('/proc/locks', 'rb') as f:
+            lines = f.read().split(b'\n')
+    except OSError:
+        return inodes
+    for line in lines:
+        # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"; a wait has "->".
+        words = line.split()
+        if len(words) > 5 and words[1] == b'FLOCK':
+            try:
+                inodes.add(int(words[5].rpartition(b':')[2]))
+            except ValueError:
+                pass
+    return inodes
+
+
+# File systems whose files the kernel writes (/proc, /sys and their kind): a
+# file there is never a lock, whatever its text and owner.
+KERNEL_FILE_SYSTEMS = {b'proc', b'sysfs', b'debugfs', b'tracefs', b'securityfs', b'cgroup',
+                       b'cgroup2', b'configfs', b'pstore', b'bpf', b'efivarfs'}
+
+
+def kernel_devices():
+    # The devices of the mounted file systems of those kinds.
+    devices = set()
+    for folder in ('/proc', '/sys'):
+        try:
+            devices.add(os.stat(folder).st_dev)
+        except OSError:
+            pass
+    try:
+        with open('/proc/self/mountinfo', 'rb') as f:
+            lines = f.read().split(b'\n')
+    except OSError:
+        return devices
+    for line in lines:
+        # "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw"
+        words, _, described = line.partition(b' - ')
+        words, described = words.split(), described.split()
+        if len(words) > 2 and described and described[0] in KERNEL_FILE_SYSTEMS:
+            try:
+                major, minor = words[2].split(b':')
+                devices.add(os.makedev(int(major), int(minor)))
+            except ValueError:
+                pass
+    return devices
+
+
+def lock_mark(link, st, kernel):
+    # The mark of the file open on link (whose status is st), when a take
+    # made that file as a lock: a regular file on a real file system (none
+    # of the devices kernel), this user's, that nobody else may write to,
+    # whose mark records its own device and inode. Any other file's text is
+    # no mark, whoever chose it: a process's command line in /proc, say, is
+    # root's file, and any user may hold a lock on it.
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel:
+        return None
+    try:
+        fd = os.open(link, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
+    except OSError:
+        return None
+    try:
+        if others_may_write(fd):
+            return None
+        found = mark(fd)
+    except OSError:
+        return None
+    finally:
+        os.close(fd)
+    return found if found.identity == (st.st_dev, st.st_ino) else None
+
+
+def earlier_locks_held(path, fd, job):
+    # The files that were this lock and that processes hold: deleted or
+    # moved away (with its folder, or a folder on the way) while their job
+    # ran. The marks of other jobs' files with the lines of their holders,
+    # and whether job holds such a file of its own.
+    own = os.fstat(fd)
+    inodes = locked_inodes()
+    here = where(path)
+    kernel = kernel_devices()
+    marks, others, ours = {}, [], []
+    def match(link):
+        try:
+            st = os.stat(link)
+        except OSError:
+            return False
+        key = (st.st_dev, st.st_ino)
+        if st.st_ino not in inodes or key == (own.st_dev, own.st_ino):
+            return False
+        if key not in marks:
+            marks[key] = lock_mark(link, st, kernel)
+        found = marks[key]
+        if found is None or not found.paths & here:
+            return False
+        (ours if found.token == job else others).append(found)
+        return found.token != job
+    holders = holding(match)
+    return others, holders, bool(ours)
+
+
+def claimed(path, fd, job, anchor):
+    # Marks the file open on fd for job, holding it alone meanwhile; then
+    # holds it shared.
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        if mark(fd).lives():
+            return HELD
+        tell(holding(same_file(os.fstat(fd))))
+        return LEFTOVER
+    found = mark(fd)
+    if found.token != job:
+        # A job whose holder was killed between two of its steps holds
+        # nothing for a moment, but its anchors live. Not the caller, though:
+        # a process takes for one job at a time, so its own anchor in another
+        # job's mark, which nobody holds, was left by a release that was
+        # killed.
+        if found.token and found.lives(anchor):
+            return HELD
+        # Only a new file (the lock deleted or moved away), or one whose job
+        # held such a file, can have an earlier lock held beside it: only
+        # then are the processes looked through. A job's own earlier file is
+        # its own.
+        earlier = False
+        if not found.token or found.earlier:
+            others, holders, earlier = earlier_locks_held(path, fd, job)
+            if others:
+                tell(holders)
+                return HELD if any(m.lives() for m in others) else LEFTOVER
+        os.ftruncate(fd, 0)
+        os.pwrite(fd, marked(path, job, anchor, fd, earlier), 0)
+    else:
+        joined(fd, anchor, found.anchors)
+    fcntl.flock(fd, fcntl.LOCK_SH)
+    if mark(fd).token != job:
+        return HELD
+    return TAKEN
+
+
+def take(path, fd, job, anchor):
+    if not safe_folder(path):
+        return UNSAFE
+    checked(fd)
+    if not names(path, fd):
+        return MOVED
+    start = time.monotonic()
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)
+            break
+        except BlockingIOError:
+            # Another take holds it alone for a moment.
+            if time.monotonic() - start > 2:
+                return HELD
+            time.sleep(0.01)
+    if not names(path, fd):
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return MOVED
+    found = mark(fd)
+    if found.token == job:
+        joined(fd, anchor, found.anchors)
+        return TAKEN
+    status = claimed(path, fd, job, anchor)
+    if status != TAKEN:
+        fcntl.flock(fd, fcntl.LOCK_UN)
+    return status
+
+
+def release(fd, job, anchor):
+    # Blanks anchor's lines in place: the job's other processes may add
+    # theirs at the end meanwhile.
+    text = os.pread(fd, 65536, 0)
+    if anchor and text.partition(b'\n')[0] == job:
+        line = b'\n' + anchor + b'\n'
+        at = text.find(line)
+        while at >= 0:
+            os.pwrite(fd, b' ' * len(anchor), at + 1)
+            at = text.find(line, at + 1)
+    return TAKEN
+
+
+def taken(path, job, anchor):
+    # Opens path and takes it; the descriptor, or the refusal's status.
+    for attempt in range(10):
+        fd = opened(path)
+        status = take(path, fd, job, anchor)
+        if status == TAKEN:
+            return fd, status
+        os.close(fd)
+        if status != MOVED:
+            break
+    return None, status
+
+
+def ended(pid, anchor):
+    # Returns once the process anchor names has ended.
+    try:
+        watch = select.poll()
+        watch.register(os.pidfd_open(pid), select.POLLIN)
+        if anchor_of(pid) == anchor:
+            watch.poll()
+        return
+    except (AttributeError, OSError):
+        pass
+    while anchor_of(pid) == anchor:
+        time.sleep(0.2)
+
+
+def hold(path, job, pid):
+    anchor = anchor_of(pid)
+    fd, status = taken(path, job, anchor)
+    if status != TAKEN or os.fork():
+        return status
+    os.setsid()
+    for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM, signal.SIGPIPE):
+        signal.signal(sig, signal.SIG_IGN)
+    null = os.open(os.devnull, os.O_RDWR)
+    for n in (0, 1, 2):
+        os.dup2(null, n)
+    os.closerange(3, fd)
+    os.closerange(fd + 1, 65536)
+    ended(pid, anchor)
+    os._exit(0)
+
+
+def join(path, job, pid, command):
+    fd, status = taken(path, job, anchor_of(pid))
+    if status != TAKEN:
+        sys.stderr.write('Another job writes these trees now, or their lock could not be '
+                         'taken: the command was not run.\n')
+        return 127
+    os.dup2(fd, 8)
+    os.set_inheritable(8, True)
+    os.execvp(command[0], command)
+
+
+def main(mode, path, *rest):
+    try:
+        if mode == 'prepare':
+            os.close(opened(path))
+            return TAKEN
+        job = os.fsencode(rest[0])
+        if mode == 'take':
+            return take(path, int(rest[1]), job, anchor_of(os.getppid()))
+        if mode == 'release':
+            return release(int(rest[1]), job, anchor_of(os.getppid()))
+        if mode == 'hold':
+            return hold(path, job, int(rest[1]))
+        if mode == 'join' and rest[2] == '--':
+            return join(path, job, int(rest[1]), rest[3:])
+    except Refused as refused:
+        return refused.args[0]
+    except (OSError, ValueError, IndexError):
+        pass
+    return 127 if mode == 'join' else UNMADE
+
+
+if __name__ == '__main__':
+    sys.exit(main(*sys.argv[1:]))
