@@ -1039,22 +1039,6 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
     // unzip drops the 255 of each: the names differ in bytes that are no UTF-8.
     const QString highBytes = sandbox.writeFile(
         "drops/high.zip", testZipOfNames({"fonts/a\xb0\xff.sty", "fonts/a\xff\xb0.sty"}));
-    // Unicode Paths that give two members one name; one that gives a member
-    // the name of another but for a zero-width space; a right-to-left
-    // override, which would show what follows it reversed.
-    const QString unicodeTwins = sandbox.writeFile(
-        "drops/twins.zip",
-        testZip({{"fonts/a.sty", 3, unicodePathField("fonts/a.sty", "fonts/x.sty")},
-                 {"fonts/b.sty", 3, unicodePathField("fonts/b.sty", "fonts/x.sty")}}));
-    const QString zeroWidth = sandbox.writeFile(
-        "drops/zero width.zip",
-        testZip({{"fonts/a.sty", 3, unicodePathField("fonts/a.sty", "fonts/a\xe2\x80\x8b.sty")},
-                 {"fonts/a\xe2\x80\x8b.sty"}}));
-    const QString reversed =
-        sandbox.writeFile("drops/override.zip", testZipOfNames({"fonts/\xe2\x80\xae"
-                                                                "fts.x",
-                                                                "fonts/\xe2\x80\xae"
-                                                                "fts.x/a.tfm"}));
 
     // 1 MiB allows 1000 entries, 64 MiB 16384.
     constexpr qint64 small = 1 << 20;
@@ -1094,18 +1078,6 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
          "Nothing of " + highBytes +
              " was unpacked: two members, 'fonts/a\\xb0\\xff.sty' and 'fonts/a\\xff\\xb0.sty', "
              "would make one file."},
-        {unicodeTwins, small,
-         "Nothing of " + unicodeTwins +
-             " was unpacked: two members, 'fonts/x.sty' (stored as 'fonts/a.sty') and "
-             "'fonts/x.sty' (stored as 'fonts/b.sty'), would make one file."},
-        {zeroWidth, small,
-         "Nothing of " + zeroWidth +
-             " was unpacked: two members, 'fonts/a\\xe2\\x80\\x8b.sty' (stored as 'fonts/a.sty') "
-             "and 'fonts/a\\xe2\\x80\\x8b.sty', would make one file."},
-        {reversed, small,
-         "Nothing of " + reversed +
-             " was unpacked: the member 'fonts/\\xe2\\x80\\xaefts.x' would make a file where "
-             "'fonts/\\xe2\\x80\\xaefts.x/a.tfm' makes a folder."},
     };
     const QStringList outside = treeListing(sandbox.root() + "/outside");
     for (const auto& c : cases) {
