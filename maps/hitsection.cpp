@@ -89,8 +89,7 @@ qsizetype laidOutChars(QStringView text, const Layout& layout)
 }
 
 // The hit lines in the order of the report, as blocks that a thread writes
-// whole: some lines of a file found here, or lines given as text (grep's
-// output, decoded).
+// whole: some lines of a file found here, or lines given as text (grep's).
 class Blocks {
 public:
     explicit Blocks(const Layout& layout) : m_layout(layout) {}
@@ -98,16 +97,14 @@ public:
     void add(const FoundHits& hits)
     {
         for (const HitPiece& piece : hits.pieces) {
-            // grep's output and each path are decoded once; a path is laid out
-            // once for all its lines.
+            // A path is laid out once for all its lines.
             if (piece.byGrep) {
-                addText(m_texts.emplace_back(QString::fromLocal8Bit(piece.bytes)));
+                addText(piece.text);
                 continue;
             }
-            const QString prefix = QString::fromLocal8Bit(piece.prefix);
             QString& laidOut =
-                m_texts.emplace_back(laidOutChars(prefix, m_layout), Qt::Uninitialized);
-            put(reinterpret_cast<char16_t*>(laidOut.data()), prefix, m_layout);
+                m_texts.emplace_back(laidOutChars(piece.prefix, m_layout), Qt::Uninitialized);
+            put(reinterpret_cast<char16_t*>(laidOut.data()), piece.prefix, m_layout);
             for (std::size_t from = 0; from < piece.lines.size(); from += kLinesPerBlock)
                 addLines(piece, laidOut, from, std::min(from + kLinesPerBlock, piece.lines.size()));
         }

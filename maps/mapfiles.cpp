@@ -1,12 +1,13 @@
 #include "maps/mapfiles.h"
 
 #include "platform/pagemapping.h"
+#include "platform/textbytes.h"
 #include "platform/treewalk.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <future>
@@ -41,15 +42,15 @@ constexpr qsizetype kMappedFileBytes = 1 << 20;
 // The files in runs of at most kMaxPathBytesPerRun bytes of paths, none
 // named twice in a run: grep names the file of each hit line, which then
 // tells the file apart.
-QList<QStringList> inRuns(const QStringList& files)
+QList<QByteArrayList> inRuns(const QByteArrayList& files)
 {
-    QList<QStringList> runs;
-    QSet<QString> inRun;
+    QList<QByteArrayList> runs;
+    QSet<QByteArray> inRun;
     qsizetype bytes = kMaxPathBytesPerRun;
-    for (const QString& file : files) {
-        const qsizetype size = QFile::encodeName(file).size() + 1;
+    for (const QByteArray& file : files) {
+        const qsizetype size = file.size() + 1;
         if (bytes + size > kMaxPathBytesPerRun || inRun.contains(file)) {
-            runs.append(QStringList());
+            runs.append(QByteArrayList());
             inRun.clear();
             bytes = 0;
         }
@@ -211,26 +212,46 @@ void findLines(HitPiece& piece, const QByteArray& text, bool ignoreCase, QByteAr
     }
 }
 
-// The hit lines of the files grep read, each file's as grep prints them.
+// The hit lines of the files grep read.
 struct GreppedFiles {
-    std::vector<QByteArray> lines; // of each file, in the order of the files
+    // Of each file, in the order of the files: its lines as grep prints them,
+    // each ending in a line feed, without the file's path.
+    std::vector<QByteArray> lines;
     // The files whose hits are in, from the first on: fewer than all when the
     // deadline cut grep short, the last of them then perhaps with only some.
     qsizetype reached = 0;
     bool cutShort = false;
 };
 
+// The path of a file shown in front of its hit lines, and a colon.
+QString shownPrefix(const QByteArray& path)
+{
+    return Platform::bytesShownApart(path) + u':';
+}
+
+// Appends lines (each ending in a line feed) to text, each decoded on its own,
+// with prefix in front.
+void appendLines(QString& text, QByteArrayView lines, const QString& prefix)
+{
+    for (qsizetype at = 0; at < lines.size();) {
+        const qsizetype end = lines.indexOf('\n', at);
+        text += prefix;
+        text += Platform::textOfBytes(lines.sliced(at, end - at).toByteArray());
+        text += u'\n';
+        at = end + 1;
+    }
+}
+
 // Takes grep's output with file names apart ("-Z": each name ends with a NUL
 // before its line) for the files of run, the first of which is at first in
-// grepped; the lines are written as grep writes them, with the file's path
-// and a colon in front when withFileNames. Returns the place in run after
-// the last file that had a hit; 0 for none.
-qsizetype takeGrepOutput(QByteArrayView output, const QStringList& run, qsizetype first,
-                         bool withFileNames, GreppedFiles& grepped)
+// grepped: every complete line, also of output that a time-out cut short.
+// Returns the place in run after the last file that had a hit; 0 for none.
+qsizetype takeGrepOutput(QByteArrayView output, const QByteArrayList& run, qsizetype first,
+                         GreppedFiles& grepped)
 {
     QHash<QByteArray, qsizetype> places;
     for (qsizetype i = 0; i < run.size(); ++i)
-        places.insert(QFile::encodeName(run.at(i)), i);
+        places.insert(run.at(i), i);
     qsizetype after = 0;
     // A file's lines come one after another: its name is looked up once.
     std::optional<QByteArrayView> lastName;
@@ -246,10 +267,8 @@ qsizetype takeGrepOutput(QByteArrayView output, const QStringList& run, qsizetyp
             place = places.value(name.toByteArray(), -1);
         }
         if (place >= 0) {
-            QByteArray& lines = grepped.lines[std::size_t(first + place)];
-            if (withFileNames)
-                lines.append(name).append(':');
-            lines.append(output.sliced(nameEnd + 1, lineEnd - nameEnd));
+            grepped.lines[std::size_t(first + place)].append(
+                output.sliced(nameEnd + 1, lineEnd - nameEnd));
             after = place + 1;
         }
         output = output.sliced(lineEnd + 1);
@@ -258,26 +277,39 @@ qsizetype takeGrepOutput(QByteArrayView output, const QStringList& run, qsizetyp
 }
 
 // Runs grep with options (its "-H" among them) over files until deadline:
-// one run for them all, unless their paths are too many bytes for one.
-GreppedFiles grepFiles(const QStringList& options, const QStringList& files, bool withFileNames,
+// one run for them all, unless their paths are too many bytes for one. The
+// paths go to xargs as bytes in a list, as no argument of a program can hold
+// bytes that are no UTF-8; grep writes each line as it finds it, so that a
+// time-out loses none of those found before it.
+GreppedFiles grepFiles(const QStringList& options, const QByteArrayList& files,
                        const QDeadlineTimer& deadline)
 {
     GreppedFiles grepped;
     grepped.lines.resize(std::size_t(files.size()));
-    for (const QStringList& run : inRuns(files)) {
+    for (const QByteArrayList& run : inRuns(files)) {
         const int remaining = deadline.isForever() ? -1 : int(deadline.remainingTime());
         if (!deadline.isForever() && remaining <= 0) {
             grepped.cutShort = true;
             return grepped;
         }
+        // A list that cannot be written leaves these files unread, as a
+        // time-out would.
+        QTemporaryFile list;
+        const QByteArray names = run.join('\0') + '\0';
+        if (!list.open() || list.write(names) != names.size() || !list.flush()) {
+            grepped.cutShort = true;
+            return grepped;
+        }
         // grep ends with 2 when a file could not be read, also when others had
-        // hits: its output is taken whatever its status. Its complaints stay
-        // apart from the hits.
+        // hits (xargs then with 123): its output is taken whatever its status.
+        // Its complaints stay apart from the hits.
         const Platform::ProcessResult result =
-            Platform::runProgram(u"grep"_s, QStringList{u"-Z"_s} + options + run, QString(),
-                                 remaining, Platform::ErrorChannel::Apart);
-        const qsizetype after =
-            takeGrepOutput(result.output, run, grepped.reached, withFileNames, grepped);
+            Platform::runProgram(u"xargs"_s,
+                                 QStringList{u"-0"_s, u"-a"_s, list.fileName(), u"grep"_s, u"-Z"_s,
+                                             u"--line-buffered"_s} +
+                                     options,
+                                 QString(), remaining, Platform::ErrorChannel::Apart);
+        const qsizetype after = takeGrepOutput(result.output, run, grepped.reached, grepped);
         if (result.timedOut) {
             grepped.reached += after;
             grepped.cutShort = true;
@@ -300,7 +332,7 @@ struct ReadHere {
 // contiguous pieces, one for each processor, of at least kFilesPerPiece
 // files: a thread costs more than reading a few small files. A file keeps its
 // bytes only when it has hits.
-ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ignoreCase,
+ReadHere hitsReadHere(const QByteArrayList& files, const QByteArray& text, bool ignoreCase,
                       bool withFileNames, const QDeadlineTimer& deadline)
 {
     ReadHere read;
@@ -319,7 +351,7 @@ ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ign
         QByteArray window;
         qsizetype& i = stops[std::size_t(piece)];
         for (const qsizetype end = pieceStart(piece + 1); i < end && !deadline.hasExpired(); ++i) {
-            const QByteArray path = QFile::encodeName(files.at(i));
+            const QByteArray& path = files.at(i);
             std::optional<QByteArray> content = plainContent(path);
             if (!content)
                 continue;
@@ -329,7 +361,7 @@ ReadHere hitsReadHere(const QStringList& files, const QByteArray& text, bool ign
             if (hits.lines.empty())
                 hits.bytes = QByteArray();
             else if (withFileNames)
-                hits.prefix = path + ':';
+                hits.prefix = shownPrefix(path);
         }
     };
     std::vector<std::future<void>> others;
@@ -356,7 +388,7 @@ MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeo
     const QByteArray pattern = "*.map";
     Platform::TreeWalk treeWalk;
     treeWalk.wanted = [&](const Platform::WalkEntry& entry) {
-        if (entry.isFolder)
+        if (entry.isFolder || entry.isSpecial)
             return false;
         return walk.extensionCase == Qt::CaseSensitive ? entry.name.endsWith(".map")
                                                        : Platform::nameMatches(pattern, entry);
@@ -369,12 +401,16 @@ MapFiles findMapFiles(const QStringList& folders, const MapWalk& walk, int timeo
     }
     treeWalk.deadline = QDeadlineTimer(timeoutMs);
     const Platform::WalkResult result = Platform::walkTrees(folders, treeWalk);
-    return MapFiles{result.paths, result.cutShort};
+    return MapFiles{result.pathBytes, result.cutShort};
 }
 
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames)
 {
     QStringList arguments;
+    // "-a": a line that is no text in the locale is shown, not summed up as
+    // "binary file matches"; "-D skip": a pipe, socket or device is opened
+    // without waiting for it, and skipped.
+    arguments << u"-a"_s << u"-D"_s << u"skip"_s;
     if (ignoreCase)
         arguments << u"-i"_s;
     arguments << (withFileNames ? u"-H"_s : u"-h"_s);
@@ -384,8 +420,8 @@ QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFile
     return arguments;
 }
 
-FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                      int timeoutMs)
+FoundHits readMapHits(const QString& text, bool ignoreCase, const QByteArrayList& files,
+                      HitFile names, int timeoutMs)
 {
     const bool withFileNames =
         names == HitFile::Always || (names == HitFile::WhenSeveral && files.size() > 1);
@@ -396,7 +432,7 @@ FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& f
                                    files.size()};
     // One grep reads every file that was not read here; its hits then join
     // the others in the order of the files.
-    QStringList forGrep;
+    QByteArrayList forGrep;
     std::vector<qsizetype> grepPlaces;
     for (qsizetype i = 0; i < here.searched; ++i) {
         if (!here.hits[std::size_t(i)]) {
@@ -404,8 +440,7 @@ FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& f
             grepPlaces.push_back(i);
         }
     }
-    GreppedFiles grepped =
-        grepFiles(mapGrepArguments(text, ignoreCase, true), forGrep, withFileNames, deadline);
+    GreppedFiles grepped = grepFiles(mapGrepArguments(text, ignoreCase, true), forGrep, deadline);
     // Time ran out before every file was read: the hits end with the files
     // before the first one left unread.
     const qsizetype end =
@@ -426,26 +461,27 @@ FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& f
         // The lines of files grep read one after another form one piece.
         if (found.pieces.empty() || !found.pieces.back().byGrep)
             found.pieces.push_back(HitPiece{.byGrep = true});
-        found.pieces.back().bytes += lines;
+        appendLines(found.pieces.back().text, lines,
+                    withFileNames ? shownPrefix(files.at(i)) : QString());
         lines = QByteArray();
     }
     return found;
 }
 
-MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                     int timeoutMs)
+MapHits grepMapFiles(const QString& text, bool ignoreCase, const QByteArrayList& files,
+                     HitFile names, int timeoutMs)
 {
     const FoundHits found = readMapHits(text, ignoreCase, files, names, timeoutMs);
-    QByteArray output;
+    QString output;
     for (const HitPiece& piece : found.pieces) {
-        if (piece.byGrep)
-            output += piece.bytes;
+        output += piece.text;
         for (const LineSpan& line : piece.lines)
             output.append(piece.prefix)
-                .append(QByteArrayView(piece.bytes).sliced(line.begin, line.end - line.begin))
-                .append('\n');
+                .append(QLatin1StringView(
+                    QByteArrayView(piece.bytes).sliced(line.begin, line.end - line.begin)))
+                .append(u'\n');
     }
-    return MapHits{QString::fromLocal8Bit(output).trimmed(), found.cutShort};
+    return MapHits{output.trimmed(), found.cutShort};
 }
 
 } // namespace Module1

@@ -1,10 +1,12 @@
 #pragma once
 // Finding map files and the lines in them that hold a text. The program walks
-// the folders; grep reads the files with its arguments as a list, so no shell
-// ever reads a folder, a file name or the search text.
+// the folders and keeps each file's path as its bytes until it is read; grep
+// reads the files named in a list that xargs hands it, so no shell ever reads
+// a folder, a file name or the search text.
 #include "platform/process.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,8 @@
 
 namespace Module1 {
 
-// Which entries a walk takes: those that are no folder and whose name ends in
-// ".map" (in the given case).
+// Which entries a walk takes: those that are no folder, pipe, socket or
+// device and whose name ends in ".map" (in the given case).
 struct MapWalk {
     Qt::CaseSensitivity extensionCase = Qt::CaseInsensitive;
     // Hidden folders whose name holds "cache" (any case) are not entered.
@@ -21,7 +23,7 @@ struct MapWalk {
 };
 
 struct MapFiles {
-    QStringList paths;     // in byte order
+    QByteArrayList paths;  // in the file system's bytes, in byte order
     bool cutShort = false; // the time-out stopped the walk: paths found until then
 };
 
@@ -40,7 +42,9 @@ struct MapHits {
 };
 
 // grep's arguments, the files left out: the text is a basic regular
-// expression, as grep reads it.
+// expression, as grep reads it. grep shows the lines of a file it would take
+// for binary as it shows any others, and skips a pipe, a socket or a device
+// instead of waiting for it to open.
 QStringList mapGrepArguments(const QString& text, bool ignoreCase, bool withFileNames);
 
 // Where a hit line lies in the bytes of its piece, its line feed left out,
@@ -52,16 +56,19 @@ struct LineSpan {
 };
 
 // Hit lines of a search, found in one file by the program or in files one
-// after another by grep.
+// after another by grep. A file's path is shown with Platform::bytesShownApart,
+// so that no two paths read alike.
 struct HitPiece {
-    // Found here: the file's bytes, ASCII alone, in which the lines lie.
-    // Found by grep: its lines as it prints them, each ending in a line feed,
-    // in the local encoding, the file's path and a colon in front as asked.
+    // Found here: the file's bytes, ASCII alone, in which the lines lie; the
+    // file's path shown and a colon when the hits name their file, to be put
+    // in front of each line; and the lines.
     QByteArray bytes;
-    // Found here: the file's path and a colon when the hits name their file,
-    // to be put in front of each line; and the lines. Both empty for grep's.
-    QByteArray prefix;
+    QString prefix;
     std::vector<LineSpan> lines;
+    // Found by grep: its lines, each ending in a line feed, each as
+    // Platform::textOfBytes shows it, its file's path shown and a colon in
+    // front as asked.
+    QString text;
     bool byGrep = false;
 };
 
@@ -70,13 +77,14 @@ struct FoundHits {
     bool cutShort = false;        // the time-out stopped the search: the hits until then
 };
 
-// The lines of files that hold text. A file that cannot be read gives no hits
-// and keeps none of the others from being reported. The time-out holds for
-// all files together.
-FoundHits readMapHits(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                      int timeoutMs);
-// The lines that readMapHits finds, each as grep prints it.
-MapHits grepMapFiles(const QString& text, bool ignoreCase, const QStringList& files, HitFile names,
-                     int timeoutMs = Platform::kDefaultTimeoutMs);
+// The lines of files (paths in the file system's bytes) that hold text. A
+// file that cannot be read, or is no regular file, gives no hits and keeps
+// none of the others from being reported. The time-out holds for all files
+// together; a search it cuts short keeps every line found until then.
+FoundHits readMapHits(const QString& text, bool ignoreCase, const QByteArrayList& files,
+                      HitFile names, int timeoutMs);
+// The lines that readMapHits finds, each as the report shows it.
+MapHits grepMapFiles(const QString& text, bool ignoreCase, const QByteArrayList& files,
+                     HitFile names, int timeoutMs = Platform::kDefaultTimeoutMs);
 
 } // namespace Module1

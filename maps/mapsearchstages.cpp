@@ -5,6 +5,8 @@
 #include "maps/hitsection.h"
 #include "maps/mapfiles.h"
 
+#include <QFile>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -91,8 +93,10 @@ QString MapSearchStages::impermanentTreeSection(QString report) const
     const QString& folder = m_places.impermanentMapFolder;
     // The name test of this walk regards case, as the other walks do not.
     MapFiles found = findMapFiles({folder}, {Qt::CaseSensitive, false}, m_timeoutMs);
-    found.paths.removeIf([&folder](const QString& path) {
-        return path.mid(folder.size()).contains(u"/updmap/"_s, Qt::CaseInsensitive);
+    const qsizetype folderBytes = QFile::encodeName(folder).size();
+    found.paths.removeIf([folderBytes](const QByteArray& path) {
+        return QLatin1StringView(path.mid(folderBytes))
+            .contains("/updmap/"_L1, Qt::CaseInsensitive);
     });
     return treeStage({folder}, found.paths, found.cutShort, std::move(report));
 }
@@ -114,13 +118,14 @@ FoundHits MapSearchStages::copyHits(const QString& map, QString& note) const
 {
     if (map.isEmpty())
         return {};
-    FoundHits hits = readMapHits(m_text, m_ignoreCase, {map}, HitFile::Never, m_timeoutMs);
+    FoundHits hits =
+        readMapHits(m_text, m_ignoreCase, {QFile::encodeName(map)}, HitFile::Never, m_timeoutMs);
     if (hits.cutShort)
         note = cutShortNote({map});
     return hits;
 }
 
-QString MapSearchStages::treeStage(const QStringList& folders, const QStringList& files,
+QString MapSearchStages::treeStage(const QStringList& folders, const QByteArrayList& files,
                                    bool walkCutShort, QString report) const
 {
     const FoundHits hits = readMapHits(m_text, m_ignoreCase, files, HitFile::Always, m_timeoutMs);

@@ -59,7 +59,7 @@ private:
     // The hit lines of one copy of pdftex.map; notes a search cut short.
     FoundHits copyHits(const QString& map, QString& note) const;
     // The report with the section of the map files below folders appended.
-    QString treeStage(const QStringList& folders, const QStringList& files, bool walkCutShort,
+    QString treeStage(const QStringList& folders, const QByteArrayList& files, bool walkCutShort,
                       QString report) const;
     QString cutShortNote(const QStringList& where) const;
 

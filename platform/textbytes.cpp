@@ -43,6 +43,18 @@ qsizetype utf8SequenceLength(QByteArrayView bytes)
     return length;
 }
 
+// Whether one character, of one or two UTF-16 units, is a control or a
+// format character (category Cf: the bidirectional controls, which reverse
+// what follows, and the zero-width and other invisible characters).
+bool isHidingOrMoving(const QString& character)
+{
+    const char32_t code = character.size() == 2
+                              ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                              : character.front().unicode();
+    const QChar::Category category = QChar::category(code);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
 } // namespace
 
 QString textOfBytes(const QByteArray& bytes)
@@ -71,9 +83,7 @@ QString bytesShownApart(QByteArrayView bytes)
             ++at;
         } else {
             const QString character = QString::fromUtf8(bytes.sliced(at, length));
-            text += character.front().category() == QChar::Other_Control
-                        ? escaped(bytes.sliced(at, length))
-                        : character;
+            text += isHidingOrMoving(character) ? escaped(bytes.sliced(at, length)) : character;
             at += length;
         }
     }

@@ -119,10 +119,10 @@ WalkResult walkTrees(const QStringList& folders, const TreeWalk& walk)
         std::string path = walkPath(folder);
         walker.walk(path);
     }
-    QByteArrayList& found = walker.found();
-    std::sort(found.begin(), found.end(), byteOrder);
-    result.paths.reserve(found.size());
-    for (const QByteArray& path : std::as_const(found))
+    result.pathBytes = std::move(walker.found());
+    std::sort(result.pathBytes.begin(), result.pathBytes.end(), byteOrder);
+    result.paths.reserve(result.pathBytes.size());
+    for (const QByteArray& path : std::as_const(result.pathBytes))
         result.paths << QFile::decodeName(path);
     return result;
 }

@@ -3,6 +3,7 @@
 // folders' entries with their types, so that an entry costs no status call
 // unless it is a link, and hands each entry's name to the caller's test
 // before a path is made of it.
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QString>
@@ -34,7 +35,10 @@ struct TreeWalk {
 };
 
 struct WalkResult {
-    QStringList paths;      // in byte order; a folder named twice gives its paths twice
+    QStringList paths; // in byte order; a folder named twice gives its paths twice
+    // The same paths in the file system's bytes, which paths loses where a
+    // name is no UTF-8: such bytes decode to U+FFFD.
+    QByteArrayList pathBytes;
     QStringList unreadable; // the folders that could not be read, with the reason
     bool cutShort = false;  // the deadline stopped the walk
 };

@@ -116,6 +116,9 @@ struct MemberPaths {
     QString error = {}; // why a zip's names cannot be judged; "" when they can
     // For a zip, whether unzip makes a folder of each member (unzipMakesFolder).
     QList<bool> folders = {};
+    // For a zip, each member's file name, which its Unicode Path (its name
+    // then) may give another.
+    QByteArrayList fileNames = {};
 };
 
 // Why unzip would not write a zip's members as their paths are judged: a
@@ -127,9 +130,16 @@ struct MemberPaths {
 QString unwrittenMember(const MemberPaths& members)
 {
     // Each by its own bytes: unzip's listing shows names alike that its code
-    // page maps to one character, or that differ in a control byte.
+    // page maps to one character, or that differ in a control byte. Unicode
+    // Paths alike tell their members apart by the file names beside them.
+    const auto quoted = [](const QByteArray& bytes) {
+        return u"'"_s + Platform::bytesShownApart(bytes) + u"'"_s;
+    };
     const auto name = [&](qsizetype i) {
-        return u"'"_s + Platform::bytesShownApart(members.names.at(i)) + u"'"_s;
+        const QByteArray& fileName = members.fileNames.at(i);
+        return quoted(members.names.at(i)) + (fileName == members.names.at(i)
+                                                  ? QString()
+                                                  : u" (stored as "_s + quoted(fileName) + u')');
     };
     // Each folder made, by the first member that makes it.
     QHash<QByteArray, qsizetype> folders;
@@ -188,6 +198,7 @@ MemberPaths memberPaths(ArchiveKind kind, const QString& archive, const QByteArr
         if (!unzipLists(member, members.listed.at(i)))
             break;
         members.names << storedName(member);
+        members.fileNames << member.name;
         members.paths << unzipPath(member);
         members.folders << unzipMakesFolder(member);
         members.backslashesSeparate |= unzipSplitsAtBackslashes(member);

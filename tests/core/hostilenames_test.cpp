@@ -48,6 +48,7 @@
 #include "platform/process.h"
 #include "platform/shq.h"
 #include "platform/texname.h"
+#include "platform/textbytes.h"
 #include "platform/treelock.h"
 #include "removal/removalcommands.h"
 #include "tds/tdsarchive.h"
@@ -487,10 +488,13 @@ const Builder kBuilders[] = {
          map.write("x " + name.toUtf8() + "\n");
          map.close();
          const MapFiles found = findMapFiles({folder});
-         EXPECT_EQ(found.paths, QStringList{item + ".map"});
+         EXPECT_EQ(found.paths, QByteArrayList{QFile::encodeName(item + ".map")});
          const MapHits hits = grepMapFiles(name, false, found.paths, HitFile::Always);
          if (!name.contains('\\')) { // a pattern may not end in a backslash
-             EXPECT_TRUE(hits.lines.contains(item + ".map:x ")) << hits.lines.toStdString();
+             // The path reads apart: its line feeds and tabs escaped.
+             EXPECT_TRUE(hits.lines.contains(
+                 Platform::bytesShownApart(QFile::encodeName(item + ".map")) + ":x "))
+                 << hits.lines.toStdString();
          }
      }},
     {"switching maps in the map enabling window",

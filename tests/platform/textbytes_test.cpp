@@ -1,5 +1,5 @@
 // Bytes shown as text: valid UTF-8 as itself, any other byte and every
-// control character escaped, so that two byte strings never read alike.
+// control and format character escaped, so that two byte strings never read alike.
 #include "platform/textbytes.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,21 @@ TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteAndControlsEscaped)
         {"a delete", "a\x7f", "a\\x7f"},
         {"a control character of two bytes", "a\xc2\x85", "a\\xc2\\x85"},
         {"a no-break space, no control character", "a\xc2\xa0", QString::fromUtf8("a\xc2\xa0")},
+        // Format characters would turn what follows around, or show as nothing.
+        {"a right-to-left override",
+         "a\xe2\x80\xae"
+         "fts.x",
+         "a\\xe2\\x80\\xaefts.x"},
+        {"a zero-width space", "a\xe2\x80\x8b.sty", "a\\xe2\\x80\\x8b.sty"},
+        {"every other bidirectional control",
+         "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad"
+         "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "\\xd8\\x9c\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xe2\\x80\\xaa\\xe2\\x80\\xab\\xe2\\x80\\xac"
+         "\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
+        {"a soft hyphen and a byte order mark", "a\xc2\xad\xef\xbb\xbf",
+         "a\\xc2\\xad\\xef\\xbb\\xbf"},
+        {"a format character of four bytes", "a\xf3\xa0\x80\x81", "a\\xf3\\xa0\\x80\\x81"},
+        {"a right-to-left letter, no format character", "\xd7\x90", QString::fromUtf8("\xd7\x90")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

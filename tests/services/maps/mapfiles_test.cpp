@@ -3,6 +3,7 @@
 // hits, a file that cannot be read, and a grep that runs out of time.
 #include "maps/mapfiles.h"
 #include "platform/shq.h"
+#include "platform/textbytes.h"
 #include "tests/kit/environmentvariable.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/maps/maptestfiles.h"
@@ -12,10 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Module1;
 
@@ -54,6 +58,24 @@ private:
     EnvironmentVariable m_path;
 };
 
+QByteArrayList encoded(const QStringList& paths)
+{
+    QByteArrayList bytes;
+    for (const QString& path : paths)
+        bytes << QFile::encodeName(path);
+    return bytes;
+}
+
+// grep's output as the search shows it: each line as Platform::textOfBytes
+// shows it, white space at both ends of the whole removed.
+QString shownLines(const QByteArray& output)
+{
+    QStringList lines;
+    for (const QByteArray& line : output.split('\n'))
+        lines << Platform::textOfBytes(line);
+    return lines.join('\n').trimmed();
+}
+
 } // namespace
 
 TEST_F(MapFilesTest, WalkSkipsMissingAndEmptyFoldersAndStopsWhenTimeIsUp)
@@ -61,7 +83,7 @@ TEST_F(MapFilesTest, WalkSkipsMissingAndEmptyFoldersAndStopsWhenTimeIsUp)
     writeFile(path("a/x.map"), "x\n");
     writeFile(path("b/y.map"), "x\n");
     EXPECT_EQ(findMapFiles({path("b"), path("missing"), "", path("a")}).paths,
-              QStringList({path("a/x.map"), path("b/y.map")}));
+              encoded({path("a/x.map"), path("b/y.map")}));
     const MapFiles none = findMapFiles({path("missing"), ""});
     EXPECT_TRUE(none.paths.isEmpty());
     EXPECT_FALSE(none.cutShort);
@@ -83,8 +105,8 @@ TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
     const QString root = dir.path();
     auto relative = [&root](const MapFiles& found) {
         QStringList names;
-        for (const QString& p : found.paths)
-            names << p.mid(root.size() + 1);
+        for (const QByteArray& p : found.paths)
+            names << QFile::decodeName(p).mid(root.size() + 1);
         return names;
     };
     EXPECT_EQ(relative(findMapFiles({root}, {Qt::CaseInsensitive, true})),
@@ -93,15 +115,18 @@ TEST_F(MapFilesTest, WalkTakesMapFilesAndSkipsHiddenCaches)
     EXPECT_EQ(relative(findMapFiles({path("fonts")}, {Qt::CaseSensitive, false})),
               QStringList({"fonts/a.map", "fonts/cache/i.map", "fonts/link.map"}));
     const MapFiles all = findMapFiles({root});
-    EXPECT_TRUE(all.paths.contains(path(".cache/x/d.map")));
+    EXPECT_TRUE(all.paths.contains(QFile::encodeName(path(".cache/x/d.map"))));
     EXPECT_FALSE(all.cutShort);
 }
 
 TEST(MapGrep, Arguments)
 {
-    EXPECT_EQ(mapGrepArguments("ptmr", true, true), QStringList({"-i", "-H", "-e", "ptmr", "--"}));
-    EXPECT_EQ(mapGrepArguments("-e", false, false), QStringList({"-h", "-e", "-e", "--"}));
-    EXPECT_EQ(mapGrepArguments("", false, true), QStringList({"-H", "-e", "", "--"}));
+    EXPECT_EQ(mapGrepArguments("ptmr", true, true),
+              QStringList({"-a", "-D", "skip", "-i", "-H", "-e", "ptmr", "--"}));
+    EXPECT_EQ(mapGrepArguments("-e", false, false),
+              QStringList({"-a", "-D", "skip", "-h", "-e", "-e", "--"}));
+    EXPECT_EQ(mapGrepArguments("", false, true),
+              QStringList({"-a", "-D", "skip", "-H", "-e", "", "--"}));
 }
 
 TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
@@ -135,18 +160,19 @@ TEST_F(MapFilesTest, TextsAreReadByGrepAloneAsBasicExpressions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const MapHits hits = grepMapFiles(c.text, c.ignoreCase, {map}, HitFile::Never);
+        const MapHits hits = grepMapFiles(c.text, c.ignoreCase, encoded({map}), HitFile::Never);
         EXPECT_EQ(hits.lines, c.hits);
         EXPECT_FALSE(hits.cutShort);
     }
     // The empty text matches every line.
-    EXPECT_EQ(grepMapFiles("", false, {map}, HitFile::Never).lines.count('\n'), 6);
+    EXPECT_EQ(grepMapFiles("", false, encoded({map}), HitFile::Never).lines.count('\n'), 6);
     QDir::setCurrent(before);
     EXPECT_EQ(QDir(sandbox.root()).entryList(QDir::Files), QStringList());
 }
 
 // A plain text is searched in the program, other texts and files that are
-// not plain ASCII by grep: either way the hits are grep's own, byte for byte.
+// not plain ASCII by grep: either way the hits are grep's own, byte for byte,
+// each line shown as text on its own (a Latin-1 line as Latin-1).
 TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
 {
     const QString crlf = path("crlf.map");
@@ -167,8 +193,8 @@ TEST_F(MapFilesTest, HitsAreGrepsOwnWhoeverReadsTheFiles)
             const Platform::ProcessResult grep = Platform::runProgram(
                 "grep", mapGrepArguments(text, ignoreCase, true) + files, QString(),
                 Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-            EXPECT_EQ(grepMapFiles(text, ignoreCase, files, HitFile::Always).lines,
-                      QString::fromLocal8Bit(grep.output).trimmed());
+            EXPECT_EQ(grepMapFiles(text, ignoreCase, encoded(files), HitFile::Always).lines,
+                      shownLines(grep.output));
         }
     }
 }
@@ -192,7 +218,7 @@ TEST_F(MapFilesTest, HitsStandAnywhereInALargeFile)
         const Platform::ProcessResult grep = Platform::runProgram(
             "grep", mapGrepArguments("ptmr", ignoreCase, false) + QStringList{map}, QString(),
             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
-        const MapHits hits = grepMapFiles("ptmr", ignoreCase, {map}, HitFile::Never);
+        const MapHits hits = grepMapFiles("ptmr", ignoreCase, encoded({map}), HitFile::Never);
         EXPECT_EQ(hits.lines, QString::fromLocal8Bit(grep.output).trimmed());
         EXPECT_EQ(hits.lines.count('\n'), ignoreCase ? 2 : 0);
     }
@@ -222,7 +248,7 @@ TEST_F(MapFilesTest, ManyFilesKeepTheirOrderAndEveryHit)
             Platform::kDefaultTimeoutMs, Platform::ErrorChannel::Apart);
         const QString bin = path(names == HitFile::Always ? "bin" : "bin2");
         const CountedGrep counted(bin);
-        const MapHits hits = grepMapFiles("ptmr", false, files, names);
+        const MapHits hits = grepMapFiles("ptmr", false, encoded(files), names);
         EXPECT_EQ(counted.runs(), 1);
         EXPECT_FALSE(hits.cutShort);
         const QString& lines = hits.lines;
@@ -265,7 +291,7 @@ TEST_F(MapFilesTest, IgnoringCaseFoldsEveryAsciiLetterAndNothingElse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.ignoreCase ? " (case ignored)" : ""));
-        EXPECT_EQ(grepMapFiles(c.text, c.ignoreCase, {map}, HitFile::Never).lines, c.hits);
+        EXPECT_EQ(grepMapFiles(c.text, c.ignoreCase, encoded({map}), HitFile::Never).lines, c.hits);
     }
 }
 
@@ -275,12 +301,63 @@ TEST_F(MapFilesTest, HitsNameTheirFilesAsAsked)
     const QString two = path("a b/two.map");
     writeFile(one, "ptmr one\n");
     writeFile(two, "ptmr two\n");
-    EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::WhenSeveral).lines, "ptmr one");
-    EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::WhenSeveral).lines,
+    EXPECT_EQ(grepMapFiles("ptmr", false, encoded({one}), HitFile::WhenSeveral).lines, "ptmr one");
+    EXPECT_EQ(grepMapFiles("ptmr", false, encoded({one, two}), HitFile::WhenSeveral).lines,
               one + ":ptmr one\n" + two + ":ptmr two");
-    EXPECT_EQ(grepMapFiles("ptmr", false, {one}, HitFile::Always).lines, one + ":ptmr one");
-    EXPECT_EQ(grepMapFiles("ptmr", false, {one, two}, HitFile::Never).lines, "ptmr one\nptmr two");
-    EXPECT_EQ(grepMapFiles("ptmr", false, {}, HitFile::Always).lines, "");
+    EXPECT_EQ(grepMapFiles("ptmr", false, encoded({one}), HitFile::Always).lines,
+              one + ":ptmr one");
+    EXPECT_EQ(grepMapFiles("ptmr", false, encoded({one, two}), HitFile::Never).lines,
+              "ptmr one\nptmr two");
+    EXPECT_EQ(grepMapFiles("ptmr", false, encoded({}), HitFile::Always).lines, "");
+}
+
+// One folder holding map files of every kind: each regular file's hit lines
+// come in whole, whoever reads them, its path shown as its bytes tell it
+// apart; a named pipe, also behind a link, is skipped without a wait (a wait
+// would end only at the time-out and cut the search short).
+TEST_F(MapFilesTest, EveryRegularMapFileIsSearchedWhateverItsNameAndBytes)
+{
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/maps";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const auto write = [&folder](const QByteArray& name, const QByteArray& content) {
+        QFile file;
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle));
+        ASSERT_EQ(file.write(content), content.size());
+    };
+    write("a.map", "ptmr before\n");
+    // Names that are no UTF-8, alike but for one byte.
+    write("lat\xe8in.map", "ptmr e grave\n");
+    write("lat\xe9in.map", "ptmr e acute\n");
+    // Qt cannot remove what it cannot name: the temporary folder would stay.
+    const auto removeOdd = qScopeGuard([&folder] {
+        for (const char* name : {"lat\xe8in.map", "lat\xe9in.map"})
+            ::unlink((folder + '/' + name).constData());
+    });
+    write("latin1.map", "% caf\xe9\nptmr caf\xe9\n");
+    write("zero.map", QByteArray("ptmr zero\0byte\n", 15));
+    write("zz.map", "ptmr after\n");
+    ASSERT_EQ(::mkfifo(folder + "/pipe.map", 0600), 0);
+    ASSERT_EQ(::symlink("pipe.map", folder + "/pipe link.map"), 0);
+
+    const QString shown = dir.path() + "/maps/";
+    const QString hits = QStringList{shown + "a.map:ptmr before",
+                                     shown + QString::fromLatin1("latin1.map:ptmr caf\xe9"),
+                                     shown + "lat\\xe8in.map:ptmr e grave",
+                                     shown + "lat\\xe9in.map:ptmr e acute",
+                                     shown + QString::fromLatin1("zero.map:ptmr zero\0byte", 23),
+                                     shown + "zz.map:ptmr after"}
+                             .join('\n');
+    const MapFiles found = findMapFiles({QFile::decodeName(folder)});
+    // The pipe itself is no map file; the link's target is known only when read.
+    EXPECT_EQ(found.paths.size(), 7);
+    for (const char* text : {"ptmr", "p.mr"}) {
+        SCOPED_TRACE(text);
+        const MapHits searched = grepMapFiles(text, false, found.paths, HitFile::Always);
+        EXPECT_EQ(searched.lines.toStdString(), hits.toStdString());
+        EXPECT_FALSE(searched.cutShort);
+    }
 }
 
 TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
@@ -291,7 +368,7 @@ TEST_F(MapFilesTest, AFileThatCannotBeReadHidesNoOtherHits)
     const QString map = path("z.map");
     writeFile(map, "ptmr hit\n");
     const MapHits hits =
-        grepMapFiles("ptmr", false, {folder, path("gone.map"), map}, HitFile::Always);
+        grepMapFiles("ptmr", false, encoded({folder, path("gone.map"), map}), HitFile::Always);
     EXPECT_EQ(hits.lines, map + ":ptmr hit");
     EXPECT_FALSE(hits.cutShort);
 }
@@ -308,18 +385,39 @@ TEST_F(MapFilesTest, NoTimeLeftCutsTheSearchShortWhoeverReads)
     }
     for (const char* text : {"ptmr", "p.mr"}) {
         SCOPED_TRACE(text);
-        const MapHits hits = grepMapFiles(text, false, files, HitFile::Always, 0);
+        const MapHits hits = grepMapFiles(text, false, encoded(files), HitFile::Always, 0);
         EXPECT_TRUE(hits.cutShort);
         EXPECT_EQ(hits.lines, "");
     }
 }
 
-TEST_F(MapFilesTest, AGrepThatRunsOutOfTimeSaysSo)
+// grep that reaches a file it waits on is cut short by the time-out: every
+// line it found before comes in, also of the last file it read; a file read
+// here after it keeps its hits.
+TEST_F(MapFilesTest, AGrepCutShortKeepsEveryLineFoundUntilThen)
 {
-    // A named pipe without a writer keeps grep waiting for ever.
-    const QString pipe = path("pipe.map");
+    // Files that are not plain ASCII go to grep; the stand-in runs the real
+    // grep over them and then over a named pipe without a writer, which it
+    // opens as a blocking read.
+    const QString pipe = path("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const MapHits hits = grepMapFiles("ptmr", false, {pipe}, HitFile::Always, 300);
+    const QString bin = path("bin");
+    const QString grep = QStandardPaths::findExecutable("grep", {"/usr/bin", "/bin"});
+    writeFile(bin + "/grep",
+              ("#!/bin/sh\n"
+               "for a; do shift; [ \"$a\" = skip ] && a=read; set -- \"$@\" \"$a\"; done\n"
+               "exec " +
+               shq(grep) + " \"$@\" " + shq(pipe) + "\n")
+                  .toLocal8Bit());
+    QFile::setPermissions(bin + "/grep", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const EnvironmentVariable searchPath("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    const QStringList files{path("a.map"), path("b.map"), path("c.map"), path("d.map")};
+    writeFile(files[0], "ptmr a\n");
+    writeFile(files[1], "ptmr b\xe9\nother\nptmr b2\n");
+    writeFile(files[2], "ptmr c\xe9\n");
+    writeFile(files[3], "ptmr d\n");
+    // Far more than grep takes to reach the pipe.
+    const MapHits hits = grepMapFiles("ptmr", false, encoded(files), HitFile::Never, 3000);
     EXPECT_TRUE(hits.cutShort);
-    EXPECT_EQ(hits.lines, "");
+    EXPECT_EQ(hits.lines, QString::fromLatin1("ptmr a\nptmr b\xe9\nptmr b2\nptmr c\xe9\nptmr d"));
 }

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 using namespace Module1;
 
 namespace {
@@ -126,9 +124,12 @@ TEST_F(MapSearchStagesTest, CaseAndNoHits)
 
 TEST_F(MapSearchStagesTest, AStageCutShortSaysSo)
 {
-    // grep waits for ever on a named pipe without a writer.
-    const QString pipe = dir.path() + "/dist/fonts/map/dvips/urw/wait.map";
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A file that is not ASCII alone goes to grep, whose stand-in never ends.
+    writeFile(dir.path() + "/dist/fonts/map/dvips/urw/wait.map", "ptmr caf\xe9\n");
+    const QString bin = dir.path() + "/bin";
+    writeFile(bin + "/grep", "#!/bin/sh\nexec sleep 1000\n");
+    QFile::setPermissions(bin + "/grep", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const EnvironmentVariable searchPath("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
     const MapSearchStages search(places, "ptmr", true, 500);
     EXPECT_EQ(shown(search.systemTreeSection()).section('\n', -2, -2),
               "The search was cut short after 0.5 seconds: not every map file in " +
@@ -147,7 +148,7 @@ TEST_F(MapSearchStagesTest, ASectionIsTheGatheredHitsWrittenOut)
     writeFile(dvips.arg("dist") + "utf8/b.map", "ptmr \xc3\x9c\n");
     // The last file of all: its last hits end in a no-break space and blanks.
     writeFile(dvips.arg("local") + "zz/last.map", "ptmr end\xc2\xa0\n   \n");
-    const QStringList files = findMapFiles(places.systemMapFolders).paths;
+    const QByteArrayList files = findMapFiles(places.systemMapFolders).paths;
     ASSERT_TRUE(files.last().endsWith("zz/last.map"));
     for (const QString text : {"ptmr", " "}) {
         const MapSearchStages search(places, text, false);
@@ -176,14 +177,15 @@ TEST_F(MapSearchStagesTest, ASectionOfMegabytesIsWrittenWhole)
     writeFile(dir.path() + "/dist/fonts/map/dvips/big/big.map", big);
     const MapSearchStages search(places, "ptmr", false);
 
-    const QStringList files = findMapFiles(places.systemMapFolders).paths;
+    const QByteArrayList files = findMapFiles(places.systemMapFolders).paths;
     const QString tree = search.systemTreeSection();
     EXPECT_GT(tree.size(), 4 << 20);
     EXPECT_TRUE(tree == treeSection(grepMapFiles("ptmr", false, files, HitFile::Always).lines));
 
     QString indented = "Search target found in master pdftex.map:\r" + places.activeMap + ":\r";
     for (const QString& line :
-         grepMapFiles("ptmr", false, {places.activeMap}, HitFile::Never).lines.split('\n'))
+         grepMapFiles("ptmr", false, {QFile::encodeName(places.activeMap)}, HitFile::Never)
+             .lines.split('\n'))
         indented += "  " + line + "\r";
     const QString copy = search.activeMapSection();
     EXPECT_GT(copy.size(), 2 << 20);
@@ -195,9 +197,6 @@ TEST_F(MapSearchStagesTest, ASectionOfMegabytesIsWrittenWhole)
 // file holds it, however it ends and whatever its case and encoding.
 TEST_F(MapSearchStagesTest, SectionsShowEachHitLineAsTheFileHoldsIt)
 {
-    // grep reads the bytes as characters: in a UTF-8 locale it would take the
-    // Latin-1 file for binary and show none of its lines.
-    const EnvironmentVariable locale("LC_ALL", "C");
     const QString map = dir.path() + "/one/fonts/map/dvips/kw/one.map";
     places.activeMap = map;
     places.systemMapFolders = {dir.path() + "/one/fonts/map/dvips"};
@@ -217,7 +216,7 @@ TEST_F(MapSearchStagesTest, SectionsShowEachHitLineAsTheFileHoldsIt)
         {"case ignored in a UTF-8 line", "phvr\nPTMR \xc3\x9c\n", "ptmr", true, "  PTMR \u00dc\r",
          "\r@\r  PTMR \u00dc\r"},
         {"case ignored in a Latin-1 line", "PTMR caf\xe9\nptmr ok\n", "ptmr", true,
-         "  PTMR caf\ufffd\r  ptmr ok\r", "\r@\r  PTMR caf\ufffd\r@\r  ptmr ok\r"},
+         "  PTMR caf\u00e9\r  ptmr ok\r", "\r@\r  PTMR caf\u00e9\r@\r  ptmr ok\r"},
         // Every line; white space at both ends of all of them left out.
         {"the empty text", " \nptmr\n\n  \n", "", false, "  ptmr\r",
          "\r@\r   \r@\r  ptmr\r@\r  \r@\r  \r"},

@@ -221,7 +221,8 @@ TEST(ZipNames, UnzipWritesWhatWasJudgedOrNothing)
          nullptr,
          {},
          {},
-         "two members, 'f/b.tfm' and 'f/b.tfm', would make one file"},
+         "two members, 'f/b.tfm' (stored as 'x') and 'f/b.tfm' (stored as 'y'), would make one "
+         "file"},
         {"one file by an empty component",
          testZipOfNames({"f/c.tfm", "f//c.tfm"}),
          "a.zip",
@@ -429,8 +430,20 @@ TEST(ZipNames, ARefusalNamesEachMemberByItsOwnBytes)
          "two members, 'h' and 'h\\x00i', would make one file"},
         {"a control byte in a Unicode Path",
          {{"x", 3, unicodePathField("x", "caf\xc3\xa9\x01")}, {"caf\xc3\xa9"}},
-         QString::fromUtf8("two members, 'caf\xc3\xa9\\x01' and 'caf\xc3\xa9', would make one "
-                           "file")},
+         QString::fromUtf8("two members, 'caf\xc3\xa9\\x01' (stored as 'x') and 'caf\xc3\xa9', "
+                           "would make one file")},
+        // A format character would hide, or turn round what follows it.
+        {"a zero-width space in a Unicode Path",
+         {{"a.sty", 3, unicodePathField("a.sty", "a\xe2\x80\x8b.sty")}, {"a\xe2\x80\x8b.sty"}},
+         "two members, 'a\\xe2\\x80\\x8b.sty' (stored as 'a.sty') and 'a\\xe2\\x80\\x8b.sty', "
+         "would make one file"},
+        {"a right-to-left override",
+         {{"\xe2\x80\xae"
+           "fts.x"},
+          {"\xe2\x80\xae"
+           "fts.x/a.tfm"}},
+         "the member '\\xe2\\x80\\xaefts.x' would make a file where '\\xe2\\x80\\xaefts.x/a.tfm' "
+         "makes a folder"},
     };
     int n = 0;
     for (const auto& c : cases) {
