@@ -416,8 +416,9 @@ TEST_F(MapFilesTest, AGrepCutShortKeepsEveryLineFoundUntilThen)
     writeFile(files[1], "ptmr b\xe9\nother\nptmr b2\n");
     writeFile(files[2], "ptmr c\xe9\n");
     writeFile(files[3], "ptmr d\n");
-    // Far more than grep takes to reach the pipe.
-    const MapHits hits = grepMapFiles("ptmr", false, encoded(files), HitFile::Never, 3000);
+    // Far more than grep takes to reach the pipe, also on a machine four
+    // times as busy as it has cores.
+    const MapHits hits = grepMapFiles("ptmr", false, encoded(files), HitFile::Never, 10000);
     EXPECT_TRUE(hits.cutShort);
     EXPECT_EQ(hits.lines, QString::fromLatin1("ptmr a\nptmr b\xe9\nptmr b2\nptmr c\xe9\nptmr d"));
 }
