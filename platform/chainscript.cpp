@@ -83,6 +83,15 @@ QString stepEndNote(const QString& stepFile)
            u"; exit \"$kw_end\""_s;
 }
 
+// How a step's own shell runs the step's text: in a subshell of its own, so
+// that the shell outlives it to tell its status. The shell closes its
+// descriptor of the trees' lock while it waits: only the step's processes
+// hold it, and a refusal names those, not the shell that waits for them.
+QString stepRun()
+{
+    return u"( kw_return \"$kw_status\"; eval \"$kw_run\" ) <&3 & exec 8<&-; wait $!;"_s;
+}
+
 // The file into which the lock's taker prints what its refusal names.
 QString lockDetailFile(const ChainLock& lock)
 {
@@ -228,63 +237,61 @@ QString chainScript(const Chain& chain, const ChainFiles& files, bool showSteps)
     // at once; a stopped one is not waited for: what it left is ended with
     // the process group once the chain has ended. A step of the other rules
     // runs with the signals ignored, which its programs inherit.
-    QString script =
-        u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid= kw_index=\n"
-        "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo= kw_taker=\n"
-        "kw_flush() { :; }\n"
-        "%1\n"
-        "%5"
-        "exec 3<&0\n"
-        "kw_cut() {\n"
-        "    trap '' HUP\n"
-        "    kill -HUP 0 2>/dev/null\n"
-        "    trap 'kw_ask 129' HUP\n"
-        "}\n"
-        "kw_ask() {\n"
-        "    [ -n \"$kw_stop\" ] && return\n"
-        "    kw_stop=$1 kw_stop_rule=$kw_rule kw_stop_text=$kw_text\n"
-        "    [ -n \"$kw_taker\" ] && kill -TERM \"$kw_taker\" 2>/dev/null\n"
-        "    [ \"$kw_rule\" = cut ] && [ -n \"$kw_pid\" ] && kw_cut\n"
-        "}\n"
-        "kw_return() { return \"$1\"; }\n"
-        "trap 'kw_ask 129' HUP\n"
-        "trap 'kw_ask 130' INT\n"
-        "trap 'kw_ask 143' TERM\n"
-        "%4"
-        "kw_step() {\n"
-        "    kw_index=$1\n"
-        "    shift\n"
-        "    [ \"$1\" = and ] && [ \"$kw_status\" -ne 0 ] && return\n"
-        "    [ -n \"$kw_stop\" ] && [ -z \"$kw_committed\" ] && return\n"
-        "    kw_rule=$2 kw_text=$3\n"
-        "    [ \"$kw_rule\" = commit ] && kw_committed=1\n"
-        "    [ -n \"$kw_committed\" ] && kw_rule=commit\n"
-        "    %2\n"
-        "    %3\n"
-        "    kw_undo=$4 kw_run=${5:-$3}\n"
-        "    set --\n"
-        "    if [ \"$kw_rule\" = cut ]; then\n"
-        "        { %6; ( kw_return \"$kw_status\"; eval \"$kw_run\" ); %7; } <&3 &\n"
-        "        kw_pid=$!\n"
-        "        [ -n \"$kw_stop\" ] && kw_cut\n"
-        "        while [ -z \"$kw_stop\" ]; do\n"
-        "            wait \"$kw_pid\"; kw_status=$?\n"
-        "            kill -0 \"$kw_pid\" 2>/dev/null || break\n"
-        "        done\n"
-        "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
-        "        kw_pid=\n"
-        "    else\n"
-        "        ( trap '' HUP INT TERM; %6; ( kw_return \"$kw_status\"; eval \"$kw_run\" ); "
-        "%7 ) <&3\n"
-        "        kw_status=$?\n"
-        "    fi\n"
-        "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
-        "kw_takeback=\"$kw_undo\n$kw_takeback\"\n"
-        "    return 0\n"
-        "}\n"_s.arg(note(files.pid, u"echo $$"_s), stepNote(files.step),
-                    showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
-                    lockTaking(files, job, showSteps), outputCopy(files),
-                    stepProcessNote(files.step), stepEndNote(files.step));
+    QString script = u"kw_status=0 kw_stop= kw_committed= kw_rule= kw_text= kw_pid= kw_index=\n"
+                     "kw_stop_rule= kw_stop_text= kw_takeback= kw_undo= kw_taker=\n"
+                     "kw_flush() { :; }\n"
+                     "%1\n"
+                     "%5"
+                     "exec 3<&0\n"
+                     "kw_cut() {\n"
+                     "    trap '' HUP\n"
+                     "    kill -HUP 0 2>/dev/null\n"
+                     "    trap 'kw_ask 129' HUP\n"
+                     "}\n"
+                     "kw_ask() {\n"
+                     "    [ -n \"$kw_stop\" ] && return\n"
+                     "    kw_stop=$1 kw_stop_rule=$kw_rule kw_stop_text=$kw_text\n"
+                     "    [ -n \"$kw_taker\" ] && kill -TERM \"$kw_taker\" 2>/dev/null\n"
+                     "    [ \"$kw_rule\" = cut ] && [ -n \"$kw_pid\" ] && kw_cut\n"
+                     "}\n"
+                     "kw_return() { return \"$1\"; }\n"
+                     "trap 'kw_ask 129' HUP\n"
+                     "trap 'kw_ask 130' INT\n"
+                     "trap 'kw_ask 143' TERM\n"
+                     "%4"
+                     "kw_step() {\n"
+                     "    kw_index=$1\n"
+                     "    shift\n"
+                     "    [ \"$1\" = and ] && [ \"$kw_status\" -ne 0 ] && return\n"
+                     "    [ -n \"$kw_stop\" ] && [ -z \"$kw_committed\" ] && return\n"
+                     "    kw_rule=$2 kw_text=$3\n"
+                     "    [ \"$kw_rule\" = commit ] && kw_committed=1\n"
+                     "    [ -n \"$kw_committed\" ] && kw_rule=commit\n"
+                     "    %2\n"
+                     "    %3\n"
+                     "    kw_undo=$4 kw_run=${5:-$3}\n"
+                     "    set --\n"
+                     "    if [ \"$kw_rule\" = cut ]; then\n"
+                     "        { %6; %8 %7; } <&3 &\n"
+                     "        kw_pid=$!\n"
+                     "        [ -n \"$kw_stop\" ] && kw_cut\n"
+                     "        while [ -z \"$kw_stop\" ]; do\n"
+                     "            wait \"$kw_pid\"; kw_status=$?\n"
+                     "            kill -0 \"$kw_pid\" 2>/dev/null || break\n"
+                     "        done\n"
+                     "        [ -n \"$kw_stop\" ] && kw_status=$kw_stop\n"
+                     "        kw_pid=\n"
+                     "    else\n"
+                     "        ( trap '' HUP INT TERM; %6; %8 %7 ) <&3\n"
+                     "        kw_status=$?\n"
+                     "    fi\n"
+                     "    [ -n \"$kw_undo\" ] && [ \"$kw_status\" -eq 0 ] && "
+                     "kw_takeback=\"$kw_undo\n$kw_takeback\"\n"
+                     "    return 0\n"
+                     "}\n"_s.arg(note(files.pid, u"echo $$"_s), stepNote(files.step),
+                                 showSteps ? u"printf '%s\\n' \"$kw_text\""_s : u":"_s,
+                                 lockTaking(files, job, showSteps), outputCopy(files),
+                                 stepProcessNote(files.step), stepEndNote(files.step), stepRun());
     for (qsizetype index = 0; index < chain.steps().size(); ++index) {
         const Step& step = chain.steps().at(index);
         const QString run = runText(step, files.lock, job);

@@ -502,8 +502,15 @@ public:
         // process id there, which is that of the run (pkexec runs it in its
         // own process): no file of a folder that was there before it, which
         // root refuses, counts, nor one reached through a link.
+        // Once seen, it stays begun: a read of the note that fails later (the
+        // folder goes as the wrapper ends) must not take it back, or the wait
+        // would be for a wrapper that waits for the program.
         const qint64 runPid = run.process()->processId();
-        const auto began = [&] { return numberInPlainFile(startedFile(marker)) == runPid; };
+        bool rootHasBegun = false;
+        const auto began = [&] {
+            rootHasBegun = rootHasBegun || numberInPlainFile(startedFile(marker)) == runPid;
+            return rootHasBegun;
+        };
         const ChainWatch watch(marker);
         const auto over = [&] {
             if (!began())
