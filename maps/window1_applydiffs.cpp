@@ -59,11 +59,9 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     }
     if (!Platform::writeJobFile(parent, name, bytes))
         return;
-    // Root copies the work copy into the tree: only out of the folder checked.
-    if (!Platform::checkWorkFolder(parent))
-        return;
+    // Root copies the work copy into the tree only out of the folder checked.
     const HandOverResult result = Module1::sudoHandOver(
-        MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
+        MapDiffs::localConfigCommand(parent, name, Module1::texmflocal, Platform::texbin()));
     if (result.status == 0)
         return;
     QFile::remove(work);

@@ -76,8 +76,7 @@ bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& te
         return false;
     // Beside the system copy, so that the last step is a rename.
     const QString temporary = target.copy + u'.' + QFileInfo(work.path).fileName();
-    commands << Module1::copyBackCommand(QDir(work.path).filePath(kWorkCopy), target.copy,
-                                         temporary);
+    commands << Module1::copyBackCommand(work, kWorkCopy, target.copy, temporary);
     return true;
 }
 
@@ -149,10 +148,6 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
-    // Root copies the work copy into the system tree: only out of the
-    // folder that was made for it.
-    if (!work.path.isEmpty() && !Platform::checkWorkFolder(work))
-        return false;
     const auto failure = [](int status) {
         return u"The options may not have been written to updmap.cfg: the "
                "commands ended with status "_s +

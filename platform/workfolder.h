@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QFile;
 
@@ -36,6 +39,31 @@ struct WorkFolder {
     // to write to it) and says that nothing in it is used. "" while it is
     // still that folder.
     QString replaced() const;
+
+    // Every use of the folder by a later step goes through these: each
+    // checks first that it is still the folder (replaced) and, when it is
+    // not, tells the user why and gives nothing.
+    //
+    // The folder's path, for a program that runs there or reads what is in
+    // it (its working folder, or the folder named on its command line); "".
+    QString checkedPath() const;
+    // The path of name in it (plain names joined by "/", nothing climbing
+    // out), for the same; "".
+    QString checkedFilePath(const QString& name) const;
+    // The names of the entries in it that match filters (as QDir::entryList
+    // takes them); nullopt.
+    std::optional<QStringList> checkedEntries(const QStringList& filters) const;
+    // Removes the folder with everything in it; false. A folder the program
+    // checked without making it (jobParent) is never removed.
+    bool remove() const;
+    // command, a step that root runs in the folder (its names relative to
+    // it), behind a check that root makes itself right before: root enters
+    // the folder and runs command only when device and inode (for a folder
+    // made, also owner and modes) are the handle's, so that a folder put in
+    // its place while the password was asked is refused there. No user-side
+    // check is made here: the step runs later. The text is a privileged
+    // step ("/usr/bin/sudo /bin/sh -c ...").
+    QString rootStep(const QString& command) const;
 };
 
 // Whether folder is still the folder that was made; when it is not, the

@@ -117,11 +117,13 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     const int method = mapMethod(m_in.tree);
     // The unzip, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
-    if (install.target().privileged && !install.target().path.isEmpty())
-        return install.enableMaps(maps, Module1::kPostScriptWithMap, method,
-                                  install.unpackSteps(archive))
+    if (install.target().privileged && !install.target().path.isEmpty()) {
+        const Platform::Chain unpack = install.unpackSteps(m_work, stem + u".zip"_s);
+        return !unpack.isEmpty() &&
+                       install.enableMaps(maps, Module1::kPostScriptWithMap, method, unpack)
                    ? Outcome::Installed
                    : Outcome::Stopped;
+    }
     if (!unpack(install, archive))
         return Outcome::Stopped;
     // TEXMFVAR's maps are updmap's own: none is enabled there.

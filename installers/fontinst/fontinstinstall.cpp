@@ -85,7 +85,9 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
         return false;
     // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
     // the user is asked once.
-    Platform::Chain steps = install.unpackSteps(m_tds + u"/TDS.zip"_s);
+    Platform::Chain steps = install.unpackSteps(m_work, u"TDS/TDS.zip"_s);
+    if (steps.isEmpty())
+        return false;
     if (enabling) {
         Module1::logs = enabling->log;
         Module1::addtolog();

@@ -429,7 +429,7 @@ bool MinionProInstall::installTree()
     if (system) {
         // The copy, mktexlsr and a system method's map enabling go over in one
         // hand-over: the user is asked once, and told of its failure.
-        const Platform::Chain copy = install.copySteps(m_tds);
+        const Platform::Chain copy = install.copySteps(m_work, u"TDS"_s);
         if (copy.isEmpty())
             return fail(notCopied);
         const bool installed = install.enableMaps(maps, Module1::kPostScriptWithMap, method, copy);
