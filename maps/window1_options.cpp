@@ -34,9 +34,8 @@ const QString kWorkCopy = u"updmap.cfg"_s;
 // telling the user when that failed.
 Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& text)
 {
-    const QString documents = Platform::documentsFolder();
     const Platform::WorkFolder folder =
-        Platform::makeJobFolder(documents, u"Unable to create a work folder in "_s + documents);
+        Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
     if (folder.path.isEmpty())
         return {};
     QString refusal;

@@ -1,6 +1,7 @@
 #include "platform/workfolder.h"
 
 #include "platform/folderaccess.h"
+#include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
@@ -237,9 +238,19 @@ std::optional<QStringList> WorkFolder::checkedEntries(const QStringList& filters
                                 QDir::Name);
 }
 
+bool WorkFolder::removeFile(const QString& name) const
+{
+    QString refusal;
+    if (path.isEmpty() || !isPlainPathComponent(name))
+        return false;
+    const Descriptor dir(openFolder(*this, &refusal));
+    return dir.get() >= 0 &&
+           (::unlinkat(dir.get(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT);
+}
+
 bool WorkFolder::remove() const
 {
-    return made && !path.isEmpty() && checkWorkFolder(*this) && QDir(path).removeRecursively();
+    return made && !path.isEmpty() && replaced().isEmpty() && QDir(path).removeRecursively();
 }
 
 QString WorkFolder::rootStep(const QString& command) const
@@ -247,7 +258,8 @@ QString WorkFolder::rootStep(const QString& command) const
     const QString identity = made ? u"%d:%i:%u:%a"_s : u"%d:%i"_s;
     QString expected = QString::number(device) + u':' + QString::number(inode);
     if (made)
-        expected += u':' + QString::number(::geteuid()) + u':' + QString::number(kWorkFolderMode, 8);
+        expected +=
+            u':' + QString::number(::geteuid()) + u':' + QString::number(kWorkFolderMode, 8);
     const QString refused = replacedText(*this, u"root found it changed or in other hands"_s);
     // Entered first, so that what follows reads the folder checked, by
     // relative names, whatever takes its name meanwhile.
@@ -310,6 +322,22 @@ WorkFolder jobParent(const QString& folder, QString* refusal)
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return {};
     return {resolved, quint64(status.st_dev), quint64(status.st_ino), false};
+}
+
+WorkFolder documents(QString* refusal)
+{
+    return jobParent(documentsFolder(), refusal);
+}
+
+WorkFolder makeDocumentsJobFolder(const QString& failure)
+{
+    const QString folder = documentsFolder();
+    return makeJobFolder(folder, failure.arg(folder));
+}
+
+WorkFolder makeDocumentsJobFolder(QString* refusal)
+{
+    return makeJobFolder(documentsFolder(), refusal);
 }
 
 bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,

@@ -37,7 +37,8 @@ Platform::Chain unpackVia(const QString& target, const QString& unzip, bool priv
 {
     Platform::Step make = makeIncomingCommand(target, privileged);
     make.text = u"cd "_s + shq(target) + u" && "_s + make.text;
-    return {make, {unzip, Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+    return {make,
+            {unzip, Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
             moveIncomingCommand(target, privileged)};
 }
 
@@ -57,7 +58,8 @@ Platform::Chain unpackCommand(const QString& target, const QString& archive)
 Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
                                   const QString& archive)
 {
-    return unpackVia(target, work.rootStep(unzipText(archive, target)), true);
+    // "./" first: a name that begins with "-" is no option of unzip's.
+    return unpackVia(target, work.rootStep(unzipText(u"./"_s + archive, target)), true);
 }
 
 int packTree(const QString& folder, const QString& stem)

@@ -125,8 +125,9 @@ Platform::Chain rootCopyToTargetCommand(const Platform::WorkFolder& work, const 
                                         const QString& target)
 {
     return {makeIncomingCommand(target, true),
-            {work.rootStep(inFolder(staged, copyIntoCommand(target))), Platform::StopRule::Cut,
-             Platform::StepJoin::OnlyAfterOk},
+            // "./" first: a name that begins with "-" is no option of cd's.
+            {work.rootStep(inFolder(u"./"_s + staged, copyIntoCommand(target))),
+             Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
             moveIncomingCommand(target, true)};
 }
 

@@ -5,7 +5,6 @@
 #include "core/module1.h"
 #include "core/pdftexmapline.h"
 #include "platform/atomicfile.h"
-#include "platform/paths.h"
 #include "platform/texname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -183,8 +182,7 @@ bool FontSiteInstall::emptyTexmfvar() const
 
 bool FontSiteInstall::makeWorkFolder()
 {
-    const QString documents = Platform::documentsFolder();
-    m_work = Platform::makeJobFolder(documents, u"Could not make a work folder in "_s + documents);
+    m_work = Platform::makeDocumentsJobFolder(u"Could not make a work folder in %1"_s);
     if (m_work.path.isEmpty())
         return false;
     const QString& f = m_names.shortName;

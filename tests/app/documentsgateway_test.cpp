@@ -238,6 +238,48 @@ TEST_F(DocumentsGatewayTest, AWorkFolderSwappedBetweenTwoStepsHasNothingRunReadO
     }
 }
 
+// An installation into the system tree hands root the tree staged in the
+// work folder. Another folder put in its place while sudo or pkexec asks for
+// the password is refused by root's own step, which enters the folder and
+// compares it before it unpacks or copies: the local tree gets nothing.
+TEST_F(DocumentsGatewayTest, RootRefusesAWorkFolderSwappedWhileThePasswordIsAsked)
+{
+    const struct {
+        const char* job;
+        std::size_t made; // the row of jobs() that makes the folder
+        std::function<void()> install;
+    } rows[] = {
+        {"fontinst", 1,
+         [this] {
+             writeFile(made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             EXPECT_FALSE(FontinstInstall(Tds::Tree::System, made, "Fam", agreeingHooks()).run());
+         }},
+        {"Afm2tfm", 3,
+         [this] {
+             Afm2tfmInstall({made, "urw", "Fam", Tds::Tree::System}, {[](const QString&) {}, [] {}})
+                 .run();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        const QString folder = jobs()[row.made].make(*this);
+        ASSERT_FALSE(folder.isEmpty()) << ui.texts.join('|').toStdString();
+        const QStringList local = filesBelow(Module1::texmflocal);
+        privileged.calls.clear();
+        bool swapped = false;
+        privileged.whileAuthenticating = [&] {
+            swap(folder);
+            swapped = true;
+        };
+        row.install();
+        privileged.whileAuthenticating = nullptr;
+        ASSERT_TRUE(swapped) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+        QDir(folder).removeRecursively();
+        Module1::endjoblog();
+    }
+}
+
 TEST_F(DocumentsGatewayTest, NoJobWritesItsLogThroughALinkAtItsName)
 {
     const QString target = sandbox.root() + "/etc/root-only";

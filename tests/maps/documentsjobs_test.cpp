@@ -18,6 +18,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/unsafeparent.h"
+#include "tests/maps/filecontents.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,70 @@ TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm"));
     EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/fonts"));
     QDir(swap.swapped() + "-away").removeRecursively();
+}
+
+// The options' system copy and Apply diffs hand root a work copy in
+// Documents. Another folder put in the place of the one the program wrote in
+// while sudo or pkexec asked for the password is refused by root's own
+// step: root enters the folder and compares it before it reads, so the
+// system's file keeps what it held and nothing of the other folder reaches
+// it.
+TEST_F(DocumentsJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
+{
+    const QString systemCopy = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString localCopy = sandbox.texmflocal() + "/web2c/updmap.cfg";
+    writeFile(systemCopy, "LW35 URWkb\n");
+    writeFile(localCopy, "Map old.map\n");
+    start();
+    // Puts another folder of the user's in the place of folder, holding a
+    // copy of each of its files with "decoy" in it.
+    const auto swapFolder = [](const QString& folder) {
+        ASSERT_TRUE(QDir().rename(folder, folder + "-made"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        for (const QString& name : QDir(folder + "-made").entryList(QDir::Files))
+            writeFile(folder + "/" + name, "Map decoy.map\n");
+    };
+    const struct {
+        const char* job;
+        std::function<QString()> folder; // the folder root reads from
+        std::function<void()> run;
+        QString file; // what root would write
+    } rows[] = {
+        {"the system copy of the updmap options", [] { return Module1::tmpfolder; },
+         [this] {
+             window->PushButton12->click();
+             class updmapchoicesWin* dialog = updmapchoicesWin();
+             dialog->RadioButton1[2]->click();
+             dialog->CheckBox1[2]->click();
+             dialog->PushButton2->click();
+             EXPECT_FALSE(window->changeconfigoptions({}));
+         },
+         systemCopy},
+        {"Apply diffs", [this] { return sandbox.documents(); },
+         [this] {
+             window->TextArea4->setPlainText("Map kwy.map");
+             ui.answerYes();
+             ui.answerNo();
+             window->PushButton9->click();
+         },
+         localCopy},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        const QByteArray before = fileContents(row.file);
+        privileged.calls.clear();
+        bool swapped = false;
+        privileged.whileAuthenticating = [&] {
+            swapFolder(row.folder());
+            swapped = true;
+        };
+        row.run();
+        privileged.whileAuthenticating = nullptr;
+        ASSERT_TRUE(swapped) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(fileContents(row.file), before);
+        EXPECT_FALSE(QFileInfo::exists(row.file + "." + QFileInfo(row.folder()).fileName()));
+        QDir(row.folder()).removeRecursively();
+        ASSERT_TRUE(QDir().rename(row.folder() + "-made", row.folder()));
+    }
 }
