@@ -269,6 +269,12 @@ TEST_F(DocumentsGatewayTest, RootRefusesAWorkFolderSwappedWhileThePasswordIsAske
         bool swapped = false;
         privileged.whileAuthenticating = [&] {
             swap(folder);
+            // The archive packed for root, so that what root would take from
+            // the folder now is there to take.
+            for (const QString& archive : filesBelow(folder + "-made")) {
+                if (archive.endsWith(".zip"))
+                    QFile::copy(folder + "-made/" + archive, folder + "/" + archive);
+            }
             swapped = true;
         };
         row.install();
