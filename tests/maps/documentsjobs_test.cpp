@@ -5,17 +5,21 @@
 // folder that another folder took the place of while a step ran is used no
 // more.
 #include "catalogue/makesample.h"
+#include "catalogue/testdocument.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "fontnames/processfnt.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
+#include "platform/shq.h"
+#include "platform/workfolder.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/unsafeparent.h"
 #include "tests/maps/filecontents.h"
@@ -32,6 +36,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -246,5 +251,73 @@ TEST_F(DocumentsJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
         EXPECT_FALSE(QFileInfo::exists(row.file + "." + QFileInfo(row.folder()).fileName()));
         QDir(row.folder()).removeRecursively();
         ASSERT_TRUE(QDir().rename(row.folder() + "-made", row.folder()));
+    }
+}
+
+// The later steps of the sample sheet and the x-height measure in a work
+// folder that another folder took the place of: the sample sheet's
+// typesetting runs nothing there and opens nothing from it, and the
+// measure, whose conversion the other folder replaced, reads nothing from
+// it and leaves it as it is when it removes its folder.
+TEST_F(DocumentsJobs, ALaterStepInASwappedFolderRunsNothingThereAndRemovesNothingOfIt)
+{
+    start();
+    // A stand-in of a TeX program, run in the job's folder, that notes that
+    // it ran and, when asked to, puts another folder in that one's place.
+    const QString ran = sandbox.root() + "/ran";
+    const auto standIn = [&](const char* program, bool swaps) {
+        return std::make_unique<TexProgramStandIn>(
+            sandbox.root() + "/bin-" + program, program,
+            (": > " + shq(ran) + "\n" +
+             (swaps ? QString("d=$(pwd) && mv \"$d\" \"$d-made\" && mkdir -m 700 \"$d\" && "
+                              "echo decoy > \"$d/tmp.afm\"\n")
+                    : QString()))
+                .toUtf8());
+    };
+    const struct {
+        const char* step;
+        std::function<QString()> run; // the folder that took the job's folder's place
+    } rows[] = {
+        {"the sample sheet's typesetting",
+         [&] {
+             const auto pdflatex = standIn("pdflatex", false);
+             QString refusal;
+             const Platform::WorkFolder folder =
+                 Platform::makeJobFolder(sandbox.documents(), &refusal);
+             EXPECT_TRUE(Platform::writeJobFile(folder, "test.tex", "\\bye\n", &refusal));
+             EXPECT_TRUE(QDir().rename(folder.path, folder.path + "-made"));
+             writeFile(folder.path + "/test.tex", "decoy\n");
+             ::chmod(QFile::encodeName(folder.path).constData(), 0700);
+             QFile::remove(ran);
+             EXPECT_FALSE(TestDocument::typesetAndOpen(folder, "test"));
+             EXPECT_FALSE(QFileInfo::exists(ran));
+             return folder.path;
+         }},
+        {"the x-height measure's removal of its folder",
+         [&] {
+             const auto convert = standIn("t1rawafm", true);
+             const QString pfb = sandbox.root() + "/kw.pfb";
+             writeFile(pfb, "font");
+             QFile::remove(ran);
+             EXPECT_EQ(Module1::processfnt(".pfb", pfb), "");
+             EXPECT_TRUE(QFileInfo::exists(ran));
+             const QStringList made = QDir(sandbox.documents()).entryList({"tmp*-made"});
+             return made.size() == 1 ? sandbox.documents() + "/" + made[0].chopped(5) : QString();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        const QString folder = row.run();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_TRUE(ui.texts.contains("The folder " + folder +
+                                      " is no longer the one this program made for the job: "
+                                      "another folder has taken its place. Nothing in it is run "
+                                      "or read."))
+            << ui.texts.join('|').toStdString();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "what took the folder's place was removed";
+        QDir(folder).removeRecursively();
+        QDir(folder + "-made").removeRecursively();
     }
 }
