@@ -139,6 +139,26 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
                              }))
                  .run();
          }},
+        {"fontinst, swapped as the dry run starts, over a file of the personal tree",
+         [](DocumentsGatewayTest& t) { return jobs()[1].make(t); },
+         [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
+             writeFile(t.made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             // The other folder's tree would overwrite it: a dry run that read
+             // that tree would ask.
+             writeFile(Module1::texmfhome + "/fonts/type1/urw/Fam/zplr8a.pfb", "installed\n");
+             FontinstInstall(Tds::Tree::Personal, t.made, "Fam",
+                             {[&](const QString& text) {
+                                  if (text.startsWith("Starting dry run"))
+                                      swap();
+                              },
+                              [](const QString&, const QStringList& lines) {
+                                  ADD_FAILURE() << "the dry run read the other folder: "
+                                                << lines.join(' ').toStdString();
+                                  return false;
+                              },
+                              [] {}})
+                 .run();
+         }},
         {"Afm2tfm, swapped between Prepare and Install",
          [](DocumentsGatewayTest& t) {
              Afm2tfmPrepare::Input input;
@@ -254,7 +274,7 @@ TEST_F(DocumentsGatewayTest, RootRefusesAWorkFolderSwappedWhileThePasswordIsAske
              writeFile(made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
              EXPECT_FALSE(FontinstInstall(Tds::Tree::System, made, "Fam", agreeingHooks()).run());
          }},
-        {"Afm2tfm", 3,
+        {"Afm2tfm", 4,
          [this] {
              Afm2tfmInstall({made, "urw", "Fam", Tds::Tree::System}, {[](const QString&) {}, [] {}})
                  .run();
