@@ -214,17 +214,16 @@ Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QSt
     // be named by the tree's ls-R for kpathsea to find it: the rename commits
     // the rest to run to its end.
     const QString temporary = target + u'.' + name;
-    return {
-        {u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
-         StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
-        {Module1::readableCopyCommand(folder, name, temporary), StopRule::Cut,
-         StepJoin::OnlyAfterOk},
-        {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
-         StepJoin::OnlyAfterOk},
-        {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
-         StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
-        {u"/bin/rm -f "_s + shq(QDir(folder.path).filePath(name)), StopRule::Cut,
-         StepJoin::OnlyAfterOk}};
+    return {{u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
+             StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
+            {Module1::readableCopyCommand(folder, name, temporary), StopRule::Cut,
+             StepJoin::OnlyAfterOk},
+            {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
+             StepJoin::OnlyAfterOk},
+            {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
+             StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
+            {u"/bin/rm -f "_s + shq(QDir(folder.path).filePath(name)), StopRule::Cut,
+             StepJoin::OnlyAfterOk}};
 }
 
 } // namespace MapDiffs

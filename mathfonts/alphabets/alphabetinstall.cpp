@@ -62,9 +62,8 @@ bool installAlphabet(const Platform::WorkFolder& workFolder, bool useAdmin)
                                    u"the math alphabet"_s);
     // Root reads the tree only from the folder the build made.
     const Platform::Chain lines = install.copySteps(workFolder, u"TDS"_s);
-    return !lines.isEmpty() &&
-           Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference,
-                                       install.installs());
+    return !lines.isEmpty() && Module1::runPrivilegedChain(
+                                   lines, Module1::HandOverWay::ByPreference, install.installs());
 }
 
 } // namespace Alphabets
