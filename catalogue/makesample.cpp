@@ -3,7 +3,6 @@
 #include "catalogue/samplesheet.h"
 #include "catalogue/testdocument.h"
 #include "catalogue/treesearch.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tracer/samplerequest.h"
@@ -46,9 +45,8 @@ void makesample(const QString& berry, const QString& package, const QString& map
     if (!declarations)
         Ui::message(u"Error trying to locate "_s + sheet.mainFdName());
 
-    const QString documents = Platform::documentsFolder();
     const Platform::WorkFolder folder =
-        Platform::makeJobFolder(documents, u"Cannot make a work folder in "_s + documents);
+        Platform::makeDocumentsJobFolder(u"Cannot make a work folder in %1"_s);
     if (!folder.path.isEmpty() &&
         Platform::writeJobFile(folder, u"test.tex"_s, sheet.text(declarations).toUtf8()))
         TestDocument::typesetAndOpen(folder, u"test"_s);

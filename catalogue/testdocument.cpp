@@ -52,8 +52,11 @@ bool typesetAndOpen(const QString& folder, const QString& stem)
 
 bool typesetAndOpen(const Platform::WorkFolder& folder, const QString& stem)
 {
-    return Platform::checkWorkFolder(folder) && typeset(folder.path, stem) &&
-           Platform::checkWorkFolder(folder) && openPdf(folder.path, stem);
+    const QString typesetIn = folder.checkedPath();
+    if (typesetIn.isEmpty() || !typeset(typesetIn, stem))
+        return false;
+    const QString openedFrom = folder.checkedPath();
+    return !openedFrom.isEmpty() && openPdf(openedFrom, stem);
 }
 
 } // namespace TestDocument

@@ -2,7 +2,6 @@
 
 #include "fontnames/afmconversion.h"
 #include "fontnames/afmmetrics.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 
@@ -26,9 +25,10 @@ bool measureIn(const Platform::WorkFolder& folder, const QString& extension, con
         Ui::message(refusal);
         return false;
     }
-    if (!Platform::checkWorkFolder(folder))
+    const QString work = folder.checkedPath();
+    if (work.isEmpty())
         return false;
-    const QString afm = convertCopy(name, extension, folder.path);
+    const QString afm = convertCopy(name, extension, work);
     if (afm.isEmpty())
         return false;
     QFile file;
@@ -44,15 +44,12 @@ bool measureIn(const Platform::WorkFolder& folder, const QString& extension, con
 
 bool measureFontFile(const QString& extension, const QString& path, int& xHeight, int& capHeight)
 {
-    const QString documents = Platform::documentsFolder();
-    const Platform::WorkFolder folder = Platform::makeJobFolder(
-        documents, u"No work folder could be made in "_s + documents + u"."_s);
+    const Platform::WorkFolder folder =
+        Platform::makeDocumentsJobFolder(u"No work folder could be made in %1."_s);
     if (folder.path.isEmpty())
         return false;
     const bool measured = measureIn(folder, extension, path, xHeight, capHeight);
-    // The folder is ours alone while it is the one made above.
-    if (folder.replaced().isEmpty())
-        QDir(folder.path).removeRecursively();
+    folder.remove();
     return measured;
 }
 

@@ -200,29 +200,30 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
     return bytes;
 }
 
-Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmflocal,
-                                   const QString& texbin)
+Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QString& name,
+                                   const QString& texmflocal, const QString& texbin)
 {
     using Platform::StepJoin;
     using Platform::StopRule;
-    const QString folder = texmflocal + u"/web2c"_s;
-    const QString target = folder + u"/updmap.cfg"_s;
+    const QString web2c = texmflocal + u"/web2c"_s;
+    const QString target = web2c + u"/updmap.cfg"_s;
     // Beside the target, named after the work copy, so that it goes in by a
     // rename. A chain that ends before the rename, stopped or failed, takes
     // the copy back, also one cut half written: the take-back goes with the
     // step before the copy, which ended whole. Once renamed in, the file must
     // be named by the tree's ls-R for kpathsea to find it: the rename commits
     // the rest to run to its end.
-    const QString temporary = target + u'.' + QFileInfo(workCopy).fileName();
-    return {
-        {u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(folder), StopRule::Cut,
-         StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
-        {Module1::readableCopyCommand(workCopy, temporary), StopRule::Cut, StepJoin::OnlyAfterOk},
-        {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
-         StepJoin::OnlyAfterOk},
-        {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
-         StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
-        {u"/bin/rm -f "_s + shq(workCopy), StopRule::Cut, StepJoin::OnlyAfterOk}};
+    const QString temporary = target + u'.' + name;
+    return {{u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
+             StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
+            {Module1::readableCopyCommand(folder, name, temporary), StopRule::Cut,
+             StepJoin::OnlyAfterOk},
+            {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
+             StepJoin::OnlyAfterOk},
+            {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
+             StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
+            {u"/bin/rm -f "_s + shq(QDir(folder.path).filePath(name)), StopRule::Cut,
+             StepJoin::OnlyAfterOk}};
 }
 
 } // namespace MapDiffs

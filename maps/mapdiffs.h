@@ -6,6 +6,7 @@
 #include "maps/mapenabling.h"
 #include "maps/updmapswitch.h"
 #include "platform/chain.h"
+#include "platform/workfolder.h"
 
 #include <QList>
 #include <QString>
@@ -89,11 +90,12 @@ QString fileText(const QString& path);
 QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
                           const QList<MapEntry>& enable);
 
-// The privileged steps that put the work copy in place as texmflocal's
-// web2c/updmap.cfg by a rename, readable by all, update the tree's ls-R, so
-// that kpathsea finds the file, and remove the work copy. Once the rename has
+// The privileged steps that put the work copy, the file name of folder, in
+// place as texmflocal's web2c/updmap.cfg by a rename, readable by all (root
+// reads it only out of folder, checked), update the tree's ls-R, so that
+// kpathsea finds the file, and remove the work copy. Once the rename has
 // begun, a Stop lets the rest run to its end; before, it leaves the old file.
-Platform::Chain localConfigCommand(const QString& workCopy, const QString& texmflocal,
-                                   const QString& texbin);
+Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QString& name,
+                                   const QString& texmflocal, const QString& texbin);
 
 } // namespace MapDiffs

@@ -122,10 +122,10 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
     return command;
 }
 
-QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
-                        const QString& temporary)
+QString copyBackCommand(const Platform::WorkFolder& work, const QString& name,
+                        const QString& systemCopy, const QString& temporary)
 {
-    return readableCopyCommand(workCopy, temporary) + u" && "_s +
+    return readableCopyCommand(work, name, temporary) + u" && "_s +
            renameIntoPlaceCommand(temporary, systemCopy);
 }
 

@@ -4,6 +4,8 @@
 // (or for a copy that must not be edited, such as the distribution's, which
 // Debian generates). A --setoption writes the TEXMFSYSCONFIG or TEXMFCONFIG
 // copy, which takes precedence.
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -70,9 +72,10 @@ QString optionsProgram(OptionsTarget::Kind kind);
 QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& texbin,
                          const QList<int>& keys, const std::array<QString, 5>& values);
 
-// The privileged copy of the rewritten work copy over the system copy: to a
-// temporary file beside it, readable by all, then renamed into place.
-QString copyBackCommand(const QString& workCopy, const QString& systemCopy,
-                        const QString& temporary);
+// The privileged copy of the rewritten work copy, the file name of work,
+// over the system copy: to a temporary file beside it, readable by all, then
+// renamed into place. Root reads it only out of the folder made.
+QString copyBackCommand(const Platform::WorkFolder& work, const QString& name,
+                        const QString& systemCopy, const QString& temporary);
 
 } // namespace Module1

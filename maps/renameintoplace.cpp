@@ -6,10 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace Module1 {
 
-QString readableCopyCommand(const QString& from, const QString& temporary)
+QString readableCopyCommand(const Platform::WorkFolder& folder, const QString& name,
+                            const QString& temporary)
 {
-    return u"/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "_s + shq(from) + u' ' +
-           shq(temporary);
+    return folder.rootStep(u"/usr/bin/install -m u=rw,go=r -T -- "_s + shq(name) + u' ' +
+                           shq(temporary));
 }
 
 QString renameIntoPlaceCommand(const QString& temporary, const QString& target)

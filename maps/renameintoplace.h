@@ -2,14 +2,19 @@
 // A file TeX reads put into a tree with administrator rights by a rename:
 // first copied beside its place, readable by all whatever the umask, then
 // renamed over what is there, so that TeX never meets it half written.
+#include "platform/workfolder.h"
+
 #include <QString>
 
 namespace Module1 {
 
-// Copies from to temporary, a new name in the target's folder, with the modes
-// of a tree's files (u=rw,go=r); a link or file already at temporary is
-// replaced, never written through.
-QString readableCopyCommand(const QString& from, const QString& temporary);
+// Copies the file name of folder to temporary, a new name in the target's
+// folder, with the modes of a tree's files (u=rw,go=r); a link or file
+// already at temporary is replaced, never written through. Root reads it
+// only once it has checked that folder is still the one of the handle
+// (Platform::WorkFolder::rootStep).
+QString readableCopyCommand(const Platform::WorkFolder& folder, const QString& name,
+                            const QString& temporary);
 // Renames temporary over target (never into a folder of that name).
 QString renameIntoPlaceCommand(const QString& temporary, const QString& target);
 

@@ -12,7 +12,6 @@
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,27 +45,26 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     const QString target = localConfigFile();
     const QString folder = QFileInfo(target).path();
     const QByteArray bytes = MapDiffs::localUpdmapCfg(oldLocalConfig(folder), disable, enable);
-    const QString documents = Platform::documentsFolder();
     const QString name = u"tmpupdmap-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
-    const QString work = documents + u'/' + name;
     QString refusal;
-    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
+    const Platform::WorkFolder parent = Platform::documents(&refusal);
     if (parent.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty() ? refusal
-                                       : u"The file "_s + work + u" could not be written: "_s +
-                                             documents + u" is no folder."_s);
+        // Named in the text only.
+        const QString documents = Platform::documentsFolder();
+        Ui::message(!refusal.isEmpty()
+                        ? refusal
+                        : u"The file "_s + documents + u'/' + name + u" could not be written: "_s +
+                              documents + u" is no folder."_s);
         return;
     }
     if (!Platform::writeJobFile(parent, name, bytes))
         return;
-    // Root copies the work copy into the tree: only out of the folder checked.
-    if (!Platform::checkWorkFolder(parent))
-        return;
+    // Root copies the work copy into the tree only out of the folder checked.
     const HandOverResult result = Module1::sudoHandOver(
-        MapDiffs::localConfigCommand(work, Module1::texmflocal, Platform::texbin()));
+        MapDiffs::localConfigCommand(parent, name, Module1::texmflocal, Platform::texbin()));
     if (result.status == 0)
         return;
-    QFile::remove(work);
+    parent.removeFile(name);
     // A stop before the rename left the old file, and the hand-over told it,
     // as it told why commands that never ran did not.
     if (!Module1::ranNoneAndSaidWhy(result) &&

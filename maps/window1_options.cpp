@@ -34,9 +34,8 @@ const QString kWorkCopy = u"updmap.cfg"_s;
 // telling the user when that failed.
 Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& text)
 {
-    const QString documents = Platform::documentsFolder();
     const Platform::WorkFolder folder =
-        Platform::makeJobFolder(documents, u"Unable to create a work folder in "_s + documents);
+        Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
     if (folder.path.isEmpty())
         return {};
     QString refusal;
@@ -76,8 +75,7 @@ bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& te
         return false;
     // Beside the system copy, so that the last step is a rename.
     const QString temporary = target.copy + u'.' + QFileInfo(work.path).fileName();
-    commands << Module1::copyBackCommand(QDir(work.path).filePath(kWorkCopy), target.copy,
-                                         temporary);
+    commands << Module1::copyBackCommand(work, kWorkCopy, target.copy, temporary);
     return true;
 }
 
@@ -149,10 +147,6 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
-    // Root copies the work copy into the system tree: only out of the
-    // folder that was made for it.
-    if (!work.path.isEmpty() && !Platform::checkWorkFolder(work))
-        return false;
     const auto failure = [](int status) {
         return u"The options may not have been written to updmap.cfg: the "
                "commands ended with status "_s +

@@ -11,7 +11,10 @@ QString texbin();
 QString texProgram(const QString& program);
 QString homeFolder();
 // The user's Documents folder, created when missing: then the user's alone
-// (0700) whatever the umask, and missing folders above it u=rwx,go=rx.
+// (0700) whatever the umask, and missing folders above it u=rwx,go=rx. Its
+// path is for a dialog's starting folder and the texts shown to the user:
+// what a job writes there goes through the gateway (workfolder.h), which
+// hands Documents out as a checked handle.
 QString documentsFolder();
 // The per-user configuration folder (~/.config), created when missing as the
 // Documents folder is.

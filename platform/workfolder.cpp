@@ -1,7 +1,9 @@
 #include "platform/workfolder.h"
 
 #include "platform/folderaccess.h"
+#include "platform/paths.h"
 #include "platform/plainname.h"
+#include "platform/shq.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -211,6 +214,61 @@ bool checkWorkFolder(const WorkFolder& folder)
     return told(folder.replaced());
 }
 
+QString WorkFolder::checkedPath() const
+{
+    return checkWorkFolder(*this) ? path : QString();
+}
+
+QString WorkFolder::checkedFilePath(const QString& name) const
+{
+    const QStringList parts = name.split(u'/');
+    if (!std::all_of(parts.cbegin(), parts.cend(), isPlainPathComponent)) {
+        Ui::message(u"Nothing is read from "_s + QDir(path).filePath(name) +
+                    u": it names no file of a folder the program made for the job."_s);
+        return {};
+    }
+    return checkWorkFolder(*this) ? QDir(path).filePath(name) : QString();
+}
+
+std::optional<QStringList> WorkFolder::checkedEntries(const QStringList& filters) const
+{
+    if (!checkWorkFolder(*this))
+        return std::nullopt;
+    return QDir(path).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+bool WorkFolder::removeFile(const QString& name) const
+{
+    QString refusal;
+    if (path.isEmpty() || !isPlainPathComponent(name))
+        return false;
+    const Descriptor dir(openFolder(*this, &refusal));
+    return dir.get() >= 0 &&
+           (::unlinkat(dir.get(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT);
+}
+
+bool WorkFolder::remove() const
+{
+    return made && !path.isEmpty() && replaced().isEmpty() && QDir(path).removeRecursively();
+}
+
+QString WorkFolder::rootStep(const QString& command) const
+{
+    const QString identity = made ? u"%d:%i:%u:%a"_s : u"%d:%i"_s;
+    QString expected = QString::number(device) + u':' + QString::number(inode);
+    if (made)
+        expected +=
+            u':' + QString::number(::geteuid()) + u':' + QString::number(kWorkFolderMode, 8);
+    const QString refused = replacedText(*this, u"root found it changed or in other hands"_s);
+    // Entered first, so that what follows reads the folder checked, by
+    // relative names, whatever takes its name meanwhile.
+    const QString script = u"cd -P -- "_s + shq(path) + u" && /usr/bin/stat -c "_s + identity +
+                           u" . | /bin/grep -qxF -- "_s + shq(expected) + u" || { echo "_s +
+                           shq(refused) + u" >&2; exit 1; }; "_s + command;
+    return u"/usr/bin/sudo /bin/sh -c "_s + shq(script);
+}
+
 QString makeWorkFolder(const QString& parent)
 {
     return makeWorkFolder(parent, u"tmp"_s, 7);
@@ -264,6 +322,22 @@ WorkFolder jobParent(const QString& folder, QString* refusal)
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return {};
     return {resolved, quint64(status.st_dev), quint64(status.st_ino), false};
+}
+
+WorkFolder documents(QString* refusal)
+{
+    return jobParent(documentsFolder(), refusal);
+}
+
+WorkFolder makeDocumentsJobFolder(const QString& failure)
+{
+    const QString folder = documentsFolder();
+    return makeJobFolder(folder, failure.arg(folder));
+}
+
+WorkFolder makeDocumentsJobFolder(QString* refusal)
+{
+    return makeJobFolder(documentsFolder(), refusal);
 }
 
 bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,

@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QFile;
 
@@ -36,6 +39,38 @@ struct WorkFolder {
     // to write to it) and says that nothing in it is used. "" while it is
     // still that folder.
     QString replaced() const;
+
+    // Every use of the folder by a later step goes through these: each
+    // checks first that it is still the folder (replaced) and, when it is
+    // not, tells the user why and gives nothing.
+    //
+    // The folder's path, for a program that runs there or reads what is in
+    // it (its working folder, or the folder named on its command line); "".
+    QString checkedPath() const;
+    // The path of name in it (plain names joined by "/", nothing climbing
+    // out), for the same; "".
+    QString checkedFilePath(const QString& name) const;
+    // The names of the entries in it that match filters (as QDir::entryList
+    // takes them); nullopt.
+    std::optional<QStringList> checkedEntries(const QStringList& filters) const;
+    // Removes the file name (a plain name) of the folder, through the folder
+    // opened as openJobFile opens it; false when it is no longer the folder
+    // or the file could not be removed. A missing file is no failure.
+    bool removeFile(const QString& name) const;
+    // Removes the folder with everything in it. What took its place is left
+    // as it is, without a word: the end of a job removes its folder, and a
+    // step that used it has told the user. A folder the program checked
+    // without making it (jobParent) is never removed. False when nothing
+    // was removed.
+    bool remove() const;
+    // command, a step that root runs in the folder (its names relative to
+    // it), behind a check that root makes itself right before: root enters
+    // the folder and runs command only when device and inode (for a folder
+    // made, also owner and modes) are the handle's, so that a folder put in
+    // its place while the password was asked is refused there. No user-side
+    // check is made here: the step runs later. The text is a privileged
+    // step ("/usr/bin/sudo /bin/sh -c ...").
+    QString rootStep(const QString& command) const;
 };
 
 // Whether folder is still the folder that was made; when it is not, the
@@ -64,6 +99,19 @@ WorkFolder makeJobFolder(const QString& parent, const QString& failure);
 // empty path when it is refused or cannot be looked at; refusal is "" when
 // it is no folder.
 WorkFolder jobParent(const QString& folder, QString* refusal);
+
+// Documents as the gateway hands it to a job: the user's Documents folder
+// (documentsFolder, which gives its path only for dialogs and texts) held
+// as jobParent holds it. An empty path when it is refused (refusal says
+// why) or is no folder (refusal "").
+WorkFolder documents(QString* refusal);
+// A new job folder in Documents (makeJobFolder); when nothing was made the
+// user is told why: the refusal, or else failure with "%1" replaced by
+// Documents' path.
+WorkFolder makeDocumentsJobFolder(const QString& failure);
+// The same, with refusal telling why nothing was made ("" for a failure
+// other than a refusal).
+WorkFolder makeDocumentsJobFolder(QString* refusal);
 
 // How openJobFile opens a file of a job's folder.
 enum class JobFile {

@@ -114,8 +114,11 @@ bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& s
     // hand-over: the user is asked once. The work folder, which holds the
     // archive, is offered for deletion after it.
     m_hooks.status(u"Sending copy commands to shell"_s);
-    return install.enableMaps(m_staged.maps, m_staged.kinds, Module1::updmapArgumentMethod(1),
-                              install.unpackSteps(m_work + u'/' + stem + u".zip"_s));
+    const Platform::WorkFolder work = handle();
+    const Platform::Chain unpack =
+        work.path.isEmpty() ? Platform::Chain() : install.unpackSteps(work, stem + u".zip"_s);
+    return !unpack.isEmpty() && install.enableMaps(m_staged.maps, m_staged.kinds,
+                                                   Module1::updmapArgumentMethod(1), unpack);
 }
 
 bool TdsInstall::chooseTarget()
@@ -136,6 +139,17 @@ bool TdsInstall::stillMade() const
 {
     return QDir::cleanPath(m_work) != QDir::cleanPath(m_made.path) ||
            Platform::checkWorkFolder(m_made);
+}
+
+Platform::WorkFolder TdsInstall::handle() const
+{
+    if (QDir::cleanPath(m_work) == QDir::cleanPath(m_made.path))
+        return m_made;
+    QString refusal;
+    const Platform::WorkFolder held = Platform::jobParent(m_work, &refusal);
+    if (held.path.isEmpty())
+        Ui::message(!refusal.isEmpty() ? refusal : m_work + u": No such folder."_s);
+    return held;
 }
 
 void TdsInstall::dropWorkFolder()

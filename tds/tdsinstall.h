@@ -55,6 +55,9 @@ private:
     // TDS" made and another has taken its place, or its owner or modes
     // changed, since.
     bool stillMade() const;
+    // The handle of the work folder: the one "Make TDS" made, or the folder
+    // as it is now; no path, after telling the user, when it cannot be held.
+    Platform::WorkFolder handle() const;
 
     Tds::Tree m_tree;
     bool m_notFontTDS;

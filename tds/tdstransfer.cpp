@@ -29,17 +29,37 @@ Platform::Step packCommand(const QString& folder, const QString& stem)
             Platform::optionsClearedText() + u"/usr/bin/zip -y -r -q -0 "_s + archive + u" -- *"_s};
 }
 
-Platform::Chain unpackCommand(const QString& target, const QString& archive, bool privileged)
+namespace {
+
+// unzip would write over each file where it stands: it unpacks into the
+// incoming folder, from which each file replaces its old one at once.
+Platform::Chain unpackVia(const QString& target, const QString& unzip, bool privileged)
 {
-    // unzip would write over each file where it stands: it unpacks into the
-    // incoming folder, from which each file replaces its old one at once.
     Platform::Step make = makeIncomingCommand(target, privileged);
     make.text = u"cd "_s + shq(target) + u" && "_s + make.text;
     return {make,
-            {sudoPrefix(privileged) + Platform::optionsClearedText() + u"/usr/bin/unzip -qq "_s +
-                 shq(archive) + u" -d "_s + shq(incomingFolder(target)),
-             Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+            {unzip, Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
             moveIncomingCommand(target, privileged)};
+}
+
+QString unzipText(const QString& archive, const QString& target)
+{
+    return Platform::optionsClearedText() + u"/usr/bin/unzip -qq "_s + shq(archive) + u" -d "_s +
+           shq(incomingFolder(target));
+}
+
+} // namespace
+
+Platform::Chain unpackCommand(const QString& target, const QString& archive)
+{
+    return unpackVia(target, unzipText(archive, target), false);
+}
+
+Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
+                                  const QString& archive)
+{
+    // "./" first: a name that begins with "-" is no option of unzip's.
+    return unpackVia(target, work.rootStep(unzipText(u"./"_s + archive, target)), true);
 }
 
 int packTree(const QString& folder, const QString& stem)
@@ -60,7 +80,7 @@ int packTree(const QString& folder, const QString& stem)
 int unpackTree(const QString& target, const QString& archive)
 {
     const Platform::BusyRuns busy(u"Unpacking the tree"_s);
-    return Module1::shellRun(unpackCommand(target, archive, false), false).errorCode;
+    return Module1::shellRun(unpackCommand(target, archive), false).errorCode;
 }
 
 } // namespace Tds

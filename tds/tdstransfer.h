@@ -5,6 +5,7 @@
 // system tree. The installers that stage a tree in a work folder share it.
 // zip and unzip run with their option variables unset.
 #include "platform/chain.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 
@@ -22,11 +23,16 @@ Platform::Step packCommand(const QString& folder, const QString& stem);
 // Unpacks the archive (an absolute path to a ".zip" file) into
 // incomingFolder(target) and moves what it holds into target by
 // moveIncomingCommand, over what is there; every entry takes the mode the
-// archive holds for it (packTree's), whatever the umask. With privileged, it
-// runs through sudo. Nothing runs when target cannot be entered. A Stop before
-// the move into target takes back the incoming folder; once the move began,
-// it runs to its end, and so does what follows it.
-Platform::Chain unpackCommand(const QString& target, const QString& archive, bool privileged);
+// archive holds for it (packTree's), whatever the umask. Nothing runs when
+// target cannot be entered. A Stop before the move into target takes back
+// the incoming folder; once the move began, it runs to its end, and so does
+// what follows it.
+Platform::Chain unpackCommand(const QString& target, const QString& archive);
+// The same with administrator rights, for the archive (a path relative to
+// the job's folder work): root unpacks only out of work, checked
+// (Platform::WorkFolder::rootStep).
+Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
+                                  const QString& archive);
 
 // Packs folder into folder/stem.zip through the shared runner, showing a
 // failure (not a stop) as the runner does, after giving the staged entries their modes

@@ -175,7 +175,7 @@ bool TreeInstall::copy(const QString& folder) const
     Q_ASSERT(!m_target.privileged);
     if (!targetMade())
         return false;
-    const Platform::Chain command = copyToTargetCommand(folder, m_target.path, false);
+    const Platform::Chain command = copyToTargetCommand(folder, m_target.path);
     const Module1::Shell run = Module1::shellRun(command, false);
     // Stopped once the move had begun, the copy ran to its end.
     if (busy.stopped())
@@ -185,22 +185,27 @@ bool TreeInstall::copy(const QString& folder) const
     return run.ok();
 }
 
-Platform::Chain TreeInstall::unpackSteps(const QString& archive) const
+Platform::Chain TreeInstall::unpackSteps(const Platform::WorkFolder& work,
+                                         const QString& archive) const
 {
-    if (refused(QFileInfo(archive).path()))
+    const QString path = work.checkedFilePath(archive);
+    if (path.isEmpty() || refused(QFileInfo(path).path()))
         return {};
-    m_staged = QFileInfo(archive).path();
-    m_archive = QFileInfo(archive).fileName();
-    return unpackCommand(m_target.path, archive, true).andThen({mktexlsrCommand(m_target.path)});
+    m_staged = QFileInfo(path).path();
+    m_archive = QFileInfo(path).fileName();
+    return rootUnpackCommand(m_target.path, work, archive)
+        .andThen({mktexlsrCommand(m_target.path)});
 }
 
-Platform::Chain TreeInstall::copySteps(const QString& folder) const
+Platform::Chain TreeInstall::copySteps(const Platform::WorkFolder& work,
+                                       const QString& folder) const
 {
-    if (refused(folder) || !modesSet(folder))
+    const QString path = work.checkedFilePath(folder);
+    if (path.isEmpty() || refused(path) || !modesSet(path))
         return {};
-    m_staged = folder;
+    m_staged = path;
     m_archive.clear();
-    return copyToTargetCommand(folder, m_target.path, true)
+    return rootCopyToTargetCommand(work, folder, m_target.path)
         .andThen({mktexlsrCommand(m_target.path)});
 }
 

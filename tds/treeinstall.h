@@ -6,6 +6,7 @@
 // (Module1::enableMaps). The texts that differ by installer are passed in;
 // the service reaches the user through Ui and its hooks.
 #include "maps/updmapcommand.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,15 +115,18 @@ public:
     // (normaliseModes). A stop is told and ends as unpack's does.
     bool copy(const QString& folder) const;
 
-    // The privileged steps that unpack archive (an absolute path, packed from
-    // the staged tree in the folder that holds it) in the target, or copy the
-    // items at the top of folder into it, and then rebuild its ls-R: for one
-    // hand-over with what follows them (see enableMaps and
-    // Module1::runPrivilegedChain). They are empty when refusedInstall
-    // refuses the staged tree, which they say. copySteps gives the staged
-    // entries their modes first (normaliseModes).
-    Platform::Chain unpackSteps(const QString& archive) const;
-    Platform::Chain copySteps(const QString& folder) const;
+    // The privileged steps that unpack archive (packed from the staged tree
+    // in the folder that holds it) in the target, or copy the items at the
+    // top of folder into it, and then rebuild its ls-R: for one hand-over
+    // with what follows them (see enableMaps and
+    // Module1::runPrivilegedChain). archive and folder are named in the
+    // job's folder work (see WorkFolder::checkedFilePath), which
+    // root checks before it reads (Platform::WorkFolder::rootStep). They are
+    // empty when work is no longer the folder of its handle or
+    // refusedInstall refuses the staged tree, which they say. copySteps
+    // gives the staged entries their modes first (normaliseModes).
+    Platform::Chain unpackSteps(const Platform::WorkFolder& work, const QString& archive) const;
+    Platform::Chain copySteps(const Platform::WorkFolder& work, const QString& folder) const;
 
     // After an installation into the system tree: when TeX reads personal
     // master maps, which hide the system's, tells the user so and what to

@@ -95,15 +95,16 @@ bool TreeMove::moveSources(const QList<Tree>& sources)
             return false;
         }
     }
-    // The copy into the target reads the work folder, as root in the system
-    // move: only while it is the folder the move made.
-    if (!Platform::checkWorkFolder(m_work)) {
+    // The maps are found, and the copy into the target reads the work
+    // folder, only while it is the folder the move made.
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty()) {
         for (const Tree& tree : std::as_const(m_trees))
             putBack(tree);
         return false;
     }
-    findMaps();
-    if (!copyToTarget()) {
+    findMaps(work);
+    if (!copyToTarget(work)) {
         QStringList kept;
         for (const Tree& tree : std::as_const(m_trees)) {
             putBack(tree);
@@ -204,9 +205,7 @@ bool TreeMove::gather(Tree& tree, int index)
             return false;
         }
     }
-    const bool gathered =
-        !m_stopped && (!hasFonts || (saveUpdmapOutput(tree) && Platform::checkWorkFolder(m_work) &&
-                                     runStep(Tds::copyFontsCommand(tree.path, m_work.path))));
+    const bool gathered = !m_stopped && (!hasFonts || (saveUpdmapOutput(tree) && copyFonts(tree)));
     // Once the user stopped, the move goes no further.
     if (m_stopped) {
         putBack(tree);
@@ -233,9 +232,10 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
         }
         if (present.isEmpty())
             continue;
-        if (!Platform::checkWorkFolder(m_kept))
+        const QString kept = m_kept.checkedPath();
+        if (kept.isEmpty())
             return false;
-        const QString archive = m_kept.path + u'/' + tree.name + u'-' + output.archive;
+        const QString archive = kept + u'/' + tree.name + u'-' + output.archive;
         const bool saved = runStep(Tds::saveUpdmapCommand(tree.path, archive, present));
         // A stopped save ran to its end: zip writes the archive only once
         // it is complete, and the folders go after it.
@@ -245,6 +245,12 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
             return false;
     }
     return true;
+}
+
+bool TreeMove::copyFonts(const Tree& tree)
+{
+    const QString work = m_work.checkedPath();
+    return !work.isEmpty() && runStep(Tds::copyFontsCommand(tree.path, work));
 }
 
 void TreeMove::copyFdFolders(const Tree& tree, int index)
@@ -281,11 +287,11 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
     }
 }
 
-void TreeMove::findMaps()
+void TreeMove::findMaps(const QString& work)
 {
     // grep's ".ttf": any character before "ttf", case ignored.
     static const QRegularExpression trueType(u".ttf"_s, QRegularExpression::CaseInsensitiveOption);
-    const QStringList maps = Module1::findByName({m_work.path + u"/fonts/map"_s}, u"*.map"_s);
+    const QStringList maps = Module1::findByName({work + u"/fonts/map"_s}, u"*.map"_s);
     for (const QString& path : maps) {
         QFile map(path);
         Module1::MapsFound << QFileInfo(path).fileName();
@@ -294,23 +300,25 @@ void TreeMove::findMaps()
     }
 }
 
-bool TreeMove::copyToTarget()
+bool TreeMove::copyToTarget(const QString& work)
 {
     m_committed = false;
     // Nothing gathered: nothing to copy.
-    if (QDir(m_work.path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
+    if (QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot))
         return true;
-    if (const QString refused = Tds::refusedCopy(m_work.path, m_target); !refused.isEmpty()) {
+    if (const QString refused = Tds::refusedCopy(work, m_target); !refused.isEmpty()) {
         Ui::message(refused);
         return false;
     }
     // The copy keeps each entry's mode: everything that reaches the target is
     // the owner's to write and everyone's to read, whatever it was in the
     // source tree.
-    if (!Tds::normaliseModes(m_work.path))
+    if (!Tds::normaliseModes(work))
         return false;
-    const Platform::Chain command =
-        Tds::copyToTargetCommand(m_work.path, m_target, m_options.systemMove);
+    // Root copies only out of the folder made, which it checks itself.
+    const Platform::Chain command = m_options.systemMove
+                                        ? Tds::rootCopyToTargetCommand(m_work, u"."_s, m_target)
+                                        : Tds::copyToTargetCommand(work, m_target);
     // Once the items began to be renamed into the target, the copy ran to
     // its end whatever the user's Stop.
     if (m_options.systemMove) {
@@ -358,14 +366,15 @@ void TreeMove::putBack(const Tree& tree)
 
 void TreeMove::restoreUpdmapOutput(const Tree& tree)
 {
-    // Nothing is unpacked from a folder that is no longer the one made.
-    if (!tree.archives.isEmpty() && !Platform::checkWorkFolder(m_kept))
-        return;
     QStringList left;
     for (const QString& archive : tree.archives) {
+        // Nothing is unpacked from a folder that is no longer the one made.
+        const QString kept = m_kept.checkedFilePath(QFileInfo(archive).fileName());
+        if (kept.isEmpty())
+            return;
         // The step removes the archive once its output is back (a stopped
         // one runs to its end, its status the stop's).
-        runStep(Tds::restoreUpdmapCommand(tree.path, archive));
+        runStep(Tds::restoreUpdmapCommand(tree.path, kept));
         if (QFileInfo::exists(archive))
             left << archive;
     }

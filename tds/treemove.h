@@ -64,14 +64,17 @@ private:
     // left out of trees.
     bool gather(Tree& tree, int index);
     bool saveUpdmapOutput(Tree& tree);
+    // Copies what is left of the tree's fonts into the work folder.
+    bool copyFonts(const Tree& tree);
     // The folders below the tree's "tex/latex" that hold ".fd" files, recorded
     // in the folder table, and copied into the work folder.
     void copyFdFolders(const Tree& tree, int index);
-    // The map files of the work folder into Module1::MapsFound, each marked
-    // when it names TrueType fonts.
-    void findMaps();
-    // Copies the work folder into the target; true when it all arrived.
-    bool copyToTarget();
+    // The map files of the work folder (its checked path) into
+    // Module1::MapsFound, each marked when it names TrueType fonts.
+    void findMaps(const QString& work);
+    // Copies the work folder (its checked path) into the target; true when
+    // it all arrived.
+    bool copyToTarget(const QString& work);
     // Empties the tree's fonts, keeping pk, and (personal move) puts updmap's
     // output back; true when the fonts folder was emptied.
     bool empty(const Tree& tree);

@@ -27,6 +27,12 @@ Platform::Step inTree(const QString& tree, const QString& commands)
     return {inFolder(tree, commands), Platform::StopRule::RunsToEnd};
 }
 
+// Copies the items of the current folder into incomingFolder(target).
+QString copyIntoCommand(const QString& target)
+{
+    return u"/bin/cp -RP --preserve=mode -t "_s + shq(incomingFolder(target)) + u" -- *"_s;
+}
+
 } // namespace
 
 Platform::Step movePkOutCommand(const QString& tree)
@@ -104,16 +110,25 @@ Platform::Step moveIncomingCommand(const QString& target, bool privileged)
             Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk};
 }
 
-Platform::Chain copyToTargetCommand(const QString& work, const QString& target, bool privileged)
+Platform::Chain copyToTargetCommand(const QString& work, const QString& target)
 {
     // Links are copied as links, and every entry keeps the mode it was given
     // in the work folder, whatever the umask; then each item replaces the
     // one in its place.
-    return {makeIncomingCommand(target, privileged),
-            {inFolder(work, sudoPrefix(privileged) + u"/bin/cp -RP --preserve=mode -t "_s +
-                                shq(incomingFolder(target)) + u" -- *"_s),
+    return {makeIncomingCommand(target, false),
+            {inFolder(work, copyIntoCommand(target)), Platform::StopRule::Cut,
+             Platform::StepJoin::OnlyAfterOk},
+            moveIncomingCommand(target, false)};
+}
+
+Platform::Chain rootCopyToTargetCommand(const Platform::WorkFolder& work, const QString& staged,
+                                        const QString& target)
+{
+    return {makeIncomingCommand(target, true),
+            // "./" first: a name that begins with "-" is no option of cd's.
+            {work.rootStep(inFolder(u"./"_s + staged, copyIntoCommand(target))),
              Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
-            moveIncomingCommand(target, privileged)};
+            moveIncomingCommand(target, true)};
 }
 
 Platform::Step mktexlsrCommand(const QString& tree)

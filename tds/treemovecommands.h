@@ -6,6 +6,7 @@
 // what TeX reads in a tree (its pk fonts, updmap's output, its fonts folder)
 // runs to its end after a Stop.
 #include "platform/chain.h"
+#include "platform/workfolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,10 +51,15 @@ Platform::Step moveIncomingCommand(const QString& target, bool privileged);
 // Copies every item at the top level of work (names beginning with "." left
 // out) into target, an existing folder, merged over what is there, links as
 // links, every entry with its mode in work (the umask takes nothing off):
-// into incomingFolder(target) first, then by moveIncomingCommand;
-// privileged through sudo. A folder of target that is a link would be
-// followed (see Tds::refusedCopy, which the callers ask first).
-Platform::Chain copyToTargetCommand(const QString& work, const QString& target, bool privileged);
+// into incomingFolder(target) first, then by moveIncomingCommand. A folder of
+// target that is a link would be followed (see Tds::refusedCopy, which the
+// callers ask first).
+Platform::Chain copyToTargetCommand(const QString& work, const QString& target);
+// The same with administrator rights, from the folder staged (a path
+// relative to the job's folder work, "." for work itself): root copies only
+// out of work, checked (Platform::WorkFolder::rootStep).
+Platform::Chain rootCopyToTargetCommand(const Platform::WorkFolder& work, const QString& staged,
+                                        const QString& target);
 // Rebuilds the ls-R of tree alone, through sudo (a bare mktexlsr would list
 // every tree anew); it runs to its end.
 Platform::Step mktexlsrCommand(const QString& tree);

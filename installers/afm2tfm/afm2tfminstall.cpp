@@ -62,7 +62,7 @@ bool Afm2tfmInstall::run()
     // The copy, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty()) {
-        const Platform::Chain copy = install.copySteps(tds);
+        const Platform::Chain copy = install.copySteps(m_in.work, u"TDS"_s);
         return !copy.isEmpty() &&
                install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method, copy);
     }

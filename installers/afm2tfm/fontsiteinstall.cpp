@@ -5,7 +5,6 @@
 #include "core/module1.h"
 #include "core/pdftexmapline.h"
 #include "platform/atomicfile.h"
-#include "platform/paths.h"
 #include "platform/texname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -117,11 +116,13 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     const int method = mapMethod(m_in.tree);
     // The unzip, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
-    if (install.target().privileged && !install.target().path.isEmpty())
-        return install.enableMaps(maps, Module1::kPostScriptWithMap, method,
-                                  install.unpackSteps(archive))
+    if (install.target().privileged && !install.target().path.isEmpty()) {
+        const Platform::Chain unpack = install.unpackSteps(m_work, stem + u".zip"_s);
+        return !unpack.isEmpty() &&
+                       install.enableMaps(maps, Module1::kPostScriptWithMap, method, unpack)
                    ? Outcome::Installed
                    : Outcome::Stopped;
+    }
     if (!unpack(install, archive))
         return Outcome::Stopped;
     // TEXMFVAR's maps are updmap's own: none is enabled there.
@@ -181,8 +182,7 @@ bool FontSiteInstall::emptyTexmfvar() const
 
 bool FontSiteInstall::makeWorkFolder()
 {
-    const QString documents = Platform::documentsFolder();
-    m_work = Platform::makeJobFolder(documents, u"Could not make a work folder in "_s + documents);
+    m_work = Platform::makeDocumentsJobFolder(u"Could not make a work folder in %1"_s);
     if (m_work.path.isEmpty())
         return false;
     const QString& f = m_names.shortName;

@@ -227,9 +227,10 @@ void GrabFSFont::go()
 bool GrabFSFont::preparetest(const QString& name)
 {
     // Written and typeset only in the folder the installation made.
-    return Platform::checkWorkFolder(work) &&
+    const QString folder = work.checkedPath();
+    return !folder.isEmpty() &&
            FontSite::prepareTest(
-               {tmpfolder, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
+               {folder, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
 }
 
 void GrabFSFont::processtest()
@@ -238,7 +239,8 @@ void GrabFSFont::processtest()
     // no clicks, so "Show test" and the outcome stay.
     const QScopedValueRollback running(m_running, true);
     const Platform::BusyRuns busy(u"Show test"_s);
-    const bool shown = Platform::checkWorkFolder(work) && FontSite::showTest(tmpfolder, fontshort);
+    const QString folder = work.checkedPath();
+    const bool shown = !folder.isEmpty() && FontSite::showTest(folder, fontshort);
     showOutcome(StatusLine::endText(u"Show test"_s, shown));
 }
 

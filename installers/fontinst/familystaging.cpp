@@ -7,7 +7,6 @@
 #include "fontnames/fontheaders.h"
 #include "fontnames/seekafmtfm.h"
 #include "installers/fontinst/berrysource.h"
-#include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -81,9 +80,7 @@ QStringList FamilyStaging::berryNamesBuilt() const
 
 bool FamilyStaging::makeWorkFolder()
 {
-    const QString documents = Platform::documentsFolder();
-    m_workFolder =
-        Platform::makeJobFolder(documents, u"Unable to create a work folder in "_s + documents);
+    m_workFolder = Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
     if (m_workFolder.path.isEmpty())
         return false;
     Module1::tmpfolder = m_workFolder.path;

@@ -47,18 +47,19 @@ bool FontinstInstall::run()
     const Tds::TreeInstall install(target, m_hooks, u"the family "_s + m_family);
     // Read only in the folder made; the user has been asked since the dry
     // run, and the tree goes only from that folder.
-    if (!Platform::checkWorkFolder(m_work) || !install.dryRun(m_tds) ||
-        !Platform::checkWorkFolder(m_work))
+    const QString dryRunTree = stagedTree();
+    if (dryRunTree.isEmpty() || !install.dryRun(dryRunTree))
         return false;
     if (target.privileged) {
         if (!installSystem(install))
             return false;
     } else {
-        if (!install.transfer(m_tds, u"TDS"_s, packFailed(),
-                              {{u"Error unzipping TDS. Errorcode="_s, {}},
-                               u"Aborting due to unzipping error"_s,
-                               {}},
-                              false))
+        const QString tree = stagedTree();
+        if (tree.isEmpty() || !install.transfer(tree, u"TDS"_s, packFailed(),
+                                                {{u"Error unzipping TDS. Errorcode="_s, {}},
+                                                 u"Aborting due to unzipping error"_s,
+                                                 {}},
+                                                false))
             return false;
         bool stopped = false;
         if (m_tree == Tds::Tree::Personal && !enableMap(install, &stopped))
@@ -71,6 +72,11 @@ bool FontinstInstall::run()
     return true;
 }
 
+QString FontinstInstall::stagedTree() const
+{
+    return m_work.checkedFilePath(u"TDS"_s);
+}
+
 Tds::StatusMessage FontinstInstall::packFailed() const
 {
     return {u"Error zipping subfolders of "_s + m_tds + u". Errorcode="_s, {}};
@@ -79,13 +85,16 @@ Tds::StatusMessage FontinstInstall::packFailed() const
 bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
 {
     std::optional<Module1::MapReenabling> enabling;
-    // Root unpacks what was packed only while the folder is still the one made.
-    if (!mapEnabling(&enabling) || !install.pack(m_tds, u"TDS"_s, packFailed()) ||
-        !Platform::checkWorkFolder(m_work))
+    if (!mapEnabling(&enabling))
+        return false;
+    const QString tree = stagedTree();
+    if (tree.isEmpty() || !install.pack(tree, u"TDS"_s, packFailed()))
         return false;
     // The unzip, mktexlsr and the map's re-enabling go over in one hand-over:
-    // the user is asked once.
-    Platform::Chain steps = install.unpackSteps(m_tds + u"/TDS.zip"_s);
+    // the user is asked once. Root unpacks only out of the folder made.
+    Platform::Chain steps = install.unpackSteps(m_work, u"TDS/TDS.zip"_s);
+    if (steps.isEmpty())
+        return false;
     if (enabling) {
         Module1::logs = enabling->log;
         Module1::addtolog();

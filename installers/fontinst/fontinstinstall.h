@@ -34,6 +34,9 @@ private:
     // Packs the tree and hands its unzip, mktexlsr and the map's enabling
     // over at once; then offers to delete the tree.
     bool installSystem(const Tds::TreeInstall& install);
+    // The staged tree's path, for a step that reads it, while the work folder
+    // is still the one made; "" after telling the user why not.
+    QString stagedTree() const;
     // What a failed packing of the tree says.
     Tds::StatusMessage packFailed() const;
     void offerTdsRemoval();

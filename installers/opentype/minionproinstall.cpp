@@ -135,8 +135,7 @@ bool MinionProInstall::makeWorkFolder()
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
     if (!QFileInfo(missing).isDir())
         m_madeDocuments = missing;
-    const QString documents = Platform::documentsFolder();
-    m_work = Platform::makeJobFolder(documents, u"Could not make a work folder in "_s + documents);
+    m_work = Platform::makeDocumentsJobFolder(u"Could not make a work folder in %1"_s);
     if (m_work.path.isEmpty())
         return false;
     m_tds = m_work.path + u"/TDS"_s;
@@ -429,7 +428,7 @@ bool MinionProInstall::installTree()
     if (system) {
         // The copy, mktexlsr and a system method's map enabling go over in one
         // hand-over: the user is asked once, and told of its failure.
-        const Platform::Chain copy = install.copySteps(m_tds);
+        const Platform::Chain copy = install.copySteps(m_work, u"TDS"_s);
         if (copy.isEmpty())
             return fail(notCopied);
         const bool installed = install.enableMaps(maps, Module1::kPostScriptWithMap, method, copy);

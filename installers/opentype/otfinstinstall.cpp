@@ -398,7 +398,7 @@ bool OtfinstInstall::transfer()
     // hand-over, whatever the preference "sudo" says: the user sees them and
     // is asked once; a failed unzip stops mktexlsr.
     log(u"Running sudo mktexlsr"_s);
-    return Module1::runPrivilegedChain(install.unpackSteps(m_archive),
+    return Module1::runPrivilegedChain(install.unpackSteps(m_work, QFileInfo(m_archive).fileName()),
                                        Module1::HandOverWay::Terminal, install.installs());
 }
 

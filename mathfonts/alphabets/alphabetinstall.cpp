@@ -60,11 +60,10 @@ bool installAlphabet(const Platform::WorkFolder& workFolder, bool useAdmin)
     // and a failed copy stops mktexlsr.
     const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                    u"the math alphabet"_s);
-    const Platform::Chain lines = install.copySteps(tds);
     // Root reads the tree only from the folder the build made.
-    return !lines.isEmpty() && Platform::checkWorkFolder(workFolder) &&
-           Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference,
-                                       install.installs());
+    const Platform::Chain lines = install.copySteps(workFolder, u"TDS"_s);
+    return !lines.isEmpty() && Module1::runPrivilegedChain(
+                                   lines, Module1::HandOverWay::ByPreference, install.installs());
 }
 
 } // namespace Alphabets

@@ -270,12 +270,12 @@ Stop writePackage(Build& build)
 // that other users may write to.
 Stop makeWorkFolder(Build& build)
 {
-    const QString documents = Platform::documentsFolder();
     QString refusal;
-    build.work = Platform::makeJobFolder(documents, &refusal);
+    build.work = Platform::makeDocumentsJobFolder(&refusal);
     if (build.work.path.isEmpty())
-        return BuildOutcome::stopped(
-            !refusal.isEmpty() ? refusal : u"Unable to make a work folder in "_s + documents);
+        return BuildOutcome::stopped(!refusal.isEmpty() ? refusal
+                                                        : u"Unable to make a work folder in "_s +
+                                                              Platform::documentsFolder());
     return std::nullopt;
 }
 

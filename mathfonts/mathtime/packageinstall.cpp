@@ -114,10 +114,9 @@ InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QStr
         // Their failure has been told.
         const Tds::TreeInstall install(Tds::installTarget(Tds::Tree::System), {},
                                        u"the math font package"_s);
-        const Platform::Chain lines = install.copySteps(tds);
-        if (lines.isEmpty() || !Platform::checkWorkFolder(workFolder) ||
-            !Module1::runPrivilegedChain(lines, Module1::HandOverWay::ByPreference,
-                                         install.installs()))
+        const Platform::Chain lines = install.copySteps(workFolder, u"TDS"_s);
+        if (lines.isEmpty() || !Module1::runPrivilegedChain(
+                                   lines, Module1::HandOverWay::ByPreference, install.installs()))
             return failure({});
     } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
         return failure(problem);

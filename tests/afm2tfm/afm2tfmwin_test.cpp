@@ -21,6 +21,7 @@
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/otherjob.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
@@ -807,7 +808,7 @@ TEST_F(Afm2tfmWinTest, SystemInstallHandsOverCopyMktexlsrAndUpdmapAtOnce)
         const QString text = privileged.calls[0].text;
         const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
         const Platform::Chain copy =
-            Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true);
+            Tds::rootCopyToTargetCommand(heldJobFolder(work), "TDS", Module1::texmflocal);
         ASSERT_GE(steps.size(), copy.steps().size() + 2) << text.toStdString();
         EXPECT_EQ(steps.mid(0, copy.steps().size()), copy.steps());
         const QStringList chain = privileged.calls[0].chain.texts().mid(copy.steps().size());

@@ -470,8 +470,8 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         window->PushButton1->click();
         const QString work = window->tmpfolder;
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
-        const Platform::Chain unpack = Tds::unpackCommand(
-            Module1::texmflocal, work + "/" + QFileInfo(work).fileName() + ".zip", true);
+        const Platform::Chain unpack = Tds::rootUnpackCommand(Module1::texmflocal, window->work,
+                                                              QFileInfo(work).fileName() + ".zip");
         const QString& text = privileged.calls[0].text;
         const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
         EXPECT_EQ(steps.mid(0, unpack.steps().size()), unpack.steps()) << text.toStdString();

@@ -153,7 +153,7 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
         EXPECT_TRUE(Alphabets::installAlphabet(work, true));
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
         ASSERT_EQ(privileged.calls.size(), 1);
-        Platform::Chain copyAndList = Tds::copyToTargetCommand(work.path + "/TDS", local, true);
+        Platform::Chain copyAndList = Tds::rootCopyToTargetCommand(work, "TDS", local);
         copyAndList.andThen({Tds::mktexlsrCommand(local)});
         EXPECT_EQ(privileged.calls[0].chain, Module1::stripSudo(copyAndList));
         EXPECT_EQ(read(local + "/tex/latex/amsfonts/euler/eufx.sty"), "new sty\n");
@@ -176,10 +176,9 @@ TEST_F(TestAndInstall, ASystemInstallHandsOverTheCopyThenMktexlsr)
     EXPECT_FALSE(Alphabets::installAlphabet(work, true));
     ASSERT_EQ(privileged.calls.size(), 1);
     // The steps as they ran, without sudo.
-    EXPECT_EQ(ui.texts,
-              QStringList{Module1::privilegedChainFailure(
-                  1, Module1::stripSudo(Tds::copyToTargetCommand(work.path + "/TDS", local, true)
-                                            .andThen({Tds::mktexlsrCommand(local)})))})
+    EXPECT_EQ(ui.texts, QStringList{Module1::privilegedChainFailure(
+                            1, Module1::stripSudo(Tds::rootCopyToTargetCommand(work, "TDS", local)
+                                                      .andThen({Tds::mktexlsrCommand(local)})))})
         << ui.texts.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(local + "/ls-R"));
 }

@@ -214,6 +214,26 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
                              }))
                  .run();
          }},
+        {"fontinst, swapped as the dry run starts, over a file of the personal tree",
+         [](DocumentsGatewayTest& t) { return jobs()[1].make(t); },
+         [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
+             writeFile(t.made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             // The other folder's tree would overwrite it: a dry run that read
+             // that tree would ask.
+             writeFile(Module1::texmfhome + "/fonts/type1/urw/Fam/zplr8a.pfb", "installed\n");
+             FontinstInstall(Tds::Tree::Personal, t.made, "Fam",
+                             {[&](const QString& text) {
+                                  if (text.startsWith("Starting dry run"))
+                                      swap();
+                              },
+                              [](const QString&, const QStringList& lines) {
+                                  ADD_FAILURE() << "the dry run read the other folder: "
+                                                << lines.join(' ').toStdString();
+                                  return false;
+                              },
+                              [] {}})
+                 .run();
+         }},
         {"Afm2tfm, swapped between Prepare and Install",
          [](DocumentsGatewayTest& t) {
              Afm2tfmPrepare::Input input;
@@ -309,6 +329,54 @@ TEST_F(DocumentsGatewayTest, AWorkFolderSwappedBetweenTwoStepsHasNothingRunReadO
                                         " is no longer the one this program made for the job: "
                                         "another folder has taken its place. Nothing in it is "
                                         "run or read."});
+        Module1::endjoblog();
+    }
+}
+
+// An installation into the system tree hands root the tree staged in the
+// work folder. Another folder put in its place while sudo or pkexec asks for
+// the password is refused by root's own step, which enters the folder and
+// compares it before it unpacks or copies: the local tree gets nothing.
+TEST_F(DocumentsGatewayTest, RootRefusesAWorkFolderSwappedWhileThePasswordIsAsked)
+{
+    const struct {
+        const char* job;
+        std::size_t made; // the row of jobs() that makes the folder
+        std::function<void()> install;
+    } rows[] = {
+        {"fontinst", 1,
+         [this] {
+             writeFile(made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             EXPECT_FALSE(FontinstInstall(Tds::Tree::System, made, "Fam", agreeingHooks()).run());
+         }},
+        {"Afm2tfm", 4,
+         [this] {
+             Afm2tfmInstall({made, "urw", "Fam", Tds::Tree::System}, {[](const QString&) {}, [] {}})
+                 .run();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        const QString folder = jobs()[row.made].make(*this);
+        ASSERT_FALSE(folder.isEmpty()) << ui.texts.join('|').toStdString();
+        const QStringList local = filesBelow(Module1::texmflocal);
+        privileged.calls.clear();
+        bool swapped = false;
+        privileged.whileAuthenticating = [&] {
+            swap(folder);
+            // The archive packed for root, so that what root would take from
+            // the folder now is there to take.
+            for (const QString& archive : filesBelow(folder + "-made")) {
+                if (archive.endsWith(".zip"))
+                    QFile::copy(folder + "-made/" + archive, folder + "/" + archive);
+            }
+            swapped = true;
+        };
+        row.install();
+        privileged.whileAuthenticating = nullptr;
+        ASSERT_TRUE(swapped) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+        QDir(folder).removeRecursively();
         Module1::endjoblog();
     }
 }

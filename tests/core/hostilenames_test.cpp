@@ -86,6 +86,13 @@ using namespace Module1;
 
 namespace {
 
+// The handle of the folder that holds path, as a job that made it holds it:
+// root's steps check it before they read from it.
+Platform::WorkFolder folderOf(const QString& path)
+{
+    return heldJobFolder(QFileInfo(path).path());
+}
+
 const QString kHostileNames[] = {
     "it's",
     "a;touch PWNED",
@@ -320,7 +327,8 @@ const Builder kBuilders[] = {
          writeFile(work);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(MapDiffs::localConfigCommand(work, item, Platform::texbin()));
+         doSudo(MapDiffs::localConfigCommand(folderOf(work), QFileInfo(work).fileName(), item,
+                                             Platform::texbin()));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_EQ(QFileInfo(item + "/web2c/updmap.cfg").size(), 1);
          EXPECT_FALSE(QFileInfo::exists(work));
@@ -594,7 +602,7 @@ const Builder kBuilders[] = {
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
          doSudo(
-             updmapChain({copyBackCommand(item, item + ".cfg", item + ".new"),
+             updmapChain({copyBackCommand(folderOf(item), name, item + ".cfg", item + ".new"),
                           setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values)},
                          Platform::StepJoin::OnlyAfterOk));
          EXPECT_EQ(sudoStatus, 0);
@@ -620,7 +628,9 @@ const Builder kBuilders[] = {
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
          QDir().mkpath(item + ".t2");
-         EXPECT_EQ(runSudo(Tds::unpackCommand(item + ".t2", archive, true)), 0);
+         EXPECT_EQ(
+             runSudo(Tds::rootUnpackCommand(item + ".t2", heldJobFolder(item), "tmp1234567.zip")),
+             0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
      }},
     {"the take-back of an unpack that failed",
@@ -636,7 +646,9 @@ const Builder kBuilders[] = {
          EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         EXPECT_NE(runSudo(Tds::unpackCommand(item, archive, true)), 0);
+         EXPECT_NE(runSudo(Tds::rootUnpackCommand(item, folderOf(archive),
+                                                  QFileInfo(archive).fileName())),
+                   0);
          EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
          EXPECT_TRUE(QFileInfo::exists(item + "/kept.tfm"));
      }},
@@ -695,10 +707,10 @@ const Builder kBuilders[] = {
          const QString archive = item + ".zip";
          EXPECT_EQ(run({Tds::saveUpdmapCommand(item, archive, {"fonts/map/dvips/updmap"})}), 0);
          EXPECT_EQ(run({Tds::copyFontsCommand(item, work)}), 0);
-         EXPECT_EQ(run(Tds::copyToTargetCommand(work, item + ".t1", false)), 0);
+         EXPECT_EQ(run(Tds::copyToTargetCommand(work, item + ".t1")), 0);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(Tds::copyToTargetCommand(work, item + ".t2", true));
+         doSudo(Tds::rootCopyToTargetCommand(heldJobFolder(work), ".", item + ".t2"));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_EQ(run({Tds::emptyFontsCommand(item, true)}), 0);
          EXPECT_EQ(run({Tds::restoreUpdmapCommand(item, archive)}), 0);
@@ -1220,10 +1232,11 @@ const ChainBuilder kChainBuilders[] = {
          writeFile(bad, "no zip");
          QDir().mkpath(item + ".t");
          const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
-         return {{Tds::unpackCommand(item, item + ".zip", true), true},
+         const QString name = QFileInfo(item).fileName() + ".zip";
+         return {{Tds::rootUnpackCommand(item, folderOf(item), name), true},
                  // A broken archive: the incoming folder is taken back.
-                 {Tds::unpackCommand(item, bad, false), false, 9, true},
-                 {install.unpackSteps(item + ".zip"), true}};
+                 {Tds::unpackCommand(item, bad), false, 9, true},
+                 {install.unpackSteps(folderOf(item), name), true}};
      }},
     {"the copy into a tree",
      [](const QString& folder, const QString& item) -> QList<BuiltChain> {
@@ -1235,12 +1248,12 @@ const ChainBuilder kChainBuilders[] = {
              QDir().mkpath(item + target);
          const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
          const QString map = QFileInfo(item).fileName() + ".map";
-         Platform::Chain enabling = install.copySteps(work);
+         Platform::Chain enabling = install.copySteps(folderOf(work), "staged");
          enabling.andThen(Module1::updmapChain(
              planUpdmap(2, {map}, kPostScriptWithMap, Platform::texbin()).commands,
              Platform::StepJoin::OnlyAfterOk));
-         return {{Tds::copyToTargetCommand(work, item, false)},
-                 {Tds::copyToTargetCommand(work, item + ".t2", true), true},
+         return {{Tds::copyToTargetCommand(work, item)},
+                 {Tds::rootCopyToTargetCommand(folderOf(work), "staged", item + ".t2"), true},
                  {enabling, true}};
      }},
     {"the incoming folder",
@@ -1287,7 +1300,9 @@ const ChainBuilder kChainBuilders[] = {
                Tds::restoreUpdmapCommand(item, archive), Tds::movePkOutCommand(item),
                Tds::putPkBackCommand(item)})
              chains << BuiltChain{{step}};
-         chains.insert(3, {Tds::copyToTargetCommand(work, item + ".t", true), true});
+         chains.insert(3, {Tds::rootCopyToTargetCommand(folderOf(work), QFileInfo(work).fileName(),
+                                                        item + ".t"),
+                           true});
          return chains;
      }},
     {"enabling maps by method",
@@ -1337,7 +1352,9 @@ const ChainBuilder kChainBuilders[] = {
          QDir().mkpath(item + "/web2c");
          writeFile(item + "/web2c/updmap.cfg", "old");
          writeFile(item + ".cfg", "Map a.map\n");
-         return {{MapDiffs::localConfigCommand(item + ".cfg", item, Platform::texbin()), true}};
+         return {{MapDiffs::localConfigCommand(folderOf(item), QFileInfo(item).fileName() + ".cfg",
+                                               item, Platform::texbin()),
+                  true}};
      }},
     {"writing the updmap.cfg options",
      [](const QString&, const QString& item) -> QList<BuiltChain> {
@@ -1349,7 +1366,7 @@ const ChainBuilder kChainBuilders[] = {
          const QString texbin = Platform::texbin();
          const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"Map " + name + ".map"});
          Platform::Chain system = Module1::updmapChain(
-             {copyBackCommand(item, item + ".cfg", item + ".new"),
+             {copyBackCommand(folderOf(item), name, item + ".cfg", item + ".new"),
               setOptionCommand(OptionsTarget::System, 2, texbin, {0, 1}, values)},
              Platform::StepJoin::OnlyAfterOk);
          system.andThen(MapDiffs::switchChain(2, {}, on.entries,
@@ -1590,6 +1607,19 @@ struct ChainsRun {
     QString programs; // what the stand-ins wrote down
 };
 
+// Removes everything in folder, keeping the folder itself.
+void emptyFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
 // One test per builder and name, so that ctest runs them side by side.
 class ChainsAsShellText : public ::testing::TestWithParam<std::tuple<std::size_t, qsizetype>> {};
 
@@ -1613,7 +1643,9 @@ TEST_P(ChainsAsShellText, RunAsTheChainScriptAndAsPlainShellAlike)
         ChainsRun runs[2];
         for (const bool asScript : {true, false}) {
             ChainsRun& run = runs[asScript ? 0 : 1];
-            QDir(folder).removeRecursively();
+            // Emptied, not made anew: the chains of both runs name the same
+            // folder, whose handle root's steps check.
+            emptyFolder(folder);
             QFile::remove(tools.log());
             writeFile(folder + "/keep");
             writeFile(folder + "/" + name);

@@ -548,7 +548,7 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
         "Commands are being sent to your terminal window. Your password may be required.";
     ASSERT_EQ(privileged.calls.size(), 1);
     const Platform::Chain unpack =
-        Tds::unpackCommand(Module1::texmflocal, work + "/TDS/TDS.zip", true);
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "TDS/TDS.zip");
     const QStringList registration = {"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
                                           " " + shq(Module1::texmflocal),
                                       "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",

@@ -100,6 +100,8 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
         return {126, recorder.outcome};
     if (recorder.outcome != HandOver::Ran)
         return {127, recorder.outcome};
+    if (recorder.whileAuthenticating)
+        recorder.whileAuthenticating();
     if (!recorder.runCommands)
         return {};
     const TexSandbox* sandbox = TexSandbox::current();

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Keeps every text handed over, in order. With runCommands set (only inside
 // the TeX sandbox) it also runs the script with /bin/sh and returns its status,
 // after refusing, as a test failure, any script that names a path outside the
@@ -28,6 +30,9 @@ public:
     // Whether the program stands for one run as root, and on a system with sudo.
     bool root = false;
     bool sudo = true;
+    // Runs once the texts were recorded and before the commands run: what
+    // another process could do while sudo or pkexec asks for the password.
+    std::function<void()> whileAuthenticating;
 
     HandOverResult run(const Platform::Chain& chain) override;
     HandOverResult terminal(const Platform::Chain& chain) override;

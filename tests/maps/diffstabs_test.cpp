@@ -266,7 +266,8 @@ TEST_F(DiffTabs, OneSaveRunsUpdmapOnce)
     const QStringList steps = chain.texts();
     // The rewritten copy is put back first, then the rest.
     ASSERT_EQ(steps.size(), 6) << privileged.calls[0].text.toStdString();
-    EXPECT_TRUE(steps[0].startsWith("/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "))
+    EXPECT_TRUE(steps[0].startsWith("/usr/bin/sudo /bin/sh -c ") &&
+                steps[0].contains("/usr/bin/install -m u=rw,go=r -T -- "))
         << steps[0].toStdString();
     EXPECT_EQ(steps.mid(1),
               QStringList({sys + " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'",
@@ -434,11 +435,10 @@ public:
 
     HandOverResult run(const Platform::Chain& chain) override
     {
-        return RecordingPrivileged::run(chain.mapped([this](const QString& text) {
-            return text.startsWith("/usr/bin/install ")
-                       ? shq(m_program) + text.mid(QString("/usr/bin/install").size())
-                       : text;
-        }));
+        // The copy runs inside root's check of the work folder: in a script
+        // of "sh -c", where the stand-in's path (no quote in it) stands as is.
+        return RecordingPrivileged::run(chain.mapped(
+            [this](QString text) { return text.replace("/usr/bin/install ", m_program + " "); }));
     }
 
     // Whether a copy has written its half and waits.

@@ -5,19 +5,24 @@
 // folder that another folder took the place of while a step ran is used no
 // more.
 #include "catalogue/makesample.h"
+#include "catalogue/testdocument.h"
 #include "core/bprefs.h"
 #include "core/module1.h"
 #include "fontnames/processfnt.h"
 #include "mainwindow/window1.h"
 #include "maps/updmapchoiceswin.h"
+#include "platform/shq.h"
+#include "platform/workfolder.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/unsafeparent.h"
+#include "tests/maps/filecontents.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -180,4 +186,138 @@ TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
     EXPECT_TRUE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm"));
     EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/fonts"));
     QDir(swap.swapped() + "-away").removeRecursively();
+}
+
+// The options' system copy and Apply diffs hand root a work copy in
+// Documents. Another folder put in the place of the one the program wrote in
+// while sudo or pkexec asked for the password is refused by root's own
+// step: root enters the folder and compares it before it reads, so the
+// system's file keeps what it held and nothing of the other folder reaches
+// it.
+TEST_F(DocumentsJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
+{
+    const QString systemCopy = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString localCopy = sandbox.texmflocal() + "/web2c/updmap.cfg";
+    writeFile(systemCopy, "LW35 URWkb\n");
+    writeFile(localCopy, "Map old.map\n");
+    start();
+    // Puts another folder of the user's in the place of folder, holding a
+    // copy of each of its files with "decoy" in it.
+    const auto swapFolder = [](const QString& folder) {
+        ASSERT_TRUE(QDir().rename(folder, folder + "-made"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        for (const QString& name : QDir(folder + "-made").entryList(QDir::Files))
+            writeFile(folder + "/" + name, "Map decoy.map\n");
+    };
+    const struct {
+        const char* job;
+        std::function<QString()> folder; // the folder root reads from
+        std::function<void()> run;
+        QString file; // what root would write
+    } rows[] = {
+        {"the system copy of the updmap options", [] { return Module1::tmpfolder; },
+         [this] {
+             window->PushButton12->click();
+             class updmapchoicesWin* dialog = updmapchoicesWin();
+             dialog->RadioButton1[2]->click();
+             dialog->CheckBox1[2]->click();
+             dialog->PushButton2->click();
+             EXPECT_FALSE(window->changeconfigoptions({}));
+         },
+         systemCopy},
+        {"Apply diffs", [this] { return sandbox.documents(); },
+         [this] {
+             window->TextArea4->setPlainText("Map kwy.map");
+             ui.answerYes();
+             ui.answerNo();
+             window->PushButton9->click();
+         },
+         localCopy},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.job);
+        const QByteArray before = fileContents(row.file);
+        privileged.calls.clear();
+        bool swapped = false;
+        privileged.whileAuthenticating = [&] {
+            swapFolder(row.folder());
+            swapped = true;
+        };
+        row.run();
+        privileged.whileAuthenticating = nullptr;
+        ASSERT_TRUE(swapped) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(fileContents(row.file), before);
+        EXPECT_FALSE(QFileInfo::exists(row.file + "." + QFileInfo(row.folder()).fileName()));
+        QDir(row.folder()).removeRecursively();
+        ASSERT_TRUE(QDir().rename(row.folder() + "-made", row.folder()));
+    }
+}
+
+// The later steps of the sample sheet and the x-height measure in a work
+// folder that another folder took the place of: the sample sheet's
+// typesetting runs nothing there and opens nothing from it, and the
+// measure, whose conversion the other folder replaced, reads nothing from
+// it and leaves it as it is when it removes its folder.
+TEST_F(DocumentsJobs, ALaterStepInASwappedFolderRunsNothingThereAndRemovesNothingOfIt)
+{
+    start();
+    // A stand-in of a TeX program, run in the job's folder, that notes that
+    // it ran and, when asked to, puts another folder in that one's place.
+    const QString ran = sandbox.root() + "/ran";
+    const auto standIn = [&](const char* program, bool swaps) {
+        return std::make_unique<TexProgramStandIn>(
+            sandbox.root() + "/bin-" + program, program,
+            (": > " + shq(ran) + "\n" +
+             (swaps ? QString("d=$(pwd) && mv \"$d\" \"$d-made\" && mkdir -m 700 \"$d\" && "
+                              "echo decoy > \"$d/tmp.afm\"\n")
+                    : QString()))
+                .toUtf8());
+    };
+    const struct {
+        const char* step;
+        std::function<QString()> run; // the folder that took the job's folder's place
+    } rows[] = {
+        {"the sample sheet's typesetting",
+         [&] {
+             const auto pdflatex = standIn("pdflatex", false);
+             QString refusal;
+             const Platform::WorkFolder folder =
+                 Platform::makeJobFolder(sandbox.documents(), &refusal);
+             EXPECT_TRUE(Platform::writeJobFile(folder, "test.tex", "\\bye\n", &refusal));
+             EXPECT_TRUE(QDir().rename(folder.path, folder.path + "-made"));
+             writeFile(folder.path + "/test.tex", "decoy\n");
+             ::chmod(QFile::encodeName(folder.path).constData(), 0700);
+             QFile::remove(ran);
+             EXPECT_FALSE(TestDocument::typesetAndOpen(folder, "test"));
+             EXPECT_FALSE(QFileInfo::exists(ran));
+             return folder.path;
+         }},
+        {"the x-height measure's removal of its folder",
+         [&] {
+             const auto convert = standIn("t1rawafm", true);
+             const QString pfb = sandbox.root() + "/kw.pfb";
+             writeFile(pfb, "font");
+             QFile::remove(ran);
+             EXPECT_EQ(Module1::processfnt(".pfb", pfb), "");
+             EXPECT_TRUE(QFileInfo::exists(ran));
+             const QStringList made = QDir(sandbox.documents()).entryList({"tmp*-made"});
+             return made.size() == 1 ? sandbox.documents() + "/" + made[0].chopped(5) : QString();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        ui.texts.clear();
+        const QString folder = row.run();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_TRUE(ui.texts.contains("The folder " + folder +
+                                      " is no longer the one this program made for the job: "
+                                      "another folder has taken its place. Nothing in it is run "
+                                      "or read."))
+            << ui.texts.join('|').toStdString();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(folder)) << "what took the folder's place was removed";
+        QDir(folder).removeRecursively();
+        QDir(folder + "-made").removeRecursively();
+    }
 }

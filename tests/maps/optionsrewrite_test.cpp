@@ -15,6 +15,7 @@
 #include "platform/shq.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -173,13 +174,14 @@ TEST(OptionLines, CommandTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(setOptionCommand(c.kind, c.method, bin, c.keys, values), c.expected);
-    EXPECT_EQ(copyBackCommand("/home/u/Documents/tmp1234567/updmap.cfg",
-                              "/etc/texmf/web2c/updmap.cfg",
+    // Root reads the work copy only out of the folder made, checked.
+    const Platform::WorkFolder work{"/home/u/Documents/tmp1234567", 7, 42};
+    EXPECT_EQ(copyBackCommand(work, "updmap.cfg", "/etc/texmf/web2c/updmap.cfg",
                               "/etc/texmf/web2c/updmap.cfg.tmp1234567"),
-              "/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- "
-              "'/home/u/Documents/tmp1234567/updmap.cfg' "
-              "'/etc/texmf/web2c/updmap.cfg.tmp1234567' && /usr/bin/sudo /bin/mv -fT -- "
-              "'/etc/texmf/web2c/updmap.cfg.tmp1234567' '/etc/texmf/web2c/updmap.cfg'");
+              work.rootStep("/usr/bin/install -m u=rw,go=r -T -- 'updmap.cfg' "
+                            "'/etc/texmf/web2c/updmap.cfg.tmp1234567'") +
+                  " && /usr/bin/sudo /bin/mv -fT -- "
+                  "'/etc/texmf/web2c/updmap.cfg.tmp1234567' '/etc/texmf/web2c/updmap.cfg'");
 }
 
 namespace {
@@ -286,12 +288,13 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
     const QString workCopy = work + "/updmap.cfg";
     ASSERT_EQ(privileged.calls.size(), 1);
     // The text as handed over with "sudo" 0.
-    EXPECT_EQ(privileged.calls[0].chain,
-              stripSudo(Module1::updmapChain(
-                  {copyBackCommand(workCopy, copy, copy + "." + folders[0]),
-                   "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
-                       " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"},
-                  Platform::StepJoin::OnlyAfterOk)));
+    EXPECT_EQ(
+        privileged.calls[0].chain,
+        stripSudo(Module1::updmapChain(
+            {copyBackCommand(heldJobFolder(work), "updmap.cfg", copy, copy + "." + folders[0]),
+             "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
+                 " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"},
+            Platform::StepJoin::OnlyAfterOk)));
     EXPECT_EQ(fileContents(copy), "LW35 ADOBE\ndvipsPreferOutline true\n# mine\n"
                                   "pdftexDownloadBase14 false\n");
     EXPECT_FALSE(QFileInfo::exists(copy + "." + folders[0]));

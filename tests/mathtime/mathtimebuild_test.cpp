@@ -647,9 +647,13 @@ TEST_F(MathtimeBuildTest, InstallIntoTheLocalTreeHandsOverTheCopyAndMktexlsr)
         const QString text = privileged.calls[0].text;
         const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
         ASSERT_GE(steps.size(), 2) << text.toStdString();
-        EXPECT_TRUE(text.contains("/bin/cp -RP --preserve=mode -t " +
-                                  shq(Tds::incomingFolder(local)) + " -- *"))
-            << text.toStdString();
+        // The copy runs in root's check of the build's folder.
+        const QString copy =
+            Module1::stripSudo(Tds::rootCopyToTargetCommand(window->tmpfolder, "TDS", local))
+                .texts()
+                .value(1);
+        EXPECT_TRUE(copy.contains("/bin/cp -RP --preserve=mode -t ")) << copy.toStdString();
+        EXPECT_TRUE(text.contains(copy)) << text.toStdString();
         EXPECT_TRUE(steps.last().text.endsWith("mktexlsr' '" + local + "'")) << text.toStdString();
         EXPECT_EQ(steps.last().rule, Platform::StopRule::RunsToEnd);
         for (qsizetype i = 1; i < steps.size(); ++i)

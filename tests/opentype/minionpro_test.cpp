@@ -15,6 +15,7 @@
 #include "tds/treemovecommands.h"
 #include "tests/core/sandboxtrees.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/loopbackhttpserver.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -314,7 +315,7 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
     const Platform::Chain& chain = recorder.calls[0].chain;
     const QString text = recorder.calls[0].text;
     Platform::Chain copyAndList =
-        Tds::copyToTargetCommand(work + "/TDS", Module1::texmflocal, true);
+        Tds::rootCopyToTargetCommand(heldJobFolder(work), "TDS", Module1::texmflocal);
     copyAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(chain.steps().mid(0, copyAndList.steps().size()), copyAndList.steps())
         << text.toStdString();

@@ -13,6 +13,7 @@
 #include "tds/treemovecommands.h"
 #include "tds/updmapoutput.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/testfiles.h"
@@ -402,7 +403,7 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     // stops mktexlsr: the user is told once that they go to the terminal.
     ASSERT_EQ(privileged.calls.size(), 1);
     Platform::Chain unpackAndList =
-        Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true);
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "minion.zip");
     unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(privileged.calls[0].chain, unpackAndList);
     EXPECT_EQ(privileged.calls[0].chain.texts().last(), "/usr/bin/sudo '" +
@@ -434,7 +435,7 @@ TEST_F(OtfinstInstallTest, AsRootTheLocalInstallationRunsItsCommandsDirectly)
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
     Platform::Chain unpackAndList =
-        Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true);
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "minion.zip");
     unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(privileged.calls[0].chain, Platform::withoutSudo(unpackAndList));
     EXPECT_FALSE(privileged.calls[0].text.contains("sudo"))
@@ -523,11 +524,11 @@ TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder
         ASSERT_EQ(privileged.calls.size(), 1);
         // Why the commands did not run, not an unzip error; or the status
         // with the lines.
-        const QString told =
-            ran ? Module1::privilegedChainFailure(
-                      2, Tds::unpackCommand(Module1::texmflocal, work + "/minion.zip", true)
-                             .andThen({Tds::mktexlsrCommand(Module1::texmflocal)}))
-                : Module1::handOverFailure(HandOver::Dismissed);
+        const QString told = ran ? Module1::privilegedChainFailure(
+                                       2, Tds::rootUnpackCommand(Module1::texmflocal,
+                                                                 heldJobFolder(work), "minion.zip")
+                                              .andThen({Tds::mktexlsrCommand(Module1::texmflocal)}))
+                                 : Module1::handOverFailure(HandOver::Dismissed);
         EXPECT_EQ(ui.texts.last(), told);
         EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/ls-R"));
         EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));

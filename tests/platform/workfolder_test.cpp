@@ -1,5 +1,7 @@
 #include "platform/workfolder.h"
 
+#include "platform/process.h"
+#include "tests/kit/scriptedui.h"
 #include "tests/kit/umask.h"
 #include "tests/kit/unsafeparent.h"
 
@@ -418,4 +420,167 @@ TEST(WorkFolder, JobFilesAreMadeWithTheirPermissionsAndKeepOrLoseWhatWasThere)
     EXPECT_TRUE(refusal.startsWith("Could not read " + root.filePath("missing.pfb") + ": "))
         << refusal.toStdString();
     EXPECT_FALSE(QFile::exists(made.path + "/x.pfb"));
+}
+
+namespace {
+
+// Puts another folder of the user's, holding a file of its own, in the place
+// of the folder at path; the folder made, when still there, goes to path +
+// "-made".
+void swapFolder(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        ASSERT_TRUE(QDir().rename(path, path + "-made"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
+    ASSERT_TRUE(Platform::writeWorkFile(path + "/kw.txt", "decoy\n"));
+}
+
+} // namespace
+
+// Root's own step enters the folder and compares it with the handle before
+// it runs anything there: what took the folder's place after the program's
+// last look (while the password was asked) is refused by root, and the
+// command never runs. A folder the program checked without making it
+// (Documents) is compared by its identity alone.
+TEST(WorkFolder, RootsStepRunsOnlyInTheFolderOfTheHandle)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const auto chmodTo = [](mode_t mode) {
+        return [mode](const QString& f) { ::chmod(QFile::encodeName(f).constData(), mode); };
+    };
+    const struct {
+        const char* what;
+        bool made;
+        std::function<void(const QString&)> change;
+        bool runs;
+    } cases[] = {
+        {"nothing", true, [](const QString&) {}, true},
+        {"another folder", true, swapFolder, false},
+        {"a link to another folder", true,
+         [](const QString& f) {
+             swapFolder(f);
+             QDir().rename(f, f + "-other");
+             QFile::link(f + "-other", f);
+         },
+         false},
+        {"gone", true, [](const QString& f) { QDir().rename(f, f + "-made"); }, false},
+        {"its modes", true, chmodTo(0755), false},
+        {"its owner", true,
+         [](const QString& f) { ::chown(QFile::encodeName(f).constData(), 65534, 65534); },
+         ::geteuid() != 0},
+        {"a checked folder, nothing", false, [](const QString&) {}, true},
+        {"a checked folder, another one", false, swapFolder, false},
+        {"a checked folder, its modes", false, chmodTo(0750), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        const QString path = root.filePath(c.what);
+        QDir().mkdir(path);
+        const Platform::WorkFolder folder =
+            c.made ? Platform::makeJobFolder(path, &refusal) : Platform::jobParent(path, &refusal);
+        ASSERT_FALSE(folder.path.isEmpty());
+        ASSERT_TRUE(Platform::writeWorkFile(folder.path + "/kw.txt", "made\n"));
+        const QString step = folder.rootStep("/bin/cat -- 'kw.txt' && /bin/rm -f -- 'kw.txt'");
+        ASSERT_TRUE(step.startsWith("/usr/bin/sudo /bin/sh -c ")) << step.toStdString();
+        c.change(folder.path);
+        const QByteArray there = contentsOf(folder.path + "/kw.txt");
+        const Platform::ProcessResult run = Platform::runProgram(
+            "/bin/sh", {"-c", step.mid(QString("/usr/bin/sudo ").size())}, {}, -1);
+        if (c.runs) {
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.output, "made\n");
+        } else {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.output.contains("The folder " + QFile::encodeName(folder.path) +
+                                            " is no longer the one this program"))
+                << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains("decoy")) << run.output.toStdString();
+            // Nothing of what stands there now was removed.
+            EXPECT_EQ(contentsOf(folder.path + "/kw.txt"), there);
+        }
+    }
+}
+
+// Each use a later step makes of its folder checks it first: the path given
+// to a program, a file's path, the listing and the removal give nothing for
+// a folder that took its place; each but the removal tells the user, and
+// what took its place is left as it is.
+TEST(WorkFolder, EveryUseOfTheHandleRefusesAFolderThatTookItsPlace)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ScriptedUi ui;
+    const struct {
+        const char* use;
+        std::function<bool(const Platform::WorkFolder&)> given; // whether it gave anything
+        bool tells;
+    } uses[] = {
+        {"its path", [](const Platform::WorkFolder& f) { return !f.checkedPath().isEmpty(); },
+         true},
+        {"a file's path",
+         [](const Platform::WorkFolder& f) { return !f.checkedFilePath("TDS/kw.txt").isEmpty(); },
+         true},
+        {"its entries",
+         [](const Platform::WorkFolder& f) { return f.checkedEntries({"*.txt"}).has_value(); },
+         true},
+        {"its removal", [](const Platform::WorkFolder& f) { return f.remove(); }, false},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.use);
+        QString refusal;
+        const Platform::WorkFolder kept = Platform::makeJobFolder(root.path(), &refusal);
+        ASSERT_FALSE(kept.path.isEmpty());
+        ASSERT_TRUE(Platform::writeWorkFile(kept.path + "/kw.txt", "made\n"));
+        ui.texts.clear();
+        EXPECT_TRUE(use.given(kept));
+        EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
+        // Another folder than the one just used: a removed folder's inode
+        // may be given to the next one made.
+        const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+        swapFolder(made.path);
+        const QString told = made.replaced();
+        ui.texts.clear();
+        EXPECT_FALSE(use.given(made));
+        EXPECT_EQ(ui.texts, use.tells ? QStringList{told} : QStringList());
+        EXPECT_EQ(contentsOf(made.path + "/kw.txt"), "decoy\n");
+        QDir(made.path).removeRecursively();
+        QDir(made.path + "-made").removeRecursively();
+    }
+    // A name that climbs out of the folder is no file of it.
+    QString refusal;
+    const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+    for (const QString name : {"", "..", "../kw.txt", "TDS/../../kw.txt", "/etc/passwd"}) {
+        ui.texts.clear();
+        EXPECT_EQ(made.checkedFilePath(name), "") << name.toStdString();
+        EXPECT_EQ(ui.texts.size(), 1);
+    }
+}
+
+// A job's file that another user owns is neither read nor appended to: root
+// could otherwise be handed what that user wrote.
+TEST(WorkFolder, AJobFileOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QString refusal;
+    const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+    const QString path = made.path + "/logfile.txt";
+    ASSERT_TRUE(Platform::writeWorkFile(path, "theirs\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    for (const Platform::JobFile mode : {Platform::JobFile::Read, Platform::JobFile::Append}) {
+        QFile file;
+        EXPECT_FALSE(Platform::openJobFile(made, "logfile.txt", mode, &file, &refusal));
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(refusal.toStdString(),
+                  ("Nothing is " +
+                   QString(mode == Platform::JobFile::Read ? "read from " : "written to ") + path +
+                   ": it belongs to another user.")
+                      .toStdString());
+    }
+    EXPECT_EQ(contentsOf(path), "theirs\n");
 }

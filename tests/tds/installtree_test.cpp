@@ -17,6 +17,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/faketerminal.h"
 #include "tests/kit/frozenstop.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
@@ -579,7 +580,7 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
     EXPECT_TRUE(privileged.calls[0].terminal);
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     const QList<Platform::Step> unpack =
-        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true).steps();
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip").steps();
     const QString text = privileged.calls[0].text;
     ASSERT_GE(steps.size(), unpack.size() + 2) << text.toStdString();
     EXPECT_TRUE(steps.first(unpack.size()) == unpack) << text.toStdString();
@@ -728,7 +729,7 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
     const Platform::Chain unpack = Module1::stripSudo(
-        Tds::unpackCommand(Module1::texmflocal, work + "/" + stem + ".zip", true));
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip"));
     EXPECT_TRUE(text.startsWith(unpack.texts().join('\t') + '\t' +
                                 shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal) + '\t'))

@@ -9,6 +9,7 @@
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
 #include "tds/treemovecommands.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
@@ -121,7 +122,8 @@ const Way kWays[] = {
     {"privileged copy", false, true,
      [](const QString& folder, const QString& target) {
          return runWithoutLsR(
-             Tds::TreeInstall({Tree::System, target, true}, quietHooks()).copySteps(folder));
+             Tds::TreeInstall({Tree::System, target, true}, quietHooks())
+                 .copySteps(heldJobFolder(QFileInfo(folder).path()), QFileInfo(folder).fileName()));
      }},
     {"unpack", true, false,
      [](const QString& folder, const QString& target) {
@@ -131,7 +133,7 @@ const Way kWays[] = {
     {"privileged unpack", true, true,
      [](const QString& folder, const QString& target) {
          return runWithoutLsR(Tds::TreeInstall({Tree::System, target, true}, quietHooks())
-                                  .unpackSteps(folder + "/" + kStem + ".zip"));
+                                  .unpackSteps(heldJobFolder(folder), kStem + ".zip"));
      }},
     {"move", false, false,
      [](const QString& folder, const QString& target) {

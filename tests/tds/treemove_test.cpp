@@ -14,6 +14,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/frozenstop.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
@@ -250,8 +251,8 @@ TEST_F(TreeMoveTest, SystemMoveCopiesWithPrivilegesAndEnablesTheMaps)
 
     ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_TRUE(privileged.calls[0].chain ==
-                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+    EXPECT_TRUE(privileged.calls[0].chain == Module1::stripSudo(Tds::rootCopyToTargetCommand(
+                                                 heldJobFolder(Module1::tmpfolder), ".", local)))
         << privileged.calls[0].text.toStdString();
     // Method 0 enabled the map that names no TrueType font with updmap-user;
     // without the mktexlsr of methods 1 and 2 (never run by a test) its run
@@ -309,8 +310,8 @@ TEST_F(TreeMoveTest, SystemMoveTakesBothPersonalTreesInTurn)
     // (as above) to tell.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
-    EXPECT_TRUE(privileged.calls[0].chain ==
-                Module1::stripSudo(Tds::copyToTargetCommand(Module1::tmpfolder, local, true)))
+    EXPECT_TRUE(privileged.calls[0].chain == Module1::stripSudo(Tds::rootCopyToTargetCommand(
+                                                 heldJobFolder(Module1::tmpfolder), ".", local)))
         << privileged.calls[0].text.toStdString();
     EXPECT_EQ(ui.texts, QStringList{kUpdmapFailed});
 }

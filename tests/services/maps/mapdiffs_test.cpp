@@ -167,20 +167,22 @@ TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)
 // began, it and the tree's mktexlsr run to their end.
 TEST(MapDiffs, TheLocalConfigGoesInByARenameThatCommitsItsLsR)
 {
+    const Platform::WorkFolder documents{"/tmp/docs", 7, 42, false};
     const Platform::Chain chain =
-        localConfigCommand("/tmp/work copy", "/usr/local/share/texmf", kBin);
+        localConfigCommand(documents, "work copy", "/usr/local/share/texmf", kBin);
     const QString temporary = "'/usr/local/share/texmf/web2c/updmap.cfg.work copy'";
     const QList<Platform::Step> expected{
         {"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx '/usr/local/share/texmf/web2c'",
          Platform::StopRule::Cut, Platform::StepJoin::Always,
          "/usr/bin/sudo /bin/rm -f " + temporary},
-        {"/usr/bin/sudo /usr/bin/install -m u=rw,go=r -T -- '/tmp/work copy' " + temporary,
+        {documents.rootStep("/usr/bin/install -m u=rw,go=r -T -- 'work copy' " + temporary),
          Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
         {"/usr/bin/sudo /bin/mv -fT -- " + temporary + " '/usr/local/share/texmf/web2c/updmap.cfg'",
          Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk},
         {"/usr/bin/sudo '/usr/bin/mktexlsr' '/usr/local/share/texmf'",
          Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk},
-        {"/bin/rm -f '/tmp/work copy'", Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk}};
+        {"/bin/rm -f '/tmp/docs/work copy'", Platform::StopRule::Cut,
+         Platform::StepJoin::OnlyAfterOk}};
     ASSERT_EQ(chain.steps().size(), expected.size());
     for (qsizetype k = 0; k < expected.size(); ++k)
         EXPECT_EQ(chain.steps()[k], expected[k]) << chain.steps()[k].text.toStdString();

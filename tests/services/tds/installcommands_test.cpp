@@ -50,6 +50,8 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     // zip and unzip run with the option variables of every archive program unset.
     const QString env = "/usr/bin/env -u ZIP -u ZIPOPT -u UNZIP -u UNZIPOPT -u ZIPINFO -u "
                         "ZIPINFOOPT -u TAR_OPTIONS -u GZIP ";
+    // Root reads the staged tree only out of the job's folder, checked.
+    const Platform::WorkFolder work{w, 7, 42};
     const struct {
         Chain command;
         Chain steps;
@@ -59,7 +61,7 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
                     "/usr/bin/zip -y -r -q -0 'tmp1234567.zip' -- *")},
         // The incoming folder is taken back until the rename into the target
         // has begun; from then on the chain runs to its end.
-        {unpackCommand(t, w + "/tmp1234567.zip", false),
+        {unpackCommand(t, w + "/tmp1234567.zip"),
          {{"cd " + quotedT + " && " + removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
                incoming,
            StopRule::Cut, StepJoin::Always, removeIncoming},
@@ -68,11 +70,11 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
           {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
                " && " + removeIncoming,
            StopRule::Commits, StepJoin::OnlyAfterOk}}},
-        {unpackCommand(t, w + "/tmp1234567.zip", true),
+        {rootUnpackCommand(t, work, "tmp1234567.zip"),
          {{"cd " + quotedT + " && " + sudoRemoveIncoming +
                " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
            StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
-          {"/usr/bin/sudo " + env + "/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming,
+          {work.rootStep(env + "/usr/bin/unzip -qq './tmp1234567.zip' -d " + incoming),
            StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
                " && cd " + quotedT + " && " + sudoRemoveIncoming,
@@ -98,7 +100,7 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
                       " && /bin/rm -rf fonts && /bin/mkdir fonts && /bin/mv pk fonts")},
         {{emptyFontsCommand(t, false)},
          Chain::toEnd("cd " + quotedT + " && /bin/rm -rf fonts && /bin/mkdir fonts")},
-        {copyToTargetCommand(w, t, false),
+        {copyToTargetCommand(w, t),
          {{removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " + incoming, StopRule::Cut,
            StepJoin::Always, removeIncoming},
           {"cd '" + w + "' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *", StopRule::Cut,
@@ -106,10 +108,10 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
           {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
                " && " + removeIncoming,
            StopRule::Commits, StepJoin::OnlyAfterOk}}},
-        {copyToTargetCommand(w, t, true),
+        {rootCopyToTargetCommand(work, "TDS", t),
          {{sudoRemoveIncoming + " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
            StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
-          {"cd '" + w + "' && /usr/bin/sudo /bin/cp -RP --preserve=mode -t " + incoming + " -- *",
+          {work.rootStep("cd './TDS' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *"),
            StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
                " && cd " + quotedT + " && " + sudoRemoveIncoming,
