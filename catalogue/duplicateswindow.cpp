@@ -5,7 +5,6 @@
 #include "mainwindow/textwindow.h"
 #include "platform/elidedlabel.h"
 #include "platform/geometry.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
@@ -156,13 +155,13 @@ void DuplicatesWindow::init()
         return;
     // The report goes into Documents through the gateway, which is asked
     // before the search: one that other users may write to is refused.
-    const QString documents = Platform::documentsFolder();
     QString refusal;
-    const Platform::WorkFolder reportFolder = Platform::jobParent(documents, &refusal);
+    const Platform::WorkFolder reportFolder = Platform::documents(&refusal);
     if (reportFolder.path.isEmpty()) {
         Ui::message(!refusal.isEmpty()
                         ? refusal
-                        : u"The report cannot be made in "_s + documents + u": it is no folder."_s);
+                        : u"The report cannot be made in your Documents folder: it is no "
+                          "folder."_s);
         return;
     }
     PushButton3->hide();

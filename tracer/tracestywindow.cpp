@@ -6,7 +6,6 @@
 #include "mainwindow/textwindow.h"
 #include "platform/geometry.h"
 #include "platform/namedjobfolder.h"
-#include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
@@ -225,25 +224,29 @@ bool TraceSty::prepareFolder()
         BPrefs::Save();
         tempname = name;
     }
-    const QString documents = Platform::documentsFolder();
-    const QFileInfo found(QDir(documents).filePath(tempname));
+    // TeX reads its input from this folder first: it is one the program made,
+    // or one of the user's that no other user may write to, so that nobody
+    // else can put a file of the same name as a package in it.
+    QString refusal;
+    const Platform::WorkFolder parent = Platform::documents(&refusal);
+    if (parent.path.isEmpty()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Your Documents folder cannot be used for the temp "
+                                         "folder: it is no folder."_s);
+        return false;
+    }
+    const QFileInfo found(QDir(parent.path).filePath(tempname));
     if (found.exists() && !found.isDir()) {
         Ui::message(u"The file "_s + name +
                     u" in your Documents folder should be a folder, not a file. "
                     "Please delete it or enter a new temp folder name."_s);
         return false;
     }
-    // TeX reads its input from this folder first: it is one the program made,
-    // or one of the user's that no other user may write to, so that nobody
-    // else can put a file of the same name as a package in it.
-    QString refusal;
-    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
-    tempf = parent.path.isEmpty() ? Platform::WorkFolder()
-                                  : Platform::ownNamedJobFolder(parent, tempname, &refusal);
+    tempf = Platform::ownNamedJobFolder(parent, tempname, &refusal);
     if (tempf.path.isEmpty()) {
         Ui::message(!refusal.isEmpty()
                         ? refusal
-                        : u"Unable to create the folder "_s + QDir(documents).filePath(tempname));
+                        : u"Unable to create the folder "_s + QDir(parent.path).filePath(tempname));
         return false;
     }
     return true;

@@ -30,6 +30,7 @@ const QMap<QString, int> kAllowed{
     {"viewers/dviwindow.cpp", 1},
     {"installers/opentype/minionproinstall.cpp", 2}, // and whether Documents is there yet
     {"installers/fontinst/fontinstinstall.cpp", 1},
+    {"removal/removalplan.cpp", 1},
     // Texts shown to the user, and the reading of the preferences.
     {"core/maintenance.cpp", 1},
     {"core/readprefs.cpp", 1},
@@ -45,10 +46,6 @@ const QMap<QString, int> kAllowed{
     {"mathfonts/alphabets/mathalphabetwin_process.cpp", 1},
     {"tds/window1_install.cpp", 2},
     {"tds/window1_installtree.cpp", 2},
-    // Being moved onto the gateway in a branch of their own.
-    {"catalogue/duplicateswindow.cpp", 1},
-    {"removal/removalplan.cpp", 1},
-    {"tracer/tracestywindow.cpp", 1},
 };
 
 // How often each source below root names Documents' path, by its path
