@@ -798,10 +798,12 @@ TEST(RunHandOver, StopEndsTheCommands)
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
     qint64 wrapper = 0;
+    // The busy window follows root's begin at its next look.
     StopPresser presser(
         [&] {
             wrapper = shellRunning("kernwick-rights");
-            return QFile::exists(pidFile) && wrapper > 0;
+            return QFile::exists(pidFile) && wrapper > 0 &&
+                   busyTextNow().startsWith("Running with administrator rights:");
         },
         "the command to start");
     const HandOverResult result = Privileged::instance().run(

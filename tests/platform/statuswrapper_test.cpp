@@ -91,6 +91,7 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
          "#!/bin/sh\n"
          "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
          "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
+         "echo \"$folder\" > \"${0%/pkexec}/planted\"\n"
          "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" && echo $$ > \"$folder/pid\" &&\n"
          "    ln -s pid \"$folder/status.started\"\n"
          "exec \"$@\" < \"$folder/text\"\n",
@@ -99,15 +100,19 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
+        const QString planted = bin.filePath("planted");
+        QFile(planted).open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kOtherUser, kOtherUser), 0);
         EXPECT_EQ(runAsOtherUser(bin, c.pkexec, "echo ran"),
                   QByteArray::number(static_cast<int>(c.outcome)) + ' ' +
                       QByteArray::number(c.status));
-        // A planted folder is the other user's, and goes here.
-        for (const QFileInfo& left :
-             QDir("/tmp").entryInfoList({"kernwick-rights-*"}, QDir::Dirs | QDir::Hidden)) {
-            if (left.ownerId() == kOtherUser)
-                QDir(left.filePath()).removeRecursively();
-        }
+        // A planted folder is the other user's, and goes here; only this
+        // row's: another test's hand-over may be using one of its own.
+        QFile named(planted);
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+        const QFileInfo left(QString::fromUtf8(named.readAll().trimmed()));
+        if (left.fileName().startsWith("kernwick-rights-") && left.ownerId() == kOtherUser)
+            QDir(left.filePath()).removeRecursively();
     }
 }
 
