@@ -212,8 +212,9 @@ public:
     void Listbox7_DropObject(const QStringList& paths);
     void PushButton4_Action(); // "Explain"
     void PushButton8_Action(); // "Make TDS"
-    // Checks the top level of the work folder named name; false when cancelled.
-    bool checkTDS(const QString& name);
+    // Checks the top level of the work folder named name in documents; false
+    // when cancelled.
+    bool checkTDS(const Platform::WorkFolder& documents, const QString& name);
     void PushButton7_Action(); // "Install"
     // Installs the staged tree into the chosen location's tree; true when done.
     bool install();

@@ -108,6 +108,15 @@ bool told(const QString& refusal)
     return refusal.isEmpty();
 }
 
+// folder, after telling the user why there is none when its path is "": the
+// refusal, or else failure.
+WorkFolder toldUnlessHandedOut(WorkFolder folder, const QString& refusal, const QString& failure)
+{
+    if (folder.path.isEmpty())
+        Ui::message(!refusal.isEmpty() ? refusal : failure);
+    return folder;
+}
+
 QString unsafeParentText(const QString& parent)
 {
     return u"Nothing is made in "_s + parent +
@@ -287,10 +296,25 @@ WorkFolder makeJobFolder(const QString& parent, QString* refusal)
 WorkFolder makeJobFolder(const QString& parent, const QString& failure)
 {
     QString refusal;
-    WorkFolder made = makeJobFolder(parent, &refusal);
-    if (made.path.isEmpty())
-        Ui::message(!refusal.isEmpty() ? refusal : failure);
-    return made;
+    return toldUnlessHandedOut(makeJobFolder(parent, &refusal), refusal, failure);
+}
+
+WorkFolder makeJobFolder(const WorkFolder& parent, QString* refusal)
+{
+    return makeJobFolder(parent, u"tmp"_s, 7, refusal);
+}
+
+WorkFolder makeJobFolder(const WorkFolder& parent, const QString& prefix, int digits,
+                         QString* refusal)
+{
+    *refusal = parent.replaced();
+    return refusal->isEmpty() ? makeJobFolder(parent.path, prefix, digits, refusal) : WorkFolder();
+}
+
+WorkFolder makeJobFolder(const WorkFolder& parent, const QString& failure)
+{
+    QString refusal;
+    return toldUnlessHandedOut(makeJobFolder(parent, &refusal), refusal, failure);
 }
 
 WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digits, QString* refusal)
@@ -327,6 +351,13 @@ WorkFolder jobParent(const QString& folder, QString* refusal)
 WorkFolder documents(QString* refusal)
 {
     return jobParent(documentsFolder(), refusal);
+}
+
+WorkFolder documents(const QString& failure)
+{
+    QString refusal;
+    const QString folder = documentsFolder();
+    return toldUnlessHandedOut(jobParent(folder, &refusal), refusal, failure.arg(folder));
 }
 
 WorkFolder makeDocumentsJobFolder(const QString& failure)

@@ -90,6 +90,13 @@ WorkFolder makeJobFolder(const QString& parent, const QString& prefix, int digit
 // The same; when nothing was made the user is told why: the refusal, or else
 // failure (which names the folder).
 WorkFolder makeJobFolder(const QString& parent, const QString& failure);
+// The same in a folder the gateway handed out (documents, jobParent), only
+// while it is still that folder; refusal otherwise says what changed
+// (WorkFolder::replaced).
+WorkFolder makeJobFolder(const WorkFolder& parent, QString* refusal);
+WorkFolder makeJobFolder(const WorkFolder& parent, const QString& prefix, int digits,
+                         QString* refusal);
+WorkFolder makeJobFolder(const WorkFolder& parent, const QString& failure);
 
 // A folder the program writes in without making it (Documents, for the job
 // log that lies there), checked as makeJobFolder checks its parent: refused,
@@ -105,6 +112,9 @@ WorkFolder jobParent(const QString& folder, QString* refusal);
 // as jobParent holds it. An empty path when it is refused (refusal says
 // why) or is no folder (refusal "").
 WorkFolder documents(QString* refusal);
+// The same; when nothing is handed out the user is told why: the refusal, or
+// else failure with "%1" replaced by Documents' path.
+WorkFolder documents(const QString& failure);
 // A new job folder in Documents (makeJobFolder); when nothing was made the
 // user is told why: the refusal, or else failure with "%1" replaced by
 // Documents' path.

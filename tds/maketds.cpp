@@ -82,8 +82,8 @@ bool MakeTds::run()
 
 bool MakeTds::makeWorkFolder()
 {
-    m_made = Platform::makeJobFolder(m_input.documents,
-                                     u"Could not create a work folder in "_s + m_input.documents);
+    m_made = Platform::makeJobFolder(m_input.documents, u"Could not create a work folder in "_s +
+                                                            m_input.documents.path);
     if (m_made.path.isEmpty())
         return false;
     m_name = QFileInfo(m_made.path).fileName();
@@ -161,8 +161,8 @@ bool MakeTds::unpack(const QString& archive)
                (result.size < 0 ? u" does not tell its unpacked size"_s
                                 : u" unpacks to "_s + QString::number(result.size) + u" bytes"_s) +
                u", and it may take at most "_s + QString::number(limit) +
-               u" bytes (the free space in "_s + m_input.documents + u", and never more than "_s +
-               QString::number(most) + u")."_s);
+               u" bytes (the free space in "_s + m_input.documents.path +
+               u", and never more than "_s + QString::number(most) + u")."_s);
         return false;
     }
     if (result.status != 0) {
@@ -184,7 +184,7 @@ bool MakeTds::acceptTree()
 
 void MakeTds::refuse(const QString& why)
 {
-    Tds::removeWorkFolder(m_made.path, m_input.documents);
+    Tds::removeWorkFolder(m_made.path, m_input.documents.path);
     Module1::tmpfolder.clear();
     // why may be a program's words, which need not end a sentence.
     const QString sentence = why.endsWith(u'.') ? why : why + u'.';

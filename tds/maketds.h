@@ -16,10 +16,10 @@ public:
     static constexpr qint64 kMostUnpacked = qint64(4) << 30;
 
     struct Input {
-        QStringList dropped; // paths, in the order of the drops
-        QString foundry;     // as typed
-        QString family;      // as typed
-        QString documents;   // where the work folder is made
+        QStringList dropped;            // paths, in the order of the drops
+        QString foundry;                // as typed
+        QString family;                 // as typed
+        Platform::WorkFolder documents; // where the work folder is made
         // The most an archive may take unpacked, whatever the free space;
         // tests make it small.
         qint64 mostUnpacked = kMostUnpacked;

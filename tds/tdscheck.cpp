@@ -25,9 +25,10 @@ bool isLsr(const QString& name)
 
 } // namespace
 
-TdsCheck::TdsCheck(const QString& documents, const QStringList& toplevel, int& result,
+TdsCheck::TdsCheck(Platform::WorkFolder documents, const QStringList& toplevel, int& result,
                    Report report)
-    : m_documents(documents), m_toplevel(toplevel), m_result(result), m_report(std::move(report))
+    : m_documents(std::move(documents)), m_toplevel(toplevel), m_result(result),
+      m_report(std::move(report))
 {}
 
 QString TdsCheck::deleteLsrCommand(const QString& workFolder, const QString& lsrName)
@@ -102,7 +103,7 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
 
 void TdsCheck::rereadWorkFolder()
 {
-    Module1::tmpfolder = m_documents + u'/' + m_name;
+    Module1::tmpfolder = m_documents.path + u'/' + m_name;
 }
 
 bool TdsCheck::ask(const QString& text)

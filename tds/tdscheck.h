@@ -2,6 +2,8 @@
 // The check of a staged TDS tree's top level: hidden files and a misplaced
 // ls-R are deleted, then each thing a TDS does not normally hold at its top
 // is reported in turn and the user continues or cancels.
+#include "platform/workfolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,7 +16,8 @@ public:
 
     // The work folders lie in documents; toplevel holds the folder names
     // allowed at the top of a tree; result is where report leaves its answer.
-    TdsCheck(const QString& documents, const QStringList& toplevel, int& result, Report report);
+    TdsCheck(Platform::WorkFolder documents, const QStringList& toplevel, int& result,
+             Report report);
 
     // Checks the work folder named name (which Module1::tmpfolder names);
     // true when the tree may be used, false when the user cancelled.
@@ -34,7 +37,7 @@ private:
     // Shows text; true for "Continue".
     bool ask(const QString& text);
 
-    QString m_documents;
+    Platform::WorkFolder m_documents;
     QStringList m_toplevel;
     int& m_result;
     Report m_report;

@@ -28,7 +28,7 @@ bool holdsAnything(const QString& folder)
 
 } // namespace
 
-TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents,
+TdsInstall::TdsInstall(Tds::Tree tree, bool notFontTDS, Platform::WorkFolder documents,
                        Platform::WorkFolder made, Tds::InstallHooks hooks, QString what)
     : m_tree(tree), m_notFontTDS(notFontTDS), m_documents(std::move(documents)),
       m_made(std::move(made)), m_hooks(std::move(hooks)), m_what(std::move(what))
@@ -123,7 +123,7 @@ bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& s
 
 bool TdsInstall::chooseTarget()
 {
-    m_target = Tds::chosenTarget(m_tree, m_documents);
+    m_target = Tds::chosenTarget(m_tree, m_documents.path);
     // The distribution's trees belong to the system's TeX Live packages: a
     // tree without fonts goes to the local tree like any other.
     if (m_tree == Tds::Tree::System && m_notFontTDS)
@@ -156,7 +156,7 @@ void TdsInstall::dropWorkFolder()
 {
     // Only a work folder that Make TDS made in Documents; Make TDS makes it
     // anew from the drops.
-    if (!Tds::removeWorkFolder(m_work, m_documents))
+    if (!Tds::removeWorkFolder(m_work, m_documents.path))
         return;
     Module1::tmpfolder.clear();
     m_workRemoved = true;
@@ -167,11 +167,11 @@ void TdsInstall::offerDeletion() const
     // A tree moved into the target leaves only empty folders: there is nothing
     // to keep, and the work folder goes without a question.
     if (!holdsAnything(m_work)) {
-        Tds::removeWorkFolder(m_work, m_documents);
+        Tds::removeWorkFolder(m_work, m_documents.path);
         return;
     }
     if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
-    if (!Tds::removeWorkFolder(m_work, m_documents))
+    if (!Tds::removeWorkFolder(m_work, m_documents.path))
         Ui::message(u"The temporary TDS folder "_s + m_work + u" was not deleted."_s);
 }

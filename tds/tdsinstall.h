@@ -19,8 +19,8 @@ public:
     // last, as it was made, which is installed only while it is still that
     // folder; what names what the tree installs for the report of a stop
     // (see installedName).
-    TdsInstall(Tds::Tree tree, bool notFontTDS, QString documents, Platform::WorkFolder made,
-               Tds::InstallHooks hooks, QString what = {});
+    TdsInstall(Tds::Tree tree, bool notFontTDS, Platform::WorkFolder documents,
+               Platform::WorkFolder made, Tds::InstallHooks hooks, QString what = {});
 
     // What the tree staged from the dropped items installs, as the report of
     // a stop names it: a dropped folder or archive by its name, loose files
@@ -61,7 +61,7 @@ private:
 
     Tds::Tree m_tree;
     bool m_notFontTDS;
-    QString m_documents;
+    Platform::WorkFolder m_documents;
     Platform::WorkFolder m_made;
     Tds::InstallHooks m_hooks;
     QString m_what;

@@ -58,7 +58,7 @@ bool TreeMove::run()
     const Platform::BusyRuns busy(u"Moving the trees"_s);
     // The system move copies from the work folder as root: never in a
     // folder where others could put another one in its place.
-    const QString failure = u"Could not create a work folder in "_s + m_options.documents;
+    const QString failure = u"Could not create a work folder in "_s + m_options.documents.path;
     m_work = Platform::makeJobFolder(m_options.documents, failure);
     if (m_work.path.isEmpty())
         return false;

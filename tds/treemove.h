@@ -21,7 +21,7 @@ public:
         bool systemMove = false;          // else the personal move
         bool impermanentOnly = false;     // the system move takes TEXMFVAR alone
         bool impermanentSelected = false; // "texlive" is the install location
-        QString documents;                // where the work folder is made
+        Platform::WorkFolder documents;   // where the work folder is made
     };
 
     explicit TreeMove(Options options);

@@ -6,8 +6,8 @@
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/listbox.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 #include "tds/maketds.h"
 #include "tds/tdscheck.h"
 #include "tds/tdswindow.h"
@@ -73,9 +73,12 @@ void Window1::PushButton8_Action()
     PushButton7->setEnabled(false);
     TextField2->clear();
     NotFontTDS = false;
-    const QString documents = Platform::documentsFolder();
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Could not create a work folder in %1: it is no folder."_s);
+    if (documents.path.isEmpty())
+        return;
     MakeTds make({dropped, TextField1[0]->text(), TextField1[1]->text(), documents},
-                 [this](const QString& name) { return checkTDS(name); });
+                 [this, documents](const QString& name) { return checkTDS(documents, name); });
     if (!make.run())
         return;
     madeTds = make.madeFolder();
@@ -84,9 +87,9 @@ void Window1::PushButton8_Action()
     TextField2->setText(u"Made TDS "_s + make.workFolder() + u". Ready to Install."_s);
 }
 
-bool Window1::checkTDS(const QString& name)
+bool Window1::checkTDS(const Platform::WorkFolder& documents, const QString& name)
 {
-    TdsCheck check(Platform::documentsFolder(), toplevel, TDSResult, [this](const QString& text) {
+    TdsCheck check(documents, toplevel, TDSResult, [this](const QString& text) {
         TDSwindow dialog(TDSResult, this);
         dialog.StaticText1->setText(text);
         Ui::runModal(&dialog);

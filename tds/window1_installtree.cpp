@@ -3,7 +3,7 @@
 #include "mainwindow/mainwindowface.h"
 #include "mainwindow/window1.h"
 #include "platform/listbox.h"
-#include "platform/paths.h"
+#include "platform/workfolder.h"
 #include "tds/tdsinstall.h"
 #include "tds/treemove.h"
 
@@ -30,8 +30,11 @@ bool Window1::install()
         tree = Tds::Tree::Personal;
     else if (RadioButton2[3]->isChecked())
         tree = Tds::Tree::Impermanent;
-    TdsInstall installation(tree, NotFontTDS, Platform::documentsFolder(), madeTds,
-                            MainWindow::installHooks(),
+    const Platform::WorkFolder documents =
+        Platform::documents(u"The tree cannot be installed from %1: it is no folder."_s);
+    if (documents.path.isEmpty())
+        return false;
+    TdsInstall installation(tree, NotFontTDS, documents, madeTds, MainWindow::installHooks(),
                             TdsInstall::installedName(dropped, TextField1[1]->text()));
     if (!installation.run()) {
         // Nothing is left to install; "Make TDS" stages the drops anew.
@@ -50,8 +53,12 @@ bool Window1::install()
 
 void Window1::PushButton6_Action()
 {
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Could not create a work folder in %1: it is no folder."_s);
+    if (documents.path.isEmpty())
+        return;
     TreeMove move({TreeMove::systemVariant(), !CheckBox2->isHidden() && CheckBox2->isChecked(),
-                   RadioButton2[3]->isChecked(), Platform::documentsFolder()});
+                   RadioButton2[3]->isChecked(), documents});
     if (move.run())
         Refresh();
 }

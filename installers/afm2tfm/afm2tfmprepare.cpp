@@ -53,7 +53,7 @@ Afm2tfmPrepare::Result Afm2tfmPrepare::run()
     if (!checkInput())
         return m_result;
     m_result.work =
-        Platform::makeJobFolder(m_in.documents, u"Error creating TDS in "_s + m_in.documents);
+        Platform::makeJobFolder(m_in.documents, u"Error creating TDS in "_s + m_in.documents.path);
     Module1::tmpfolder = m_result.work.path;
     if (m_result.work.path.isEmpty())
         return m_result;

@@ -17,14 +17,14 @@
 class Afm2tfmPrepare {
 public:
     struct Input {
-        QString documents;            // where the work folder is made
-        Afm2tfm::FontFolder fonts;    // the accepted files
-        QList<bool> instpfb;          // per AFM: its PFB is installed already
-        QList<Afm2tfm::FontRow> rows; // per AFM, index for index
-        QStringList designSizes;      // per AFM: the "DESIGNSIZE (pt)" cell
-        QString supplier;             // as typed
-        QString family;               // as typed
-        QString prefix;               // the Berry family prefix
+        Platform::WorkFolder documents; // where the work folder is made
+        Afm2tfm::FontFolder fonts;      // the accepted files
+        QList<bool> instpfb;            // per AFM: its PFB is installed already
+        QList<Afm2tfm::FontRow> rows;   // per AFM, index for index
+        QStringList designSizes;        // per AFM: the "DESIGNSIZE (pt)" cell
+        QString supplier;               // as typed
+        QString family;                 // as typed
+        QString prefix;                 // the Berry family prefix
         Afm2tfm::Encoding encoding = Afm2tfm::Encoding::Default;
     };
     struct Result {

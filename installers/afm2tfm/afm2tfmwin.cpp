@@ -69,7 +69,6 @@ afm2tfmWin::afm2tfmWin()
     Listbox1_Open();
     Platform::onActivation(this, Platform::ActivateOn::ShowOrActivation,
                            [this] { Event_Activate(); });
-    Event_Open();
 }
 
 void afm2tfmWin::CreateControls()
@@ -154,11 +153,6 @@ void afm2tfmWin::Listbox1_Open()
     });
     connect(Listbox1, &ListBox::contextualMenuAction, this,
             [this](QAction* action) { Listbox1_ContextualMenuAction(action->data().toInt()); });
-}
-
-void afm2tfmWin::Event_Open()
-{
-    docf = Platform::documentsFolder();
 }
 
 void afm2tfmWin::Event_Activate()

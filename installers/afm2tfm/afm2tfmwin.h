@@ -29,7 +29,7 @@ public:
     enum Column { FileName, Options, DesignSize, Raw };
 
     int mrow = 0;              // the row of the last cell click
-    QString docf;              // the Documents folder, where the log is opened
+    Platform::WorkFolder docf; // Documents, where the log is opened and the work folder made
     bool activated = false;    // the first activation has run
     QString fontfolder;        // the folder the intake took; "" for none
     Afm2tfm::FontFolder fonts; // its font files (fontfilename, afmlist, ...)
@@ -63,7 +63,6 @@ public:
     bool Listbox1_ContextualMenuAction(int tag);
     void PushButton2_Action();
     void PushButton3_Action();
-    void Event_Open();
     void Event_Activate();
     bool ImportPieces();
     void Checkfields();

@@ -5,8 +5,8 @@
 #include "core/module1.h"
 #include "core/prefkeys.h"
 #include "installers/afm2tfm/fontsiteplaces.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +67,13 @@ void logSkipped(const QStringList& names)
     if (names.isEmpty())
         return;
     const bool open = Module1::logtos != nullptr;
-    if (!open)
-        Module1::makelogfile(Platform::documentsFolder());
+    if (!open) {
+        const Platform::WorkFolder documents =
+            Platform::documents(u"The log cannot be written in %1: it is no folder."_s);
+        if (documents.path.isEmpty())
+            return;
+        Module1::makelogfile(documents);
+    }
     for (const QString& name : names) {
         Module1::logs = u"fs500tex: the description of \""_s + name +
                         u"\" is too short to read; it is left out."_s;

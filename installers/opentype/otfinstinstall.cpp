@@ -250,8 +250,8 @@ void OtfinstInstall::checkFdFiles()
 
 bool OtfinstInstall::buildTree()
 {
-    m_work = Platform::makeJobFolder(m_in.documents,
-                                     u"Could not create a temporary folder in "_s + m_in.documents);
+    m_work = Platform::makeJobFolder(m_in.documents, u"Could not create a temporary folder in "_s +
+                                                         m_in.documents.path);
     if (m_work.path.isEmpty())
         return false;
     const QString work = m_work.path;

@@ -24,7 +24,7 @@ public:
         QString fdField;                   // the fd/sty folder field as typed
         QString berry;                     // the Berry name field, trimmed
         Platform::WorkFolder scriptFolder; // where the job log is reopened
-        QString documents;                 // where the work folder is made
+        Platform::WorkFolder documents;    // where the work folder is made
         int method = 0;                    // preference "method": 0 TEXMFHOME, else TEXMFLOCAL
     };
     struct Hooks {

@@ -179,7 +179,6 @@ void otfinstWindow::CreateControls()
 void otfinstWindow::Event_Open()
 {
     breakpts = Otfinst::markers();
-    docf = Platform::documentsFolder();
 }
 
 void otfinstWindow::Event_Activate()

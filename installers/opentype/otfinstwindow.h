@@ -37,7 +37,6 @@ public:
     QList<Otfinst::TableRow> scaletable; // family to scale factor
     bool isPS = false;                   // the first font has a CFF table
     QStringList breakpts;                // the template's marker lines
-    QString docf;                        // the Documents folder
     Platform::WorkFolder srcfolder;      // the script folder "Prepare" made last
     QString fdFolder;                    // the fd/sty folder the scripts write; "" before
     QStringList writtenFolders;          // every folder the scripts write; none before

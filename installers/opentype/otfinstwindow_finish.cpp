@@ -31,8 +31,14 @@ void otfinstWindow::install()
         return;
     installed = false;
     installVendor.clear();
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Could not create a temporary folder in %1: it is no folder."_s);
+    if (documents.path.isEmpty()) {
+        StatusLine(StaticText9).ended(u"Install"_s, false);
+        return;
+    }
     Otfinst::OtfinstInstall step({shortname, TextField5->text().trimmed(), TextField4->text(),
-                                  TextField3->text().trimmed(), srcfolder, docf,
+                                  TextField3->text().trimmed(), srcfolder, documents,
                                   BPrefs::intValue(PrefKey::method.name)},
                                  {[this](const QString& text) {
                                      StaticText9->setText(text);

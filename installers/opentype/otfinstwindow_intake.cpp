@@ -54,9 +54,15 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
         return;
     }
 
-    Module1::makelogfile(docf);
+    const Platform::WorkFolder documents =
+        Platform::documents(u"The log cannot be written in %1: it is no folder."_s);
+    if (documents.path.isEmpty()) {
+        startOver();
+        return;
+    }
+    Module1::makelogfile(documents);
     log(u"%%%%%% new program run %%%"_s);
-    StaticText10->setText(Module1::tildePath(QDir(docf).filePath(u"logfile.txt"_s)));
+    StaticText10->setText(Module1::tildePath(QDir(documents.path).filePath(u"logfile.txt"_s)));
     log(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
     log(u"Dropped font folder "_s + fontfolder);
     listFonts();
@@ -250,26 +256,28 @@ QString otfinstWindow::runVendor() const
 
 namespace {
 
-// Keeps a copy of a vendor map's one family as name + ".map" in documents,
+// Keeps a copy of a vendor map's one family as name + ".map" in Documents,
 // which is not below TEXMFVAR's maps: "Install" takes the one map it finds
 // there as the new family's, and "updmap" removes TEXMFVAR's fonts. The file
 // is read and written through the gateway: a Documents others may write to is
 // refused, and a link or anything but a plain file at the name is neither
 // followed nor opened. A different file of that name is not replaced. What
 // to tell the user when it was not saved, or "".
-QString saveFamilyMap(const QString& documents, const QString& name, const QByteArray& bytes)
+QString saveFamilyMap(const QString& name, const QByteArray& bytes)
 {
-    QString refusal;
-    const Platform::WorkFolder folder = Platform::jobParent(documents, &refusal);
     const QString file = name + u".map"_s;
-    const QString target = QDir(folder.path.isEmpty() ? documents : folder.path).filePath(file);
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::documents(&refusal);
+    if (folder.path.isEmpty())
+        return !refusal.isEmpty()
+                   ? refusal
+                   : u"Could not save "_s + file + u" in your Documents folder: it is no folder."_s;
+    const QString target = QDir(folder.path).filePath(file);
     const auto notSaved = [&target](const QString& why) {
         return u"Could not save "_s + target + u": "_s + why;
     };
     if (!Otfinst::isPlainComponent(name))
         return notSaved(u"the name cannot name a file."_s);
-    if (folder.path.isEmpty())
-        return !refusal.isEmpty() ? refusal : notSaved(u"the folder cannot be used."_s);
     QFile saved;
     const QFileInfo existing(target);
     if (existing.exists() || existing.isSymLink()) {
@@ -314,9 +322,9 @@ void otfinstWindow::checkVendorMap()
             log(u"There appears to be just one font family in the map file---"_s + keys.first() +
                 u"\nSave its contents as "_s + saved + u".map?"_s);
             if (Ui::question(Module1::logs)) {
-                if (const QString error = saveFamilyMap(docf, saved, bytes); error.isEmpty())
-                    log(u"Saved the contents of "_s + path + u" as "_s +
-                        QDir(docf).filePath(saved + u".map"_s));
+                if (const QString error = saveFamilyMap(saved, bytes); error.isEmpty())
+                    log(u"Saved the contents of "_s + path + u" as "_s + saved +
+                        u".map in your Documents folder"_s);
                 else
                     Ui::message(error);
             }

@@ -125,13 +125,17 @@ bool otfinstWindow::prepare()
 
 Platform::WorkFolder otfinstWindow::makeScriptFolder(const QString& berry)
 {
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Error trying to create a folder in %1: it is no folder."_s);
+    if (documents.path.isEmpty())
+        return {};
     QString refusal;
-    const Platform::WorkFolder folder = Otfinst::makeScriptFolder(docf, berry, &refusal);
+    const Platform::WorkFolder folder = Otfinst::makeScriptFolder(documents, berry, &refusal);
     if (folder.path.isEmpty()) {
         Ui::message(!refusal.isEmpty()
                         ? refusal
                         : u"Error trying to create folder "_s +
-                              QDir(docf).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
+                              QDir(documents.path).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
         return {};
     }
     return folder;

@@ -61,7 +61,8 @@ bool removePlainFiles(const QString& folder)
     return all;
 }
 
-Platform::WorkFolder makeScriptFolder(const QString& parent, const QString& berry, QString* refusal)
+Platform::WorkFolder makeScriptFolder(const Platform::WorkFolder& parent, const QString& berry,
+                                      QString* refusal)
 {
     return Platform::makeJobFolder(parent, u"otfinst-"_s + berry + u'-', 4, refusal);
 }

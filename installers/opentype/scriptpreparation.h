@@ -39,7 +39,7 @@ bool removePlainFiles(const QString& folder);
 // too, and never in a parent that others may write to, where another folder
 // could take its place before they run (refusal says so). An empty path when
 // it is not made.
-Platform::WorkFolder makeScriptFolder(const QString& parent, const QString& berry,
+Platform::WorkFolder makeScriptFolder(const Platform::WorkFolder& parent, const QString& berry,
                                       QString* refusal);
 
 // Writes "otfinst" + k for each encoding k into folder, calling beforeEach

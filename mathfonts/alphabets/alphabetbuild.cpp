@@ -193,7 +193,7 @@ BuildOutcome buildAlphabet(const FontJob& job)
         return BuildOutcome::stopped(!refusal.isEmpty()
                                          ? refusal
                                          : u"Unable to make a work folder in "_s +
-                                               QDir::toNativeSeparators(job.documents));
+                                               QDir::toNativeSeparators(job.documents.path));
     if (const QString problem = writeNewestWorkFolder(job.documents, work.path); !problem.isEmpty())
         return BuildOutcome::stopped(problem, work);
 

@@ -7,6 +7,7 @@
 #include "mathfonts/alphabets/alphabetmetrics.h"
 #include "mathfonts/alphabets/stynamecheck.h"
 #include "mathfonts/buildfiles.h"
+#include "platform/workfolder.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -69,7 +70,7 @@ QByteArray driverText(const QString& fontName, const QString& tfmName, bool meas
 
 struct FontJob {
     JobNames names;
-    QString documents; // where the work folder and newesttmp.txt go
+    Platform::WorkFolder documents; // where the work folder and newesttmp.txt go
     int kind = 0;
     Adjustments adjustments{};
     bool measuring = false; // the adjustments are left out of the driver

@@ -130,16 +130,10 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName)
     return patched;
 }
 
-QString writeNewestWorkFolder(const QString& documents, const QString& workFolder)
+QString writeNewestWorkFolder(const Platform::WorkFolder& documents, const QString& workFolder)
 {
     QString problem;
-    const Platform::WorkFolder parent = Platform::jobParent(documents, &problem);
-    if (parent.path.isEmpty())
-        return !problem.isEmpty()
-                   ? problem
-                   : u"Unable to write "_s +
-                         QDir::toNativeSeparators(QDir(documents).filePath(u"newesttmp.txt"_s));
-    Platform::writeJobFile(parent, u"newesttmp.txt"_s,
+    Platform::writeJobFile(documents, u"newesttmp.txt"_s,
                            QFileInfo(workFolder).fileName().toUtf8() + '\n', &problem);
     return problem;
 }

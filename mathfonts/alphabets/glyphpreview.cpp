@@ -66,31 +66,28 @@ QList<ToolCall> previewCommands(const QString& appFolder)
     };
 }
 
-Platform::WorkFolder newestWorkFolder(const QString& documents)
+Platform::WorkFolder newestWorkFolder(const Platform::WorkFolder& documents)
 {
-    QString refusal;
-    const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
-    if (!refusal.isEmpty()) {
-        Ui::message(refusal);
+    if (!Platform::checkWorkFolder(documents))
         return {};
-    }
-    if (parent.path.isEmpty() || !QFileInfo::exists(QDir(documents).filePath(kPointer))) {
+    if (!QFileInfo::exists(QDir(documents.path).filePath(kPointer))) {
         Ui::message(u"Bailing out! Cannot locate file newesttmp.txt which points to most recent "
                     "fontinst data."_s);
         return {};
     }
     QFile pointer;
-    if (!Platform::openJobFile(parent, kPointer, Platform::JobFile::Read, &pointer))
+    if (!Platform::openJobFile(documents, kPointer, Platform::JobFile::Read, &pointer))
         return {};
     const QString name = QString::fromUtf8(pointer.readAll()).trimmed();
     // Joined as text: an absolute name stays below documents and is refused.
-    const QString folder = Tds::checkedWorkFolder(documents + u'/' + name, documents);
+    const QString folder = Tds::checkedWorkFolder(documents.path + u'/' + name, documents.path);
     if (folder.isEmpty()) {
         Ui::message(u"Bailing out! Cannot locate folder "_s + name +
                     u" containing fontinst data."_s);
         return {};
     }
     // Held as it is now: every later step checks that it still is.
+    QString refusal;
     const Platform::WorkFolder work = Platform::jobParent(folder, &refusal);
     if (!refusal.isEmpty())
         Ui::message(refusal);

@@ -33,16 +33,17 @@ QList<ToolCall> previewCommands(const QString& appFolder);
 
 // The work folder that documents/newesttmp.txt names, held as it is now; no
 // path after showing why there is none. Only a "tmp" + seven digits folder
-// directly in documents is taken, and newesttmp.txt is read only in a
-// Documents no other user may write to and never through a link.
-Platform::WorkFolder newestWorkFolder(const QString& documents);
+// directly in documents is taken, and newesttmp.txt is read only while
+// documents is still the folder the gateway checked, and never through a
+// link.
+Platform::WorkFolder newestWorkFolder(const Platform::WorkFolder& documents);
 
 struct PreviewRequest {
-    QString documents; // holds "newesttmp.txt" and the work folders
-    QString appFolder; // holds eps2png
-    QString styName;   // the new package's name, as the window has it now
-    int kind = 0;      // the "Install as:" index
-    int row = 0;       // the math alphabet row of the letter
+    Platform::WorkFolder documents; // holds "newesttmp.txt" and the work folders
+    QString appFolder;              // holds eps2png
+    QString styName;                // the new package's name, as the window has it now
+    int kind = 0;                   // the "Install as:" index
+    int row = 0;                    // the math alphabet row of the letter
 };
 
 // Writes "tmp.tex" into the newest work folder and runs the programs there,

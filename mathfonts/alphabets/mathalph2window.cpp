@@ -199,7 +199,13 @@ void MathAlph2::Makeglyphpic()
     // A preview that works leaves the status as it was (the build's report).
     const QString before = m_opener->TextArea1->toPlainText();
     setStatus(u"Running Makeglyphpic"_s, false);
-    const QString made = Alphabets::makeGlyphPreview({.documents = Platform::documentsFolder(),
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Bailing out! Cannot locate the folder %1."_s);
+    if (documents.path.isEmpty()) {
+        setStatus(u"---FAILED"_s, true);
+        return;
+    }
+    const QString made = Alphabets::makeGlyphPreview({.documents = documents,
                                                       .appFolder = Platform::appFolder(),
                                                       .styName = m_opener->TextField3->text(),
                                                       .kind = m_opener->kind(),

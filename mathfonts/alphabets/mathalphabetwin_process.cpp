@@ -188,8 +188,12 @@ bool MathAlphabetWin::runBuild(bool measuring)
     const Alphabets::FontFolders folders = Alphabets::fontFolders(ttfm);
     family = folders.family;
     vendor = folders.vendor;
+    const Platform::WorkFolder documents =
+        Platform::documents(u"Unable to make a work folder in %1: it is no folder."_s);
+    if (documents.path.isEmpty())
+        return false;
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(
-        {names, Platform::documentsFolder(), kind(), adjustments, measuring, QDate::currentDate()});
+        {names, documents, kind(), adjustments, measuring, QDate::currentDate()});
     if (!outcome.workFolder.path.isEmpty())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {

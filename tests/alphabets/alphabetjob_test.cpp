@@ -250,10 +250,11 @@ TEST_F(AlphabetJob, AMeasuringBuildAppliesNoSpacingAndLeavesTheAdjustmentsOut)
 
 TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
 {
+    QString refusal;
     Alphabets::FontJob job;
     job.names = {folder("master"), Module1::kpsewhichFile("eusm10.tfm"), "eusm10", "EuScr",
                  "my-cal_2=x"};
-    job.documents = sandbox.documents();
+    job.documents = Platform::documents(&refusal);
     job.kind = 1;
     job.adjustments[16][3] = 30; // Q
     job.date = QDate(2012, 3, 5);
@@ -403,10 +404,11 @@ TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
 
 TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
 {
+    QString refusal;
     Alphabets::FontJob job;
     job.names = {folder("master"), Module1::kpsewhichFile("ptmri8t.tfm"), "ptmri8t", "ptmmscr",
                  "ptmmscr"};
-    job.documents = sandbox.documents();
+    job.documents = Platform::documents(&refusal);
     job.measuring = true;
     job.date = QDate(2012, 3, 5);
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);

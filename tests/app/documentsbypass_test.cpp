@@ -37,15 +37,6 @@ const QMap<QString, int> kAllowed{
     {"core/texenv.cpp", 1},
     {"maps/window1_applydiffs.cpp", 1},
     {"mathfonts/mathtime/mathtimebuild.cpp", 1},
-    // Handed to a service that makes its folder or log only through the
-    // gateway (makeJobFolder, jobParent), which checks it there.
-    {"installers/afm2tfm/afm2tfmwin.cpp", 1},
-    {"installers/afm2tfm/fontsitesetup.cpp", 1},
-    {"installers/opentype/otfinstwindow.cpp", 1},
-    {"mathfonts/alphabets/mathalph2window.cpp", 1},
-    {"mathfonts/alphabets/mathalphabetwin_process.cpp", 1},
-    {"tds/window1_install.cpp", 2},
-    {"tds/window1_installtree.cpp", 2},
 };
 
 // How often each source below root names Documents' path, by its path

@@ -236,8 +236,11 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
          }},
         {"Afm2tfm, swapped between Prepare and Install",
          [](DocumentsGatewayTest& t) {
+             // As the window takes it.
              Afm2tfmPrepare::Input input;
-             input.documents = t.sandbox.documents();
+             input.documents = Platform::documents("No folder %1");
+             if (input.documents.path.isEmpty())
+                 return QString();
              input.fonts = Afm2tfm::scanFontFolder(t.droppedFamily());
              for (const QString& afm : std::as_const(input.fonts.afmlist)) {
                  input.rows << Afm2tfm::FontRow{afm, afm + ".afm", {}, false};
@@ -280,6 +283,9 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
              installation.run();
              return installation.work().path;
          },
+         {}},
+        {"Documents handed to a job",
+         [](DocumentsGatewayTest&) { return Platform::documents("No folder %1").path; },
          {}},
     };
     return table;

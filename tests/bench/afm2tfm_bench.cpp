@@ -100,7 +100,8 @@ int main(int argc, char** argv)
     const QString fonts = folderOfFonts(sandbox);
 
     Afm2tfmPrepare::Input input;
-    input.documents = sandbox.documents();
+    QString refusal;
+    input.documents = Platform::documents(&refusal);
     input.fonts = Afm2tfm::scanFontFolder(fonts);
     input.supplier = QStringLiteral("urw");
     input.family = QStringLiteral("Bench");

@@ -137,8 +137,10 @@ Figures measure(const TexSandbox& sandbox, int files, int runs, bool fullTarget 
         QElapsedTimer timer;
         timer.start();
         int result = 0;
-        MakeTds make({{dropped}, {}, {}, documents}, [&](const QString& name) {
-            return TdsCheck(documents, toplevel, result, [](const QString&) {}).run(name);
+        QString refusal;
+        const Platform::WorkFolder handed = Platform::documents(&refusal);
+        MakeTds make({{dropped}, {}, {}, handed}, [&](const QString& name) {
+            return TdsCheck(handed, toplevel, result, [](const QString&) {}).run(name);
         });
         if (!make.run())
             fail("Make TDS failed");

@@ -1031,7 +1031,8 @@ const Builder kBuilders[] = {
              (role == 0   ? job.names.tfmName
               : role == 1 ? job.names.fontName
                           : job.names.styName) = name;
-             job.documents = folder;
+             QString refusal;
+             job.documents = Platform::jobParent(folder, &refusal);
              job.date = QDate(2012, 3, 5);
              const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
              EXPECT_FALSE(outcome.finished);
@@ -1100,8 +1101,13 @@ const Builder kBuilders[] = {
          writeFile(work + "/psfonts_t1.map", "cmr10 CMR10 <cmr10.pfb\ncmsy10 CMSY10 <cmsy10.pfb\n");
          writeFile(item + "/newesttmp.txt", "tmp1234567\n");
          QFile::copy(Platform::appFolder() + "/eps2png", item + "/eps2png");
-         const QString made = Alphabets::makeGlyphPreview(
-             {.documents = item, .appFolder = item, .styName = "mycal", .kind = 0, .row = 0});
+         QString refusal;
+         const QString made =
+             Alphabets::makeGlyphPreview({.documents = Platform::jobParent(item, &refusal),
+                                          .appFolder = item,
+                                          .styName = "mycal",
+                                          .kind = 0,
+                                          .row = 0});
          EXPECT_EQ(made, work + "/tmp.png");
          EXPECT_GT(QFileInfo(made).size(), 0);
      }},

@@ -89,7 +89,8 @@ const Source kSources[] = {
          EXPECT_TRUE(
              QFile::copy(TexSandbox::kpsewhich({"uplr8a.pfb"}), fonts + "/" + name + ".pfb"));
          Afm2tfmPrepare::Input input;
-         input.documents = folder;
+         QString refusal;
+         input.documents = Platform::jobParent(folder, &refusal);
          input.fonts = Afm2tfm::scanFontFolder(fonts);
          input.instpfb = {false};
          input.rows = {{name, name + ".afm", "", false}};

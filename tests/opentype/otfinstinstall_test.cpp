@@ -19,7 +19,6 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
-#include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +77,9 @@ protected:
         writeFile(fd + "T1pmn.fd");
         writeFile(fd + "minion.sty");
         QString refusal;
-        scripts = Platform::makeJobFolder(sandbox.documents(), "otfinst-pmn-", 4, &refusal);
+        documents = Platform::documents(&refusal);
+        ASSERT_FALSE(documents.path.isEmpty()) << refusal.toStdString();
+        scripts = Platform::makeJobFolder(documents, "otfinst-pmn-", 4, &refusal);
         ASSERT_FALSE(scripts.path.isEmpty()) << refusal.toStdString();
         Module1::makelogfile(scripts.path);
     }
@@ -90,8 +91,7 @@ protected:
 
     OtfinstInstall::Input input(int method = 0, const QString& vendor = "adobe") const
     {
-        return {"minion", vendor, "/tex/latex/minion/", "pmn", scripts, sandbox.documents(),
-                method};
+        return {"minion", vendor, "/tex/latex/minion/", "pmn", scripts, documents, method};
     }
     // Runs the step; true when it installed.
     bool install(OtfinstInstall::Input in)
@@ -108,6 +108,7 @@ protected:
     ScriptedUi ui;
     QString var;
     QString fd;
+    Platform::WorkFolder documents; // as the window takes it from the gateway
     Platform::WorkFolder scripts;
     QStringList statuses;
     QString work;
@@ -467,8 +468,8 @@ TEST_F(OtfinstInstallTest, ALinkInTheGatheredTreeIsNeverUnpackedAsRoot)
 // The gathered tree is packed and unpacked from its work folder, as root
 // for the local tree: a folder that took its place while a message was read
 // is refused, naming it, and nothing is packed or unpacked. A Documents
-// folder that another user may write to holds no work folder: the step says
-// which folder it is and what makes it safe, and installs nothing.
+// folder that another user may write to since it was handed out holds no
+// work folder: the step says so, naming it, and installs nothing.
 TEST_F(OtfinstInstallTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
 {
     RecordingPrivileged privileged(true);
@@ -502,7 +503,10 @@ TEST_F(OtfinstInstallTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
     const QStringList documents = QDir(sandbox.documents()).entryList();
     ui.texts.clear();
     EXPECT_FALSE(install(input(1)));
-    EXPECT_EQ(lines(ui.texts), lines({unsafeParentRefusal(sandbox.documents())}));
+    EXPECT_EQ(lines(ui.texts), lines({"The folder " + sandbox.documents() +
+                                      " is no longer the one this program checked for the job: "
+                                      "users other than its owner may write to it now. Nothing "
+                                      "in it is run or read."}));
     EXPECT_EQ(QDir(sandbox.documents()).entryList(), documents);
     EXPECT_TRUE(privileged.calls.isEmpty());
 }
@@ -556,8 +560,9 @@ TEST_F(OtfinstInstallTest, TreesNamedWithShellSyntaxInstallLikeAnyOther)
         writeFile(var + "map/dvips/lcdftools/lcdftools.map");
         writeFile(fd + "minion.sty");
         OtfinstInstall::Input in = input();
-        in.documents = root + "/Documents";
-        QDir().mkpath(in.documents);
+        QDir().mkpath(root + "/Documents");
+        QString refusal;
+        in.documents = Platform::jobParent(root + "/Documents", &refusal);
         ui.texts.clear();
         ASSERT_TRUE(install(in)) << ui.texts.join("|").toStdString();
         EXPECT_EQ(ui.texts.size(), 1) << ui.texts.join("|").toStdString();

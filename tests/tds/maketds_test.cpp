@@ -1084,10 +1084,12 @@ TEST(MakeTdsUnpack, ARefusedArchiveLeavesNoWorkFolder)
         SCOPED_TRACE(c.archive.toStdString());
         ui.texts.clear();
         int checks = 0;
-        MakeTds make({{c.archive}, {}, {}, sandbox.documents(), c.most}, [&](const QString&) {
-            ++checks;
-            return true;
-        });
+        QString refusal;
+        MakeTds make({{c.archive}, {}, {}, Platform::documents(&refusal), c.most},
+                     [&](const QString&) {
+                         ++checks;
+                         return true;
+                     });
         EXPECT_FALSE(make.run());
         ASSERT_FALSE(make.workFolder().isEmpty());
         EXPECT_EQ(ui.texts.join('|').toStdString(),

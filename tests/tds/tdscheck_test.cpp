@@ -3,7 +3,7 @@
 // and Continue steer it.
 #include "core/module1.h"
 #include "mainwindow/window1.h"
-#include "platform/paths.h"
+#include "platform/workfolder.h"
 #include "tds/tdscheck.h"
 #include "tds/tdswindow.h"
 #include "tests/app/appreset.h"
@@ -42,7 +42,10 @@ protected:
         resetApplication();
         window = Window1();
         window->activated = true;
-        work = Platform::documentsFolder() + "/" + kName;
+        QString refusal;
+        documents = Platform::documents(&refusal);
+        ASSERT_FALSE(documents.path.isEmpty()) << refusal.toStdString();
+        work = documents.path + "/" + kName;
         QDir().mkpath(work);
         Module1::tmpfolder = work;
     }
@@ -88,6 +91,7 @@ protected:
     ScriptedUi ui;
     RecordingDesktop desktop;
     class Window1* window = nullptr;
+    Platform::WorkFolder documents;
     QString work;
     QStringList reports;
 };
@@ -98,7 +102,7 @@ TEST_F(CheckTds, DeletesHiddenFilesAndAMisplacedLsRWithoutAsking)
 {
     make({".DS_Store", "._x", "LS-R", "fonts/", "tex/", ".svn/"});
     answer({"Continue"}); // for the hidden folder, which is not deleted
-    EXPECT_TRUE(window->checkTDS(kName));
+    EXPECT_TRUE(window->checkTDS(documents, kName));
     EXPECT_EQ(left(), QStringList({".svn", "fonts", "tex"}));
     EXPECT_EQ(reports, QStringList{unusualFolder(".svn")});
     EXPECT_TRUE(ui.texts.isEmpty());
@@ -109,14 +113,14 @@ TEST_F(CheckTds, OneReportCoversTheLooseFilesAndEndsTheTidyingUp)
     // In the folder's order: two loose files, then a hidden one.
     make({"-notes", "README", ".hidden", "fonts/"});
     answer({"Continue"});
-    EXPECT_TRUE(window->checkTDS(kName));
+    EXPECT_TRUE(window->checkTDS(documents, kName));
     EXPECT_EQ(reports, QStringList{kLooseFiles});
     EXPECT_EQ(left(), QStringList({"-notes", ".hidden", "README", "fonts"}));
     EXPECT_EQ(Module1::tmpfolder, work);
     EXPECT_EQ(window->TDSResult, 0);
 
     answer({"Cancel"});
-    EXPECT_FALSE(window->checkTDS(kName));
+    EXPECT_FALSE(window->checkTDS(documents, kName));
     EXPECT_EQ(window->TDSResult, 0);
 }
 
@@ -124,19 +128,19 @@ TEST_F(CheckTds, MissingMainFolderIsReportedOnceThenAllowedNamesPass)
 {
     make({"doc/", "source/"});
     answer({"Continue"});
-    EXPECT_TRUE(window->checkTDS(kName));
+    EXPECT_TRUE(window->checkTDS(documents, kName));
     EXPECT_EQ(reports, QStringList{kNoMainFolder});
 
     reports.clear();
     answer({"Cancel"});
-    EXPECT_FALSE(window->checkTDS(kName));
+    EXPECT_FALSE(window->checkTDS(documents, kName));
     EXPECT_EQ(reports, QStringList{kNoMainFolder});
 }
 
 TEST_F(CheckTds, FolderNamesAreComparedWithoutRegardToCase)
 {
     make({"Fonts/", "TEX/", "Doc/"});
-    EXPECT_TRUE(window->checkTDS(kName)); // no report at all
+    EXPECT_TRUE(window->checkTDS(documents, kName)); // no report at all
     EXPECT_EQ(ui.modalTitles, QStringList());
 }
 
@@ -145,13 +149,13 @@ TEST_F(CheckTds, EachUnusualNameIsReportedUntilCancel)
     make({"fonts/", "alpha/", "beta/", "gamma/"});
     answer({"Continue"});
     answer({"Cancel"});
-    EXPECT_FALSE(window->checkTDS(kName));
+    EXPECT_FALSE(window->checkTDS(documents, kName));
     EXPECT_EQ(reports, QStringList({unusualFolder("alpha"), unusualFolder("beta")}));
 
     reports.clear();
     for (int i = 0; i < 3; ++i)
         answer({"Continue"});
-    EXPECT_TRUE(window->checkTDS(kName));
+    EXPECT_TRUE(window->checkTDS(documents, kName));
     EXPECT_EQ(reports.size(), 3);
     EXPECT_EQ(window->TDSResult, 1); // the last report's answer
 }
@@ -170,7 +174,7 @@ TEST_F(CheckTds, ShowFolderRevealsTheWorkFolderAndKeepsTheDialogOpen)
         EXPECT_TRUE(dialog->isVisible());
         checker->PushButton2->click();
     });
-    EXPECT_TRUE(window->checkTDS(kName));
+    EXPECT_TRUE(window->checkTDS(documents, kName));
     EXPECT_EQ(desktop.revealed, QStringList({work, work}));
 }
 
