@@ -146,7 +146,9 @@ protected:
 
     // Drops a folder of OpenType fonts whose vendor map holds one family,
     // and saves that family's map in Documents.
-    void saveFamilyMap()
+    // answered: whether the job gets as far as its questions (to save the
+    // family's map, then to view it); a Documents refused ends it first.
+    void saveFamilyMap(bool answered = true)
     {
         const QString fonts = sandbox.root() + "/drops/NimbusRoman";
         if (!QFileInfo::exists(fonts)) {
@@ -158,8 +160,10 @@ protected:
                   "% Automatically maintained by otftotfm or other programs.\n\n"
                   "T1-minion-regular--base MinionPro-Regular <a.enc\n"
                   "T1-Minion-bold--base MinionPro-Bold <a.enc\n");
-        ui.answerYes(); // save
-        ui.answerNo();  // view
+        if (answered) {
+            ui.answerYes(); // save
+            ui.answerNo();  // view
+        }
         class otfinstWindow* w = otfinstWindow();
         w->show();
         w->Listbox1_DropObject({fonts});
@@ -485,7 +489,7 @@ TEST_F(DocumentsGatewayTest, TheJobsOfANamedFileRefuseADocumentsOthersMayWrite)
     } rows[] = {
         {"Trace .sty", [this] { trace(); }},
         {"Find All Duplicates' report", [] { DuplicatesWindow()->init(); }},
-        {"the family map saved from a vendor map", [this] { saveFamilyMap(); }},
+        {"the family map saved from a vendor map", [this] { saveFamilyMap(false); }},
         {"Uninstall's saved copy, the chooser at Documents",
          [this] {
              ui.answerPath(sandbox.documents());
