@@ -32,6 +32,12 @@ struct WorkFolder {
     // False for a folder the program found and checked instead of making it.
     bool made = true;
 
+    // Whether no folder is held (none was made, or it was refused).
+    bool isNull() const { return path.isEmpty(); }
+    // The path for a text shown to the user or a dialog's starting folder:
+    // nothing is read, run or written through it.
+    QString shownPath() const { return path; }
+
     // Why path no longer names the folder that was made, for the user: it
     // names the folder and what changed (gone, a link, another folder; for a
     // folder made, its owner no longer the program's user or its modes no
