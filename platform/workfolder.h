@@ -106,11 +106,13 @@ WorkFolder makeJobFolder(const WorkFolder& parent, const QString& failure);
 
 // A folder the program writes in without making it (Documents, for the job
 // log that lies there), checked as makeJobFolder checks its parent: refused,
-// with refusal telling why as makeJobFolder tells it, when it is a link or
-// users other than its owner may write to it (othersMayWrite). Otherwise its
-// handle, for the later steps to check as they check a work folder's. An
-// empty path when it is refused or cannot be looked at; refusal is "" when
-// it is no folder.
+// with refusal telling why as makeJobFolder tells it, when users other than
+// its owner may write to it (othersMayWrite). A link given as folder (the
+// user's Documents may be one) is resolved once, here: the handle holds the
+// folder it led to, and a link put in that folder's place later is refused
+// at its next use. Otherwise its handle, for the later steps to check as
+// they check a work folder's. An empty path when it is refused or cannot be
+// looked at; refusal is "" when it is no folder.
 WorkFolder jobParent(const QString& folder, QString* refusal);
 
 // Documents as the gateway hands it to a job: the user's Documents folder
