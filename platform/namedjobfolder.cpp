@@ -1,5 +1,6 @@
 #include "platform/namedjobfolder.h"
 
+#include "platform/descriptor.h"
 #include "platform/folderaccess.h"
 #include "platform/plainname.h"
 
@@ -23,50 +24,6 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// parent opened by descriptor, only while it is the folder of its handle;
-// -1 with why not in refusal.
-int openParent(const WorkFolder& parent, QString* refusal)
-{
-    *refusal = parent.replaced();
-    if (!refusal->isEmpty())
-        return -1;
-    Descriptor fd(::open(QFile::encodeName(parent.path).constData(), kFolderFlags));
-    struct stat status;
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) {
-        *refusal = u"The folder "_s + parent.path + u" cannot be opened: "_s + errorText(errno);
-        return -1;
-    }
-    if (quint64(status.st_dev) != parent.device || quint64(status.st_ino) != parent.inode) {
-        *refusal = u"The folder "_s + parent.path +
-                   u" changed while it was opened. Nothing is made or used in it."_s;
-        return -1;
-    }
-    return fd.release();
-}
-
 QString notUsedText(const QString& path, const QString& why)
 {
     return u"The folder "_s + path + u" is not used for this job: "_s + why;
@@ -89,12 +46,13 @@ QString whatIsThere(int folderFd, const QByteArray& name)
 
 WorkFolder makeNamedJobFolder(const WorkFolder& parent, const QString& name, QString* refusal)
 {
-    const QString path = QDir(parent.path).filePath(name);
+    const QString path = QDir(parent.shownPath()).filePath(name);
     if (!isPlainPathComponent(name)) {
-        *refusal = notUsedText(path, u"it names no folder directly in "_s + parent.path + u'.');
+        *refusal =
+            notUsedText(path, u"it names no folder directly in "_s + parent.shownPath() + u'.');
         return {};
     }
-    const Descriptor dir(openParent(parent, refusal));
+    const Descriptor dir(parent.openChecked(refusal));
     if (dir.get() < 0)
         return {};
     const QByteArray native = QFile::encodeName(name);
@@ -120,10 +78,10 @@ WorkFolder makeNamedJobFolder(const WorkFolder& parent, const QString& name, QSt
 
 WorkFolder ownNamedJobFolder(const WorkFolder& parent, const QString& name, QString* refusal)
 {
-    const QString path = QDir(parent.path).filePath(name);
+    const QString path = QDir(parent.shownPath()).filePath(name);
     if (!isPlainPathComponent(name))
         return makeNamedJobFolder(parent, name, refusal);
-    const Descriptor dir(openParent(parent, refusal));
+    const Descriptor dir(parent.openChecked(refusal));
     if (dir.get() < 0)
         return {};
     const QByteArray native = QFile::encodeName(name);

@@ -1,5 +1,6 @@
 #include "platform/workfolder.h"
 
+#include "platform/descriptor.h"
 #include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
@@ -70,36 +71,6 @@ WorkFolder madeFolder(const QString& parent, const QString& prefix, int digits)
     return {};
 }
 
-// What changed in folder, as lstat or fstat gives it now; "" for nothing.
-QString changeOf(const WorkFolder& folder, const struct stat& status)
-{
-    if (S_ISLNK(status.st_mode))
-        return u"a symbolic link has taken its place"_s;
-    if (!S_ISDIR(status.st_mode))
-        return u"something that is no folder has taken its place"_s;
-    if (quint64(status.st_dev) != folder.device || quint64(status.st_ino) != folder.inode)
-        return u"another folder has taken its place"_s;
-    if (!folder.made)
-        return othersMayWrite(folder.path) ? u"users other than its owner may write to it now"_s
-                                           : QString();
-    if (status.st_uid != ::geteuid())
-        return u"it belongs to another user now"_s;
-    if ((status.st_mode & 07777) != kWorkFolderMode)
-        return u"its modes are %1 now, not %2"_s
-            .arg(uint(status.st_mode & 07777), 3, 8, QLatin1Char('0'))
-            .arg(uint(kWorkFolderMode), 3, 8, QLatin1Char('0'));
-    return {};
-}
-
-QString replacedText(const WorkFolder& folder, const QString& change)
-{
-    if (change.isEmpty())
-        return {};
-    return u"The folder "_s + folder.path + u" is no longer the one this program "_s +
-           (folder.made ? u"made"_s : u"checked"_s) + u" for the job: "_s + change +
-           u". Nothing in it is run or read."_s;
-}
-
 // Shows refusal unless it is ""; whether it is.
 bool told(const QString& refusal)
 {
@@ -112,7 +83,7 @@ bool told(const QString& refusal)
 // refusal, or else failure.
 WorkFolder toldUnlessHandedOut(WorkFolder folder, const QString& refusal, const QString& failure)
 {
-    if (folder.path.isEmpty())
+    if (folder.isNull())
         Ui::message(!refusal.isEmpty() ? refusal : failure);
     return folder;
 }
@@ -123,53 +94,6 @@ QString unsafeParentText(const QString& parent)
            u" for this job: another user could put a folder of their own in the place "
            "of what it makes there.\n\n"_s +
            unsafeFolderText(parent);
-}
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Hands the descriptor on: it is no longer closed here.
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Opens folder itself by descriptor, not through a link, only while it is
-// the folder of the handle; -1 with why not in refusal.
-int openFolder(const WorkFolder& folder, QString* refusal)
-{
-    Descriptor fd(::open(QFile::encodeName(folder.path).constData(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const int error = errno;
-    struct stat status;
-    if (fd.get() < 0) {
-        // Gone or a link, as told by what stands there now.
-        *refusal = folder.replaced();
-        if (refusal->isEmpty())
-            *refusal = u"The folder "_s + folder.path + u" cannot be opened: "_s + errorText(error);
-        return -1;
-    }
-    if (::fstat(fd.get(), &status) != 0) {
-        *refusal = u"The folder "_s + folder.path + u" cannot be looked at: "_s + errorText(errno);
-        return -1;
-    }
-    *refusal = replacedText(folder, changeOf(folder, status));
-    return refusal->isEmpty() ? fd.release() : -1;
 }
 
 int openFlags(JobFile mode)
@@ -207,15 +131,68 @@ QString openError(int folderFd, const QByteArray& name, int error)
 
 } // namespace
 
+WorkFolder::WorkFolder(QString path, quint64 device, quint64 inode, bool made)
+    : m_path(std::move(path)), m_device(device), m_inode(inode), m_made(made)
+{}
+
+QString WorkFolder::changeIn(const struct stat& status) const
+{
+    if (S_ISLNK(status.st_mode))
+        return u"a symbolic link has taken its place"_s;
+    if (!S_ISDIR(status.st_mode))
+        return u"something that is no folder has taken its place"_s;
+    if (quint64(status.st_dev) != m_device || quint64(status.st_ino) != m_inode)
+        return u"another folder has taken its place"_s;
+    if (!m_made)
+        return othersMayWrite(m_path) ? u"users other than its owner may write to it now"_s
+                                      : QString();
+    if (status.st_uid != ::geteuid())
+        return u"it belongs to another user now"_s;
+    if ((status.st_mode & 07777) != kWorkFolderMode)
+        return u"its modes are %1 now, not %2"_s
+            .arg(uint(status.st_mode & 07777), 3, 8, QLatin1Char('0'))
+            .arg(uint(kWorkFolderMode), 3, 8, QLatin1Char('0'));
+    return {};
+}
+
+QString WorkFolder::replacedBy(const QString& change) const
+{
+    if (change.isEmpty())
+        return {};
+    return u"The folder "_s + m_path + u" is no longer the one this program "_s +
+           (m_made ? u"made"_s : u"checked"_s) + u" for the job: "_s + change +
+           u". Nothing in it is run or read."_s;
+}
+
+int WorkFolder::openChecked(QString* refusal) const
+{
+    Descriptor fd(::open(QFile::encodeName(m_path).constData(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int error = errno;
+    struct stat status;
+    if (fd.get() < 0) {
+        // Gone or a link, as told by what stands there now.
+        *refusal = replaced();
+        if (refusal->isEmpty())
+            *refusal = u"The folder "_s + m_path + u" cannot be opened: "_s + errorText(error);
+        return -1;
+    }
+    if (::fstat(fd.get(), &status) != 0) {
+        *refusal = u"The folder "_s + m_path + u" cannot be looked at: "_s + errorText(errno);
+        return -1;
+    }
+    *refusal = replacedBy(changeIn(status));
+    return refusal->isEmpty() ? fd.release() : -1;
+}
+
 QString WorkFolder::replaced() const
 {
     struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return replacedText(*this, errno == ENOENT
-                                       ? u"it is gone"_s
-                                       : u"it cannot be looked at ("_s +
-                                             QString::fromLocal8Bit(std::strerror(errno)) + u')');
-    return replacedText(*this, changeOf(*this, status));
+    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
+        return replacedBy(errno == ENOENT
+                              ? u"it is gone"_s
+                              : u"it cannot be looked at ("_s + errorText(errno) + u')');
+    return replacedBy(changeIn(status));
 }
 
 bool checkWorkFolder(const WorkFolder& folder)
@@ -225,54 +202,54 @@ bool checkWorkFolder(const WorkFolder& folder)
 
 QString WorkFolder::checkedPath() const
 {
-    return checkWorkFolder(*this) ? path : QString();
+    return checkWorkFolder(*this) ? m_path : QString();
 }
 
 QString WorkFolder::checkedFilePath(const QString& name) const
 {
     const QStringList parts = name.split(u'/');
     if (!std::all_of(parts.cbegin(), parts.cend(), isPlainPathComponent)) {
-        Ui::message(u"Nothing is read from "_s + QDir(path).filePath(name) +
-                    u": it names no file of a folder the program made for the job."_s);
+        Ui::message(u"Nothing is read from "_s + QDir(m_path).filePath(name) +
+                    u": it names no file of a folder the program m_made for the job."_s);
         return {};
     }
-    return checkWorkFolder(*this) ? QDir(path).filePath(name) : QString();
+    return checkWorkFolder(*this) ? QDir(m_path).filePath(name) : QString();
 }
 
 std::optional<QStringList> WorkFolder::checkedEntries(const QStringList& filters) const
 {
     if (!checkWorkFolder(*this))
         return std::nullopt;
-    return QDir(path).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    return QDir(m_path).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 bool WorkFolder::removeFile(const QString& name) const
 {
     QString refusal;
-    if (path.isEmpty() || !isPlainPathComponent(name))
+    if (isNull() || !isPlainPathComponent(name))
         return false;
-    const Descriptor dir(openFolder(*this, &refusal));
+    const Descriptor dir(openChecked(&refusal));
     return dir.get() >= 0 &&
            (::unlinkat(dir.get(), QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT);
 }
 
 bool WorkFolder::remove() const
 {
-    return made && !path.isEmpty() && replaced().isEmpty() && QDir(path).removeRecursively();
+    return m_made && !isNull() && replaced().isEmpty() && QDir(m_path).removeRecursively();
 }
 
 QString WorkFolder::rootStep(const QString& command) const
 {
-    const QString identity = made ? u"%d:%i:%u:%a"_s : u"%d:%i"_s;
-    QString expected = QString::number(device) + u':' + QString::number(inode);
-    if (made)
+    const QString identity = m_made ? u"%d:%i:%u:%a"_s : u"%d:%i"_s;
+    QString expected = QString::number(m_device) + u':' + QString::number(m_inode);
+    if (m_made)
         expected +=
             u':' + QString::number(::geteuid()) + u':' + QString::number(kWorkFolderMode, 8);
-    const QString refused = replacedText(*this, u"root found it changed or in other hands"_s);
+    const QString refused = replacedBy(u"root found it changed or in other hands"_s);
     // Entered first, so that what follows reads the folder checked, by
     // relative names, whatever takes its name meanwhile.
-    const QString script = u"cd -P -- "_s + shq(path) + u" && /usr/bin/stat -c "_s + identity +
+    const QString script = u"cd -P -- "_s + shq(m_path) + u" && /usr/bin/stat -c "_s + identity +
                            u" . | /bin/grep -qxF -- "_s + shq(expected) + u" || { echo "_s +
                            shq(refused) + u" >&2; exit 1; }; "_s + command;
     return u"/usr/bin/sudo /bin/sh -c "_s + shq(script);
@@ -285,7 +262,7 @@ QString makeWorkFolder(const QString& parent)
 
 QString makeWorkFolder(const QString& parent, const QString& prefix, int digits)
 {
-    return madeFolder(parent, prefix, digits).path;
+    return madeFolder(parent, prefix, digits).shownPath();
 }
 
 WorkFolder makeJobFolder(const QString& parent, QString* refusal)
@@ -307,8 +284,11 @@ WorkFolder makeJobFolder(const WorkFolder& parent, QString* refusal)
 WorkFolder makeJobFolder(const WorkFolder& parent, const QString& prefix, int digits,
                          QString* refusal)
 {
+    // Checked right before: the folder is made there exclusively, and held by
+    // its own handle from then on.
     *refusal = parent.replaced();
-    return refusal->isEmpty() ? makeJobFolder(parent.path, prefix, digits, refusal) : WorkFolder();
+    return refusal->isEmpty() ? makeJobFolder(parent.shownPath(), prefix, digits, refusal)
+                              : WorkFolder();
 }
 
 WorkFolder makeJobFolder(const WorkFolder& parent, const QString& failure)
@@ -374,15 +354,15 @@ WorkFolder makeDocumentsJobFolder(QString* refusal)
 bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
                  QString* refusal, int permissions)
 {
-    const QString path = QDir(folder.path).filePath(name);
+    const QString path = QDir(folder.shownPath()).filePath(name);
     const auto refuse = [&](const QString& why) {
         *refusal = u"Nothing is "_s + (mode == JobFile::Read ? u"read from "_s : u"written to "_s) +
                    path + u": "_s + why;
         return false;
     };
-    if (folder.path.isEmpty() || !isPlainPathComponent(name))
+    if (folder.isNull() || !isPlainPathComponent(name))
         return refuse(u"it names no file of a folder the program made for the job."_s);
-    const Descriptor dir(openFolder(folder, refusal));
+    const Descriptor dir(folder.openChecked(refusal));
     if (dir.get() < 0)
         return false;
     const QByteArray native = QFile::encodeName(name);
@@ -429,8 +409,8 @@ bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArra
         return false;
     if (file.write(bytes) == bytes.size() && file.flush())
         return true;
-    *refusal =
-        u"Could not write "_s + QDir(folder.path).filePath(name) + u": "_s + file.errorString();
+    *refusal = u"Could not write "_s + QDir(folder.shownPath()).filePath(name) + u": "_s +
+               file.errorString();
     return false;
 }
 

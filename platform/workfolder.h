@@ -6,6 +6,7 @@
 #include <optional>
 
 class QFile;
+struct stat;
 
 namespace Platform {
 
@@ -25,18 +26,19 @@ QString makeWorkFolder(const QString& parent, const QString& prefix, int digits)
 // and inode tell it from another folder, or a link, that later took its name.
 // The same for a folder the program writes in but did not make (Documents
 // itself, where a job log lies: jobParent), as it was when checked.
-struct WorkFolder {
-    QString path; // absolute; "" when none was made
-    quint64 device = 0;
-    quint64 inode = 0;
-    // False for a folder the program found and checked instead of making it.
-    bool made = true;
+class WorkFolder {
+public:
+    WorkFolder() = default;
+    // The handle of the folder at path (absolute) with the device and inode
+    // it had when it was made (made) or checked: for the functions that make
+    // or check one.
+    WorkFolder(QString path, quint64 device, quint64 inode, bool made = true);
 
     // Whether no folder is held (none was made, or it was refused).
-    bool isNull() const { return path.isEmpty(); }
+    bool isNull() const { return m_path.isEmpty(); }
     // The path for a text shown to the user or a dialog's starting folder:
     // nothing is read, run or written through it.
-    QString shownPath() const { return path; }
+    QString shownPath() const { return m_path; }
 
     // Why path no longer names the folder that was made, for the user: it
     // names the folder and what changed (gone, a link, another folder; for a
@@ -77,6 +79,23 @@ struct WorkFolder {
     // check is made here: the step runs later. The text is a privileged
     // step ("/usr/bin/sudo /bin/sh -c ...").
     QString rootStep(const QString& command) const;
+    // Opens the folder itself by descriptor, not through a link, only while
+    // it is still the folder (replaced): the descriptor, which the caller
+    // closes, or -1 with refusal telling the user why.
+    int openChecked(QString* refusal) const;
+
+private:
+    // What changed in the folder, as lstat or fstat gives it now; "" for
+    // nothing.
+    QString changeIn(const struct stat& status) const;
+    // The user's text for change ("" for none).
+    QString replacedBy(const QString& change) const;
+
+    QString m_path;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    // False for a folder the program found and checked instead of making it.
+    bool m_made = true;
 };
 
 // Whether folder is still the folder that was made; when it is not, the

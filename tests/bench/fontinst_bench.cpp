@@ -161,12 +161,12 @@ void measureProcess(const TexSandbox& sandbox, int runs)
         QDir(peerFolder).removeRecursively();
         QDir().mkpath(peerFolder);
         for (const QString& name :
-             QDir(staging.workFolder().path)
+             QDir(staging.workFolder().shownPath())
                  .entryList({QStringLiteral("zkw*.pfb"), QStringLiteral("zkw*.afm"),
                              QStringLiteral("zkw*.tex")}))
-            QFile::copy(staging.workFolder().path + QLatin1Char('/') + name,
+            QFile::copy(staging.workFolder().shownPath() + QLatin1Char('/') + name,
                         peerFolder + QLatin1Char('/') + name);
-        QDir(staging.workFolder().path).removeRecursively();
+        QDir(staging.workFolder().shownPath()).removeRecursively();
         timer.restart();
         const Platform::ProcessResult peer = Platform::runProgram(
             QStringLiteral("/bin/sh"),

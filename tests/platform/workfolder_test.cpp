@@ -166,17 +166,17 @@ TEST(WorkFolder, AJobFolderIsToldFromWhatTookItsPlace)
         SCOPED_TRACE(c.what);
         QString refusal = "left over";
         const Platform::WorkFolder made = Platform::makeJobFolder(parent.path(), &refusal);
-        ASSERT_FALSE(made.path.isEmpty());
+        ASSERT_FALSE(made.isNull());
         EXPECT_EQ(refusal, "");
-        c.change(made.path);
+        c.change(made.shownPath());
         EXPECT_EQ(made.replaced().toStdString(),
                   c.told.isEmpty() ? std::string()
-                                   : ("The folder " + made.path +
+                                   : ("The folder " + made.shownPath() +
                                       " is no longer the one this program made for the job: " +
                                       c.told + ". Nothing in it is run or read.")
                                          .toStdString());
-        QFile::remove(made.path);
-        QDir(made.path).removeRecursively();
+        QFile::remove(made.shownPath());
+        QDir(made.shownPath()).removeRecursively();
         QDir(aside).removeRecursively();
         QFile::remove(aside);
     }
@@ -196,8 +196,9 @@ TEST(WorkFolder, NoJobFolderIsMadeWhereOthersMayWrite)
         SCOPED_TRACE(mode);
         ::chmod(native.constData(), mode);
         QString refusal;
-        EXPECT_EQ(Platform::makeJobFolder(parent, "otfinst-unm-", 4, &refusal).path.toStdString(),
-                  "");
+        EXPECT_EQ(
+            Platform::makeJobFolder(parent, "otfinst-unm-", 4, &refusal).shownPath().toStdString(),
+            "");
         EXPECT_EQ(refusal.toStdString(), unsafeParentRefusal(parent).toStdString());
         EXPECT_TRUE(QDir(parent).isEmpty());
     }
@@ -210,12 +211,13 @@ TEST(WorkFolder, NoJobFolderIsMadeWhereOthersMayWrite)
         const Platform::WorkFolder made =
             Platform::makeJobFolder(parent, "otfinst-unm-", 4, &refusal);
         EXPECT_EQ(refusal, "");
-        EXPECT_TRUE(QRegularExpression("/otfinst-unm-[1-9][0-9]{3}$").match(made.path).hasMatch())
-            << made.path.toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("/otfinst-unm-[1-9][0-9]{3}$").match(made.shownPath()).hasMatch())
+            << made.shownPath().toStdString();
         EXPECT_EQ(made.replaced(), "");
     }
     QString refusal;
-    EXPECT_EQ(Platform::makeJobFolder(root.filePath("missing"), &refusal).path, "");
+    EXPECT_EQ(Platform::makeJobFolder(root.filePath("missing"), &refusal).shownPath(), "");
     EXPECT_EQ(refusal, "");
 }
 
@@ -248,7 +250,7 @@ TEST(WorkFolder, ADocumentsOthersMayWriteIsRefusedAndOneKeptIsToldFromWhatTookIt
         SCOPED_TRACE(mode);
         ::chmod(native.constData(), mode);
         QString refusal;
-        EXPECT_EQ(Platform::jobParent(documents, &refusal).path, "");
+        EXPECT_EQ(Platform::jobParent(documents, &refusal).shownPath(), "");
         EXPECT_EQ(refusal.toStdString(), refusedParent(documents));
     }
     ASSERT_EQ(::chmod(native.constData(), 0755), 0);
@@ -258,12 +260,12 @@ TEST(WorkFolder, ADocumentsOthersMayWriteIsRefusedAndOneKeptIsToldFromWhatTookIt
     QString refusal = "left over";
     const Platform::WorkFolder held = Platform::jobParent(link, &refusal);
     EXPECT_EQ(refusal, "");
-    EXPECT_EQ(held.path, QFileInfo(documents).canonicalFilePath());
+    EXPECT_EQ(held.shownPath(), QFileInfo(documents).canonicalFilePath());
     EXPECT_FALSE(held.made);
     EXPECT_EQ(held.replaced(), "");
 
     const auto told = [&](const QString& change) {
-        return ("The folder " + held.path +
+        return ("The folder " + held.shownPath() +
                 " is no longer the one this program checked for the job: " + change +
                 ". Nothing in it is run or read.")
             .toStdString();
@@ -277,7 +279,7 @@ TEST(WorkFolder, ADocumentsOthersMayWriteIsRefusedAndOneKeptIsToldFromWhatTookIt
     ASSERT_TRUE(QDir().mkdir(documents));
     EXPECT_EQ(held.replaced().toStdString(), told("another folder has taken its place"));
 
-    EXPECT_EQ(Platform::jobParent(root.filePath("missing"), &refusal).path, "");
+    EXPECT_EQ(Platform::jobParent(root.filePath("missing"), &refusal).shownPath(), "");
     EXPECT_EQ(refusal, "");
 }
 
@@ -310,8 +312,8 @@ TEST(WorkFolder, AJobFileIsOpenedNeitherThroughALinkNorInAFolderThatTookItsPlace
             ASSERT_TRUE(Platform::writeWorkFile(target, "root's own\n"));
             QString refusal;
             const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
-            ASSERT_FALSE(made.path.isEmpty());
-            const QString path = made.path + "/logfile.txt";
+            ASSERT_FALSE(made.isNull());
+            const QString path = made.shownPath() + "/logfile.txt";
             c.plant(path);
             if (mode == JobFile::Read && c.told.isEmpty())
                 ASSERT_TRUE(Platform::writeWorkFile(path, "read\n"));
@@ -339,37 +341,37 @@ TEST(WorkFolder, AJobFileIsOpenedNeitherThroughALinkNorInAFolderThatTookItsPlace
             }
             file.close();
             EXPECT_EQ(contentsOf(target), "root's own\n");
-            QDir(made.path).removeRecursively();
+            QDir(made.shownPath()).removeRecursively();
         }
     }
 
     // The same folder name, another folder: nothing is written there.
     QString refusal;
     const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
-    ASSERT_TRUE(QDir().rename(made.path, root.filePath("aside")));
-    ASSERT_TRUE(QDir().mkdir(made.path));
-    ::chmod(QFile::encodeName(made.path).constData(), 0700);
+    ASSERT_TRUE(QDir().rename(made.shownPath(), root.filePath("aside")));
+    ASSERT_TRUE(QDir().mkdir(made.shownPath()));
+    ::chmod(QFile::encodeName(made.shownPath()).constData(), 0700);
     QFile file;
     EXPECT_FALSE(Platform::openJobFile(made, "logfile.txt", JobFile::Append, &file, &refusal));
     EXPECT_EQ(refusal, made.replaced());
     EXPECT_NE(refusal, "");
-    EXPECT_TRUE(QDir(made.path).isEmpty());
+    EXPECT_TRUE(QDir(made.shownPath()).isEmpty());
     EXPECT_FALSE(Platform::writeJobFile(made, "script.sh", "x", &refusal));
-    EXPECT_TRUE(QDir(made.path).isEmpty());
-    ASSERT_TRUE(QDir(made.path).removeRecursively());
+    EXPECT_TRUE(QDir(made.shownPath()).isEmpty());
+    ASSERT_TRUE(QDir(made.shownPath()).removeRecursively());
     // A link in its place, to the folder made: not followed either.
-    ASSERT_TRUE(QFile::link(root.filePath("aside"), made.path));
+    ASSERT_TRUE(QFile::link(root.filePath("aside"), made.shownPath()));
     EXPECT_FALSE(Platform::openJobFile(made, "logfile.txt", JobFile::Append, &file, &refusal));
     EXPECT_EQ(refusal, made.replaced());
     EXPECT_TRUE(QDir(root.filePath("aside")).isEmpty());
     // A name that is no plain name of a file in it.
-    QFile::remove(made.path);
-    QDir().rename(root.filePath("aside"), made.path);
+    QFile::remove(made.shownPath());
+    QDir().rename(root.filePath("aside"), made.shownPath());
     for (const QString name : {"", ".", "..", "a/b"}) {
         EXPECT_FALSE(Platform::openJobFile(made, name, JobFile::New, &file, &refusal))
             << name.toStdString();
         EXPECT_EQ(refusal.toStdString(),
-                  ("Nothing is written to " + QDir(made.path).filePath(name) +
+                  ("Nothing is written to " + QDir(made.shownPath()).filePath(name) +
                    ": it names no file of a folder the program made for the job.")
                       .toStdString());
     }
@@ -391,35 +393,36 @@ TEST(WorkFolder, JobFilesAreMadeWithTheirPermissionsAndKeepOrLoseWhatWasThere)
         log.write("one\n");
         ASSERT_TRUE(Platform::writeJobFile(made, "run.sh", "echo\n", &refusal, 0600));
     }
-    EXPECT_EQ(QFileInfo(made.path + "/logfile.txt").permissions(),
+    EXPECT_EQ(QFileInfo(made.shownPath() + "/logfile.txt").permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                   QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_EQ(QFileInfo(made.path + "/run.sh").permissions(),
+    EXPECT_EQ(QFileInfo(made.shownPath() + "/run.sh").permissions(),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QFile log;
     ASSERT_TRUE(
         Platform::openJobFile(made, "logfile.txt", Platform::JobFile::Append, &log, &refusal));
     log.write("two\n");
     log.close();
-    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "one\ntwo\n");
+    EXPECT_EQ(contentsOf(made.shownPath() + "/logfile.txt"), "one\ntwo\n");
     ASSERT_TRUE(Platform::writeJobFile(made, "logfile.txt", "three\n", &refusal));
-    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "three\n");
+    EXPECT_EQ(contentsOf(made.shownPath() + "/logfile.txt"), "three\n");
     EXPECT_FALSE(
         Platform::openJobFile(made, "logfile.txt", Platform::JobFile::New, &log, &refusal));
-    EXPECT_EQ(refusal, "Nothing is written to " + made.path + "/logfile.txt: it is there already.");
+    EXPECT_EQ(refusal,
+              "Nothing is written to " + made.shownPath() + "/logfile.txt: it is there already.");
     // A copy is made anew, with the permissions asked for, not the source's.
     const QString source = root.filePath("font.pfb");
     ASSERT_TRUE(Platform::writeWorkFile(source, "font"));
     ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner));
     ASSERT_TRUE(Platform::copyJobFile(source, made, "logfile.txt", &refusal));
-    EXPECT_EQ(contentsOf(made.path + "/logfile.txt"), "font");
-    EXPECT_EQ(QFileInfo(made.path + "/logfile.txt").permissions() & ~QFile::ReadUser &
+    EXPECT_EQ(contentsOf(made.shownPath() + "/logfile.txt"), "font");
+    EXPECT_EQ(QFileInfo(made.shownPath() + "/logfile.txt").permissions() & ~QFile::ReadUser &
                   ~QFile::WriteUser,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_FALSE(Platform::copyJobFile(root.filePath("missing.pfb"), made, "x.pfb", &refusal));
     EXPECT_TRUE(refusal.startsWith("Could not read " + root.filePath("missing.pfb") + ": "))
         << refusal.toStdString();
-    EXPECT_FALSE(QFile::exists(made.path + "/x.pfb"));
+    EXPECT_FALSE(QFile::exists(made.shownPath() + "/x.pfb"));
 }
 
 namespace {
@@ -481,12 +484,12 @@ TEST(WorkFolder, RootsStepRunsOnlyInTheFolderOfTheHandle)
         QDir().mkdir(path);
         const Platform::WorkFolder folder =
             c.made ? Platform::makeJobFolder(path, &refusal) : Platform::jobParent(path, &refusal);
-        ASSERT_FALSE(folder.path.isEmpty());
-        ASSERT_TRUE(Platform::writeWorkFile(folder.path + "/kw.txt", "made\n"));
+        ASSERT_FALSE(folder.isNull());
+        ASSERT_TRUE(Platform::writeWorkFile(folder.shownPath() + "/kw.txt", "made\n"));
         const QString step = folder.rootStep("/bin/cat -- 'kw.txt' && /bin/rm -f -- 'kw.txt'");
         ASSERT_TRUE(step.startsWith("/usr/bin/sudo /bin/sh -c ")) << step.toStdString();
-        c.change(folder.path);
-        const QByteArray there = contentsOf(folder.path + "/kw.txt");
+        c.change(folder.shownPath());
+        const QByteArray there = contentsOf(folder.shownPath() + "/kw.txt");
         const Platform::ProcessResult run = Platform::runProgram(
             "/bin/sh", {"-c", step.mid(QString("/usr/bin/sudo ").size())}, {}, -1);
         if (c.runs) {
@@ -494,12 +497,12 @@ TEST(WorkFolder, RootsStepRunsOnlyInTheFolderOfTheHandle)
             EXPECT_EQ(run.output, "made\n");
         } else {
             EXPECT_NE(run.exitCode, 0);
-            EXPECT_TRUE(run.output.contains("The folder " + QFile::encodeName(folder.path) +
+            EXPECT_TRUE(run.output.contains("The folder " + QFile::encodeName(folder.shownPath()) +
                                             " is no longer the one this program"))
                 << run.output.toStdString();
             EXPECT_FALSE(run.output.contains("decoy")) << run.output.toStdString();
             // Nothing of what stands there now was removed.
-            EXPECT_EQ(contentsOf(folder.path + "/kw.txt"), there);
+            EXPECT_EQ(contentsOf(folder.shownPath() + "/kw.txt"), there);
         }
     }
 }
@@ -532,22 +535,22 @@ TEST(WorkFolder, EveryUseOfTheHandleRefusesAFolderThatTookItsPlace)
         SCOPED_TRACE(use.use);
         QString refusal;
         const Platform::WorkFolder kept = Platform::makeJobFolder(root.path(), &refusal);
-        ASSERT_FALSE(kept.path.isEmpty());
-        ASSERT_TRUE(Platform::writeWorkFile(kept.path + "/kw.txt", "made\n"));
+        ASSERT_FALSE(kept.isNull());
+        ASSERT_TRUE(Platform::writeWorkFile(kept.shownPath() + "/kw.txt", "made\n"));
         ui.texts.clear();
         EXPECT_TRUE(use.given(kept));
         EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('|').toStdString();
         // Another folder than the one just used: a removed folder's inode
         // may be given to the next one made.
         const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
-        swapFolder(made.path);
+        swapFolder(made.shownPath());
         const QString told = made.replaced();
         ui.texts.clear();
         EXPECT_FALSE(use.given(made));
         EXPECT_EQ(ui.texts, use.tells ? QStringList{told} : QStringList());
-        EXPECT_EQ(contentsOf(made.path + "/kw.txt"), "decoy\n");
-        QDir(made.path).removeRecursively();
-        QDir(made.path + "-made").removeRecursively();
+        EXPECT_EQ(contentsOf(made.shownPath() + "/kw.txt"), "decoy\n");
+        QDir(made.shownPath()).removeRecursively();
+        QDir(made.shownPath() + "-made").removeRecursively();
     }
     // A name that climbs out of the folder is no file of it.
     QString refusal;
@@ -569,7 +572,7 @@ TEST(WorkFolder, AJobFileOfAnotherUserIsRefused)
     ASSERT_TRUE(root.isValid());
     QString refusal;
     const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
-    const QString path = made.path + "/logfile.txt";
+    const QString path = made.shownPath() + "/logfile.txt";
     ASSERT_TRUE(Platform::writeWorkFile(path, "theirs\n"));
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     for (const Platform::JobFile mode : {Platform::JobFile::Read, Platform::JobFile::Append}) {
