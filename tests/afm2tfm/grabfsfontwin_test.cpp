@@ -312,7 +312,7 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
         EXPECT_FALSE(window->StaticText5->isHidden());
         EXPECT_FALSE(window->PushButton2->isHidden());
 
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         const QString stem = QFileInfo(work).fileName();
         EXPECT_EQ(filesBelow(work).join(' ').toStdString(),
                   (QStringList(c.files) << stem + ".zip").join(' ').toStdString());
@@ -468,7 +468,7 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         RecordingPrivileged privileged;
         ui.texts.clear();
         window->PushButton1->click();
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
         const Platform::Chain unpack = Tds::rootUnpackCommand(Module1::texmflocal, window->work,
                                                               QFileInfo(work).fileName() + ".zip");
@@ -590,7 +590,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
             << listed.toStdString();
         EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/fontsite/" + c.map));
 
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         EXPECT_EQ(contents(work + "/test.tex"), c.testTex);
         // "Show test" runs under the busy window, which holds back a click on
         // a destination: the button and the outcome stay.
