@@ -54,11 +54,9 @@ bool Afm2tfmInstall::run()
                                    {m_hooks.status, {}, m_hooks.refresh},
                                    u"the family "_s + m_in.family);
     // Sorted, then copied or handed to root, only in the folder "Prepare" made.
-    if (!Platform::checkWorkFolder(m_in.work) || !makeFolders() || !moveFiles() ||
-        !checkInstalledMap() || !Platform::checkWorkFolder(m_in.work))
+    if (!makeFolders() || !moveFiles() || !checkInstalledMap())
         return false;
     const int method = mapMethod(m_in.tree);
-    const QString tds = m_in.work.path + u"/TDS"_s;
     // The copy, mktexlsr and a system method's map enabling go over in one
     // hand-over: the user is asked once.
     if (install.target().privileged && !install.target().path.isEmpty()) {
@@ -66,7 +64,8 @@ bool Afm2tfmInstall::run()
         return !copy.isEmpty() &&
                install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method, copy);
     }
-    if (!copyTree(install, tds))
+    const QString tds = m_in.work.checkedFilePath(u"TDS"_s);
+    if (tds.isEmpty() || !copyTree(install, tds))
         return false;
     install.enableMaps({m_mapName}, Module1::kPostScriptWithMap, method);
     return true;
@@ -74,15 +73,21 @@ bool Afm2tfmInstall::run()
 
 bool Afm2tfmInstall::makeFolders()
 {
+    const QString work = m_in.work.checkedPath();
+    if (work.isEmpty())
+        return false;
     QStringList folders;
     for (const Sort& sort : kSorts)
-        folders << m_in.work.path + u'/' + sort.folder + m_subPath;
+        folders << work + u'/' + sort.folder + m_subPath;
     return Module1::makeFolders(folders, true);
 }
 
 bool Afm2tfmInstall::moveFiles()
 {
-    const QDir work(m_in.work.path);
+    const QString path = m_in.work.checkedPath();
+    if (path.isEmpty())
+        return false;
+    const QDir work(path);
     for (const Sort& sort : kSorts) {
         QStringList names;
         for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
@@ -90,11 +95,10 @@ bool Afm2tfmInstall::moveFiles()
                 names << name;
         }
         if (names.isEmpty()) {
-            Ui::message(u"There are no "_s + sort.extension + u" files to install in "_s +
-                        m_in.work.path);
+            Ui::message(u"There are no "_s + sort.extension + u" files to install in "_s + path);
             return false;
         }
-        const QString folder = m_in.work.path + u'/' + sort.folder + m_subPath + u'/';
+        const QString folder = path + u'/' + sort.folder + m_subPath + u'/';
         for (const QString& name : names) {
             QFile::remove(folder + name);
             if (!QFile::rename(work.filePath(name), folder + name)) {

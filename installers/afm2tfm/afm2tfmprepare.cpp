@@ -52,16 +52,15 @@ Afm2tfmPrepare::Result Afm2tfmPrepare::run()
 {
     if (!checkInput())
         return m_result;
-    m_result.work =
-        Platform::makeJobFolder(m_in.documents, u"Error creating TDS in "_s + m_in.documents.path);
-    Module1::tmpfolder = m_result.work.path;
-    if (m_result.work.path.isEmpty())
+    m_result.work = Platform::makeJobFolder(m_in.documents, u"Error creating TDS in "_s +
+                                                                m_in.documents.shownPath());
+    Module1::tmpfolder = m_result.work.shownPath();
+    if (m_result.work.isNull())
         return m_result;
-    if (!makeTree() || !Platform::checkWorkFolder(m_result.work) || !copyFonts())
+    if (!makeTree() || !copyFonts())
         return m_result;
-    // Each run of the tools, and the family's files, only in the folder made.
     for (int font = 0; font < m_in.fonts.afmlist.size(); ++font) {
-        if (!Platform::checkWorkFolder(m_result.work) || !convert(font))
+        if (!convert(font))
             return m_result;
     }
     m_result.complete = writeFamilyFiles();
@@ -114,24 +113,30 @@ bool Afm2tfmPrepare::makeTree()
     bool fonts = false;
     for (int i = 0; i < m_in.fonts.fontfilename.size(); ++i)
         fonts = fonts || copiesFont(i);
+    const QString work = m_result.work.checkedPath();
+    if (work.isEmpty())
+        return false;
     QStringList folders;
     for (const QString& folder : kTreeFolders) {
         if (fonts || folder != kType1Folder)
-            folders << m_result.work.path + u'/' + folder + m_family;
+            folders << work + u'/' + folder + m_family;
     }
     if (Module1::createFolders(folders, false).ok())
         return true;
-    Ui::message(u"Error creating TDS in "_s + m_result.work.path);
+    Ui::message(u"Error creating TDS in "_s + work);
     return false;
 }
 
 bool Afm2tfmPrepare::copyFonts()
 {
-    const QString& work = m_result.work.path;
     const QString type1 = kType1Folder + m_family + u'/';
     const FontFolder& fonts = m_in.fonts;
     QString refusal;
     for (int i = 0; i < fonts.fontfilename.size(); ++i) {
+        // Each font's copies and run only in the folder made.
+        const QString work = m_result.work.checkedPath();
+        if (work.isEmpty())
+            return false;
         const QString& name = fonts.fontfilename.at(i);
         const QString& source = fonts.fontfilepath.at(i);
         const QString kind = name.right(3).toLower();
@@ -168,7 +173,10 @@ bool Afm2tfmPrepare::convert(int font)
     const FontRow& row = m_in.rows.at(font);
     const QString metric = metricName(row.afm, m_in.encoding);
     const QStringList arguments = afm2tfmArguments(row, m_in.encoding);
-    const std::optional<QString> answer = runAfm2tfm(arguments, m_result.work.path);
+    const QString work = m_result.work.checkedPath();
+    if (work.isEmpty())
+        return false;
+    const std::optional<QString> answer = runAfm2tfm(arguments, work);
     if (!answer) {
         Ui::message(u"Error running "_s +
                     Module1::toolCommandText(Platform::texProgram(u"afm2tfm"_s), arguments));
@@ -183,53 +191,71 @@ bool Afm2tfmPrepare::convert(int font)
     }
     const QString& size = m_sizes.at(font);
     if (!size.isEmpty()) {
-        if (makesRawFont(row, m_in.encoding))
-            patchRawFont(rawName(row.afm), size);
-        const QString vpl = m_result.work.path + u'/' + metric + u".vpl"_s;
+        if (makesRawFont(row, m_in.encoding) && !patchRawFont(rawName(row.afm), size))
+            return false;
+        const QString vpl = m_result.work.checkedFilePath(metric + u".vpl"_s);
+        if (vpl.isEmpty())
+            return false;
         if (QFileInfo::exists(vpl) && !patchDesignSizeFile(vpl, size))
             Ui::message(u"The design size could not be written into "_s + vpl);
     }
     m_result.maplines << mapLine(output, row.afm);
-    makeMetric(metric);
-    return true;
+    return makeMetric(metric);
 }
 
-void Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
+std::optional<bool> Afm2tfmPrepare::runTool(const QString& program,
+                                            const QStringList& arguments) const
 {
-    const QString& work = m_result.work.path;
-    Module1::toolRun(Platform::texProgram(u"tftopl"_s), {raw + u".tfm"_s, raw + u".pl"_s}, work,
-                     true);
-    const QString pl = work + u'/' + raw + u".pl"_s;
+    const QString work = m_result.work.checkedPath();
+    if (work.isEmpty())
+        return std::nullopt;
+    return Module1::toolRun(Platform::texProgram(program), arguments, work, true).ok();
+}
+
+bool Afm2tfmPrepare::patchRawFont(const QString& raw, const QString& size)
+{
+    if (!runTool(u"tftopl"_s, {raw + u".tfm"_s, raw + u".pl"_s}).has_value())
+        return false;
+    const QString pl = m_result.work.checkedFilePath(raw + u".pl"_s);
+    if (pl.isEmpty())
+        return false;
     if (!QFileInfo::exists(pl))
-        return;
+        return true;
     if (!patchDesignSizeFile(pl, size))
         Ui::message(u"The design size could not be written into "_s + pl);
-    Module1::toolRun(Platform::texProgram(u"pltotf"_s), {raw + u".pl"_s, raw + u".tfm"_s}, work,
-                     true);
+    return runTool(u"pltotf"_s, {raw + u".pl"_s, raw + u".tfm"_s}).has_value();
 }
 
-void Afm2tfmPrepare::makeMetric(const QString& metric)
+bool Afm2tfmPrepare::makeMetric(const QString& metric)
 {
-    const QString& work = m_result.work.path;
+    const QString work = m_result.work.checkedPath();
+    if (work.isEmpty())
+        return false;
     const QString vpl = work + u'/' + metric + u".vpl"_s;
     QFile file(vpl);
     if (!file.open(QIODevice::ReadOnly)) {
         Ui::message(u"afm2tfm made no "_s + metric + u".vpl in "_s + work);
-        return;
+        return true;
     }
     const QString pl = withoutVirtualEntries(QString::fromLatin1(file.readAll()));
     file.close();
     if (!Platform::writeWorkFile(work + u'/' + metric + u".pl"_s, pl.toLatin1()) ||
         !QFile::remove(vpl)) {
         Ui::message(u"Error copying files to "_s + work);
-        return;
+        return true;
     }
     const QString tfm = metric + u".tfm"_s;
-    if (Module1::toolRun(Platform::texProgram(u"pltotf"_s), {metric + u".pl"_s, tfm}, work, true)
-            .ok() &&
-        !Platform::copyWorkFile(work + u'/' + tfm,
-                                work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
+    const std::optional<bool> made = runTool(u"pltotf"_s, {metric + u".pl"_s, tfm});
+    if (!made)
+        return false;
+    if (!*made)
+        return true;
+    const QString source = m_result.work.checkedFilePath(tfm);
+    if (source.isEmpty())
+        return false;
+    if (!Platform::copyWorkFile(source, work + u"/TDS/fonts/tfm"_s + m_family + u'/' + tfm))
         Ui::message(u"Error copying files to "_s + work);
+    return true;
 }
 
 bool Afm2tfmPrepare::writeFamilyFiles()

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Afm2tfmPrepare {
 public:
     struct Input {
@@ -46,10 +48,16 @@ private:
     // is listed and its PFB is not installed already.
     bool copiesFont(int file) const;
     bool convert(int font);
-    // The raw font's design size patched and its TFM rebuilt.
-    void patchRawFont(const QString& raw, const QString& size);
-    // The virtual property list made the TFM file that is installed.
-    void makeMetric(const QString& metric);
+    // Runs the TeX program in the work folder, checked right before: whether
+    // it succeeded (a failure is shown), or nothing when the folder is no
+    // longer the one made (the user is told so).
+    std::optional<bool> runTool(const QString& program, const QStringList& arguments) const;
+    // The raw font's design size patched and its TFM rebuilt; false only
+    // when the work folder is no longer the one made (the user is told so).
+    bool patchRawFont(const QString& raw, const QString& size);
+    // The virtual property list made the TFM file that is installed; false
+    // as for patchRawFont (other failures are shown and the run goes on).
+    bool makeMetric(const QString& metric);
     bool writeFamilyFiles();
 
     Input m_in;

@@ -235,7 +235,7 @@ void afm2tfmWin::prepare()
     }
     const Afm2tfmPrepare::Result result = Afm2tfmPrepare(input).run();
     work = result.work;
-    tmpfname = QFileInfo(work.path).fileName();
+    tmpfname = QFileInfo(work.shownPath()).fileName();
     maplines = result.maplines;
     // Install takes the work folder of this Prepare only: an incomplete one is never installed.
     PushButton3->setEnabled(result.complete);

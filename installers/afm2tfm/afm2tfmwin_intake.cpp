@@ -101,11 +101,11 @@ bool afm2tfmWin::listFonts()
     // Nothing is prepared where no log may be written: the work folder
     // would be refused there too.
     docf = Platform::documents(u"The log cannot be written in %1: it is no folder."_s);
-    if (docf.path.isEmpty() || !Module1::makelogfile(docf))
+    if (docf.isNull() || !Module1::makelogfile(docf))
         return false;
     Module1::logs = u"%%%%%% new program run %%%"_s;
     Module1::addtolog();
-    StaticText10->setText(docf.path + u"/logfile.txt"_s);
+    StaticText10->setText(docf.shownPath() + u"/logfile.txt"_s);
     for (const QString& line :
          {QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
           u"Dropped font folder "_s + fontfolder, u"%%Looking for afm/pfb/pfa files---"_s}) {

@@ -94,9 +94,8 @@ FontSiteInstall::Outcome FontSiteInstall::run()
         return Outcome::Stopped;
     if (m_in.tree == Tds::Tree::Impermanent && !emptyTexmfvar())
         return Outcome::Declined;
-    if (!makeWorkFolder() || !Platform::checkWorkFolder(m_work))
+    if (!makeWorkFolder() || !copyFiles())
         return Outcome::Stopped;
-    copyFiles();
     if (!QFileInfo(m_in.support + u"/dvips/config/fs500tex.map"_s).isFile()) {
         Ui::message(u"Unable to find fs500tex.map in the TeX support folder. Must bail out."_s);
         return Outcome::NoMap;
@@ -104,14 +103,10 @@ FontSiteInstall::Outcome FontSiteInstall::run()
     const Tds::TreeInstall install(Tds::installTarget(m_in.tree),
                                    {m_hooks.status, {}, m_hooks.refresh},
                                    u"the family "_s + m_names.shortName);
-    const QString stem = QFileInfo(m_work.path).fileName();
+    const QString stem = QFileInfo(m_work.shownPath()).fileName();
     // Packed, and then unpacked or handed to root, only from the folder made.
-    if (!Platform::checkWorkFolder(m_work) || !writeMap() ||
-        !install.pack(m_work.path, stem,
-                      {u"Error zipping "_s + m_work.path + u". Errorcode="_s, {}}) ||
-        !Platform::checkWorkFolder(m_work))
+    if (!writeMap() || !pack(install, stem))
         return Outcome::Stopped;
-    const QString archive = m_work.path + u'/' + stem + u".zip"_s;
     const QStringList maps{m_names.shortName + u".map"_s};
     const int method = mapMethod(m_in.tree);
     // The unzip, mktexlsr and a system method's map enabling go over in one
@@ -123,7 +118,8 @@ FontSiteInstall::Outcome FontSiteInstall::run()
                    ? Outcome::Installed
                    : Outcome::Stopped;
     }
-    if (!unpack(install, archive))
+    const QString archive = m_work.checkedFilePath(stem + u".zip"_s);
+    if (archive.isEmpty() || !unpack(install, archive))
         return Outcome::Stopped;
     // TEXMFVAR's maps are updmap's own: none is enabled there.
     if (m_in.tree != Tds::Tree::Impermanent)
@@ -183,22 +179,26 @@ bool FontSiteInstall::emptyTexmfvar() const
 bool FontSiteInstall::makeWorkFolder()
 {
     m_work = Platform::makeDocumentsJobFolder(u"Could not make a work folder in %1"_s);
-    if (m_work.path.isEmpty())
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty())
         return false;
     const QString& f = m_names.shortName;
     for (const QString& folder :
          {mapFolder(), encFolder(), familyFolder("fonts/type1", f), familyFolder("fonts/tfm", f),
           familyFolder("fonts/vf", f), familyFolder("tex/latex", f)})
-        QDir(m_work.path).mkpath(folder);
+        QDir(work).mkpath(folder);
     return true;
 }
 
-void FontSiteInstall::copyFiles() const
+bool FontSiteInstall::copyFiles() const
 {
+    const QString checked = m_work.checkedPath();
+    if (checked.isEmpty())
+        return false;
     const QString& s = m_in.support;
     const QString& f = m_names.shortName;
     const QString& berry = m_in.family.berry;
-    const QString work = m_work.path + u'/';
+    const QString work = checked + u'/';
     QStringList problems;
     copyMatching(s + u"/dvips"_s, u"*.enc"_s, work + encFolder(), false, problems);
     copyMatching(s + u"/fonts/tfm/fontsite/"_s + f, u"*.tfm"_s, work + familyFolder("fonts/tfm", f),
@@ -218,11 +218,11 @@ void FontSiteInstall::copyFiles() const
     // One message for all of them.
     if (!problems.isEmpty())
         Ui::message(problems.join(u'\n'));
+    return true;
 }
 
 bool FontSiteInstall::writeMap() const
 {
-    const QString path = m_work.path + u'/' + mapFolder() + u'/' + m_names.shortName + u".map"_s;
     const QStringList lines = familyMapLines(
         Module1::readLines(m_in.support + u"/dvips/config/fs500tex.map"_s), m_in.family.berry);
     // An empty map would be enabled and name no font.
@@ -239,17 +239,28 @@ bool FontSiteInstall::writeMap() const
     QByteArray text;
     for (const QString& line : lines)
         text += (line + u'\n').toUtf8();
+    const QString path = m_work.checkedFilePath(mapFolder() + u'/' + m_names.shortName + u".map"_s);
+    if (path.isEmpty())
+        return false;
     if (Platform::writeFileAtomically(path, text))
         return true;
     Ui::message(u"Could not write "_s + path);
     return false;
 }
 
+bool FontSiteInstall::pack(const Tds::TreeInstall& install, const QString& stem) const
+{
+    const QString work = m_work.checkedPath();
+    return !work.isEmpty() &&
+           install.pack(work, stem, {u"Error zipping "_s + work + u". Errorcode="_s, {}});
+}
+
 bool FontSiteInstall::unpack(const Tds::TreeInstall& install, const QString& archive) const
 {
-    return install.unpack(archive, {{u"Error unzipping "_s + QFileInfo(m_work.path).fileName() +
-                                         u" into "_s + install.target().path + u". Errorcode="_s,
-                                     u"; no map is enabled."_s},
-                                    {},
-                                    u"There is no TeX tree to install into; no map is enabled."_s});
+    return install.unpack(archive,
+                          {{u"Error unzipping "_s + QFileInfo(m_work.shownPath()).fileName() +
+                                u" into "_s + install.target().path + u". Errorcode="_s,
+                            u"; no map is enabled."_s},
+                           {},
+                           u"There is no TeX tree to install into; no map is enabled."_s});
 }

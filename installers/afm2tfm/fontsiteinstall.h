@@ -58,8 +58,12 @@ private:
     bool hasFontFiles() const;
     bool emptyTexmfvar() const;
     bool makeWorkFolder();
-    void copyFiles() const;
+    // False only when the work folder is no longer the one made (the user
+    // is told so); a file that could not be copied is told and left out.
+    bool copyFiles() const;
     bool writeMap() const;
+    // Packs the work folder into its stem.zip.
+    bool pack(const Tds::TreeInstall& install, const QString& stem) const;
     // Unpacks the work folder's archive into a target that needs no rights.
     bool unpack(const Tds::TreeInstall& install, const QString& archive) const;
 

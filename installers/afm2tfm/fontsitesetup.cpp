@@ -70,7 +70,7 @@ void logSkipped(const QStringList& names)
     if (!open) {
         const Platform::WorkFolder documents =
             Platform::documents(u"The log cannot be written in %1: it is no folder."_s);
-        if (documents.path.isEmpty())
+        if (documents.isNull())
             return;
         Module1::makelogfile(documents);
     }

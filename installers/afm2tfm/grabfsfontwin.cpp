@@ -194,7 +194,7 @@ void GrabFSFont::go()
     FontSiteInstall installation({catalogue.at(row), srcT, srcF, tree},
                                  StatusLine(StaticText5).updmapHooks());
     const FontSiteInstall::Outcome outcome = installation.run();
-    if (!installation.work().path.isEmpty()) {
+    if (!installation.work().isNull()) {
         work = installation.work();
         fontshort = installation.names().shortName;
     }

@@ -29,11 +29,10 @@ public:
     bool started = false;   // the catalogue and the pop-up are complete
     // The FontSite catalogue: entry i is row i of the pop-up.
     QList<FontSite::Family> catalogue;
-    QString srcT;                         // the support root
-    QString srcF;                         // the CD copy's "Type 1" folder
-    Platform::WorkFolder work;            // the work folder of the last installation
-    const QString& tmpfolder = work.path; // its path
-    QString fontshort;                    // its short name after the name fix-ups
+    QString srcT;              // the support root
+    QString srcF;              // the CD copy's "Type 1" folder
+    Platform::WorkFolder work; // the work folder of the last installation
+    QString fontshort;         // its short name after the name fix-ups
 
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText2 = nullptr;

@@ -32,15 +32,17 @@ DriverStep::Outcome DriverStep::run(const Platform::WorkFolder& workFolder,
     outcome.written = true;
 
     for (const QString& driver : {familyName, mapName}) {
-        if (!Platform::checkWorkFolder(workFolder)) {
+        const QString folder = workFolder.checkedPath();
+        if (folder.isEmpty()) {
             outcome.status = u"...tex "_s + driver + u" did not run..."_s;
             return outcome;
         }
-        outcome.status = runTex(workFolder.path, driver);
+        outcome.status = runTex(folder, driver);
         if (!outcome.status.isEmpty())
             return outcome;
     }
-    if (!QFileInfo::exists(workFolder.path + u"/pltotf-script.tex"_s)) {
+    const QString script = workFolder.checkedFilePath(u"pltotf-script.tex"_s);
+    if (script.isEmpty() || !QFileInfo::exists(script)) {
         outcome.status = u"...the TeX runs left no pltotf-script.tex..."_s;
         return outcome;
     }

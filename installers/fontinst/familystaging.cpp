@@ -81,9 +81,9 @@ QStringList FamilyStaging::berryNamesBuilt() const
 bool FamilyStaging::makeWorkFolder()
 {
     m_workFolder = Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
-    if (m_workFolder.path.isEmpty())
+    if (m_workFolder.isNull())
         return false;
-    Module1::tmpfolder = m_workFolder.path;
+    Module1::tmpfolder = m_workFolder.shownPath();
     Module1::makelogfile(m_workFolder);
     return true;
 }
@@ -216,7 +216,7 @@ bool FamilyStaging::copyIn(const QString& source, const QString& name)
     Ui::message(!refusal.isEmpty() ? refusal
                                    : u"Error copying file "_s + source + u"\nErrorCode="_s +
                                          QString::number(int(file.error())));
-    Module1::ShowInFinder(m_workFolder.path);
+    Module1::ShowInFinder(m_workFolder.shownPath());
     return false;
 }
 

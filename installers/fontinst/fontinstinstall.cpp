@@ -19,18 +19,21 @@ using namespace Qt::StringLiterals;
 
 FontinstInstall::FontinstInstall(Tds::Tree tree, Platform::WorkFolder workFolder, QString family,
                                  Tds::InstallHooks hooks)
-    : m_tree(tree), m_work(std::move(workFolder)), m_tds(m_work.path + u"/TDS"_s),
+    : m_tree(tree), m_work(std::move(workFolder)), m_tds(m_work.shownPath() + u"/TDS"_s),
       m_family(std::move(family)), m_hooks(std::move(hooks))
 {}
 
 bool FontinstInstall::run()
 {
     m_hooks.status({});
-    if (m_work.path.isEmpty()) {
+    if (m_work.isNull()) {
         Ui::message(u": No such folder."_s);
         return false;
     }
-    if (!QFileInfo(m_tds).isDir()) {
+    const QString staged = stagedTree();
+    if (staged.isEmpty())
+        return false;
+    if (!QFileInfo(staged).isDir()) {
         Ui::message(m_tds + u": No such folder."_s);
         return false;
     }
@@ -127,10 +130,13 @@ void FontinstInstall::offerTdsRemoval()
     if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
     // Only the tree folder itself, reached through no link, in the folder made.
-    const QFileInfo tds(m_tds);
-    if (!m_work.replaced().isEmpty() || tds.isSymLink() ||
-        tds.canonicalFilePath() != QFileInfo(m_work.path).canonicalFilePath() + u"/TDS"_s ||
-        !QDir(m_tds).removeRecursively())
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty())
+        return;
+    const QFileInfo tds(work + u"/TDS"_s);
+    if (tds.isSymLink() ||
+        tds.canonicalFilePath() != QFileInfo(work).canonicalFilePath() + u"/TDS"_s ||
+        !QDir(tds.filePath()).removeRecursively())
         Ui::message(u"The temporary TDS folder "_s + m_tds + u" was not deleted."_s);
 }
 

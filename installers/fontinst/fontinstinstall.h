@@ -49,7 +49,7 @@ private:
 
     Tds::Tree m_tree;
     Platform::WorkFolder m_work;
-    QString m_tds;
+    QString m_tds; // the staged tree's path, for the texts that name it
     QString m_family;
     Tds::InstallHooks m_hooks;
 };

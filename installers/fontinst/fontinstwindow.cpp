@@ -245,9 +245,9 @@ bool FontInstWindow::process()
     const bool staged = staging.run();
     if (!logOpen && Module1::logtos)
         m_log = Module1::logtos.get();
-    if (!staging.workFolder().path.isEmpty()) {
+    if (!staging.workFolder().isNull()) {
         workFolder = staging.workFolder();
-        tmpfname = QFileInfo(workFolder.path).fileName();
+        tmpfname = QFileInfo(workFolder.shownPath()).fileName();
         TextField2->setText(u"Created "_s + tmpfname + u" for fontinst"_s);
     }
     if (const auto& names = staging.names()) {
@@ -272,7 +272,7 @@ bool FontInstWindow::process()
 bool FontInstWindow::Make()
 {
     // The window's own work folder, whatever another tool staged since.
-    Module1::tmpfolder = workFolder.path;
+    Module1::tmpfolder = workFolder.shownPath();
     MakeStep make({workFolder, TextField1[0]->text(), TextField1[1]->text(), TextField3->text(),
                    FontFamilyFull, hasexpert},
                   files,

@@ -65,12 +65,10 @@ bool MakeStep::run()
         !patchFdFiles())
         return false;
     m_hooks.enableInstall();
-    // The tools have run for a while: the tree is built only in the folder made.
-    if (!convertPfa() || !Platform::checkWorkFolder(m_input.workFolder) || !buildTree() ||
-        !copyIntoTree())
+    if (!convertPfa() || !buildTree() || !copyIntoTree())
         return false;
     m_hooks.appendStatus(u"fontinst utilities done..."_s);
-    Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder.path +
+    Ui::message(u"A basic .sty file has been constructed in "_s + m_input.workFolder.shownPath() +
                 u"\nYou may wish to edit it before pressing Install."_s);
     return true;
 }
@@ -115,18 +113,20 @@ bool MakeStep::checkNames()
         return false;
     }
     m_familyVersion = *version;
-    if (m_input.workFolder.path.isEmpty()) {
+    if (m_input.workFolder.isNull()) {
         Ui::message(u": No such folder."_s);
         return false;
     }
-    return Platform::checkWorkFolder(m_input.workFolder);
+    return true;
 }
 
 bool MakeStep::runPltotf()
 {
-    const QString script = m_input.workFolder.path + u"/pltotf-script.tex"_s;
+    const QString script = m_input.workFolder.checkedFilePath(u"pltotf-script.tex"_s);
+    if (script.isEmpty())
+        return false;
     if (!QFileInfo::exists(script)) {
-        Ui::message(u"There is no pltotf-script.tex in "_s + m_input.workFolder.path +
+        Ui::message(u"There is no pltotf-script.tex in "_s + m_input.workFolder.shownPath() +
                     u": the TeX runs of Process did not finish. Run Process again."_s);
         return false;
     }
@@ -137,9 +137,7 @@ bool MakeStep::runPltotf()
         Module1::addtolog();
     }
     for (const QStringList& arguments : runs.arguments) {
-        if (!Module1::toolRun(Platform::texProgram(u"pltotf"_s), arguments, m_input.workFolder.path,
-                              true)
-                 .ok())
+        if (!runTool(u"pltotf"_s, arguments))
             return false;
     }
     return true;
@@ -147,14 +145,13 @@ bool MakeStep::runPltotf()
 
 bool MakeStep::runVptovf()
 {
-    const QStringList vpls =
-        QDir(m_input.workFolder.path).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
+    const QString folder = m_input.workFolder.checkedPath();
+    if (folder.isEmpty())
+        return false;
+    const QStringList vpls = QDir(folder).entryList({u"*.vpl"_s}, QDir::Files, QDir::Name);
     for (const QString& vpl : vpls) {
         const QString base = vpl.chopped(4);
-        if (!Module1::toolRun(Platform::texProgram(u"vptovf"_s),
-                              {vpl, base + u".vf"_s, base + u".tfm"_s}, m_input.workFolder.path,
-                              true)
-                 .ok())
+        if (!runTool(u"vptovf"_s, {vpl, base + u".vf"_s, base + u".tfm"_s}))
             return false;
     }
     return true;
@@ -162,9 +159,12 @@ bool MakeStep::runVptovf()
 
 bool MakeStep::checkMetrics()
 {
-    if (!QDir(m_input.workFolder.path).entryList({u"*.tfm"_s}, QDir::Files).isEmpty())
+    const QString folder = m_input.workFolder.checkedPath();
+    if (folder.isEmpty())
+        return false;
+    if (!QDir(folder).entryList({u"*.tfm"_s}, QDir::Files).isEmpty())
         return true;
-    Ui::message(u"No TFM file was made in "_s + m_input.workFolder.path +
+    Ui::message(u"No TFM file was made in "_s + folder +
                 u": fontinst found no metrics for the family, so there is nothing to install. "
                 "Check that every font has its AFM file and press Process again."_s);
     return false;
@@ -172,7 +172,10 @@ bool MakeStep::checkMetrics()
 
 bool MakeStep::writeMapAndPackage()
 {
-    const QString folder = m_input.workFolder.path + u'/';
+    const QString work = m_input.workFolder.checkedPath();
+    if (work.isEmpty())
+        return false;
+    const QString folder = work + u'/';
     const QString fontinstMap = folder + m_prefix + u"map.tex"_s;
     const QString map = folder + m_family + u".map"_s;
     QFile::remove(map);
@@ -187,7 +190,7 @@ bool MakeStep::writeMapAndPackage()
         Ui::message(Platform::postScriptNameRefusal(*name, m_family + u".map"_s));
         return false;
     }
-    if (!checkMapNames(mapLines))
+    if (!checkMapNames(work, mapLines))
         return false;
     const QByteArray package = FontinstPackage::packageText(
         m_family, m_prefix, m_familyVersion, m_input.hasexpert, QDate::currentDate());
@@ -199,15 +202,15 @@ bool MakeStep::writeMapAndPackage()
     return true;
 }
 
-bool MakeStep::checkMapNames(const QStringList& mapLines)
+bool MakeStep::checkMapNames(const QString& folder, const QStringList& mapLines)
 {
     for (const QString& text : mapLines) {
         const std::optional<PdftexMapLine> line = PdftexMapLine::parse(text);
         if (!line || !line->fontFile.endsWith(u".pfb"_s) || !Platform::isPlainName(line->fontFile))
             continue;
         const QString afm = line->fontFile.chopped(4) + u".afm"_s;
-        const QList<QByteArray> names = Module1::afmFontNames(m_input.workFolder.path + u'/' + afm,
-                                                              Module1::AfmReader::Fontinst);
+        const QList<QByteArray> names =
+            Module1::afmFontNames(folder + u'/' + afm, Module1::AfmReader::Fontinst);
         // A font whose metric came from a TFM file has no AFM here.
         if (names.isEmpty())
             continue;
@@ -225,7 +228,10 @@ bool MakeStep::checkMapNames(const QStringList& mapLines)
 
 bool MakeStep::patchFdFiles()
 {
-    const QFileInfoList fds = QDir(m_input.workFolder.path).entryInfoList(QDir::Files, QDir::Name);
+    const QString folder = m_input.workFolder.checkedPath();
+    if (folder.isEmpty())
+        return false;
+    const QFileInfoList fds = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& fd : fds) {
         if (!fd.fileName().endsWith(u".fd"_s, Qt::CaseInsensitive))
             continue;
@@ -262,16 +268,19 @@ bool MakeStep::buildTree()
 {
     // Only the folders that receive a file: an empty one would be installed
     // as it is.
+    const QString work = m_input.workFolder.checkedPath();
+    if (work.isEmpty())
+        return false;
     const QString suffix = Tds::familySuffix(m_foundry, m_family);
     QStringList folders;
-    for (const QString& name : treeFiles(m_input.workFolder.path)) {
-        const QString folder = m_input.workFolder.path + u"/TDS/"_s + treeFolderOf(name) + suffix;
+    for (const QString& name : treeFiles(work)) {
+        const QString folder = work + u"/TDS/"_s + treeFolderOf(name) + suffix;
         if (!folders.contains(folder))
             folders << folder;
     }
     if (Module1::createFolders(folders, false).ok())
         return true;
-    Ui::message(u"Error creating TDS folder structure in "_s + m_input.workFolder.path);
+    Ui::message(u"Error creating TDS folder structure in "_s + work);
     return false;
 }
 
@@ -282,21 +291,29 @@ bool MakeStep::convertPfa()
             continue;
         const QString pfa = m_files.bblist.at(i).toLower() + u".pfa"_s;
         // A font that Process left out for want of a metric was not staged.
-        if (!QFileInfo::exists(m_input.workFolder.path + u'/' + pfa))
+        const QString path = m_input.workFolder.checkedFilePath(pfa);
+        if (path.isEmpty())
+            return false;
+        if (!QFileInfo::exists(path))
             continue;
-        if (!Module1::toolRun(Platform::texProgram(u"t1binary"_s), {pfa, pfa.chopped(1) + u'b'},
-                              m_input.workFolder.path, true)
-                 .ok())
+        if (!runTool(u"t1binary"_s, {pfa, pfa.chopped(1) + u'b'}))
             return false;
     }
     return true;
 }
 
-bool MakeStep::copyTo(const QString& name, const QString& folder)
+bool MakeStep::runTool(const QString& program, const QStringList& arguments) const
 {
-    const QString source = m_input.workFolder.path + u'/' + name;
-    const QString target = m_input.workFolder.path + u"/TDS/"_s + folder +
-                           Tds::familySuffix(m_foundry, m_family) + u'/' + name;
+    const QString folder = m_input.workFolder.checkedPath();
+    return !folder.isEmpty() &&
+           Module1::toolRun(Platform::texProgram(program), arguments, folder, true).ok();
+}
+
+bool MakeStep::copyTo(const QString& work, const QString& name, const QString& folder)
+{
+    const QString source = work + u'/' + name;
+    const QString target =
+        work + u"/TDS/"_s + folder + Tds::familySuffix(m_foundry, m_family) + u'/' + name;
     QFile::remove(target);
     if (QFile::copy(source, target))
         return true;
@@ -306,8 +323,11 @@ bool MakeStep::copyTo(const QString& name, const QString& folder)
 
 bool MakeStep::copyIntoTree()
 {
-    for (const QString& name : treeFiles(m_input.workFolder.path)) {
-        if (!copyTo(name, treeFolderOf(name)))
+    const QString work = m_input.workFolder.checkedPath();
+    if (work.isEmpty())
+        return false;
+    for (const QString& name : treeFiles(work)) {
+        if (!copyTo(work, name, treeFolderOf(name)))
             return false;
     }
     return true;

@@ -50,13 +50,18 @@ private:
     // AFM file (Module1::afmFontNames): TeX, which fontinst runs in, also
     // reads "^^" codes and a key in braces, so a line the check passed as
     // another key can still give fontinst a name. False after showing it.
-    bool checkMapNames(const QStringList& mapLines);
+    // folder is the work folder's checked path.
+    bool checkMapNames(const QString& folder, const QStringList& mapLines);
     bool patchFdFiles();
     bool buildTree();
     bool convertPfa();
     bool copyIntoTree();
-    // Copies a file of the work folder to the tree folder, replacing a copy.
-    bool copyTo(const QString& name, const QString& folder);
+    // Runs the TeX program in the work folder, checked right before; false
+    // after telling the user why it did not run or failed.
+    bool runTool(const QString& program, const QStringList& arguments) const;
+    // Copies a file of the work folder (its checked path work) to the tree
+    // folder, replacing a copy.
+    bool copyTo(const QString& work, const QString& name, const QString& folder);
 
     Input m_input;
     const FontinstFiles& m_files;

@@ -285,8 +285,8 @@ TEST_F(Afm2tfmWinTest, TakesAFolderAndProposesItsNames)
     EXPECT_EQ(window->TextField1->text(), ""); // the database's "-" is never proposed
     EXPECT_EQ(window->TextField2->text(), "URWPalladioL");
     EXPECT_TRUE(window->PushButton2->isEnabled());
-    EXPECT_EQ(window->StaticText10->text(), window->docf.path + "/logfile.txt");
-    const QString log = contents(window->docf.path + "/logfile.txt");
+    EXPECT_EQ(window->StaticText10->text(), window->docf.shownPath() + "/logfile.txt");
+    const QString log = contents(window->docf.shownPath() + "/logfile.txt");
     EXPECT_TRUE(log.startsWith("%%%%%% new program run %%%\n")) << log.toStdString();
     EXPECT_TRUE(log.endsWith("\nDropped font folder " + folder +
                              "\n%%Looking for afm/pfb/pfa files---\nZPLR8A.PFB\nzplb8a.afm\n"
@@ -373,7 +373,7 @@ TEST_F(Afm2tfmWinTest, PrepareInTheDefaultEncoding)
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join("|").toStdString();
     EXPECT_TRUE(ui.modalTitles.isEmpty());
     EXPECT_EQ(window->TextField4->text(), "Prepare finished.");
-    EXPECT_EQ(QFileInfo(work).path(), window->docf.path);
+    EXPECT_EQ(QFileInfo(work).path(), window->docf.shownPath());
     EXPECT_EQ(window->tmpfname, QFileInfo(work).fileName());
     EXPECT_EQ(window->maplines, QStringList({"zplr8a URWPalladioL-Roma <zplr8a.pfb",
                                              "zplri8a URWPalladioL-Ital <zplri8a.pfb"}));
@@ -599,12 +599,13 @@ TEST_F(Afm2tfmWinTest, EachAfmAndFontPairIsRefusedOrMapsTheNameTheFontHolds)
         ASSERT_TRUE(writeFile(folder + "/zplr8a.afm", c.afm));
         ASSERT_TRUE(writeFile(folder + "/zplr8a.pfb", c.pfb));
         QPointer<class afm2tfmWin> window = dropped(folder);
-        const QStringList workFolders = QDir(window->docf.path).entryList({"tmp*"}, QDir::Dirs);
+        const QStringList workFolders =
+            QDir(window->docf.shownPath()).entryList({"tmp*"}, QDir::Dirs);
         window->TextField1->setText("urw");
         window->PushButton2->click();
         if (!c.message.isEmpty()) {
             EXPECT_EQ(ui.texts, QStringList{c.message});
-            EXPECT_EQ(QDir(window->docf.path).entryList({"tmp*"}, QDir::Dirs), workFolders);
+            EXPECT_EQ(QDir(window->docf.shownPath()).entryList({"tmp*"}, QDir::Dirs), workFolders);
             EXPECT_FALSE(window->PushButton3->isEnabled());
             EXPECT_TRUE(window->maplines.isEmpty());
             EXPECT_EQ(window->TextField4->text(), "Prepare failed.");

@@ -18,6 +18,7 @@
 #include "tests/app/appreset.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/fontsitestandin.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/jobturn.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
@@ -44,6 +45,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QtMath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -312,7 +315,7 @@ TEST_F(GrabFSFontTest, EachFamilysTreeIntoTexmfvar)
         EXPECT_FALSE(window->StaticText5->isHidden());
         EXPECT_FALSE(window->PushButton2->isHidden());
 
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         const QString stem = QFileInfo(work).fileName();
         EXPECT_EQ(filesBelow(work).join(' ').toStdString(),
                   (QStringList(c.files) << stem + ".zip").join(' ').toStdString());
@@ -468,7 +471,7 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         RecordingPrivileged privileged;
         ui.texts.clear();
         window->PushButton1->click();
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
         const Platform::Chain unpack = Tds::rootUnpackCommand(Module1::texmflocal, window->work,
                                                               QFileInfo(work).fileName() + ".zip");
@@ -590,7 +593,7 @@ TEST_F(GrabFSFontTest, HomeInstallAndShowTest)
             << listed.toStdString();
         EXPECT_TRUE(QFileInfo::exists(Module1::texmfhome + "/fonts/map/dvips/fontsite/" + c.map));
 
-        const QString work = window->tmpfolder;
+        const QString work = window->work.shownPath();
         EXPECT_EQ(contents(work + "/test.tex"), c.testTex);
         // "Show test" runs under the busy window, which holds back a click on
         // a destination: the button and the outcome stay.
@@ -632,6 +635,31 @@ TEST_F(GrabFSFontTest, AFailingTestRunOpensNothing)
     EXPECT_EQ(ui.modalTitles.size(), 1);
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(work + "/test.ps"));
+}
+
+// "Show test" typesets only in the folder Go made: another folder put in its
+// place since, holding a test document, has nothing run in it and no PDF is
+// opened.
+TEST_F(GrabFSFontTest, ShowTestTypesetsNothingInAFolderPutInThePlaceOfTheWorkFolder)
+{
+    class GrabFSFont* window = GrabFSFont();
+    ASSERT_NE(window, nullptr) << ui.texts.join("|").toStdString();
+    const QString work = Platform::documentsFolder() + "/tmp3000000";
+    window->work = heldJobFolder(work);
+    window->fontshort = "fds";
+    ASSERT_TRUE(QDir().rename(work, work + "-made"));
+    writeFile(work + "/test.tex", "\\documentclass{article}\\begin{document}x\\end{document}\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    ui.texts.clear();
+    window->PushButton2->click();
+    EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                    " is no longer the one this program made for the job: "
+                                    "another folder has taken its place. Nothing in it is run or "
+                                    "read."});
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"test.tex"});
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    EXPECT_NE(window->StaticText5->text(), "Show test finished.");
 }
 
 // The Latin Modern sample from the application folder, or the message.

@@ -200,7 +200,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
              FamilyStaging staging(t.fontinstFiles);
              staging.run();
              t.made = staging.workFolder();
-             return t.made.path;
+             return t.made.shownPath();
          },
          [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
              swap();
@@ -210,7 +210,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
          [](DocumentsGatewayTest& t) { return jobs()[1].make(t); },
          [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
              // The tree Make builds.
-             writeFile(t.made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             writeFile(t.made.shownPath() + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
              FontinstInstall(Tds::Tree::System, t.made, "Fam",
                              agreeingHooks([&](const QString& text) {
                                  if (text.startsWith("Starting dry run"))
@@ -221,7 +221,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
         {"fontinst, swapped as the dry run starts, over a file of the personal tree",
          [](DocumentsGatewayTest& t) { return jobs()[1].make(t); },
          [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
-             writeFile(t.made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             writeFile(t.made.shownPath() + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
              // The other folder's tree would overwrite it: a dry run that read
              // that tree would ask.
              writeFile(Module1::texmfhome + "/fonts/type1/urw/Fam/zplr8a.pfb", "installed\n");
@@ -243,7 +243,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
              // As the window takes it.
              Afm2tfmPrepare::Input input;
              input.documents = Platform::documents("No folder %1");
-             if (input.documents.path.isEmpty())
+             if (input.documents.isNull())
                  return QString();
              input.fonts = Afm2tfm::scanFontFolder(t.droppedFamily());
              for (const QString& afm : std::as_const(input.fonts.afmlist)) {
@@ -255,7 +255,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
              input.family = "Fam";
              input.prefix = "upl";
              t.made = Afm2tfmPrepare(input).run().work;
-             return t.made.path;
+             return t.made.shownPath();
          },
          [](DocumentsGatewayTest& t, const std::function<void()>& swap) {
              swap();
@@ -285,7 +285,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
                  {*family, layout.support, layout.typeOne, Tds::Tree::Personal},
                  {[](const QString&) {}, [] {}});
              installation.run();
-             return installation.work().path;
+             return installation.work().shownPath();
          },
          {}},
         {"Documents handed to a job",
@@ -356,7 +356,7 @@ TEST_F(DocumentsGatewayTest, RootRefusesAWorkFolderSwappedWhileThePasswordIsAske
     } rows[] = {
         {"fontinst", 1,
          [this] {
-             writeFile(made.path + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
+             writeFile(made.shownPath() + "/TDS/fonts/type1/urw/Fam/zplr8a.pfb", "made\n");
              EXPECT_FALSE(FontinstInstall(Tds::Tree::System, made, "Fam", agreeingHooks()).run());
          }},
         {"Afm2tfm", 4,

@@ -26,7 +26,7 @@ protected:
         FontinstIntake::takeDrop(files, items);
         FamilyStaging staging(files);
         const bool ok = staging.run();
-        workFolder = staging.workFolder().path;
+        workFolder = staging.workFolder().shownPath();
         names = staging.names();
         familyFull = staging.familyFull();
         return ok;
@@ -164,7 +164,7 @@ TEST_F(FamilyStagingTest, FontsWithoutAnyMetricAreLeftOutOrStopProcess)
         const QStringList before = workFolders();
         FamilyStaging staging(files);
         EXPECT_EQ(staging.run(), !c.copies.isEmpty());
-        workFolder = staging.workFolder().path;
+        workFolder = staging.workFolder().shownPath();
         EXPECT_EQ(ui.texts, QStringList({c.message}));
         if (c.copies.isEmpty())
             EXPECT_EQ(workFolders(), before);
@@ -304,8 +304,8 @@ TEST_F(FamilyStagingTest, AFailedCopyStopsAndRevealsTheWorkFolder)
     EXPECT_TRUE(ui.texts.first().startsWith("Error copying file " + dropPath("a/uplb8a.pfb") +
                                             "\nErrorCode="))
         << ui.texts.first().toStdString();
-    EXPECT_EQ(desktop.revealed, QStringList({staging.workFolder().path}));
-    EXPECT_FALSE(QFileInfo::exists(staging.workFolder().path + "/uplr8a.afm"));
+    EXPECT_EQ(desktop.revealed, QStringList({staging.workFolder().shownPath()}));
+    EXPECT_FALSE(QFileInfo::exists(staging.workFolder().shownPath() + "/uplr8a.afm"));
 }
 
 TEST_F(FamilyStagingTest, ASecondRunMakesASecondWorkFolder)

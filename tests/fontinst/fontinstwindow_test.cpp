@@ -177,7 +177,7 @@ TEST_F(FontInstWindowTest, ProcessRunsFontinstOnTheFamilyAndEnablesMake)
         {copyFamily("pal", {"uplr8a", "uplri8a", "uplb8a", "uplbi8a"}, "zpl")});
     ASSERT_TRUE(window->process()) << ui.texts.join('|').toStdString();
 
-    const QString folder = window->workFolder.path;
+    const QString folder = window->workFolder.shownPath();
     EXPECT_EQ(Module1::tmpfolder, folder);
     ASSERT_EQ(privileged.calls.size(), 2);
     EXPECT_TRUE(privileged.calls[0].terminal);
@@ -289,10 +289,11 @@ TEST_F(FontInstWindowTest, StopEndsTheTexRunInTheTerminal)
         EXPECT_EQ(window->TextField2->text(),
                   "Created " + window->tmpfname + " for fontinst" + c.status);
         // The step that ran: the tex run in the work folder.
-        EXPECT_EQ(ui.texts, QStringList{c.stopped + "\nThe command running was: cd " +
-                                        shq(window->workFolder.path) + " && " + shq(bin + "/tex") +
-                                        " 'zpl-drv.tex'\nIt was ended; no command after it was "
-                                        "run."})
+        EXPECT_EQ(ui.texts,
+                  QStringList{c.stopped + "\nThe command running was: cd " +
+                              shq(window->workFolder.shownPath()) + " && " + shq(bin + "/tex") +
+                              " 'zpl-drv.tex'\nIt was ended; no command after it was "
+                              "run."})
             << ui.texts.join('|').toStdString();
         EXPECT_FALSE(window->PushButton4->isEnabled());
         // The tex run is gone, not left to run on after the stop.
@@ -396,7 +397,8 @@ TEST_F(FontInstWindowTest, APrefixOfOtherThanThreeLettersOrDigitsWritesNoDriver)
         window->TextField3->setText(typed);
         ui.texts.clear();
         window->process();
-        const QStringList drivers = QDir(window->workFolder.path).entryList({"*.tex"}, QDir::Files);
+        const QStringList drivers =
+            QDir(window->workFolder.shownPath()).entryList({"*.tex"}, QDir::Files);
         if (accepted.isEmpty()) {
             EXPECT_EQ(ui.texts,
                       QStringList({"The berry family name must consist of exactly 3 letters"}));

@@ -123,7 +123,7 @@ TEST_F(MakeInstallTest, MakeBuildsTheTreeAndASecondMakeChangesNothing)
     window->TextField3->setText("ZPL "); // lower-cased and trimmed
     ASSERT_TRUE(window->Make()) << ui.texts.join('|').toStdString();
 
-    const QString work = window->workFolder.path;
+    const QString work = window->workFolder.shownPath();
     EXPECT_EQ(ui.texts, QStringList({"A basic .sty file has been constructed in " + work +
                                      "\nYou may wish to edit it before pressing Install."}));
     EXPECT_TRUE(window->PushButton2->isEnabled());
@@ -170,7 +170,7 @@ TEST_F(MakeInstallTest, AFontWithoutAMetricIsLeftOutAndTheRestIsBuilt)
                                      "out; the rest of the family is built. To build them too, "
                                      "add their AFM or TFM files to the list and press Process "
                                      "again."}));
-    const QString work = window->workFolder.path;
+    const QString work = window->workFolder.shownPath();
     QFile driver(work + "/zpl-drv.tex");
     ASSERT_TRUE(driver.open(QIODevice::ReadOnly));
     EXPECT_TRUE(driver.readAll().contains("\\latinfamily{zpl}{}\n"));
@@ -224,7 +224,7 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
     class FontInstWindow* window = FontInstWindow();
     window->show();
     window->workFolder = heldJobFolder(sandbox.documents() + "/tmp7654321");
-    writeFile(window->workFolder.path + "/pltotf-script.tex", "");
+    writeFile(window->workFolder.shownPath() + "/pltotf-script.tex", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         window->TextField3->setText(c.prefix);
@@ -234,8 +234,9 @@ TEST_F(MakeInstallTest, MakeChecksTheNamesBeforeItMakesAnything)
         EXPECT_FALSE(window->Make());
         EXPECT_EQ(ui.texts, QStringList({c.message}));
         EXPECT_FALSE(window->PushButton2->isEnabled());
-        EXPECT_EQ(QDir(window->workFolder.path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList({"pltotf-script.tex"}));
+        EXPECT_EQ(
+            QDir(window->workFolder.shownPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({"pltotf-script.tex"}));
     }
 }
 
@@ -386,14 +387,15 @@ TEST_F(MakeInstallTest, MakeWithoutTheTexRunsOutputSaysSo)
     class FontInstWindow* window = FontInstWindow();
     window->show();
     window->workFolder = heldJobFolder(sandbox.documents() + "/tmp3000000");
-    QDir().mkpath(window->workFolder.path);
+    QDir().mkpath(window->workFolder.shownPath());
     window->TextField3->setText("zpl");
     window->TextField1[0]->setText("urw");
     window->TextField1[1]->setText("Fam");
     EXPECT_FALSE(window->Make());
-    EXPECT_EQ(ui.texts, QStringList({"There is no pltotf-script.tex in " + window->workFolder.path +
-                                     ": the TeX runs of Process did not finish. Run Process "
-                                     "again."}));
+    EXPECT_EQ(ui.texts,
+              QStringList({"There is no pltotf-script.tex in " + window->workFolder.shownPath() +
+                           ": the TeX runs of Process did not finish. Run Process "
+                           "again."}));
 }
 
 TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
@@ -476,7 +478,7 @@ TEST_F(MakeInstallTest, APersonalInstallMakesATexmfhomeRemovedAfterStartUp)
         ASSERT_TRUE(window->install()) << ui.texts.join('|').toStdString();
     }
 
-    QStringList staged = filesBelow(window->workFolder.path + "/TDS");
+    QStringList staged = filesBelow(window->workFolder.shownPath() + "/TDS");
     staged.removeAll("TDS.zip");
     EXPECT_TRUE(staged.contains("fonts/type1/urw/URWPalladioL/zplr8a.pfb"));
     EXPECT_EQ(filesBelow(home), staged);

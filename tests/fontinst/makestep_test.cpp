@@ -43,7 +43,7 @@ protected:
             return {};
         window->TextField1[0]->setText("urw");
         window->TextField1[1]->setText("Fam");
-        return window->Make() ? window->workFolder.path + "/TDS" : QString();
+        return window->Make() ? window->workFolder.shownPath() + "/TDS" : QString();
     }
 
     // The installed AFM file of the URW face (fontinst needs its glyphs) with
@@ -140,7 +140,7 @@ TEST_F(MakeStepTest, AFontNameThatOnlyTeXReadsStopsMake)
                                          "installed."}));
         class FontInstWindow* window = FontInstWindow();
         EXPECT_FALSE(window->PushButton2->isEnabled());
-        EXPECT_FALSE(QFileInfo::exists(window->workFolder.path + "/TDS"));
+        EXPECT_FALSE(QFileInfo::exists(window->workFolder.shownPath() + "/TDS"));
     }
 }
 
