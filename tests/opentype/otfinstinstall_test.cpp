@@ -78,10 +78,10 @@ protected:
         writeFile(fd + "minion.sty");
         QString refusal;
         documents = Platform::documents(&refusal);
-        ASSERT_FALSE(documents.path.isEmpty()) << refusal.toStdString();
+        ASSERT_FALSE(documents.isNull()) << refusal.toStdString();
         scripts = Platform::makeJobFolder(documents, "otfinst-pmn-", 4, &refusal);
-        ASSERT_FALSE(scripts.path.isEmpty()) << refusal.toStdString();
-        Module1::makelogfile(scripts.path);
+        ASSERT_FALSE(scripts.isNull()) << refusal.toStdString();
+        Module1::makelogfile(scripts);
     }
     void TearDown() override
     {
@@ -98,7 +98,7 @@ protected:
     {
         OtfinstInstall step(std::move(in), {[this](const QString& text) { statuses << text; }});
         const bool done = step.run();
-        work = step.workFolder();
+        work = step.workFolder().shownPath();
         vendor = step.vendor();
         return done;
     }
