@@ -144,7 +144,7 @@ protected:
     {
         MinionProInstall run({[this](const QString& text) { statuses << text; }, [] {}});
         const bool finished = run.run();
-        work = run.workFolder();
+        work = run.workFolder().shownPath();
         return finished;
     }
     QStringList log() const { return lines(work + "/logfile.txt"); }
