@@ -1,0 +1,53 @@
+#pragma once
+// Another folder of the user's put in the place of a job's work folder in
+// documents (tmp + seven digits) between two of the job's steps: the folder
+// made is moved aside to its name + "-made", and a folder with the modes the
+// program gives its own (0700) is made at its name, holding a copy of what
+// the job had put there, so that a later step that used it would act on it.
+// Once: a folder moved aside already is not swapped again.
+#include "platform/process.h"
+#include "platform/shq.h"
+#include "tests/kit/testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QString>
+
+// The swap as a shell command, the documents folder as its first argument.
+inline const QString kSwapWorkFolder =
+    QStringLiteral("for work in \"$1\"/tmp[0-9][0-9][0-9][0-9][0-9][0-9][0-9]; do\n"
+                   "  [ -e \"$work-made\" ] || { mv \"$work\" \"$work-made\" &&\n"
+                   "    mkdir -m 700 \"$work\" && cp -R \"$work-made/.\" \"$work/\"; }\n"
+                   "done\n");
+
+inline void swapWorkFolder(const QString& documents)
+{
+    const Platform::ProcessResult swap =
+        Platform::runProgram("/bin/sh", {"-c", kSwapWorkFolder, "sh", documents});
+    ASSERT_EQ(swap.exitCode, 0) << swap.output.toStdString();
+}
+
+// An unzip first on PATH while it lives, in bin: it runs the real one and
+// then, when its arguments hold at (blank-separated, as " $* " holds it),
+// swaps the work folder in documents.
+class SwappingUnzip {
+public:
+    SwappingUnzip(const QString& bin, const QString& documents, const QString& at)
+        : m_path(qgetenv("PATH"))
+    {
+        const QString unzip = bin + "/unzip";
+        writeFile(unzip, ("#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ncase \" $* \" in\n*" +
+                          shq(" " + at + " ") + "*)\n  set -- " + shq(documents) + "\n" +
+                          kSwapWorkFolder + ";;\nesac\nexit $status\n")
+                             .toUtf8());
+        EXPECT_TRUE(QFile::setPermissions(unzip, QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
+    }
+    ~SwappingUnzip() { qputenv("PATH", m_path); }
+    SwappingUnzip(const SwappingUnzip&) = delete;
+    SwappingUnzip& operator=(const SwappingUnzip&) = delete;
+
+private:
+    QByteArray m_path;
+};
