@@ -29,18 +29,22 @@ inline void swapWorkFolder(const QString& documents)
 }
 
 // An unzip first on PATH while it lives, in bin: it runs the real one and
-// then, when its arguments hold at (blank-separated, as " $* " holds it),
-// swaps the work folder in documents.
+// then, after the nth call whose arguments joined by blanks hold at, swaps
+// the work folder in documents.
 class SwappingUnzip {
 public:
-    SwappingUnzip(const QString& bin, const QString& documents, const QString& at)
+    SwappingUnzip(const QString& bin, const QString& documents, const QString& at, int nth = 1)
         : m_path(qgetenv("PATH"))
     {
         const QString unzip = bin + "/unzip";
-        writeFile(unzip, ("#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ncase \" $* \" in\n*" +
-                          shq(" " + at + " ") + "*)\n  set -- " + shq(documents) + "\n" +
-                          kSwapWorkFolder + ";;\nesac\nexit $status\n")
-                             .toUtf8());
+        const QString calls = bin + "/calls";
+        QFile::remove(calls);
+        writeFile(unzip,
+                  ("#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ncase \"$*\" in\n*" + shq(at) +
+                   "*)\n  echo >> " + shq(calls) + "\n  [ \"$(wc -l < " + shq(calls) + ")\" -eq " +
+                   QString::number(nth) + " ] || exit $status\n" + "  set -- " + shq(documents) +
+                   "\n" + kSwapWorkFolder + ";;\nesac\nexit $status\n")
+                      .toUtf8());
         EXPECT_TRUE(QFile::setPermissions(unzip, QFile::ReadOwner | QFile::ExeOwner));
         qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
     }
