@@ -27,6 +27,7 @@
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 #include "tests/kit/unsafeparent.h"
+#include "tests/opentype/workfolderswap.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,18 @@ const QStringList kNimbus = {"NimbusRoman-Bold.otf", "NimbusRoman-BoldItalic.otf
 const QString kBerryMessage = "The font family 'Nimbus Roman' has no berry name specified in "
                               "otfinst.py\nYou must find this 3 character code and enter it "
                               "manually.";
+
+// The scripted Ui, with what happens while a question is asked.
+class AskingUi : public ScriptedUi {
+public:
+    std::function<void()> whileAsked;
+    bool question(const QString& text, Ui::Answer defaultAnswer) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return ScriptedUi::question(text, defaultAnswer);
+    }
+};
 
 class OtfinstWindowTest : public ::testing::Test {
 protected:
@@ -129,7 +142,7 @@ protected:
 
     TexSandbox sandbox{false};
     SandboxTrees trees;
-    ScriptedUi ui;
+    AskingUi ui;
     RecordingPrivileged privileged{true};
     QPointer<class otfinstWindow> m_window;
     QByteArray m_appdir;
@@ -502,7 +515,8 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     w->TextField1->setText("-1");
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString(); // those of the drop
-    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder.shownPath()).hasMatch())
+    ASSERT_TRUE(
+        QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder.shownPath()).hasMatch())
         << w->srcfolder.shownPath().toStdString();
     EXPECT_EQ(QFileInfo(w->srcfolder.shownPath()).path(), sandbox.documents());
     EXPECT_EQ(w->encbnd, 1);
@@ -547,8 +561,8 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
              "Using encodings=TS1,T1",
              "Trying to set localfontsdir to " + Module1::texmfhome + "/tex/latex/nimbusroman/",
              "Creating localfontsdir",
-             "Created folder " + w->srcfolder.shownPath() + " for otfinst scripts", "Creating otfinst0",
-             "Creating otfinst1", "Making otfinst* files executable."}));
+             "Created folder " + w->srcfolder.shownPath() + " for otfinst scripts",
+             "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
 }
 
 namespace {
@@ -873,7 +887,8 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         w->PushButton1->click();
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_TRUE(privileged.calls[0].terminal);
-        EXPECT_EQ(privileged.calls[1].text, Otfinst::scriptCommand(w->srcfolder.shownPath(), 1, nimbus()));
+        EXPECT_EQ(privileged.calls[1].text,
+                  Otfinst::scriptCommand(w->srcfolder.shownPath(), 1, nimbus()));
         EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
         EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());
@@ -1006,6 +1021,33 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsNothingFromAScriptFolderReplacedSincePre
     }
 }
 
+// "Prepare" makes the script folder before it asks whether to empty the
+// fd/sty folder, a question the user may take time over: another folder put
+// in its place meanwhile gets no script, and the step names it once.
+TEST_F(OtfinstWindowTest, PrepareWritesNoScriptIntoAFolderPutInThePlaceOfItsScriptFolder)
+{
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd");
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    ui.answerYes();
+    ui.whileAsked = [this] {
+        swapWorkFolder(sandbox.documents(), "otfinst-unm-[0-9][0-9][0-9][0-9]");
+    };
+    ui.texts.clear();
+    w->PushButton4->click();
+    ui.whileAsked = nullptr;
+    const QStringList folders =
+        QDir(sandbox.documents()).entryList({"otfinst-unm-????"}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const QString scripts = sandbox.documents() + "/" + folders.first();
+    ASSERT_TRUE(QFileInfo::exists(scripts + "-made")) << "the folder was never swapped";
+    EXPECT_EQ(ui.texts.mid(1),
+              QStringList{replacedText(scripts, "another folder has taken its place")});
+    EXPECT_TRUE(QDir(scripts).isEmpty());
+    EXPECT_TRUE(w->srcfolder.isNull());
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+}
+
 // "Stop" while a script runs in the terminal ends it there, and the step
 // takes back what its scripts had written into TEXMFHOME and TEXMFVAR: no half
 // family stays installed. A file that was there before and that a script
@@ -1029,8 +1071,8 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     for (const QString& file :
          {fd + "/nimbusroman.sty", fd + "/TS1unm.fd", metrics + "/TS1-nimbusroman-regular.tfm"})
         second += listed(w->srcfolder.shownPath(), 1, file) + "touch " + shq(file) + "\n";
-    second += listed(w->srcfolder.shownPath(), 1, map) + "echo changed >> " + shq(map) + "\necho $$ > " +
-              shq(pidFile) + "\nexec sleep 300\n";
+    second += listed(w->srcfolder.shownPath(), 1, map) + "echo changed >> " + shq(map) +
+              "\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n";
     writeFile(w->srcfolder.shownPath() + "/otfinst1", second.toUtf8());
     QFile::setPermissions(w->srcfolder.shownPath() + "/otfinst1",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

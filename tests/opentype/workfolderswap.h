@@ -1,6 +1,7 @@
 #pragma once
 // Another folder of the user's put in the place of a job's work folder in
-// documents (tmp + seven digits) between two of the job's steps: the folder
+// documents (named as pattern matches, as the shell matches it; by default
+// tmp + seven digits) between two of the job's steps: the folder
 // made is moved aside to its name + "-made", and a folder with the modes the
 // program gives its own (0700) is made at its name, holding a copy of what
 // the job had put there, so that a later step that used it would act on it.
@@ -14,17 +15,20 @@
 #include <QFile>
 #include <QString>
 
-// The swap as a shell command, the documents folder as its first argument.
+inline const QString kWorkFolderPattern = QStringLiteral("tmp[0-9][0-9][0-9][0-9][0-9][0-9][0-9]");
+
+// The swap as a shell command, the documents folder and the pattern as its
+// arguments.
 inline const QString kSwapWorkFolder =
-    QStringLiteral("for work in \"$1\"/tmp[0-9][0-9][0-9][0-9][0-9][0-9][0-9]; do\n"
+    QStringLiteral("for work in \"$1\"/$2; do\n"
                    "  [ -e \"$work-made\" ] || { mv \"$work\" \"$work-made\" &&\n"
                    "    mkdir -m 700 \"$work\" && cp -R \"$work-made/.\" \"$work/\"; }\n"
                    "done\n");
 
-inline void swapWorkFolder(const QString& documents)
+inline void swapWorkFolder(const QString& documents, const QString& pattern = kWorkFolderPattern)
 {
     const Platform::ProcessResult swap =
-        Platform::runProgram("/bin/sh", {"-c", kSwapWorkFolder, "sh", documents});
+        Platform::runProgram("/bin/sh", {"-c", kSwapWorkFolder, "sh", documents, pattern});
     ASSERT_EQ(swap.exitCode, 0) << swap.output.toStdString();
 }
 
@@ -39,12 +43,12 @@ public:
         const QString unzip = bin + "/unzip";
         const QString calls = bin + "/calls";
         QFile::remove(calls);
-        writeFile(unzip,
-                  ("#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ncase \"$*\" in\n*" + shq(at) +
-                   "*)\n  echo >> " + shq(calls) + "\n  [ \"$(wc -l < " + shq(calls) + ")\" -eq " +
-                   QString::number(nth) + " ] || exit $status\n" + "  set -- " + shq(documents) +
-                   "\n" + kSwapWorkFolder + ";;\nesac\nexit $status\n")
-                      .toUtf8());
+        writeFile(unzip, ("#!/bin/sh\n/usr/bin/unzip \"$@\"\nstatus=$?\ncase \"$*\" in\n*" +
+                          shq(at) + "*)\n  echo >> " + shq(calls) + "\n  [ \"$(wc -l < " +
+                          shq(calls) + ")\" -eq " + QString::number(nth) + " ] || exit $status\n" +
+                          "  set -- " + shq(documents) + " " + shq(kWorkFolderPattern) + "\n" +
+                          kSwapWorkFolder + ";;\nesac\nexit $status\n")
+                             .toUtf8());
         EXPECT_TRUE(QFile::setPermissions(unzip, QFile::ReadOwner | QFile::ExeOwner));
         qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
     }
