@@ -17,7 +17,6 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/texname.h"
-#include "platform/treeremoval.h"
 #include "platform/treewalk.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
@@ -36,6 +35,10 @@ namespace {
 
 // More than any of the archives unpacks to.
 constexpr qint64 kUnpackLimit = qint64(256) * 1024 * 1024;
+
+// The run's log and its tree, in the work folder.
+const QString kLogName = u"logfile.txt"_s;
+const QString kTds = u"TDS"_s;
 
 QString prefText(const PrefKey::Text& key)
 {
@@ -79,16 +82,22 @@ bool MinionProInstall::run()
 
 bool MinionProInstall::install()
 {
-    // The work folder is used again after each question: only while it is
-    // still the one this run made, as the tree in it is installed, as root too.
-    if (!Platform::checkWorkFolder(m_work) || !copyFonts() || !convertFonts())
+    // The work folder is used again after each wait (the dialog, a download,
+    // a message): only while it is still the one this run made, as the tree
+    // in it is installed, as root too.
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty() || !copyFonts(work) || !convertFonts(work))
         return false;
-    probeScriptL();
+    probeScriptL(work);
     // A stopped probe finds no script l, which would choose the archive.
-    if (stopped() || !chooseEncoding() || !fetchEncoding() || !moveType1Fonts() || !fetchMetrics())
+    if (stopped() || !chooseEncoding(work) || !fetchEncoding() || !moveType1Fonts() ||
+        !fetchMetrics())
         return false;
-    removeArchives();
-    return Platform::checkWorkFolder(m_work) && checkMapLines() && installTree();
+    const QString tds = m_work.checkedFilePath(kTds);
+    if (tds.isEmpty())
+        return false;
+    removeArchives(tds);
+    return checkMapLines(tds) && installTree(tds);
 }
 
 bool MinionProInstall::stopped() const
@@ -136,21 +145,15 @@ bool MinionProInstall::makeWorkFolder()
     if (!QFileInfo(missing).isDir())
         m_madeDocuments = missing;
     m_work = Platform::makeDocumentsJobFolder(u"Could not make a work folder in %1"_s);
-    if (m_work.path.isEmpty())
-        return false;
-    m_tds = m_work.path + u"/TDS"_s;
-    m_log.setFileName(m_work.path + u"/logfile.txt"_s);
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        Ui::message(u"Could not write the log "_s + m_log.fileName());
-        return false;
-    }
-    return true;
+    // The log is opened in the folder made, never through a link at its name.
+    return !m_work.isNull() &&
+           Platform::openJobFile(m_work, kLogName, Platform::JobFile::New, &m_log);
 }
 
 void MinionProInstall::discardWorkFolder()
 {
     m_log.close();
-    Platform::removeTree(m_work.path);
+    m_work.remove();
     if (!m_madeDocuments.isEmpty())
         QDir().rmdir(m_madeDocuments);
 }
@@ -169,7 +172,7 @@ bool MinionProInstall::acceptInstalledFiles()
     if (Ui::riskyQuestion(u"There appear to be files installed already for at least parts of "
                           "MinionPro. Continue?"_s))
         return true;
-    Ui::message(u"The list of files is in "_s + m_log.fileName());
+    Ui::message(u"The list of files is in "_s + QDir(m_work.shownPath()).filePath(kLogName));
     return false;
 }
 
@@ -186,7 +189,7 @@ bool MinionProInstall::chooseFolder()
     return true;
 }
 
-bool MinionProInstall::copyFonts()
+bool MinionProInstall::copyFonts(const QString& work)
 {
     const QDir folder(m_fontFolder);
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -196,21 +199,21 @@ bool MinionProInstall::copyFonts()
     for (const QString& name : names) {
         if (!MinionPro::isFamilyFont(name))
             continue;
-        if (!QFile::copy(folder.filePath(name), m_work.path + u'/' + name))
-            return fail(u"Could not copy "_s + folder.filePath(name) + u" into "_s + m_work.path);
+        if (!QFile::copy(folder.filePath(name), work + u'/' + name))
+            return fail(u"Could not copy "_s + folder.filePath(name) + u" into "_s + work);
     }
     return true;
 }
 
-bool MinionProInstall::convertFonts()
+bool MinionProInstall::convertFonts(const QString& work)
 {
-    const QStringList names = QDir(m_work.path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = QDir(work).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         if (name.endsWith(u".otf"_s, Qt::CaseInsensitive))
             m_fonts << name.chopped(4);
     }
     for (const QString& font : std::as_const(m_fonts)) {
-        const Conversion conversion = convert(m_work.path, font);
+        const Conversion conversion = convert(work, font);
         if (!conversion.ok)
             return fail(conversion.failure);
         if (!conversion.note.isEmpty())
@@ -242,26 +245,26 @@ MinionProInstall::Conversion MinionProInstall::convert(const QString& work, cons
     return {false, {}, u"t1dotlessj could not make "_s + dotless + u"."_s};
 }
 
-void MinionProInstall::probeScriptL()
+void MinionProInstall::probeScriptL(const QString& work)
 {
     const QString italic = MinionPro::kItalic + u".pfb"_s;
     // Without an italic there is no script l to look for.
-    if (!QFileInfo::exists(m_work.path + u'/' + italic))
+    if (!QFileInfo::exists(work + u'/' + italic))
         return;
     const Module1::Shell run =
-        Module1::toolRun(Platform::texProgram(u"t1rawafm"_s), {italic}, m_work.path, true);
+        Module1::toolRun(Platform::texProgram(u"t1rawafm"_s), {italic}, work, true);
     if (run.ok())
         m_scriptL = MinionPro::hasScriptL(run.result);
 }
 
-bool MinionProInstall::chooseEncoding()
+bool MinionProInstall::chooseEncoding(const QString& work)
 {
-    if (!Module1::makeFolders(MinionPro::tdsFolders(m_tds), true)) {
+    if (!Module1::makeFolders(MinionPro::tdsFolders(work + u'/' + kTds), true)) {
         log(u"Error making TDS framework"_s);
         return false;
     }
     const Module1::Shell run = Module1::toolRun(Platform::texProgram(u"otfinfo"_s),
-                                                {u"-v"_s, MinionPro::kRegular}, m_work.path, true);
+                                                {u"-v"_s, MinionPro::kRegular}, work, true);
     if (!run.ok()) {
         log(u"Error running otfinfo"_s);
         return false;
@@ -331,7 +334,11 @@ bool MinionProInstall::fetchEncoding()
 
 bool MinionProInstall::fetch(const QString& base, const QString& archive)
 {
-    const Fetch fetched = fetchArchive(base, archive, m_tds);
+    // After the message or the download before it.
+    const QString tds = m_work.checkedFilePath(kTds);
+    if (tds.isEmpty())
+        return false;
+    const Fetch fetched = fetchArchive(base, archive, tds);
     if (fetched.stopped) {
         m_downloadStopped = true;
         return false;
@@ -347,8 +354,12 @@ bool MinionProInstall::fetch(const QString& base, const QString& archive)
 
 bool MinionProInstall::moveType1Fonts()
 {
-    const QString folder = MinionPro::type1Folder(m_tds);
-    const QDir work(m_work.path);
+    // After the encoding's download.
+    const QString checked = m_work.checkedPath();
+    if (checked.isEmpty())
+        return false;
+    const QString folder = MinionPro::type1Folder(checked + u'/' + kTds);
+    const QDir work(checked);
     for (const QString& name : work.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString path = work.filePath(name);
         if (name.endsWith(u".otf"_s, Qt::CaseInsensitive)) {
@@ -367,8 +378,6 @@ bool MinionProInstall::fetchMetrics()
 {
     Ui::message(u"The program will begin downloading the appropriate metrics files from CTAN. "
                 "This may take some time."_s);
-    if (!Platform::checkWorkFolder(m_work))
-        return false;
     const QStringList archives = MinionPro::metricArchives(MinionPro::extentLevel(m_fonts));
     for (const QString& archive : archives) {
         if (archive != archives.first())
@@ -379,17 +388,17 @@ bool MinionProInstall::fetchMetrics()
     return true;
 }
 
-void MinionProInstall::removeArchives()
+void MinionProInstall::removeArchives(const QString& tds)
 {
     for (const QString& archive : std::as_const(m_fetched))
-        QFile::remove(m_tds + u'/' + archive);
+        QFile::remove(tds + u'/' + archive);
     log(u"Removing zip file downloads"_s);
 }
 
-bool MinionProInstall::checkMapLines()
+bool MinionProInstall::checkMapLines(const QString& tds)
 {
     const Platform::WalkResult maps =
-        Platform::walkTrees({m_tds}, {.wanted = [](const Platform::WalkEntry& entry) {
+        Platform::walkTrees({tds}, {.wanted = [](const Platform::WalkEntry& entry) {
                                 return !entry.isFolder && entry.name.endsWith(".map");
                             }});
     for (const QString& map : maps.paths) {
@@ -412,7 +421,7 @@ int MinionProInstall::mapMethod()
         targetTree() == Tds::Tree::System && BPrefs::intValue(PrefKey::method.name) > 0 ? 1 : 0);
 }
 
-bool MinionProInstall::installTree()
+bool MinionProInstall::installTree(const QString& tds)
 {
     const bool system = targetTree() == Tds::Tree::System;
     const Tds::TreeInstall install(Tds::installTarget(targetTree()),
@@ -424,18 +433,18 @@ bool MinionProInstall::installTree()
     const QStringList maps{u"MinionPro.map"_s};
     const QString notCopied = u"The MinionPro files could not be copied into "_s + target +
                               u"; MinionPro.map is not enabled."_s;
-    const QString copied = u"Copied "_s + m_tds + u" into "_s + target;
+    const QString copied = u"Copied "_s + tds + u" into "_s + target;
     if (system) {
         // The copy, mktexlsr and a system method's map enabling go over in one
         // hand-over: the user is asked once, and told of its failure.
-        const Platform::Chain copy = install.copySteps(m_work, u"TDS"_s);
+        const Platform::Chain copy = install.copySteps(m_work, kTds);
         if (copy.isEmpty())
             return fail(notCopied);
         const bool installed = install.enableMaps(maps, Module1::kPostScriptWithMap, method, copy);
         log(installed ? copied : notCopied);
         return installed;
     }
-    if (!install.copy(m_tds))
+    if (!install.copy(tds))
         return fail(notCopied);
     log(copied);
     install.enableMaps(maps, Module1::kPostScriptWithMap, method);

@@ -23,7 +23,7 @@ public:
     bool run();
 
     // The work folder of the run ("" until made).
-    QString workFolder() const { return m_work.path; }
+    const Platform::WorkFolder& workFolder() const { return m_work; }
 
     // Fetches url into target (through a temporary file; replaced only by a
     // whole 2xx answer), offering to stop the wait; a stopped download leaves
@@ -68,15 +68,18 @@ private:
     // log and all the run put in it, and the Documents folder when the run
     // made it and it stands empty.
     void discardWorkFolder();
+    // The steps below take work, the work folder checked, or tds, its TDS
+    // folder checked, after the last wait before them; the others check the
+    // folder themselves.
     // The family's fonts copied into the work folder.
-    bool copyFonts();
+    bool copyFonts(const QString& work);
     // Each font made Type 1 with its dotless-j companion.
-    bool convertFonts();
+    bool convertFonts(const QString& work);
     // Whether the italic has a script l.
-    void probeScriptL();
+    void probeScriptL(const QString& work);
     // The TDS folders made, and the encoding archive chosen by the fonts'
     // version and the script l.
-    bool chooseEncoding();
+    bool chooseEncoding(const QString& work);
     // That archive fetched and unpacked into the TDS folder.
     bool fetchEncoding();
     bool fetch(const QString& base, const QString& archive);
@@ -85,14 +88,14 @@ private:
     // The metric archives for as much of the family as the fonts hold.
     bool fetchMetrics();
     // The downloaded archives removed from the tree.
-    void removeArchives();
+    void removeArchives(const QString& tds);
     // False, after telling the user, when a map of the tree names a font by a
     // PostScript name that dvips could not copy into its output as one name.
-    bool checkMapLines();
+    bool checkMapLines(const QString& tds);
     // The tree copied into the local tree (with mktexlsr) or the personal one,
     // and "MinionPro.map" enabled through updmap; for the local tree in one
     // hand-over.
-    bool installTree();
+    bool installTree(const QString& tds);
     // The tree the package goes into (the local one when the preference
     // "useadmin" is 1, else the personal one), and the method that enables
     // its map there.
@@ -107,7 +110,6 @@ private:
     Module1::UpdmapHooks m_hooks;
     Platform::WorkFolder m_work;
     QString m_madeDocuments; // the Documents folder when this run made it
-    QString m_tds;
     QFile m_log;
     QString m_fontFolder;
     QStringList m_fonts; // base names of the copied fonts

@@ -116,16 +116,20 @@ bool OtfinstInstall::run()
     m_hooks.status({});
     checkStyFiles();
     checkFdFiles();
-    // The tree is packed and unpacked from the work folder, as root too.
-    if (!buildTree() || !Platform::checkWorkFolder(m_work) || !pack() ||
-        !Platform::checkWorkFolder(m_work) || !transfer())
+    if (!buildTree())
+        return false;
+    // After the last message of the gathering: the tree is finished, checked
+    // and packed in the work folder as it is now, and unpacked from it, as
+    // root too, only while it is still that folder.
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty() || !finishTree(work) || !pack(work) || !transfer())
         return false;
     if (m_in.method == 1 || m_in.method == 2)
         emptyPersonalFdFolder();
     Ui::message(u"A TDS zip file "_s + m_in.shortname +
                 u".zip including all font support files has been constructed in the temporary "
                 "folder \n"_s +
-                m_work.path);
+                m_work.shownPath());
     m_hooks.status(u"Ready to run 'updmap'"_s);
     return true;
 }
@@ -219,7 +223,7 @@ void OtfinstInstall::checkStyFiles()
     }
     // Opened again by its name only in the folder "Prepare" made: the log
     // open now goes on otherwise.
-    if (!m_in.scriptFolder.path.isEmpty() && m_in.scriptFolder.replaced().isEmpty()) {
+    if (!m_in.scriptFolder.isNull() && m_in.scriptFolder.replaced().isEmpty()) {
         Module1::endjoblog();
         Module1::makelogfile(m_in.scriptFolder);
     }
@@ -251,10 +255,12 @@ void OtfinstInstall::checkFdFiles()
 bool OtfinstInstall::buildTree()
 {
     m_work = Platform::makeJobFolder(m_in.documents, u"Could not create a temporary folder in "_s +
-                                                         m_in.documents.path);
-    if (m_work.path.isEmpty())
+                                                         m_in.documents.shownPath());
+    if (m_work.isNull())
         return false;
-    const QString work = m_work.path;
+    const QString work = m_work.checkedPath();
+    if (work.isEmpty())
+        return false;
     const QString parent = work + u'/' + m_fd.parent;
     QString output;
     QString failed;
@@ -275,9 +281,12 @@ bool OtfinstInstall::buildTree()
     QStringList folders;
     for (const QString& kind : vendorKinds())
         folders << work + u"/fonts/"_s + kind + u'/' + m_vendor;
-    if (!Module1::makeFolders(folders, true))
-        return false;
-    if (!copyFontFolders() || !copyEncodings() || !copyMap())
+    return Module1::makeFolders(folders, true) && copyFontFolders();
+}
+
+bool OtfinstInstall::finishTree(const QString& work)
+{
+    if (!copyEncodings(work) || !copyMap(work))
         return false;
     // The tree is unpacked into TEXMFLOCAL as root: no link may travel with it.
     if (const QString unsafe = Tds::firstUnsafeEntry(work); !unsafe.isEmpty()) {
@@ -297,14 +306,15 @@ bool OtfinstInstall::copyFontFolders()
         if (!isFolder(folder + u'/' + m_vendor)) {
             logAndShow(u"Folder fonts/"_s + kind + u" has no subfolder named "_s + m_vendor +
                        u". Nothing to copy."_s);
-            // Another folder could have taken the work folder's place meanwhile.
-            if (!Platform::checkWorkFolder(m_work))
-                return false;
             continue;
         }
+        // Another folder could have taken the work folder's place while a
+        // message above was read.
+        const QString fonts = m_work.checkedFilePath(u"fonts"_s);
+        if (fonts.isEmpty())
+            return false;
         // Every vendor in it travels, as the scripts may have used several.
-        if (const QString failed = copyFolder(folder, m_work.path + u"/fonts"_s);
-            !failed.isEmpty()) {
+        if (const QString failed = copyFolder(folder, fonts); !failed.isEmpty()) {
             Ui::message(u"Error executing command line: "_s + failed);
             return false;
         }
@@ -312,12 +322,12 @@ bool OtfinstInstall::copyFontFolders()
     return true;
 }
 
-bool OtfinstInstall::copyEncodings()
+bool OtfinstInstall::copyEncodings(const QString& work)
 {
     const QString source = m_fonts + u"/enc/dvips/"_s + m_vendor;
     if (!isFolder(source))
         return true;
-    const QString target = m_work.path + u"/fonts/enc/dvips/"_s + m_vendor + u'/' + m_in.shortname;
+    const QString target = work + u"/fonts/enc/dvips/"_s + m_vendor + u'/' + m_in.shortname;
     if (!Module1::makeFolders({target}, true))
         return false;
     for (const QFileInfo& file : QDir(source).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
@@ -329,7 +339,7 @@ bool OtfinstInstall::copyEncodings()
     return true;
 }
 
-bool OtfinstInstall::copyMap()
+bool OtfinstInstall::copyMap(const QString& work)
 {
     if (!isFolder(m_fonts + u"/map"_s))
         return true;
@@ -354,26 +364,25 @@ bool OtfinstInstall::copyMap()
         return false;
     }
     if (maps.size() != 1 ||
-        !QFile::copy(maps.first().filePath(), m_work.path + u"/fonts/map/dvips/"_s + m_vendor +
-                                                  u'/' + m_in.shortname + u".map"_s)) {
+        !QFile::copy(maps.first().filePath(), work + u"/fonts/map/dvips/"_s + m_vendor + u'/' +
+                                                  m_in.shortname + u".map"_s)) {
         Ui::message(problem);
         return false;
     }
     return true;
 }
 
-bool OtfinstInstall::pack()
+bool OtfinstInstall::pack(const QString& work)
 {
     const QString stem = m_in.shortname;
-    if (Tds::packTree(m_work.path, stem) != 0) {
+    if (Tds::packTree(work, stem) != 0) {
         Ui::message(u"Error trying to make "_s + stem + u".zip"_s);
         return false;
     }
-    m_archive = m_work.path + u'/' + m_in.shortname + u".zip"_s;
     log(u"Zip file contents:"_s);
-    const Platform::ProcessResult listing = Platform::runProgram(
-        Platform::kOptionsClearingProgram,
-        Platform::optionsCleared(u"unzip"_s, {u"-l"_s, m_in.shortname + u".zip"_s}), m_work.path);
+    const Platform::ProcessResult listing =
+        Platform::runProgram(Platform::kOptionsClearingProgram,
+                             Platform::optionsCleared(u"unzip"_s, {u"-l"_s, archiveName()}), work);
     log(QString::fromLocal8Bit(listing.output).trimmed());
     return true;
 }
@@ -387,9 +396,12 @@ bool OtfinstInstall::transfer()
     log(u"Moving font files to "_s + target);
     const Tds::StatusMessage unzipFailed{
         u"Error unzipping "_s + m_in.shortname + u".zip. Errorcode="_s, {}};
-    const QString noTree = u"There is no tree to unpack "_s + m_archive + u" into."_s;
-    if (!install.target().privileged)
-        return install.unpack(m_archive, {unzipFailed, {}, noTree});
+    const QString noTree = u"There is no tree to unpack "_s +
+                           QDir(m_work.shownPath()).filePath(archiveName()) + u" into."_s;
+    if (!install.target().privileged) {
+        const QString archive = m_work.checkedFilePath(archiveName());
+        return !archive.isEmpty() && install.unpack(archive, {unzipFailed, {}, noTree});
+    }
     if (target.isEmpty()) {
         Ui::message(noTree);
         return false;
@@ -398,8 +410,14 @@ bool OtfinstInstall::transfer()
     // hand-over, whatever the preference "sudo" says: the user sees them and
     // is asked once; a failed unzip stops mktexlsr.
     log(u"Running sudo mktexlsr"_s);
-    return Module1::runPrivilegedChain(install.unpackSteps(m_work, QFileInfo(m_archive).fileName()),
-                                       Module1::HandOverWay::Terminal, install.installs());
+    const Platform::Chain steps = install.unpackSteps(m_work, archiveName());
+    return !steps.isEmpty() &&
+           Module1::runPrivilegedChain(steps, Module1::HandOverWay::Terminal, install.installs());
+}
+
+QString OtfinstInstall::archiveName() const
+{
+    return m_in.shortname + u".zip"_s;
 }
 
 void OtfinstInstall::emptyPersonalFdFolder()

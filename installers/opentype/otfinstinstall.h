@@ -39,19 +39,24 @@ public:
     // The vendor the installed folders are named after.
     const QString& vendor() const { return m_vendor; }
     // The work folder with the TDS tree and the zip.
-    const QString& workFolder() const { return m_work.path; }
+    const Platform::WorkFolder& workFolder() const { return m_work; }
 
 private:
     bool settleVendor();
     bool renameRunFolders(const QString& runVendor);
     void checkStyFiles();
     void checkFdFiles();
+    // The work folder made, with the family's fd/sty folder and font folders.
     bool buildTree();
     bool copyFontFolders();
-    bool copyEncodings();
-    bool copyMap();
-    bool pack();
+    // The encodings and the map added to the tree in work, which is checked.
+    bool finishTree(const QString& work);
+    bool copyEncodings(const QString& work);
+    bool copyMap(const QString& work);
+    bool pack(const QString& work);
     bool transfer();
+    // The zip's name in the work folder.
+    QString archiveName() const;
     void emptyPersonalFdFolder();
 
     Input m_in;
@@ -61,7 +66,6 @@ private:
     QString m_fdFolder; // TEXMFHOME + the fd/sty folder
     QString m_fonts;    // TEXMFVAR + "/fonts"
     Platform::WorkFolder m_work;
-    QString m_archive;
 };
 
 } // namespace Otfinst

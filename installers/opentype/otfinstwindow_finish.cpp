@@ -33,7 +33,7 @@ void otfinstWindow::install()
     installVendor.clear();
     const Platform::WorkFolder documents =
         Platform::documents(u"Could not create a temporary folder in %1: it is no folder."_s);
-    if (documents.path.isEmpty()) {
+    if (documents.isNull()) {
         StatusLine(StaticText9).ended(u"Install"_s, false);
         return;
     }

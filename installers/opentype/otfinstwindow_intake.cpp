@@ -56,13 +56,14 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
 
     const Platform::WorkFolder documents =
         Platform::documents(u"The log cannot be written in %1: it is no folder."_s);
-    if (documents.path.isEmpty()) {
+    if (documents.isNull()) {
         startOver();
         return;
     }
     Module1::makelogfile(documents);
     log(u"%%%%%% new program run %%%"_s);
-    StaticText10->setText(Module1::tildePath(QDir(documents.path).filePath(u"logfile.txt"_s)));
+    StaticText10->setText(
+        Module1::tildePath(QDir(documents.shownPath()).filePath(u"logfile.txt"_s)));
     log(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
     log(u"Dropped font folder "_s + fontfolder);
     listFonts();
@@ -268,30 +269,28 @@ QString saveFamilyMap(const QString& name, const QByteArray& bytes)
     const QString file = name + u".map"_s;
     QString refusal;
     const Platform::WorkFolder folder = Platform::documents(&refusal);
-    if (folder.path.isEmpty())
+    if (folder.isNull())
         return !refusal.isEmpty()
                    ? refusal
                    : u"Could not save "_s + file + u" in your Documents folder: it is no folder."_s;
-    const QString target = QDir(folder.path).filePath(file);
+    const QString target = QDir(folder.shownPath()).filePath(file);
     const auto notSaved = [&target](const QString& why) {
         return u"Could not save "_s + target + u": "_s + why;
     };
     if (!Otfinst::isPlainComponent(name))
         return notSaved(u"the name cannot name a file."_s);
     QFile saved;
-    const QFileInfo existing(target);
-    if (existing.exists() || existing.isSymLink()) {
-        if (!Platform::openJobFile(folder, file, Platform::JobFile::Read, &saved, &refusal))
-            return refusal;
-        return saved.readAll() == bytes
-                   ? QString()
-                   : notSaved(u"a different file of that name is there already."_s);
+    if (Platform::openJobFile(folder, file, Platform::JobFile::New, &saved, &refusal)) {
+        if (saved.write(bytes) != bytes.size() || !saved.flush())
+            return notSaved(saved.errorString());
+        return {};
     }
-    if (!Platform::openJobFile(folder, file, Platform::JobFile::New, &saved, &refusal))
+    // Something has the name: the same text is the family's map saved before.
+    if (!Platform::openJobFile(folder, file, Platform::JobFile::Read, &saved, &refusal))
         return refusal;
-    if (saved.write(bytes) != bytes.size() || !saved.flush())
-        return notSaved(saved.errorString());
-    return {};
+    return saved.readAll() == bytes
+               ? QString()
+               : notSaved(u"a different file of that name is there already."_s);
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include "platform/foldersnapshot.h"
 #include "platform/privileged.h"
 #include "platform/treefolder.h"
-#include "platform/treeremoval.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -94,10 +93,10 @@ bool otfinstWindow::prepare()
     // The script folder before the fd/sty folder is made or emptied: a
     // Documents folder that is refused leaves that folder as it was.
     const Platform::WorkFolder scripts = makeScriptFolder(berry);
-    if (scripts.path.isEmpty())
+    if (scripts.isNull())
         return false;
     if (!prepareFdFolder(checkedFdFolder)) {
-        Platform::removeTree(scripts.path);
+        scripts.remove();
         return false;
     }
     const int row = Otfinst::findRow(berrytable, fontfamily);
@@ -127,15 +126,16 @@ Platform::WorkFolder otfinstWindow::makeScriptFolder(const QString& berry)
 {
     const Platform::WorkFolder documents =
         Platform::documents(u"Error trying to create a folder in %1: it is no folder."_s);
-    if (documents.path.isEmpty())
+    if (documents.isNull())
         return {};
     QString refusal;
     const Platform::WorkFolder folder = Otfinst::makeScriptFolder(documents, berry, &refusal);
-    if (folder.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"Error trying to create folder "_s +
-                              QDir(documents.path).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
+    if (folder.isNull()) {
+        Ui::message(
+            !refusal.isEmpty()
+                ? refusal
+                : u"Error trying to create folder "_s +
+                      QDir(documents.shownPath()).filePath(u"otfinst-"_s + berry + u"-NNNN"_s));
         return {};
     }
     return folder;
@@ -144,23 +144,27 @@ Platform::WorkFolder otfinstWindow::makeScriptFolder(const QString& berry)
 bool otfinstWindow::makeScripts(const Platform::WorkFolder& folder, const QStringList& encodings,
                                 const Otfinst::CopyValues& values)
 {
-    // Made before the fd/sty folder, logged after its lines.
-    log(u"Created folder "_s + folder.path + u" for otfinst scripts"_s);
+    // Made before the fd/sty folder, whose question the user may take time
+    // over; logged after its lines.
+    const QString path = folder.checkedPath();
+    if (path.isEmpty())
+        return false;
+    log(u"Created folder "_s + path + u" for otfinst scripts"_s);
     QString error;
     const bool written = Otfinst::writeScripts(
-        folder.path, {pypieces, berrytable, scaletable}, encodings, values,
+        path, {pypieces, berrytable, scaletable}, encodings, values,
         [](qsizetype k) { log(u"Creating otfinst"_s + QString::number(k)); }, &error);
     if (written)
         log(u"Making otfinst* files executable."_s);
-    if (!written || !Otfinst::makeScriptsExecutable(folder.path, encodings.size(), &error)) {
-        Platform::removeTree(folder.path);
+    if (!written || !Otfinst::makeScriptsExecutable(path, encodings.size(), &error)) {
+        folder.remove();
         Ui::message(u"Could not write the otfinst scripts: "_s + error);
         return false;
     }
     srcfolder = folder;
     encbnd = int(encodings.size()) - 1;
     moveLogTo(srcfolder);
-    StaticText10->setText(srcfolder.path);
+    StaticText10->setText(srcfolder.shownPath());
     return true;
 }
 
@@ -194,7 +198,8 @@ bool otfinstWindow::runScripts()
     }
     // The scripts are run from their folder, as root too: only while it is
     // still the folder "Prepare" made, which no one else could write to.
-    if (!Platform::checkWorkFolder(srcfolder))
+    const QString scripts = srcfolder.checkedPath();
+    if (scripts.isEmpty())
         return false;
     StaticText9->setText(u"Running otfinst script(s)"_s);
     repaint();
@@ -206,30 +211,30 @@ bool otfinstWindow::runScripts()
     // as theirs, so that no half family stays installed: only in the folders
     // they write, and only those that were not there before; the vendor's
     // map is put back as it was.
-    if (const QString kept = Otfinst::removeWrittenLists(srcfolder.path, encbnd); !kept.isEmpty()) {
+    if (const QString kept = Otfinst::removeWrittenLists(scripts, encbnd); !kept.isEmpty()) {
         Ui::message(u"Could not remove the list of an earlier run: "_s + kept);
         return false;
     }
     const Platform::FolderSnapshot before(writtenFolders);
     // The lists of what the scripts wrote lie in their folder, which is read
     // only while it is still the one "Prepare" made.
-    const auto fail = [this, &before](const QString& message) {
+    const auto fail = [this, &before, &scripts](const QString& message) {
         const QString replaced = srcfolder.replaced();
-        Ui::message(
-            message +
-            (replaced.isEmpty()
-                 ? Platform::leftBehindText(Otfinst::takeBackRun(srcfolder.path, encbnd, before))
-                 : u"\n\n"_s + replaced + u" What the scripts wrote is not taken back."_s));
+        Ui::message(message +
+                    (replaced.isEmpty()
+                         ? Platform::leftBehindText(Otfinst::takeBackRun(scripts, encbnd, before))
+                         : u"\n\n"_s + replaced + u" What the scripts wrote is not taken back."_s));
         return false;
     };
-    // Each script has finished when its hand-over returns.
+    // Each script has finished when its hand-over returns; the next runs
+    // from the folder only while it is still the one checked above.
     for (int k = 0; k <= encbnd; ++k) {
         if (!srcfolder.replaced().isEmpty())
             return fail(u"Bailing out! The script otfinst"_s + QString::number(k) +
                         u" was not run."_s);
         // A stopped script's files are taken back (see above): it may be cut.
         const HandOverResult run = Privileged::instance().terminal(
-            Platform::Chain::cut(Otfinst::scriptCommand(srcfolder.path, k, fontfolder)));
+            Platform::Chain::cut(Otfinst::scriptCommand(scripts, k, fontfolder)));
         if (run.outcome == HandOver::Stopped) {
             StaticText9->setText(kRunStopped);
             return fail(Module1::handOverReport(run));
@@ -256,8 +261,12 @@ bool otfinstWindow::runScripts()
 
 QString otfinstWindow::scriptEnd(int k) const
 {
-    QFile file(QDir(srcfolder.path).filePath(Otfinst::scriptErrors(k)));
-    if (!srcfolder.replaced().isEmpty() || !file.open(QIODevice::ReadOnly))
+    // Read only from the folder "Prepare" made: the failure that reads them
+    // tells of one in its place.
+    QFile file;
+    QString refusal;
+    if (!Platform::openJobFile(srcfolder, Otfinst::scriptErrors(k), Platform::JobFile::Read, &file,
+                               &refusal))
         return {};
     const QString end = Otfinst::lastLines(file.readAll(), 12);
     return end.isEmpty() ? QString() : u"\n\nThe end of its error output:\n"_s + end;
@@ -344,8 +353,10 @@ bool otfinstWindow::prepareFdFolder(const QString& folder)
 
 void otfinstWindow::moveLogTo(const Platform::WorkFolder& folder)
 {
+    const QString moved = folder.checkedFilePath(u"logfile.txt"_s);
+    if (moved.isEmpty())
+        return;
     Module1::endjoblog();
-    const QString moved = QDir(folder.path).filePath(u"logfile.txt"_s);
     if (!Module1::logfile.isEmpty() && QFileInfo::exists(Module1::logfile))
         QFile::rename(Module1::logfile, moved);
     Module1::makelogfile(folder);

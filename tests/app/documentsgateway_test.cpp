@@ -22,6 +22,7 @@
 #include "installers/fontinst/familystaging.h"
 #include "installers/fontinst/fontinstinstall.h"
 #include "installers/fontinst/fontinstintake.h"
+#include "installers/opentype/minionproinstall.h"
 #include "installers/opentype/otfinstwindow.h"
 #include "removal/familyremoval.h"
 #include "removal/removalplan.h"
@@ -290,6 +291,13 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
          {}},
         {"Documents handed to a job",
          [](DocumentsGatewayTest&) { return Platform::documents("No folder %1").path; },
+         {}},
+        {"MinionPro",
+         [](DocumentsGatewayTest&) {
+             MinionProInstall run({[](const QString&) {}, [] {}});
+             run.run();
+             return run.workFolder().shownPath();
+         },
          {}},
     };
     return table;

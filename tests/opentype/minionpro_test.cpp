@@ -24,6 +24,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
 #include "tests/kit/unsafeparent.h"
+#include "tests/opentype/workfolderswap.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,18 @@ QStringList lines(const QString& path)
         text.removeLast();
     return text;
 }
+
+// The scripted Ui, with what happens while the folder dialog is open.
+class DialogUi : public ScriptedUi {
+public:
+    std::function<void()> whileChoosing;
+    QString chooseFolder(const Ui::FolderChooser& chooser) override
+    {
+        if (whileChoosing)
+            whileChoosing();
+        return ScriptedUi::chooseFolder(chooser);
+    }
+};
 
 class MinionProTest : public ::testing::Test {
 protected:
@@ -144,14 +157,14 @@ protected:
     {
         MinionProInstall run({[this](const QString& text) { statuses << text; }, [] {}});
         const bool finished = run.run();
-        work = run.workFolder();
+        work = run.workFolder().shownPath();
         return finished;
     }
     QStringList log() const { return lines(work + "/logfile.txt"); }
 
     TexSandbox sandbox;
     SandboxTrees trees;
-    ScriptedUi ui;
+    DialogUi ui;
     RecordingPrivileged privileged{true};
     LoopbackHttpServer server;
     QStringList statuses;
@@ -517,6 +530,57 @@ TEST_F(MinionProTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
     EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(sandbox.documents())});
     EXPECT_TRUE(QDir(sandbox.documents()).isEmpty());
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+// The run's work folder is used again after each wait: the folder dialog,
+// a download (which ends with its unpacking). Another folder put in its
+// place then has nothing copied, converted, moved, removed or installed from
+// it; the run names it once.
+TEST_F(MinionProTest, NoStepAfterAWaitUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    const QString bin = sandbox.root() + "/swapping";
+    const struct {
+        const char* moment;
+        std::function<std::unique_ptr<SwappingUnzip>()> arrange;
+        QStringList before; // what the run tells first
+    } rows[] = {
+        {"while the folder dialog is open",
+         [&] {
+             ui.whileChoosing = [&] { swapWorkFolder(sandbox.documents()); };
+             return nullptr;
+         },
+         {}},
+        {"as the encoding archive is unpacked",
+         [&] { return std::make_unique<SwappingUnzip>(bin, sandbox.documents(), " -d ", 1); },
+         {}},
+        {"as the last metrics archive is unpacked",
+         [&] { return std::make_unique<SwappingUnzip>(bin, sandbox.documents(), " -d ", 2); },
+         {kMetricsMessage}},
+    };
+    serveArchives();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(sandbox.documents()));
+        ui.texts.clear();
+        ui.answerPath(fontFolder({{"MinionPro-Regular.otf", nimbus("Regular")}}));
+        const QStringList home = filesBelow(Module1::texmfhome);
+        {
+            const std::unique_ptr<SwappingUnzip> unzip = row.arrange();
+            EXPECT_FALSE(install());
+        }
+        ui.whileChoosing = nullptr;
+        ASSERT_TRUE(QFileInfo::exists(work + "-made")) << "the row never swapped the folder";
+        EXPECT_EQ(ui.texts, QStringList(row.before)
+                                << "The folder " + work +
+                                       " is no longer the one this program made for the job: "
+                                       "another folder has taken its place. Nothing in it is "
+                                       "run or read.");
+        EXPECT_EQ(filesBelow(work), filesBelow(work + "-made"));
+        EXPECT_EQ(filesBelow(Module1::texmfhome), home);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(statuses.isEmpty());
+    }
 }
 
 // A cancelled folder dialog ends the run quietly and takes back what the run

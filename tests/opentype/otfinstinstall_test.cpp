@@ -19,6 +19,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/opentype/workfolderswap.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -78,10 +80,10 @@ protected:
         writeFile(fd + "minion.sty");
         QString refusal;
         documents = Platform::documents(&refusal);
-        ASSERT_FALSE(documents.path.isEmpty()) << refusal.toStdString();
+        ASSERT_FALSE(documents.isNull()) << refusal.toStdString();
         scripts = Platform::makeJobFolder(documents, "otfinst-pmn-", 4, &refusal);
-        ASSERT_FALSE(scripts.path.isEmpty()) << refusal.toStdString();
-        Module1::makelogfile(scripts.path);
+        ASSERT_FALSE(scripts.isNull()) << refusal.toStdString();
+        Module1::makelogfile(scripts);
     }
     void TearDown() override
     {
@@ -98,7 +100,7 @@ protected:
     {
         OtfinstInstall step(std::move(in), {[this](const QString& text) { statuses << text; }});
         const bool done = step.run();
-        work = step.workFolder();
+        work = step.workFolder().shownPath();
         vendor = step.vendor();
         return done;
     }
@@ -509,6 +511,84 @@ TEST_F(OtfinstInstallTest, AWorkFolderThatOthersCouldReplaceIsNotUsed)
                                       "in it is run or read."}));
     EXPECT_EQ(QDir(sandbox.documents()).entryList(), documents);
     EXPECT_TRUE(privileged.calls.isEmpty());
+}
+
+// After the gathering's last message, and while the zip is listed for the
+// log, another folder may take the work folder's place: nothing more is
+// gathered, packed or unpacked from it, and nothing is handed to root for
+// the local tree. The step names the folder once.
+TEST_F(OtfinstInstallTest, NoStepAfterTheGatheringUsesAFolderPutInThePlaceOfItsWorkFolder)
+{
+    const QString bin = sandbox.root() + "/swapping";
+    const struct {
+        const char* moment;
+        int method;
+        std::function<std::unique_ptr<SwappingUnzip>()> arrange;
+        QStringList before; // what the step tells first
+    } rows[] = {
+        {"after the gathering's last message",
+         0,
+         [&] {
+             // type1 is the last kind gathered.
+             QDir(var + "type1/lcdftools").removeRecursively();
+             writeFile(var + "type1/other/other.pfb");
+             ui.onMessage = [&](const QString& text) {
+                 if (text.startsWith("Folder fonts/type1 has no subfolder"))
+                     swapWorkFolder(sandbox.documents());
+             };
+             return nullptr;
+         },
+         {"Folder fonts/type1 has no subfolder named adobe. Nothing to copy."}},
+        {"while the zip is listed, for TEXMFHOME",
+         0,
+         [&] { return std::make_unique<SwappingUnzip>(bin, sandbox.documents(), "-l minion.zip"); },
+         {}},
+        {"while the zip is listed, for TEXMFLOCAL",
+         1,
+         [&] { return std::make_unique<SwappingUnzip>(bin, sandbox.documents(), "-l minion.zip"); },
+         {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        TearDown();
+        QDir(Module1::texmfvar + "/fonts").removeRecursively();
+        QDir(sandbox.documents()).removeRecursively();
+        SetUp();
+        RecordingPrivileged privileged(true);
+        const QStringList trees = files(Module1::texmfhome) + files(Module1::texmflocal);
+        ui.texts.clear();
+        {
+            const std::unique_ptr<SwappingUnzip> unzip = row.arrange();
+            EXPECT_FALSE(install(input(row.method)));
+        }
+        ui.onMessage = nullptr;
+        ASSERT_TRUE(QFileInfo::exists(work + "-made")) << "the row never swapped the folder";
+        EXPECT_EQ(lines(ui.texts),
+                  lines(QStringList(row.before)
+                        << "The folder " + work +
+                               " is no longer the one this program made for the job: another "
+                               "folder has taken its place. Nothing in it is run or read."));
+        EXPECT_EQ(lines(files(work)), lines(files(work + "-made")));
+        EXPECT_EQ(files(Module1::texmfhome) + files(Module1::texmflocal), trees);
+        EXPECT_TRUE(privileged.calls.isEmpty());
+    }
+}
+
+// "Install" opens the job log again in the folder "Prepare" made for the
+// scripts. A folder that took its name since gets nothing written: the log
+// goes on where it was open, without a word.
+TEST_F(OtfinstInstallTest, TheLogIsOpenedAgainOnlyInTheScriptFolderPrepareMade)
+{
+    const QString folder = scripts.shownPath();
+    ASSERT_TRUE(QDir().rename(folder, folder + "-made"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_TRUE(install(input()));
+    EXPECT_EQ(ui.texts.size(), 1) << lines(ui.texts);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    QFile log(folder + "-made/logfile.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("\nZip file contents:\n"));
 }
 
 // A hand-over that did not run, or whose unzip failed (the local tree is

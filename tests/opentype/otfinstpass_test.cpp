@@ -323,7 +323,7 @@ TEST_F(OtfinstPassTest, ARefusedDropAfterAnInstallationLeavesOnlyTheDropTarget)
              {w->TextField1, w->TextField2, w->TextField3, w->TextField4, w->TextField5})
             EXPECT_EQ(field->text(), "");
         EXPECT_EQ(w->StaticText9->text(), c.status);
-        EXPECT_EQ(w->srcfolder.path, "");
+        EXPECT_TRUE(w->srcfolder.isNull());
         EXPECT_EQ(w->fontfolder, "");
     }
     saveScreenshot(w, "failure-otfinst-refused-after-install");
@@ -419,7 +419,7 @@ TEST_F(OtfinstPassTest, AStoppedRunOfAVendorsThirdFamilyPutsTheVendorsMapBackAsI
     Privileged::setInstance(&privileged);
 
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
-                                    Otfinst::scriptCommand(w->srcfolder.path, 0, fonts) +
+                                    Otfinst::scriptCommand(w->srcfolder.shownPath(), 0, fonts) +
                                     "\nIt was ended; no command after it was run."})
         << ui.texts.join('|').toStdString();
     QFile mapFile(map);
@@ -449,7 +449,7 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     w->PushButton4->click();
     EXPECT_EQ(ui.texts, QStringList{Otfinst::otftotfmProblem(missing)});
     EXPECT_TRUE(ui.texts.value(0).contains(missing));
-    EXPECT_TRUE(w->srcfolder.path.isEmpty()) << "no script folder";
+    EXPECT_TRUE(w->srcfolder.isNull()) << "no script folder";
     EXPECT_FALSE(w->PushButton1->isEnabled());
     EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
     saveScreenshot(w, "failure-otfinst-prepare");
@@ -458,7 +458,7 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     ui.texts.clear();
     w->PushButton4->click();
     ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join("|").toStdString();
-    const QString script = w->srcfolder.path + "/otfinst0";
+    const QString script = w->srcfolder.shownPath() + "/otfinst0";
     QFile scriptFile(script);
     ASSERT_TRUE(scriptFile.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(scriptFile.readAll());
@@ -468,7 +468,7 @@ TEST_F(OtfinstPassTest, AMissingOtftotfmIsNamedInOnePlainLine)
     ASSERT_TRUE(writeFile(
         script, QString(text).replace(line, "otftotfmpath = '" + missing + "'").toUtf8()));
     const Platform::ProcessResult run =
-        Platform::runProgram("python3", {script, fonts}, w->srcfolder.path, -1);
+        Platform::runProgram("python3", {script, fonts}, w->srcfolder.shownPath(), -1);
     EXPECT_EQ(run.exitCode, 1);
     const QStringList said = QString::fromUtf8(run.output).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(said.isEmpty());

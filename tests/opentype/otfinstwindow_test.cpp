@@ -27,6 +27,7 @@
 #include "tests/kit/treemodes.h"
 #include "tests/kit/umask.h"
 #include "tests/kit/unsafeparent.h"
+#include "tests/opentype/workfolderswap.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,18 @@ const QStringList kNimbus = {"NimbusRoman-Bold.otf", "NimbusRoman-BoldItalic.otf
 const QString kBerryMessage = "The font family 'Nimbus Roman' has no berry name specified in "
                               "otfinst.py\nYou must find this 3 character code and enter it "
                               "manually.";
+
+// The scripted Ui, with what happens while a question is asked.
+class AskingUi : public ScriptedUi {
+public:
+    std::function<void()> whileAsked;
+    bool question(const QString& text, Ui::Answer defaultAnswer) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return ScriptedUi::question(text, defaultAnswer);
+    }
+};
 
 class OtfinstWindowTest : public ::testing::Test {
 protected:
@@ -129,7 +142,7 @@ protected:
 
     TexSandbox sandbox{false};
     SandboxTrees trees;
-    ScriptedUi ui;
+    AskingUi ui;
     RecordingPrivileged privileged{true};
     QPointer<class otfinstWindow> m_window;
     QByteArray m_appdir;
@@ -484,7 +497,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
         EXPECT_EQ(ui.texts.last(), c.message);
         EXPECT_FALSE(w->PushButton6->isEnabled());
         EXPECT_FALSE(w->PushButton1->isEnabled());
-        EXPECT_EQ(w->srcfolder.path, "");
+        EXPECT_TRUE(w->srcfolder.isNull());
     }
     w->TextField3->setText("unm");
     w->TextField2->setText("Nimbus Roman");
@@ -492,7 +505,7 @@ TEST_F(OtfinstWindowTest, PrepareRefusesABerryNameThatIsNotThreeCharactersOrName
     w->CheckBox1[1]->setChecked(false);
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.last(), "You must select at least one encoding");
-    EXPECT_EQ(w->srcfolder.path, "");
+    EXPECT_TRUE(w->srcfolder.isNull());
 }
 
 TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesTheLog)
@@ -502,12 +515,13 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     w->TextField1->setText("-1");
     w->PushButton4->click();
     EXPECT_EQ(ui.texts.size(), 2) << ui.texts.join("|").toStdString(); // those of the drop
-    ASSERT_TRUE(QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder.path).hasMatch())
-        << w->srcfolder.path.toStdString();
-    EXPECT_EQ(QFileInfo(w->srcfolder.path).path(), sandbox.documents());
+    ASSERT_TRUE(
+        QRegularExpression("/otfinst-unm-[1-9]\\d{3}$").match(w->srcfolder.shownPath()).hasMatch())
+        << w->srcfolder.shownPath().toStdString();
+    EXPECT_EQ(QFileInfo(w->srcfolder.shownPath()).path(), sandbox.documents());
     EXPECT_EQ(w->encbnd, 1);
     EXPECT_EQ(w->TextField1->text(), ".958");
-    EXPECT_EQ(w->StaticText10->text(), w->srcfolder.path);
+    EXPECT_EQ(w->StaticText10->text(), w->srcfolder.shownPath());
     EXPECT_EQ(w->StaticText9->text(), "Ready to run 'Run otfinst'");
     for (QPushButton* button : {w->PushButton1, w->PushButton4})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
@@ -518,11 +532,11 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
 
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-    EXPECT_EQ(QDir(w->srcfolder.path).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(w->srcfolder.shownPath()).entryList(QDir::Files, QDir::Name),
               QStringList({"logfile.txt", "otfinst0", "otfinst1"}));
     for (const char* encoding : {"TS1", "T1"}) {
         const QString script =
-            w->srcfolder.path + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
+            w->srcfolder.shownPath() + "/otfinst" + (encoding == QString("T1") ? "1" : "0");
         EXPECT_EQ(QFileInfo(script).permissions() & mode, mode);
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -535,7 +549,7 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
     }
 
     EXPECT_FALSE(QFileInfo::exists(sandbox.documents() + "/logfile.txt"));
-    EXPECT_EQ(Module1::logfile, w->srcfolder.path + "/logfile.txt");
+    EXPECT_EQ(Module1::logfile, w->srcfolder.shownPath() + "/logfile.txt");
     const QStringList log = logLines();
     EXPECT_EQ(log[0], "%%%%%% new program run %%%");
     const qsizetype prepared = log.indexOf("Using Berry name=unm");
@@ -547,8 +561,8 @@ TEST_F(OtfinstWindowTest, PrepareWritesOneExecutableScriptPerEncodingAndMovesThe
              "Using encodings=TS1,T1",
              "Trying to set localfontsdir to " + Module1::texmfhome + "/tex/latex/nimbusroman/",
              "Creating localfontsdir",
-             "Created folder " + w->srcfolder.path + " for otfinst scripts", "Creating otfinst0",
-             "Creating otfinst1", "Making otfinst* files executable."}));
+             "Created folder " + w->srcfolder.shownPath() + " for otfinst scripts",
+             "Creating otfinst0", "Creating otfinst1", "Making otfinst* files executable."}));
 }
 
 namespace {
@@ -716,8 +730,8 @@ TEST_F(OtfinstWindowTest, TheScriptFolderItsLogAndAMadeDocumentsFolderAreTheUser
             mode_t mode;
         } made[] = {
             {sandbox.documents(), 0700},
-            {m_window->srcfolder.path, 0700},
-            {m_window->srcfolder.path + "/logfile.txt", 0644},
+            {m_window->srcfolder.shownPath(), 0700},
+            {m_window->srcfolder.shownPath() + "/logfile.txt", 0644},
         };
         for (const auto& m : made) {
             struct stat status;
@@ -868,12 +882,13 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsEachScriptToItsEndThenChecksTheOutput)
         QDir(fd).removeRecursively();
         privileged.calls.clear();
         ui.texts.clear();
-        standIn(w->srcfolder.path, 0, fd, c.first);
-        standIn(w->srcfolder.path, 1, fd, c.second, c.status, c.said);
+        standIn(w->srcfolder.shownPath(), 0, fd, c.first);
+        standIn(w->srcfolder.shownPath(), 1, fd, c.second, c.status, c.said);
         w->PushButton1->click();
         ASSERT_EQ(privileged.calls.size(), 2);
         EXPECT_TRUE(privileged.calls[0].terminal);
-        EXPECT_EQ(privileged.calls[1].text, Otfinst::scriptCommand(w->srcfolder.path, 1, nimbus()));
+        EXPECT_EQ(privileged.calls[1].text,
+                  Otfinst::scriptCommand(w->srcfolder.shownPath(), 1, nimbus()));
         EXPECT_EQ(ui.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(w->PushButton6->isEnabled(), c.message.isEmpty());
         EXPECT_EQ(w->PushButton2->isEnabled(), c.message.isEmpty());
@@ -954,7 +969,7 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsNothingFromAScriptFolderReplacedSincePre
         SCOPED_TRACE(c.what);
         w->PushButton4->click();
         ASSERT_TRUE(w->PushButton1->isEnabled());
-        const QString scripts = w->srcfolder.path;
+        const QString scripts = w->srcfolder.shownPath();
         c.replace(scripts);
         privileged.calls.clear();
         ui.texts.clear();
@@ -982,7 +997,7 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsNothingFromAScriptFolderReplacedSincePre
     for (const auto& c : during) {
         SCOPED_TRACE(c.status);
         w->PushButton4->click();
-        const QString scripts = w->srcfolder.path;
+        const QString scripts = w->srcfolder.shownPath();
         const QString script0 = scripts + "/otfinst0";
         writeFile(script0,
                   ("#!/bin/sh\n" + listed(scripts, 0, fd + "/T1unm.fd") + "touch " +
@@ -1006,6 +1021,33 @@ TEST_F(OtfinstWindowTest, RunOtfinstRunsNothingFromAScriptFolderReplacedSincePre
     }
 }
 
+// "Prepare" makes the script folder before it asks whether to empty the
+// fd/sty folder, a question the user may take time over: another folder put
+// in its place meanwhile gets no script, and the step names it once.
+TEST_F(OtfinstWindowTest, PrepareWritesNoScriptIntoAFolderPutInThePlaceOfItsScriptFolder)
+{
+    writeFile(Module1::texmfhome + "/tex/latex/nimbusroman/old.fd");
+    class otfinstWindow* w = dropNimbus();
+    w->TextField3->setText("unm");
+    ui.answerYes();
+    ui.whileAsked = [this] {
+        swapWorkFolder(sandbox.documents(), "otfinst-unm-[0-9][0-9][0-9][0-9]");
+    };
+    ui.texts.clear();
+    w->PushButton4->click();
+    ui.whileAsked = nullptr;
+    const QStringList folders =
+        QDir(sandbox.documents()).entryList({"otfinst-unm-????"}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const QString scripts = sandbox.documents() + "/" + folders.first();
+    ASSERT_TRUE(QFileInfo::exists(scripts + "-made")) << "the folder was never swapped";
+    EXPECT_EQ(ui.texts.mid(1),
+              QStringList{replacedText(scripts, "another folder has taken its place")});
+    EXPECT_TRUE(QDir(scripts).isEmpty());
+    EXPECT_TRUE(w->srcfolder.isNull());
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+}
+
 // "Stop" while a script runs in the terminal ends it there, and the step
 // takes back what its scripts had written into TEXMFHOME and TEXMFVAR: no half
 // family stays installed. A file that was there before and that a script
@@ -1024,15 +1066,15 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     // The first script writes its whole part; the second its .sty, its TS1
     // .fd and a metric file, adds to the vendor's map that was there, then
     // runs on.
-    standIn(w->srcfolder.path, 0, fd, {"T1unm.fd"});
+    standIn(w->srcfolder.shownPath(), 0, fd, {"T1unm.fd"});
     QString second = "#!/bin/sh\nmkdir -p " + shq(fd) + " " + shq(metrics) + "\n";
     for (const QString& file :
          {fd + "/nimbusroman.sty", fd + "/TS1unm.fd", metrics + "/TS1-nimbusroman-regular.tfm"})
-        second += listed(w->srcfolder.path, 1, file) + "touch " + shq(file) + "\n";
-    second += listed(w->srcfolder.path, 1, map) + "echo changed >> " + shq(map) + "\necho $$ > " +
-              shq(pidFile) + "\nexec sleep 300\n";
-    writeFile(w->srcfolder.path + "/otfinst1", second.toUtf8());
-    QFile::setPermissions(w->srcfolder.path + "/otfinst1",
+        second += listed(w->srcfolder.shownPath(), 1, file) + "touch " + shq(file) + "\n";
+    second += listed(w->srcfolder.shownPath(), 1, map) + "echo changed >> " + shq(map) +
+              "\necho $$ > " + shq(pidFile) + "\nexec sleep 300\n";
+    writeFile(w->srcfolder.shownPath() + "/otfinst1", second.toUtf8());
+    QFile::setPermissions(w->srcfolder.shownPath() + "/otfinst1",
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QStringList before = treeListing(Module1::texmfhome);
 
@@ -1047,7 +1089,7 @@ TEST_F(OtfinstWindowTest, AStoppedRunOtfinstLeavesTheTreesAsTheyWere)
     EXPECT_FALSE(QFileInfo::exists(Module1::texmfvar + "/fonts/tfm/lcdftools"));
     // The report names the step that was running: the script in its folder.
     EXPECT_EQ(ui.texts, QStringList{"Stopped.\nThe command running was: " +
-                                    Otfinst::scriptCommand(w->srcfolder.path, 1, nimbus()) +
+                                    Otfinst::scriptCommand(w->srcfolder.shownPath(), 1, nimbus()) +
                                     "\nIt was ended; no command after it was run.\n\nThese files "
                                     "were there before the run, which wrote to them, and stay as "
                                     "it left them:\n" +
@@ -1072,7 +1114,7 @@ TEST_F(OtfinstWindowTest, AStoppedRunRemovesTheFolderOtftotfmWorkedIn)
     w->TextField3->setText("unm");
     w->PushButton4->click();
     ASSERT_TRUE(w->PushButton1->isEnabled()) << ui.texts.join('|').toStdString();
-    const QString scripts = w->srcfolder.path;
+    const QString scripts = w->srcfolder.shownPath();
     const auto staged = [&scripts] {
         return QDir(scripts).entryList({"staged-*"}, QDir::AllEntries | QDir::Hidden);
     };
@@ -1169,8 +1211,8 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         QString text = "#!/bin/sh\n";
         for (const QString& file : written)
             text += "mkdir -p " + shq(QFileInfo(file).path()) + "\n" +
-                    listed(w->srcfolder.path, 0, file) + "touch " + shq(file) + "\n";
-        text += listed(w->srcfolder.path, 0, map) +
+                    listed(w->srcfolder.shownPath(), 0, file) + "touch " + shq(file) + "\n";
+        text += listed(w->srcfolder.shownPath(), 0, map) +
                 "echo 'T1-nimbusroman-regular NimbusRoman-Regular' >> " + shq(map) + "\n";
         text += "rm " + shq(turned) + "\n";
         for (const QString& file : std::as_const(users))
@@ -1181,7 +1223,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
             text += "mv " + shq(fd) + " " + shq(moved) + " && ln -s " + shq(moved) + " " + shq(fd) +
                     "\n";
         text += c.stopped ? "echo $$ > " + shq(pidFile) + "\nexec sleep 300\n" : "exit 1\n";
-        const QString script = w->srcfolder.path + "/otfinst0";
+        const QString script = w->srcfolder.shownPath() + "/otfinst0";
         writeFile(script, text.toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (c.link == Link::BeforeTheRun) {
@@ -1221,7 +1263,7 @@ TEST_F(OtfinstWindowTest, AFailedOrStoppedRunTakesBackOnlyWhatItsScriptsWrote)
         const QString said =
             c.link == Link::BeforeTheRun ? throughLinkRefusal(fd)
             : c.stopped                  ? "Stopped.\nThe command running was: " +
-                              Otfinst::scriptCommand(w->srcfolder.path, 0, nimbus()) +
+                              Otfinst::scriptCommand(w->srcfolder.shownPath(), 0, nimbus()) +
                               "\nIt was ended; no command after it was run." + leftBehind
                         : "Bailing out! The script otfinst0 ended with status 1." + leftBehind;
         EXPECT_EQ(ui.texts, QStringList{said});
