@@ -65,18 +65,18 @@ bool MakeTds::run()
     m_unsafeEntry.clear();
     m_made = {};
     Module1::tmpfolder.clear();
-    switch (stageTds()) {
-    case Staged::Failed:
+    const Staged staged = stageTds();
+    if (staged == Staged::Failed || (staged == Staged::NotTds && !stageLooseFiles()))
         return false;
-    case Staged::NotTds:
-        if (!stageLooseFiles())
-            return false;
-        break;
-    case Staged::Done:
-        break;
-    }
-    if (!checkFontMaterial())
+    // The TDS check waits for the user, who may change the tree: it is read
+    // on only while its folder is still the one made here.
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
         return false;
+    // Loose files listed their maps as they were sorted.
+    if (staged == Staged::Done)
+        m_maps = Module1::findByName({made}, u"*.map"_s);
+    checkFontMaterial(made);
     reportDuplicateMaps();
     return true;
 }
@@ -112,14 +112,8 @@ MakeTds::Staged MakeTds::stageTds()
     } else {
         return Staged::NotTds;
     }
-    // The check waits for the user, who may change the tree: it is read on
-    // only while its folder is still the one made here.
     if (!staged || !acceptTree() || !m_check(m_name))
         return Staged::Failed;
-    const QString made = m_made.checkedPath();
-    if (made.isEmpty())
-        return Staged::Failed;
-    m_maps = Module1::findByName({made}, u"*.map"_s);
     return Staged::Done;
 }
 
@@ -265,13 +259,9 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
     return false;
 }
 
-bool MakeTds::checkFontMaterial()
+void MakeTds::checkFontMaterial(const QString& made)
 {
-    const QString made = m_made.checkedPath();
-    if (made.isEmpty())
-        return false;
     m_notFontTDS = m_maps.isEmpty() && !Module1::searchfolder(made, u"tfm\tfd\tpfb\tvf\tsty"_s);
-    return true;
 }
 
 void MakeTds::reportDuplicateMaps() const

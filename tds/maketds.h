@@ -69,9 +69,9 @@ private:
 
     bool stageLooseFiles();
     bool copyLooseFile(const QString& path, const QString& listed, const QString& suffix);
-    // Whether the tree holds font material; false, after telling the user,
-    // when the work folder is no longer the one made.
-    bool checkFontMaterial();
+    // Notes whether the tree in made (the work folder's checked path) holds
+    // font material.
+    void checkFontMaterial(const QString& made);
     void reportDuplicateMaps() const;
 
     Input m_input;
