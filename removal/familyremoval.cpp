@@ -193,35 +193,32 @@ QString saveCopy(const Platform::WorkFolder& saveFolder, const QString& supplier
                  const QString& family, const QList<FoundEntry>& found, const QString& mapPath,
                  const QString& mapName)
 {
-    // A folder of the copy made, then source (when there is one) copied to
-    // target; both relative to the copy.
+    // A folder of the copy made, then source (when there is one) copied into
+    // it, as name when there is one; folder relative to the copy.
     struct Step {
         QString folder;
         QString source;
-        QString target;
+        QString name;
     };
     const QString place = supplier + u'/' + family;
     QList<Step> steps{{u"tex/latex/"_s + family, {}, {}},
                       {u"fonts/tfm/"_s + place, {}, {}},
                       {u"fonts/vf/"_s + place, {}, {}}};
-    for (const FoundEntry& entry : found) {
-        const QString head = QFileInfo(entry.entry).path();
-        steps << Step{head, entry.path, head};
-    }
-    if (!mapPath.isEmpty()) {
-        const QString head = u"fonts/map/dvips/"_s + supplier;
-        steps << Step{head, mapPath, head + u'/' + mapName};
-    }
-    const QDir copy(saveFolder.path);
+    for (const FoundEntry& entry : found)
+        steps << Step{QFileInfo(entry.entry).path(), entry.path, {}};
+    if (!mapPath.isEmpty())
+        steps << Step{u"fonts/map/dvips/"_s + supplier, mapPath, mapName};
     for (const Step& step : steps) {
-        if (const QString replaced = saveFolder.replaced(); !replaced.isEmpty())
-            return replaced;
+        // The user is told when the copy is no longer the folder made.
+        const QString folder = saveFolder.checkedFilePath(step.folder);
+        if (folder.isEmpty())
+            return u"The family was not saved in "_s + saveFolder.shownPath() + u'.';
+        const QString target = step.name.isEmpty() ? folder : folder + u'/' + step.name;
         QString error;
-        if (!makeFolder(copy.filePath(step.folder), &error) ||
-            (!step.source.isEmpty() &&
-             !copyInto({step.source, copy.filePath(step.target)}, &error)))
-            return u"The family could not be saved in "_s + saveFolder.path + u": "_s + error +
-                   u'.';
+        if (!makeFolder(folder, &error) ||
+            (!step.source.isEmpty() && !copyInto({step.source, target}, &error)))
+            return u"The family could not be saved in "_s + saveFolder.shownPath() + u": "_s +
+                   error + u'.';
     }
     return {};
 }
@@ -275,7 +272,7 @@ QString removeFamily(const Request& request)
             return {};
         }
     }
-    if (!request.saveFolder.path.isEmpty()) {
+    if (!request.saveFolder.isNull()) {
         const QString error = saveCopy(request.saveFolder, request.supplier, request.family,
                                        resolution.found, resolution.mapPath, request.mapName);
         if (!error.isEmpty()) {

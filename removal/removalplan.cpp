@@ -131,11 +131,13 @@ Platform::WorkFolder prepareSaveFolder()
     }
     QString refusal;
     const Platform::WorkFolder parent = Platform::jobParent(folder, &refusal);
-    if (parent.path.isEmpty()) {
+    if (parent.isNull()) {
         Ui::message(!refusal.isEmpty() ? refusal : u"Unable to use the folder "_s + folder);
         return {};
     }
-    const QString tds = QDir(parent.path).filePath(u"TDS"_s);
+    const QString tds = parent.checkedFilePath(u"TDS"_s);
+    if (tds.isEmpty())
+        return {};
     const QFileInfo info(tds);
     if (info.isSymLink()) {
         Ui::message(u"There is a symbolic link named TDS in the selected folder. It must be "
@@ -158,7 +160,7 @@ Platform::WorkFolder prepareSaveFolder()
         }
     }
     const Platform::WorkFolder made = Platform::makeNamedJobFolder(parent, u"TDS"_s, &refusal);
-    if (made.path.isEmpty())
+    if (made.isNull())
         Ui::message(refusal);
     return made;
 }

@@ -200,7 +200,7 @@ void UninstallFontWin::PopupMenu2_Change()
         return;
     if (CheckBox1->isChecked()) {
         savef = FontRemoval::prepareSaveFolder();
-        if (savef.path.isEmpty())
+        if (savef.isNull())
             return;
     }
     rmlst = FontRemoval::removalEntries(supplier, family);
@@ -274,7 +274,7 @@ void UninstallFontWin::Doit()
     if (!settleMap())
         return;
     const bool save = CheckBox1->isChecked();
-    if (save && savef.path.isEmpty()) {
+    if (save && savef.isNull()) {
         Ui::message(u"No folder selected. unInstallation aborted\n"_s);
         return;
     }

@@ -65,17 +65,18 @@ bool MakeTds::run()
     m_unsafeEntry.clear();
     m_made = {};
     Module1::tmpfolder.clear();
-    switch (stageTds()) {
-    case Staged::Failed:
+    const Staged staged = stageTds();
+    if (staged == Staged::Failed || (staged == Staged::NotTds && !stageLooseFiles()))
         return false;
-    case Staged::NotTds:
-        if (!stageLooseFiles())
-            return false;
-        break;
-    case Staged::Done:
-        break;
-    }
-    checkFontMaterial();
+    // The TDS check waits for the user, who may change the tree: it is read
+    // on only while its folder is still the one made here.
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
+        return false;
+    // Loose files listed their maps as they were sorted.
+    if (staged == Staged::Done)
+        m_maps = Module1::findByName({made}, u"*.map"_s);
+    checkFontMaterial(made);
     reportDuplicateMaps();
     return true;
 }
@@ -83,11 +84,14 @@ bool MakeTds::run()
 bool MakeTds::makeWorkFolder()
 {
     m_made = Platform::makeJobFolder(m_input.documents, u"Could not create a work folder in "_s +
-                                                            m_input.documents.path);
-    if (m_made.path.isEmpty())
+                                                            m_input.documents.shownPath());
+    if (m_made.isNull())
         return false;
-    m_name = QFileInfo(m_made.path).fileName();
-    Module1::tmpfolder = m_made.path;
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
+        return false;
+    m_name = QFileInfo(made).fileName();
+    Module1::tmpfolder = made;
     return true;
 }
 
@@ -108,18 +112,18 @@ MakeTds::Staged MakeTds::stageTds()
     } else {
         return Staged::NotTds;
     }
-    // The check waits for the user, who may change the tree: it is read on
-    // only while its folder is still the one made here.
-    if (!staged || !acceptTree() || !m_check(m_name) || !Platform::checkWorkFolder(m_made))
+    if (!staged || !acceptTree() || !m_check(m_name))
         return Staged::Failed;
-    m_maps = Module1::findByName({m_made.path}, u"*.map"_s);
     return Staged::Done;
 }
 
 bool MakeTds::copyTdsFolder(const QString& folder)
 {
     // One pass copies the tree and finds its links and special files.
-    const Platform::TreeCopy copy = Platform::copyTreeContents(folder, m_made.path);
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
+        return false;
+    const Platform::TreeCopy copy = Platform::copyTreeContents(folder, made);
     if (!copy.copied) {
         Ui::message(u"Error copying folder contents: "_s + QString::number(copy.errorCode) +
                     u"\n"_s + copy.error);
@@ -131,11 +135,14 @@ bool MakeTds::copyTdsFolder(const QString& folder)
 
 bool MakeTds::unpack(const QString& archive)
 {
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
+        return false;
     const Tds::ArchiveKind kind = Tds::archiveKind(archive);
-    const qint64 free = QStorageInfo(m_made.path).bytesAvailable();
+    const qint64 free = QStorageInfo(made).bytesAvailable();
     const qint64 most = m_input.mostUnpacked;
     const qint64 limit = free < 0 ? most : std::min(free, most);
-    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, m_made.path, limit);
+    const Tds::UnpackResult result = Tds::unpackArchive(kind, archive, made, limit);
     if (!result.escapingMember.isEmpty()) {
         refuse(u"The TDS was refused: '"_s + result.escapingMember +
                u"' would be written outside the work folder."_s);
@@ -161,7 +168,7 @@ bool MakeTds::unpack(const QString& archive)
                (result.size < 0 ? u" does not tell its unpacked size"_s
                                 : u" unpacks to "_s + QString::number(result.size) + u" bytes"_s) +
                u", and it may take at most "_s + QString::number(limit) +
-               u" bytes (the free space in "_s + m_input.documents.path +
+               u" bytes (the free space in "_s + m_input.documents.shownPath() +
                u", and never more than "_s + QString::number(most) + u")."_s);
         return false;
     }
@@ -184,11 +191,11 @@ bool MakeTds::acceptTree()
 
 void MakeTds::refuse(const QString& why)
 {
-    Tds::removeWorkFolder(m_made.path, m_input.documents.path);
+    m_made.remove();
     Module1::tmpfolder.clear();
     // why may be a program's words, which need not end a sentence.
     const QString sentence = why.endsWith(u'.') ? why : why + u'.';
-    Ui::message(sentence + u" The work folder "_s + m_made.path + u" has been removed."_s);
+    Ui::message(sentence + u" The work folder "_s + m_made.shownPath() + u" has been removed."_s);
 }
 
 bool MakeTds::stageLooseFiles()
@@ -208,9 +215,12 @@ bool MakeTds::stageLooseFiles()
     if (!makeWorkFolder())
         return false;
     const QString suffix = Tds::familySuffix(foundry, family);
+    const QString made = m_made.checkedPath();
+    if (made.isEmpty())
+        return false;
     for (const QString& folder : Tds::skeletonFolders(suffix)) {
-        if (!QDir(m_made.path).mkpath(folder)) {
-            Ui::message(u"Error creating TDS in "_s + m_made.path);
+        if (!QDir(made).mkpath(folder)) {
+            Ui::message(u"Error creating TDS in "_s + made);
             return false;
         }
     }
@@ -236,21 +246,22 @@ bool MakeTds::copyLooseFile(const QString& path, const QString& listed, const QS
     if (place.isMap)
         m_maps << listed;
     // A later file of the same name replaces an earlier one.
-    const QString target = m_made.path + u'/' + place.folder + u'/' + place.name;
+    const QString target = m_made.checkedFilePath(place.folder + u'/' + place.name);
+    if (target.isEmpty())
+        return false;
     QFile::remove(target);
     QFile file(path);
     if (file.copy(target))
         return true;
     Ui::message(u"Error copying file "_s + path + u'\n' + u"ErrorCode="_s +
                 QString::number(file.error()));
-    Module1::ShowInFinder(m_made.path);
+    Module1::ShowInFinder(m_made.shownPath());
     return false;
 }
 
-void MakeTds::checkFontMaterial()
+void MakeTds::checkFontMaterial(const QString& made)
 {
-    m_notFontTDS =
-        m_maps.isEmpty() && !Module1::searchfolder(m_made.path, u"tfm\tfd\tpfb\tvf\tsty"_s);
+    m_notFontTDS = m_maps.isEmpty() && !Module1::searchfolder(made, u"tfm\tfd\tpfb\tvf\tsty"_s);
 }
 
 void MakeTds::reportDuplicateMaps() const

@@ -37,7 +37,8 @@ public:
     // was made, or a refused or failed unpack removed it.
     bool run();
 
-    QString workFolder() const { return m_made.path; }
+    // The work folder's path, for texts.
+    QString workFolder() const { return m_made.shownPath(); }
     // The work folder as it was made, which "Install" checks before it uses it.
     const Platform::WorkFolder& madeFolder() const { return m_made; }
     // The tree holds no map file and no TFM, fd, PFB, VF or sty file.
@@ -68,7 +69,9 @@ private:
 
     bool stageLooseFiles();
     bool copyLooseFile(const QString& path, const QString& listed, const QString& suffix);
-    void checkFontMaterial();
+    // Notes whether the tree in made (the work folder's checked path) holds
+    // font material.
+    void checkFontMaterial(const QString& made);
     void reportDuplicateMaps() const;
 
     Input m_input;

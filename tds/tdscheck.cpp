@@ -42,7 +42,8 @@ bool TdsCheck::run(const QString& name)
     if (!tidyTopLevel())
         return false;
     if (m_result == 1) {
-        rereadWorkFolder();
+        if (!rereadWorkFolder())
+            return false;
         m_result = 0;
     }
     QStringList names = Tds::subfolderNames(Module1::tmpfolder);
@@ -51,7 +52,8 @@ bool TdsCheck::run(const QString& name)
                  "the top level.\n"_s +
                  kChangesFirst))
             return false;
-        rereadWorkFolder();
+        if (!rereadWorkFolder())
+            return false;
         m_result = 0;
         names = Tds::subfolderNames(Module1::tmpfolder);
     }
@@ -101,9 +103,10 @@ bool TdsCheck::checkFolderNames(const QStringList& names)
     return true;
 }
 
-void TdsCheck::rereadWorkFolder()
+bool TdsCheck::rereadWorkFolder()
 {
-    Module1::tmpfolder = m_documents.path + u'/' + m_name;
+    Module1::tmpfolder = m_documents.checkedFilePath(m_name);
+    return !Module1::tmpfolder.isEmpty();
 }
 
 bool TdsCheck::ask(const QString& text)

@@ -32,8 +32,9 @@ private:
     bool checkFolderNames(const QStringList& names);
     void deleteLsr(const QString& name);
     // Points Module1::tmpfolder at the named folder again, after the user may
-    // have changed it.
-    void rereadWorkFolder();
+    // have changed it; false, after telling the user, when documents is no
+    // longer the folder checked.
+    bool rereadWorkFolder();
     // Shows text; true for "Continue".
     bool ask(const QString& text);
 

@@ -53,7 +53,8 @@ bool TdsInstall::run()
         Ui::message(u"There is no TDS folder to install"_s);
         return false;
     }
-    if (!stillMade())
+    const QString work = checkedWork();
+    if (work.isEmpty())
         return false;
     // Held from before the first write into a tree to the last map step: a
     // job that another one keeps waiting writes nothing.
@@ -61,32 +62,33 @@ bool TdsInstall::run()
         Tds::writesUserTrees(m_tree, Module1::updmapArgumentMethod(1)), m_hooks.status);
     if (!lock.held())
         return false;
-    Tds::removeUpdmapOutput(m_work);
+    Tds::removeUpdmapOutput(work);
     m_hooks.status(u"Starting dry run to check for overwritten items."_s);
     if (!chooseTarget())
         return false;
-    m_staged = Module1::searchtmp(m_work);
+    m_staged = Module1::searchtmp(work);
     const QString stem = QFileInfo(m_work).fileName();
     const Tds::TreeInstall install(m_target, m_hooks, m_what);
     const Tds::StatusMessage packFailed{u"Error zipping "_s + m_work + u". Errorcode="_s, {}};
     bool declined = false;
-    if (!install.dryRun(m_work, u"Map files found:\n"_s + m_staged.maps.join(u'\n'), &declined)) {
+    if (!install.dryRun(work, u"Map files found:\n"_s + m_staged.maps.join(u'\n'), &declined)) {
         if (declined)
             dropWorkFolder();
         return false;
     }
     // The dry run waited for the user.
-    if (!stillMade())
+    const QString staged = checkedWork();
+    if (staged.isEmpty())
         return false;
     if (m_target.privileged) {
-        if (!install.pack(m_work, stem, packFailed) || !installSystem(install, stem))
+        if (!install.pack(staged, stem, packFailed) || !installSystem(install, stem))
             return false;
         // A stopped installation keeps its work folder for the user to look at.
         if (!install.stopped())
             offerDeletion();
         return true;
     }
-    if (!install.transfer(m_work, stem, packFailed,
+    if (!install.transfer(staged, stem, packFailed,
                           {{u"Error unzipping "_s + stem + u". Errorcode="_s, {}},
                            u"Aborting due to unzipping error"_s,
                            {}},
@@ -116,14 +118,14 @@ bool TdsInstall::installSystem(const Tds::TreeInstall& install, const QString& s
     m_hooks.status(u"Sending copy commands to shell"_s);
     const Platform::WorkFolder work = handle();
     const Platform::Chain unpack =
-        work.path.isEmpty() ? Platform::Chain() : install.unpackSteps(work, stem + u".zip"_s);
+        work.isNull() ? Platform::Chain() : install.unpackSteps(work, stem + u".zip"_s);
     return !unpack.isEmpty() && install.enableMaps(m_staged.maps, m_staged.kinds,
                                                    Module1::updmapArgumentMethod(1), unpack);
 }
 
 bool TdsInstall::chooseTarget()
 {
-    m_target = Tds::chosenTarget(m_tree, m_documents.path);
+    m_target = Tds::chosenTarget(m_tree, m_documents.shownPath());
     // The distribution's trees belong to the system's TeX Live packages: a
     // tree without fonts goes to the local tree like any other.
     if (m_tree == Tds::Tree::System && m_notFontTDS)
@@ -135,19 +137,23 @@ bool TdsInstall::chooseTarget()
     return !m_target.path.isEmpty() || m_tree != Tds::Tree::Other;
 }
 
-bool TdsInstall::stillMade() const
+bool TdsInstall::madeByMakeTds() const
 {
-    return QDir::cleanPath(m_work) != QDir::cleanPath(m_made.path) ||
-           Platform::checkWorkFolder(m_made);
+    return !m_made.isNull() && QDir::cleanPath(m_work) == QDir::cleanPath(m_made.shownPath());
+}
+
+QString TdsInstall::checkedWork() const
+{
+    return madeByMakeTds() ? m_made.checkedPath() : m_work;
 }
 
 Platform::WorkFolder TdsInstall::handle() const
 {
-    if (QDir::cleanPath(m_work) == QDir::cleanPath(m_made.path))
+    if (madeByMakeTds())
         return m_made;
     QString refusal;
     const Platform::WorkFolder held = Platform::jobParent(m_work, &refusal);
-    if (held.path.isEmpty())
+    if (held.isNull())
         Ui::message(!refusal.isEmpty() ? refusal : m_work + u": No such folder."_s);
     return held;
 }
@@ -156,7 +162,7 @@ void TdsInstall::dropWorkFolder()
 {
     // Only a work folder that Make TDS made in Documents; Make TDS makes it
     // anew from the drops.
-    if (!Tds::removeWorkFolder(m_work, m_documents.path))
+    if (!removeWork())
         return;
     Module1::tmpfolder.clear();
     m_workRemoved = true;
@@ -167,11 +173,19 @@ void TdsInstall::offerDeletion() const
     // A tree moved into the target leaves only empty folders: there is nothing
     // to keep, and the work folder goes without a question.
     if (!holdsAnything(m_work)) {
-        Tds::removeWorkFolder(m_work, m_documents.path);
+        removeWork();
         return;
     }
     if (!Ui::riskyQuestion(u"Delete temporary TDS folder?"_s))
         return;
-    if (!Tds::removeWorkFolder(m_work, m_documents.path))
+    if (!removeWork())
         Ui::message(u"The temporary TDS folder "_s + m_work + u" was not deleted."_s);
+}
+
+bool TdsInstall::removeWork() const
+{
+    if (madeByMakeTds())
+        return m_made.remove();
+    const QString documents = m_documents.checkedPath();
+    return !documents.isEmpty() && Tds::removeWorkFolder(m_work, documents);
 }

@@ -51,10 +51,16 @@ private:
     // Removes the work folder when Make TDS made it (a work folder in
     // documents), and forgets it.
     void dropWorkFolder();
-    // False, after telling the user, when the work folder is the one "Make
-    // TDS" made and another has taken its place, or its owner or modes
-    // changed, since.
-    bool stillMade() const;
+    // Whether the work folder is the one "Make TDS" made last.
+    bool madeByMakeTds() const;
+    // The work folder's path for the step about to read it: "", after
+    // telling the user, when it is the one "Make TDS" made and another has
+    // taken its place, or its owner or modes changed, since.
+    QString checkedWork() const;
+    // Removes the work folder when Make TDS made it in documents: through
+    // its handle when it is the one made last; false when nothing was
+    // removed.
+    bool removeWork() const;
     // The handle of the work folder: the one "Make TDS" made, or the folder
     // as it is now; no path, after telling the user, when it cannot be held.
     Platform::WorkFolder handle() const;

@@ -9,6 +9,7 @@
 #include "core/texenv.h"
 #include "core/usertreeslock.h"
 #include "maps/updmapcommand.h"
+#include "platform/namedjobfolder.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/treewalk.h"
@@ -23,7 +24,30 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The handle of the folder relative (plain names joined by "/") in folder,
+// each level taken as it is or made (ownNamedJobFolder); none, with the user
+// told why, when a level cannot be.
+Platform::WorkFolder subfolder(Platform::WorkFolder folder, const QString& relative)
+{
+    for (const QString& name : relative.split(u'/')) {
+        QString refusal;
+        folder = Platform::ownNamedJobFolder(folder, name, &refusal);
+        if (folder.isNull()) {
+            if (!refusal.isEmpty())
+                Ui::message(refusal);
+            return {};
+        }
+    }
+    return folder;
+}
+
+} // namespace
 
 TreeMove::TreeMove(Options options) : m_options(std::move(options)) {}
 
@@ -58,16 +82,17 @@ bool TreeMove::run()
     const Platform::BusyRuns busy(u"Moving the trees"_s);
     // The system move copies from the work folder as root: never in a
     // folder where others could put another one in its place.
-    const QString failure = u"Could not create a work folder in "_s + m_options.documents.path;
+    const QString failure =
+        u"Could not create a work folder in "_s + m_options.documents.shownPath();
     m_work = Platform::makeJobFolder(m_options.documents, failure);
-    if (m_work.path.isEmpty())
+    if (m_work.isNull())
         return false;
     m_kept = Platform::makeJobFolder(m_options.documents, failure);
-    if (m_kept.path.isEmpty()) {
-        QDir().rmdir(m_work.path);
+    if (m_kept.isNull()) {
+        m_work.remove();
         return false;
     }
-    Module1::tmpfolder = m_work.path;
+    Module1::tmpfolder = m_work.checkedPath();
     Module1::MapsFound.clear();
     m_trueType.clear();
     m_fdFolders.clear();
@@ -75,9 +100,16 @@ bool TreeMove::run()
 
     m_stopped = false;
     const bool moved = moveSources(sources);
-    // Empty unless updmap's output of the system move is kept there.
-    if (m_kept.replaced().isEmpty() && !QDir().rmdir(m_kept.path)) {
-        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept.path;
+    // Empty unless updmap's output of the system move is kept there. A
+    // folder that took its place was told of by the step that met it, and
+    // is left as it is.
+    if (!m_kept.replaced().isEmpty())
+        return moved;
+    const std::optional<QStringList> left = m_kept.checkedEntries({});
+    if (left && left->isEmpty()) {
+        m_kept.remove();
+    } else if (left) {
+        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept.shownPath();
         Module1::addtolog();
     }
     return moved;
@@ -118,7 +150,7 @@ bool TreeMove::moveSources(const QList<Tree>& sources)
                     (kept.isEmpty() ? QString()
                                     : u"Nothing was removed from "_s + kept.join(u" and "_s) +
                                           u": it is all still there. "_s) +
-                    u"A copy of it is in "_s + m_work.path + u"."_s);
+                    u"A copy of it is in "_s + m_work.shownPath() + u"."_s);
         return true;
     }
     // Once the user stopped, the trees not yet emptied keep their material.
@@ -218,7 +250,8 @@ bool TreeMove::gather(Tree& tree, int index)
     }
     putBack(tree);
     Ui::message(u"The fonts of "_s + tree.name + u" could not be gathered in the work folder "_s +
-                m_work.path + u", so they are not moved: "_s + fonts + u" keeps them all."_s);
+                m_work.shownPath() + u", so they are not moved: "_s + fonts +
+                u" keeps them all."_s);
     return true;
 }
 
@@ -275,12 +308,13 @@ void TreeMove::copyFdFolders(const Tree& tree, int index)
     for (auto it = m_fdFolders.cbegin(); it != m_fdFolders.cend(); ++it) {
         if (it.value() != index)
             continue;
-        const QString target = m_work.path + u'/' + it.key();
-        bool copied = QDir().mkpath(target);
+        const Platform::WorkFolder target = subfolder(m_work, it.key());
+        bool copied = !target.isNull();
         for (const QFileInfo& file : QDir(root.filePath(it.key())).entryInfoList(QDir::Files)) {
-            const QString copy = target + u'/' + file.fileName();
-            QFile::remove(copy); // a later tree's file replaces an earlier one
-            copied = QFile::copy(file.filePath(), copy) && copied;
+            // A later tree's file replaces an earlier one.
+            QString refusal;
+            copied =
+                copied && Platform::copyJobFile(file.filePath(), target, file.fileName(), &refusal);
         }
         if (!copied)
             Ui::message(u"Error copying :"_s + it.key() + u" to tmpfolder."_s);
@@ -401,7 +435,7 @@ void TreeMove::enableMaps() const
 
 bool TreeMove::foldersKept() const
 {
-    return Platform::checkWorkFolder(m_work) && Platform::checkWorkFolder(m_kept);
+    return !m_work.checkedPath().isEmpty() && !m_kept.checkedPath().isEmpty();
 }
 
 bool TreeMove::runStep(const Platform::Step& step)

@@ -34,8 +34,6 @@ public:
     // move was refused or ended early.
     bool run();
 
-    QString workFolder() const { return m_work.path; }
-
 private:
     // One source tree and what the move has done to it so far.
     struct Tree {

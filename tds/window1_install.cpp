@@ -75,7 +75,7 @@ void Window1::PushButton8_Action()
     NotFontTDS = false;
     const Platform::WorkFolder documents =
         Platform::documents(u"Could not create a work folder in %1: it is no folder."_s);
-    if (documents.path.isEmpty())
+    if (documents.isNull())
         return;
     MakeTds make({dropped, TextField1[0]->text(), TextField1[1]->text(), documents},
                  [this, documents](const QString& name) { return checkTDS(documents, name); });

@@ -32,7 +32,7 @@ bool Window1::install()
         tree = Tds::Tree::Impermanent;
     const Platform::WorkFolder documents =
         Platform::documents(u"The tree cannot be installed from %1: it is no folder."_s);
-    if (documents.path.isEmpty())
+    if (documents.isNull())
         return false;
     TdsInstall installation(tree, NotFontTDS, documents, madeTds, MainWindow::installHooks(),
                             TdsInstall::installedName(dropped, TextField1[1]->text()));
@@ -55,7 +55,7 @@ void Window1::PushButton6_Action()
 {
     const Platform::WorkFolder documents =
         Platform::documents(u"Could not create a work folder in %1: it is no folder."_s);
-    if (documents.path.isEmpty())
+    if (documents.isNull())
         return;
     TreeMove move({TreeMove::systemVariant(), !CheckBox2->isHidden() && CheckBox2->isChecked(),
                    RadioButton2[3]->isChecked(), documents});

@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "removal/familyremoval.h"
+#include "removal/removalplan.h"
 #include "removal/uninstallfontwin.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
@@ -17,6 +19,7 @@
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/testfiles.h"
 #include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/removal/removaltest.h"
@@ -35,6 +38,9 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -561,6 +567,56 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
         GTEST_SKIP() << "this file system lets the test write into a read-only folder";
     removeSavingIn(sandbox.root() + "/readonly",
                    "The folder " + sandbox.root() + "/readonly/TDS cannot be made: ", ".");
+}
+
+// The save copy goes only into the folder made for it: another folder, or
+// a link to the one made, put in its place since gets nothing, the user is
+// told which folder it was, and the removal is told that nothing was saved.
+TEST_F(FamilyRemoval, ASaveFolderReplacedSinceItWasMadeGetsNothing)
+{
+    const QString tds = sandbox.root() + "/TDS";
+    const QString made = sandbox.root() + "/made";
+    const QString map = sandbox.root() + "/kwpal.map";
+    writeFile(map, "kwplr8r URWPalladioL-Roma <uplr8a.pfb\n");
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+        QString change;
+    } cases[] = {
+        {"another folder",
+         [&] {
+             QDir().rename(tds, made);
+             QDir().mkdir(tds);
+             ::chmod(QFile::encodeName(tds).constData(), 0700);
+         },
+         "another folder has taken its place"},
+        {"a link to the folder made",
+         [&] {
+             QDir().rename(tds, made);
+             QFile::link(made, tds);
+         },
+         "a symbolic link has taken its place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.answerPath(sandbox.root());
+        const Platform::WorkFolder folder = FontRemoval::prepareSaveFolder();
+        ASSERT_FALSE(folder.isNull()) << ui.texts.join('|').toStdString();
+        c.replace();
+        ui.texts.clear();
+
+        EXPECT_EQ(FontRemoval::saveCopy(folder, "kwurw", "kwpal", {}, map, "kwpal.map"),
+                  "The family was not saved in " + tds + ".");
+
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + tds +
+                                        " is no longer the one this program made for the job: " +
+                                        c.change + ". Nothing in it is run or read."});
+        EXPECT_EQ(contentsOf(made), QStringList());
+        EXPECT_EQ(contentsOf(QFileInfo(tds).isSymLink() ? made : tds), QStringList());
+        QFile::remove(tds);
+        QDir(tds).removeRecursively();
+        QDir(made).removeRecursively();
+    }
 }
 
 // updmap-sys cannot list the maps: whether the system enables the family's

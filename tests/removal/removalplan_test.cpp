@@ -196,7 +196,7 @@ TEST(SaveFolder, EachAnswerOfTheUser)
         if (c.answerYes == 0)
             ui.answerNo();
         const Platform::WorkFolder made = prepareSaveFolder();
-        EXPECT_EQ(made.path, c.result);
+        EXPECT_EQ(made.shownPath(), c.result);
         QStringList texts;
         if (c.answerYes >= 0)
             texts << overwrite;

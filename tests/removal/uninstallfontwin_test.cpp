@@ -220,7 +220,7 @@ TEST_F(UninstallWindow, CancelledSaveFolderEndsThePlan)
     ui.answerPath("");
     choose(w->PopupMenu2, "Kwbook");
     EXPECT_EQ(ui.texts, QStringList({"No folder selected. unInstallation aborted\n"}));
-    EXPECT_EQ(w->savef.path, "");
+    EXPECT_TRUE(w->savef.isNull());
     EXPECT_TRUE(w->rmlst.isEmpty());
     EXPECT_EQ(w->TextArea1->toPlainText(), "");
     EXPECT_FALSE(w->TextField1->isVisible());

@@ -44,8 +44,8 @@ protected:
         window->activated = true;
         QString refusal;
         documents = Platform::documents(&refusal);
-        ASSERT_FALSE(documents.path.isEmpty()) << refusal.toStdString();
-        work = documents.path + "/" + kName;
+        ASSERT_FALSE(documents.isNull()) << refusal.toStdString();
+        work = documents.checkedFilePath(kName);
         QDir().mkpath(work);
         Module1::tmpfolder = work;
     }

@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -733,5 +734,110 @@ TEST_F(TreeMoveTest, AStopDuringTheMapEnablingOfASystemMoveStillEnablesEveryMap)
         EXPECT_EQ(TexSandbox::kpsewhich({map}), local + "/fonts/map/dvips/" + family + "/" + map);
         EXPECT_TRUE(fileContents(sandbox.texmfsysvar() + "/fonts/map/pdftex/updmap/pdftex.map")
                         .contains("\n" + QByteArray(family) + "r Kw-Regular"));
+    }
+}
+
+// Another folder put in the place of one the move made, once the move made
+// it: the work folder while TEXMFVAR's fonts are copied into it (the system
+// move gathers TEXMFHOME no more, puts TEXMFVAR's material back and copies
+// nothing into the target), or the private folder of updmap's output while
+// the material is copied into the target (what it holds is not unpacked
+// into the tree). The user is told once which folder it was; nothing of the
+// other folder is used or removed.
+TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade)
+{
+    const QString var = Module1::texmfvar;
+    const QString home = Module1::texmfhome;
+    const QString local = Module1::texmflocal;
+    const struct {
+        const char* name;
+        bool systemMove;
+        QString word; // of the cp frozen when the folder is replaced
+        bool kept;    // updmap's folder is replaced, else the work folder
+    } cases[] = {
+        {"the work folder, as TEXMFVAR's fonts are copied into it", true, sandbox.documents(),
+         false},
+        {"updmap's folder, as the material is copied into the target", false, "--preserve=mode",
+         true},
+    };
+    // A folder of the user's own in the place of folder: for updmap's, with
+    // an archive of the same name for each of its own that holds a decoy.
+    const auto replace = [&](const QString& folder, bool kept) {
+        ASSERT_TRUE(QDir().rename(folder, folder + "-away"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (!kept) {
+            writeFile(folder + "/fonts/tfm/public/other/other.tfm");
+            return;
+        }
+        const QString decoy = sandbox.root() + "/decoy";
+        writeFile(decoy + "/fonts/map/pdftex/updmap/decoy.map", "decoy\n");
+        for (const QString& name : QDir(folder + "-away").entryList({"*.zip"})) {
+            QProcess zip;
+            zip.setWorkingDirectory(decoy);
+            zip.start("zip", {"-q", "-r", folder + "/" + name, "fonts"});
+            ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& tree : {var, home, local}) {
+            for (const char* folder : {"fonts", "tex", "pk", ".kernwick-incoming"})
+                QDir(tree + "/" + folder).removeRecursively();
+        }
+        fillTree(var, "kwa");
+        if (c.systemMove)
+            fillTree(home, "kwb");
+        // Slow enough to be caught: a large font and many metric files.
+        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
+        for (int k = 0; k < 2000; ++k)
+            writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
+        const QStringList varBefore = filesBelow(var);
+        const QStringList homeBefore = filesBelow(home);
+        RecordingPrivileged privileged(true);
+        ProcessFreezer freezer("cp", {sandbox.root(), c.word});
+        QString replaced;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!freezer.frozen() || !replaced.isEmpty())
+                return;
+            const QString work = Module1::tmpfolder;
+            replaced = work;
+            for (const QString& name : workFolders()) {
+                if (c.kept && sandbox.documents() + "/" + name != work)
+                    replaced = sandbox.documents() + "/" + name;
+            }
+            replace(replaced, c.kept);
+            freezer.release();
+        });
+        watch.start(5);
+
+        press(c.systemMove, false);
+
+        ASSERT_TRUE(freezer.frozen());
+        ASSERT_FALSE(replaced.isEmpty());
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_EQ(ui.texts[0], "The folder " + replaced +
+                                   " is no longer the one this program made for the job: another "
+                                   "folder has taken its place. Nothing in it is run or read.");
+        // Only the refresh after a move that copied speaks after it.
+        for (const QString& text : ui.texts.mid(1))
+            EXPECT_TRUE(c.kept && text.startsWith("Alert!! Found competing .map files:"))
+                << text.toStdString();
+        EXPECT_TRUE(privileged.calls.isEmpty());
+        EXPECT_TRUE(QFileInfo(replaced).isDir()) << "what took the folder's place was removed";
+        if (c.kept) {
+            EXPECT_EQ(filesBelow(var).filter("decoy"), QStringList());
+            EXPECT_EQ(QDir(replaced).entryList({"*.zip"}),
+                      QDir(replaced + "-away").entryList({"*.zip"}));
+        } else {
+            EXPECT_EQ(filesBelow(replaced).filter(".fd"), QStringList());
+            EXPECT_EQ(filesBelow(var), varBefore);
+            EXPECT_EQ(filesBelow(home), homeBefore);
+            EXPECT_FALSE(QFileInfo::exists(local + "/fonts"));
+        }
+        for (const QString& name : workFolders())
+            QDir(sandbox.documents() + "/" + name).removeRecursively();
+        Module1::tmpfolder.clear();
     }
 }
