@@ -290,7 +290,7 @@ const std::vector<DocumentsGatewayTest::Job>& DocumentsGatewayTest::jobs()
          },
          {}},
         {"Documents handed to a job",
-         [](DocumentsGatewayTest&) { return Platform::documents("No folder %1").path; },
+         [](DocumentsGatewayTest&) { return Platform::documents("No folder %1").shownPath(); },
          {}},
         {"MinionPro",
          [](DocumentsGatewayTest&) {
@@ -477,7 +477,7 @@ const std::vector<DocumentsGatewayTest::NamedJob>& DocumentsGatewayTest::namedJo
              plant("TDS");
              t.ui.answerPath(t.sandbox.documents());
              const Platform::WorkFolder tds = FontRemoval::prepareSaveFolder();
-             if (!tds.path.isEmpty())
+             if (!tds.isNull())
                  EXPECT_EQ(FontRemoval::saveCopy(tds, "urw", "kwpal", {}, {}, {}), "");
          }},
     };
@@ -501,7 +501,7 @@ TEST_F(DocumentsGatewayTest, TheJobsOfANamedFileRefuseADocumentsOthersMayWrite)
         {"Uninstall's saved copy, the chooser at Documents",
          [this] {
              ui.answerPath(sandbox.documents());
-             EXPECT_EQ(FontRemoval::prepareSaveFolder().path, "");
+             EXPECT_EQ(FontRemoval::prepareSaveFolder().isNull(), true);
          }},
     };
     for (const auto& row : rows) {
