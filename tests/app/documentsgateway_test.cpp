@@ -501,7 +501,7 @@ TEST_F(DocumentsGatewayTest, TheJobsOfANamedFileRefuseADocumentsOthersMayWrite)
         {"Uninstall's saved copy, the chooser at Documents",
          [this] {
              ui.answerPath(sandbox.documents());
-             EXPECT_EQ(FontRemoval::prepareSaveFolder().isNull(), true);
+             EXPECT_TRUE(FontRemoval::prepareSaveFolder().isNull());
          }},
     };
     for (const auto& row : rows) {
