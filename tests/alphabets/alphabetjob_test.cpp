@@ -13,6 +13,7 @@
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/stallingtexprogram.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/unsafeparent.h"
 
 #include <QDate>
@@ -401,6 +402,43 @@ TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
         EXPECT_TRUE(desktop.opened.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(texmf + "/tex/latex/other"));
         EXPECT_FALSE(QFileInfo::exists(master + "/metrics"));
+    }
+}
+
+// A program of the build, or of the test after it, that puts another folder
+// in the place of the work folder it ran in: the next program runs nowhere,
+// nothing is read from that folder, and the user is told once why.
+TEST_F(AlphabetJob, AFolderPutInThePlaceOfTheWorkFolderDuringARunHasNothingMoreRunInIt)
+{
+    const struct {
+        const char* program; // the one that swaps the folder
+        bool afterTheBuild;  // run by Test, after a whole build
+    } rows[] = {{"tftopl", false}, {"tex", false}, {"latex", true}};
+    QPointer<class MathAlphabetWin> window = openJob();
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.program);
+        measured(window);
+        if (row.afterTheBuild)
+            ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
+        const TexProgramStandIn swapping(
+            sandbox.root() + "/bin-" + row.program, row.program,
+            "d=$(pwd) && mv \"$d\" \"$d-made\" && mkdir -m 700 \"$d\"\n");
+        ui.texts.clear();
+        if (row.afterTheBuild)
+            window->PushButton2_Action();
+        else
+            EXPECT_FALSE(window->process());
+        const QString work = window->tmpfolder.shownPath();
+        ASSERT_FALSE(work.isEmpty());
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_TRUE(ui.modalTitles.isEmpty()) << "a program failed in the folder put in its place";
+        EXPECT_TRUE(QDir(work).isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
     }
 }
 
