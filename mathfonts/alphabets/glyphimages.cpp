@@ -53,8 +53,7 @@ GlyphImages makeGlyphImages(const LetterJob& job, const QString& imgs)
         return GlyphImages::NotStarted;
     if (!writeWorkFile(job, u"gl.tex"_s, glyphDocument(job.package, job.kind)))
         return GlyphImages::NotStarted;
-    const QString renderIn = job.workFolder.checkedPath();
-    if (renderIn.isEmpty() || !MathFonts::renderPictures(renderIn, u"gl"_s, kGlyphDpi))
+    if (!MathFonts::renderPictures(job.workFolder, u"gl"_s, kGlyphDpi))
         return GlyphImages::Failed;
     const QString movedFrom = job.workFolder.checkedPath();
     if (movedFrom.isEmpty())

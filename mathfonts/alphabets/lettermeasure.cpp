@@ -25,8 +25,7 @@ std::optional<QByteArray> measuringPictures(const LetterJob& job, const QString&
     // Run in and moved out of only while it is the folder the build made.
     if (!writeWorkFile(job, u"glt.tex"_s, measuringDocument(job.package, job.kind)))
         return std::nullopt;
-    const QString renderIn = job.workFolder.checkedPath();
-    if (renderIn.isEmpty() || !MathFonts::renderPictures(renderIn, u"glt"_s, kMeasuringDpi))
+    if (!MathFonts::renderPictures(job.workFolder, u"glt"_s, kMeasuringDpi))
         return std::nullopt;
     const QString movedFrom = job.workFolder.checkedPath();
     if (movedFrom.isEmpty())

@@ -106,8 +106,7 @@ bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocu
     // Written and run in only while it is the folder the build made.
     if (!Platform::writeJobFile(tmpfolder, document + u".tex"_s, text.toUtf8()))
         return false;
-    const QString renderIn = tmpfolder.checkedPath();
-    return !renderIn.isEmpty() && MathFonts::renderPictures(renderIn, document, dpi);
+    return MathFonts::renderPictures(tmpfolder, document, dpi);
 }
 
 QStringList MathtimeWin::picturesMade(const QString& work, const QRegularExpression& names)

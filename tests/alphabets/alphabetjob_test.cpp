@@ -410,26 +410,30 @@ TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
 // nothing is read from that folder, and the user is told once why.
 TEST_F(AlphabetJob, AFolderPutInThePlaceOfTheWorkFolderDuringARunHasNothingMoreRunInIt)
 {
-    const struct {
-        const char* program; // the one that swaps the folder
-        bool afterTheBuild;  // run by Test, after a whole build
-    } rows[] = {{"tftopl", false}, {"tex", false}, {"latex", true}};
     QPointer<class MathAlphabetWin> window = openJob();
     window->TextField2->setText("newmcal");
     window->TextField3->setText("newmcal");
+    const std::function<void()> build = [&window] { EXPECT_FALSE(window->process()); };
+    const struct {
+        const char* program; // the one that swaps the folder
+        const char* step;
+        std::function<void()> run; // after a whole build, but for the build's own row
+    } rows[] = {
+        {"tftopl", "the build", build},
+        {"tex", "the build", build},
+        {"latex", "Test", [&window] { window->PushButton2_Action(); }},
+        {"latex", "Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+    };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.program);
+        SCOPED_TRACE(std::string(row.program) + " in " + row.step);
         measured(window);
-        if (row.afterTheBuild)
+        if (QByteArray(row.step) != "the build")
             ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
         const TexProgramStandIn swapping(
             sandbox.root() + "/bin-" + row.program, row.program,
             "d=$(pwd) && mv \"$d\" \"$d-made\" && mkdir -m 700 \"$d\"\n");
         ui.texts.clear();
-        if (row.afterTheBuild)
-            window->PushButton2_Action();
-        else
-            EXPECT_FALSE(window->process());
+        row.run();
         const QString work = window->tmpfolder.shownPath();
         ASSERT_FALSE(work.isEmpty());
         EXPECT_EQ(ui.texts, QStringList{"The folder " + work +

@@ -1005,7 +1005,7 @@ const Builder kBuilders[] = {
          QFile::remove(item);
          writeFile(item + "/glt.tex",
                    "\\documentclass{article}\\pagestyle{empty}\\begin{document}A\\end{document}\n");
-         EXPECT_TRUE(MathFonts::renderPictures(item, "glt", 72));
+         EXPECT_TRUE(MathFonts::renderPictures(heldJobFolder(item), "glt", 72));
          const QString pictures = item + "/tmp";
          QDir().mkpath(pictures);
          QString error;
