@@ -423,6 +423,7 @@ TEST_F(AlphabetJob, AFolderPutInThePlaceOfTheWorkFolderDuringARunHasNothingMoreR
         {"tex", "the build", build},
         {"latex", "Test", [&window] { window->PushButton2_Action(); }},
         {"latex", "Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"dvipng", "Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.program) + " in " + row.step);
