@@ -72,7 +72,7 @@ bool DuplicateReport::save(const Platform::WorkFolder& folder, const QString& na
         return false;
     if (file.write(text) == text.size() && file.flush())
         return true;
-    *error = u"Cannot write the report %1: %2"_s.arg(QDir(folder.path).filePath(name),
+    *error = u"Cannot write the report %1: %2"_s.arg(QDir(folder.shownPath()).filePath(name),
                                                      file.errorString());
     return false;
 }

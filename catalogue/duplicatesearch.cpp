@@ -84,7 +84,11 @@ DuplicateSearch::Outcome DuplicateSearch::run()
     }
 
     m_observer.statusChanged(u"Finished creating texmf database. Searching for duplicates..."_s);
-    const QString folder = m_settings.reportFolder.path;
+    // Named for the user, and a free name chosen by what the folder holds
+    // now: this thread tells the user nothing, and the report is written
+    // only through the handle (save), which refuses a folder put in its
+    // place and a name taken since.
+    const QString folder = m_settings.reportFolder.shownPath();
     const QString name = DuplicateReport::chooseName(folder, m_settings.drawNumber);
     if (name.isEmpty()) {
         outcome.end = End::Failed;

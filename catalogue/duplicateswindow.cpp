@@ -157,7 +157,7 @@ void DuplicatesWindow::init()
     // before the search: one that other users may write to is refused.
     QString refusal;
     const Platform::WorkFolder reportFolder = Platform::documents(&refusal);
-    if (reportFolder.path.isEmpty()) {
+    if (reportFolder.isNull()) {
         Ui::message(!refusal.isEmpty()
                         ? refusal
                         : u"The report cannot be made in your Documents folder: it is no "

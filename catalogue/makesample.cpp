@@ -47,7 +47,7 @@ void makesample(const QString& berry, const QString& package, const QString& map
 
     const Platform::WorkFolder folder =
         Platform::makeDocumentsJobFolder(u"Cannot make a work folder in %1"_s);
-    if (!folder.path.isEmpty() &&
+    if (!folder.isNull() &&
         Platform::writeJobFile(folder, u"test.tex"_s, sheet.text(declarations).toUtf8()))
         TestDocument::typesetAndOpen(folder, u"test"_s);
 }

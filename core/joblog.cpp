@@ -49,7 +49,8 @@ bool containsExtension(const QString& folder, const QStringList& wanted)
 
 bool makelogfile(const Platform::WorkFolder& folder)
 {
-    logfile = QDir(folder.path).filePath(kLogName);
+    // Its name, for texts: the log itself is opened through the handle.
+    logfile = QDir(folder.shownPath()).filePath(kLogName);
     if (logtos)
         return true;
     auto file = std::make_unique<QFile>();
@@ -66,11 +67,11 @@ bool makelogfile(const QString& folder)
 {
     QString refusal;
     const Platform::WorkFolder checked = Platform::jobParent(folder, &refusal);
-    if (!checked.path.isEmpty())
+    if (!checked.isNull())
         makelogfile(checked);
     // Named as the caller names the folder, which may be a link to it.
     logfile = QDir(folder).filePath(kLogName);
-    if (checked.path.isEmpty() && !logtos)
+    if (checked.isNull() && !logtos)
         Ui::message(!refusal.isEmpty() ? refusal
                                        : u"Could not open the log file "_s + logfile +
                                              u": there is no folder "_s + folder);

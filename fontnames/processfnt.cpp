@@ -46,7 +46,7 @@ bool measureFontFile(const QString& extension, const QString& path, int& xHeight
 {
     const Platform::WorkFolder folder =
         Platform::makeDocumentsJobFolder(u"No work folder could be made in %1."_s);
-    if (folder.path.isEmpty())
+    if (folder.isNull())
         return false;
     const bool measured = measureIn(folder, extension, path, xHeight, capHeight);
     folder.remove();

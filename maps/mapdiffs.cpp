@@ -221,9 +221,7 @@ Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QSt
             {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
              StepJoin::OnlyAfterOk},
             {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
-             StopRule::RunsToEnd, StepJoin::OnlyAfterOk},
-            {u"/bin/rm -f "_s + shq(QDir(folder.path).filePath(name)), StopRule::Cut,
-             StepJoin::OnlyAfterOk}};
+             StopRule::RunsToEnd, StepJoin::OnlyAfterOk}};
 }
 
 } // namespace MapDiffs

@@ -92,9 +92,10 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
 
 // The privileged steps that put the work copy, the file name of folder, in
 // place as texmflocal's web2c/updmap.cfg by a rename, readable by all (root
-// reads it only out of folder, checked), update the tree's ls-R, so that
-// kpathsea finds the file, and remove the work copy. Once the rename has
-// begun, a Stop lets the rest run to its end; before, it leaves the old file.
+// reads it only out of folder, checked), and update the tree's ls-R, so that
+// kpathsea finds the file. The work copy is left to the caller, to remove
+// through folder. Once the rename has begun, a Stop lets the rest run to its
+// end; before, it leaves the old file.
 Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QString& name,
                                    const QString& texmflocal, const QString& texbin);
 

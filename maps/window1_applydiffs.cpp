@@ -37,8 +37,8 @@ QString localConfigFile()
 }
 
 // Records the entries in the local tree's updmap.cfg through a work copy and
-// the privileged copy. After a failure or a stop the program removes the work
-// copy itself.
+// the privileged copy. The program removes the work copy itself once the
+// chain has ended, through the folder checked.
 void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
                      const QList<MapDiffs::MapEntry>& enable)
 {
@@ -48,7 +48,7 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     const QString name = u"tmpupdmap-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
     QString refusal;
     const Platform::WorkFolder parent = Platform::documents(&refusal);
-    if (parent.path.isEmpty()) {
+    if (parent.isNull()) {
         // Named in the text only.
         const QString documents = Platform::documentsFolder();
         Ui::message(!refusal.isEmpty()
@@ -62,9 +62,9 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     // Root copies the work copy into the tree only out of the folder checked.
     const HandOverResult result = Module1::sudoHandOver(
         MapDiffs::localConfigCommand(parent, name, Module1::texmflocal, Platform::texbin()));
+    parent.removeFile(name);
     if (result.status == 0)
         return;
-    parent.removeFile(name);
     // A stop before the rename left the old file, and the hand-over told it,
     // as it told why commands that never ran did not.
     if (!Module1::ranNoneAndSaidWhy(result) &&

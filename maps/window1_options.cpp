@@ -36,14 +36,15 @@ Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& t
 {
     const Platform::WorkFolder folder =
         Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
-    if (folder.path.isEmpty())
+    if (folder.isNull())
         return {};
     QString refusal;
-    Module1::tmpfolder = folder.path;
-    const QString workCopy = QDir(folder.path).filePath(kWorkCopy);
+    // Names, for the log and texts: the copy goes in through the handle.
+    Module1::tmpfolder = folder.shownPath();
+    const QString workCopy = QDir(folder.shownPath()).filePath(kWorkCopy);
     if (!Platform::copyJobFile(systemCopy, folder, kWorkCopy, &refusal)) {
         Ui::message(u"Unable to create a working copy of "_s + systemCopy + u" in folder "_s +
-                    folder.path + u". "_s + refusal);
+                    folder.shownPath() + u". "_s + refusal);
         return {};
     }
     Module1::logs = u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
@@ -71,10 +72,11 @@ bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& te
     if (target.kind == Module1::OptionsTarget::Personal)
         return writeCopy(target.copy, text);
     work = makeWorkCopy(target.copy, text);
-    if (work.path.isEmpty())
+    if (work.isNull())
         return false;
-    // Beside the system copy, so that the last step is a rename.
-    const QString temporary = target.copy + u'.' + QFileInfo(work.path).fileName();
+    // Beside the system copy, so that the last step is a rename; named after
+    // the work folder.
+    const QString temporary = target.copy + u'.' + QFileInfo(work.shownPath()).fileName();
     commands << Module1::copyBackCommand(work, kWorkCopy, target.copy, temporary);
     return true;
 }
@@ -154,9 +156,9 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     };
     if (!Module1::runUpdmapCommands(chain, failure))
         return false;
-    if (!work.path.isEmpty()) {
+    if (!work.isNull()) {
         Module1::logs =
-            u"Copied "_s + QDir(work.path).filePath(kWorkCopy) + u" to "_s + target.copy;
+            u"Copied "_s + QDir(work.shownPath()).filePath(kWorkCopy) + u" to "_s + target.copy;
         Module1::addtolog();
     }
     return change.setKeys.isEmpty() || optionsTaken(target.kind, change.setKeys, updmapc);

@@ -33,8 +33,9 @@ QString fontTableText(const QString& prefix)
 
 void makefonttable(const Platform::WorkFolder& folder, const QString& prefix)
 {
-    if (!QFileInfo(folder.path).isDir()) {
-        Ui::message(u"Folder not found: "_s + folder.path);
+    // A folder gone since it was made is told by the handle.
+    if (folder.isNull()) {
+        Ui::message(u"Folder not found: "_s);
         return;
     }
     if (Platform::writeJobFile(folder, u"testtable.tex"_s, fontTableText(prefix).toUtf8()))

@@ -122,12 +122,16 @@ std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCod
     return characters;
 }
 
-bool renderPictures(const QString& workFolder, const QString& stem, int dpi)
+bool renderPictures(const Platform::WorkFolder& workFolder, const QString& stem, int dpi)
 {
     const Platform::BusyRuns busy(u"Making the pictures"_s);
-    return runWithSupport(Platform::texProgram(u"latex"_s), {stem}, workFolder) &&
+    const QString latexIn = workFolder.checkedPath();
+    if (latexIn.isEmpty() || !runWithSupport(Platform::texProgram(u"latex"_s), {stem}, latexIn))
+        return false;
+    const QString dvipngIn = workFolder.checkedPath();
+    return !dvipngIn.isEmpty() &&
            Module1::runTool(Platform::texProgram(u"dvipng"_s),
-                            {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), stem}, workFolder,
+                            {u"-T"_s, u"tight"_s, u"-D"_s, QString::number(dpi), stem}, dvipngIn,
                             true);
 }
 

@@ -5,6 +5,8 @@
 // ink, and the picture sizes, read from the PNG headers, give each letter's
 // ink width and left side. Advance widths and italic corrections come from
 // the property list (VPL) of the built virtual font.
+#include "platform/workfolder.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSize>
@@ -64,8 +66,9 @@ std::optional<QList<VplCharacter>> vplCharacters(const QString& vpl, int lastCod
 
 // Runs latex on stem + ".tex" in workFolder and dvipng on its DVI, every page
 // cropped to its ink at dpi, page N written as stem + N + ".png"; a failing
-// program is shown. True when both succeeded.
-bool renderPictures(const QString& workFolder, const QString& stem, int dpi);
+// program is shown. Each runs only while workFolder is still the folder
+// made (told otherwise). True when both succeeded.
+bool renderPictures(const Platform::WorkFolder& workFolder, const QString& stem, int dpi);
 
 // Moves the named files from one folder into another, replacing files of the
 // same names there; only those names are touched. False, with the reason in

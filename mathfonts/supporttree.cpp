@@ -91,18 +91,23 @@ bool runWithSupport(const QString& program, const QStringList& arguments, const 
 
 bool typesetAndOpenGlyphTest(const Platform::WorkFolder& workFolder)
 {
-    const QString& work = workFolder.path;
-    const bool typeset =
-        Platform::checkWorkFolder(workFolder) &&
-        runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, work) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(Platform::texProgram(u"dvips"_s),
-                         {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, work,
-                         true) &&
-        Platform::checkWorkFolder(workFolder) &&
-        Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, work, true) &&
-        Platform::checkWorkFolder(workFolder);
-    return typeset && Desktop::instance().open(QDir(work).filePath(u"glyphtest.pdf"_s));
+    // Each program runs, and the PDF is opened, only while it is the folder
+    // the build made.
+    const QString latexIn = workFolder.checkedPath();
+    if (latexIn.isEmpty() ||
+        !runWithSupport(Platform::texProgram(u"latex"_s), {u"glyphtest"_s}, latexIn))
+        return false;
+    const QString dvipsIn = workFolder.checkedPath();
+    if (dvipsIn.isEmpty() ||
+        !Module1::runTool(Platform::texProgram(u"dvips"_s),
+                          {u"-R0"_s, u"-Ppdf"_s, u"-oglyphtest.ps"_s, u"glyphtest.dvi"_s}, dvipsIn,
+                          true))
+        return false;
+    const QString ps2pdfIn = workFolder.checkedPath();
+    if (ps2pdfIn.isEmpty() || !Module1::runTool(u"ps2pdf"_s, {u"glyphtest.ps"_s}, ps2pdfIn, true))
+        return false;
+    const QString pdf = workFolder.checkedFilePath(u"glyphtest.pdf"_s);
+    return !pdf.isEmpty() && Desktop::instance().open(pdf);
 }
 
 } // namespace MathFonts

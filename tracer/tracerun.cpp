@@ -6,7 +6,6 @@
 #include "tracer/mathobjecttrace.h"
 #include "tracer/texlookup.h"
 
-#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +28,6 @@ std::optional<QString> readLog(const Platform::WorkFolder& folder, const QString
 
 TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
 {
-    const QDir dir(folder.path);
     const QString pdflatex = Platform::texProgram(u"pdflatex"_s);
     // The passes typeset for seconds each: the user may stop them.
     const Platform::BusyRuns busy(u"Trace"_s);
@@ -44,14 +42,15 @@ TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
         if (TraceDocument::skipped(n, trace.mainenc))
             continue;
 
-        // TeX reads its input from the folder first.
-        if (!Platform::checkWorkFolder(folder))
-            break;
         // A run that writes no log must never show an earlier trace's log.
         const QString logName = TraceDocument::fileName(n, u".log"_s);
-        QFile::remove(dir.filePath(logName));
+        folder.removeFile(logName);
+        // TeX reads its input from the folder first.
+        const QString runIn = folder.checkedPath();
+        if (runIn.isEmpty())
+            break;
         const Platform::ProcessResult pdf =
-            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), folder.path);
+            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), runIn);
         if (pdf.stopped) {
             trace.stopped = true;
             break;

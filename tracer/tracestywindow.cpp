@@ -229,13 +229,16 @@ bool TraceSty::prepareFolder()
     // else can put a file of the same name as a package in it.
     QString refusal;
     const Platform::WorkFolder parent = Platform::documents(&refusal);
-    if (parent.path.isEmpty()) {
+    if (parent.isNull()) {
         Ui::message(!refusal.isEmpty() ? refusal
                                        : u"Your Documents folder cannot be used for the temp "
                                          "folder: it is no folder."_s);
         return false;
     }
-    const QFileInfo found(QDir(parent.path).filePath(tempname));
+    const QString inDocuments = parent.checkedFilePath(tempname);
+    if (inDocuments.isEmpty())
+        return false;
+    const QFileInfo found(inDocuments);
     if (found.exists() && !found.isDir()) {
         Ui::message(u"The file "_s + name +
                     u" in your Documents folder should be a folder, not a file. "
@@ -243,10 +246,10 @@ bool TraceSty::prepareFolder()
         return false;
     }
     tempf = Platform::ownNamedJobFolder(parent, tempname, &refusal);
-    if (tempf.path.isEmpty()) {
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"Unable to create the folder "_s + QDir(parent.path).filePath(tempname));
+    if (tempf.isNull()) {
+        Ui::message(!refusal.isEmpty() ? refusal
+                                       : u"Unable to create the folder "_s +
+                                             QDir(parent.shownPath()).filePath(tempname));
         return false;
     }
     return true;

@@ -55,13 +55,13 @@ bool makePropertyList(const Platform::WorkFolder& work, const QString& baseName,
             !refusal.isEmpty() ? refusal : u"Unable to make the property list of "_s + baseName;
         return false;
     }
+    const QString runIn = work.checkedPath();
     const bool ran =
-        Platform::checkWorkFolder(work) &&
-        (virtualFont
-             ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
-                                TfmWorkFiles::vftovpArguments(baseName, ".pl"), work.path, true)
-             : Module1::runTool(Platform::texProgram(u"tftopl"_s),
-                                TfmWorkFiles::tftoplArguments(baseName), work.path, true));
+        !runIn.isEmpty() &&
+        (virtualFont ? Module1::runTool(Platform::texProgram(u"vftovp"_s),
+                                        TfmWorkFiles::vftovpArguments(baseName, ".pl"), runIn, true)
+                     : Module1::runTool(Platform::texProgram(u"tftopl"_s),
+                                        TfmWorkFiles::tftoplArguments(baseName), runIn, true));
     if (!ran) {
         message->clear();
         return false;
@@ -189,12 +189,12 @@ BuildOutcome buildAlphabet(const FontJob& job)
     const JobNames& names = job.names;
     QString refusal;
     const Platform::WorkFolder work = Platform::makeJobFolder(job.documents, &refusal);
-    if (work.path.isEmpty())
+    if (work.isNull())
         return BuildOutcome::stopped(!refusal.isEmpty()
                                          ? refusal
                                          : u"Unable to make a work folder in "_s +
-                                               QDir::toNativeSeparators(job.documents.path));
-    if (const QString problem = writeNewestWorkFolder(job.documents, work.path); !problem.isEmpty())
+                                               QDir::toNativeSeparators(job.documents.shownPath()));
+    if (const QString problem = writeNewestWorkFolder(job.documents, work); !problem.isEmpty())
         return BuildOutcome::stopped(problem, work);
 
     const QString baseName = QFileInfo(names.tfmPath).fileName().section(u'.', 0, 0);
@@ -215,11 +215,14 @@ BuildOutcome buildAlphabet(const FontJob& job)
             return BuildOutcome::stopped(problem, work);
     }
     // Each run only in the folder made: a replaced one is told, not run in.
-    if (!Platform::checkWorkFolder(work) ||
-        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, work.path) ||
-        !Platform::checkWorkFolder(work) ||
+    const QString texIn = work.checkedPath();
+    if (texIn.isEmpty() ||
+        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driver}, texIn))
+        return BuildOutcome::stopped({}, work);
+    const QString vptovfIn = work.checkedPath();
+    if (vptovfIn.isEmpty() ||
         !Module1::runTool(Platform::texProgram(u"vptovf"_s),
-                          TfmWorkFiles::vptovfArguments(names.fontName), work.path, true))
+                          TfmWorkFiles::vptovfArguments(names.fontName), vptovfIn, true))
         return BuildOutcome::stopped({}, work);
 
     const FontFolders folders = fontFolders(names.tfmPath);

@@ -46,14 +46,14 @@ bool copyTreeInto(const QString& tds, const QString& target)
 
 bool installAlphabet(const Platform::WorkFolder& workFolder, bool useAdmin)
 {
-    const QString tds = QDir(workFolder.path).filePath(u"TDS"_s);
-    if (workFolder.path.isEmpty() || !QFileInfo(tds).isDir()) {
-        Ui::message(u"No TDS found in "_s + QFileInfo(workFolder.path).fileName() +
+    const QString tds = workFolder.isNull() ? QString() : workFolder.checkedFilePath(u"TDS"_s);
+    if (!workFolder.isNull() && tds.isEmpty())
+        return false;
+    if (!QFileInfo(tds).isDir()) {
+        Ui::message(u"No TDS found in "_s + QFileInfo(workFolder.shownPath()).fileName() +
                     u" -cannot perform the installation."_s);
         return false;
     }
-    if (!Platform::checkWorkFolder(workFolder))
-        return false;
     if (!useAdmin)
         return copyTreeInto(tds, Module1::texmfhome);
     // The copy and mktexlsr go over in one hand-over: the user is asked once,

@@ -22,7 +22,8 @@ namespace {
 // or there is none, else the message.
 QString patchFdFile(const Platform::WorkFolder& work, const QString& fdName, const PackageJob& job)
 {
-    if (!QFileInfo(QDir(work.path).filePath(fdName)).isFile())
+    const std::optional<QStringList> fd = work.checkedEntries({fdName});
+    if (!fd || fd->isEmpty())
         return {};
     QFile file;
     QString problem;
@@ -47,7 +48,10 @@ QString patchFdFile(const Platform::WorkFolder& work, const QString& fdName, con
 // Copies work's files into the TDS folders; "" on success, else the message.
 QString makeTdsTree(const PackageJob& job, const QString& fdName)
 {
-    const QDir work(job.workFolder.path);
+    const QString workPath = job.workFolder.checkedPath();
+    if (workPath.isEmpty())
+        return job.workFolder.replaced();
+    const QDir work(workPath);
     if (!Platform::isPlainName(job.vendor) || !Platform::isPlainName(job.family))
         return u"The folders of the base tfm cannot name TDS folders: "_s + job.vendor + u'/' +
                job.family;
@@ -63,7 +67,7 @@ QString makeTdsTree(const PackageJob& job, const QString& fdName)
     for (const auto& [file, folder] : std::as_const(copies)) {
         if (!work.mkpath(folder))
             return u"Error creating TDS folder structure in "_s +
-                   QDir::toNativeSeparators(job.workFolder.path);
+                   QDir::toNativeSeparators(job.workFolder.shownPath());
         const QString target = work.filePath(folder + u'/' + file);
         QFile::remove(target);
         if (!QFile::copy(work.filePath(file), target))
@@ -130,11 +134,14 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName)
     return patched;
 }
 
-QString writeNewestWorkFolder(const Platform::WorkFolder& documents, const QString& workFolder)
+QString writeNewestWorkFolder(const Platform::WorkFolder& documents,
+                              const Platform::WorkFolder& workFolder)
 {
     QString problem;
+    // Only the folder's name, as a text: whoever reads it holds the folder
+    // it then names as it is then (newestWorkFolder).
     Platform::writeJobFile(documents, u"newesttmp.txt"_s,
-                           QFileInfo(workFolder).fileName().toUtf8() + '\n', &problem);
+                           QFileInfo(workFolder.shownPath()).fileName().toUtf8() + '\n', &problem);
     return problem;
 }
 
@@ -144,12 +151,13 @@ QString makePackage(const PackageJob& job)
             job.workFolder, job.styName + u".sty"_s,
             packageText(job.styName, job.fontName, job.kind, job.date), &problem))
         return problem;
+    // The fd file is patched and the tree made below the folder made, and
+    // only while it is that one: the outcome tells why not.
+    if (const QString replaced = job.workFolder.replaced(); !replaced.isEmpty())
+        return replaced;
     const QString fdName = fdFileName(job.fontName);
     if (const QString problem = patchFdFile(job.workFolder, fdName, job); !problem.isEmpty())
         return problem;
-    // The tree is made below the folder made, and only while it is that one.
-    if (const QString replaced = job.workFolder.replaced(); !replaced.isEmpty())
-        return replaced;
     return makeTdsTree(job, fdName);
 }
 

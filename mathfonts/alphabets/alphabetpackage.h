@@ -36,7 +36,8 @@ PatchedFd patchFd(const QByteArray& fd, const QString& styName);
 
 // Writes documents/newesttmp.txt: the work folder's name and a line feed.
 // "" on success, else the reason.
-QString writeNewestWorkFolder(const Platform::WorkFolder& documents, const QString& workFolder);
+QString writeNewestWorkFolder(const Platform::WorkFolder& documents,
+                              const Platform::WorkFolder& workFolder);
 
 struct PackageJob {
     Platform::WorkFolder workFolder;

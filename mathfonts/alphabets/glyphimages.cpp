@@ -53,13 +53,14 @@ GlyphImages makeGlyphImages(const LetterJob& job, const QString& imgs)
         return GlyphImages::NotStarted;
     if (!writeWorkFile(job, u"gl.tex"_s, glyphDocument(job.package, job.kind)))
         return GlyphImages::NotStarted;
-    if (!Platform::checkWorkFolder(job.workFolder) ||
-        !MathFonts::renderPictures(job.workFolder.path, u"gl"_s, kGlyphDpi) ||
-        !Platform::checkWorkFolder(job.workFolder))
+    if (!MathFonts::renderPictures(job.workFolder, u"gl"_s, kGlyphDpi))
+        return GlyphImages::Failed;
+    const QString movedFrom = job.workFolder.checkedPath();
+    if (movedFrom.isEmpty())
         return GlyphImages::Failed;
     // Only the pictures of gl.tex: the work folder may hold others.
     QString error;
-    if (!MathFonts::movePictures(job.workFolder.path, MathFonts::pictureNames(u"gl"_s, kRows), imgs,
+    if (!MathFonts::movePictures(movedFrom, MathFonts::pictureNames(u"gl"_s, kRows), imgs,
                                  &error)) {
         Ui::message(error);
         return GlyphImages::Failed;

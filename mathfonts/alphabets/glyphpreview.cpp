@@ -68,9 +68,10 @@ QList<ToolCall> previewCommands(const QString& appFolder)
 
 Platform::WorkFolder newestWorkFolder(const Platform::WorkFolder& documents)
 {
-    if (!Platform::checkWorkFolder(documents))
+    const std::optional<QStringList> pointers = documents.checkedEntries({kPointer});
+    if (!pointers)
         return {};
-    if (!QFileInfo::exists(QDir(documents.path).filePath(kPointer))) {
+    if (pointers->isEmpty()) {
         Ui::message(u"Bailing out! Cannot locate file newesttmp.txt which points to most recent "
                     "fontinst data."_s);
         return {};
@@ -79,8 +80,11 @@ Platform::WorkFolder newestWorkFolder(const Platform::WorkFolder& documents)
     if (!Platform::openJobFile(documents, kPointer, Platform::JobFile::Read, &pointer))
         return {};
     const QString name = QString::fromUtf8(pointer.readAll()).trimmed();
+    const QString parent = documents.checkedPath();
+    if (parent.isEmpty())
+        return {};
     // Joined as text: an absolute name stays below documents and is refused.
-    const QString folder = Tds::checkedWorkFolder(documents.path + u'/' + name, documents.path);
+    const QString folder = Tds::checkedWorkFolder(parent + u'/' + name, parent);
     if (folder.isEmpty()) {
         Ui::message(u"Bailing out! Cannot locate folder "_s + name +
                     u" containing fontinst data."_s);
@@ -98,9 +102,9 @@ QString makeGlyphPreview(const PreviewRequest& request)
 {
     const Platform::BusyRuns busy(u"Making the preview"_s);
     const Platform::WorkFolder work = newestWorkFolder(request.documents);
-    if (work.path.isEmpty())
+    if (work.isNull())
         return {};
-    const QString folder = work.path;
+    const QString shown = QDir::toNativeSeparators(work.shownPath());
     // The name goes into the TeX source, so it passes the build's rule first.
     if (const QString problem = styNameProblem(request.styName); !problem.isEmpty()) {
         Ui::message(problem);
@@ -110,26 +114,24 @@ QString makeGlyphPreview(const PreviewRequest& request)
     if (!Platform::writeJobFile(
             work, u"tmp.tex"_s,
             previewDocument(request.styName.trimmed(), request.kind, request.row), &error)) {
-        Ui::message(u"Bailing out! Cannot write tmp.tex in "_s + QDir::toNativeSeparators(folder) +
-                    u": "_s + error);
+        Ui::message(u"Bailing out! Cannot write tmp.tex in "_s + shown + u": "_s + error);
         return {};
     }
     // What an earlier run made must not pass for this run's.
     for (const QString& made : {u"tmp.dvi"_s, u"tmp.ps"_s, u"tmp.eps"_s, u"tmp.png"_s})
-        QFile::remove(QDir(folder).filePath(made));
-    const QString picture = QDir(folder).filePath(u"tmp.png"_s);
+        work.removeFile(made);
     // Each program runs, and the picture is taken, only while the folder is
     // still the one newesttmp.txt named.
     for (const ToolCall& call : previewCommands(request.appFolder)) {
-        if (!Platform::checkWorkFolder(work))
+        const QString runIn = work.checkedPath();
+        if (runIn.isEmpty())
             return {};
-        if (!Module1::runTool(call.program, call.arguments, folder, false)) {
-            Ui::message(u"Failed to process tmp.tex. See tmp.log in "_s +
-                        QDir::toNativeSeparators(folder));
+        if (!Module1::runTool(call.program, call.arguments, runIn, false)) {
+            Ui::message(u"Failed to process tmp.tex. See tmp.log in "_s + shown);
             return {};
         }
     }
-    return Platform::checkWorkFolder(work) ? picture : QString();
+    return work.checkedFilePath(u"tmp.png"_s);
 }
 
 } // namespace Alphabets

@@ -22,11 +22,11 @@ QByteArray glyphTestDocument(const QString& styName, int kind)
 bool runGlyphTest(const Platform::WorkFolder& workFolder, const QString& styName, int kind)
 {
     const Platform::BusyRuns busy(u"Test"_s);
-    const QString work = workFolder.path;
-    if (work.isEmpty() || !QFileInfo(work).isDir()) {
-        Ui::message(u"No work folder of a build to test in: "_s + QDir::toNativeSeparators(work));
+    if (workFolder.isNull()) {
+        Ui::message(u"No work folder of a build to test in: "_s);
         return false;
     }
+    // A folder gone since is told by the handle, as any folder put in its place.
     if (!Platform::writeJobFile(workFolder, u"glyphtest.tex"_s, glyphTestDocument(styName, kind)))
         return false;
     return MathFonts::typesetAndOpenGlyphTest(workFolder);

@@ -15,10 +15,11 @@ bool checkLetterJob(const LetterJob& job)
         Ui::message(u"No master folder loaded---please drop one first."_s);
         return false;
     }
-    if (job.workFolder.path.isEmpty() || !QFileInfo(job.workFolder.path).isDir()) {
+    if (job.workFolder.isNull()) {
         Ui::message(u"No work folder of a build found---please run Process first."_s);
         return false;
     }
+    // Refused before anything is made for the job in the master folder.
     if (!Platform::checkWorkFolder(job.workFolder))
         return false;
     if (const QString problem = styNameProblem(job.package); !problem.isEmpty()) {

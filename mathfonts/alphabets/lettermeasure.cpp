@@ -23,12 +23,14 @@ constexpr int kLastCode = 122; // "z"
 std::optional<QByteArray> measuringPictures(const LetterJob& job, const QString& tmp)
 {
     // Run in and moved out of only while it is the folder the build made.
-    if (!writeWorkFile(job, u"glt.tex"_s, measuringDocument(job.package, job.kind)) ||
-        !Platform::checkWorkFolder(job.workFolder) ||
-        !MathFonts::renderPictures(job.workFolder.path, u"glt"_s, kMeasuringDpi) ||
-        !Platform::checkWorkFolder(job.workFolder))
+    if (!writeWorkFile(job, u"glt.tex"_s, measuringDocument(job.package, job.kind)))
         return std::nullopt;
-    return MathFonts::measuringListing(job.workFolder.path,
+    if (!MathFonts::renderPictures(job.workFolder, u"glt"_s, kMeasuringDpi))
+        return std::nullopt;
+    const QString movedFrom = job.workFolder.checkedPath();
+    if (movedFrom.isEmpty())
+        return std::nullopt;
+    return MathFonts::measuringListing(movedFrom,
                                        MathFonts::pictureNames(u"glt"_s, kMeasuringPages), tmp);
 }
 

@@ -201,7 +201,7 @@ void MathAlph2::Makeglyphpic()
     setStatus(u"Running Makeglyphpic"_s, false);
     const Platform::WorkFolder documents =
         Platform::documents(u"Bailing out! Cannot locate the folder %1."_s);
-    if (documents.path.isEmpty()) {
+    if (documents.isNull()) {
         setStatus(u"---FAILED"_s, true);
         return;
     }

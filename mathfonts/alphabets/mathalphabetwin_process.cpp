@@ -190,11 +190,11 @@ bool MathAlphabetWin::runBuild(bool measuring)
     vendor = folders.vendor;
     const Platform::WorkFolder documents =
         Platform::documents(u"Unable to make a work folder in %1: it is no folder."_s);
-    if (documents.path.isEmpty())
+    if (documents.isNull())
         return false;
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(
         {names, documents, kind(), adjustments, measuring, QDate::currentDate()});
-    if (!outcome.workFolder.path.isEmpty())
+    if (!outcome.workFolder.isNull())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
         if (!outcome.message.isEmpty())

@@ -34,26 +34,31 @@ namespace MathTime {
 namespace {
 
 // The property list of a TFM in the work folder, its AUTOENC coding scheme
-// patched; "" on success, else the message (the replaced work folder's
-// text when it is no longer the folder made: nothing is run or read then).
-QString makePropertyList(const QString& tfmPath, const Platform::WorkFolder& work)
+// patched. False when it was not made, with the message ("" when the work
+// folder was no longer the folder made: that was told, and nothing is run or
+// read then).
+bool makePropertyList(const QString& tfmPath, const Platform::WorkFolder& work, QString* message)
 {
-    if (const QString replaced = work.replaced(); !replaced.isEmpty())
-        return replaced;
+    message->clear();
     const QString base = QFileInfo(tfmPath).fileName().section(u'.', 0, 0);
     const QString pl = base + u".pl"_s;
-    Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, QDir(work.path).filePath(pl)},
-                     work.path, true);
-    if (!QFileInfo(QDir(work.path).filePath(pl)).isFile())
-        return u"Unable to make the property list of "_s + tfmPath;
-    QString message;
-    const std::optional<QByteArray> text = MathFonts::readWorkFile(work, pl, &message);
+    const QString runIn = work.checkedPath();
+    if (runIn.isEmpty())
+        return false;
+    Module1::runTool(Platform::texProgram(u"tftopl"_s), {tfmPath, QDir(runIn).filePath(pl)}, runIn,
+                     true);
+    const std::optional<QStringList> made = work.checkedEntries({pl});
+    if (!made)
+        return false;
+    if (made->isEmpty()) {
+        *message = u"Unable to make the property list of "_s + tfmPath;
+        return false;
+    }
+    const std::optional<QByteArray> text = MathFonts::readWorkFile(work, pl, message);
     if (!text)
-        return message;
+        return false;
     const QByteArray patched = patchAutoencCodingScheme(*text);
-    if (patched != *text && !Platform::writeJobFile(work, pl, patched, &message))
-        return message;
-    return {};
+    return patched == *text || Platform::writeJobFile(work, pl, patched, message);
 }
 
 // What the steps of one build share, filled in step by step.
@@ -203,7 +208,7 @@ Stop generateFonts(Build& build)
 {
     const Platform::WorkFolder& work = build.work;
     for (const QString& path : build.tfmPaths) {
-        if (const QString problem = makePropertyList(path, work); !problem.isEmpty())
+        if (QString problem; !makePropertyList(path, work, &problem))
             return BuildOutcome::stopped(problem, work);
     }
     const QString headerPath = QDir(Platform::appFolder()).filePath(u"kwkheader.mtx"_s);
@@ -235,14 +240,15 @@ Stop generateFonts(Build& build)
     if (!Platform::writeJobFile(work, driverName, driverText(driver), &message))
         return BuildOutcome::stopped(message, work);
     // Each run only in the folder made: a replaced one is told, not run in.
-    if (!Platform::checkWorkFolder(work) ||
-        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, work.path))
+    const QString texIn = work.checkedPath();
+    if (texIn.isEmpty() ||
+        !MathFonts::runWithSupport(Platform::texProgram(u"tex"_s), {driverName}, texIn))
         return BuildOutcome::stopped({}, work);
     const QString p = packageName(build.berry);
     for (const QString& font : {p + u"mit"_s, p + u"mbt"_s}) {
-        if (!Platform::checkWorkFolder(work) ||
-            !Module1::runTool(Platform::texProgram(u"vptovf"_s), {font, font, font}, work.path,
-                              true))
+        const QString vptovfIn = work.checkedPath();
+        if (vptovfIn.isEmpty() || !Module1::runTool(Platform::texProgram(u"vptovf"_s),
+                                                    {font, font, font}, vptovfIn, true))
             return BuildOutcome::stopped({}, work);
     }
     return std::nullopt;
@@ -272,7 +278,7 @@ Stop makeWorkFolder(Build& build)
 {
     QString refusal;
     build.work = Platform::makeDocumentsJobFolder(&refusal);
-    if (build.work.path.isEmpty())
+    if (build.work.isNull())
         return BuildOutcome::stopped(!refusal.isEmpty() ? refusal
                                                         : u"Unable to make a work folder in "_s +
                                                               Platform::documentsFolder());

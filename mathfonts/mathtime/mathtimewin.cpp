@@ -333,7 +333,7 @@ void MathtimeWin::Listbox2_Change()
 
 void MathtimeWin::CheckBox1_Action()
 {
-    if (masterfolder.isEmpty() || tmpfolder.path.isEmpty())
+    if (masterfolder.isEmpty() || tmpfolder.isNull())
         return;
     MakeMetrics();
     Makeglyphs();

@@ -165,8 +165,8 @@ private:
     bool renderGlyphs(const QString& document, const QString& glyphDocument, int dpi);
     // Moves the work folder's pictures whose names match into folder.
     bool movePictures(const QRegularExpression& names, const QString& folder);
-    // The files of the work folder whose names match.
-    QStringList picturesMade(const QRegularExpression& names) const;
+    // The files of work (the work folder, checked) whose names match.
+    static QStringList picturesMade(const QString& work, const QRegularExpression& names);
     void applyAdjustments();
     // MakeMetrics' measurement; false after a failure was shown.
     bool measureGlyphs();

@@ -67,7 +67,7 @@ bool MathtimeWin::runBuild(bool measuring)
     job.measuring = measuring;
 
     const MathTime::BuildOutcome outcome = MathTime::runBuild(job);
-    if (!outcome.workFolder.path.isEmpty())
+    if (!outcome.workFolder.isNull())
         tmpfolder = outcome.workFolder;
     if (!outcome.finished) {
         if (!outcome.message.isEmpty())
@@ -104,23 +104,25 @@ bool MathtimeWin::renderGlyphs(const QString& document, const QString& glyphDocu
     const QString text = u"\\def\\xxxxxx{"_s + MathTime::packageName(berryname) + u"}\n\\input "_s +
                          glyphDocument + u'\n';
     // Written and run in only while it is the folder the build made.
-    return Platform::writeJobFile(tmpfolder, document + u".tex"_s, text.toUtf8()) &&
-           Platform::checkWorkFolder(tmpfolder) &&
-           MathFonts::renderPictures(tmpfolder.path, document, dpi) &&
-           Platform::checkWorkFolder(tmpfolder);
+    if (!Platform::writeJobFile(tmpfolder, document + u".tex"_s, text.toUtf8()))
+        return false;
+    return MathFonts::renderPictures(tmpfolder, document, dpi);
 }
 
-QStringList MathtimeWin::picturesMade(const QRegularExpression& names) const
+QStringList MathtimeWin::picturesMade(const QString& work, const QRegularExpression& names)
 {
-    QStringList pictures = QDir(tmpfolder.path).entryList(QDir::Files);
+    QStringList pictures = QDir(work).entryList(QDir::Files);
     pictures.removeIf([&names](const QString& name) { return !names.match(name).hasMatch(); });
     return pictures;
 }
 
 bool MathtimeWin::movePictures(const QRegularExpression& names, const QString& folder)
 {
+    const QString work = tmpfolder.checkedPath();
+    if (work.isEmpty())
+        return false;
     QString error;
-    if (!MathFonts::movePictures(tmpfolder.path, picturesMade(names), folder, &error)) {
+    if (!MathFonts::movePictures(work, picturesMade(work, names), folder, &error)) {
         Ui::message(error);
         return false;
     }
@@ -135,9 +137,9 @@ bool MathtimeWin::Makeglyphs()
     static const QRegularExpression pictures(
         QRegularExpression::anchoredPattern(u"gl[0-9]+\\.png"_s));
     // The status line ends with the outcome also when no picture was begun.
-    const bool made =
-        MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s) && !tmpfolder.path.isEmpty() &&
-        renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) && movePictures(pictures, imgs);
+    const bool made = MathFonts::makeMasterSubfolder(masterfolder, u"imgs"_s) &&
+                      !tmpfolder.isNull() && renderGlyphs(u"gl"_s, u"genzmtglyphs.tex"_s, 1440) &&
+                      movePictures(pictures, imgs);
     if (!made) {
         StatusLine(TextArea1).append(MathFonts::unfinishedStepMark());
         return false;
@@ -162,10 +164,13 @@ bool MathtimeWin::measureGlyphs()
         return false;
     static const QRegularExpression pictures(
         QRegularExpression::anchoredPattern(u"glt[0-9]+\\.png"_s));
-    if (tmpfolder.path.isEmpty() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
+    if (tmpfolder.isNull() || !renderGlyphs(u"glt"_s, u"genzmtglyphsB.tex"_s, 7200))
+        return false;
+    const QString work = tmpfolder.checkedPath();
+    if (work.isEmpty())
         return false;
     const std::optional<QByteArray> listing = MathFonts::measuringListing(
-        tmpfolder.path, picturesMade(pictures), QDir(masterfolder).filePath(u"tmp"_s));
+        work, picturesMade(work, pictures), QDir(masterfolder).filePath(u"tmp"_s));
     if (!listing)
         return false;
     MathTime::GlyphMetrics metrics;

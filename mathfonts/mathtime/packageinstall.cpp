@@ -78,15 +78,17 @@ bool typesetGlyphTest(const Platform::WorkFolder& workFolder, const QString& ber
 InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QString& berry,
                               bool system)
 {
-    const QString& work = workFolder.path;
     static const QRegularExpression berryName(
         QRegularExpression::anchoredPattern(u"[A-Za-z0-9]{3}"_s));
     if (!berryName.match(berry).hasMatch())
         return failure(u"The Berry name must be three letters or digits."_s);
-    if (work.isEmpty() || !QFileInfo(work).isDir())
+    if (workFolder.isNull())
         return failure(u"There is no work folder of a build to install from."_s);
-    if (const QString replaced = workFolder.replaced(); !replaced.isEmpty())
-        return failure(replaced);
+    // Staged, and the tree copied or handed to root, only in the folder the
+    // build made: a folder gone or put in its place is told by the handle.
+    const QString work = workFolder.checkedPath();
+    if (work.isEmpty())
+        return failure({});
 
     const QString tds = QDir(work).filePath(u"TDS"_s);
     const QList<PackageFile> files = packageFiles(berry);
@@ -101,9 +103,6 @@ InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QStr
             return failure(u"Unable to copy "_s + file.name + u" to "_s + folder);
     }
 
-    // The tree is copied, or handed to root, only from the folder the build made.
-    if (const QString replaced = workFolder.replaced(); !replaced.isEmpty())
-        return failure(replaced);
     const QString tree = system ? Module1::texmflocal : Module1::texmfhome;
     if (tree.isEmpty())
         return failure(system ? u"TEXMFLOCAL is not known: the package was not installed."_s
@@ -118,8 +117,12 @@ InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QStr
         if (lines.isEmpty() || !Module1::runPrivilegedChain(
                                    lines, Module1::HandOverWay::ByPreference, install.installs()))
             return failure({});
-    } else if (const QString problem = copyInto(tds, tree, files); !problem.isEmpty()) {
-        return failure(problem);
+    } else {
+        const QString staged = workFolder.checkedFilePath(u"TDS"_s);
+        if (staged.isEmpty())
+            return failure({});
+        if (const QString problem = copyInto(staged, tree, files); !problem.isEmpty())
+            return failure(problem);
     }
     const QString p = packageName(berry);
     return {true, u"Math font package "_s + p +

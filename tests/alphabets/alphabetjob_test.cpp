@@ -13,6 +13,7 @@
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/stallingtexprogram.h"
+#include "tests/kit/texprogramstandin.h"
 #include "tests/kit/unsafeparent.h"
 
 #include <QDate>
@@ -158,10 +159,11 @@ TEST_F(AlphabetJob, ZerosWithNoSpacingGiveAnEmptyAdjustmentsFileAndTheMinimalMtx
                   "\nnewtfm=eulermcal\nnewsty=my-cal_2=x\nkind=0\nspacing=50\nspacingmethod=2\n"
                   "spacingactive=1\n");
     EXPECT_FALSE(window->TextField4->isEnabled()) << "the spacing is applied once";
-    EXPECT_EQ(read(window->tmpfolder.path + "/adjustments.mtx"),
+    EXPECT_EQ(read(window->tmpfolder.shownPath() + "/adjustments.mtx"),
               header().toUtf8() +
                   "\\setcommand\\skewkern#1#2{\\resetkern{#1}{hyphen}{#2}}\n\n\n\\endmetrics");
-    EXPECT_TRUE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
+    EXPECT_TRUE(
+        read(window->tmpfolder.shownPath() + "/ueulermcal-drv.tex").contains("  adjustments%\n"));
 }
 
 TEST_F(AlphabetJob, TheSpacingMethodsRewriteTheGlyphList)
@@ -215,7 +217,7 @@ TEST_F(AlphabetJob, AdjustmentsInTheListAskBeforeTheSpacingReplacesThem)
     EXPECT_EQ(ui.texts, QStringList{"Discard adjustments and apply spacing?"});
     EXPECT_EQ(ui.riskyQuestions, ui.texts) << "a question that discards defaults to No";
     EXPECT_EQ(read(master + "/adjustments"), "Q:0:0:0:30\n");
-    EXPECT_TRUE(read(window->tmpfolder.path + "/adjustments.mtx")
+    EXPECT_TRUE(read(window->tmpfolder.shownPath() + "/adjustments.mtx")
                     .endsWith("\n\n\\skewkern{Q}{30}\n\\endmetrics"));
     EXPECT_FALSE(window->TextField4->isEnabled());
     ui.texts.clear();
@@ -245,7 +247,8 @@ TEST_F(AlphabetJob, AMeasuringBuildAppliesNoSpacingAndLeavesTheAdjustmentsOut)
     EXPECT_EQ(read(master + "/adjustments"), "C:0:7:0:0\n");
     EXPECT_TRUE(window->TextField4->isEnabled());
     EXPECT_TRUE(window->hasLBentries);
-    EXPECT_FALSE(read(window->tmpfolder.path + "/ueulermcal-drv.tex").contains("adjustments"));
+    EXPECT_FALSE(
+        read(window->tmpfolder.shownPath() + "/ueulermcal-drv.tex").contains("adjustments"));
 }
 
 TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
@@ -261,7 +264,7 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QString work = outcome.workFolder.path;
+    const QString work = outcome.workFolder.shownPath();
     EXPECT_EQ(QFileInfo(work).path(), sandbox.documents());
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
               QFileInfo(work).fileName().toUtf8() + "\n");
@@ -295,10 +298,10 @@ TEST_F(AlphabetJob, AnEulerScriptJobMakesTheFontThePackageTheFdAndTheTds)
     const QStringList first = filesBelow(work);
     const Alphabets::BuildOutcome second = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(second.finished);
-    EXPECT_NE(second.workFolder.path, work);
+    EXPECT_NE(second.workFolder.shownPath(), work);
     EXPECT_EQ(filesBelow(work), first);
     EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-              QFileInfo(second.workFolder.path).fileName().toUtf8() + "\n");
+              QFileInfo(second.workFolder.shownPath()).fileName().toUtf8() + "\n");
 }
 
 TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
@@ -320,13 +323,13 @@ TEST_F(AlphabetJob, ProcessFinishesAndTestTypesetsTheNewAlphabet)
     EXPECT_EQ(window->vendor, "amsfonts");
     EXPECT_EQ(read(master + "/adjustments"), "A:13:0:0:0\n");
     EXPECT_TRUE(
-        read(window->tmpfolder.path + "/eufx.sty")
+        read(window->tmpfolder.shownPath() + "/eufx.sty")
             .contains("[" + QDate::currentDate().toString("yyyy/MM/dd").toUtf8() + " v1 U/eufx]"));
 
     window->PushButton2_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.pdf").startsWith("%PDF"));
-    EXPECT_TRUE(read(window->tmpfolder.path + "/glyphtest.log").contains("eufx.sty"));
+    EXPECT_TRUE(read(window->tmpfolder.shownPath() + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(read(window->tmpfolder.shownPath() + "/glyphtest.log").contains("eufx.sty"));
 }
 
 // A Documents folder that other users may write to gets nothing of a build:
@@ -344,7 +347,7 @@ TEST_F(AlphabetJob, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
     EXPECT_FALSE(window->process());
     EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
     EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.isNull());
     EXPECT_FALSE(window->PushButton2->isEnabled());
     EXPECT_FALSE(window->PushButton3->isEnabled());
 }
@@ -361,7 +364,7 @@ TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
     window->TextField2->setText("newmcal");
     window->TextField3->setText("newmcal");
     ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
-    const QString work = window->tmpfolder.path;
+    const QString work = window->tmpfolder.shownPath();
     ASSERT_TRUE(QDir().rename(work, work + "-away"));
     const QString theirs = "TDS/tex/latex/other/newmcal.sty";
     ASSERT_TRUE(writeFile(work + "/" + theirs, "theirs\n"));
@@ -402,6 +405,48 @@ TEST_F(AlphabetJob, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFolder)
     }
 }
 
+// A program of the build, or of the test after it, that puts another folder
+// in the place of the work folder it ran in: the next program runs nowhere,
+// nothing is read from that folder, and the user is told once why.
+TEST_F(AlphabetJob, AFolderPutInThePlaceOfTheWorkFolderDuringARunHasNothingMoreRunInIt)
+{
+    QPointer<class MathAlphabetWin> window = openJob();
+    window->TextField2->setText("newmcal");
+    window->TextField3->setText("newmcal");
+    const std::function<void()> build = [&window] { EXPECT_FALSE(window->process()); };
+    const struct {
+        const char* program; // the one that swaps the folder
+        const char* step;
+        std::function<void()> run; // after a whole build, but for the build's own row
+    } rows[] = {
+        {"tftopl", "the build", build},
+        {"tex", "the build", build},
+        {"latex", "Test", [&window] { window->PushButton2_Action(); }},
+        {"latex", "Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+        {"dvipng", "Makeglyphs", [&window] { EXPECT_FALSE(window->Makeglyphs()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.program) + " in " + row.step);
+        measured(window);
+        if (QByteArray(row.step) != "the build")
+            ASSERT_TRUE(window->process()) << ui.texts.join('\n').toStdString();
+        const TexProgramStandIn swapping(
+            sandbox.root() + "/bin-" + row.program, row.program,
+            "d=$(pwd) && mv \"$d\" \"$d-made\" && mkdir -m 700 \"$d\"\n");
+        ui.texts.clear();
+        row.run();
+        const QString work = window->tmpfolder.shownPath();
+        ASSERT_FALSE(work.isEmpty());
+        EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                        " is no longer the one this program made for the job: "
+                                        "another folder has taken its place. Nothing in it is "
+                                        "run or read."});
+        EXPECT_TRUE(ui.modalTitles.isEmpty()) << "a program failed in the folder put in its place";
+        EXPECT_TRUE(QDir(work).isEmpty());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
+}
+
 TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
 {
     QString refusal;
@@ -413,13 +458,15 @@ TEST_F(AlphabetJob, AVirtualBaseFontGoesThroughVftovp)
     job.date = QDate(2012, 3, 5);
     const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
     ASSERT_TRUE(outcome.finished) << outcome.message.toStdString();
-    const QByteArray pl = read(outcome.workFolder.path + "/ptmri8t.pl");
+    const QByteArray pl = read(outcome.workFolder.shownPath() + "/ptmri8t.pl");
     EXPECT_TRUE(pl.contains("(MAPFONT D 0")) << "a virtual property list";
     EXPECT_TRUE(pl.contains("(CODINGSCHEME TEX TEXT)"));
-    EXPECT_FALSE(read(outcome.workFolder.path + "/uptmmscr-drv.tex").contains("adjustments"));
-    EXPECT_TRUE(read(outcome.workFolder.path + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
+    EXPECT_FALSE(
+        read(outcome.workFolder.shownPath() + "/uptmmscr-drv.tex").contains("adjustments"));
+    EXPECT_TRUE(
+        read(outcome.workFolder.shownPath() + "/ptmmscr.vpl").contains("(FONTNAME ptmri8t)"));
     EXPECT_EQ(
-        filesBelow(outcome.workFolder.path + "/TDS"),
+        filesBelow(outcome.workFolder.shownPath() + "/TDS"),
         (QStringList{"fonts/tfm/adobe/times/ptmmscr.tfm", "fonts/vf/adobe/times/ptmmscr.vf",
                      "tex/latex/adobe/times/ptmmscr.sty", "tex/latex/adobe/times/uptmmscr.fd"}));
 }
@@ -449,10 +496,10 @@ TEST_F(AlphabetJob, AFailingRunEndsTheBuildWithItsReportAndNoFinish)
         EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---FAILED");
         EXPECT_FALSE(window->PushButton2->isEnabled());
         EXPECT_FALSE(window->PushButton3->isEnabled());
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/newmcal.sty"));
-        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.path + "/TDS"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.shownPath() + "/newmcal.sty"));
+        EXPECT_FALSE(QFileInfo::exists(window->tmpfolder.shownPath() + "/TDS"));
         EXPECT_EQ(read(sandbox.documents() + "/newesttmp.txt"),
-                  QFileInfo(window->tmpfolder.path).fileName().toUtf8() + "\n")
+                  QFileInfo(window->tmpfolder.shownPath()).fileName().toUtf8() + "\n")
             << "the newest work folder is named even when its build stops";
         ui.modalTitles.clear();
         ui.forgetModalHandlers();

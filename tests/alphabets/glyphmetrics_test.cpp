@@ -204,7 +204,7 @@ TEST(GlyphPreview, OnlyAWorkFolderDirectlyInDocumentsIsTaken)
     const QString resolved = QFileInfo(documents + "/tmp1234567").canonicalFilePath();
     QString refusal;
     const Platform::WorkFolder parent = Platform::jobParent(documents, &refusal);
-    ASSERT_EQ(parent.path, documents) << refusal.toStdString();
+    ASSERT_EQ(parent.shownPath(), documents) << refusal.toStdString();
 
     struct Case {
         QByteArray pointer;
@@ -226,7 +226,7 @@ TEST(GlyphPreview, OnlyAWorkFolderDirectlyInDocumentsIsTaken)
     for (const Case& c : cases) {
         ScriptedUi ui;
         ASSERT_TRUE(writeFile(documents + "/newesttmp.txt", c.pointer));
-        EXPECT_EQ(newestWorkFolder(parent).path, c.folder) << c.pointer.constData();
+        EXPECT_EQ(newestWorkFolder(parent).shownPath(), c.folder) << c.pointer.constData();
         const QStringList shown =
             c.folder.isEmpty()
                 ? QStringList{"Bailing out! Cannot locate folder " +
@@ -237,7 +237,7 @@ TEST(GlyphPreview, OnlyAWorkFolderDirectlyInDocumentsIsTaken)
 
     ScriptedUi ui;
     QFile::remove(documents + "/newesttmp.txt");
-    EXPECT_EQ(newestWorkFolder(parent).path, "");
+    EXPECT_EQ(newestWorkFolder(parent).shownPath(), "");
     EXPECT_EQ(ui.texts, QStringList{"Bailing out! Cannot locate file newesttmp.txt which points to "
                                     "most recent fontinst data."});
 }

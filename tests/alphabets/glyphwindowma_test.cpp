@@ -413,7 +413,7 @@ TEST_F(GlyphWindowMATest, PicturesThatCannotBeMadeOpenNoEditor)
     window->needglyphs = true;
     window->mrow = 3;
     window->mcol = 0;
-    ASSERT_TRUE(window->tmpfolder.path.isEmpty());
+    ASSERT_TRUE(window->tmpfolder.isNull());
     window->Listbox1_DoubleClick();
     // One box: Process says why it made nothing.
     EXPECT_EQ(ui.texts, QStringList{"No tfm name supplied---bailing out."});

@@ -291,29 +291,36 @@ TEST_F(LetterPictures, NothingRunsWithoutAWorkFolderOrWithNamesUnfitForTheDocume
 {
     QPointer<class MathAlphabetWin> window = openJob();
     ASSERT_TRUE(window);
+    const QString removed = sandbox.documents() + "/tmp4711001";
     const struct {
         const char* what;
-        QString workFolder;
+        Platform::WorkFolder workFolder;
         const char* package;
         const char* font;
         QString message;
         bool glyphsToo; // Makeglyphs refuses as well; it reads no font name
     } cases[] = {
-        {"no build yet", "", "cmrx", "cmrx",
-         "No work folder of a build found---please run Process first.", true},
-        {"work folder removed", sandbox.documents() + "/tmp4711001", "cmrx", "cmrx",
-         "No work folder of a build found---please run Process first.", true},
-        {"a package name that would inject TeX", work, "cmrx}\\input{evil", "cmrx",
+        {"no build yet",
+         {},
+         "cmrx",
+         "cmrx",
+         "No work folder of a build found---please run Process first.",
+         true},
+        {"work folder removed", goneJobFolder(removed), "cmrx", "cmrx",
+         "The folder " + removed +
+             " is no longer the one this program made for the job: it is gone. Nothing in it is "
+             "run or read.",
+         true},
+        {"a package name that would inject TeX", heldJobFolder(work), "cmrx}\\input{evil", "cmrx",
          "Bailing out---the sty name must contain only =, -, _, numbers, upper and lower case "
          "letters only: } is invalid",
          true},
-        {"a font name that leaves the folder", work, "cmrx", "../cmrx",
+        {"a font name that leaves the folder", heldJobFolder(work), "cmrx", "../cmrx",
          "Invalid name for the new font: ../cmrx", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        window->tmpfolder =
-            c.workFolder == work ? heldJobFolder(work) : Platform::WorkFolder{c.workFolder};
+        window->tmpfolder = c.workFolder;
         window->TextField3->setText(c.package);
         window->TextField2->setText(c.font);
         ui.texts.clear();

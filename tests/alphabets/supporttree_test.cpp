@@ -127,7 +127,7 @@ TEST_F(SupportTree, ProcessBuildsWithTheSupportTreeOnlyInTheApplicationFolder)
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
     EXPECT_TRUE(ui.modalTitles.isEmpty()) << ui.modalTitles.join('\n').toStdString();
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst ---Finished");
-    EXPECT_TRUE(QFileInfo::exists(window->tmpfolder.path + "/newmcal.sty"));
+    EXPECT_TRUE(QFileInfo::exists(window->tmpfolder.shownPath() + "/newmcal.sty"));
     EXPECT_TRUE(busyText.startsWith("Process\n")) << busyText.toStdString();
     QCoreApplication::processEvents(); // the busy window goes once the event loop runs
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

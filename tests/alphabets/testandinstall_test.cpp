@@ -66,17 +66,17 @@ TEST_F(TestAndInstall, TestWithFrakturMakesThePdfAndOpensIt)
     QPointer<class MathAlphabetWin> window = MathAlphabetWin();
     ASSERT_TRUE(window);
     const Platform::WorkFolder work = workFolder();
-    ASSERT_TRUE(writeFile(work.path + "/glyphtest.tex", "an earlier document"));
+    ASSERT_TRUE(writeFile(work.shownPath() + "/glyphtest.tex", "an earlier document"));
     window->tmpfolder = work;
     window->TextField3->setText(" eufx ");
     window->RadioButton1[3]->setChecked(true);
     window->PushButton2_Action();
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    EXPECT_EQ(read(work.path + "/glyphtest.tex"),
+    EXPECT_EQ(read(work.shownPath() + "/glyphtest.tex"),
               "\\def\\xxxxxx{eufx}\n\\def\\mtype#1{\\mathfrak{#1}}\n"
               "\\input mt2testfileMA.tex\n");
-    EXPECT_TRUE(read(work.path + "/glyphtest.pdf").startsWith("%PDF"));
-    EXPECT_EQ(desktop.opened, QStringList{work.path + "/glyphtest.pdf"});
+    EXPECT_TRUE(read(work.shownPath() + "/glyphtest.pdf").startsWith("%PDF"));
+    EXPECT_EQ(desktop.opened, QStringList{work.shownPath() + "/glyphtest.pdf"});
 }
 
 TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
@@ -94,16 +94,26 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
                                   "' 'glyphtest'"))
         << report.toStdString();
     EXPECT_TRUE(ui.texts.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(work.path + "/glyphtest.ps")) << "dvips did not run";
+    EXPECT_FALSE(QFileInfo::exists(work.shownPath() + "/glyphtest.ps")) << "dvips did not run";
     EXPECT_TRUE(desktop.opened.isEmpty());
 
     // A work folder that is gone: nothing is written anywhere.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(sandbox.root()));
-    for (const QString& gone : {QString(), sandbox.root() + "/tmp0000000"}) {
+    const QString gone = sandbox.root() + "/tmp0000000";
+    const struct {
+        Platform::WorkFolder folder;
+        QString told;
+    } cases[] = {
+        {{}, "No work folder of a build to test in: "},
+        {goneJobFolder(gone), "The folder " + gone +
+                                  " is no longer the one this program made for the job: it is "
+                                  "gone. Nothing in it is run or read."},
+    };
+    for (const auto& c : cases) {
         ui.texts.clear();
-        EXPECT_FALSE(Alphabets::runGlyphTest({gone}, "eufx", 0));
-        EXPECT_EQ(ui.texts, QStringList{"No work folder of a build to test in: " + gone});
+        EXPECT_FALSE(Alphabets::runGlyphTest(c.folder, "eufx", 0));
+        EXPECT_EQ(ui.texts, QStringList{c.told});
     }
     EXPECT_FALSE(QFileInfo::exists(sandbox.root() + "/glyphtest.tex"));
     QDir::setCurrent(before);

@@ -331,7 +331,8 @@ const Builder kBuilders[] = {
                                              Platform::texbin()));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_EQ(QFileInfo(item + "/web2c/updmap.cfg").size(), 1);
-         EXPECT_FALSE(QFileInfo::exists(work));
+         // The work copy is the program's to remove, through its folder.
+         EXPECT_EQ(QFileInfo(work).size(), 1);
          // mktexlsr reads its folders a line each and skips one whose name
          // holds a line feed (the start-up scan refuses such a tree).
          if (!item.contains('\n')) {
@@ -1004,7 +1005,7 @@ const Builder kBuilders[] = {
          QFile::remove(item);
          writeFile(item + "/glt.tex",
                    "\\documentclass{article}\\pagestyle{empty}\\begin{document}A\\end{document}\n");
-         EXPECT_TRUE(MathFonts::renderPictures(item, "glt", 72));
+         EXPECT_TRUE(MathFonts::renderPictures(heldJobFolder(item), "glt", 72));
          const QString pictures = item + "/tmp";
          QDir().mkpath(pictures);
          QString error;
@@ -1037,8 +1038,8 @@ const Builder kBuilders[] = {
              const Alphabets::BuildOutcome outcome = Alphabets::buildAlphabet(job);
              EXPECT_FALSE(outcome.finished);
              EXPECT_FALSE(outcome.message.isEmpty());
-             EXPECT_TRUE(outcome.workFolder.path.isEmpty() ||
-                         QFileInfo(outcome.workFolder.path).path() == folder);
+             EXPECT_TRUE(outcome.workFolder.isNull() ||
+                         QFileInfo(outcome.workFolder.shownPath()).path() == folder);
          }
      }},
     {"the math alphabet's TDS tree",

@@ -166,7 +166,7 @@ TEST_F(JobLogTest, NoLogIsWrittenWhereOthersMayWriteThroughALinkOrInAFolderSwapp
         QString refusal;
         const Platform::WorkFolder work =
             c.jobFolder ? Platform::makeJobFolder(documents, &refusal) : Platform::WorkFolder{};
-        const QString told = c.plant(c.jobFolder ? work.path : documents);
+        const QString told = c.plant(c.jobFolder ? work.shownPath() : documents);
         const bool opened =
             c.jobFolder ? Module1::makelogfile(work) : Module1::makelogfile(documents);
         EXPECT_FALSE(opened);
@@ -174,7 +174,7 @@ TEST_F(JobLogTest, NoLogIsWrittenWhereOthersMayWriteThroughALinkOrInAFolderSwapp
         log("a line");
         EXPECT_EQ(ui.texts, QStringList{told});
         EXPECT_EQ(contents(target), "root's own\n");
-        const QString logIn = c.jobFolder ? work.path : documents;
+        const QString logIn = c.jobFolder ? work.shownPath() : documents;
         EXPECT_FALSE(QFileInfo(logIn + "/logfile.txt").isFile() &&
                      !QFileInfo(logIn + "/logfile.txt").isSymLink());
     }

@@ -102,15 +102,15 @@ const Source kSources[] = {
          if (!made.complete)
              return QString();
          // One map line, the font's, ending with its font program.
-         QFile map(made.work.path + "/Fam.map");
+         QFile map(made.work.shownPath() + "/Fam.map");
          EXPECT_TRUE(map.open(QIODevice::ReadOnly));
          const QStringList lines = QString::fromUtf8(map.readAll()).split('\n', Qt::SkipEmptyParts);
          EXPECT_EQ(lines.size(), 2) << lines.join('|').toStdString();
          EXPECT_TRUE(lines.last().endsWith(" <" + name + ".pfb")) << lines.last().toStdString();
-         writeFile(made.work.path + "/doc.tex",
+         writeFile(made.work.shownPath() + "/doc.tex",
                    "\\documentclass{article}\\begin{document}\\fontencoding{U}\\fontfamily{" +
                        input.prefix.toUtf8() + "}\\selectfont x\\end{document}\n");
-         return made.work.path + "/doc";
+         return made.work.shownPath() + "/doc";
      },
      {}},
     {"the FontSite test document, from the catalogue's package",

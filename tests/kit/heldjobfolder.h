@@ -21,3 +21,11 @@ inline Platform::WorkFolder heldJobFolder(const QString& path)
     EXPECT_EQ(::stat(native.constData(), &status), 0) << path.toStdString();
     return {QFileInfo(path).absoluteFilePath(), quint64(status.st_dev), quint64(status.st_ino)};
 }
+
+// The handle of a work folder made at path and gone since.
+inline Platform::WorkFolder goneJobFolder(const QString& path)
+{
+    const Platform::WorkFolder gone = heldJobFolder(path);
+    EXPECT_TRUE(QDir(path).removeRecursively()) << path.toStdString();
+    return gone;
+}

@@ -285,13 +285,13 @@ TEST_F(DocumentsJobs, ALaterStepInASwappedFolderRunsNothingThereAndRemovesNothin
              const Platform::WorkFolder folder =
                  Platform::makeJobFolder(sandbox.documents(), &refusal);
              EXPECT_TRUE(Platform::writeJobFile(folder, "test.tex", "\\bye\n", &refusal));
-             EXPECT_TRUE(QDir().rename(folder.path, folder.path + "-made"));
-             writeFile(folder.path + "/test.tex", "decoy\n");
-             ::chmod(QFile::encodeName(folder.path).constData(), 0700);
+             EXPECT_TRUE(QDir().rename(folder.shownPath(), folder.shownPath() + "-made"));
+             writeFile(folder.shownPath() + "/test.tex", "decoy\n");
+             ::chmod(QFile::encodeName(folder.shownPath()).constData(), 0700);
              QFile::remove(ran);
              EXPECT_FALSE(TestDocument::typesetAndOpen(folder, "test"));
              EXPECT_FALSE(QFileInfo::exists(ran));
-             return folder.path;
+             return folder.shownPath();
          }},
         {"the x-height measure's removal of its folder",
          [&] {

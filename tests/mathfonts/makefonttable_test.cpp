@@ -78,8 +78,15 @@ TEST_F(FontTableTest, FontTableOfAMathPackageIsTypesetInItsFolder)
 
 TEST_F(FontTableTest, FailedRunsAndMissingFoldersAreReportedAndOpenNothing)
 {
-    Module1::makefonttable({sandbox.root() + "/gone"}, "zpplmt");
-    EXPECT_EQ(ui.texts, QStringList{"Folder not found: " + sandbox.root() + "/gone"});
+    Module1::makefonttable({}, "zpplmt");
+    EXPECT_EQ(ui.texts, QStringList{"Folder not found: "});
+    ui.texts.clear();
+    const QString gone = sandbox.root() + "/gone";
+    Module1::makefonttable(goneJobFolder(gone), "zpplmt");
+    EXPECT_EQ(ui.texts, QStringList{"The folder " + gone +
+                                    " is no longer the one this program made for the job: it is "
+                                    "gone. Nothing in it is run or read."});
+    EXPECT_FALSE(QFileInfo::exists(gone));
 
     // No such package: pdflatex stops (its input is closed) and the run is
     // reported as a failed command.

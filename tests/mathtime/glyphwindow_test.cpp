@@ -157,7 +157,7 @@ TEST_F(GlyphWindowTest, DraggingTheLeftGuideThenNextAndPrevCommitsLeft15AndCance
     EXPECT_EQ(ui.modalTitles, QStringList{"Glyph adjustments"});
     EXPECT_EQ(cells(0), QStringList({"15", "0", "0", "0"}));
     EXPECT_EQ(cells(2), kBlank);
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty()) << "no build";
+    EXPECT_TRUE(window->tmpfolder.isNull()) << "no build";
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
 }
 
@@ -177,7 +177,7 @@ TEST_F(GlyphWindowTest, NextAndPrevWrapBetweenTheLastAndTheFirstRow)
         editor->close(); // the close box is "Cancel"
     });
     EXPECT_EQ(cells(104), kBlank);
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.isNull());
 }
 
 TEST_F(GlyphWindowTest, ArrowKeysMoveThePickedGuideAndAContextualClickKeepsThePick)

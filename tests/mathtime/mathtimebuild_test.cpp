@@ -101,7 +101,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7, window->PushButton8})
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    const QString work = window->tmpfolder.path;
+    const QString work = window->tmpfolder.shownPath();
     ASSERT_TRUE(work.startsWith(sandbox.documents() + "/tmp")) << work.toStdString();
     for (const char* file : {"zpplmtmit.vf", "zpplmtmit.tfm", "zpplmtmbt.vf", "zpplmtmbt.tfm",
                              "zpplmt.sty", "zmt2ppl-drv.tex", "adjustmentsI.mtx"})
@@ -123,7 +123,7 @@ TEST_F(MathtimeBuildTest, MakesTheFontsAndThePackageAndKeepsTheJobInTheMasterFol
     window->process();
     EXPECT_EQ(readAll(master + "/adjustments-old"), first);
     EXPECT_TRUE(readAll(master + "/adjustments").startsWith("A:-15:::20\nB::7::\n"));
-    EXPECT_NE(window->tmpfolder.path, work) << "a new work folder for every build";
+    EXPECT_NE(window->tmpfolder.shownPath(), work) << "a new work folder for every build";
 }
 
 TEST_F(MathtimeBuildTest, ALinkInTheMasterFolderStopsTheBuildAndNothingOutsideChanges)
@@ -164,7 +164,7 @@ TEST_F(MathtimeBuildTest, AScaleHoldingAControlCharacterIsRefusedBeforeTheSettin
                                         "line feed, a tab...): it is written into the settings "
                                         "file of the master folder."});
         EXPECT_EQ(readAll(master + "/settings"), "the last build's\n");
-        EXPECT_TRUE(window->tmpfolder.path.isEmpty()) << "no work folder";
+        EXPECT_TRUE(window->tmpfolder.isNull()) << "no work folder";
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(MathtimeBuildTest, AFailingFontinstRunLeavesTheButtonsOffAndTheJobDirty)
     for (const QPushButton* button :
          {window->PushButton3, window->PushButton6, window->PushButton7})
         EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zpplmt.sty"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.shownPath() + "/zpplmt.sty"));
 }
 
 // For as long as it lives, KERNWICK_TEXBIN names a folder where every TeX
@@ -247,7 +247,7 @@ TEST_F(MathtimeBuildTest, AStoppedBuildEndsQuietlyAndSaysStoppedOnce)
         ASSERT_FALSE(kpsewhich.lookups().isEmpty());
         EXPECT_TRUE(kpsewhich.lookups().last().contains(font))
             << "looked up after the stop: " << kpsewhich.lookups().last().toStdString();
-        EXPECT_TRUE(QDir(window->tmpfolder.path).entryList({"*.pl"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(window->tmpfolder.shownPath()).entryList({"*.pl"}, QDir::Files).isEmpty());
         for (const QPushButton* button :
              {window->PushButton3, window->PushButton6, window->PushButton7})
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
@@ -284,7 +284,8 @@ TEST_F(MathtimeBuildTest, FailedPicturesAreToldInOneBox)
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running Makeglyphs---FAILED");
     EXPECT_FALSE(window->needMetrics);
     EXPECT_TRUE(window->needglyphs);
-    EXPECT_FALSE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_FALSE(
+        readAll(window->tmpfolder.shownPath() + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the measuring build is the last";
 }
 
@@ -337,7 +338,8 @@ TEST_F(MathtimeBuildTest, ProcessMeasuresAndRendersOnceThenBuildsWithTheAdjustme
     EXPECT_FALSE(window->needMetrics);
     EXPECT_FALSE(window->needglyphs);
     EXPECT_EQ(window->TextArea1->toPlainText(), "Running process fontinst---Finished");
-    EXPECT_TRUE(readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
+    EXPECT_TRUE(
+        readAll(window->tmpfolder.shownPath() + "/zmt2ppl-drv.tex").contains(",adjustmentsI}"))
         << "the last build names the adjustments";
 
     const QStringList glyphs = QDir(master + "/imgs").entryList({"gl*.png"}, QDir::Files);
@@ -378,7 +380,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     EXPECT_EQ(ui.texts.last(),
               "You need to have 3 tfm names (sans .tfm)---italic, roman and bold roman");
     EXPECT_FALSE(QFile::exists(master + "/settings"));
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.isNull());
 
     // Without a master folder nothing is written anywhere.
     ui.answerYes();
@@ -386,7 +388,7 @@ TEST_F(MathtimeBuildTest, TheTextFontListMustHoldThreeNames)
     window->masterfolder.clear();
     window->process();
     EXPECT_EQ(ui.texts.last(), "Drag a master folder to the window first.");
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.isNull());
 }
 
 TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
@@ -395,12 +397,12 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     ASSERT_TRUE(writeFile(master + "/subs", "ptmri8t\n0 21 47\n"));
     EXPECT_TRUE(window->process());
     EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
-    const QByteArray driver = readAll(window->tmpfolder.path + "/zmt2ppl-drv.tex");
+    const QByteArray driver = readAll(window->tmpfolder.shownPath() + "/zmt2ppl-drv.tex");
     EXPECT_TRUE(driver.contains("\\metrics \\unsetglyph{V} \\unsetglyph{v},%\nptmri8t encoding "
                                 "t1 scaled "))
         << driver.toStdString();
-    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/ptmri8t.pl"));
-    EXPECT_TRUE(QFile::exists(window->tmpfolder.path + "/zpplmtmit.vf"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.shownPath() + "/ptmri8t.pl"));
+    EXPECT_TRUE(QFile::exists(window->tmpfolder.shownPath() + "/zpplmtmit.vf"));
 
     ASSERT_TRUE(writeFile(master + "/subs", "nosuchsubst\n0 21\n"));
     window->dirty = 1;
@@ -417,7 +419,7 @@ TEST_F(MathtimeBuildTest, SubstitutesJoinTheDriverAndAnUnknownOneStopsTheBuild)
     EXPECT_FALSE(window->process());
     EXPECT_EQ(ui.texts, QStringList{"A substitute tfm name may hold only letters, digits and "
                                     ". _ + -: ptm}\\input{x"});
-    EXPECT_FALSE(QFile::exists(window->tmpfolder.path + "/zmt2ppl-drv.tex"));
+    EXPECT_FALSE(QFile::exists(window->tmpfolder.shownPath() + "/zmt2ppl-drv.tex"));
 }
 
 TEST_F(MathtimeBuildTest, TheImitationFillsTheTableFromTheMetricsAndBuilds)
@@ -479,7 +481,7 @@ TEST_F(MathtimeBuildTest, ABuildMakesNothingInADocumentsFolderOthersMayWrite)
     EXPECT_FALSE(window->process());
     EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(documents)});
     EXPECT_EQ(QDir(documents).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
-    EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->tmpfolder.isNull());
     EXPECT_FALSE(window->PushButton7->isEnabled());
 }
 
@@ -492,7 +494,7 @@ TEST_F(MathtimeBuildTest, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFo
 {
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder.path;
+    const QString work = window->tmpfolder.shownPath();
     ASSERT_TRUE(QDir().rename(work, work + "-away"));
     ASSERT_TRUE(QDir().mkdir(work));
     ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
@@ -575,7 +577,7 @@ TEST_F(MathtimeBuildTest, TestAndTableTypesetWithTheNewPackage)
 {
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder.path;
+    const QString work = window->tmpfolder.shownPath();
     ASSERT_TRUE(writeFile(work + "/glyphtest.tex", "an older test sheet\n"));
     RecordingDesktop desktop;
     window->PushButton3->click();
@@ -594,7 +596,7 @@ TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
 
     window->needMetrics = false;
     ASSERT_TRUE(window->process());
-    const QString work = window->tmpfolder.path;
+    const QString work = window->tmpfolder.shownPath();
     BPrefs::setValue("useadmin", 0);
     ui.texts.clear();
     window->PushButton7->click();

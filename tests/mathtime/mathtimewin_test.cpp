@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "tests/app/appreset.h"
 #include "tests/core/sandboxtrees.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/mathtimestandin.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
@@ -291,13 +292,13 @@ TEST_F(MathtimeWinTest, ADropTakesBackTheStepsOfTheLastBuild)
         // As a build leaves the window.
         for (QPushButton* step : window->findChildren<QPushButton*>())
             step->setEnabled(true);
-        window->tmpfolder = {sandbox.documents() + "/tmp1234567"};
+        window->tmpfolder = heldJobFolder(sandbox.documents() + "/tmp1234567");
         ui.answerYes();
         window->Listbox2_DropObject(c.drop);
         QStringList enabled = c.enabled;
         enabled.sort();
         EXPECT_EQ(enabledButtons(window), enabled);
-        EXPECT_TRUE(window->tmpfolder.path.isEmpty());
+        EXPECT_TRUE(window->tmpfolder.isNull());
     }
     // Install pressed without a work folder says so.
     window->PushButton7->setEnabled(true);
@@ -620,7 +621,7 @@ TEST_F(MathtimeWinTest, OtherSubstitutionsWithoutAMasterFolderWritesNothing)
     subs->PushButton2->click();
     EXPECT_EQ(ui.texts, QStringList{"Drag a master folder to the MathTime window first."});
     EXPECT_TRUE(subs->isVisible()) << "the entry stays";
-    EXPECT_TRUE(window->needMetrics && window->tmpfolder.path.isEmpty());
+    EXPECT_TRUE(window->needMetrics && window->tmpfolder.isNull());
 }
 
 } // namespace

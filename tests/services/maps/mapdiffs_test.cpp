@@ -180,9 +180,7 @@ TEST(MapDiffs, TheLocalConfigGoesInByARenameThatCommitsItsLsR)
         {"/usr/bin/sudo /bin/mv -fT -- " + temporary + " '/usr/local/share/texmf/web2c/updmap.cfg'",
          Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk},
         {"/usr/bin/sudo '/usr/bin/mktexlsr' '/usr/local/share/texmf'",
-         Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk},
-        {"/bin/rm -f '/tmp/docs/work copy'", Platform::StopRule::Cut,
-         Platform::StepJoin::OnlyAfterOk}};
+         Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk}};
     ASSERT_EQ(chain.steps().size(), expected.size());
     for (qsizetype k = 0; k < expected.size(); ++k)
         EXPECT_EQ(chain.steps()[k], expected[k]) << chain.steps()[k].text.toStdString();
