@@ -35,7 +35,7 @@ void makefonttable(const Platform::WorkFolder& folder, const QString& prefix)
 {
     // A folder gone since it was made is told by the handle.
     if (folder.isNull()) {
-        Ui::message(u"Folder not found: "_s);
+        Ui::message(u"Folder not found."_s);
         return;
     }
     if (Platform::writeJobFile(folder, u"testtable.tex"_s, fontTableText(prefix).toUtf8()))

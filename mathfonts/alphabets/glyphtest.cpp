@@ -23,7 +23,7 @@ bool runGlyphTest(const Platform::WorkFolder& workFolder, const QString& styName
 {
     const Platform::BusyRuns busy(u"Test"_s);
     if (workFolder.isNull()) {
-        Ui::message(u"No work folder of a build to test in: "_s);
+        Ui::message(u"No work folder of a build to test in."_s);
         return false;
     }
     // A folder gone since is told by the handle, as any folder put in its place.

@@ -105,7 +105,7 @@ TEST_F(TestAndInstall, AFailingProgramEndsTheTestWithItsReport)
         Platform::WorkFolder folder;
         QString told;
     } cases[] = {
-        {{}, "No work folder of a build to test in: "},
+        {{}, "No work folder of a build to test in."},
         {goneJobFolder(gone), "The folder " + gone +
                                   " is no longer the one this program made for the job: it is "
                                   "gone. Nothing in it is run or read."},

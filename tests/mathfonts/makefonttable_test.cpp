@@ -79,7 +79,7 @@ TEST_F(FontTableTest, FontTableOfAMathPackageIsTypesetInItsFolder)
 TEST_F(FontTableTest, FailedRunsAndMissingFoldersAreReportedAndOpenNothing)
 {
     Module1::makefonttable({}, "zpplmt");
-    EXPECT_EQ(ui.texts, QStringList{"Folder not found: "});
+    EXPECT_EQ(ui.texts, QStringList{"Folder not found."});
     ui.texts.clear();
     const QString gone = sandbox.root() + "/gone";
     Module1::makefonttable(goneJobFolder(gone), "zpplmt");

@@ -261,8 +261,10 @@ TEST(WorkFolder, ADocumentsOthersMayWriteIsRefusedAndOneKeptIsToldFromWhatTookIt
     const Platform::WorkFolder held = Platform::jobParent(link, &refusal);
     EXPECT_EQ(refusal, "");
     EXPECT_EQ(held.shownPath(), QFileInfo(documents).canonicalFilePath());
-    EXPECT_FALSE(held.made);
     EXPECT_EQ(held.replaced(), "");
+    // A folder held without being made is never removed by its handle.
+    EXPECT_FALSE(held.remove());
+    EXPECT_TRUE(QFileInfo(documents).isDir());
 
     const auto told = [&](const QString& change) {
         return ("The folder " + held.shownPath() +

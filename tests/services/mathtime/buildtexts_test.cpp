@@ -279,7 +279,8 @@ TEST(PackageInstall, OnlyAWholeBerryNameOfThreeLettersOrDigitsIsInstalled)
 {
     QTemporaryDir work; // present: only the name stops these
     for (const char* berry : {"", "pp", "pplx", "p l", "pp}", "ppl\n", "ppl\r"}) {
-        const InstallOutcome outcome = installPackage({work.path()}, berry, false);
+        const InstallOutcome outcome =
+            installPackage(Platform::WorkFolder(work.path(), 0, 0), berry, false);
         EXPECT_FALSE(outcome.installed) << berry;
         EXPECT_EQ(outcome.message, "The Berry name must be three letters or digits.") << berry;
     }
