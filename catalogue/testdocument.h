@@ -5,7 +5,7 @@
 #include <QStringList>
 
 namespace Platform {
-struct WorkFolder;
+class WorkFolder;
 }
 
 namespace TestDocument {
