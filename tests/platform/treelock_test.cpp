@@ -97,11 +97,14 @@ public:
         m_process.setStandardInputFile(QProcess::nullDevice());
         m_process.start("/bin/sh", {"-c", Platform::chainScript(chain, m_files)});
         EXPECT_TRUE(m_process.waitForStarted(-1));
+        m_group = static_cast<pid_t>(m_process.processId());
     }
+    // Whatever of the chain's group still runs goes with it, also the steps
+    // of a script that was killed.
     ~ChainRun()
     {
-        if (m_process.state() != QProcess::NotRunning)
-            ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
         m_process.waitForFinished(-1);
     }
     ChainRun(const ChainRun&) = delete;
@@ -131,13 +134,15 @@ public:
     // Kills the chain with every process of its group.
     void killAll()
     {
-        ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
         m_process.waitForFinished(-1);
     }
 
 private:
     Platform::ChainFiles m_files;
     QProcess m_process;
+    pid_t m_group = 0; // the chain script's process group, which its steps share
 };
 
 // The holders that keep lockFile for chains whose rights are not its
