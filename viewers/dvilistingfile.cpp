@@ -1,8 +1,9 @@
 #include "viewers/dvilistingfile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/workfolder.h"
 
-#include <QIODevice>
+#include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -161,10 +162,19 @@ bool write(const DviListing& listing, QIODevice& device)
     return out.flush();
 }
 
-bool save(const DviListing& listing, const QString& path, QString* error)
+QString save(const DviListing& listing, const QString& folder, const QString& name)
 {
-    return Platform::writeFileAtomically(
-        path, [&listing](QIODevice& device) { return write(listing, device); }, error);
+    QString refusal;
+    const Platform::WorkFolder target = Platform::jobParent(folder, &refusal);
+    if (target.isNull())
+        return !refusal.isEmpty() ? refusal
+                                  : u"Could not save %1: %2 is no folder."_s.arg(name, folder);
+    QFile file;
+    if (!Platform::openJobFile(target, name, Platform::JobFile::Replace, &file, &refusal))
+        return refusal;
+    if (!write(listing, file) || !file.flush())
+        return u"Could not save %1: %2"_s.arg(name, file.errorString());
+    return {};
 }
 
 } // namespace DviListingFile

@@ -20,8 +20,12 @@ QString nameFor(const QString& dviName);
 // when a write failed.
 bool write(const DviListing& listing, QIODevice& device);
 
-// The listing written to path, replacing the file whole; false, with the
-// reason in error, when it could not be.
-bool save(const DviListing& listing, const QString& path, QString* error);
+// The listing saved as name in folder the way a job's file is written: the
+// folder only when no user other than its owner may write to it
+// (Platform::jobParent), whatever has the name replaced by a new plain file
+// of the user's (Platform::openJobFile), so that nothing is written through
+// a link or into a FIFO at that name. "" once saved; otherwise what the user
+// is told: the gateway's refusal as it stands, or why it was not saved.
+QString save(const DviListing& listing, const QString& folder, const QString& name);
 
 } // namespace DviListingFile

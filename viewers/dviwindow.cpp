@@ -4,18 +4,17 @@
 #include "platform/desktop.h"
 #include "platform/filedrop.h"
 #include "platform/geometry.h"
-#include "platform/paths.h"
 #include "platform/stripe.h"
 #include "platform/ui.h"
 #include "platform/waitcursor.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
+#include "platform/workfolder.h"
 #include "viewers/dvidecoder.h"
 #include "viewers/dvilistingfile.h"
 #include "viewers/dvilistmodel.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -152,7 +151,10 @@ void DVIwindow::Savetofile()
     const QFileInfo held(dvif);
     QString folder = held.absolutePath();
     if (!QFileInfo(folder).isWritable()) {
-        folder = Ui::chooseFolder(u"Select target folder for output"_s, Platform::documentsFolder(),
+        // The chooser opens at Documents as the gateway hands it out.
+        QString refusal;
+        folder = Ui::chooseFolder(u"Select target folder for output"_s,
+                                  Platform::documents(&refusal).shownPath(),
                                   u"Select Folder to save into"_s);
         if (folder.isEmpty()) {
             Ui::message(u"Save aborted."_s);
@@ -160,16 +162,12 @@ void DVIwindow::Savetofile()
         }
     }
     const QString name = DviListingFile::nameFor(held.fileName());
-    QString error;
-    bool saved = false;
+    QString problem;
     {
         const WaitCursor wait;
-        saved = DviListingFile::save(listModel->listing(), QDir(folder).filePath(name), &error);
+        problem = DviListingFile::save(listModel->listing(), folder, name);
     }
-    if (saved)
-        Ui::message(u"Saved as "_s + name);
-    else
-        Ui::message(u"Could not save %1: %2"_s.arg(name, error));
+    Ui::message(problem.isEmpty() ? u"Saved as "_s + name : problem);
 }
 
 bool DVIwindow::eventFilter(QObject* watched, QEvent* event)

@@ -27,7 +27,6 @@ const QStringList kGateway{"platform/paths.cpp", "platform/paths.h", "platform/w
 // Each source outside the gateway that takes the path, how often, and why.
 const QMap<QString, int> kAllowed{
     // A dialog's starting folder.
-    {"viewers/dviwindow.cpp", 1},
     {"installers/opentype/minionproinstall.cpp", 2}, // and whether Documents is there yet
     {"installers/fontinst/fontinstinstall.cpp", 1},
     {"removal/removalplan.cpp", 1},

@@ -86,8 +86,10 @@ double timeLister(const QString& dvi, const QString& out, qsizetype* rows)
     timer.start();
     DviListing listing;
     QString error;
-    if (!DviDecoder::decodeFile(dvi, false, listing, &error) ||
-        !DviListingFile::save(listing, out, &error)) {
+    const QFileInfo target(out);
+    if (DviDecoder::decodeFile(dvi, false, listing, &error))
+        error = DviListingFile::save(listing, target.absolutePath(), target.fileName());
+    if (!error.isEmpty()) {
         std::fprintf(stderr, "the lister failed: %s\n", qPrintable(error));
         std::exit(1);
     }

@@ -93,7 +93,7 @@ TEST(DviListingFile, ARealDocumentIsSavedAsItAlwaysWas)
             DviDecoder::decodeFile(fixtures.filePath("page.dvi"), fontChangesOnly, listing, &error))
             << error.toStdString();
         const QString saved = dir.filePath(expected);
-        ASSERT_TRUE(DviListingFile::save(listing, saved, &error)) << error.toStdString();
+        ASSERT_EQ(DviListingFile::save(listing, dir.path(), expected).toStdString(), "");
         EXPECT_EQ(readFile(saved), readFile(fixtures.filePath(expected))) << expected;
         EXPECT_EQ(readFile(saved), linesOfCells(listing)) << expected;
     }
@@ -117,8 +117,7 @@ TEST(DviListingFile, ALongListingIsWrittenWholeAcrossItsBlocks)
         const DviListing listing = DviDecoder::decode(dvi.data(), fontChangesOnly);
         ASSERT_FALSE(listing.failure().isEmpty());
         const QString saved = dir.filePath("long.sav");
-        QString error;
-        ASSERT_TRUE(DviListingFile::save(listing, saved, &error)) << error.toStdString();
+        ASSERT_EQ(DviListingFile::save(listing, dir.path(), "long.sav").toStdString(), "");
         const QByteArray expected = linesOfCells(listing);
         EXPECT_GT(expected.size(), 1000000);
         EXPECT_TRUE(readFile(saved) == expected) << "filter " << fontChangesOnly;

@@ -5,10 +5,12 @@
 
 #include "app/app.h"
 #include "app/startup.h"
+#include "platform/paths.h"
 #include "platform/stripe.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
+#include "tests/kit/unsafeparent.h"
 #include "tests/viewers/dvibytes.h"
 #include "tests/viewers/listingbytes.h"
 #include "viewers/dvidecoder.h"
@@ -28,6 +30,11 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -236,6 +243,109 @@ TEST_F(DVIwindowTest, AFolderThatCannotTakeTheListingAsksForAnother)
     window->Savetofile();
     ASSERT_EQ(ui.texts.size(), 1);
     EXPECT_TRUE(ui.texts.first().startsWith("Could not save paper.sav: "));
+}
+
+// "Save" writes its listing as a job writes its files: a folder that users
+// other than its owner may write to, beside the DVI file or chosen, is
+// refused with the gateway's text and gets nothing; the chooser opens at
+// Documents only while the gateway hands Documents out.
+TEST_F(DVIwindowTest, AFolderOthersMayWriteIsRefusedAndGetsNothing)
+{
+    const QString documents = Platform::documentsFolder();
+    const QString shared = dir.filePath("shared");
+    const struct {
+        const char* where;
+        const char* dvi; // in dir; its folder "gone" is removed before "Save"
+        QString unsafe;  // made writable for every user
+        QString chosen;  // "" for no chooser
+    } rows[] = {
+        {"beside the DVI file", "shared/paper.dvi", shared, ""},
+        {"a folder chosen", "gone/paper.dvi", shared, shared},
+        {"Documents, chosen", "gone/paper.dvi", documents, documents},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        ASSERT_TRUE(QDir().mkpath(shared));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("gone")));
+        if (!window->dvif.isEmpty())
+            ui.answerYes(); // to "Examine new dvi?"
+        window->Listbox1_DropObject({writeDvi(row.dvi, page("Hi"))});
+        QDir(dir.filePath("gone")).removeRecursively();
+        const QStringList before =
+            QDir(row.unsafe).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        ASSERT_EQ(::chmod(QFile::encodeName(row.unsafe).constData(), 0777), 0);
+        ui.texts.clear();
+        ui.folderChoosers.clear();
+        if (!row.chosen.isEmpty())
+            ui.answerPath(row.chosen);
+        window->Savetofile();
+        const QString refusal = unsafeParentRefusal(row.unsafe);
+        ASSERT_EQ(::chmod(QFile::encodeName(row.unsafe).constData(), 0700), 0);
+        EXPECT_EQ(ui.texts.join('|').toStdString(), refusal.toStdString());
+        EXPECT_EQ(QDir(row.unsafe).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (!row.chosen.isEmpty()) {
+            ASSERT_EQ(ui.folderChoosers.size(), 1);
+            // A Documents that others may write is no place to start from.
+            EXPECT_EQ(ui.folderChoosers.first().startFolder,
+                      row.unsafe == documents ? QString()
+                                              : QFileInfo(documents).canonicalFilePath());
+        }
+    }
+}
+
+// What stands at the listing's name beside the DVI file: a link to a file
+// of the user's (0600), a link to where a file would be made, a FIFO. Nothing is written through
+// any of them and nothing hangs: the name then holds the listing as a plain file of the user's. A
+// folder there is refused.
+TEST_F(DVIwindowTest, NothingIsWrittenThroughWhatStandsAtTheListingsName)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("private");
+    const QString missing = elsewhere.filePath("made-by-link");
+    const QString dvi = writeDvi("paper.dvi", page("Hi"));
+    const QString sav = dir.filePath("paper.sav");
+    const QByteArray native = QFile::encodeName(sav);
+    const QString shown = QFileInfo(dir.path()).canonicalFilePath() + "/paper.sav";
+    window->Listbox1_DropObject({dvi});
+    const QByteArray listing = listingBytes(window->listModel->listing());
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        QString told;
+    } rows[] = {
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(target, sav)); }, "Saved as paper.sav"},
+        {"a dangling link", [&] { ASSERT_TRUE(QFile::link(missing, sav)); }, "Saved as paper.sav"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(native.constData(), 0666), 0); }, "Saved as paper.sav"},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(sav)); },
+         "Nothing is written to " + shown + ": it is not a plain file."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("the user's own\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        QFile::remove(missing);
+        ::unlink(native.constData());
+        ::rmdir(native.constData());
+        row.plant();
+        ui.texts.clear();
+        window->PushButton1->click();
+        EXPECT_EQ(ui.texts.join('|').toStdString(), row.told.toStdString());
+        EXPECT_EQ(readFile(target), "the user's own\n");
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        if (row.told.startsWith("Saved")) {
+            ASSERT_EQ(::lstat(native.constData(), &status), 0);
+            EXPECT_TRUE(S_ISREG(status.st_mode));
+            EXPECT_EQ(status.st_uid, ::geteuid());
+            EXPECT_EQ(readFile(sav), listing);
+        }
+    }
 }
 
 TEST(DVIwindowMenu, ExamineDviShowsTheOneWindow)
