@@ -3,7 +3,6 @@
 #include "catalogue/fdparser.h"
 #include "core/toolrun.h"
 #include "maps/updmapcommand.h"
-#include "platform/atomicfile.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/texname.h"
@@ -82,7 +81,7 @@ QString testDocumentText(const TestDocument& d)
     return text;
 }
 
-bool prepareTest(const TestInput& in)
+std::optional<TestDocument> testDocument(const TestInput& in)
 {
     const bool pi = isPiFamily(in.family.properties);
     // The package and the family code stand in the document as TeX names.
@@ -91,38 +90,45 @@ bool prepareTest(const TestInput& in)
             Ui::message(u"Cannot create test: \""_s + name +
                         u"\" in the support files' description of "_s + in.family.name +
                         u" is no TeX name (letters and digits only)."_s);
-            return false;
+            return std::nullopt;
         }
     }
-    const QString folder = in.work + u"/tex/latex/fontsite/"_s + in.shortName;
+    const QString folder = in.work.checkedFilePath(u"tex/latex/fontsite/"_s + in.shortName);
+    if (folder.isEmpty())
+        return std::nullopt;
     if (!QFileInfo(folder).isDir()) {
         Ui::message(u"Cannot find fd files. Cannot create test"_s);
-        return false;
+        return std::nullopt;
     }
     const QString fd = firstFdFile(folder, pi, in.family.berry);
     if (fd.isEmpty()) {
         Ui::message(pi ? u"No unencoded {U} fd files u5"_s + in.family.berry +
                              u"*.fd ---bailing out of creating test"_s
                        : u"No fd files in T1---bailing out of creating test"_s);
-        return false;
+        return std::nullopt;
     }
     const QString tfm = Module1::parsefdFormn(folder + u'/' + fd);
     if (tfm.isEmpty()) {
         Ui::message(u"Cannot find appropriate tfm entry in "_s + fd);
-        return false;
+        return std::nullopt;
     }
-    const TestDocument document{pi,
-                                in.name,
-                                in.family.berry,
-                                in.family.shortName,
-                                pi ? QString() : packageOption(in.family.properties),
-                                tfm};
-    const QString path = in.work + u"/test.tex"_s;
-    if (!Platform::writeFileAtomically(path, testDocumentText(document).toUtf8())) {
-        Ui::message(u"Could not write "_s + path);
-        return false;
-    }
-    return true;
+    return TestDocument{pi,
+                        in.name,
+                        in.family.berry,
+                        in.family.shortName,
+                        pi ? QString() : packageOption(in.family.properties),
+                        tfm};
+}
+
+bool writeTest(const Platform::WorkFolder& work, const TestDocument& document)
+{
+    return Platform::writeJobFile(work, u"test.tex"_s, testDocumentText(document).toUtf8());
+}
+
+bool prepareTest(const TestInput& in)
+{
+    const std::optional<TestDocument> document = testDocument(in);
+    return document && writeTest(in.work, *document);
 }
 
 QList<ToolRun> typesetRuns(const QString& shortName)

@@ -3,10 +3,13 @@
 // medium font and, for a text family, samples in upright and italic; for a Pi
 // (symbol) family, how to reach its symbols.
 #include "installers/afm2tfm/fontsitecatalogue.h"
+#include "platform/workfolder.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace FontSite {
 
@@ -34,14 +37,23 @@ QString testDocumentText(const TestDocument& document);
 
 // What the test document of an installation is made from.
 struct TestInput {
-    QString work;      // the installation's work folder
-    QString shortName; // the installed short name: the family folder and map
-    QString name;      // the family name shown (the CD folder name)
-    Family family;     // the catalogue entry
+    Platform::WorkFolder work; // the installation's work folder
+    QString shortName;         // the installed short name: the family folder and map
+    QString name;              // the family name shown (the CD folder name)
+    Family family;             // the catalogue entry
 };
-// Writes "test.tex" into the work folder from the family's font-definition
-// files there; false, after telling the user why, when it cannot (the
-// catalogue's package or family code is no TeX name, among others).
+// The test document from the family's font-definition files in the work
+// folder, read only while it is still the folder made; nullopt, after
+// telling the user why, when there is none (the catalogue's package or
+// family code is no TeX name, among others).
+std::optional<TestDocument> testDocument(const TestInput& input);
+// Writes document as "test.tex" into work through its handle
+// (Platform::writeJobFile): only while work is still the folder made, never
+// through a link at the name; false, after telling the user why, when it
+// could not.
+bool writeTest(const Platform::WorkFolder& work, const TestDocument& document);
+// The test document of the installation written into its work folder: both
+// of the above.
 bool prepareTest(const TestInput& input);
 
 // The runs that typeset "test.tex" in the work folder into "test.pdf":

@@ -226,11 +226,9 @@ void GrabFSFont::go()
 
 bool GrabFSFont::preparetest(const QString& name)
 {
-    // Written and typeset only in the folder the installation made.
-    const QString folder = work.checkedPath();
-    return !folder.isEmpty() &&
-           FontSite::prepareTest(
-               {folder, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
+    // Read and written only in the folder the installation made.
+    return FontSite::prepareTest(
+        {work, fontshort, name, catalogue.value(PopupMenu1->currentIndex())});
 }
 
 void GrabFSFont::processtest()

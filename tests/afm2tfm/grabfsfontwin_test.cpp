@@ -46,6 +46,9 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <functional>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -660,6 +663,55 @@ TEST_F(GrabFSFontTest, ShowTestTypesetsNothingInAFolderPutInThePlaceOfTheWorkFol
               QStringList{"test.tex"});
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_NE(window->StaticText5->text(), "Show test finished.");
+}
+
+// The test document is read and written only in the folder Go made:
+// another folder put in its place before the font-definition files are
+// read, or between them and the writing of "test.tex", has nothing read or
+// written, its own "test.tex" included.
+TEST_F(GrabFSFontTest, TheTestDocumentGoesIntoNoFolderPutInThePlaceOfTheWorkFolder)
+{
+    const QString work = Platform::documentsFolder() + "/tmp3000001";
+    const FontSite::Family family{"Deanna Script", "ds", false, "deanna",
+                                  "\\usepackage{deanna} %5ds"};
+    const auto swap = [&work] {
+        ASSERT_TRUE(QDir().rename(work, work + "-made"));
+        writeFile(work + "/test.tex", "decoy\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+    };
+    const struct {
+        const char* moment;
+        std::function<bool(const FontSite::TestInput&)> prepare;
+    } rows[] = {
+        {"before the font-definition files are read",
+         [&](const FontSite::TestInput& input) {
+             swap();
+             return FontSite::prepareTest(input);
+         }},
+        {"between the font-definition files and test.tex",
+         [&](const FontSite::TestInput& input) {
+             const std::optional<FontSite::TestDocument> document = FontSite::testDocument(input);
+             EXPECT_TRUE(document.has_value()) << ui.texts.join("|").toStdString();
+             swap();
+             return document && FontSite::writeTest(input.work, *document);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        QDir(work).removeRecursively();
+        QDir(work + "-made").removeRecursively();
+        writeFile(work + "/tex/latex/fontsite/deanna/t15ds.fd",
+                  "\\DeclareFontShape{T1}{5ds}{m}{n}{<-> 5dsr8t}{}\n");
+        const FontSite::TestInput input{heldJobFolder(work), "deanna", "Deanna Script", family};
+        ui.texts.clear();
+        EXPECT_FALSE(row.prepare(input));
+        EXPECT_EQ(ui.texts.join("|").toStdString(),
+                  "The folder " + work.toStdString() +
+                      " is no longer the one this program made for the job: another folder has "
+                      "taken its place. Nothing in it is run or read.");
+        EXPECT_EQ(contents(work + "/test.tex"), "decoy\n");
+        EXPECT_FALSE(QFileInfo::exists(work + "-made/test.tex"));
+    }
 }
 
 // The Latin Modern sample from the application folder, or the message.

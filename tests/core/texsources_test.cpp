@@ -118,7 +118,7 @@ const Source kSources[] = {
          writeFile(folder + "/tex/latex/fontsite/fam/t15sm.fd",
                    "\\DeclareFontShape{T1}{5sm}{m}{n}{<-> 5smr8t}{}\n");
          FontSite::Family family{"Sample", "sm", false, name, "\\usepackage{" + name + "} %5sm"};
-         if (!FontSite::prepareTest({folder, "fam", "Sample", family}))
+         if (!FontSite::prepareTest({heldJobFolder(folder), "fam", "Sample", family}))
              return QString();
          // The package and the font the document names, and its sample texts.
          writeFile(folder + "/" + name + ".sty",
