@@ -1,7 +1,6 @@
 #include "tracer/tracerun.h"
 
 #include "platform/paths.h"
-#include "platform/process.h"
 #include "platform/ui.h"
 #include "tracer/mathobjecttrace.h"
 #include "tracer/texlookup.h"
@@ -28,7 +27,6 @@ std::optional<QString> readLog(const Platform::WorkFolder& folder, const QString
 
 TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
 {
-    const QString pdflatex = Platform::texProgram(u"pdflatex"_s);
     // The passes typeset for seconds each: the user may stop them.
     const Platform::BusyRuns busy(u"Trace"_s);
     TraceState trace;
@@ -41,21 +39,15 @@ TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
             break;
         if (TraceDocument::skipped(n, trace.mainenc))
             continue;
-
-        // A run that writes no log must never show an earlier trace's log.
-        const QString logName = TraceDocument::fileName(n, u".log"_s);
-        folder.removeFile(logName);
-        // TeX reads its input from the folder first.
-        const QString runIn = folder.checkedPath();
-        if (runIn.isEmpty())
+        const std::optional<Platform::ProcessResult> pdf = typeset(folder, n);
+        if (!pdf)
             break;
-        const Platform::ProcessResult pdf =
-            Platform::runProgram(pdflatex, TraceDocument::pdflatexArguments(n), runIn);
-        if (pdf.stopped) {
+        if (pdf->stopped) {
             trace.stopped = true;
             break;
         }
-        pass.runcode = pdf.exitCode;
+        pass.runcode = pdf->exitCode;
+        const QString logName = TraceDocument::fileName(n, u".log"_s);
         const std::optional<QString> log = readLog(folder, logName);
         if (!log) {
             Ui::message(u"Unable to find "_s + logName);
@@ -70,6 +62,17 @@ TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
             break;
     }
     return trace;
+}
+
+std::optional<Platform::ProcessResult> typeset(const Platform::WorkFolder& folder, int pass)
+{
+    folder.removeFile(TraceDocument::fileName(pass, u".log"_s));
+    // TeX reads its input from the folder first.
+    const QString runIn = folder.checkedPath();
+    if (runIn.isEmpty())
+        return std::nullopt;
+    return Platform::runProgram(Platform::texProgram(u"pdflatex"_s),
+                                TraceDocument::pdflatexArguments(pass), runIn);
 }
 
 } // namespace TraceRun

@@ -6,11 +6,13 @@
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/heldjobfolder.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/umask.h"
 #include "tracer/custominputdialog.h"
 #include "tracer/samplerequest.h"
+#include "tracer/tracerun.h"
 #include "tracer/tracestywindow.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,10 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -411,6 +417,68 @@ TEST_F(TraceStyTest, StopEndsATraceThatTypesetsForLong)
     EXPECT_FALSE(QFileInfo::exists(tracerFile("min1.tex")));
     QCoreApplication::processEvents(); // the busy window goes once the event loop runs
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// pdflatex runs only in the tracer's folder: another folder of the user's
+// put in its place before a pass's document is written, or between its
+// writing and the run, has nothing written in it and nothing typeset, and
+// the trace ends there.
+TEST_F(TraceStyTest, NothingIsTypesetInAFolderPutInThePlaceOfTheTracersFolder)
+{
+    // A pdflatex that notes each folder it runs in.
+    const QString bin = sandbox.root() + "/bin";
+    const QString runs = sandbox.root() + "/pdflatex-runs";
+    QDir().mkpath(bin);
+    QFile::link(QStandardPaths::findExecutable("kpsewhich"), bin + "/kpsewhich");
+    QFile script(bin + "/pdflatex");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd -P >> '" + runs.toUtf8() + "'\nexit 1\n");
+    script.close();
+    QFile::setPermissions(bin + "/pdflatex", QFile::ReadOwner | QFile::ExeOwner);
+    const QString folder = sandbox.documents() + "/0000temp";
+    const auto swap = [&folder] {
+        ASSERT_TRUE(QDir().rename(folder, folder + "-made"));
+        touch(folder + "/min0.tex");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    };
+    TraceOptions options;
+    options.fontCommands = "\\renewcommand{\\rmdefault}{cmss}";
+    const struct {
+        const char* moment;
+        std::function<void(const Platform::WorkFolder& tracer)> run;
+    } rows[] = {
+        {"before the document is written",
+         [&](const Platform::WorkFolder& tracer) {
+             swap();
+             TraceRun::run(tracer, options);
+         }},
+        {"between the document and the run",
+         [&](const Platform::WorkFolder& tracer) {
+             ASSERT_TRUE(Platform::writeJobFile(tracer, "min0.tex",
+                                                TraceDocument::text(options, 0, {}).toUtf8()));
+             swap();
+             EXPECT_FALSE(TraceRun::typeset(tracer, 0));
+         }},
+    };
+    qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        QDir(folder).removeRecursively();
+        QDir(folder + "-made").removeRecursively();
+        QFile::remove(runs);
+        const Platform::WorkFolder tracer = heldJobFolder(folder);
+        ui.texts.clear();
+        row.run(tracer);
+        EXPECT_EQ(ui.texts.join('|').toStdString(),
+                  "The folder " + folder.toStdString() +
+                      " is no longer the one this program made for the job: another folder has "
+                      "taken its place. Nothing in it is run or read.");
+        EXPECT_FALSE(QFileInfo::exists(runs)) << readAll(runs).toStdString();
+        EXPECT_EQ(readAll(folder + "/min0.tex"), "");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"min0.tex"});
+    }
+    qunsetenv("KERNWICK_TEXBIN");
 }
 
 TEST_F(TraceStyTest, Sample)
