@@ -2,7 +2,6 @@
 
 #include "platform/workfolder.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
