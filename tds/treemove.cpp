@@ -9,6 +9,7 @@
 #include "core/texenv.h"
 #include "core/usertreeslock.h"
 #include "maps/updmapcommand.h"
+#include "platform/heldfolder.h"
 #include "platform/namedjobfolder.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -88,7 +89,13 @@ bool TreeMove::run()
     if (m_work.isNull())
         return false;
     m_kept = Platform::makeJobFolder(m_options.documents, failure);
-    if (m_kept.isNull()) {
+    QString refusal;
+    if (!m_kept.isNull())
+        m_keptHeld = Platform::HeldFolder(m_kept, &refusal);
+    if (m_keptHeld.isNull()) {
+        if (!refusal.isEmpty())
+            Ui::message(refusal);
+        m_kept.remove();
         m_work.remove();
         return false;
     }
@@ -100,16 +107,16 @@ bool TreeMove::run()
 
     m_stopped = false;
     const bool moved = moveSources(sources);
-    // Empty unless updmap's output of the system move is kept there. A
-    // folder that took its place was told of by the step that met it, and
-    // is left as it is.
-    if (!m_kept.replaced().isEmpty())
+    // Empty unless updmap's output of the system move is kept there, where
+    // it lies now. A folder that took its place is left as it is.
+    const Platform::WorkFolder kept = m_keptHeld.whereNow();
+    if (kept.isNull())
         return moved;
-    const std::optional<QStringList> left = m_kept.checkedEntries({});
+    const std::optional<QStringList> left = kept.checkedEntries({});
     if (left && left->isEmpty()) {
-        m_kept.remove();
+        kept.remove();
     } else if (left) {
-        Module1::logs = u"updmap's output of the moved trees is kept in "_s + m_kept.shownPath();
+        Module1::logs = u"updmap's output of the moved trees is kept in "_s + kept.shownPath();
         Module1::addtolog();
     }
     return moved;
@@ -268,13 +275,22 @@ bool TreeMove::saveUpdmapOutput(Tree& tree)
         const QString kept = m_kept.checkedPath();
         if (kept.isEmpty())
             return false;
-        const QString archive = kept + u'/' + tree.name + u'-' + output.archive;
+        const QString name = tree.name + u'-' + output.archive;
+        const QString archive = kept + u'/' + name;
         const bool saved = runStep(Tds::saveUpdmapCommand(tree.path, archive, present));
         // A stopped save ran to its end: zip writes the archive only once
-        // it is complete, and the folders go after it.
-        if (saved || (m_stopped && QFileInfo::exists(archive)))
-            tree.archives << archive;
-        if (!saved)
+        // it is complete, and the folders go after it. It is kept only in
+        // the folder made: one put in its place meanwhile took it.
+        const bool ran = saved || m_stopped;
+        const bool held = m_keptHeld.holdsFile(name);
+        if (held && ran)
+            tree.archives << name;
+        if (ran && !held && QFileInfo::exists(archive))
+            Ui::message(u"updmap's output of "_s + tree.name + u" went into "_s + archive +
+                        u", in a folder that has taken the place of the one this program made "
+                        "for it, and was removed from "_s +
+                        tree.path + u". It is not put back from there."_s);
+        if (!saved || !held)
             return false;
     }
     return true;
@@ -400,15 +416,29 @@ void TreeMove::putBack(const Tree& tree)
 
 void TreeMove::restoreUpdmapOutput(const Tree& tree)
 {
+    if (tree.archives.isEmpty())
+        return;
+    // Unpacked from the folder made, also when it was moved and something
+    // else took its name: nothing is unpacked from what took it.
+    const Platform::WorkFolder kept = m_keptHeld.whereNow();
+    if (kept.isNull()) {
+        Ui::message(u"updmap's output of "_s + tree.name + u" was not put back: the folder "_s +
+                    m_kept.shownPath() +
+                    u" that this program made to keep it is gone, or no longer the one it made."_s);
+        return;
+    }
+    if (kept.shownPath() != m_kept.shownPath())
+        Ui::message(m_kept.replaced() + u" updmap's output of "_s + tree.name +
+                    u" is put back from "_s + kept.shownPath() +
+                    u", where the folder this program made for it lies now."_s);
     QStringList left;
-    for (const QString& archive : tree.archives) {
-        // Nothing is unpacked from a folder that is no longer the one made.
-        const QString kept = m_kept.checkedFilePath(QFileInfo(archive).fileName());
-        if (kept.isEmpty())
+    for (const QString& name : tree.archives) {
+        const QString archive = kept.checkedFilePath(name);
+        if (archive.isEmpty())
             return;
         // The step removes the archive once its output is back (a stopped
         // one runs to its end, its status the stop's).
-        runStep(Tds::restoreUpdmapCommand(tree.path, kept));
+        runStep(Tds::restoreUpdmapCommand(tree.path, archive));
         if (QFileInfo::exists(archive))
             left << archive;
     }

@@ -8,6 +8,7 @@
 // kept) only after its material has reached the target. updmap's output waits
 // in a private folder of its own; in the system move it stays there.
 #include "platform/chain.h"
+#include "platform/heldfolder.h"
 #include "platform/workfolder.h"
 
 #include <QList>
@@ -40,7 +41,7 @@ private:
         QString name; // "TEXMFVAR", "TEXMFHOME"
         QString path;
         bool pkMoved = false;
-        QStringList archives; // updmap output saved (absolute paths in m_kept) and removed
+        QStringList archives; // updmap output saved (names in m_kept) and removed
     };
 
     // Whether path is an existing folder, given absolute.
@@ -93,7 +94,10 @@ private:
     QString m_target;
     Platform::WorkFolder m_work;
     Platform::WorkFolder m_kept; // private folder for updmap's output while it is out of its tree
-    QList<Tree> m_trees;         // the trees whose material is in the work folder
+    // m_kept held open: the output saved in it is found again wherever the
+    // folder was moved.
+    Platform::HeldFolder m_keptHeld;
+    QList<Tree> m_trees;            // the trees whose material is in the work folder
     QMap<QString, int> m_fdFolders; // fd folder to the last tree it was found in
     QList<bool> m_trueType;         // for each entry of Module1::MapsFound
     bool m_stopped = false;         // the user stopped a step: the move goes no further

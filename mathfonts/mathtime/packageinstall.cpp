@@ -4,10 +4,11 @@
 #include "core/shell.h"
 #include "mathfonts/mathtime/fontgeneration.h"
 #include "mathfonts/supporttree.h"
+#include "platform/atomicfile.h"
+#include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/treefolder.h"
 #include "platform/ui.h"
-#include "tds/stagedtree.h"
 #include "tds/treeinstall.h"
 
 #include <QDir>
@@ -15,11 +16,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace MathTime {
 
 namespace {
+
+// u=rw,go=r: what an install puts into a tree.
+constexpr QFileDevice::Permissions kInstalledFile = QFileDevice::ReadOwner |
+                                                    QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 InstallOutcome failure(const QString& message)
 {
@@ -34,19 +46,64 @@ bool copyOver(const QString& source, const QString& target)
     return QFile::copy(source, target);
 }
 
-// Copies the package files from the TDS tree in work into the same folders
-// of tree, made where missing; "" when done, else the message.
-QString copyInto(const QString& tds, const QString& tree, const QList<PackageFile>& files)
+// The bytes of the staged file relative (plain names joined by "/") below the
+// folder open as folderFd, each folder on the way opened without following a
+// link; nullopt when it is no plain file of the user's there.
+std::optional<QByteArray> readStaged(int folderFd, const QString& relative)
 {
-    // The copies keep the modes given here, and the folders made get a
-    // tree's: whatever the umask, nothing installed is writable by others.
-    if (!Tds::normaliseModes(tds))
-        return u"The permissions of the tree in "_s + tds + u" could not be set."_s;
+    QStringList names = relative.split(u'/');
+    const QString fileName = names.takeLast();
+    int next = ::dup(folderFd);
+    for (const QString& name : std::as_const(names)) {
+        if (next < 0)
+            return std::nullopt;
+        const Platform::Descriptor above(next);
+        next = ::openat(above.get(), QFile::encodeName(name).constData(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0)
+        return std::nullopt;
+    const Platform::Descriptor folder(next);
+    const Platform::Descriptor fd(::openat(folder.get(), QFile::encodeName(fileName).constData(),
+                                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid())
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Puts bytes at target as a new file, everyone's to read whatever the umask,
+// replacing whatever had the name: a link there is not written through.
+bool replaceInTree(const QString& target, const QByteArray& bytes)
+{
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
+        return false;
+    return Platform::writeFileAtomically(target, bytes) &&
+           QFile::setPermissions(target, kInstalledFile);
+}
+
+// Copies the package files from the TDS tree staged in the work folder, open
+// as workFd, into the same folders of tree, made where missing; "" when done,
+// else the message. What is read is the folder opened, whatever takes its
+// name meanwhile; folders made get a tree's modes.
+QString copyInto(int workFd, const QString& tds, const QString& tree,
+                 const QList<PackageFile>& files)
+{
     for (const PackageFile& file : files) {
         const QString folder = QDir(tree).filePath(file.folder);
         const QString target = QDir(folder).filePath(file.name);
-        if (!Platform::makeTreeFolder(folder) ||
-            !copyOver(QDir(tds).filePath(file.folder + u'/' + file.name), target))
+        const std::optional<QByteArray> bytes =
+            readStaged(workFd, u"TDS/"_s + file.folder + u'/' + file.name);
+        if (!bytes)
+            return u"Unable to read "_s + QDir(tds).filePath(file.folder + u'/' + file.name);
+        if (!Platform::makeTreeFolder(folder) || !replaceInTree(target, *bytes))
             return u"Unable to copy "_s + file.name + u" to "_s + folder;
     }
     return {};
@@ -118,10 +175,13 @@ InstallOutcome installPackage(const Platform::WorkFolder& workFolder, const QStr
                                    lines, Module1::HandOverWay::ByPreference, install.installs()))
             return failure({});
     } else {
-        const QString staged = workFolder.checkedFilePath(u"TDS"_s);
-        if (staged.isEmpty())
-            return failure({});
-        if (const QString problem = copyInto(staged, tree, files); !problem.isEmpty())
+        // Read right after staging from the folder the build made, held
+        // open: a folder put in its place while it was staged is refused.
+        QString refusal;
+        const Platform::Descriptor staged(workFolder.openChecked(&refusal));
+        if (staged.get() < 0)
+            return failure(refusal);
+        if (const QString problem = copyInto(staged.get(), tds, tree, files); !problem.isEmpty())
             return failure(problem);
     }
     const QString p = packageName(berry);

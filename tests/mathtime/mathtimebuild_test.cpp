@@ -26,6 +26,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
+#include "tests/kit/umask.h"
 #include "tests/kit/unsafeparent.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,25 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Whether the thread tid of this process waits in the opening of a pipe for
+// the other end to be opened.
+bool waitsForAPipe(pid_t tid)
+{
+    QFile wchan("/proc/self/task/" + QString::number(tid) + "/wchan");
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "wait_for_partner";
+}
 
 class MathtimeBuildTest : public ::testing::Test {
 protected:
@@ -630,6 +644,119 @@ TEST_F(MathtimeBuildTest, InstallCopiesTheFiveFilesIntoThePersonalTree)
     EXPECT_EQ(ui.texts,
               QStringList{"Unable to copy zpplmtmbt.vf to " + work + "/TDS/fonts/vf/pctex/zpplmt"});
     EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
+}
+
+// A folder put in the place of the work folder while the package is staged
+// in it (here while its last file, a pipe the test feeds, is copied into the
+// TDS tree): nothing of that folder's tree reaches TEXMFHOME, and the user is
+// told which folder it was. Left in place, the staged files arrive.
+TEST_F(MathtimeBuildTest, APersonalInstallCopiesNothingOfAFolderPutInThePlaceOfItsWorkFolder)
+{
+    window->needMetrics = false;
+    ASSERT_TRUE(window->process());
+    BPrefs::setValue("useadmin", 0);
+    const QString work = window->tmpfolder.shownPath();
+    const QString home = Module1::texmfhome;
+    ASSERT_TRUE(home.startsWith(sandbox.root()));
+    const QList<MathTime::PackageFile> files = MathTime::packageFiles("ppl");
+    const MathTime::PackageFile& last = files.last();
+    ASSERT_TRUE(last.name.endsWith(".sty"));
+    // A folder of the user's own with a TDS tree of its own: every file but
+    // the package's, whose folder is there.
+    const auto decoy = [&](const QString& folder) {
+        ASSERT_TRUE(QDir().mkpath(folder + "/TDS/" + last.folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        for (const MathTime::PackageFile& file : files.mid(0, files.size() - 1))
+            ASSERT_TRUE(writeFile(folder + "/TDS/" + file.folder + "/" + file.name, "theirs\n"));
+    };
+    const QString other = sandbox.root() + "/jobs/other";
+    const struct {
+        const char* swap;
+        std::function<void()> run;
+        QString told; // "" when nothing took the folder's place
+    } rows[] = {
+        {"nothing", [] {}, ""},
+        {"another folder",
+         [&] {
+             ASSERT_TRUE(QDir().rename(work, work + "-away"));
+             decoy(work);
+         },
+         "another folder has taken its place"},
+        {"a link to another folder",
+         [&] {
+             ASSERT_TRUE(QDir().rename(work, work + "-away"));
+             decoy(other);
+             ASSERT_TRUE(QFile::link(other, work));
+         },
+         "a symbolic link has taken its place"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.swap);
+        const QByteArray pipe = QFile::encodeName(work + "/" + last.name);
+        ASSERT_TRUE(QFile::remove(work + "/" + last.name));
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        // The staging's copy opens the pipe and waits there for a writer:
+        // then the folder is swapped, and the pipe (in the folder made, where
+        // it lies now) let go.
+        const int folder = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        std::atomic<bool> ended = false;
+        bool hooked = false;
+        std::thread feeder([&] {
+            while (!ended && !waitsForAPipe(::getpid()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (ended)
+                return;
+            hooked = true;
+            row.run();
+            ::close(
+                ::openat(folder, QFile::encodeName(last.name).constData(), O_WRONLY | O_CLOEXEC));
+        });
+        ui.texts.clear();
+        window->TextArea1->clear();
+        {
+            // What arrives is everyone's to read whatever the umask.
+            const Umask umask(077);
+            window->PushButton7_Action();
+        }
+        ended = true;
+        feeder.join();
+        ::close(folder);
+        EXPECT_TRUE(hooked) << "the staging opened no pipe";
+
+        if (row.told.isEmpty()) {
+            EXPECT_TRUE(ui.texts.isEmpty()) << ui.texts.join('\n').toStdString();
+            EXPECT_TRUE(window->TextArea1->toPlainText().startsWith("Math font package zpplmt"));
+        } else {
+            EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
+                                            " is no longer the one this program made for the "
+                                            "job: " +
+                                            row.told + ". Nothing in it is run or read."});
+            EXPECT_TRUE(window->TextArea1->toPlainText().isEmpty()) << "never claimed installed";
+        }
+        for (const MathTime::PackageFile& file : files) {
+            const QString installed = home + "/" + file.folder + "/" + file.name;
+            if (row.told.isEmpty()) {
+                EXPECT_EQ(readAll(installed),
+                          readAll(work + "/TDS/" + file.folder + "/" + file.name))
+                    << file.name.toStdString();
+                EXPECT_EQ(
+                    QFileInfo(installed).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
+                    << file.name.toStdString();
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(installed)) << file.name.toStdString();
+            }
+        }
+        for (const char* folder : {"/fonts/tfm/pctex", "/fonts/vf/pctex", "/tex/latex/pctex"})
+            QDir(home + folder).removeRecursively();
+        if (QFileInfo::exists(work + "-away")) {
+            QFile::remove(work);
+            QDir(work).removeRecursively();
+            QDir(other).removeRecursively();
+            ASSERT_TRUE(QDir().rename(work + "-away", work));
+        }
+    }
 }
 
 // The copy and mktexlsr go over in one hand-over, chained so that a failed

@@ -589,3 +589,49 @@ TEST(WorkFolder, AJobFileOfAnotherUserIsRefused)
     }
     EXPECT_EQ(contentsOf(path), "theirs\n");
 }
+
+// A file of a job's folder is removed only in the folder made: once it was
+// moved away, or a link or another folder took its name, the removal gives
+// false and every file of the folder made and of what stands there stays.
+TEST(WorkFolder, AFileIsRemovedOnlyFromTheFolderMade)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> change; // given the folder's path
+        bool removed;
+    } cases[] = {
+        {"nothing", [](const QString&) {}, true},
+        {"moved away", [](const QString& f) { ASSERT_TRUE(QDir().rename(f, f + "-made")); }, false},
+        {"a link to it in its place",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().rename(f, f + "-made"));
+             ASSERT_TRUE(QFile::link(f + "-made", f));
+         },
+         false},
+        {"another folder in its place", swapFolder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
+        ASSERT_FALSE(made.isNull());
+        const QString path = made.shownPath();
+        ASSERT_TRUE(Platform::writeWorkFile(path + "/kw.txt", "made\n"));
+        c.change(path);
+        const QByteArray there = contentsOf(path + "/kw.txt");
+        EXPECT_EQ(made.removeFile("kw.txt"), c.removed);
+        if (c.removed) {
+            EXPECT_FALSE(QFileInfo::exists(path + "/kw.txt"));
+            // A file that is not there is no failure.
+            EXPECT_TRUE(made.removeFile("kw.txt"));
+        } else {
+            EXPECT_EQ(contentsOf(path + "-made/kw.txt"), "made\n");
+            EXPECT_EQ(contentsOf(path + "/kw.txt"), there);
+        }
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        QDir(path + "-made").removeRecursively();
+    }
+}

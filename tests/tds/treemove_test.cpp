@@ -742,8 +742,9 @@ TEST_F(TreeMoveTest, AStopDuringTheMapEnablingOfASystemMoveStillEnablesEveryMap)
 // move gathers TEXMFHOME no more, puts TEXMFVAR's material back and copies
 // nothing into the target), or the private folder of updmap's output while
 // the material is copied into the target (what it holds is not unpacked
-// into the tree). The user is told once which folder it was; nothing of the
-// other folder is used or removed.
+// into the tree: the output comes back from the folder made, where it was
+// moved, which goes once emptied). The user is told once which folder it
+// was; nothing of the other folder is used or removed.
 TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade)
 {
     const QString var = Module1::texmfvar;
@@ -794,9 +795,11 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
             writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
         const QStringList varBefore = filesBelow(var);
         const QStringList homeBefore = filesBelow(home);
+        const QStringList output = updmapOutput(var);
         RecordingPrivileged privileged(true);
         ProcessFreezer freezer("cp", {sandbox.root(), c.word});
         QString replaced;
+        QStringList decoys;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (!freezer.frozen() || !replaced.isEmpty())
@@ -808,6 +811,7 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
                     replaced = sandbox.documents() + "/" + name;
             }
             replace(replaced, c.kept);
+            decoys = QDir(replaced).entryList({"*.zip"});
             freezer.release();
         });
         watch.start(5);
@@ -817,9 +821,14 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
         ASSERT_TRUE(freezer.frozen());
         ASSERT_FALSE(replaced.isEmpty());
         ASSERT_FALSE(ui.texts.isEmpty());
-        EXPECT_EQ(ui.texts[0], "The folder " + replaced +
-                                   " is no longer the one this program made for the job: another "
-                                   "folder has taken its place. Nothing in it is run or read.");
+        EXPECT_EQ(ui.texts[0],
+                  "The folder " + replaced +
+                      " is no longer the one this program made for the job: another "
+                      "folder has taken its place. Nothing in it is run or read." +
+                      (c.kept ? " updmap's output of TEXMFVAR is put back from " + replaced +
+                                    "-away, where the folder this program made for "
+                                    "it lies now."
+                              : QString()));
         // Only the refresh after a move that copied speaks after it.
         for (const QString& text : ui.texts.mid(1))
             EXPECT_TRUE(c.kept && text.startsWith("Alert!! Found competing .map files:"))
@@ -828,8 +837,10 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
         EXPECT_TRUE(QFileInfo(replaced).isDir()) << "what took the folder's place was removed";
         if (c.kept) {
             EXPECT_EQ(filesBelow(var).filter("decoy"), QStringList());
-            EXPECT_EQ(QDir(replaced).entryList({"*.zip"}),
-                      QDir(replaced + "-away").entryList({"*.zip"}));
+            EXPECT_EQ(updmapOutput(var), output);
+            EXPECT_FALSE(decoys.isEmpty());
+            EXPECT_EQ(QDir(replaced).entryList({"*.zip"}), decoys);
+            EXPECT_FALSE(QFileInfo::exists(replaced + "-away"));
         } else {
             EXPECT_EQ(filesBelow(replaced).filter(".fd"), QStringList());
             EXPECT_EQ(filesBelow(var), varBefore);
@@ -838,6 +849,109 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
         }
         for (const QString& name : workFolders())
             QDir(sandbox.documents() + "/" + name).removeRecursively();
+        Module1::tmpfolder.clear();
+    }
+}
+
+// The private folder of updmap's output swapped while the move runs: its
+// output is never lost without a word. Moved away with a link to it in its
+// place, the output comes back from the folder made, where it lies now;
+// removed, the user is told that the output was not put back; another folder
+// put in its place while the output is saved (zip then writes the archive
+// there), the user is told where the output went and the tree is not moved.
+TEST_F(TreeMoveTest, UpdmapsOutputIsPutBackOrToldWhereItWentWhenItsFolderIsSwapped)
+{
+    const QString var = Module1::texmfvar;
+    const QString haveTaken = " is no longer the one this program made for the job: ";
+    const struct {
+        const char* name;
+        QString program; // frozen, with word, when the folder is swapped
+        QString word;
+        std::function<void(const QString&)> swap;    // given the folder's path
+        std::function<QString(const QString&)> told; // the first text, given the folder's path
+        bool outputBack;
+    } cases[] = {
+        {"a link to it, as the material is copied into the target", "cp", "--preserve=mode",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().rename(f, f + "-away"));
+             ASSERT_TRUE(QFile::link(f + "-away", f));
+         },
+         [&](const QString& f) {
+             return "The folder " + f + haveTaken +
+                    "a symbolic link has taken its place. Nothing in it is run or read. "
+                    "updmap's output of TEXMFVAR is put back from " +
+                    f + "-away, where the folder this program made for it lies now.";
+         },
+         true},
+        {"removed, as the material is copied into the target", "cp", "--preserve=mode",
+         [](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); },
+         [](const QString& f) {
+             return "updmap's output of TEXMFVAR was not put back: the folder " + f +
+                    " that this program made to keep it is gone, or no longer the one it made.";
+         },
+         false},
+        {"another folder, as the output is saved", "zip", "TEXMFVAR-dvipsupd.zip",
+         [](const QString& f) {
+             ASSERT_TRUE(QDir().rename(f, f + "-away"));
+             ASSERT_TRUE(QDir().mkdir(f));
+             ::chmod(QFile::encodeName(f).constData(), 0700);
+         },
+         [&](const QString& f) {
+             return "updmap's output of TEXMFVAR went into " + f +
+                    "/TEXMFVAR-dvipsupd.zip, in a folder that has taken the place of the one "
+                    "this program made for it, and was removed from " +
+                    var + ". It is not put back from there.";
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& tree : {var, Module1::texmfhome}) {
+            for (const char* folder : {"fonts", "tex", "pk", ".kernwick-incoming"})
+                QDir(tree + "/" + folder).removeRecursively();
+        }
+        fillTree(var, "kwa");
+        // Slow enough to be caught: a large font, and output that zip takes
+        // long to list before it writes anything.
+        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
+        for (int k = 0; c.program == "zip" && k < 30000; ++k)
+            writeFile(var + QString("/fonts/map/dvips/updmap/kw%1.map").arg(k));
+        const QStringList output = updmapOutput(var);
+        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
+        QString kept;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!freezer.frozen() || !kept.isEmpty())
+                return;
+            for (const QString& name : workFolders()) {
+                if (sandbox.documents() + "/" + name != Module1::tmpfolder)
+                    kept = sandbox.documents() + "/" + name;
+            }
+            c.swap(kept);
+            freezer.release();
+        });
+        watch.start(5);
+
+        press(false);
+
+        ASSERT_TRUE(freezer.frozen());
+        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_FALSE(ui.texts.isEmpty());
+        EXPECT_EQ(ui.texts[0], c.told(kept));
+        if (c.outputBack) {
+            EXPECT_EQ(updmapOutput(var), output);
+            EXPECT_FALSE(QFileInfo::exists(kept + "-away")) << "the folder made, emptied, stays";
+        } else if (c.program == "zip") {
+            // Only the output saved into the other folder left the tree.
+            EXPECT_EQ(updmapOutput(var), output.filter(QRegularExpression("^map/(?!dvips/)")));
+            EXPECT_TRUE(QFileInfo(kept + "/TEXMFVAR-dvipsupd.zip").isFile());
+            EXPECT_EQ(QDir(kept + "-away").entryList(QDir::Files), QStringList());
+            EXPECT_TRUE(QFileInfo::exists(var + "/fonts/type1/public/kwa/big.pfb"));
+        }
+        for (const QString& name : workFolders()) {
+            QFile::remove(sandbox.documents() + "/" + name);
+            QDir(sandbox.documents() + "/" + name).removeRecursively();
+        }
         Module1::tmpfolder.clear();
     }
 }
