@@ -45,6 +45,8 @@ TypedMap findTypedMap(const QString& typed, bool system);
 // The status texts of the map search for a family.
 QString noMapStatus(const QString& family);
 QString severalMapsStatus(const QString& family);
+// The status text of a plan that waits for a folder to save the family in.
+QString noSaveFolderStatus(const QString& family);
 
 // Asks for the folder that receives the saved files and makes its folder
 // "TDS" anew (after asking before an existing one is erased), itself and
