@@ -53,7 +53,7 @@ QString noSaveFolderStatus(const QString& family);
 // exclusively: a chosen folder that users other than its owner may write to
 // is refused as Documents is, and so is a link named "TDS". Returns the
 // handle of the folder "TDS", which the save checks before each step; an
-// empty path when the plan ends, after saying why.
+// empty path when there is none, after saying why.
 Platform::WorkFolder prepareSaveFolder();
 
 } // namespace FontRemoval
