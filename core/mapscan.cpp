@@ -11,12 +11,16 @@
 #include "core/shell.h"
 #include "core/texenv.h"
 #include "platform/process.h"
+#include "platform/textbytes.h"
 #include "platform/treefolder.h"
+#include "platform/treewalk.h"
 #include "platform/ui.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,36 +54,75 @@ void makeFolder(const QString& folder, bool reportFailure)
                     {1, u"mkdir: cannot create directory '"_s + folder + u'\''});
 }
 
-// When a map file last changed, in milliseconds; -1 when it cannot be read.
-qint64 changeStamp(const QString& path)
+// The map files below the folders (missing ones skipped), by the bytes of
+// their paths: two names that differ only in bytes that are no UTF-8 decode
+// alike.
+QByteArrayList findMapBytes(const QStringList& folders)
 {
-    const QFileInfo info(path);
-    return info.exists() ? info.metadataChangeTime().toMSecsSinceEpoch() : -1;
+    const QByteArray pattern = QFile::encodeName(kMapPattern);
+    Platform::TreeWalk walk;
+    walk.wanted = [&pattern](const Platform::WalkEntry& entry) {
+        return !entry.isFolder && Platform::nameMatches(pattern, entry);
+    };
+    return Platform::walkTrees(folders, walk).pathBytes;
 }
 
-// Two map files of one name: the one met later and the one kept.
+// A map file's path as its tab lists it: decoded, so that it can be opened,
+// unless decoding loses bytes of it; then shown apart, as a text.
+QString listedPath(const QByteArray& path)
+{
+    const QString decoded = QFile::decodeName(path);
+    return QFile::encodeName(decoded) == path ? decoded : Platform::bytesShownApart(path);
+}
+
+// The last component of a path, in bytes.
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// When a map file last changed, in milliseconds; -1 when it cannot be read.
+qint64 changeStamp(const QByteArray& path)
+{
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
+        return -1;
+    return qint64(status.st_ctim.tv_sec) * 1000 + status.st_ctim.tv_nsec / 1000000;
+}
+
+// Two map files of one name, in bytes: the one met later and the one kept.
 struct CompetingPair {
-    QString later;
-    QString kept;
+    QByteArray later;
+    QByteArray kept;
 };
 
-// Lists the map files of one tree and records them in mapdict; a name that
-// is there already makes a competing pair and keeps the earlier path.
-void addTreeMaps(QStringList& rows, const QStringList& paths, QList<CompetingPair>& pairs)
+// The paths kept for the map names met so far, all in bytes.
+using KeptMaps = QHash<QByteArray, QByteArray>;
+
+// Lists the map files of one tree and records them in kept and mapdict; a
+// name that is there already (the same bytes) makes a competing pair and
+// keeps the earlier path.
+void addTreeMaps(QStringList& rows, const QByteArrayList& paths, KeptMaps& kept,
+                 QList<CompetingPair>& pairs)
 {
-    for (const QString& path : paths) {
-        rows << path;
-        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-        if (mapdict.contains(name))
-            pairs << CompetingPair{path, mapdict.value(name)};
-        else
-            mapdict.insert(name, path);
+    for (const QByteArray& path : paths) {
+        rows << listedPath(path);
+        const QByteArray name = nameOf(path);
+        if (const auto earlier = kept.constFind(name); earlier != kept.cend()) {
+            pairs << CompetingPair{path, earlier.value()};
+            continue;
+        }
+        kept.insert(name, path);
+        // Names that decode alike keep the first in the table of names.
+        const QString decoded = QFile::decodeName(name);
+        if (!mapdict.contains(decoded))
+            mapdict.insert(decoded, QFile::decodeName(path));
     }
 }
 
 // Whether the scan before this one saw the file as it is now.
-bool seenBefore(const QString& path, const QHash<QString, qint64>& before,
-                const QHash<QString, qint64>& now)
+bool seenBefore(const QByteArray& path, const QHash<QByteArray, qint64>& before,
+                const QHash<QByteArray, qint64>& now)
 {
     const auto it = before.constFind(path);
     return it != before.constEnd() && it.value() == now.value(path);
@@ -87,16 +130,16 @@ bool seenBefore(const QString& path, const QHash<QString, qint64>& before,
 
 // One alert for the pairs worth telling (see findTreeMaps), also written to
 // the job log; nothing when there are none.
-void reportCompetingMaps(const QList<CompetingPair>& pairs, const QHash<QString, qint64>& before,
-                         const QHash<QString, qint64>& now)
+void reportCompetingMaps(const QList<CompetingPair>& pairs, const QHash<QByteArray, qint64>& before,
+                         const QHash<QByteArray, qint64>& now)
 {
     QStringList told;
     for (const CompetingPair& pair : pairs) {
-        const QString name = pair.later.mid(pair.later.lastIndexOf(u'/') + 1);
         // At start-up nothing was seen before: every pair is told.
-        if (jobMaps.contains(name) || !seenBefore(pair.later, before, now) ||
-            !seenBefore(pair.kept, before, now))
-            told << pair.later + lf + pair.kept;
+        if (jobMaps.contains(QFile::decodeName(nameOf(pair.later))) ||
+            !seenBefore(pair.later, before, now) || !seenBefore(pair.kept, before, now))
+            told << Platform::bytesShownApart(pair.later) + lf +
+                        Platform::bytesShownApart(pair.kept);
     }
     if (told.isEmpty())
         return;
@@ -209,23 +252,28 @@ void findDeprecatedMaps()
 
 void findTreeMaps()
 {
+    // The distribution's maps, met first.
+    KeptMaps kept;
+    for (auto it = mapdict.cbegin(); it != mapdict.cend(); ++it)
+        kept.insert(QFile::encodeName(it.key()), QFile::encodeName(it.value()));
     QList<CompetingPair> pairs;
-    addTreeMaps(scan.localMaps, findMaps({texmflocal + u"/fonts/map"_s}, false), pairs);
+    addTreeMaps(scan.localMaps, findMapBytes({texmflocal + u"/fonts/map"_s}), kept, pairs);
 
     const QString permanentMaps = permanentTree() + u"/fonts/map"_s;
     makeFolder(permanentMaps + u"/dvips"_s, false);
-    addTreeMaps(scan.permanentMaps, findMaps({permanentMaps}, false), pairs);
+    addTreeMaps(scan.permanentMaps, findMapBytes({permanentMaps}), kept, pairs);
 
     // The master maps that updmap writes below .../updmap/ are not listed.
     const QString impermanentMaps = texmfvar + u"/fonts/map"_s;
     makeFolder(impermanentMaps + u"/dvips"_s, true);
-    QStringList impermanent = findMaps({impermanentMaps}, false);
-    impermanent.removeIf(
-        [](const QString& path) { return path.contains(u"/updmap/"_s, Qt::CaseInsensitive); });
-    addTreeMaps(scan.impermanentMaps, impermanent, pairs);
+    QByteArrayList impermanent = findMapBytes({impermanentMaps});
+    impermanent.removeIf([](const QByteArray& path) {
+        return QLatin1StringView(path).contains("/updmap/"_L1, Qt::CaseInsensitive);
+    });
+    addTreeMaps(scan.impermanentMaps, impermanent, kept, pairs);
 
-    QHash<QString, qint64> now;
-    for (const QString& path : std::as_const(mapdict))
+    QHash<QByteArray, qint64> now;
+    for (const QByteArray& path : std::as_const(kept))
         now.insert(path, changeStamp(path));
     for (const CompetingPair& pair : std::as_const(pairs))
         now.insert(pair.later, changeStamp(pair.later));

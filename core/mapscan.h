@@ -4,6 +4,7 @@
 // in deprecated places. They fill the map state of Module1 and the rows of
 // Module1::scan that the main window's "Map", "Font maps" and "Deprecated"
 // tabs show.
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,16 +30,18 @@ void readMainConf();
 // Map files in the dvips folders at the top of the personal and local trees.
 void findDeprecatedMaps();
 // The map files of the local, the permanent and the impermanent personal tree.
-// A name that another tree (or the same one) has already makes a competing
-// pair; one alert lists the pairs worth telling: at start-up all of them,
+// A name that another tree (or the same one) has already, byte for byte,
+// makes a competing pair; one alert lists the pairs worth telling, their
+// paths shown apart (Platform::bytesShownApart): at start-up all of them,
 // after a job only those that hold a map the job brought (a file new or
-// changed since the scan before) or enabled (named by noteJobMaps).
+// changed since the scan before) or enabled (named by noteJobMaps). A path
+// whose bytes are no UTF-8 is listed shown apart too.
 void findTreeMaps();
 
-// Every map file the last scan saw, with the time its file last changed
-// (contents, name or modes): the next scan tells what is new against it.
-// Empty before the first scan of a start.
-inline QHash<QString, qint64> scannedMaps;
+// Every map file the last scan saw (its path in the file system's bytes),
+// with the time its file last changed (contents, name or modes): the next
+// scan tells what is new against it. Empty before the first scan of a start.
+inline QHash<QByteArray, qint64> scannedMaps;
 // The names of the maps the job under way enables; the next scan reports the
 // pairs that hold them, then forgets them.
 inline QSet<QString> jobMaps;

@@ -3,9 +3,11 @@
 #include "platform/descriptor.h"
 #include "platform/folderaccess.h"
 #include "platform/plainname.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -108,6 +110,21 @@ WorkFolder ownNamedJobFolder(const WorkFolder& parent, const QString& name, QStr
     // Still the folder opened: no other took its name meanwhile.
     *refusal = folder.replaced();
     return refusal->isEmpty() ? folder : WorkFolder();
+}
+
+QString checkedNamedFilePath(const WorkFolder& folder, const QString& name)
+{
+    const QString path = folder.checkedFilePath(name);
+    if (path.isEmpty())
+        return {};
+    const QString shown = folder.shownPath();
+    const QString lies = QFileInfo(shown).canonicalFilePath();
+    if (lies == shown)
+        return path;
+    Ui::message(u"The folder "_s + shown +
+                u" is no longer the one this program made for the job: it was moved to "_s + lies +
+                u", and a symbolic link leads there now. Nothing in it is run or read."_s);
+    return {};
 }
 
 } // namespace Platform

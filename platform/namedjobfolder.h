@@ -25,4 +25,12 @@ WorkFolder makeNamedJobFolder(const WorkFolder& parent, const QString& name, QSt
 // telling the user why.
 WorkFolder ownNamedJobFolder(const WorkFolder& parent, const QString& name, QString* refusal);
 
+// The path of name in folder, a handle these functions gave, as
+// WorkFolder::checkedFilePath gives it, and only while folder's path still
+// leads to it through no link: its parent's handle holds a path without
+// links, so a path that now resolves elsewhere means that the folder was
+// moved and a link put in place of a folder above it. Then the user is told
+// where the folder lies now and that nothing in it is used, and "" returned.
+QString checkedNamedFilePath(const WorkFolder& folder, const QString& name);
+
 } // namespace Platform

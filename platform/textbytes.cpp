@@ -43,14 +43,26 @@ qsizetype utf8SequenceLength(QByteArrayView bytes)
     return length;
 }
 
-// Whether one character, of one or two UTF-16 units, is a control or a
-// format character (category Cf: the bidirectional controls, which reverse
-// what follows, and the zero-width and other invisible characters).
-bool isHidingOrMoving(const QString& character)
+// The code point of a valid UTF-8 sequence (utf8SequenceLength's). Taken
+// from the bytes, not from a decoded text: a decoder drops a lone U+FEFF as
+// a byte order mark and gives nothing.
+char32_t codePointOf(QByteArrayView sequence)
 {
-    const char32_t code = character.size() == 2
-                              ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-                              : character.front().unicode();
+    const auto byte = [&sequence](qsizetype i) { return char32_t(uchar(sequence.at(i))); };
+    if (sequence.size() == 1)
+        return byte(0);
+    // The lead byte keeps 5, 4 or 3 bits; each continuation byte 6.
+    char32_t code = byte(0) & (0x7fu >> sequence.size());
+    for (qsizetype i = 1; i < sequence.size(); ++i)
+        code = (code << 6) | (byte(i) & 0x3fu);
+    return code;
+}
+
+// Whether a character is a control or a format character (category Cf: the
+// bidirectional controls, which reverse what follows, and the zero-width and
+// other invisible characters).
+bool isHidingOrMoving(char32_t code)
+{
     const QChar::Category category = QChar::category(code);
     return category == QChar::Other_Control || category == QChar::Other_Format;
 }
@@ -82,8 +94,12 @@ QString bytesShownApart(QByteArrayView bytes)
             text += u"\\\\"_s;
             ++at;
         } else {
-            const QString character = QString::fromUtf8(bytes.sliced(at, length));
-            text += isHidingOrMoving(character) ? escaped(bytes.sliced(at, length)) : character;
+            const QByteArrayView sequence = bytes.sliced(at, length);
+            const char32_t code = codePointOf(sequence);
+            if (isHidingOrMoving(code))
+                text += escaped(sequence);
+            else
+                text += QChar::fromUcs4(code);
             at += length;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/usertreeslock.h"
 #include "maps/updmapcommand.h"
 #include "platform/atomicfile.h"
+#include "platform/namedjobfolder.h"
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/process.h"
@@ -209,8 +210,9 @@ QString saveCopy(const Platform::WorkFolder& saveFolder, const QString& supplier
     if (!mapPath.isEmpty())
         steps << Step{u"fonts/map/dvips/"_s + supplier, mapPath, mapName};
     for (const Step& step : steps) {
-        // The user is told when the copy is no longer the folder made.
-        const QString folder = saveFolder.checkedFilePath(step.folder);
+        // The user is told when the copy is no longer the folder made, or
+        // no longer where it was made.
+        const QString folder = Platform::checkedNamedFilePath(saveFolder, step.folder);
         if (folder.isEmpty())
             return u"The family was not saved in "_s + saveFolder.shownPath() + u'.';
         const QString target = step.name.isEmpty() ? folder : folder + u'/' + step.name;

@@ -39,8 +39,9 @@ QString removeFamily(const Request& request);
 // have in a TDS tree ("fonts/map/dvips/" + supplier for the map); the folders
 // "tex/latex/" + family and "fonts/tfm" and "fonts/vf" + supplier/family are
 // made even when empty. Each step is taken only while saveFolder is still
-// the folder made for it (the user is told when it is not). Returns what to
-// tell the user when it failed; "" when all was copied.
+// the folder made for it, where it was made (the user is told when it is
+// not: Platform::checkedNamedFilePath). Returns what to tell the user when
+// it failed; "" when all was copied.
 QString saveCopy(const Platform::WorkFolder& saveFolder, const QString& supplier,
                  const QString& family, const QList<FoundEntry>& found, const QString& mapPath,
                  const QString& mapName);

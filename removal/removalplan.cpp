@@ -121,6 +121,13 @@ QString severalMapsStatus(const QString& family)
            u".map.\nChoose the correct map and press Go."_s;
 }
 
+QString noSaveFolderStatus(const QString& family)
+{
+    return u"Nothing of "_s + family +
+           u" was removed: there is no folder to save it in.\nPress Go to choose one, or "
+           "uncheck \"Save uninstalled files to a TDS\" to remove it without a copy."_s;
+}
+
 Platform::WorkFolder prepareSaveFolder()
 {
     const QString folder =

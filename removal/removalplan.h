@@ -45,13 +45,15 @@ TypedMap findTypedMap(const QString& typed, bool system);
 // The status texts of the map search for a family.
 QString noMapStatus(const QString& family);
 QString severalMapsStatus(const QString& family);
+// The status text of a plan that waits for a folder to save the family in.
+QString noSaveFolderStatus(const QString& family);
 
 // Asks for the folder that receives the saved files and makes its folder
 // "TDS" anew (after asking before an existing one is erased), itself and
 // exclusively: a chosen folder that users other than its owner may write to
 // is refused as Documents is, and so is a link named "TDS". Returns the
 // handle of the folder "TDS", which the save checks before each step; an
-// empty path when the plan ends, after saying why.
+// empty path when there is none, after saying why.
 Platform::WorkFolder prepareSaveFolder();
 
 } // namespace FontRemoval

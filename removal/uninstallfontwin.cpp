@@ -198,11 +198,10 @@ void UninstallFontWin::PopupMenu2_Change()
     // No family shown: nothing to plan, and nothing to remove.
     if (family.isEmpty())
         return;
-    if (CheckBox1->isChecked()) {
-        savef = FontRemoval::prepareSaveFolder();
-        if (savef.isNull())
-            return;
-    }
+    // Without a save folder (none chosen, or refused) the plan stands, and
+    // "Go" asks for one again.
+    savef = CheckBox1->isChecked() ? FontRemoval::prepareSaveFolder() : Platform::WorkFolder();
+    const bool saveReady = !CheckBox1->isChecked() || !savef.isNull();
     rmlst = FontRemoval::removalEntries(supplier, family);
     showMapControls(false, false);
     const QStringList found = FontRemoval::findFamilyMaps(srcdirs, family);
@@ -211,7 +210,10 @@ void UninstallFontWin::PopupMenu2_Change()
     case FontRemoval::MapChoice::RemoveTheOne:
         mappath = found.first();
         mapname = QFileInfo(mappath).fileName();
-        Doit();
+        if (saveReady)
+            Doit();
+        else
+            TextArea1->setPlainText(FontRemoval::noSaveFolderStatus(family));
         break;
     case FontRemoval::MapChoice::TypeAName:
         TextArea1->setPlainText(FontRemoval::noMapStatus(family));
@@ -275,8 +277,10 @@ void UninstallFontWin::Doit()
         return;
     const bool save = CheckBox1->isChecked();
     if (save && savef.isNull()) {
-        Ui::message(u"No folder selected. unInstallation aborted\n"_s);
-        return;
+        // Told why when there is none again.
+        savef = FontRemoval::prepareSaveFolder();
+        if (savef.isNull())
+            return;
     }
     const QString closing =
         FontRemoval::removeFamily({RadioButton1[0]->isChecked(), srcdirs, PopupMenu1->currentText(),

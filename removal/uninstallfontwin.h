@@ -1,8 +1,10 @@
 #pragma once
 // "Font Uninstaller": the user picks the system tree or the personal trees, a
 // supplier and a family; choosing the family settles the removal (trees,
-// folders, save folder, map file) and, with exactly one map file found, runs
-// it at once; otherwise "Go" runs it once a map is named or chosen.
+// folders, save folder, map file) and, with exactly one map file found and a
+// save folder when one is wanted, runs it at once; otherwise "Go" runs it
+// once a map is named or chosen, asking for the save folder again when there
+// is none.
 #include "platform/workfolder.h"
 
 #include <QDialog>

@@ -135,7 +135,12 @@ private:
     // failure; "" when there are none, or the script folder is no longer the
     // one "Prepare" made.
     QString scriptEnd(int k) const;
+    // Moves the job's log into folder and goes on writing it there; a log
+    // that was refused (none is open) is made anew there.
     void moveLogTo(const Platform::WorkFolder& folder);
+    // Shows place as where the job's log is, or, when no log is open (it was
+    // refused), that the job runs without one.
+    void showLogPlace(const QString& place);
     QString scaleText();
     // The vendor folder the scripts write to: the Vendor field's, else the
     // one they take from the fonts.

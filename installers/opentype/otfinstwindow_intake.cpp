@@ -62,8 +62,7 @@ void otfinstWindow::Listbox1_DropObject(const QStringList& paths)
     }
     Module1::makelogfile(documents);
     log(u"%%%%%% new program run %%%"_s);
-    StaticText10->setText(
-        Module1::tildePath(QDir(documents.shownPath()).filePath(u"logfile.txt"_s)));
+    showLogPlace(Module1::tildePath(QDir(documents.shownPath()).filePath(u"logfile.txt"_s)));
     log(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
     log(u"Dropped font folder "_s + fontfolder);
     listFonts();
@@ -262,7 +261,8 @@ namespace {
 // there as the new family's, and "updmap" removes TEXMFVAR's fonts. The file
 // is read and written through the gateway: a Documents others may write to is
 // refused, and a link or anything but a plain file at the name is neither
-// followed nor opened. A different file of that name is not replaced. What
+// followed nor opened: the user is told that the map was not saved, and
+// what has its name. A different file of that name is not replaced. What
 // to tell the user when it was not saved, or "".
 QString saveFamilyMap(const QString& name, const QByteArray& bytes)
 {
@@ -286,8 +286,16 @@ QString saveFamilyMap(const QString& name, const QByteArray& bytes)
         return {};
     }
     // Something has the name: the same text is the family's map saved before.
-    if (!Platform::openJobFile(folder, file, Platform::JobFile::Read, &saved, &refusal))
+    if (!Platform::openJobFile(folder, file, Platform::JobFile::Read, &saved, &refusal)) {
+        // Looked at only to tell why; nothing is opened through the name.
+        const QFileInfo there(target);
+        if (there.isSymLink())
+            return notSaved(u"a symbolic link has that name, and it is not followed."_s);
+        if (there.exists() && !there.isFile())
+            return notSaved(u"something that is no plain file (a FIFO, a folder or a device) "
+                            "has that name."_s);
         return refusal;
+    }
     return saved.readAll() == bytes
                ? QString()
                : notSaved(u"a different file of that name is there already."_s);

@@ -164,7 +164,7 @@ bool otfinstWindow::makeScripts(const Platform::WorkFolder& folder, const QStrin
     srcfolder = folder;
     encbnd = int(encodings.size()) - 1;
     moveLogTo(srcfolder);
-    StaticText10->setText(srcfolder.shownPath());
+    showLogPlace(srcfolder.shownPath());
     return true;
 }
 
@@ -356,10 +356,18 @@ void otfinstWindow::moveLogTo(const Platform::WorkFolder& folder)
     const QString moved = folder.checkedFilePath(u"logfile.txt"_s);
     if (moved.isEmpty())
         return;
+    // Only the log the job wrote moves: what has its name once it was
+    // refused is not the job's.
+    const bool logged = Module1::logtos != nullptr;
     Module1::endjoblog();
-    if (!Module1::logfile.isEmpty() && QFileInfo::exists(Module1::logfile))
+    if (logged && QFileInfo::exists(Module1::logfile))
         QFile::rename(Module1::logfile, moved);
     Module1::makelogfile(folder);
+}
+
+void otfinstWindow::showLogPlace(const QString& place)
+{
+    StaticText10->setText(Module1::logtos ? place : u"none: this job runs without a log"_s);
 }
 
 QString otfinstWindow::scaleText()

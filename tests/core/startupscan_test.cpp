@@ -33,7 +33,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +360,47 @@ TEST_F(StartupScan, CompetingMapsComeInOneAlertForThePairsOfTheJob)
     startAndSetUp();
     EXPECT_EQ(ui.texts.value(0), alert + twiceB + "\n" + twiceA + "\n\n" + sharedCopy + "\n" +
                                      shared + "\n\n" + laterCopy + "\n" + later);
+}
+
+// Map files are one name only when their names are the same bytes: two that
+// differ in one byte that is no UTF-8 (and decode alike) compete with nothing
+// and are listed apart; the same such name in two trees competes, and the
+// alert shows both paths as their bytes tell them.
+TEST_F(StartupScan, MapNamesAreComparedAndShownByTheirBytes)
+{
+    const QString mapFolder = "/fonts/map/dvips/kw/";
+    const QByteArray local = QFile::encodeName(sandbox.texmflocal() + mapFolder);
+    const QByteArray personal = QFile::encodeName(home() + mapFolder);
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(local)));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(personal)));
+    const QByteArrayList files{local + "kwn\xb0.map", local + "kwn\xb1.map"};
+    // Qt cannot remove what it cannot name: the sandbox would stay.
+    const auto removeOdd = qScopeGuard([&] {
+        for (const QByteArray& file : files + QByteArrayList{personal + "kwn\xb0.map"})
+            ::unlink(file.constData());
+    });
+    for (const QByteArray& file : files) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << file.toStdString();
+        ::close(fd);
+    }
+    const QString shown = sandbox.texmflocal() + mapFolder;
+
+    startAndSetUp();
+    EXPECT_EQ(ui.texts, QStringList());
+    EXPECT_EQ(Module1::scan.localMaps,
+              QStringList({shown + "kwn\\xb0.map", shown + "kwn\\xb1.map"}));
+    EXPECT_EQ(rowsOf(Window1()->Listbox4), Module1::scan.localMaps);
+
+    const int fd =
+        ::open((personal + "kwn\xb0.map").constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    resetApplication();
+    ui.texts.clear();
+    startAndSetUp();
+    EXPECT_EQ(ui.texts, QStringList({"Alert!! Found competing .map files: \n" + home() + mapFolder +
+                                     "kwn\\xb0.map\n" + shown + "kwn\\xb0.map"}));
 }
 
 // Behind the scan's first alert the "Current Setup" tab guesses nothing: what

@@ -443,6 +443,70 @@ TEST_F(OtfinstWindowTest, AVendorMapsOneFamilyIsSavedUnderItsShortNameAndTheNext
                                             "View contents of existing map file?"}));
 }
 
+// What has the names of the log and the family map in Documents, when it is
+// no plain file, is neither written nor followed, and the user is told: the
+// job runs without a log, and the family map was not saved and why. "Prepare"
+// then makes the log anew in its folder and leaves what had the name alone.
+TEST_F(OtfinstWindowTest, ALogOrFamilyMapRefusedInDocumentsIsToldAsNotWritten)
+{
+    const QString documents = sandbox.documents();
+    const QString theirs = sandbox.root() + "/work/theirs";
+    const QString missing = sandbox.root() + "/work/missing";
+    writeFile(theirs, "theirs\n");
+    const QString linked = ": a symbolic link has that name, and it is not followed.";
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> plant;
+        QString logRefused;
+        QString mapRefused;
+    } cases[] = {
+        {"a link to a file", [&](const QString& at) { return QFile::link(theirs, at); },
+         ": it is a symbolic link, which is not followed.", linked},
+        {"a dangling link", [&](const QString& at) { return QFile::link(missing, at); },
+         ": it is a symbolic link, which is not followed.", linked},
+        {"a FIFO",
+         [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; },
+         ": it is not a plain file.",
+         ": something that is no plain file (a FIFO, a folder or a device) has that name."},
+    };
+    class otfinstWindow* w = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(documents).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(documents));
+        for (const QString& name : {"logfile.txt", "minion.map"})
+            ASSERT_TRUE(c.plant(documents + "/" + name));
+        writeFile(Module1::texmfvar + "/fonts/map/dvips/lcdftools/lcdftools.map",
+                  "% Automatically maintained by otftotfm or other programs.\n\n"
+                  "T1-minion-regular--base MinionPro-Regular <a.enc\n");
+        ui.texts.clear();
+        ui.answerYes(); // save
+        ui.answerNo();  // view
+        w->Listbox1_DropObject({nimbus()});
+
+        EXPECT_EQ(ui.texts.value(0),
+                  "Nothing is written to " + documents + "/logfile.txt" + c.logRefused);
+        EXPECT_TRUE(ui.texts.contains("Could not save " + documents + "/minion.map" + c.mapRefused))
+            << ui.texts.join("|").toStdString();
+        EXPECT_EQ(w->StaticText10->text(), "none: this job runs without a log");
+        EXPECT_EQ(ui.pendingAnswers(), 0);
+        QFile file(theirs);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "theirs\n");
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+
+    // The FIFO stays where it is; the log goes on in the script folder.
+    w->TextField3->setText("unm");
+    w->PushButton4->click();
+    ASSERT_FALSE(w->srcfolder.isNull()) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(w->StaticText10->text(), w->srcfolder.shownPath());
+    const QFileInfo fifo(documents + "/logfile.txt");
+    EXPECT_TRUE(fifo.exists() && !fifo.isFile());
+    EXPECT_TRUE(QFileInfo(w->srcfolder.shownPath() + "/logfile.txt").isFile());
+    EXPECT_EQ(Module1::logfile, w->srcfolder.shownPath() + "/logfile.txt");
+}
+
 TEST_F(OtfinstWindowTest, TheContextualMenuActsOnTheRowClickedLast)
 {
     class otfinstWindow* w = dropNimbus();

@@ -55,6 +55,13 @@ TEST(TextBytes, ValidUtf8AsItselfEveryOtherByteAndControlsEscaped)
          "\\xe2\\x80\\xad\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
         {"a soft hyphen and a byte order mark", "a\xc2\xad\xef\xbb\xbf",
          "a\\xc2\\xad\\xef\\xbb\\xbf"},
+        // Decoded alone, a byte order mark gives no character at all.
+        {"a byte order mark alone", "\xef\xbb\xbf", "\\xef\\xbb\\xbf"},
+        {"a byte order mark first",
+         "\xef\xbb\xbf"
+         "a.map",
+         "\\xef\\xbb\\xbf"
+         "a.map"},
         {"a format character of four bytes", "a\xf3\xa0\x80\x81", "a\\xf3\\xa0\\x80\\x81"},
         {"a right-to-left letter, no format character", "\xd7\x90", QString::fromUtf8("\xd7\x90")},
     };

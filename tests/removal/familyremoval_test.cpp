@@ -22,6 +22,7 @@
 #include "tests/kit/testfiles.h"
 #include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/kit/unsafeparent.h"
 #include "tests/removal/removaltest.h"
 #include "tests/removal/urwfamily.h"
 
@@ -569,19 +570,28 @@ TEST_F(FamilyRemoval, FailedSaveRemovesNothing)
                    "The folder " + sandbox.root() + "/readonly/TDS cannot be made: ", ".");
 }
 
-// The save copy goes only into the folder made for it: another folder, or
-// a link to the one made, put in its place since gets nothing, the user is
-// told which folder it was, and the removal is told that nothing was saved.
+// The save copy goes only into the folder made for it, where it was made:
+// another folder, or a link to the one made, put in its place since gets
+// nothing, nor does the folder made once it was moved away with a link put
+// in place of the folder chosen for it; the user is told which folder it
+// was (and where it lies now), and the removal is told that nothing was
+// saved.
 TEST_F(FamilyRemoval, ASaveFolderReplacedSinceItWasMadeGetsNothing)
 {
-    const QString tds = sandbox.root() + "/TDS";
+    const QString chosen = sandbox.root() + "/chosen";
+    const QString tds = chosen + "/TDS";
     const QString made = sandbox.root() + "/made";
+    const QString moved = sandbox.root() + "/moved";
     const QString map = sandbox.root() + "/kwpal.map";
     writeFile(map, "kwplr8r URWPalladioL-Roma <uplr8a.pfb\n");
+    const QString noLonger = "The folder " + tds +
+                             " is no longer the one this program made for "
+                             "the job: ";
     const struct {
         const char* what;
         std::function<void()> replace;
-        QString change;
+        QString told;
+        QString copyIn; // where the copy would have gone
     } cases[] = {
         {"another folder",
          [&] {
@@ -589,17 +599,26 @@ TEST_F(FamilyRemoval, ASaveFolderReplacedSinceItWasMadeGetsNothing)
              QDir().mkdir(tds);
              ::chmod(QFile::encodeName(tds).constData(), 0700);
          },
-         "another folder has taken its place"},
+         noLonger + "another folder has taken its place. Nothing in it is run or read.", made},
         {"a link to the folder made",
          [&] {
              QDir().rename(tds, made);
              QFile::link(made, tds);
          },
-         "a symbolic link has taken its place"},
+         noLonger + "a symbolic link has taken its place. Nothing in it is run or read.", made},
+        {"the chosen folder moved, a link to it in its place",
+         [&] {
+             QDir().rename(chosen, moved);
+             QFile::link(moved, chosen);
+         },
+         noLonger + "it was moved to " + moved +
+             "/TDS, and a symbolic link leads there now. Nothing in it is run or read.",
+         moved + "/TDS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ui.answerPath(sandbox.root());
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        ui.answerPath(chosen);
         const Platform::WorkFolder folder = FontRemoval::prepareSaveFolder();
         ASSERT_FALSE(folder.isNull()) << ui.texts.join('|').toStdString();
         c.replace();
@@ -608,14 +627,56 @@ TEST_F(FamilyRemoval, ASaveFolderReplacedSinceItWasMadeGetsNothing)
         EXPECT_EQ(FontRemoval::saveCopy(folder, "kwurw", "kwpal", {}, map, "kwpal.map"),
                   "The family was not saved in " + tds + ".");
 
-        EXPECT_EQ(ui.texts, QStringList{"The folder " + tds +
-                                        " is no longer the one this program made for the job: " +
-                                        c.change + ". Nothing in it is run or read."});
-        EXPECT_EQ(contentsOf(made), QStringList());
-        EXPECT_EQ(contentsOf(QFileInfo(tds).isSymLink() ? made : tds), QStringList());
-        QFile::remove(tds);
-        QDir(tds).removeRecursively();
-        QDir(made).removeRecursively();
+        EXPECT_EQ(ui.texts, QStringList{c.told});
+        EXPECT_EQ(contentsOf(c.copyIn), QStringList());
+        EXPECT_EQ(contentsOf(tds), QStringList());
+        for (const QString& path : {chosen, made, moved}) {
+            QFile::remove(path);
+            QDir(path).removeRecursively();
+        }
+    }
+}
+
+// A save folder refused (or none chosen) removes nothing and says so in the
+// window, which keeps the plan it shows: "Go" asks for the folder again, and
+// with one it can use, removes the family after saving it there.
+TEST_F(FamilyRemoval, ARefusedSaveFolderKeepsThePlanForGo)
+{
+    const UrwFamily pal{home(), "kwurw", "kwpal", "kwpl"};
+    pal.install();
+    pal.installMap();
+    run("updmap-user", {"--nomkmap", "--enable", "Map=kwpal.map"});
+    RecordingPrivileged privileged;
+    class UninstallFontWin* w = open(false, false, 0);
+    const QString open = sandbox.root() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    choose(w->PopupMenu1, "kwurw");
+    ui.answerPath(open);
+    choose(w->PopupMenu2, "kwpal"); // one map file: the removal would run at once
+
+    EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(open)});
+    EXPECT_EQ(w->TextArea1->toPlainText(),
+              "Nothing of kwpal was removed: there is no folder to save it in.\nPress Go to "
+              "choose one, or uncheck \"Save uninstalled files to a TDS\" to remove it without "
+              "a copy.");
+    EXPECT_EQ(w->PopupMenu2->currentText(), "kwpal");
+    for (const QString& file : pal.filesWithMap())
+        EXPECT_TRUE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(open + "/TDS"));
+
+    const QString saveIn = sandbox.documents() + "/saved";
+    QDir().mkpath(saveIn);
+    ui.texts.clear();
+    ui.answerPath(saveIn);
+    w->PushButton1->click();
+    EXPECT_EQ(ui.texts, refreshAlerts());
+    EXPECT_EQ(ui.pendingAnswers(), 0);
+    EXPECT_TRUE(w->TextArea1->toPlainText().endsWith(kComplete))
+        << w->TextArea1->toPlainText().toStdString();
+    for (const QString& file : pal.filesWithMap()) {
+        EXPECT_TRUE(QFileInfo::exists(saveIn + "/TDS/" + file)) << file.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home() + "/" + file)) << file.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // starts from it (no map file, or several).
 #include "core/bprefs.h"
 #include "core/module1.h"
+#include "removal/removalplan.h"
 #include "removal/uninstallfontwin.h"
 #include "tests/fontnames/menucommand.h"
 #include "tests/kit/scriptedui.h"
@@ -213,19 +214,25 @@ TEST_F(UninstallWindow, FamilyChoiceShowsTheMapControlsTheSearchCallsFor)
     EXPECT_TRUE(QFileInfo::exists(home() + "/fonts/tfm/URW/zpplmt"));
 }
 
-TEST_F(UninstallWindow, CancelledSaveFolderEndsThePlan)
+// A cancelled save folder removes nothing, but the plan stands as the window
+// shows it: "Go" asks for the folder again.
+TEST_F(UninstallWindow, ACancelledSaveFolderKeepsThePlanAndGoAsksAgain)
 {
+    const QString cancelled = "No folder selected. unInstallation aborted\n";
     class UninstallFontWin* w = open(false, 1);
     choose(w->PopupMenu1, "urw");
     ui.answerPath("");
     choose(w->PopupMenu2, "Kwbook");
-    EXPECT_EQ(ui.texts, QStringList({"No folder selected. unInstallation aborted\n"}));
+    EXPECT_EQ(ui.texts, QStringList({cancelled}));
     EXPECT_TRUE(w->savef.isNull());
-    EXPECT_TRUE(w->rmlst.isEmpty());
-    EXPECT_EQ(w->TextArea1->toPlainText(), "");
-    EXPECT_FALSE(w->TextField1->isVisible());
-    w->PushButton1->click(); // no plan: nothing is removed
-    EXPECT_EQ(ui.texts.last(), "Choose a supplier and a family first.");
+    EXPECT_EQ(w->rmlst.size(), 7);
+    EXPECT_EQ(w->TextArea1->toPlainText(), FontRemoval::noMapStatus("Kwbook"));
+    EXPECT_TRUE(w->TextField1->isVisible());
+
+    ui.answerPath("");
+    w->PushButton1->click();
+    EXPECT_EQ(ui.texts, QStringList({cancelled, cancelled}));
+    EXPECT_EQ(ui.pendingAnswers(), 0);
     EXPECT_TRUE(QFileInfo::exists(home() + "/fonts/tfm/urw/Kwbook"));
 }
 
