@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <grp.h>
 #include <unistd.h>
 
@@ -81,6 +82,8 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
         {"no agent", "#!/bin/sh\nexit 127\n", HandOver::NotAuthenticated},
         {"dismissed", "#!/bin/sh\nexit 126\n", HandOver::Dismissed, 126},
         {"ran", "#!/bin/sh\nexec \"$@\"\n", HandOver::Ran, 0},
+        // A script around pkexec runs it as its child.
+        {"ran as a child of pkexec", "#!/bin/sh\n\"$@\"\n", HandOver::Ran, 0},
         {"a wrapper that ended first", "#!/bin/sh\nexit 1\n", HandOver::NotStarted},
         {"a text that came short", "#!/bin/sh\nhead -c 10 | \"$@\"\n", HandOver::Changed},
         {"a text changed on its way",
@@ -95,6 +98,17 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
          "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" && echo $$ > \"$folder/pid\" &&\n"
          "    ln -s pid \"$folder/status.started\"\n"
          "exec \"$@\" < \"$folder/text\"\n",
+         HandOver::Changed},
+        // The same with a plain note that names another process of the
+        // user's (the program's own), while the wrapper runs as a child.
+        {"a rights folder planted with a note of another process",
+         "#!/bin/sh\n"
+         "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
+         "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
+         "echo \"$folder\" > \"${0%/pkexec}/planted\"\n"
+         "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" &&\n"
+         "    echo $PPID > \"$folder/status.started\"\n"
+         "\"$@\" < \"$folder/text\"\n",
          HandOver::Changed},
     };
     for (const auto& c : cases) {
@@ -118,30 +132,59 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 
 // Until root has begun (the authentication, then the check of the text),
 // the busy state says that the commands are being handed over, not that
-// they run; once it has, it names the step that runs. The stand-in pkexec
-// runs the wrapper once the first text was shown, the step ends once the
-// second was.
+// they run; once it has, it names the step that runs, however pkexec starts
+// the wrapper: in its own process, or as its child (a script around pkexec).
+// Once begun, it stays begun: a front end that ends while the commands run
+// on leaves them running, and the job ends as they do. The stand-in pkexec
+// runs the wrapper once the first text was shown; the step ends once the
+// last was.
 TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    QTemporaryDir bin;
-    const QString log = bin.filePath("shown");
-    QFile(log).open(QIODevice::WriteOnly);
-    ASSERT_EQ(::chown(QFile::encodeName(log).constData(), kOtherUser, kOtherUser), 0);
-    // Each waits for the text it follows, for a minute at most.
-    const auto after = [&log](const QString& text) {
+    const QString handing = "Handing the commands over to run with administrator rights:";
+    const QString running = "Running with administrator rights:";
+    const QString runningOn = "The commands run on, though the process that started them has "
+                              "ended; waiting for them to end:";
+    // Each waits for the text it follows in the log, for a minute at most.
+    const auto after = [](const QString& log, const QString& text) {
         return "i=0; until grep -qs " + shq("^" + text) + " " + shq(log) +
                " || [ $i -ge 3000 ]; do sleep 0.02; i=$((i+1)); done";
     };
-    const QString handing = "Handing the commands over to run with administrator rights:";
-    const QString running = "Running with administrator rights:";
-    const QString step = after(running) + "; echo ran";
-    EXPECT_EQ(
-        runAsOtherUser(bin, "#!/bin/sh\n" + after(handing).toUtf8() + "\nexec \"$@\"\n", step, log),
-        QByteArray::number(static_cast<int>(HandOver::Ran)) + " 0");
-    QFile shown(log);
-    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(shown.readAll()).split("\n\n", Qt::SkipEmptyParts),
-              (QStringList{handing + '\n' + step, running + '\n' + step}));
+    // How the stand-in pkexec runs the wrapper, once it may, given the log.
+    const auto ownProcess = [](const QString&) { return QString("exec \"$@\""); };
+    const auto child = [](const QString&) { return QString("\"$@\""); };
+    const auto childThenEnd = [&](const QString& log) {
+        return "exec 3<&0\n\"$@\" <&3 3<&- &\n" + after(log, running) + "\nexit 0";
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QString&)> run;
+        QString last; // the text the step waits for
+        QStringList shown;
+    } cases[] = {
+        {"in its own process", ownProcess, running, {handing, running}},
+        {"as its child", child, running, {handing, running}},
+        {"as its child, ending once root has begun",
+         childThenEnd,
+         runningOn,
+         {handing, running, runningOn}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir bin;
+        const QString log = bin.filePath("shown");
+        QFile(log).open(QIODevice::WriteOnly);
+        ASSERT_EQ(::chown(QFile::encodeName(log).constData(), kOtherUser, kOtherUser), 0);
+        const QString step = after(log, c.last) + "; echo ran";
+        const QString pkexec = "#!/bin/sh\n" + after(log, handing) + "\n" + c.run(log) + "\n";
+        EXPECT_EQ(runAsOtherUser(bin, pkexec.toUtf8(), step, log),
+                  QByteArray::number(static_cast<int>(HandOver::Ran)) + " 0");
+        QFile shown(log);
+        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        QStringList expected;
+        for (const QString& intro : c.shown)
+            expected << intro + '\n' + step;
+        EXPECT_EQ(QString::fromUtf8(shown.readAll()).split("\n\n", Qt::SkipEmptyParts), expected);
+    }
 }
