@@ -88,18 +88,25 @@ qint64 numberInPlainFile(const QString& path)
     return ok ? number : -1;
 }
 
-// Whether the note at startedPath tells that the status wrapper of the run
-// runPid has begun: it names the run's own process (pkexec runs the wrapper
-// in its own process), or one still running below it (a pkexec that runs it
-// as a child, such as a script around pkexec). A note that names any other
-// process was not written by that wrapper.
-bool wrapperHasBegun(const QString& startedPath, qint64 runPid)
+// Whether the process pid runs, in the process group group.
+bool runsInGroup(qint64 pid, qint64 group)
+{
+    return processAlive(pid) && ::getpgid(static_cast<pid_t>(pid)) == group;
+}
+
+// The status wrapper of the run runPid, once the note at startedPath tells
+// that it has begun; 0 before. The note names the run's own process (pkexec
+// runs the wrapper in its own process), or one still running in the run's
+// process group, which the program gave the run alone (a pkexec that runs
+// the wrapper as its child, such as a script around pkexec; the child keeps
+// the group also once that front end has ended). A note that names any
+// other process was not written by that wrapper.
+qint64 begunWrapper(const QString& startedPath, qint64 runPid)
 {
     const qint64 wrapper = numberInPlainFile(startedPath);
     if (wrapper <= 0 || runPid <= 0)
-        return false;
-    return wrapper == runPid ||
-           (processAlive(wrapper) && descendantProcesses(runPid).contains(wrapper));
+        return 0;
+    return wrapper == runPid || runsInGroup(wrapper, runPid) ? wrapper : 0;
 }
 
 // Starts the wrapper in a terminal window; the terminal's process id, or 0.
@@ -581,29 +588,37 @@ public:
         if (!run.start(wrapper))
             return {kNotRun, asRoot ? HandOver::NotStarted : HandOver::NotAuthenticated};
         // Root has begun once the wrapper has made its folder and told its
-        // process id there (see wrapperHasBegun): no file of a folder that
-        // was there before it, which root refuses, counts, nor one reached
+        // process id there (see begunWrapper): no file of a folder that was
+        // there before it, which root refuses, counts, nor one reached
         // through a link. Once seen, it stays begun: a read of the note that
-        // fails later (the folder goes as the wrapper ends, a run that
-        // started the wrapper as its child may end first) must not take it
-        // back, or the wait would be for a wrapper that waits for the program.
+        // fails later (the folder goes as the wrapper ends; a wrapper that
+        // ran as a child of pkexec may be killed) must not take it back, or
+        // the wait would be for a wrapper that waits for the program.
         const qint64 runPid = run.process()->processId();
-        bool rootHasBegun = false;
+        qint64 wrapperPid = 0;
         const auto began = [&] {
-            rootHasBegun = rootHasBegun || wrapperHasBegun(startedFile(marker), runPid);
-            return rootHasBegun;
+            if (wrapperPid == 0)
+                wrapperPid = begunWrapper(startedFile(marker), runPid);
+            return wrapperPid != 0;
+        };
+        // The wrapper has gone, whichever process pkexec ran it in; a front
+        // end that ended before it changes nothing.
+        const auto wrapperGone = [&] {
+            return wrapperPid == runPid ? run.ended() : !runsInGroup(wrapperPid, runPid);
         };
         const ChainWatch watch(marker);
+        // Once begun, the wait is for the wrapper to tell that its script
+        // ended, or, once it has gone, for the chain it left.
         const auto over = [&] {
             if (!began())
                 return run.ended();
-            return (run.ended() || QFile::exists(endedFile(marker))) && !watch.running();
+            return (QFile::exists(endedFile(marker)) || wrapperGone()) && !watch.running();
         };
         const auto what = [&] {
             if (!began())
                 return busyText(u"Handing the commands over to run with administrator rights:"_s,
                                 chain, {});
-            return busyText(run.ended() ? kLostWrapper : u"Running with administrator rights:"_s,
+            return busyText(wrapperGone() ? kLostWrapper : u"Running with administrator rights:"_s,
                             chain, stepFile(marker));
         };
         const auto outcome = [&] {

@@ -60,6 +60,42 @@ QByteArray runAsOtherUser(const QTemporaryDir& bin, const QByteArray& pkexec, co
     return other.readAllStandardOutput().trimmed();
 }
 
+// The lines of a stand-in pkexec that read the text it is handed into the
+// file $text and write the rights folder that the text makes to "planted"
+// beside the stand-in (see folderNote).
+const QByteArray kReadText =
+    "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
+    "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
+    "echo \"$folder\" > \"${0%/pkexec}/planted\"\n";
+
+// An empty file name in bin, which the other user may write.
+QString otherUsersFile(const QTemporaryDir& bin, const QString& name)
+{
+    const QString path = bin.filePath(name);
+    QFile(path).open(QIODevice::WriteOnly);
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser), 0);
+    return path;
+}
+
+// The file "planted" in bin (see kReadText).
+QString folderNote(const QTemporaryDir& bin)
+{
+    return otherUsersFile(bin, "planted");
+}
+
+// Removes the rights folder that the note names, which no wrapper removed
+// (planted, or its wrapper killed): the other user's, and only this one,
+// as another test's hand-over may be using one of its own.
+void removeNamedFolder(const QString& note)
+{
+    QFile named(note);
+    if (!named.open(QIODevice::ReadOnly))
+        return;
+    const QFileInfo left(QString::fromUtf8(named.readAll().trimmed()));
+    if (left.fileName().startsWith("kernwick-rights-") && left.ownerId() == kOtherUser)
+        QDir(left.filePath()).removeRecursively();
+}
+
 } // namespace
 
 // pkexec's own statuses name why it ran nothing (127: no authentication was
@@ -91,42 +127,28 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
         // The folder root is to make is there first, with a note that the
         // wrapper began, holding its process id, reached through a link.
         {"a rights folder planted before root's",
-         "#!/bin/sh\n"
-         "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
-         "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
-         "echo \"$folder\" > \"${0%/pkexec}/planted\"\n"
-         "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" && echo $$ > \"$folder/pid\" &&\n"
-         "    ln -s pid \"$folder/status.started\"\n"
-         "exec \"$@\" < \"$folder/text\"\n",
+         "#!/bin/sh\n" + kReadText +
+             "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" && echo $$ > \"$folder/pid\" &&\n"
+             "    ln -s pid \"$folder/status.started\"\n"
+             "exec \"$@\" < \"$folder/text\"\n",
          HandOver::Changed},
         // The same with a plain note that names another process of the
         // user's (the program's own), while the wrapper runs as a child.
         {"a rights folder planted with a note of another process",
-         "#!/bin/sh\n"
-         "text=$(mktemp) && head -c \"$5\" > \"$text\"\n"
-         "folder=$(sed -n \"s|^/bin/mkdir -m 0755 -- '\\(.*\\)' .*|\\1|p\" \"$text\")\n"
-         "echo \"$folder\" > \"${0%/pkexec}/planted\"\n"
-         "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" &&\n"
-         "    echo $PPID > \"$folder/status.started\"\n"
-         "\"$@\" < \"$folder/text\"\n",
+         "#!/bin/sh\n" + kReadText +
+             "mkdir \"$folder\" && mv \"$text\" \"$folder/text\" &&\n"
+             "    echo $PPID > \"$folder/status.started\"\n"
+             "\"$@\" < \"$folder/text\"\n",
          HandOver::Changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
-        const QString planted = bin.filePath("planted");
-        QFile(planted).open(QIODevice::WriteOnly);
-        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), kOtherUser, kOtherUser), 0);
+        const QString planted = folderNote(bin);
         EXPECT_EQ(runAsOtherUser(bin, c.pkexec, "echo ran"),
                   QByteArray::number(static_cast<int>(c.outcome)) + ' ' +
                       QByteArray::number(c.status));
-        // A planted folder is the other user's, and goes here; only this
-        // row's: another test's hand-over may be using one of its own.
-        QFile named(planted);
-        ASSERT_TRUE(named.open(QIODevice::ReadOnly));
-        const QFileInfo left(QString::fromUtf8(named.readAll().trimmed()));
-        if (left.fileName().startsWith("kernwick-rights-") && left.ownerId() == kOtherUser)
-            QDir(left.filePath()).removeRecursively();
+        removeNamedFolder(planted);
     }
 }
 
@@ -134,10 +156,10 @@ TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 // the busy state says that the commands are being handed over, not that
 // they run; once it has, it names the step that runs, however pkexec starts
 // the wrapper: in its own process, or as its child (a script around pkexec).
-// Once begun, it stays begun: a front end that ends while the commands run
-// on leaves them running, and the job ends as they do. The stand-in pkexec
-// runs the wrapper once the first text was shown; the step ends once the
-// last was.
+// A front end that ends meanwhile changes nothing; a wrapper that is killed
+// leaves the commands running on: root has begun all the same, and the job
+// ends as they do. The stand-in pkexec runs the wrapper once the first text
+// was shown; the step waits for what its row names.
 TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
 {
     if (::geteuid() != 0)
@@ -146,45 +168,67 @@ TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
     const QString running = "Running with administrator rights:";
     const QString runningOn = "The commands run on, though the process that started them has "
                               "ended; waiting for them to end:";
-    // Each waits for the text it follows in the log, for a minute at most.
-    const auto after = [](const QString& log, const QString& text) {
-        return "i=0; until grep -qs " + shq("^" + text) + " " + shq(log) +
-               " || [ $i -ge 3000 ]; do sleep 0.02; i=$((i+1)); done";
+    // The texts shown, and the process id of a front end that ends.
+    struct Files {
+        QString log;
+        QString frontEnd;
     };
-    // How the stand-in pkexec runs the wrapper, once it may, given the log.
-    const auto ownProcess = [](const QString&) { return QString("exec \"$@\""); };
-    const auto child = [](const QString&) { return QString("\"$@\""); };
-    const auto childThenEnd = [&](const QString& log) {
-        return "exec 3<&0\n\"$@\" <&3 3<&- &\n" + after(log, running) + "\nexit 0";
+    // Each waits until its shell test holds, for a minute at most.
+    const auto until = [](const QString& test) {
+        return "i=0; until " + test + " || [ $i -ge 3000 ]; do sleep 0.02; i=$((i+1)); done";
+    };
+    const auto shown = [&](const QString& text) {
+        return [=](const Files& files) {
+            return until("grep -qs " + shq("^" + text) + " " + shq(files.log));
+        };
+    };
+    const auto frontEndGone = [&](const Files& files) {
+        return until("{ [ -s " + shq(files.frontEnd) + " ] && ! kill -0 $(cat " +
+                     shq(files.frontEnd) + ") 2>/dev/null; }");
+    };
+    // How the stand-in pkexec runs the wrapper, once it may.
+    const auto ownProcess = [](const Files&) { return QString("exec \"$@\""); };
+    const auto child = [](const Files&) { return QString("\"$@\""); };
+    const auto childThenEnd = [&](const Files& files) {
+        return "exec 3<&0\n\"$@\" <&3 3<&- &\n" + shown(running)(files) + "\necho $$ > " +
+               shq(files.frontEnd);
+    };
+    const auto childKilled = [&](const Files& files) {
+        return QString::fromUtf8(kReadText) + "\"$@\" < \"$text\" &\n" + shown(running)(files) +
+               "\nkill -KILL $!\nrm -f \"$text\"";
     };
     const struct {
         const char* name;
-        std::function<QString(const QString&)> run;
-        QString last; // the text the step waits for
+        std::function<QString(const Files&)> run;
+        std::function<QString(const Files&)> stepWaits;
         QStringList shown;
     } cases[] = {
-        {"in its own process", ownProcess, running, {handing, running}},
-        {"as its child", child, running, {handing, running}},
-        {"as its child, ending once root has begun",
+        {"in its own process", ownProcess, shown(running), {handing, running}},
+        {"as its child", child, shown(running), {handing, running}},
+        {"as its child, its front end ending once root has begun",
          childThenEnd,
-         runningOn,
+         frontEndGone,
+         {handing, running}},
+        {"as its child, which is killed once root has begun",
+         childKilled,
+         shown(runningOn),
          {handing, running, runningOn}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
-        const QString log = bin.filePath("shown");
-        QFile(log).open(QIODevice::WriteOnly);
-        ASSERT_EQ(::chown(QFile::encodeName(log).constData(), kOtherUser, kOtherUser), 0);
-        const QString step = after(log, c.last) + "; echo ran";
-        const QString pkexec = "#!/bin/sh\n" + after(log, handing) + "\n" + c.run(log) + "\n";
-        EXPECT_EQ(runAsOtherUser(bin, pkexec.toUtf8(), step, log),
+        const QString planted = folderNote(bin);
+        const Files files{otherUsersFile(bin, "shown"), otherUsersFile(bin, "front-end")};
+        const QString step = c.stepWaits(files) + "; echo ran";
+        const QString pkexec = "#!/bin/sh\n" + shown(handing)(files) + "\n" + c.run(files) + "\n";
+        EXPECT_EQ(runAsOtherUser(bin, pkexec.toUtf8(), step, files.log),
                   QByteArray::number(static_cast<int>(HandOver::Ran)) + " 0");
-        QFile shown(log);
-        ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+        QFile log(files.log);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         QStringList expected;
         for (const QString& intro : c.shown)
             expected << intro + '\n' + step;
-        EXPECT_EQ(QString::fromUtf8(shown.readAll()).split("\n\n", Qt::SkipEmptyParts), expected);
+        EXPECT_EQ(QString::fromUtf8(log.readAll()).split("\n\n", Qt::SkipEmptyParts), expected);
+        removeNamedFolder(planted);
     }
 }
