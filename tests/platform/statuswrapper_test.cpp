@@ -168,10 +168,12 @@ TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
     const QString running = "Running with administrator rights:";
     const QString runningOn = "The commands run on, though the process that started them has "
                               "ended; waiting for them to end:";
-    // The texts shown, and the process id of a front end that ends.
+    // The texts shown, the process id of a front end that ends, and a note
+    // that the step has begun.
     struct Files {
         QString log;
         QString frontEnd;
+        QString stepBegan;
     };
     // Each waits until its shell test holds, for a minute at most.
     const auto until = [](const QString& test) {
@@ -193,9 +195,14 @@ TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
         return "exec 3<&0\n\"$@\" <&3 3<&- &\n" + shown(running)(files) + "\necho $$ > " +
                shq(files.frontEnd);
     };
+    // Killed once its chain runs the step, which then waits until it is
+    // told to run on.
     const auto childKilled = [&](const Files& files) {
-        return QString::fromUtf8(kReadText) + "\"$@\" < \"$text\" &\n" + shown(running)(files) +
-               "\nkill -KILL $!\nrm -f \"$text\"";
+        return QString::fromUtf8(kReadText) + "\"$@\" < \"$text\" &\n" +
+               until("[ -s " + shq(files.stepBegan) + " ]") + "\nkill -KILL $!\nrm -f \"$text\"";
+    };
+    const auto runOn = [&](const Files& files) {
+        return "echo began > " + shq(files.stepBegan) + "; " + shown(runningOn)(files);
     };
     const struct {
         const char* name;
@@ -211,14 +218,15 @@ TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
          {handing, running}},
         {"as its child, which is killed once root has begun",
          childKilled,
-         shown(runningOn),
+         runOn,
          {handing, running, runningOn}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir bin;
         const QString planted = folderNote(bin);
-        const Files files{otherUsersFile(bin, "shown"), otherUsersFile(bin, "front-end")};
+        const Files files{otherUsersFile(bin, "shown"), otherUsersFile(bin, "front-end"),
+                          otherUsersFile(bin, "step-began")};
         const QString step = c.stepWaits(files) + "; echo ran";
         const QString pkexec = "#!/bin/sh\n" + shown(handing)(files) + "\n" + c.run(files) + "\n";
         EXPECT_EQ(runAsOtherUser(bin, pkexec.toUtf8(), step, files.log),
