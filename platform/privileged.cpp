@@ -410,8 +410,8 @@ public:
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
-        // A group of its own, which a stop ends as far as it may; its input
-        // the child's end of the program's.
+        // A group of its own, which a stop ends as far as it may, and the
+        // child's end of the socket as its input.
         m_process->setChildProcessModifier([input = m_childInput] {
             ::setpgid(0, 0);
             if (input >= 0)

@@ -102,9 +102,11 @@ void removeNamedFolder(const QString& note)
 // possible, 126: the dialog was dismissed); once it runs the wrapper, the
 // commands' status is told, and a wrapper that ended before any step is
 // told as ended first, not as a missing agent; a text that came short or
-// changed on its way, which the wrapper refuses, is told as changed. The
-// other instance runs as a plain user, whom
-// pkexec (a stand-in here) serves.
+// changed on its way, which the wrapper refuses, is told as changed, and so
+// is a rights folder planted before root's, whatever note of a begin it
+// holds. The commands also run when pkexec runs the wrapper as its child.
+// The other instance runs as a plain user, whom pkexec (a stand-in here)
+// serves.
 TEST(StatusWrapper, AWrapperThatEndsBeforeAnyStepIsNoMissingAgent)
 {
     if (::geteuid() != 0)
