@@ -297,12 +297,14 @@ QString lastLines(const QString& output)
 QStringList stopLines(const HandOverResult& result, const QString& installs)
 {
     const Platform::StopReport& stop = result.stop;
-    // An install's report says itself that it stopped.
+    // An install's report says itself that it stopped. A stop before the
+    // first command (sudo still asking for the password) ran none.
+    const QString before = stop.during.isEmpty() ? u" before any command was run"_s : QString();
     QStringList lines;
     if (result.closedTerminal)
-        lines << u"Stopped by closing the terminal window."_s;
+        lines << u"Stopped by closing the terminal window"_s + before + u'.';
     else if (installs.isEmpty())
-        lines << u"Stopped."_s;
+        lines << u"Stopped"_s + before + u'.';
     if (!installs.isEmpty())
         lines << stoppedInstallReport(installs, stop.committed, Registration::LsRAndFontMaps);
     if (stop.during.isEmpty())

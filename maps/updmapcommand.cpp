@@ -215,9 +215,11 @@ bool ranNoneAndSaidWhy(const HandOverResult& result)
 {
     switch (result.outcome) {
     case HandOver::Ran:
-    case HandOver::Stopped:
     case HandOver::Lost:
         return false;
+    case HandOver::Stopped:
+        // Stopped before its first command, it ran none, and said so.
+        return result.stop.during.isEmpty();
     case HandOver::Dismissed:
     case HandOver::NotAuthenticated:
     case HandOver::NoTerminal:

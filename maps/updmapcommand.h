@@ -82,7 +82,8 @@ QString updmapFailure(int status);
 // Whether a hand-over ran none of its commands for a reason it has told the
 // user (sudoHandOver): authentication dismissed or impossible, no terminal,
 // no sudo, no script, rights refused, another job running, no lock, not
-// started. No status of commands is left to tell.
+// started, stopped before the first command. No status of commands is left
+// to tell.
 bool ranNoneAndSaidWhy(const HandOverResult& result);
 // Hands a chain that runs updmap over (sudoHandOver, the status kept in
 // sudoStatus as doSudo keeps it); tells the user failure(status) when its

@@ -409,8 +409,10 @@ QString stoppingText(StopRule rule, const QString& text)
 
 QString stoppingText(const QString& stepFile)
 {
+    // A stop before the first step (sudo or pkexec still asking for the
+    // password) keeps every step from running.
     const std::optional<RunningStep> step = runningStep(stepFile);
-    return step ? stoppingText(step->rule, step->text) : stoppingText(StopRule::Cut, {});
+    return step ? stoppingText(step->rule, step->text) : u"Stopping before any command has run."_s;
 }
 
 } // namespace Platform

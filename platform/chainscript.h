@@ -84,7 +84,8 @@ std::optional<StopReport> readStopReport(const QString& path);
 // The text the busy state shows once the user stopped a step of rule rule
 // that runs text: what goes on until the job has stopped.
 QString stoppingText(StopRule rule, const QString& text);
-// The same for the step a chain script reports in its step file now.
+// The same for the step a chain script reports in its step file now; before
+// its first step, that none will run.
 QString stoppingText(const QString& stepFile);
 
 } // namespace Platform

@@ -13,13 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +86,27 @@ qint64 numberInPlainFile(const QString& path)
     bool ok = false;
     const qint64 number = file.read(64).trimmed().toLongLong(&ok);
     return ok ? number : -1;
+}
+
+// Whether the process pid runs, in the process group group.
+bool runsInGroup(qint64 pid, qint64 group)
+{
+    return processAlive(pid) && ::getpgid(static_cast<pid_t>(pid)) == group;
+}
+
+// The status wrapper of the run runPid, once the note at startedPath tells
+// that it has begun; 0 before. The note names the run's own process (pkexec
+// runs the wrapper in its own process), or one still running in the run's
+// process group, which the program gave the run alone (a pkexec that runs
+// the wrapper as its child, such as a script around pkexec; the child keeps
+// the group also once that front end has ended). A note that names any
+// other process was not written by that wrapper.
+qint64 begunWrapper(const QString& startedPath, qint64 runPid)
+{
+    const qint64 wrapper = numberInPlainFile(startedPath);
+    if (wrapper <= 0 || runPid <= 0)
+        return 0;
+    return wrapper == runPid || runsInGroup(wrapper, runPid) ? wrapper : 0;
 }
 
 // Starts the wrapper in a terminal window; the terminal's process id, or 0.
@@ -368,21 +392,36 @@ QString leftStepText(const std::optional<RunningStep>& step)
 
 // Runs the status wrapper with administrator rights (pkexec, or /bin/sh when
 // already root): the wrapper's text goes over on the input, which stays open
-// until the program has read how the chain ended (see statusWrapper).
+// until the program has read how the chain ended (see statusWrapper). The
+// program keeps that input itself, not through QProcess, which closes it as
+// the process it started ends: a front end that runs the wrapper as its
+// child (a script around pkexec) may end first, and the wrapper must wait on.
 class RightsRun {
 public:
     RightsRun(const QString& program, const QStringList& arguments) : m_process(new QProcess)
     {
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+            m_input = ends[0];
+            m_childInput = ends[1];
+        }
         m_process->setProgram(program);
         m_process->setArguments(arguments);
+        m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
-        // A group of its own, which a stop ends as far as it may.
-        m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+        // A group of its own, which a stop ends as far as it may, and the
+        // child's end of the socket as its input.
+        m_process->setChildProcessModifier([input = m_childInput] {
+            ::setpgid(0, 0);
+            if (input >= 0)
+                ::dup2(input, STDIN_FILENO);
+        });
     }
     ~RightsRun()
     {
-        m_process->closeWriteChannel();
+        closeInput();
+        closeChildInput();
         // Still running (root's, out of reach): it goes when it ends.
         if (m_process->state() != QProcess::NotRunning) {
             QObject::connect(m_process, &QProcess::finished, m_process, &QObject::deleteLater);
@@ -396,10 +435,21 @@ public:
     // Starts it and hands it input; false when it did not start.
     bool start(const QByteArray& input)
     {
-        m_process->start();
-        if (!m_process->waitForStarted(-1))
+        if (m_input < 0)
             return false;
-        m_process->write(input);
+        m_process->start();
+        const bool started = m_process->waitForStarted(-1);
+        closeChildInput();
+        if (!started)
+            return false;
+        m_pending = input;
+        writePending();
+        if (!m_pending.isEmpty()) {
+            // The rest as the wrapper reads it, while the event loop runs.
+            m_writable = new QSocketNotifier(m_input, QSocketNotifier::Write);
+            QObject::connect(m_writable, &QSocketNotifier::activated, m_writable,
+                             [this] { writePending(); });
+        }
         return true;
     }
     QProcess* process() const { return m_process; }
@@ -409,9 +459,9 @@ public:
     }
     // Tells the wrapper that the program has read the chain's files, which it
     // then removes, and gives it a moment to end.
-    void finish() const
+    void finish()
     {
-        m_process->closeWriteChannel();
+        closeInput();
         m_process->waitForFinished(kStopGraceMs);
     }
     int exitCode() const
@@ -427,7 +477,46 @@ public:
     }
 
 private:
+    // Writes what the wrapper has not been given yet, as far as it takes it
+    // now; once its reader has gone, nothing more.
+    void writePending()
+    {
+        while (!m_pending.isEmpty()) {
+            const ssize_t written =
+                ::send(m_input, m_pending.constData(), static_cast<size_t>(m_pending.size()),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (written <= 0)
+                m_pending.clear();
+            else
+                m_pending.remove(0, written);
+        }
+        if (m_writable)
+            m_writable->setEnabled(false);
+    }
+    void closeInput()
+    {
+        delete m_writable;
+        m_writable = nullptr;
+        if (m_input >= 0)
+            ::close(m_input);
+        m_input = -1;
+    }
+    void closeChildInput()
+    {
+        if (m_childInput >= 0)
+            ::close(m_childInput);
+        m_childInput = -1;
+    }
+
     QProcess* m_process;
+    int m_input = -1;      // the program's end of the wrapper's input
+    int m_childInput = -1; // the wrapper's end, until it has started
+    QByteArray m_pending;  // what the wrapper has not been given yet
+    QSocketNotifier* m_writable = nullptr;
 };
 
 // Asks the chain of a hand-over with administrator rights to stop: the
@@ -499,29 +588,37 @@ public:
         if (!run.start(wrapper))
             return {kNotRun, asRoot ? HandOver::NotStarted : HandOver::NotAuthenticated};
         // Root has begun once the wrapper has made its folder and told its
-        // process id there, which is that of the run (pkexec runs it in its
-        // own process): no file of a folder that was there before it, which
-        // root refuses, counts, nor one reached through a link.
-        // Once seen, it stays begun: a read of the note that fails later (the
-        // folder goes as the wrapper ends) must not take it back, or the wait
-        // would be for a wrapper that waits for the program.
+        // process id there (see begunWrapper): no file of a folder that was
+        // there before it, which root refuses, counts, nor one reached
+        // through a link. Once seen, it stays begun: a read of the note that
+        // fails later (the folder goes as the wrapper ends; a wrapper that
+        // ran as a child of pkexec may be killed) must not take it back, or
+        // the wait would be for a wrapper that waits for the program.
         const qint64 runPid = run.process()->processId();
-        bool rootHasBegun = false;
+        qint64 wrapperPid = 0;
         const auto began = [&] {
-            rootHasBegun = rootHasBegun || numberInPlainFile(startedFile(marker)) == runPid;
-            return rootHasBegun;
+            if (wrapperPid == 0)
+                wrapperPid = begunWrapper(startedFile(marker), runPid);
+            return wrapperPid != 0;
+        };
+        // The wrapper has gone, whichever process pkexec ran it in; a front
+        // end that ended before it changes nothing.
+        const auto wrapperGone = [&] {
+            return wrapperPid == runPid ? run.ended() : !runsInGroup(wrapperPid, runPid);
         };
         const ChainWatch watch(marker);
+        // Once begun, the wait is for the wrapper to tell that its script
+        // ended, or, once it has gone, for the chain it left.
         const auto over = [&] {
             if (!began())
                 return run.ended();
-            return (run.ended() || QFile::exists(endedFile(marker))) && !watch.running();
+            return (QFile::exists(endedFile(marker)) || wrapperGone()) && !watch.running();
         };
         const auto what = [&] {
             if (!began())
                 return busyText(u"Handing the commands over to run with administrator rights:"_s,
                                 chain, {});
-            return busyText(run.ended() ? kLostWrapper : u"Running with administrator rights:"_s,
+            return busyText(wrapperGone() ? kLostWrapper : u"Running with administrator rights:"_s,
                             chain, stepFile(marker));
         };
         const auto outcome = [&] {

@@ -368,8 +368,9 @@ TEST(HandOverReport, AStopIsToldWithWhatItLeft)
         {"ran to its end", stopped({"mktexlsr /t", true}), "",
          "Stopped.\nThe command running was: mktexlsr /t\nIt rewrites files that TeX reads, so it "
          "ran to its end; no command after it was run."},
+        {"before any command", stopped({}), "", "Stopped before any command was run."},
         {"before any command, the window closed", stopped({}, true), "",
-         "Stopped by closing the terminal window."},
+         "Stopped by closing the terminal window before any command was run."},
         {"an install taken back", stopped({"unzip -qq a.zip"}), installs,
          "Stopped: nothing of the family zpl in /t was installed.\nThe command running was: unzip "
          "-qq a.zip\nIt was ended; no command after it was run."},

@@ -322,8 +322,9 @@ TEST_F(UpdmapRun, AFailedUpdmapIsNotAFinishedInstall)
     }
 }
 
-// A hand-over that ran none of its commands has told the user why, and that
-// is all every map job tells: no "updmap failed" for commands that never ran.
+// A hand-over that ran none of its commands has told the user why (or that
+// it was stopped before them), and that is all every map job tells: no
+// "updmap failed" or status for commands that never ran.
 // The Install tab's status line says why too. Commands that ran and failed
 // (updmap-sys ending with 1) are told as updmap's failure, once.
 TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
@@ -359,11 +360,11 @@ TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
          },
          [] { UpdmapWindow()->PushButton1->click(); }, false},
     };
-    const HandOver notRun[] = {HandOver::Dismissed,  HandOver::NotAuthenticated,
-                               HandOver::NoTerminal, HandOver::NoScript,
-                               HandOver::Refused,    HandOver::NoSudo,
-                               HandOver::NotStarted, HandOver::AnotherRuns,
-                               HandOver::NoLock,     HandOver::Changed};
+    const HandOver notRun[] = {
+        HandOver::Dismissed,  HandOver::NotAuthenticated, HandOver::NoTerminal,
+        HandOver::NoScript,   HandOver::Refused,          HandOver::NoSudo,
+        HandOver::NotStarted, HandOver::AnotherRuns,      HandOver::NoLock,
+        HandOver::Changed,    HandOver::Stopped};
     for (const auto& job : jobs) {
         for (const HandOver outcome : notRun) {
             SCOPED_TRACE(job.what + std::string(" ") + std::to_string(int(outcome)));
@@ -376,7 +377,11 @@ TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
             job.run();
 
             EXPECT_EQ(privileged.calls.size(), 1);
-            EXPECT_EQ(ui.texts, QStringList{handOverFailure(outcome)});
+            // A stop before the first command (as sudo asks for the password)
+            // says that none ran, once.
+            EXPECT_EQ(ui.texts, QStringList{outcome == HandOver::Stopped
+                                                ? "Stopped before any command was run."
+                                                : handOverFailure(outcome)});
             if (job.statusLine)
                 EXPECT_EQ(Window1()->TextField2->text(), handOverFailure(outcome));
         }

@@ -309,7 +309,7 @@ TEST(ChainScript, TellsItsProcessIdAndTheStepThatRuns)
 }
 
 // While the program waits, it tells what the stopped step does before the job
-// ends.
+// ends, or that no step ran.
 TEST(StoppingText, SaysWhetherTheStepRunsToItsEnd)
 {
     QTemporaryDir dir;
@@ -324,6 +324,8 @@ TEST(StoppingText, SaysWhetherTheStepRunsToItsEnd)
          "Stopping once the changes to the tree are complete; these commands run to their "
          "end:\nmv a b\nmktexlsr"},
         {"cut\ntex a.tex\n", "Stopping:\ntex a.tex"},
+        // No step has begun (sudo asks for the password): none will.
+        {"", "Stopping before any command has run."},
     };
     for (const auto& c : cases) {
         writeFile(dir.filePath("step"), c.stepFile);

@@ -1198,6 +1198,64 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
     }
 }
 
+// A step that a signal ends after its chain script was killed did not run to
+// its end: the hand-over, with rights or in a terminal, names it as cut (no
+// status of its own), and what registers the files it began to put in place.
+TEST(HandOverLostWrapper, AStepKilledAfterItsChainWasLostIsToldAsCut)
+{
+    for (const HandOverWay way : {HandOverWay::AsRoot, HandOverWay::Terminal}) {
+        SCOPED_TRACE(way == HandOverWay::AsRoot ? "with rights" : "in a terminal");
+        if (way == HandOverWay::AsRoot && ::geteuid() != 0)
+            continue; // would ask pkexec for authentication
+        FakeTerminal terminal;
+        QTemporaryDir work;
+        const QString pidFile = work.filePath("pid");
+        const QString out = work.filePath("out");
+        const Chain chain{
+            {"sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300"), StopRule::Commits},
+            afterOk("echo done > " + shq(out), StopRule::RunsToEnd)};
+        qint64 step = 0;
+        const auto endStep = [&step] {
+            if (step > 0)
+                ::kill(static_cast<pid_t>(step), SIGKILL);
+        };
+        bool scriptKilled = false;
+        QString leftText;
+        EventWatch watch(
+            [&] {
+                step = TerminalRun::read(pidFile).trimmed().toLongLong();
+                if (step <= 0)
+                    return false;
+                if (!scriptKilled) {
+                    const qint64 script = shellRunning("commands.sh");
+                    EXPECT_GT(script, 0) << "no shell runs the chain script";
+                    if (script > 0)
+                        ::kill(static_cast<pid_t>(script), SIGKILL);
+                    scriptKilled = true;
+                    return false;
+                }
+                // The step runs on without its script, and is waited for.
+                if (!busyTextNow().startsWith("A command of the job still runs"))
+                    return false;
+                leftText = busyTextNow();
+                endStep();
+                return true;
+            },
+            endStep, "the step to start and, once its script was killed, to be waited for");
+        const HandOverResult result = handOver(way, chain);
+        watch.stop();
+
+        EXPECT_EQ(leftText, "A command of the job still runs, though the script that ran the "
+                            "commands has ended; waiting for it to end:\n" +
+                                chain.texts().first());
+        EXPECT_EQ(result.outcome, HandOver::Lost);
+        EXPECT_EQ(result.lostStep, chain.texts().first());
+        EXPECT_EQ(result.lostStepStatus, std::nullopt) << "told as run to its end";
+        EXPECT_EQ(result.registrationLeft, QStringList{chain.texts().last()});
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 // "Stop" reaches the terminal's chain itself at once, not only through its
 // wrapper: a step that ends before the wrapper has passed the hang-up on is
 // not followed by the next (here a rename into a tree). The wrapper is held
