@@ -90,8 +90,17 @@ QString refusedMapMessage(const QString& name)
     return u"The map file name \""_s + name + u"\" is not a plain file name; it is not enabled."_s;
 }
 
+QString inTreeOnly(const QString& tree, const QString& name, const QString& command)
+{
+    if (tree.isEmpty())
+        return command;
+    // A plain map name holds no pattern character of find's.
+    return u"[ -n \"$(/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
+           u" -type f -print -quit)\" ] && "_s + command;
+}
+
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
-                      const QString& texbin)
+                      const QString& texbin, const QString& tree)
 {
     UpdmapPlan plan;
     const UpdmapMethod m = updmapMethod(method, texbin);
@@ -130,7 +139,8 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             plan.refused << entry;
             continue;
         }
-        enables << mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name});
+        enables << inTreeOnly(tree, name,
+                              mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name}));
         plan.enabled << name;
     }
     if (enables.isEmpty())
@@ -141,7 +151,8 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     return plan;
 }
 
-MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin)
+MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin,
+                                const QString& tree)
 {
     const bool systemMethod = method == 1 || method == 2;
     const UpdmapMethod way = updmapMethod(systemMethod ? method : 0, texbin);
@@ -155,8 +166,9 @@ MapReenabling planMapReenabling(int method, const QString& map, const QString& t
     return {u"Running "_s + shown + u" --enable Map="_s + map,
             first + QStringList{
                         mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
-                        mapSwitchLine(program,
-                                      {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
+                        inTreeOnly(tree, map,
+                                   mapSwitchLine(program, {MapSwitch::Enable, u"Map"_s, map,
+                                                           SwitchDefer::Nothing}))}};
 }
 
 bool runMapReenabling(const MapReenabling& reenabling, const QString& installs,
@@ -289,11 +301,11 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
 
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs,
-                bool* stoppedOncePlaced, const std::function<bool()>& placed)
+                bool* stoppedOncePlaced, const std::function<bool()>& placed, const QString& tree)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
-    const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin());
+    const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin(), tree);
     for (const UpdmapWarning& warning : plan.warnings) {
         Ui::message(warning.message);
         hooks.status(warning.status);

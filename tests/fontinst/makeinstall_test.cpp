@@ -536,6 +536,12 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     BPrefs::setValue("sudo", 1);
     const QString work = stagedTree();
     RecordingPrivileged privileged;
+    // The archive as packed, which root is to read.
+    std::optional<Platform::WrittenFile> archive;
+    privileged.whileAuthenticating = [&] {
+        QString refusal;
+        archive = heldJobFolder(work).writtenFile("TDS/TDS.zip", &refusal);
+    };
     ui.answerYes();
     int refreshed = 0;
     QStringList statuses;
@@ -549,12 +555,16 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     const QString sudoMessage =
         "Commands are being sent to your terminal window. Your password may be required.";
     ASSERT_EQ(privileged.calls.size(), 1);
+    ASSERT_TRUE(archive);
     const Platform::Chain unpack =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "TDS/TDS.zip");
-    const QStringList registration = {"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
-                                          " " + shq(Module1::texmflocal),
-                                      "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
-                                      "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"};
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), *archive);
+    // The map is enabled only once it lies in the tree.
+    const QStringList registration = {
+        "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal),
+        "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
+        "[ -n \"$(/usr/bin/find " + shq(Module1::texmflocal) +
+            " -name 'Fam.map' -type f -print -quit)\" ] && /usr/bin/sudo -H " + sys +
+            " --enable 'Map=Fam.map'"};
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     EXPECT_EQ(privileged.calls[0].chain.texts(), unpack.texts() + registration);
     // The unpack's move into the tree commits the install; ls-R and the map

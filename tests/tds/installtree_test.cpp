@@ -132,6 +132,16 @@ protected:
         EXPECT_FALSE(window->PushButton7->isEnabled());
         EXPECT_FALSE(window->PushButton8->isEnabled());
     }
+    // The archive packed in the work folder, as the program records it for
+    // root's step.
+    Platform::WrittenFile packed() const
+    {
+        QString refusal;
+        const std::optional<Platform::WrittenFile> archive =
+            heldJobFolder(work).writtenFile(stem + ".zip", &refusal);
+        EXPECT_TRUE(archive) << refusal.toStdString();
+        return archive.value_or(Platform::WrittenFile{});
+    }
     // The drops, the work folder and "Install" after a stopped installation.
     void expectKept() const
     {
@@ -580,7 +590,7 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
     EXPECT_TRUE(privileged.calls[0].terminal);
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     const QList<Platform::Step> unpack =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip").steps();
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed()).steps();
     const QString text = privileged.calls[0].text;
     ASSERT_GE(steps.size(), unpack.size() + 2) << text.toStdString();
     EXPECT_TRUE(steps.first(unpack.size()) == unpack) << text.toStdString();
@@ -729,7 +739,7 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
     const Platform::Chain unpack = Module1::stripSudo(
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip"));
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed()));
     EXPECT_TRUE(text.startsWith(unpack.texts().join('\t') + '\t' +
                                 shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal) + '\t'))
