@@ -95,8 +95,8 @@ QString inTreeOnly(const QString& tree, const QString& name, const QString& comm
     if (tree.isEmpty())
         return command;
     // A plain map name holds no pattern character of find's.
-    return u"[ -n \"$(/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
-           u" -type f -print -quit)\" ] && "_s + command;
+    return u"/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
+           u" -type f -print -quit | /bin/grep -q . && "_s + command;
 }
 
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,

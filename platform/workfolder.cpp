@@ -277,9 +277,9 @@ QString WorkFolder::rootStep(const WrittenFile& file,
     const QString descriptor = u"/dev/fd/"_s + QString::number(kRootReadDescriptor);
     const QString check =
         u"[ -f %1 ] && [ ! -L %1 ] && "
-        "[ \"$(/usr/bin/stat -c %d:%i:%u -- %1)\" = %2 ] && "
+        "/usr/bin/stat -c %d:%i:%u -- %1 | /bin/grep -qxF -- %2 && "
         "command exec %3< %1 && [ -f %4 ] && "
-        "[ \"$(/usr/bin/stat -L -c %d:%i:%u -- %4)\" = %2 ] || "
+        "/usr/bin/stat -L -c %d:%i:%u -- %4 | /bin/grep -qxF -- %2 || "
         "{ echo %5 >&2; exit %6; }; "_s.arg(name, expected, QString::number(kRootReadDescriptor),
                                             descriptor, refused, QString::number(kRootRefusedFile));
     return rootStep(check + command(descriptor));

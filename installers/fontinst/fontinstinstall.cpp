@@ -107,9 +107,12 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
     HandOverResult result;
     if (!Module1::runPrivilegedChain(steps, Module1::HandOverWay::ByPreference, install.installs(),
                                      &result)) {
+        // Root's own check refused the archive before anything was put in place.
+        const bool refused = !Platform::rootRefusal(result.status).isEmpty();
         m_hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
                            ? u"Stopped: nothing was installed."_s
-                           : u"Aborting: the installation is incomplete"_s);
+                       : refused ? u"Nothing was installed."_s
+                                 : u"Aborting: the installation is incomplete"_s);
         return false;
     }
     // Stopped once the files were in their place: installed and registered;

@@ -27,7 +27,9 @@
 #include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/replacedfile.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/testzip.h"
 #include "tests/kit/treelisting.h"
 #include "tests/kit/treelocks.h"
 #include "tests/kit/treemodes.h"
@@ -562,8 +564,8 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     const QStringList registration = {
         "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal),
         "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
-        "[ -n \"$(/usr/bin/find " + shq(Module1::texmflocal) +
-            " -name 'Fam.map' -type f -print -quit)\" ] && /usr/bin/sudo -H " + sys +
+        "/usr/bin/find " + shq(Module1::texmflocal) +
+            " -name 'Fam.map' -type f -print -quit | /bin/grep -q . && /usr/bin/sudo -H " + sys +
             " --enable 'Map=Fam.map'"};
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     EXPECT_EQ(privileged.calls[0].chain.texts(), unpack.texts() + registration);
@@ -836,6 +838,49 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// fontinst's System install hands root the TDS.zip it packed. What another
+// process of the user put at its name while the password was asked (an
+// archive of another tree with the family's map, a link to a file only root
+// may read, a FIFO) is refused by root's own step before it reads anything:
+// nothing reaches the local tree, the map is not enabled, nothing waits on
+// the FIFO, and the box says why.
+TEST_F(MakeInstallTest, RootUnpacksOnlyTheArchiveThatWasPacked)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 0); // run here without sudo
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString rootOnly = sandbox.root() + "/root-only";
+    const QByteArray decoy = testZipOfNames({"fonts/map/dvips/decoy/Fam.map"});
+    for (const ReplacementRow& row : kReplacements) {
+        SCOPED_TRACE(row.what);
+        QDir(sandbox.documents() + "/tmp1234567").removeRecursively();
+        const QString work = stagedTree();
+        const QStringList local = filesBelow(Module1::texmflocal);
+        const QByteArray before = fileBytes(config);
+        RecordingPrivileged privileged(true);
+        bool replaced = false;
+        privileged.whileAuthenticating = [&] {
+            replaceFile(work + "/TDS/TDS.zip", row.kind, decoy, rootOnly);
+            replaced = true;
+        };
+        ui.texts.clear();
+        QStringList statuses;
+        FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
+                                {[&](const QString& text) { statuses << text; },
+                                 [](const QString&, const QStringList&) { return true; }, [] {}});
+        EXPECT_FALSE(install.run());
+        ASSERT_TRUE(replaced) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+        EXPECT_EQ(fileBytes(config), before);
+        EXPECT_EQ(ui.texts,
+                  QStringList{"Nothing was installed. With administrator rights, a file of the "
+                              "job's folder was found changed since this program wrote it "
+                              "(another file, a link or no plain file had taken its place): "
+                              "nothing of it was read, and no command after that check was run."});
+        EXPECT_EQ(statuses.value(statuses.size() - 1), "Nothing was installed.");
+    }
 }
 
 } // namespace
