@@ -13,6 +13,7 @@
 #include "platform/privileged.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QRegularExpression>
 
@@ -283,7 +284,9 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
     if (!ranToEnd(result))
         return result.outcome == HandOver::Stopped ? u"Stopped: nothing was installed."_s
                                                    : handOverFailure(result);
-    if (placed && !placed())
+    // Root's own check refused what the job's folder held before anything
+    // was put in place.
+    if ((placed && !placed()) || !Platform::rootRefusal(result.status).isEmpty())
         return u"Nothing was installed."_s;
     const QStringList listed = listEnabledMaps(method).names;
     QStringList enabled;

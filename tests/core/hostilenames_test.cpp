@@ -1236,6 +1236,24 @@ void packArchive(const QString& folder, const QString& archive)
     QDir(staged).removeRecursively();
 }
 
+// writtenOf for a file that every run of a builder writes alike: the file
+// written in the first run is kept beside its folder and put back at path in
+// each later run, so that each run's chains record the same file.
+Platform::WrittenFile keptWrittenOf(const QString& path)
+{
+    const QString kept = QFileInfo(path).path() + "-kept/" + QFileInfo(path).fileName();
+    const QByteArray from = QFile::encodeName(kept);
+    const QByteArray to = QFile::encodeName(path);
+    if (!QFileInfo::exists(kept)) {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
+        EXPECT_EQ(::link(to.constData(), from.constData()), 0) << path.toStdString();
+    } else {
+        EXPECT_TRUE(QFile::remove(path)) << path.toStdString();
+        EXPECT_EQ(::link(from.constData(), to.constData()), 0) << path.toStdString();
+    }
+    return writtenOf(path);
+}
+
 const ChainBuilder kChainBuilders[] = {
     {"the unpack into a tree",
      [](const QString& folder, const QString& item) -> QList<BuiltChain> {
@@ -1249,7 +1267,7 @@ const ChainBuilder kChainBuilders[] = {
          QDir().mkpath(item + ".t");
          const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
          const QString name = QFileInfo(item).fileName() + ".zip";
-         return {{Tds::rootUnpackCommand(item, folderOf(item), writtenOf(item + ".zip")), true},
+         return {{Tds::rootUnpackCommand(item, folderOf(item), keptWrittenOf(item + ".zip")), true},
                  // A broken archive: the incoming folder is taken back.
                  {Tds::unpackCommand(item, bad), false, 9, true},
                  {install.unpackSteps(folderOf(item), name), true}};
@@ -1368,7 +1386,7 @@ const ChainBuilder kChainBuilders[] = {
          QDir().mkpath(item + "/web2c");
          writeFile(item + "/web2c/updmap.cfg", "old");
          writeFile(item + ".cfg", "Map a.map\n");
-         return {{MapDiffs::localConfigCommand(folderOf(item), writtenOf(item + ".cfg"), item,
+         return {{MapDiffs::localConfigCommand(folderOf(item), keptWrittenOf(item + ".cfg"), item,
                                                Platform::texbin()),
                   true}};
      }},
@@ -1382,7 +1400,7 @@ const ChainBuilder kChainBuilders[] = {
          const QString texbin = Platform::texbin();
          const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"Map " + name + ".map"});
          Platform::Chain system = Module1::updmapChain(
-             {copyBackCommand(folderOf(item), writtenOf(item), item + ".cfg", item + ".new"),
+             {copyBackCommand(folderOf(item), keptWrittenOf(item), item + ".cfg", item + ".new"),
               setOptionCommand(OptionsTarget::System, 2, texbin, {0, 1}, values)},
              Platform::StepJoin::OnlyAfterOk);
          system.andThen(MapDiffs::switchChain(2, {}, on.entries,

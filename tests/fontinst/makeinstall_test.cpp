@@ -416,12 +416,16 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/urw/URWPalladioL/URWPalladioL.sty"));
     const QString updmap = shq(Platform::texProgram("updmap-user"));
     // One terminal for all, as every personal enabling: the maps of trees
-    // removed since are dropped first.
+    // removed since are dropped first; the map is enabled once it lies in
+    // the tree.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].chain.texts(),
               QStringList({"echo y | " + updmap + " --nohash --nomkmap --syncwithtrees",
                            updmap + " --disable 'URWPalladioL.map'",
-                           updmap + " --enable 'Map=URWPalladioL.map'"}));
+                           "/usr/bin/find " + shq(home) +
+                               " -name 'URWPalladioL.map' -type f -print -quit | /bin/grep -q . "
+                               "&& " +
+                               updmap + " --enable 'Map=URWPalladioL.map'"}));
     // They register the files already in their place: committed from the
     // first, a Stop lets each run to its end.
     for (const Platform::Step& step : privileged.calls[0].chain.steps())
@@ -902,7 +906,8 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
     } cases[] = {
         {"personal, during the unzip", Tds::Tree::Personal, "unzip", "TDS.zip", false},
         {"personal, during the move", Tds::Tree::Personal, "find", "-fT", true},
-        {"system, during the unzip", Tds::Tree::System, "unzip", "TDS.zip", false},
+        // Root reads the archive through the descriptor it checked.
+        {"system, during the unzip", Tds::Tree::System, "unzip", ".kernwick-incoming", false},
         {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
     };
     // Each case starts from the sandbox's own copies of updmap.cfg: a map an

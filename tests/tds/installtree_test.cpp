@@ -697,6 +697,41 @@ TEST_F(InstallTree, RootUnpacksOnlyTheArchiveThatWasPacked)
     }
 }
 
+// The work folder root unpacks from is the one "Make TDS" made: another
+// folder put in its place while the password was asked, holding the same
+// archive, is refused by root's own step, and the box gives root's reason
+// instead of every command of the chain.
+TEST_F(InstallTree, RootRefusesASwappedWorkFolderAndTheBoxSaysWhy)
+{
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("method", 2);
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    stageTimes();
+    const QStringList local = filesBelow(Module1::texmflocal);
+    const QByteArray before = fileBytes(config);
+    bool swapped = false;
+    privileged.whileAuthenticating = [&] {
+        ASSERT_TRUE(QDir().rename(work, work + "-made"));
+        ASSERT_TRUE(QDir().mkdir(work));
+        ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+        ASSERT_TRUE(QFile::copy(work + "-made/" + stem + ".zip", work + "/" + stem + ".zip"));
+        swapped = true;
+    };
+
+    install(0);
+
+    privileged.whileAuthenticating = nullptr;
+    ASSERT_TRUE(swapped) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+    EXPECT_EQ(fileBytes(config), before);
+    EXPECT_EQ(ui.texts,
+              QStringList{"Nothing was installed. With administrator rights, the job's folder was "
+                          "found changed since this program made it (another folder, a link or a "
+                          "folder in other hands had taken its place): nothing in it was run or "
+                          "read, and no command after that check was run."});
+    EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
+}
+
 // A privileged unpack that did not run stops the installation like a failed
 // one: no map is enabled, no deletion offered, the drops and the work folder
 // stay. The user is told why the commands did not run (rights refused, the
