@@ -17,6 +17,7 @@
 #include "platform/treefolder.h"
 #include "platform/treelock.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -428,6 +429,10 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain)
 
 QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain)
 {
+    // Root's own check refused what the job's folder held: no command after
+    // it ran, and the chain stopped before anything was put in place.
+    if (const QString refusal = Platform::rootRefusal(result.status); !refusal.isEmpty())
+        return u"Nothing was installed. "_s + refusal;
     if (result.lostStep.isEmpty())
         return privilegedChainFailure(result.status, chain);
     return u"The commands run with administrator rights ended with status "_s +

@@ -200,8 +200,9 @@ QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable
     return bytes;
 }
 
-Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QString& name,
-                                   const QString& texmflocal, const QString& texbin)
+Platform::Chain localConfigCommand(const Platform::WorkFolder& folder,
+                                   const Platform::WrittenFile& copy, const QString& texmflocal,
+                                   const QString& texbin)
 {
     using Platform::StepJoin;
     using Platform::StopRule;
@@ -213,10 +214,10 @@ Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QSt
     // step before the copy, which ended whole. Once renamed in, the file must
     // be named by the tree's ls-R for kpathsea to find it: the rename commits
     // the rest to run to its end.
-    const QString temporary = target + u'.' + name;
+    const QString temporary = target + u'.' + copy.name;
     return {{u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
              StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
-            {Module1::readableCopyCommand(folder, name, temporary), StopRule::Cut,
+            {Module1::readableCopyCommand(folder, copy, temporary), StopRule::Cut,
              StepJoin::OnlyAfterOk},
             {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
              StepJoin::OnlyAfterOk},

@@ -90,13 +90,15 @@ QString fileText(const QString& path);
 QByteArray localUpdmapCfg(const QString& oldText, const QList<MapEntry>& disable,
                           const QList<MapEntry>& enable);
 
-// The privileged steps that put the work copy, the file name of folder, in
-// place as texmflocal's web2c/updmap.cfg by a rename, readable by all (root
-// reads it only out of folder, checked), and update the tree's ls-R, so that
-// kpathsea finds the file. The work copy is left to the caller, to remove
-// through folder. Once the rename has begun, a Stop lets the rest run to its
-// end; before, it leaves the old file.
-Platform::Chain localConfigCommand(const Platform::WorkFolder& folder, const QString& name,
-                                   const QString& texmflocal, const QString& texbin);
+// The privileged steps that put the work copy, the file copy of the job's
+// folder as the program wrote it, in place as texmflocal's
+// web2c/updmap.cfg by a rename, readable by all (root reads it only out of
+// folder, checked, once it has checked it to be that file), and update the
+// tree's ls-R, so that kpathsea finds the file. The work copy is left to the
+// caller, to remove with folder. Once the rename has begun, a Stop lets the
+// rest run to its end; before, it leaves the old file.
+Platform::Chain localConfigCommand(const Platform::WorkFolder& folder,
+                                   const Platform::WrittenFile& copy, const QString& texmflocal,
+                                   const QString& texbin);
 
 } // namespace MapDiffs

@@ -122,10 +122,10 @@ QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& te
     return command;
 }
 
-QString copyBackCommand(const Platform::WorkFolder& work, const QString& name,
+QString copyBackCommand(const Platform::WorkFolder& work, const Platform::WrittenFile& copy,
                         const QString& systemCopy, const QString& temporary)
 {
-    return readableCopyCommand(work, name, temporary) + u" && "_s +
+    return readableCopyCommand(work, copy, temporary) + u" && "_s +
            renameIntoPlaceCommand(temporary, systemCopy);
 }
 

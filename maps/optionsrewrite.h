@@ -72,10 +72,11 @@ QString optionsProgram(OptionsTarget::Kind kind);
 QString setOptionCommand(OptionsTarget::Kind kind, int method, const QString& texbin,
                          const QList<int>& keys, const std::array<QString, 5>& values);
 
-// The privileged copy of the rewritten work copy, the file name of work,
-// over the system copy: to a temporary file beside it, readable by all, then
-// renamed into place. Root reads it only out of the folder made.
-QString copyBackCommand(const Platform::WorkFolder& work, const QString& name,
+// The privileged copy of the rewritten work copy, the file copy of work as
+// the program wrote it, over the system copy: to a temporary file beside it,
+// readable by all, then renamed into place. Root reads it only out of the
+// folder made, checked to be that file (readableCopyCommand).
+QString copyBackCommand(const Platform::WorkFolder& work, const Platform::WrittenFile& copy,
                         const QString& systemCopy, const QString& temporary);
 
 } // namespace Module1

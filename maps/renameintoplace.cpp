@@ -6,11 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace Module1 {
 
-QString readableCopyCommand(const Platform::WorkFolder& folder, const QString& name,
+QString readableCopyCommand(const Platform::WorkFolder& folder, const Platform::WrittenFile& file,
                             const QString& temporary)
 {
-    return folder.rootStep(u"/usr/bin/install -m u=rw,go=r -T -- "_s + shq(name) + u' ' +
-                           shq(temporary));
+    return folder.rootStep(file, [&temporary](const QString& path) {
+        return u"/usr/bin/install -m u=rw,go=r -T -- "_s + shq(path) + u' ' + shq(temporary);
+    });
 }
 
 QString renameIntoPlaceCommand(const QString& temporary, const QString& target)

@@ -13,6 +13,7 @@
 #include "platform/privileged.h"
 #include "platform/shq.h"
 #include "platform/ui.h"
+#include "platform/workfolder.h"
 
 #include <QRegularExpression>
 
@@ -90,8 +91,17 @@ QString refusedMapMessage(const QString& name)
     return u"The map file name \""_s + name + u"\" is not a plain file name; it is not enabled."_s;
 }
 
+QString inTreeOnly(const QString& tree, const QString& name, const QString& command)
+{
+    if (tree.isEmpty())
+        return command;
+    // A plain map name holds no pattern character of find's.
+    return u"/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
+           u" -type f -print -quit | /bin/grep -q . && "_s + command;
+}
+
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
-                      const QString& texbin)
+                      const QString& texbin, const QString& tree)
 {
     UpdmapPlan plan;
     const UpdmapMethod m = updmapMethod(method, texbin);
@@ -130,7 +140,8 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
             plan.refused << entry;
             continue;
         }
-        enables << mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name});
+        enables << inTreeOnly(tree, name,
+                              mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name}));
         plan.enabled << name;
     }
     if (enables.isEmpty())
@@ -141,7 +152,8 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     return plan;
 }
 
-MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin)
+MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin,
+                                const QString& tree)
 {
     const bool systemMethod = method == 1 || method == 2;
     const UpdmapMethod way = updmapMethod(systemMethod ? method : 0, texbin);
@@ -155,8 +167,9 @@ MapReenabling planMapReenabling(int method, const QString& map, const QString& t
     return {u"Running "_s + shown + u" --enable Map="_s + map,
             first + QStringList{
                         mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
-                        mapSwitchLine(program,
-                                      {MapSwitch::Enable, u"Map"_s, map, SwitchDefer::Nothing})}};
+                        inTreeOnly(tree, map,
+                                   mapSwitchLine(program, {MapSwitch::Enable, u"Map"_s, map,
+                                                           SwitchDefer::Nothing}))}};
 }
 
 bool runMapReenabling(const MapReenabling& reenabling, const QString& installs,
@@ -273,7 +286,9 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
     if (!ranToEnd(result))
         return result.outcome == HandOver::Stopped ? u"Stopped: nothing was installed."_s
                                                    : handOverFailure(result);
-    if (placed && !placed())
+    // Root's own check refused what the job's folder held before anything
+    // was put in place.
+    if ((placed && !placed()) || !Platform::rootRefusal(result.status).isEmpty())
         return u"Nothing was installed."_s;
     const QStringList listed = listEnabledMaps(method).names;
     QStringList enabled;
@@ -291,11 +306,11 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
 
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first, const QString& installs,
-                bool* stoppedOncePlaced, const std::function<bool()>& placed)
+                bool* stoppedOncePlaced, const std::function<bool()>& placed, const QString& tree)
 {
     // The refresh tells the competing pairs of the maps enabled here.
     noteJobMaps(maps);
-    const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin());
+    const UpdmapPlan plan = planUpdmap(method, maps, kinds, Platform::texbin(), tree);
     for (const UpdmapWarning& warning : plan.warnings) {
         Ui::message(warning.message);
         hooks.status(warning.status);

@@ -51,9 +51,15 @@ struct UpdmapPlan {
 
 // The commands that enable maps by method (0 updmap-user, 1 "sudo -H
 // updmap-sys", 2 "sudo updmap-sys", anything else updmap-user without the
-// first commands); programs are taken from texbin.
+// first commands); programs are taken from texbin. With tree (not ""), the
+// tree an install put the maps into, each enable runs only when a plain file
+// of the map's name lies in it (inTreeOnly).
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
-                      const QString& texbin);
+                      const QString& texbin, const QString& tree = {});
+// command, which enables the map name, behind a check that a plain file
+// (no link) of that name lies below tree: a map that an install did not put
+// in place is never enabled, and the step fails.
+QString inTreeOnly(const QString& tree, const QString& name, const QString& command);
 
 // The message for a map name that failed the check.
 QString refusedMapMessage(const QString& name);
@@ -102,7 +108,10 @@ struct MapReenabling {
     QString log;
     QStringList commands;
 };
-MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin);
+// With tree (not ""), the enable runs only when the map lies in it
+// (inTreeOnly).
+MapReenabling planMapReenabling(int method, const QString& map, const QString& texbin,
+                                const QString& tree = {});
 // Logs the line and runs the commands in one terminal one after another; the
 // first that ended with a status other than 0 stops the rest, and the failure
 // is told. True when all ended with 0. With installs (not ""), what an
@@ -132,13 +141,15 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // the status says what became of the installation: why they did not run, or
 // that a stop came before the files were in place; after lines that ran and
 // failed, that nothing was installed when the files are not in place (placed,
-// when given, tells), else which of the maps updmap.cfg enables now (an
+// when given, tells) or root refused the job's folder or a file in it
+// (Platform::rootRefusal), else which of the maps updmap.cfg enables now (an
 // --enable writes its line before updmap fails to make the font maps), or that
-// no map is enabled.
+// no map is enabled. With tree (not ""), the tree the install put the maps
+// into, a map is enabled only when it lies there (planUpdmap).
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {}, bool* stoppedOncePlaced = nullptr,
-                const std::function<bool()>& placed = {});
+                const std::function<bool()>& placed = {}, const QString& tree = {});
 // The method an updmap argument stands for: 0 the personal way, any other the
 // way preference "method" says.
 int updmapArgumentMethod(int argument);

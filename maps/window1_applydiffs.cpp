@@ -36,35 +36,41 @@ QString localConfigFile()
     return Module1::texmflocal + u"/web2c/updmap.cfg"_s;
 }
 
-// Records the entries in the local tree's updmap.cfg through a work copy and
-// the privileged copy. The program removes the work copy itself once the
-// chain has ended, through the folder checked.
+// Records the entries in the local tree's updmap.cfg through a work copy in
+// a job folder of its own and the privileged copy. The program removes the
+// folder with the copy once the chain has ended.
 void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
                      const QList<MapDiffs::MapEntry>& enable)
 {
     const QString target = localConfigFile();
     const QString folder = QFileInfo(target).path();
     const QByteArray bytes = MapDiffs::localUpdmapCfg(oldLocalConfig(folder), disable, enable);
+    // Named apart, as the copy beside the target is named after it.
     const QString name = u"tmpupdmap-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".cfg"_s;
+    const Platform::WorkFolder work =
+        Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
+    if (work.isNull())
+        return;
     QString refusal;
-    const Platform::WorkFolder parent = Platform::documents(&refusal);
-    if (parent.isNull()) {
-        // Named in the text only.
-        const QString documents = Platform::documentsFolder();
-        Ui::message(!refusal.isEmpty()
-                        ? refusal
-                        : u"The file "_s + documents + u'/' + name + u" could not be written: "_s +
-                              documents + u" is no folder."_s);
+    const std::optional<Platform::WrittenFile> copy =
+        Platform::writeRecordedJobFile(work, name, bytes, &refusal);
+    if (!copy) {
+        Ui::message(refusal);
+        work.remove();
         return;
     }
-    if (!Platform::writeJobFile(parent, name, bytes))
-        return;
-    // Root copies the work copy into the tree only out of the folder checked.
+    // Root copies the work copy into the tree only out of the folder checked,
+    // once it has checked the copy to be the one written.
     const HandOverResult result = Module1::sudoHandOver(
-        MapDiffs::localConfigCommand(parent, name, Module1::texmflocal, Platform::texbin()));
-    parent.removeFile(name);
+        MapDiffs::localConfigCommand(work, *copy, Module1::texmflocal, Platform::texbin()));
+    work.remove();
     if (result.status == 0)
         return;
+    if (const QString refused = Platform::rootRefusal(result.status);
+        result.outcome == HandOver::Ran && !refused.isEmpty()) {
+        Ui::message(target + u" was not written. "_s + refused);
+        return;
+    }
     // A stop before the rename left the old file, and the hand-over told it,
     // as it told why commands that never ran did not.
     if (!Module1::ranNoneAndSaidWhy(result) &&

@@ -29,15 +29,22 @@ namespace {
 
 const QString kWorkCopy = u"updmap.cfg"_s;
 
+// A work copy of the system copy: its job folder, and the file as written,
+// which root reads.
+struct WorkCopy {
+    Platform::WorkFolder folder;
+    Platform::WrittenFile file;
+};
+
 // A new work folder of the Documents folder (kept in Module1::tmpfolder)
-// holding a copy of systemCopy, logged, rewritten as text; no folder after
+// holding a copy of systemCopy, logged, rewritten as text; nothing after
 // telling the user when that failed.
-Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& text)
+std::optional<WorkCopy> makeWorkCopy(const QString& systemCopy, const QByteArray& text)
 {
     const Platform::WorkFolder folder =
         Platform::makeDocumentsJobFolder(u"Unable to create a work folder in %1"_s);
     if (folder.isNull())
-        return {};
+        return std::nullopt;
     QString refusal;
     // Names, for the log and texts: the copy goes in through the handle.
     Module1::tmpfolder = folder.shownPath();
@@ -45,13 +52,17 @@ Platform::WorkFolder makeWorkCopy(const QString& systemCopy, const QByteArray& t
     if (!Platform::copyJobFile(systemCopy, folder, kWorkCopy, &refusal)) {
         Ui::message(u"Unable to create a working copy of "_s + systemCopy + u" in folder "_s +
                     folder.shownPath() + u". "_s + refusal);
-        return {};
+        return std::nullopt;
     }
     Module1::logs = u"Created working copy of "_s + systemCopy + u" as "_s + workCopy;
     Module1::addtolog();
-    if (!Platform::writeJobFile(folder, kWorkCopy, text))
-        return {};
-    return folder;
+    const std::optional<Platform::WrittenFile> written =
+        Platform::writeRecordedJobFile(folder, kWorkCopy, text, &refusal);
+    if (!written) {
+        Ui::message(refusal);
+        return std::nullopt;
+    }
+    return WorkCopy{folder, *written};
 }
 
 bool writeCopy(const QString& path, const QByteArray& text)
@@ -71,13 +82,14 @@ bool writeOptionLines(const Module1::OptionsTarget& target, const QByteArray& te
 {
     if (target.kind == Module1::OptionsTarget::Personal)
         return writeCopy(target.copy, text);
-    work = makeWorkCopy(target.copy, text);
-    if (work.isNull())
+    const std::optional<WorkCopy> copy = makeWorkCopy(target.copy, text);
+    if (!copy)
         return false;
+    work = copy->folder;
     // Beside the system copy, so that the last step is a rename; named after
     // the work folder.
     const QString temporary = target.copy + u'.' + QFileInfo(work.shownPath()).fileName();
-    commands << Module1::copyBackCommand(work, kWorkCopy, target.copy, temporary);
+    commands << Module1::copyBackCommand(work, copy->file, target.copy, temporary);
     return true;
 }
 
@@ -150,6 +162,9 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
     const auto failure = [](int status) {
+        // Root refused the work copy before it was read: nothing was written.
+        if (const QString refusal = Platform::rootRefusal(status); !refusal.isEmpty())
+            return u"The options were not written to updmap.cfg. "_s + refusal;
         return u"The options may not have been written to updmap.cfg: the "
                "commands ended with status "_s +
                QString::number(status) + u'.';

@@ -30,6 +30,9 @@ namespace {
 constexpr int kMaxDraws = 1000;
 // The user's alone.
 constexpr mode_t kWorkFolderMode = 0700;
+// The descriptor on which root's step opens a file it reads (rootStep): none
+// that a chain script keeps open (its input's copy, the trees' lock).
+constexpr int kRootReadDescriptor = 7;
 
 // Gives the folder just made at path its mode through a descriptor, so that
 // the mode and the identity kept are those of the folder opened; removes it
@@ -210,7 +213,7 @@ QString WorkFolder::checkedFilePath(const QString& name) const
     const QStringList parts = name.split(u'/');
     if (!std::all_of(parts.cbegin(), parts.cend(), isPlainPathComponent)) {
         Ui::message(u"Nothing is read from "_s + QDir(m_path).filePath(name) +
-                    u": it names no file of a folder the program m_made for the job."_s);
+                    u": it names no file of a folder the program made for the job."_s);
         return {};
     }
     return checkWorkFolder(*this) ? QDir(m_path).filePath(name) : QString();
@@ -251,8 +254,89 @@ QString WorkFolder::rootStep(const QString& command) const
     // relative names, whatever takes its name meanwhile.
     const QString script = u"cd -P -- "_s + shq(m_path) + u" && /usr/bin/stat -c "_s + identity +
                            u" . | /bin/grep -qxF -- "_s + shq(expected) + u" || { echo "_s +
-                           shq(refused) + u" >&2; exit 1; }; "_s + command;
+                           shq(refused) + u" >&2; exit "_s + QString::number(kRootRefusedFolder) +
+                           u"; }; "_s + command;
     return u"/usr/bin/sudo /bin/sh -c "_s + shq(script);
+}
+
+QString WorkFolder::rootStep(const WrittenFile& file,
+                             const std::function<QString(const QString& path)>& command) const
+{
+    // "./" first: a name that begins with "-" is no option. Each test reads
+    // the entry itself, never what a link there leads to; a FIFO fails
+    // "-f" and is never opened. Once open, the descriptor's file is
+    // compared again: whatever took the name between the look and the
+    // opening is not read.
+    const QString name = shq(u"./"_s + file.name);
+    const QString expected = shq(QString::number(file.device) + u':' + QString::number(file.inode) +
+                                 u':' + QString::number(::geteuid()));
+    const QString refused =
+        shq(u"The file "_s + QDir(m_path).filePath(file.name) +
+            u" is no longer the one this program wrote for the job: root found it changed, a "
+            "link or no plain file. Nothing of it is read."_s);
+    const QString descriptor = u"/dev/fd/"_s + QString::number(kRootReadDescriptor);
+    const QString check =
+        u"[ -f %1 ] && [ ! -L %1 ] && "
+        "/usr/bin/stat -c %d:%i:%u -- %1 | /bin/grep -qxF -- %2 && "
+        "command exec %3< %1 && [ -f %4 ] && "
+        "/usr/bin/stat -L -c %d:%i:%u -- %4 | /bin/grep -qxF -- %2 || "
+        "{ echo %5 >&2; exit %6; }; "_s.arg(name, expected, QString::number(kRootReadDescriptor),
+                                            descriptor, refused, QString::number(kRootRefusedFile));
+    return rootStep(check + command(descriptor));
+}
+
+std::optional<WrittenFile> WorkFolder::writtenFile(const QString& name, QString* refusal) const
+{
+    const QString path = QDir(m_path).filePath(name);
+    const auto refuse = [&](const QString& why) {
+        *refusal = u"Nothing is read from "_s + path + u": "_s + why;
+        return std::nullopt;
+    };
+    QStringList parts = name.split(u'/');
+    if (isNull() || !std::all_of(parts.cbegin(), parts.cend(), isPlainPathComponent))
+        return refuse(u"it names no file of a folder the program made for the job."_s);
+    std::optional<Descriptor> folder(std::in_place, openChecked(refusal));
+    if (folder->get() < 0)
+        return std::nullopt;
+    const QByteArray last = QFile::encodeName(parts.takeLast());
+    // The folders on the way are entered as they are, through no link.
+    for (const QString& part : std::as_const(parts)) {
+        const int inner = ::openat(folder->get(), QFile::encodeName(part).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0)
+            return refuse(u"the folder "_s + part + u" on its way is no folder of the job: "_s +
+                          errorText(errno) + u'.');
+        folder.emplace(inner);
+    }
+    struct stat status;
+    if (::fstatat(folder->get(), last.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return refuse(errorText(errno) + u'.');
+    if (S_ISLNK(status.st_mode))
+        return refuse(u"it is a symbolic link, which is not followed."_s);
+    if (!S_ISREG(status.st_mode))
+        return refuse(u"it is not a plain file."_s);
+    if (status.st_uid != ::geteuid())
+        return refuse(u"it belongs to another user."_s);
+    refusal->clear();
+    return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+QString rootRefusal(int status)
+{
+    switch (status) {
+    case kRootRefusedFolder:
+        return u"With administrator rights, the job's folder was found changed since this "
+               "program made it (another folder, a link or a folder in other hands had taken "
+               "its place): nothing in it was run or read, and no command after that check was "
+               "run."_s;
+    case kRootRefusedFile:
+        return u"With administrator rights, a file of the job's folder was found changed "
+               "since this program wrote it (another file, a link or no plain file had taken "
+               "its place): nothing of it was read, and no command after that check was run."_s;
+    default:
+        break;
+    }
+    return {};
 }
 
 QString makeWorkFolder(const QString& parent)
@@ -401,17 +485,26 @@ bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QF
     return opened;
 }
 
-bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
-                  QString* refusal, int permissions)
+std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
+                                                const QByteArray& bytes, QString* refusal,
+                                                int permissions)
 {
     QFile file;
     if (!openJobFile(folder, name, JobFile::Replace, &file, refusal, permissions))
-        return false;
-    if (file.write(bytes) == bytes.size() && file.flush())
-        return true;
+        return std::nullopt;
+    // The file as written, through the descriptor written to.
+    struct stat status;
+    if (file.write(bytes) == bytes.size() && file.flush() && ::fstat(file.handle(), &status) == 0)
+        return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
     *refusal = u"Could not write "_s + QDir(folder.shownPath()).filePath(name) + u": "_s +
                file.errorString();
-    return false;
+    return std::nullopt;
+}
+
+bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
+                  QString* refusal, int permissions)
+{
+    return writeRecordedJobFile(folder, name, bytes, refusal, permissions).has_value();
 }
 
 bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,

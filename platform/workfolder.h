@@ -3,12 +3,32 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QFile;
 struct stat;
 
 namespace Platform {
+
+// The statuses with which root's step in a job's folder ends when its own
+// check refuses what it was to read (WorkFolder::rootStep): the folder, or a
+// file in it, is no longer what the program made or wrote. The chain stops
+// there, before anything is put in place or enabled.
+inline constexpr int kRootRefusedFolder = 90;
+inline constexpr int kRootRefusedFile = 91;
+// Why root refused, for a chain that ended with status; "" for any status
+// but those above.
+QString rootRefusal(int status);
+
+// A file the program wrote into a job's folder, as it was when written: its
+// name there (plain names joined by "/") and its device and inode, which
+// root compares before it reads the file (WorkFolder::rootStep).
+struct WrittenFile {
+    QString name;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
 
 // Makes a new folder "tmp" + seven random digits inside parent. The folder is
 // created exclusively: an existing name is never reused. It is the user's
@@ -79,6 +99,24 @@ public:
     // check is made here: the step runs later. The text is a privileged
     // step ("/usr/bin/sudo /bin/sh -c ...").
     QString rootStep(const QString& command) const;
+    // The same for a step that reads file, a file the program wrote in the
+    // folder: in the same step root checks that it is still a plain file of
+    // the program's user, no link, with the device and inode recorded
+    // (before opening it, so that a FIFO put there is never opened), opens
+    // it on a descriptor and checks that what it opened is that file. Only
+    // then does command run, given the path through which it reads that
+    // descriptor ("/dev/fd/N"); it never names the file itself. A file found
+    // changed ends the step with kRootRefusedFile, a folder found changed
+    // with kRootRefusedFolder.
+    QString rootStep(const WrittenFile& file,
+                     const std::function<QString(const QString& path)>& command) const;
+    // The identity of the file name (plain names joined by "/") that the
+    // program, or a program it ran, has just written in the folder, for a
+    // step of root's that reads it (rootStep): looked at through the folder
+    // opened checked, following no link. Nothing, with refusal telling the
+    // user why, when the folder is no longer the one of the handle or the
+    // file is not a plain file of the program's user.
+    std::optional<WrittenFile> writtenFile(const QString& name, QString* refusal) const;
     // Opens the folder itself by descriptor, not through a link, only while
     // it is still the folder (replaced): the descriptor, which the caller
     // closes, or -1 with refusal telling the user why.
@@ -179,6 +217,12 @@ bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArra
 // The same; the refusal is shown to the user.
 bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
                   int permissions = 0644);
+// writeJobFile for a file that root reads later: the file as it was written
+// (WorkFolder::rootStep); nothing, with refusal telling why, when it could
+// not be written.
+std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
+                                                const QByteArray& bytes, QString* refusal,
+                                                int permissions = 0644);
 // Copies the file source (read as it is, following a link to it) into
 // folder as name through writeJobFile; false with refusal telling why when
 // source cannot be read or the copy written.

@@ -42,10 +42,14 @@ Platform::Chain unpackVia(const QString& target, const QString& unzip, bool priv
             moveIncomingCommand(target, privileged)};
 }
 
+// Unpacks archive into the incoming folder of target, whose entries then
+// take a tree's modes whatever the archive holds for them (links are left
+// as they are, and not followed).
 QString unzipText(const QString& archive, const QString& target)
 {
+    const QString incoming = shq(incomingFolder(target));
     return Platform::optionsClearedText() + u"/usr/bin/unzip -qq "_s + shq(archive) + u" -d "_s +
-           shq(incomingFolder(target));
+           incoming + u" && /bin/chmod -R u=rwX,go=rX -- "_s + incoming;
 }
 
 } // namespace
@@ -56,10 +60,12 @@ Platform::Chain unpackCommand(const QString& target, const QString& archive)
 }
 
 Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
-                                  const QString& archive)
+                                  const Platform::WrittenFile& archive)
 {
-    // "./" first: a name that begins with "-" is no option of unzip's.
-    return unpackVia(target, work.rootStep(unzipText(u"./"_s + archive, target)), true);
+    return unpackVia(
+        target,
+        work.rootStep(archive, [&target](const QString& path) { return unzipText(path, target); }),
+        true);
 }
 
 int packTree(const QString& folder, const QString& stem)

@@ -22,17 +22,18 @@ bool isPlainStem(const QString& stem);
 Platform::Step packCommand(const QString& folder, const QString& stem);
 // Unpacks the archive (an absolute path to a ".zip" file) into
 // incomingFolder(target) and moves what it holds into target by
-// moveIncomingCommand, over what is there; every entry takes the mode the
-// archive holds for it (packTree's), whatever the umask. Nothing runs when
+// moveIncomingCommand, over what is there; every entry takes the modes of a
+// tree (u=rwX,go=rX), whatever the archive or the umask says. Nothing runs when
 // target cannot be entered. A Stop before the move into target takes back
 // the incoming folder; once the move began, it runs to its end, and so does
 // what follows it.
 Platform::Chain unpackCommand(const QString& target, const QString& archive);
-// The same with administrator rights, for the archive (a path relative to
-// the job's folder work): root unpacks only out of work, checked
-// (Platform::WorkFolder::rootStep).
+// The same with administrator rights, for the archive (a file of the job's
+// folder work, as it was packed): root unpacks only out of work, checked, the
+// archive checked to be the one packed and read through the descriptor it
+// opened then (Platform::WorkFolder::rootStep).
 Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
-                                  const QString& archive);
+                                  const Platform::WrittenFile& archive);
 
 // Packs folder into folder/stem.zip through the shared runner, showing a
 // failure (not a stop) as the runner does, after giving the staged entries their modes

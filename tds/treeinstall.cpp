@@ -191,9 +191,17 @@ Platform::Chain TreeInstall::unpackSteps(const Platform::WorkFolder& work,
     const QString path = work.checkedFilePath(archive);
     if (path.isEmpty() || refused(QFileInfo(path).path()))
         return {};
+    // The archive as packed, learnt before the hand-over: root reads only
+    // that file.
+    QString refusal;
+    const std::optional<Platform::WrittenFile> packed = work.writtenFile(archive, &refusal);
+    if (!packed) {
+        Ui::message(refusal);
+        return {};
+    }
     m_staged = QFileInfo(path).path();
     m_archive = QFileInfo(path).fileName();
-    return rootUnpackCommand(m_target.path, work, archive)
+    return rootUnpackCommand(m_target.path, work, *packed)
         .andThen({mktexlsrCommand(m_target.path)});
 }
 
@@ -255,7 +263,7 @@ bool TreeInstall::enableMaps(const QStringList& maps, const Module1::StagingFlag
     bool stopped = m_stopped;
     const auto placed = [this] { return stagedTreeInPlace(m_staged, m_target.path, m_archive); };
     if (!Module1::enableMaps(maps, kinds, method, m_hooks.updmap(), first, installs(), &stopped,
-                             placed))
+                             placed, m_target.path))
         return false;
     m_stopped = m_stopped || stopped;
     // updmap-user would have brought personal maps up to date.

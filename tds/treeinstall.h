@@ -121,9 +121,11 @@ public:
     // with what follows them (see enableMaps and
     // Module1::runPrivilegedChain). archive and folder are named in the
     // job's folder work (see WorkFolder::checkedFilePath), which
-    // root checks before it reads (Platform::WorkFolder::rootStep). They are
-    // empty when work is no longer the folder of its handle or
-    // refusedInstall refuses the staged tree, which they say. copySteps
+    // root checks before it reads (Platform::WorkFolder::rootStep); the
+    // archive, learnt here as packed, is checked by root to be that file.
+    // They are empty when work is no longer the folder of its handle, the
+    // archive is no plain file of the user's or refusedInstall refuses the
+    // staged tree, which they say. copySteps
     // gives the staged entries their modes first (normaliseModes).
     Platform::Chain unpackSteps(const Platform::WorkFolder& work, const QString& archive) const;
     Platform::Chain copySteps(const Platform::WorkFolder& work, const QString& folder) const;
@@ -138,7 +140,8 @@ public:
     // Module1::enableMaps, which tells a stop of them naming installs(), and
     // a stop of the transfer before in the status line);
     // then, for the system tree and a system method, noteHiddenSystemMaps
-    // when a map was enabled.
+    // when a map was enabled. A map is enabled only when a file of its name
+    // lies in the target.
     // False when those lines failed.
     bool enableMaps(const QStringList& maps, const Module1::StagingFlags& kinds, int method,
                     const Platform::Chain& first = {}) const;

@@ -27,10 +27,14 @@ Platform::Step inTree(const QString& tree, const QString& commands)
     return {inFolder(tree, commands), Platform::StopRule::RunsToEnd};
 }
 
-// Copies the items of the current folder into incomingFolder(target).
+// Copies the items of the current folder into incomingFolder(target), where
+// they then take a tree's modes, whatever they had when copied (links are
+// left as they are, and not followed).
 QString copyIntoCommand(const QString& target)
 {
-    return u"/bin/cp -RP --preserve=mode -t "_s + shq(incomingFolder(target)) + u" -- *"_s;
+    const QString incoming = shq(incomingFolder(target));
+    return u"/bin/cp -RP --preserve=mode -t "_s + incoming +
+           u" -- * && /bin/chmod -R u=rwX,go=rX -- "_s + incoming;
 }
 
 } // namespace

@@ -50,7 +50,8 @@ Platform::Step makeIncomingCommand(const QString& target, bool privileged);
 Platform::Step moveIncomingCommand(const QString& target, bool privileged);
 // Copies every item at the top level of work (names beginning with "." left
 // out) into target, an existing folder, merged over what is there, links as
-// links, every entry with its mode in work (the umask takes nothing off):
+// links, every entry with a tree's modes (u=rwX,go=rX) whatever it had in
+// work or the umask says:
 // into incomingFolder(target) first, then by moveIncomingCommand. A folder of
 // target that is a link would be followed (see Tds::refusedCopy, which the
 // callers ask first).

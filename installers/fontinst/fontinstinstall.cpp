@@ -88,7 +88,7 @@ Tds::StatusMessage FontinstInstall::packFailed() const
 bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
 {
     std::optional<Module1::MapReenabling> enabling;
-    if (!mapEnabling(&enabling))
+    if (!mapEnabling(&enabling, install.target().path))
         return false;
     const QString tree = stagedTree();
     if (tree.isEmpty() || !install.pack(tree, u"TDS"_s, packFailed()))
@@ -107,9 +107,12 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
     HandOverResult result;
     if (!Module1::runPrivilegedChain(steps, Module1::HandOverWay::ByPreference, install.installs(),
                                      &result)) {
+        // Root's own check refused the archive before anything was put in place.
+        const bool refused = !Platform::rootRefusal(result.status).isEmpty();
         m_hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
                            ? u"Stopped: nothing was installed."_s
-                           : u"Aborting: the installation is incomplete"_s);
+                       : refused ? u"Nothing was installed."_s
+                                 : u"Aborting: the installation is incomplete"_s);
         return false;
     }
     // Stopped once the files were in their place: installed and registered;
@@ -140,7 +143,8 @@ void FontinstInstall::offerTdsRemoval()
         Ui::message(u"The temporary TDS folder "_s + m_tds + u" was not deleted."_s);
 }
 
-bool FontinstInstall::mapEnabling(std::optional<Module1::MapReenabling>* enabling) const
+bool FontinstInstall::mapEnabling(std::optional<Module1::MapReenabling>* enabling,
+                                  const QString& target) const
 {
     const QString map = Module1::withMapExtension(m_family);
     if (!Module1::isPlainMapName(map)) {
@@ -148,24 +152,26 @@ bool FontinstInstall::mapEnabling(std::optional<Module1::MapReenabling>* enablin
         return false;
     }
     const int method = BPrefs::intValue(QString::fromLatin1(PrefKey::method.name));
-    *enabling = mapCommands(method, m_tree, map, Platform::texbin());
+    *enabling = mapCommands(method, m_tree, map, Platform::texbin(), target);
     return true;
 }
 
 bool FontinstInstall::enableMap(const Tds::TreeInstall& install, bool* stopped)
 {
     std::optional<Module1::MapReenabling> enabling;
-    return mapEnabling(&enabling) &&
+    return mapEnabling(&enabling, install.target().path) &&
            (!enabling || Module1::runMapReenabling(*enabling, install.installs(), stopped));
 }
 
-std::optional<Module1::MapReenabling>
-FontinstInstall::mapCommands(int method, Tds::Tree tree, const QString& map, const QString& texbin)
+std::optional<Module1::MapReenabling> FontinstInstall::mapCommands(int method, Tds::Tree tree,
+                                                                   const QString& map,
+                                                                   const QString& texbin,
+                                                                   const QString& target)
 {
     const bool systemMethod = method == 1 || method == 2;
     if (tree != (systemMethod ? Tds::Tree::System : Tds::Tree::Personal))
         return std::nullopt;
-    return Module1::planMapReenabling(method, map, texbin);
+    return Module1::planMapReenabling(method, map, texbin, target);
 }
 
 void testFontinstFamily(const QString& prefix, const QString& family)

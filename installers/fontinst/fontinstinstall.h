@@ -26,9 +26,12 @@ public:
 
     // The commands that disable and enable the family's map, and the log line
     // that goes before them; none for a method and tree that enable no map.
-    // map is a plain map name.
-    static std::optional<Module1::MapReenabling>
-    mapCommands(int method, Tds::Tree tree, const QString& map, const QString& texbin);
+    // map is a plain map name. With target (not ""), the folder the tree
+    // went into, the map is enabled only when it lies there.
+    static std::optional<Module1::MapReenabling> mapCommands(int method, Tds::Tree tree,
+                                                             const QString& map,
+                                                             const QString& texbin,
+                                                             const QString& target = {});
 
 private:
     // Packs the tree and hands its unzip, mktexlsr and the map's enabling
@@ -41,8 +44,9 @@ private:
     Tds::StatusMessage packFailed() const;
     void offerTdsRemoval();
     // Sets enabling to the map's enabling by method and tree (none for
-    // some); false, after telling why, when the family names no plain map.
-    bool mapEnabling(std::optional<Module1::MapReenabling>* enabling) const;
+    // some), of the map only once it lies in target; false, after telling
+    // why, when the family names no plain map.
+    bool mapEnabling(std::optional<Module1::MapReenabling>* enabling, const QString& target) const;
     // Enables the map of the family that install has put in its place: a
     // stop lets the commands run to their end and sets stopped.
     bool enableMap(const Tds::TreeInstall& install, bool* stopped);

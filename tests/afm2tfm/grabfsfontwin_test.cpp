@@ -476,8 +476,12 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         window->PushButton1->click();
         const QString work = window->work.shownPath();
         ASSERT_EQ(privileged.calls.size(), 1) << ui.texts.join("|").toStdString();
-        const Platform::Chain unpack = Tds::rootUnpackCommand(Module1::texmflocal, window->work,
-                                                              QFileInfo(work).fileName() + ".zip");
+        QString refusal;
+        const std::optional<Platform::WrittenFile> archive =
+            window->work.writtenFile(QFileInfo(work).fileName() + ".zip", &refusal);
+        ASSERT_TRUE(archive) << refusal.toStdString();
+        const Platform::Chain unpack =
+            Tds::rootUnpackCommand(Module1::texmflocal, window->work, *archive);
         const QString& text = privileged.calls[0].text;
         const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
         EXPECT_EQ(steps.mid(0, unpack.steps().size()), unpack.steps()) << text.toStdString();
@@ -493,7 +497,11 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         EXPECT_TRUE(chain[0].endsWith("mktexlsr' " + shq(Module1::texmflocal)))
             << chain[0].toStdString();
         EXPECT_TRUE(chain[1].contains("mktexlsr"));
-        EXPECT_TRUE(chain[3].startsWith("/usr/bin/sudo -H ")) << chain[3].toStdString();
+        // Enabled once the map lies in the tree.
+        EXPECT_TRUE(chain[3].startsWith("/usr/bin/find " + shq(Module1::texmflocal) +
+                                        " -name 'arrowsx.map' -type f -print -quit | /bin/grep "
+                                        "-q . && /usr/bin/sudo -H "))
+            << chain[3].toStdString();
         EXPECT_TRUE(chain[3].endsWith("--enable 'Map=arrowsx.map'")) << chain[3].toStdString();
         EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "
                                         "password may be required."});

@@ -34,7 +34,6 @@ const QMap<QString, int> kAllowed{
     {"core/maintenance.cpp", 1},
     {"core/readprefs.cpp", 1},
     {"core/texenv.cpp", 1},
-    {"maps/window1_applydiffs.cpp", 1},
     {"mathfonts/mathtime/mathtimebuild.cpp", 1},
 };
 

@@ -93,6 +93,17 @@ Platform::WorkFolder folderOf(const QString& path)
     return heldJobFolder(QFileInfo(path).path());
 }
 
+// The file at path as the program records it once written, for root's
+// steps that read it out of its folder (folderOf).
+Platform::WrittenFile writtenOf(const QString& path)
+{
+    QString refusal;
+    const std::optional<Platform::WrittenFile> written =
+        folderOf(path).writtenFile(QFileInfo(path).fileName(), &refusal);
+    EXPECT_TRUE(written) << refusal.toStdString();
+    return written.value_or(Platform::WrittenFile{});
+}
+
 const QString kHostileNames[] = {
     "it's",
     "a;touch PWNED",
@@ -327,7 +338,7 @@ const Builder kBuilders[] = {
          writeFile(work);
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(MapDiffs::localConfigCommand(folderOf(work), QFileInfo(work).fileName(), item,
+         doSudo(MapDiffs::localConfigCommand(folderOf(work), writtenOf(work), item,
                                              Platform::texbin()));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_EQ(QFileInfo(item + "/web2c/updmap.cfg").size(), 1);
@@ -602,10 +613,10 @@ const Builder kBuilders[] = {
          const std::array<QString, 5> values = {name, "true", "true", "true", "true"};
          RecordingPrivileged recorder(true);
          BPrefs::setValue("sudo", 0);
-         doSudo(
-             updmapChain({copyBackCommand(folderOf(item), name, item + ".cfg", item + ".new"),
-                          setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values)},
-                         Platform::StepJoin::OnlyAfterOk));
+         doSudo(updmapChain(
+             {copyBackCommand(folderOf(item), writtenOf(item), item + ".cfg", item + ".new"),
+              setOptionCommand(OptionsTarget::System, 1, folder + "/bin", {0}, values)},
+             Platform::StepJoin::OnlyAfterOk));
          EXPECT_EQ(sudoStatus, 0);
          EXPECT_TRUE(QFileInfo::exists(item + ".cfg"));
          EXPECT_FALSE(QFileInfo::exists(item + ".new"));
@@ -630,7 +641,7 @@ const Builder kBuilders[] = {
          BPrefs::setValue("sudo", 0);
          QDir().mkpath(item + ".t2");
          EXPECT_EQ(
-             runSudo(Tds::rootUnpackCommand(item + ".t2", heldJobFolder(item), "tmp1234567.zip")),
+             runSudo(Tds::rootUnpackCommand(item + ".t2", heldJobFolder(item), writtenOf(archive))),
              0);
          EXPECT_TRUE(QFileInfo::exists(item + ".t2/fonts/a.tfm"));
      }},
@@ -647,9 +658,7 @@ const Builder kBuilders[] = {
          EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
          RecordingPrivileged privileged(true);
          BPrefs::setValue("sudo", 0);
-         EXPECT_NE(runSudo(Tds::rootUnpackCommand(item, folderOf(archive),
-                                                  QFileInfo(archive).fileName())),
-                   0);
+         EXPECT_NE(runSudo(Tds::rootUnpackCommand(item, folderOf(archive), writtenOf(archive))), 0);
          EXPECT_FALSE(QFileInfo::exists(Tds::incomingFolder(item)));
          EXPECT_TRUE(QFileInfo::exists(item + "/kept.tfm"));
      }},
@@ -1227,6 +1236,24 @@ void packArchive(const QString& folder, const QString& archive)
     QDir(staged).removeRecursively();
 }
 
+// writtenOf for a file that every run of a builder writes alike: the file
+// written in the first run is kept beside its folder and put back at path in
+// each later run, so that each run's chains record the same file.
+Platform::WrittenFile keptWrittenOf(const QString& path)
+{
+    const QString kept = QFileInfo(path).path() + "-kept/" + QFileInfo(path).fileName();
+    const QByteArray from = QFile::encodeName(kept);
+    const QByteArray to = QFile::encodeName(path);
+    if (!QFileInfo::exists(kept)) {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
+        EXPECT_EQ(::link(to.constData(), from.constData()), 0) << path.toStdString();
+    } else {
+        EXPECT_TRUE(QFile::remove(path)) << path.toStdString();
+        EXPECT_EQ(::link(from.constData(), to.constData()), 0) << path.toStdString();
+    }
+    return writtenOf(path);
+}
+
 const ChainBuilder kChainBuilders[] = {
     {"the unpack into a tree",
      [](const QString& folder, const QString& item) -> QList<BuiltChain> {
@@ -1240,7 +1267,7 @@ const ChainBuilder kChainBuilders[] = {
          QDir().mkpath(item + ".t");
          const Tds::TreeInstall install({Tds::Tree::System, item + ".t", true}, {});
          const QString name = QFileInfo(item).fileName() + ".zip";
-         return {{Tds::rootUnpackCommand(item, folderOf(item), name), true},
+         return {{Tds::rootUnpackCommand(item, folderOf(item), keptWrittenOf(item + ".zip")), true},
                  // A broken archive: the incoming folder is taken back.
                  {Tds::unpackCommand(item, bad), false, 9, true},
                  {install.unpackSteps(folderOf(item), name), true}};
@@ -1359,8 +1386,8 @@ const ChainBuilder kChainBuilders[] = {
          QDir().mkpath(item + "/web2c");
          writeFile(item + "/web2c/updmap.cfg", "old");
          writeFile(item + ".cfg", "Map a.map\n");
-         return {{MapDiffs::localConfigCommand(folderOf(item), QFileInfo(item).fileName() + ".cfg",
-                                               item, Platform::texbin()),
+         return {{MapDiffs::localConfigCommand(folderOf(item), keptWrittenOf(item + ".cfg"), item,
+                                               Platform::texbin()),
                   true}};
      }},
     {"writing the updmap.cfg options",
@@ -1373,7 +1400,7 @@ const ChainBuilder kChainBuilders[] = {
          const QString texbin = Platform::texbin();
          const MapDiffs::ParsedEntries on = MapDiffs::parseMapLines({"Map " + name + ".map"});
          Platform::Chain system = Module1::updmapChain(
-             {copyBackCommand(folderOf(item), name, item + ".cfg", item + ".new"),
+             {copyBackCommand(folderOf(item), keptWrittenOf(item), item + ".cfg", item + ".new"),
               setOptionCommand(OptionsTarget::System, 2, texbin, {0, 1}, values)},
              Platform::StepJoin::OnlyAfterOk);
          system.andThen(MapDiffs::switchChain(2, {}, on.entries,

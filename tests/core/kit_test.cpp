@@ -192,7 +192,8 @@ TEST(Recorders, RunCommandsOnlyInsideASandbox)
 }
 
 // What the recording runner lets run: every path a script names lies in the
-// sandbox, read-only programs and /dev/null aside.
+// sandbox, read-only programs, /dev/null and the script's own descriptors
+// (/dev/fd/N) aside.
 TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
 {
     TexSandbox sandbox(false);
@@ -224,7 +225,11 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
          true},
         {q + "/bin/updmap-sys --nohash", true},
         {"cd " + q + "/work && /bin/cp -RP -t " + q + "/inner -- *", true},
+        // A descriptor the script opened itself on a file inside.
+        {"command exec 7< " + q + "/a.zip && /usr/bin/unzip -qq /dev/fd/7 -d " + q + "/x", true},
         // Paths outside, however they are written.
+        {"cat /dev/fd/../../etc/passwd", false},
+        {"cat /dev/fd/7x", false},
         {"/bin/cp -Rf -t /usr/share/texlive/texmf-dist -- *", false},
         {"cp a " + q + "/b /etc/passwd", false},
         {"echo x >/tmp/evil", false},

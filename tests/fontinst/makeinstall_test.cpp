@@ -27,7 +27,9 @@
 #include "tests/kit/otherjob.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/replacedfile.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/testzip.h"
 #include "tests/kit/treelisting.h"
 #include "tests/kit/treelocks.h"
 #include "tests/kit/treemodes.h"
@@ -414,12 +416,16 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
     EXPECT_TRUE(QFileInfo::exists(home + "/tex/latex/urw/URWPalladioL/URWPalladioL.sty"));
     const QString updmap = shq(Platform::texProgram("updmap-user"));
     // One terminal for all, as every personal enabling: the maps of trees
-    // removed since are dropped first.
+    // removed since are dropped first; the map is enabled once it lies in
+    // the tree.
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_EQ(privileged.calls[0].chain.texts(),
               QStringList({"echo y | " + updmap + " --nohash --nomkmap --syncwithtrees",
                            updmap + " --disable 'URWPalladioL.map'",
-                           updmap + " --enable 'Map=URWPalladioL.map'"}));
+                           "/usr/bin/find " + shq(home) +
+                               " -name 'URWPalladioL.map' -type f -print -quit | /bin/grep -q . "
+                               "&& " +
+                               updmap + " --enable 'Map=URWPalladioL.map'"}));
     // They register the files already in their place: committed from the
     // first, a Stop lets each run to its end.
     for (const Platform::Step& step : privileged.calls[0].chain.steps())
@@ -536,6 +542,12 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     BPrefs::setValue("sudo", 1);
     const QString work = stagedTree();
     RecordingPrivileged privileged;
+    // The archive as packed, which root is to read.
+    std::optional<Platform::WrittenFile> archive;
+    privileged.whileAuthenticating = [&] {
+        QString refusal;
+        archive = heldJobFolder(work).writtenFile("TDS/TDS.zip", &refusal);
+    };
     ui.answerYes();
     int refreshed = 0;
     QStringList statuses;
@@ -549,12 +561,16 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
     const QString sudoMessage =
         "Commands are being sent to your terminal window. Your password may be required.";
     ASSERT_EQ(privileged.calls.size(), 1);
+    ASSERT_TRUE(archive);
     const Platform::Chain unpack =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "TDS/TDS.zip");
-    const QStringList registration = {"/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) +
-                                          " " + shq(Module1::texmflocal),
-                                      "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
-                                      "/usr/bin/sudo -H " + sys + " --enable 'Map=Fam.map'"};
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), *archive);
+    // The map is enabled only once it lies in the tree.
+    const QStringList registration = {
+        "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal),
+        "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
+        "/usr/bin/find " + shq(Module1::texmflocal) +
+            " -name 'Fam.map' -type f -print -quit | /bin/grep -q . && /usr/bin/sudo -H " + sys +
+            " --enable 'Map=Fam.map'"};
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     EXPECT_EQ(privileged.calls[0].chain.texts(), unpack.texts() + registration);
     // The unpack's move into the tree commits the install; ls-R and the map
@@ -828,6 +844,49 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// fontinst's System install hands root the TDS.zip it packed. What another
+// process of the user put at its name while the password was asked (an
+// archive of another tree with the family's map, a link to a file only root
+// may read, a FIFO) is refused by root's own step before it reads anything:
+// nothing reaches the local tree, the map is not enabled, nothing waits on
+// the FIFO, and the box says why.
+TEST_F(MakeInstallTest, RootUnpacksOnlyTheArchiveThatWasPacked)
+{
+    BPrefs::setValue("method", 1);
+    BPrefs::setValue("sudo", 0); // run here without sudo
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString rootOnly = sandbox.root() + "/root-only";
+    const QByteArray decoy = testZipOfNames({"fonts/map/dvips/decoy/Fam.map"});
+    for (const ReplacementRow& row : kReplacements) {
+        SCOPED_TRACE(row.what);
+        QDir(sandbox.documents() + "/tmp1234567").removeRecursively();
+        const QString work = stagedTree();
+        const QStringList local = filesBelow(Module1::texmflocal);
+        const QByteArray before = fileBytes(config);
+        RecordingPrivileged privileged(true);
+        bool replaced = false;
+        privileged.whileAuthenticating = [&] {
+            replaceFile(work + "/TDS/TDS.zip", row.kind, decoy, rootOnly);
+            replaced = true;
+        };
+        ui.texts.clear();
+        QStringList statuses;
+        FontinstInstall install(Tds::Tree::System, heldJobFolder(work), "Fam",
+                                {[&](const QString& text) { statuses << text; },
+                                 [](const QString&, const QStringList&) { return true; }, [] {}});
+        EXPECT_FALSE(install.run());
+        ASSERT_TRUE(replaced) << ui.texts.join('|').toStdString();
+        EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+        EXPECT_EQ(fileBytes(config), before);
+        EXPECT_EQ(ui.texts,
+                  QStringList{"Nothing was installed. With administrator rights, a file of the "
+                              "job's folder was found changed since this program wrote it "
+                              "(another file, a link or no plain file had taken its place): "
+                              "nothing of it was read, and no command after that check was run."});
+        EXPECT_EQ(statuses.value(statuses.size() - 1), "Nothing was installed.");
+    }
+}
+
 } // namespace
 
 // A Stop ends an install in one of two whole states, told as such, naming the
@@ -847,7 +906,8 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
     } cases[] = {
         {"personal, during the unzip", Tds::Tree::Personal, "unzip", "TDS.zip", false},
         {"personal, during the move", Tds::Tree::Personal, "find", "-fT", true},
-        {"system, during the unzip", Tds::Tree::System, "unzip", "TDS.zip", false},
+        // Root reads the archive through the descriptor it checked.
+        {"system, during the unzip", Tds::Tree::System, "unzip", ".kernwick-incoming", false},
         {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
     };
     // Each case starts from the sandbox's own copies of updmap.cfg: a map an

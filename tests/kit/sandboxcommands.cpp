@@ -5,7 +5,9 @@
 // - A word that starts with "/" is a path, and so is the value of an option
 //   or assignment written "--name=/..." or "NAME=/..." (each part of a ":"
 //   list). Each must lie inside the sandbox root, after following the links
-//   of the part that exists. Outside it only /dev/null is allowed, and the
+//   of the part that exists. Outside it only /dev/null is allowed, a
+//   descriptor of the script's own ("/dev/fd/N", opened by a redirection
+//   whose file is checked as a word of its command), and the
 //   program word itself when it lies in /bin, /usr/bin, /sbin or /usr/sbin
 //   (or is a link into one of them):
 //   those are read-only programs, not files the command works on. No other
@@ -194,6 +196,13 @@ QString linkLeadingOut(const QString& folder, const QString& root)
     return {};
 }
 
+// "/dev/fd/N": a descriptor the script opened itself.
+bool isOwnDescriptor(const QString& path)
+{
+    const QString prefix = QStringLiteral("/dev/fd/");
+    return path.startsWith(prefix) && isDigits(path.mid(prefix.size()));
+}
+
 QString checkWord(const Word& word, const QString& root)
 {
     if (word.expands)
@@ -203,7 +212,7 @@ QString checkWord(const Word& word, const QString& root)
     if (climbs(word.text))
         return QStringLiteral("\"%1\" climbs out with \"..\"").arg(word.text);
     for (const QString& path : pathsOf(word.text)) {
-        if (path == u"/dev/null")
+        if (path == u"/dev/null" || isOwnDescriptor(path))
             continue;
         if (!inside(path, root))
             return QStringLiteral("\"%1\" lies outside the sandbox").arg(path);

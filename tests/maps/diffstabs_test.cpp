@@ -358,7 +358,9 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_EQ(fileContents(web2c + "/updmap.cfg"),
               "LW35 URWkb\npdftexDownloadBase14 true\n#! Map lm.map\nMap kwy.map\n");
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap-local.cfg"));
-    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+    EXPECT_TRUE(QDir(sandbox.documents())
+                    .entryList({"tmp*"}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
     const QString listing = QString::fromUtf8(
         Platform::runProgram(Platform::texProgram("updmap-sys"), {"--listmaps"}, {}, -1).output);
     EXPECT_TRUE(listing.contains("Map\tlm.map\tdisabled\t" + web2c + "/updmap.cfg"))
@@ -396,7 +398,9 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
     EXPECT_EQ(texts(), QStringList({recordQuestion(), Module1::handOverFailure(HandOver::Dismissed),
                                     kApply}));
     EXPECT_FALSE(QFileInfo::exists(web2c + "/updmap.cfg"));
-    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+    EXPECT_TRUE(QDir(sandbox.documents())
+                    .entryList({"tmp*"}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 
     privileged.outcome = HandOver::Ran;
     ASSERT_TRUE(QDir(web2c).removeRecursively());
@@ -409,7 +413,9 @@ TEST_F(DiffTabs, ApplyRecordsTheEntriesInTheLocalTreesUpdmapCfg)
                                     web2c + "/updmap.cfg may not have been written: the commands "
                                             "ended with status 1.",
                                     kApply}));
-    EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+    EXPECT_TRUE(QDir(sandbox.documents())
+                    .entryList({"tmp*"}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 namespace {
@@ -516,7 +522,9 @@ TEST_F(DiffTabs, AStopDuringTheLocalConfigCopyLeavesAFileKpathseaFinds)
         // Told as a stop, not as a failure.
         EXPECT_TRUE(ui.texts.value(1).startsWith("Stopped.\n")) << ui.texts.join('|').toStdString();
         EXPECT_EQ(ui.texts.value(2), kApply);
-        EXPECT_TRUE(QDir(sandbox.documents()).entryList({"tmpupdmap*"}).isEmpty());
+        EXPECT_TRUE(QDir(sandbox.documents())
+                        .entryList({"tmp*"}, QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/replacedfile.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/testfiles.h"
@@ -23,6 +24,7 @@
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/unsafeparent.h"
 #include "tests/maps/filecontents.h"
+#include "tests/tds/filesbelow.h"
 
 #include <gtest/gtest.h>
 
@@ -188,18 +190,72 @@ TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
     QDir(swap.swapped() + "-away").removeRecursively();
 }
 
-// The options' system copy and Apply diffs hand root a work copy in
-// Documents. Another folder put in the place of the one the program wrote in
-// while sudo or pkexec asked for the password is refused by root's own
-// step: root enters the folder and compares it before it reads, so the
-// system's file keeps what it held and nothing of the other folder reaches
-// it.
-TEST_F(DocumentsJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
+// The options' system copy and Apply diffs hand root a work copy in a job
+// folder of its own in Documents: the job (its folder and the file in it
+// that root reads), the file root would write and the box when root refuses.
+struct RootReadJob {
+    const char* job;
+    std::function<QString()> folder; // the job's folder, once the copy was written
+    std::function<void()> run;
+    QString file;       // what root would write
+    QString refusedBox; // the box, "%1" for why root refused
+};
+
+// The job folders in documents holding a file whose name begins with prefix.
+QStringList foldersHolding(const QString& documents, const QString& prefix)
 {
+    QStringList found;
+    for (const QString& folder : QDir(documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QDir(documents + "/" + folder).entryList({prefix + "*"}, QDir::Files).isEmpty())
+            found << documents + "/" + folder;
+    }
+    return found;
+}
+
+class RootReadJobs : public DocumentsJobs {
+protected:
+    QList<RootReadJob> jobs()
+    {
+        return {
+            {"the system copy of the updmap options", [] { return Module1::tmpfolder; },
+             [this] {
+                 window->PushButton12->click();
+                 class updmapchoicesWin* dialog = updmapchoicesWin();
+                 dialog->RadioButton1[2]->click();
+                 dialog->CheckBox1[2]->click();
+                 dialog->PushButton2->click();
+                 EXPECT_FALSE(window->changeconfigoptions({}));
+             },
+             systemCopy, "The options were not written to updmap.cfg. %1"},
+            {"Apply diffs",
+             [this] { return foldersHolding(sandbox.documents(), "tmpupdmap-").value(0); },
+             [this] {
+                 window->TextArea4->setPlainText("Map kwy.map");
+                 ui.answerYes();
+                 ui.answerNo();
+                 window->PushButton9->click();
+             },
+             localCopy, localCopy + " was not written. %1"},
+        };
+    }
+    void start()
+    {
+        writeFile(systemCopy, "LW35 URWkb\n");
+        writeFile(localCopy, "Map old.map\n");
+        DocumentsJobs::start();
+    }
+
     const QString systemCopy = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
     const QString localCopy = sandbox.texmflocal() + "/web2c/updmap.cfg";
-    writeFile(systemCopy, "LW35 URWkb\n");
-    writeFile(localCopy, "Map old.map\n");
+};
+
+// Another folder put in the place of the job's folder while sudo or pkexec
+// asked for the password is refused by root's own step: root enters the
+// folder and compares it before it reads, so the system's file keeps what it
+// held, nothing of the other folder reaches it, and the box gives root's
+// reason: nothing was written.
+TEST_F(RootReadJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
+{
     start();
     // Puts another folder of the user's in the place of folder, holding a
     // copy of each of its files with "decoy" in it.
@@ -210,47 +266,78 @@ TEST_F(DocumentsJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
         for (const QString& name : QDir(folder + "-made").entryList(QDir::Files))
             writeFile(folder + "/" + name, "Map decoy.map\n");
     };
-    const struct {
-        const char* job;
-        std::function<QString()> folder; // the folder root reads from
-        std::function<void()> run;
-        QString file; // what root would write
-    } rows[] = {
-        {"the system copy of the updmap options", [] { return Module1::tmpfolder; },
-         [this] {
-             window->PushButton12->click();
-             class updmapchoicesWin* dialog = updmapchoicesWin();
-             dialog->RadioButton1[2]->click();
-             dialog->CheckBox1[2]->click();
-             dialog->PushButton2->click();
-             EXPECT_FALSE(window->changeconfigoptions({}));
-         },
-         systemCopy},
-        {"Apply diffs", [this] { return sandbox.documents(); },
-         [this] {
-             window->TextArea4->setPlainText("Map kwy.map");
-             ui.answerYes();
-             ui.answerNo();
-             window->PushButton9->click();
-         },
-         localCopy},
-    };
-    for (const auto& row : rows) {
+    for (const RootReadJob& row : jobs()) {
         SCOPED_TRACE(row.job);
         const QByteArray before = fileContents(row.file);
         privileged.calls.clear();
-        bool swapped = false;
+        ui.texts.clear();
+        QString folder;
         privileged.whileAuthenticating = [&] {
-            swapFolder(row.folder());
-            swapped = true;
+            folder = row.folder();
+            swapFolder(folder);
         };
         row.run();
         privileged.whileAuthenticating = nullptr;
-        ASSERT_TRUE(swapped) << ui.texts.join('|').toStdString();
+        ASSERT_FALSE(folder.isEmpty()) << ui.texts.join("|").toStdString();
         EXPECT_EQ(fileContents(row.file), before);
-        EXPECT_FALSE(QFileInfo::exists(row.file + "." + QFileInfo(row.folder()).fileName()));
-        QDir(row.folder()).removeRecursively();
-        ASSERT_TRUE(QDir().rename(row.folder() + "-made", row.folder()));
+        EXPECT_TRUE(QDir(QFileInfo(row.file).path())
+                        .entryList({QFileInfo(row.file).fileName() + ".*"})
+                        .isEmpty());
+        // The box that tells what became of the job, among the questions asked.
+        EXPECT_EQ(ui.texts.filter("written"),
+                  QStringList{QString(row.refusedBox)
+                                  .arg("With administrator rights, the job's folder was found "
+                                       "changed since this program made it (another folder, a "
+                                       "link or a folder in other hands had taken its place): "
+                                       "nothing in it was run or read, and no command after "
+                                       "that check was run.")});
+        QDir(folder).removeRecursively();
+        QDir(folder + "-made").removeRecursively();
+    }
+}
+
+// In a job folder that is still the one made, the work copy root reads is
+// the one the program wrote: what another process of the user put at its
+// name while the password was asked (another file, a link to a file only
+// root may read, a FIFO) is refused by root's own step before it reads
+// anything. The system's file keeps what it held, nothing of the other file
+// reaches the trees, nothing waits on the FIFO, and the box says why.
+TEST_F(RootReadJobs, RootRefusesAWorkCopyReplacedWhileThePasswordIsAsked)
+{
+    start();
+    const QString rootOnly = sandbox.root() + "/etc/root-only";
+    QDir().mkpath(QFileInfo(rootOnly).path());
+    for (const RootReadJob& job : jobs()) {
+        for (const ReplacementRow& row : kReplacements) {
+            SCOPED_TRACE(std::string(job.job) + ", " + row.what);
+            const QByteArray before = fileContents(job.file);
+            const QStringList local = filesBelow(sandbox.texmflocal());
+            ui.texts.clear();
+            bool replaced = false;
+            privileged.whileAuthenticating = [&] {
+                const QString folder = job.folder();
+                const QStringList copies = QDir(folder).entryList(QDir::Files);
+                ASSERT_EQ(copies.size(), 1) << copies.join("|").toStdString();
+                replaceFile(folder + "/" + copies[0], row.kind, "Map decoy.map\n", rootOnly);
+                replaced = true;
+            };
+            job.run();
+            privileged.whileAuthenticating = nullptr;
+            ASSERT_TRUE(replaced) << ui.texts.join("|").toStdString();
+            EXPECT_EQ(fileContents(job.file), before);
+            EXPECT_EQ(filesBelow(sandbox.texmflocal()), local);
+            EXPECT_EQ(ui.texts.filter("written"),
+                      QStringList{QString(job.refusedBox)
+                                      .arg("With administrator rights, a file of the job's "
+                                           "folder was found changed since this program wrote it "
+                                           "(another file, a link or no plain file had taken its "
+                                           "place): nothing of it was read, and no command after "
+                                           "that check was run.")});
+            // What stands in the folder now is left to the user; the next
+            // job makes a folder of its own.
+            for (const QString& folder : foldersHolding(sandbox.documents(), ""))
+                QDir(folder).removeRecursively();
+        }
     }
 }
 

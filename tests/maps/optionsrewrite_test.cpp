@@ -176,10 +176,15 @@ TEST(OptionLines, CommandTexts)
         EXPECT_EQ(setOptionCommand(c.kind, c.method, bin, c.keys, values), c.expected);
     // Root reads the work copy only out of the folder made, checked.
     const Platform::WorkFolder work{"/home/u/Documents/tmp1234567", 7, 42};
-    EXPECT_EQ(copyBackCommand(work, "updmap.cfg", "/etc/texmf/web2c/updmap.cfg",
+    // The work copy is read only through the descriptor root checked.
+    const Platform::WrittenFile copy{"updmap.cfg", 7, 43};
+    EXPECT_EQ(copyBackCommand(work, copy, "/etc/texmf/web2c/updmap.cfg",
                               "/etc/texmf/web2c/updmap.cfg.tmp1234567"),
-              work.rootStep("/usr/bin/install -m u=rw,go=r -T -- 'updmap.cfg' "
-                            "'/etc/texmf/web2c/updmap.cfg.tmp1234567'") +
+              work.rootStep(copy,
+                            [](const QString& path) {
+                                return "/usr/bin/install -m u=rw,go=r -T -- '" + path +
+                                       "' '/etc/texmf/web2c/updmap.cfg.tmp1234567'";
+                            }) +
                   " && /usr/bin/sudo /bin/mv -fT -- "
                   "'/etc/texmf/web2c/updmap.cfg.tmp1234567' '/etc/texmf/web2c/updmap.cfg'");
 }
@@ -287,14 +292,17 @@ TEST_F(ChangeOptions, SystemCopyGoesThroughAWorkCopyAndTheHandOver)
     EXPECT_EQ(Module1::tmpfolder, work);
     const QString workCopy = work + "/updmap.cfg";
     ASSERT_EQ(privileged.calls.size(), 1);
-    // The text as handed over with "sudo" 0.
-    EXPECT_EQ(
-        privileged.calls[0].chain,
-        stripSudo(Module1::updmapChain(
-            {copyBackCommand(heldJobFolder(work), "updmap.cfg", copy, copy + "." + folders[0]),
-             "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
-                 " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"},
-            Platform::StepJoin::OnlyAfterOk)));
+    // The text as handed over with "sudo" 0, the work copy as it was written.
+    QString refusal;
+    const std::optional<Platform::WrittenFile> written =
+        heldJobFolder(work).writtenFile("updmap.cfg", &refusal);
+    ASSERT_TRUE(written) << refusal.toStdString();
+    EXPECT_EQ(privileged.calls[0].chain,
+              stripSudo(Module1::updmapChain(
+                  {copyBackCommand(heldJobFolder(work), *written, copy, copy + "." + folders[0]),
+                   "/usr/bin/sudo " + shq(Platform::texProgram("updmap-sys")) +
+                       " --nohash --nomkmap --setoption 'pdftexDownloadBase14=false'"},
+                  Platform::StepJoin::OnlyAfterOk)));
     EXPECT_EQ(fileContents(copy), "LW35 ADOBE\ndvipsPreferOutline true\n# mine\n"
                                   "pdftexDownloadBase14 false\n");
     EXPECT_FALSE(QFileInfo::exists(copy + "." + folders[0]));

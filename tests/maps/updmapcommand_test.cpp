@@ -16,6 +16,7 @@
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
 #include "tests/kit/texsandbox.h"
+#include "tests/maps/filecontents.h"
 
 #include <gtest/gtest.h>
 
@@ -400,6 +401,52 @@ TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
         } else {
             EXPECT_EQ(ui.texts, QStringList{updmapFailure(1)});
         }
+    }
+}
+
+// An install's chain enables a map only once a plain file of its name lies
+// in the tree the install put its files into: a map the install did not put
+// in place (its archive held another tree) is not enabled, the step fails,
+// and updmap.cfg is left as it was, so that no later updmap-sys stumbles on
+// it. Run for real without sudo.
+TEST_F(UpdmapRun, AnInstallEnablesOnlyAMapThatLiesInItsTree)
+{
+    sandbox.writeFile(sandbox.texmflocal().mid(sandbox.root().size() + 1) +
+                          "/fonts/map/dvips/kwtest/kwtest.map",
+                      "kwtestr8r KernwickTest-Regular <kwtest.pfb\n");
+    // A link of that name is no map put in place.
+    QDir().mkpath(sandbox.texmflocal() + "/fonts/map/dvips/kwlink");
+    ASSERT_TRUE(QFile::link(sandbox.texmflocal() + "/fonts/map/dvips/kwtest/kwtest.map",
+                            sandbox.texmflocal() + "/fonts/map/dvips/kwlink/kwlink.map"));
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    startProgram(ui);
+    BPrefs::setValue("sudo", 0);
+    BPrefs::setValue("method", 2);
+    const struct {
+        const char* map;
+        bool enabled;
+    } cases[] = {{"kwtest", true}, {"kwnowhere", false}, {"kwlink", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        const QByteArray before = fileContents(config);
+        RecordingPrivileged privileged(true);
+        ui.texts.clear();
+        const bool ran = enableMaps({c.map}, kPostScriptWithMap, 2, kInstallTabHooks,
+                                    Platform::Chain::cut("/usr/bin/sudo /bin/true"),
+                                    "the family " + QString(c.map) + " in " + sandbox.texmflocal(),
+                                    nullptr, {}, sandbox.texmflocal());
+        EXPECT_EQ(ran, c.enabled) << ui.texts.join('\n').toStdString();
+        ASSERT_EQ(privileged.calls.size(), 1);
+        EXPECT_TRUE(privileged.calls[0].text.contains(
+            "/usr/bin/find " + shq(sandbox.texmflocal()) + " -name '" + c.map +
+            ".map' -type f -print -quit | /bin/grep -q . && " +
+            enable("", shq(Platform::texProgram("updmap-sys")), "Map=" + QString(c.map) + ".map")))
+            << privileged.calls[0].text.toStdString();
+        const QByteArray after = fileContents(config);
+        EXPECT_EQ(after.contains("Map " + QByteArray(c.map) + ".map"), c.enabled)
+            << after.toStdString();
+        if (!c.enabled)
+            EXPECT_EQ(after, before);
     }
 }
 

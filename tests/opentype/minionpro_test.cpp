@@ -332,9 +332,12 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
     copyAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(chain.steps().mid(0, copyAndList.steps().size()), copyAndList.steps())
         << text.toStdString();
-    EXPECT_TRUE(chain.texts().contains("/usr/bin/sudo -H " +
-                                       shq(Platform::texProgram("updmap-sys")) +
-                                       " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
+    // Enabled once the map lies in the tree.
+    EXPECT_TRUE(chain.texts().contains(
+        "/usr/bin/find " + shq(Module1::texmflocal) +
+        " -name 'MinionPro.map' -type f -print -quit | /bin/grep -q . && /usr/bin/sudo -H " +
+        shq(Platform::texProgram("updmap-sys")) +
+        " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
         << text.toStdString();
     for (qsizetype i = 1; i < chain.steps().size(); ++i)
         EXPECT_EQ(chain.steps()[i].join, Platform::StepJoin::OnlyAfterOk)

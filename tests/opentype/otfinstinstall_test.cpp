@@ -104,6 +104,16 @@ protected:
         vendor = step.vendor();
         return done;
     }
+    // The archive packed in the work folder, as the program records it for
+    // root's step.
+    Platform::WrittenFile packed(const QString& name) const
+    {
+        QString refusal;
+        const std::optional<Platform::WrittenFile> archive =
+            heldJobFolder(work).writtenFile(name, &refusal);
+        EXPECT_TRUE(archive) << refusal.toStdString();
+        return archive.value_or(Platform::WrittenFile{});
+    }
 
     TexSandbox sandbox{false};
     SandboxTrees trees;
@@ -406,7 +416,7 @@ TEST_F(OtfinstInstallTest, LocalInstallationUnpacksAndListsAsRootThenEmptiesTheP
     // stops mktexlsr: the user is told once that they go to the terminal.
     ASSERT_EQ(privileged.calls.size(), 1);
     Platform::Chain unpackAndList =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "minion.zip");
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed("minion.zip"));
     unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(privileged.calls[0].chain, unpackAndList);
     EXPECT_EQ(privileged.calls[0].chain.texts().last(), "/usr/bin/sudo '" +
@@ -438,7 +448,7 @@ TEST_F(OtfinstInstallTest, AsRootTheLocalInstallationRunsItsCommandsDirectly)
     ASSERT_EQ(privileged.calls.size(), 1);
     EXPECT_FALSE(privileged.calls[0].terminal);
     Platform::Chain unpackAndList =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), "minion.zip");
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed("minion.zip"));
     unpackAndList.andThen({Tds::mktexlsrCommand(Module1::texmflocal)});
     EXPECT_EQ(privileged.calls[0].chain, Platform::withoutSudo(unpackAndList));
     EXPECT_FALSE(privileged.calls[0].text.contains("sudo"))
@@ -608,11 +618,12 @@ TEST_F(OtfinstInstallTest, AFailedLocalUnpackIsReportedAndKeepsThePersonalFolder
         ASSERT_EQ(privileged.calls.size(), 1);
         // Why the commands did not run, not an unzip error; or the status
         // with the lines.
-        const QString told = ran ? Module1::privilegedChainFailure(
-                                       2, Tds::rootUnpackCommand(Module1::texmflocal,
-                                                                 heldJobFolder(work), "minion.zip")
-                                              .andThen({Tds::mktexlsrCommand(Module1::texmflocal)}))
-                                 : Module1::handOverFailure(HandOver::Dismissed);
+        const QString told =
+            ran ? Module1::privilegedChainFailure(
+                      2, Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work),
+                                                packed("minion.zip"))
+                             .andThen({Tds::mktexlsrCommand(Module1::texmflocal)}))
+                : Module1::handOverFailure(HandOver::Dismissed);
         EXPECT_EQ(ui.texts.last(), told);
         EXPECT_FALSE(QFileInfo::exists(Module1::texmflocal + "/ls-R"));
         EXPECT_EQ(files(fd), QStringList({"T1pmn.fd", "minion.sty"}));

@@ -509,6 +509,129 @@ TEST(WorkFolder, RootsStepRunsOnlyInTheFolderOfTheHandle)
     }
 }
 
+// Root's step that reads a file the program wrote checks, in that step, that
+// the file is still the one written (a plain file of the user's, no link,
+// its device and inode) and reads it only through the descriptor it checked.
+// Another file, a link to a file only root may read or a FIFO put at its
+// name after the program's last look is refused with the file's status and
+// never read or waited on; a folder put in the folder's place, with the
+// folder's.
+TEST(WorkFolder, RootsStepReadsOnlyTheFileThatWasWritten)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString rootOnly = root.filePath("root-only");
+    const auto keepWritten = [](const QString& file) {
+        ASSERT_TRUE(QFile::rename(file, file + "-written"));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> change;
+        int status;
+    } cases[] = {
+        {"nothing", [](const QString&) {}, 0},
+        {"another file",
+         [&](const QString& f) {
+             keepWritten(f + "/TDS/kw.txt");
+             ASSERT_TRUE(Platform::writeWorkFile(f + "/TDS/kw.txt", "decoy\n"));
+         },
+         Platform::kRootRefusedFile},
+        {"a link to a file only root may read",
+         [&](const QString& f) {
+             keepWritten(f + "/TDS/kw.txt");
+             ASSERT_TRUE(Platform::writeWorkFile(rootOnly, "decoy\n"));
+             ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(rootOnly, f + "/TDS/kw.txt"));
+         },
+         Platform::kRootRefusedFile},
+        {"a FIFO",
+         [&](const QString& f) {
+             keepWritten(f + "/TDS/kw.txt");
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f + "/TDS/kw.txt").constData(), 0600), 0);
+         },
+         Platform::kRootRefusedFile},
+        {"its folder on the way, a link to another",
+         [&](const QString& f) {
+             ASSERT_TRUE(QDir().rename(f + "/TDS", f + "/TDS-made"));
+             ASSERT_TRUE(QDir().mkpath(root.filePath("other")));
+             ASSERT_TRUE(Platform::writeWorkFile(root.filePath("other/kw.txt"), "decoy\n"));
+             ASSERT_TRUE(QFile::link(root.filePath("other"), f + "/TDS"));
+         },
+         Platform::kRootRefusedFile},
+        {"the folder", swapFolder, Platform::kRootRefusedFolder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        const Platform::WorkFolder folder = Platform::makeJobFolder(root.path(), &refusal);
+        ASSERT_FALSE(folder.isNull());
+        ASSERT_TRUE(QDir().mkdir(folder.shownPath() + "/TDS"));
+        const std::optional<Platform::WrittenFile> written =
+            Platform::writeRecordedJobFile(folder, "kw.txt", "made\n", &refusal);
+        ASSERT_TRUE(written) << refusal.toStdString();
+        ASSERT_TRUE(
+            QFile::rename(folder.shownPath() + "/kw.txt", folder.shownPath() + "/TDS/kw.txt"));
+        const Platform::WrittenFile file{"TDS/kw.txt", written->device, written->inode};
+        QString path;
+        const QString step = folder.rootStep(file, [&path](const QString& given) {
+            path = given;
+            return "/bin/cat -- '" + given + "'";
+        });
+        EXPECT_EQ(path, "/dev/fd/7");
+        c.change(folder.shownPath());
+        const Platform::ProcessResult run = Platform::runProgram(
+            "/bin/sh", {"-c", step.mid(QString("/usr/bin/sudo ").size())}, {}, -1);
+        EXPECT_EQ(run.exitCode, c.status) << run.output.toStdString();
+        EXPECT_EQ(run.output.contains("made\n"), c.status == 0) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("decoy")) << run.output.toStdString();
+        if (c.status == Platform::kRootRefusedFile)
+            EXPECT_TRUE(run.output.contains("The file " + QFile::encodeName(folder.shownPath()) +
+                                            "/TDS/kw.txt is no longer the one this program wrote"))
+                << run.output.toStdString();
+    }
+}
+
+// What the program records of a file it wrote is the file itself: a link,
+// a FIFO or a folder at its name, or a name that climbs out, is no file it
+// wrote, and the user is told why.
+TEST(WorkFolder, OnlyAPlainFileOfTheUsersIsRecordedAsWritten)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(root.path(), &refusal);
+    ASSERT_FALSE(folder.isNull());
+    const QString f = folder.shownPath();
+    ASSERT_TRUE(Platform::writeWorkFile(f + "/plain", "x"));
+    ASSERT_TRUE(QFile::link(f + "/plain", f + "/link"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "/fifo").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(f + "/folder"));
+    const struct {
+        QString name;
+        QString why; // "" for a file recorded
+    } cases[] = {
+        {"plain", ""},
+        {"link", "it is a symbolic link, which is not followed."},
+        {"fifo", "it is not a plain file."},
+        {"folder", "it is not a plain file."},
+        {"../plain", "it names no file of a folder the program made for the job."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const std::optional<Platform::WrittenFile> written = folder.writtenFile(c.name, &refusal);
+        EXPECT_EQ(written.has_value(), c.why.isEmpty());
+        EXPECT_EQ(refusal, c.why.isEmpty()
+                               ? QString()
+                               : "Nothing is read from " + QDir(f).filePath(c.name) + ": " + c.why);
+    }
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(f + "/plain").constData(), &status), 0);
+    const std::optional<Platform::WrittenFile> plain = folder.writtenFile("plain", &refusal);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->device, quint64(status.st_dev));
+    EXPECT_EQ(plain->inode, quint64(status.st_ino));
+}
+
 // Each use a later step makes of its folder checks it first: the path given
 // to a program, a file's path, the listing and the removal give nothing for
 // a folder that took its place; each but the removal tells the user, and
@@ -560,7 +683,10 @@ TEST(WorkFolder, EveryUseOfTheHandleRefusesAFolderThatTookItsPlace)
     for (const QString name : {"", "..", "../kw.txt", "TDS/../../kw.txt", "/etc/passwd"}) {
         ui.texts.clear();
         EXPECT_EQ(made.checkedFilePath(name), "") << name.toStdString();
-        EXPECT_EQ(ui.texts.size(), 1);
+        EXPECT_EQ(ui.texts,
+                  QStringList{"Nothing is read from " + QDir(made.shownPath()).filePath(name) +
+                              ": it names no file of a folder the program made for the "
+                              "job."});
     }
 }
 

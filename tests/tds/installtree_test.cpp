@@ -23,8 +23,10 @@
 #include "tests/kit/processfreezer.h"
 #include "tests/kit/readonlyfolder.h"
 #include "tests/kit/recorders.h"
+#include "tests/kit/replacedfile.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
+#include "tests/kit/testzip.h"
 #include "tests/kit/texprogramstandin.h"
 #include "tests/kit/texsandbox.h"
 #include "tests/kit/treelisting.h"
@@ -59,6 +61,13 @@ QString notFontMessage(const QString& texmflocal)
            texmflocal +
            "), not in the distribution's tree, which the system's TeX Live packages own.";
 }
+// A file's bytes; "<missing>" when it cannot be read.
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 const QByteArray kMapLine = "kwutmr8r NimbusRomNo9L-Regu \"TeXBase1Encoding ReEncodeFont\" "
                             "<8r.enc <utmr8a.pfb\n";
 
@@ -131,6 +140,16 @@ protected:
         EXPECT_EQ(window->Listbox7->rowCount(), 0);
         EXPECT_FALSE(window->PushButton7->isEnabled());
         EXPECT_FALSE(window->PushButton8->isEnabled());
+    }
+    // The archive packed in the work folder, as the program records it for
+    // root's step.
+    Platform::WrittenFile packed() const
+    {
+        QString refusal;
+        const std::optional<Platform::WrittenFile> archive =
+            heldJobFolder(work).writtenFile(stem + ".zip", &refusal);
+        EXPECT_TRUE(archive) << refusal.toStdString();
+        return archive.value_or(Platform::WrittenFile{});
     }
     // The drops, the work folder and "Install" after a stopped installation.
     void expectKept() const
@@ -580,7 +599,7 @@ TEST_F(InstallTree, SystemInstallHandsTheUnpackMktexlsrAndUpdmapOverAtOnce)
     EXPECT_TRUE(privileged.calls[0].terminal);
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     const QList<Platform::Step> unpack =
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip").steps();
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed()).steps();
     const QString text = privileged.calls[0].text;
     ASSERT_GE(steps.size(), unpack.size() + 2) << text.toStdString();
     EXPECT_TRUE(steps.first(unpack.size()) == unpack) << text.toStdString();
@@ -634,6 +653,83 @@ TEST_F(InstallTree, ASystemInstallUnderARestrictiveUmaskIsReadableByAll)
     }
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join("|").toStdString();
     EXPECT_TRUE(QFileInfo::exists(local + "/ls-R"));
+}
+
+// The archive root unpacks into the system tree is the one the program
+// packed. What another process of the user put at its name while the
+// password was asked (an archive of another map, a link to a file only root
+// may read, a FIFO) is refused by root's own step before it reads anything:
+// nothing reaches the tree, no map is enabled in updmap.cfg, nothing waits on
+// the FIFO, and the box says why.
+TEST_F(InstallTree, RootUnpacksOnlyTheArchiveThatWasPacked)
+{
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("method", 2);
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString rootOnly = sandbox.root() + "/root-only";
+    // The archive another process puts there holds a map of the family's name.
+    const QByteArray decoy = testZipOfNames({"fonts/map/dvips/decoy/kwutm.map"});
+    for (const ReplacementRow& row : kReplacements) {
+        SCOPED_TRACE(row.what);
+        stageTimes();
+        const QStringList local = filesBelow(Module1::texmflocal);
+        const QByteArray before = fileBytes(config);
+        bool replaced = false;
+        privileged.whileAuthenticating = [&] {
+            replaceFile(work + "/" + stem + ".zip", row.kind, decoy, rootOnly);
+            replaced = true;
+        };
+        ui.texts.clear();
+
+        install(0);
+
+        privileged.whileAuthenticating = nullptr;
+        ASSERT_TRUE(replaced) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+        EXPECT_EQ(fileBytes(config), before);
+        EXPECT_EQ(ui.texts,
+                  QStringList{"Nothing was installed. With administrator rights, a file of the "
+                              "job's folder was found changed since this program wrote it "
+                              "(another file, a link or no plain file had taken its place): "
+                              "nothing of it was read, and no command after that check was run."});
+        EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
+        expectKept();
+    }
+}
+
+// The work folder root unpacks from is the one "Make TDS" made: another
+// folder put in its place while the password was asked, holding the same
+// archive, is refused by root's own step, and the box gives root's reason
+// instead of every command of the chain.
+TEST_F(InstallTree, RootRefusesASwappedWorkFolderAndTheBoxSaysWhy)
+{
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("method", 2);
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    stageTimes();
+    const QStringList local = filesBelow(Module1::texmflocal);
+    const QByteArray before = fileBytes(config);
+    bool swapped = false;
+    privileged.whileAuthenticating = [&] {
+        ASSERT_TRUE(QDir().rename(work, work + "-made"));
+        ASSERT_TRUE(QDir().mkdir(work));
+        ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+        ASSERT_TRUE(QFile::copy(work + "-made/" + stem + ".zip", work + "/" + stem + ".zip"));
+        swapped = true;
+    };
+
+    install(0);
+
+    privileged.whileAuthenticating = nullptr;
+    ASSERT_TRUE(swapped) << ui.texts.join("|").toStdString();
+    EXPECT_EQ(filesBelow(Module1::texmflocal), local);
+    EXPECT_EQ(fileBytes(config), before);
+    EXPECT_EQ(ui.texts,
+              QStringList{"Nothing was installed. With administrator rights, the job's folder was "
+                          "found changed since this program made it (another folder, a link or a "
+                          "folder in other hands had taken its place): nothing in it was run or "
+                          "read, and no command after that check was run."});
+    EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
 }
 
 // A privileged unpack that did not run stops the installation like a failed
@@ -729,7 +825,7 @@ TEST_F(InstallTree, ANonFontTreeGoesToTheLocalTreeAndTheUserIsTold)
     ASSERT_EQ(privileged.calls.size(), 1);
     const QString text = privileged.calls[0].text;
     const Platform::Chain unpack = Module1::stripSudo(
-        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), stem + ".zip"));
+        Tds::rootUnpackCommand(Module1::texmflocal, heldJobFolder(work), packed()));
     EXPECT_TRUE(text.startsWith(unpack.texts().join('\t') + '\t' +
                                 shq(Platform::texProgram("mktexlsr")) + " " +
                                 shq(Module1::texmflocal) + '\t'))

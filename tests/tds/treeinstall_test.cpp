@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "core/shell.h"
 #include "platform/process.h"
+#include "platform/shq.h"
 #include "tds/tdstransfer.h"
 #include "tds/treeinstall.h"
 #include "tds/treemovecommands.h"
@@ -357,6 +358,69 @@ TEST_F(TreeInstallSafety, InstalledEntriesAreWritableByTheirOwnerAlone)
             ASSERT_TRUE(install(way, work, target)) << ui.texts.join("|").toStdString();
             EXPECT_EQ(modesBelow(target), kInstalledModes);
         }
+    }
+}
+
+// What root puts into a tree takes a tree's modes whatever the staging says
+// by the time root reads it: the user may open up the staged entries (or
+// rewrite the archive in place, the same file, with such entries) after the
+// program gave them their modes and before root's step runs.
+TEST_F(TreeInstallSafety, RootGivesWhatItPutsInATreesModesWhateverTheStagingSaysByThen)
+{
+    // Opens every staged entry to all: folders 0777, files 0666 (the
+    // script 0777).
+    const auto openUp = [](const QString& folder) {
+        for (const QString& line : modesBelow(folder)) {
+            const QString path = folder + "/" + line.section(' ', 0, 0);
+            const bool file = QFileInfo(path).isFile() && !path.endsWith(".sh");
+            ASSERT_EQ(::chmod(QFile::encodeName(path), file ? 0666 : 0777), 0);
+        }
+    };
+    const struct {
+        const char* way;
+        std::function<Platform::Chain(const Tds::TreeInstall&)> steps;
+        std::function<void()> openedUp; // after the steps were built
+    } cases[] = {
+        {"privileged copy",
+         [this](const Tds::TreeInstall& install) {
+             return install.copySteps(heldJobFolder(QFileInfo(work).path()),
+                                      QFileInfo(work).fileName());
+         },
+         [&] { openUp(work); }},
+        {"privileged unpack",
+         [this](const Tds::TreeInstall& install) {
+             EXPECT_TRUE(pack(work));
+             return install.unpackSteps(heldJobFolder(work), kStem + ".zip");
+         },
+         [&] {
+             // The same archive file, rewritten with the entries opened up.
+             const QString archive = work + "/" + kStem + ".zip";
+             openUp(work);
+             ASSERT_EQ(Platform::runShell(Platform::Chain::cut("cd " + shq(work) +
+                                                               " && /usr/bin/zip -q -r -y "
+                                                               "../open.zip * -x " +
+                                                               shq(kStem + ".zip")))
+                           .exitCode,
+                       0);
+             const QByteArray opened = contents(QFileInfo(work).path() + "/open.zip");
+             QFile rewritten(archive);
+             ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(rewritten.write(opened), opened.size());
+         }},
+    };
+    int n = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        stage(++n);
+        sandbox.writeFile(QDir(sandbox.root()).relativeFilePath(work) + "/scripts/urw/run.sh",
+                          "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(work + "/scripts/urw/run.sh"), 0755), 0);
+        const Tds::TreeInstall install({Tree::System, target, true}, quietHooks());
+        const Platform::Chain steps = c.steps(install);
+        ASSERT_FALSE(steps.isEmpty()) << ui.texts.join("|").toStdString();
+        c.openedUp();
+        ASSERT_TRUE(runWithoutLsR(steps)) << ui.texts.join("|").toStdString();
+        EXPECT_EQ(modesBelow(target), kInstalledModes);
     }
 }
 

@@ -168,14 +168,19 @@ TEST(MapDiffs, LocalConfigKeepsOptionLinesAndRecordsEntries)
 TEST(MapDiffs, TheLocalConfigGoesInByARenameThatCommitsItsLsR)
 {
     const Platform::WorkFolder documents{"/tmp/docs", 7, 42, false};
+    const Platform::WrittenFile copy{"work copy", 7, 43};
     const Platform::Chain chain =
-        localConfigCommand(documents, "work copy", "/usr/local/share/texmf", kBin);
+        localConfigCommand(documents, copy, "/usr/local/share/texmf", kBin);
     const QString temporary = "'/usr/local/share/texmf/web2c/updmap.cfg.work copy'";
     const QList<Platform::Step> expected{
         {"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx '/usr/local/share/texmf/web2c'",
          Platform::StopRule::Cut, Platform::StepJoin::Always,
          "/usr/bin/sudo /bin/rm -f " + temporary},
-        {documents.rootStep("/usr/bin/install -m u=rw,go=r -T -- 'work copy' " + temporary),
+        {documents.rootStep(copy,
+                            [&](const QString& path) {
+                                return "/usr/bin/install -m u=rw,go=r -T -- '" + path + "' " +
+                                       temporary;
+                            }),
          Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
         {"/usr/bin/sudo /bin/mv -fT -- " + temporary + " '/usr/local/share/texmf/web2c/updmap.cfg'",
          Platform::StopRule::Commits, Platform::StepJoin::OnlyAfterOk},

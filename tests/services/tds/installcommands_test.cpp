@@ -50,8 +50,11 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
     // zip and unzip run with the option variables of every archive program unset.
     const QString env = "/usr/bin/env -u ZIP -u ZIPOPT -u UNZIP -u UNZIPOPT -u ZIPINFO -u "
                         "ZIPINFOOPT -u TAR_OPTIONS -u GZIP ";
+    // What is unpacked or copied takes a tree's modes, whatever it held.
+    const QString treeModes = " && /bin/chmod -R u=rwX,go=rX -- " + incoming;
     // Root reads the staged tree only out of the job's folder, checked.
     const Platform::WorkFolder work{w, 7, 42};
+    const Platform::WrittenFile archive{"tmp1234567.zip", 7, 43};
     const struct {
         Chain command;
         Chain steps;
@@ -65,16 +68,22 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
          {{"cd " + quotedT + " && " + removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " +
                incoming,
            StopRule::Cut, StepJoin::Always, removeIncoming},
-          {env + "/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming, StopRule::Cut,
-           StepJoin::OnlyAfterOk},
+          {env + "/usr/bin/unzip -qq '" + w + "/tmp1234567.zip' -d " + incoming + treeModes,
+           StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
                " && " + removeIncoming,
            StopRule::Commits, StepJoin::OnlyAfterOk}}},
-        {rootUnpackCommand(t, work, "tmp1234567.zip"),
+        // Root reads the archive only through the descriptor it checked.
+        {rootUnpackCommand(t, work, archive),
          {{"cd " + quotedT + " && " + sudoRemoveIncoming +
                " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
            StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
-          {work.rootStep(env + "/usr/bin/unzip -qq './tmp1234567.zip' -d " + incoming),
+          {work.rootStep(archive,
+                         [&](const QString& path) {
+                             EXPECT_EQ(path, "/dev/fd/7");
+                             return env + "/usr/bin/unzip -qq '/dev/fd/7' -d " + incoming +
+                                    treeModes;
+                         }),
            StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
                " && cd " + quotedT + " && " + sudoRemoveIncoming,
@@ -103,15 +112,16 @@ TEST(InstallCommands, TransferAndMoveCommandTexts)
         {copyToTargetCommand(w, t),
          {{removeIncoming + " && /bin/mkdir -m u=rwx,go=rx -- " + incoming, StopRule::Cut,
            StepJoin::Always, removeIncoming},
-          {"cd '" + w + "' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *", StopRule::Cut,
-           StepJoin::OnlyAfterOk},
+          {"cd '" + w + "' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *" + treeModes,
+           StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/find . -mindepth 1 " + moveEach + " && cd " + quotedT +
                " && " + removeIncoming,
            StopRule::Commits, StepJoin::OnlyAfterOk}}},
         {rootCopyToTargetCommand(work, "TDS", t),
          {{sudoRemoveIncoming + " && /usr/bin/sudo /bin/mkdir -m u=rwx,go=rx -- " + incoming,
            StopRule::Cut, StepJoin::Always, sudoRemoveIncoming},
-          {work.rootStep("cd './TDS' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *"),
+          {work.rootStep("cd './TDS' && /bin/cp -RP --preserve=mode -t " + incoming + " -- *" +
+                         treeModes),
            StopRule::Cut, StepJoin::OnlyAfterOk},
           {"cd " + incoming + " && /usr/bin/sudo /usr/bin/find . -mindepth 1 " + moveEach +
                " && cd " + quotedT + " && " + sudoRemoveIncoming,
