@@ -64,7 +64,7 @@ class LockMark(unittest.TestCase):
 
     def test_only_a_lock_that_records_itself_gives_its_mark(self):
         def mark(fd):
-            return taker.marked(self.lock, b'job', b'1:2', fd, False)
+            return taker.marked(self.lock, b'job', b'1:2', fd)
         lock = self.made(self.lock, mark)
         with open(lock, 'rb') as f:
             copied = f.read()
