@@ -341,10 +341,10 @@ def lock_mark(link, st, kernel):
     # The mark of the file open on link (whose status is st), when a take
     # made that file as a lock: a regular file on a real file system (none
     # of the devices kernel), this user's, that nobody else may write to,
-    # whose mark records its own device and inode. Any other file's text is
+    # whose mark records its own device and inode (an empty file has none). Any other file's text is
     # no mark, whoever chose it: a process's command line in /proc, say, is
     # root's file, and any user may hold a lock on it.
-    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel:
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel or not st.st_size:
         return None
     try:
         fd = os.open(link, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
