@@ -230,12 +230,11 @@ def descriptors(pid):
         return []
 
 
-def holding(match, pids=None):
-    # The processes (pids, else all but this one and its caller) with a
-    # descriptor that match takes, as "pid command" lines, the command shown
-    # apart.
+def holding(match):
+    # The processes but this one and its caller with a descriptor that match
+    # takes, as "pid command" lines, the command shown apart.
     found = []
-    for pid in processes() if pids is None else pids:
+    for pid in processes():
         if not any(match(link) for link in descriptors(pid)):
             continue
         try:
