@@ -10,11 +10,12 @@
 //
 // The many are 5,000 sleeping processes the bench starts, 2,000 of them
 // holding a flock lock each (util-linux's flock, which holds it while its
-// sleeping child runs). As on a desktop, whose flock locks lie on several
-// file systems, most lie in the temporary folder and a tenth on the variable
-// tree's own file system. The variable tree lies in /dev/shm where there is
-// one, so that the locks the machine's other work takes in the temporary
-// folder meanwhile do not count as the bench's.
+// sleeping child runs), on a file with a line of text. As on a desktop,
+// whose flock locks lie on several file systems, most lie in the temporary
+// folder and a tenth on the variable tree's own file system. The variable
+// tree lies in /dev/shm where there is one, so that the locks the machine's
+// other work takes in the temporary folder meanwhile do not count as the
+// bench's.
 #include "platform/joblock.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
@@ -79,6 +80,7 @@ public:
                            "while [ $i -lt %1 ]; do\n"
                            "    folder=%3\n"
                            "    [ $i -lt %4 ] && folder=%5\n"
+                           "    echo $i > \"$folder/held$i\"\n"
                            "    /usr/bin/flock -s \"$folder/held$i\" /bin/sleep 100000 &\n"
                            "    i=$((i + 1))\n"
                            "done\n"
