@@ -92,6 +92,51 @@ class LockMark(unittest.TestCase):
         self.assertNotIn(os.stat(self.folder.name).st_dev, self.kernel)
 
 
+class Anchor(unittest.TestCase):
+    """A take is for the process it is given (the job's anchor), never for
+    its own parent, and takes nothing once that process has ended."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.lock = os.path.join(self.folder.name, 'var', '.kernwick-lock')
+        taker.main('prepare', self.lock)
+        self.fd = os.open(self.lock, os.O_RDWR)
+        self.addCleanup(os.close, self.fd)
+
+    def free(self):
+        # Whether nobody holds the lock (this process locks it for a moment).
+        fd = os.open(self.lock, os.O_RDONLY)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+        finally:
+            os.close(fd)
+
+    def test_the_take_is_for_the_process_named(self):
+        self.assertEqual(taker.main('take', self.lock, 'job', str(self.fd), str(os.getpid())),
+                         taker.TAKEN)
+        found = taker.mark(self.fd)
+        self.assertEqual(found.token, b'job')
+        self.assertEqual(found.anchors, [taker.anchor_of(os.getpid())])
+
+    def test_nothing_is_taken_for_a_process_that_has_ended(self):
+        ended = subprocess.Popen(['true'])
+        ended.wait()
+        self.assertEqual(taker.anchor_of(ended.pid), b'')
+        cases = [
+            ('take', [str(self.fd), str(ended.pid)]),
+            ('hold', [str(ended.pid)]),
+        ]
+        for mode, rest in cases:
+            with self.subTest(mode):
+                self.assertEqual(taker.main(mode, self.lock, 'job', *rest), taker.ENDED)
+                self.assertEqual(os.pread(self.fd, 100, 0), b'')
+                self.assertTrue(self.free())
+
+
 # python3 -c HOLDER FILE [CHILD]: locks FILE shared and holds it until its
 # input ends; with CHILD, a child holds it and the process that locked it
 # ends. Prints the holder's process id.
