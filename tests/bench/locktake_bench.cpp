@@ -128,30 +128,29 @@ double timedTake(const QString& lockFile)
     return ms;
 }
 
-// The medians of runs takes of a file that another job marked and of a new
-// one, alternating.
-struct Figures {
-    double marked;
-    double fresh;
-};
-Figures timedTakes(const QString& lockFile, int runs)
-{
+// Takes of a file that another job marked and of a new one, in
+// milliseconds.
+struct Takes {
     std::vector<double> marked;
     std::vector<double> fresh;
+};
+
+// Adds runs takes of each kind, alternating.
+void addTakes(Takes& takes, const QString& lockFile, int runs)
+{
     timedTake(lockFile);
     for (int i = 0; i < runs; ++i) {
-        marked.push_back(timedTake(lockFile));
+        takes.marked.push_back(timedTake(lockFile));
         QFile::remove(lockFile);
-        fresh.push_back(timedTake(lockFile));
+        takes.fresh.push_back(timedTake(lockFile));
     }
-    return {median(marked), median(fresh)};
 }
 
-void printFigures(const Figures& figures)
+void printMedians(const Takes& takes)
 {
     std::printf("%d processes, %d flock locks: take of a file another job marked %.1f ms, "
                 "of a new file %.1f ms\n",
-                processCount(), flockCount(), figures.marked, figures.fresh);
+                processCount(), flockCount(), median(takes.marked), median(takes.fresh));
     std::fflush(stdout);
 }
 
@@ -182,13 +181,21 @@ int main(int argc, char** argv)
                 qPrintable(varBase.path()), kOnTheVariableTree, kLockHolders,
                 qPrintable(work.path()));
 
-    const Figures alone = timedTakes(lockFile, runs);
-    printFigures(alone);
-    const ManyProcesses many(beside, near);
-    const Figures crowded = timedTakes(lockFile, runs);
-    printFigures(crowded);
+    // The takes without the many come before and after those beside them,
+    // so that a change of the machine's load meanwhile counts for neither.
+    Takes alone;
+    addTakes(alone, lockFile, runs / 2);
+    Takes crowded;
+    {
+        const ManyProcesses many(beside, near);
+        addTakes(crowded, lockFile, runs);
+        printMedians(crowded);
+    }
+    addTakes(alone, lockFile, runs - runs / 2);
+    printMedians(alone);
     std::printf("take beside the many processes against without them, ratios: a file another "
                 "job marked %.2f, a new file %.2f\n",
-                crowded.marked / alone.marked, crowded.fresh / alone.fresh);
+                median(crowded.marked) / median(alone.marked),
+                median(crowded.fresh) / median(alone.fresh));
     return 0;
 }
