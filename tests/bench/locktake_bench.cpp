@@ -86,6 +86,7 @@ public:
                            "done\n"
                            "i=0\n"
                            "while [ $i -lt %2 ]; do /bin/sleep 100000 & i=$((i + 1)); done\n"
+                           "echo started\n"
                            "wait\n")
                 .arg(kLockHolders)
                 .arg(kSleepers)
@@ -97,7 +98,9 @@ public:
         m_starter.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         if (!m_starter.waitForStarted(-1))
             fail("cannot start the sleeping processes");
-        // Their locks are the last thing they get.
+        // All are started, and their locks are the last thing they get.
+        if (!m_starter.waitForReadyRead(-1))
+            fail("the sleeping processes did not start");
         while (flockCount() < locksBefore + kLockHolders)
             QThread::msleep(50);
     }
