@@ -120,13 +120,15 @@ QString lockRefusalWhy(const ChainLock& lock)
 // The text that takes the chain's lock for job before its first step. A
 // chain with the trees' writers' rights holds it on descriptor 8, which
 // every step inherits: the file is made and checked, opened, and taken on
-// that descriptor (opened again when the path no longer names the file the
-// take locked). One without them has a holder take it with those rights for
-// the life of the chain script. Each taker runs in the background and is
-// ended by a stop, so that a stop ends the wait for it at once. A chain that
-// does not get the lock runs no step, says why (also to a terminal, with
-// showSteps) and ends with the status of commands that did not run. A stop
-// that came meanwhile is told as a stop before the first step.
+// that descriptor for the script ("$$", the job's anchor: a taker whose
+// script was killed takes nothing), opened again when the path no longer
+// names the file the take locked. One without them has a holder take it
+// with those rights for the life of the chain script. Each taker runs in the
+// background and is ended by a stop, so that a stop ends the wait for it at
+// once. A chain that does not get the lock runs no step, says why (also to a
+// terminal, with showSteps) and ends with the status of commands that did
+// not run. A stop that came meanwhile is told as a stop before the first
+// step.
 QString lockTaking(const ChainFiles& files, const QString& job, bool showSteps)
 {
     const ChainLock& lock = files.lock;
@@ -162,7 +164,7 @@ QString lockTaking(const ChainFiles& files, const QString& job, bool showSteps)
                 "    [ \"$kw_lock\" -eq %4 ] || break\n"
                 "    exec 8<&-\n"
                 "done\n"_s.arg(shqJoin(lockPreparingCommand(lock.file)), shq(lock.file),
-                               shqJoin(lockTakingCommand(lock.file, job, 8)),
+                               shqJoin(lockTakingPrefix(lock.file, job, 8)) + u" \"$$\""_s,
                                QString::number(kLockMoved));
     }
     const QString refused =

@@ -47,6 +47,13 @@ const QString kWaitingText = u"Waiting for the lock of the trees that the job wr
 // How often a take opens the file again when its path came to name another.
 constexpr int kMostMoves = 10;
 
+// The taker's words, followed by the program's process id: the program is
+// the job's anchor.
+QStringList anchoredByProgram(QStringList taker)
+{
+    return taker << QString::number(::getpid());
+}
+
 // Starts the taker program, sharing the program's descriptor fd of the file
 // (if any) as its fd 3.
 void startTaker(QProcess& take, const QStringList& taker, int fd)
@@ -106,7 +113,7 @@ LockTake takeTreeLock(const QString& file, const QString& job)
             ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             return {-1, LockRefusal{LockRefusal::Unmade}};
-        status = runTaker(lockTakingCommand(file, job, kTakerFd), fd, printed);
+        status = runTaker(anchoredByProgram(lockTakingPrefix(file, job, kTakerFd)), fd, printed);
         if (status == kLockTaken)
             return {fd, std::nullopt};
         ::close(fd);
@@ -122,7 +129,7 @@ void releaseTreeLock(const QString& file, const QString& job, int fd)
 {
     // Waits for nothing but the taker itself: no busy state, no stop.
     QProcess release;
-    startTaker(release, lockReleasingCommand(file, job, kTakerFd), fd);
+    startTaker(release, anchoredByProgram(lockReleasingPrefix(file, job, kTakerFd)), fd);
     release.waitForFinished(-1);
     ::close(fd);
 }

@@ -60,12 +60,12 @@ QStringList lockPreparingCommand(const QString& file)
     return takerCommand("prepare", file);
 }
 
-QStringList lockTakingCommand(const QString& file, const QString& job, int fd)
+QStringList lockTakingPrefix(const QString& file, const QString& job, int fd)
 {
     return takerCommand("take", file) << job << QString::number(fd);
 }
 
-QStringList lockReleasingCommand(const QString& file, const QString& job, int fd)
+QStringList lockReleasingPrefix(const QString& file, const QString& job, int fd)
 {
     return takerCommand("release", file) << job << QString::number(fd);
 }
@@ -91,6 +91,9 @@ std::optional<LockRefusal> refusalOfStatus(int status, const QString& printed, c
         return LockRefusal{LockRefusal::Leftover, printed.trimmed()};
     case kLockUnsafe:
         return LockRefusal{LockRefusal::Unsafe, QFileInfo(file).path()};
+    case kLockAnchorEnded:
+        // Told only to a caller that /proc does not show as running (its
+        // own killed caller reads nothing): the lock could not be taken.
     default:
         return LockRefusal{LockRefusal::Unmade};
     }

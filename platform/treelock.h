@@ -62,13 +62,16 @@ struct ChainLock {
 // The statuses of a take: held for the job; held by another job; held only
 // by processes an earlier job left behind; its folder is one others may
 // write to; the path no longer names the file the descriptor opened (open
-// it again). Any other is a lock that could not be made, opened or taken.
+// it again); the process it was taken for (its anchor) had ended, and
+// nothing was taken. Any other is a lock that could not be made, opened or
+// taken.
 inline constexpr int kLockTaken = 0;
 inline constexpr int kLockUnmade = 1;
 inline constexpr int kLockHeld = 75;
 inline constexpr int kLockLeftover = 76;
 inline constexpr int kLockUnsafe = 77;
 inline constexpr int kLockMoved = 78;
+inline constexpr int kLockAnchorEnded = 79;
 
 // The program and arguments that make the lock's folder (with a tree's
 // modes, u=rwx,go=rx) and file (owner-only) where missing, and check them:
@@ -78,21 +81,26 @@ inline constexpr int kLockMoved = 78;
 // and neither does a lock file that is a link, not a plain file, or another
 // user's. The file is opened without following links or blocking.
 QStringList lockPreparingCommand(const QString& file);
-// The program and arguments that take file, opened on the caller's
-// descriptor fd, for the job named job, whose life anchor the caller is:
-// the lock is then held on that descriptor, and so by every process that
-// shares it. The take checks that the descriptor is the file that file
-// names (also after it locked it: kLockMoved), and ends at once. The holders
-// that an earlier job left it are printed, a line each.
-QStringList lockTakingCommand(const QString& file, const QString& job, int fd);
-// The program and arguments by which the caller, which took file on
-// descriptor fd for job (see lockTakingCommand), lets go of it: it is the
-// job's anchor no longer. The caller then closes the descriptor.
-QStringList lockReleasingCommand(const QString& file, const QString& job, int fd);
+// The program and arguments that, followed by the caller's process id, take
+// file, opened on the caller's descriptor fd, for the job named job, whose
+// life anchor the caller is: the lock is then held on that descriptor, and
+// so by every process that shares it. The take checks that the descriptor is
+// the file that file names (also after it locked it: kLockMoved), and ends
+// at once. The holders that an earlier job left it are printed, a line each.
+// The anchor is named, never taken for the taker's parent (pid 1 once the
+// caller was killed): a take whose caller has ended takes nothing
+// (kLockAnchorEnded).
+QStringList lockTakingPrefix(const QString& file, const QString& job, int fd);
+// The program and arguments that, followed by the caller's process id, let
+// go of file, which the caller took on descriptor fd for job (see
+// lockTakingPrefix): it is the job's anchor no longer. The caller then closes
+// the descriptor.
+QStringList lockReleasingPrefix(const QString& file, const QString& job, int fd);
 // The same for a taker that opens file itself and, once it holds the lock,
 // keeps it in a holder process of its own until the process whose id
-// follows as the last argument (the job's anchor) has ended; for a chain
-// whose rights are not the trees' writers'.
+// follows as the last argument (the job's anchor) has ended (and takes
+// nothing when it has already); for a chain whose rights are not the trees'
+// writers'.
 QStringList lockHoldingCommand(const QString& file, const QString& job);
 // The words that, followed by the anchor's process id, "--" and a command,
 // run the command holding file for job (or not at all, with status 127,

@@ -12,17 +12,27 @@ else as left behind, naming the processes that hold it. The file is known by
 what it is: a file that was this lock and was deleted or moved away while its
 job ran still holds the trees, so a take looks for processes that hold a file
 whose mark records one of this path's, and is refused while there are any.
+It looks whenever the mark is not plainly the file's own (another job's, or
+none: a file made again, or put back from a copy or a backup), and only at
+the holders of locks on the file's own file system.
+
+Each take is given its anchor, the process that holds the lock for the job
+(never its own parent, which is pid 1 once the caller was killed): a take or
+hold whose anchor has ended takes nothing (ENDED), so a caller killed while
+its taker starts leaves no mark that keeps later jobs out.
   prepare FILE                    make and check the folder and file
-  take FILE JOB FD                take the file open on FD, which the caller
-                                  shares (and anchors)
+  take FILE JOB FD ANCHORPID      take the file open on FD, which ANCHORPID
+                                  (the caller) shares
   hold FILE JOB ANCHORPID         take it, kept until ANCHORPID has ended
-  join FILE JOB ANCHORPID -- CMD  take it, then run CMD holding it on 8
-  release FILE JOB FD             the caller, which holds it on FD for JOB, is
+  join FILE JOB ANCHORPID -- CMD  take it, then run CMD holding it on 8 (also
+                                  once ANCHORPID has ended: CMD is a step
+                                  that its chain began)
+  release FILE JOB FD ANCHORPID   ANCHORPID, which holds it on FD for JOB, is
                                   its anchor no longer
 """
 import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
 
-TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED = 0, 1, 75, 76, 77, 78
+TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED, ENDED = 0, 1, 75, 76, 77, 78, 79
 me = os.geteuid()
 
 
@@ -151,14 +161,13 @@ def where(path):
 
 class Mark:
     # What a lock file says: the token of the job that marked it, the paths
-    # it was taken by, the file's own device and inode ("is DEV:INO"), whether
-    # that job held an earlier file that was this lock when it marked this one
-    # ("earlier"), and the anchors.
+    # it was taken by, the file's own device and inode ("is DEV:INO"), and
+    # the anchors.
     def __init__(self, text):
         lines = text.split(b'\n')
         self.token = lines[0]
         self.paths, self.anchors = set(), []
-        self.identity, self.earlier = None, False
+        self.identity = None
         for line in lines[1:]:
             try:
                 if line.startswith(b'at '):
@@ -166,8 +175,6 @@ class Mark:
                 elif line.startswith(b'is '):
                     dev, ino = line[3:].split(b':')
                     self.identity = (int(dev), int(ino))
-                elif line == b'earlier':
-                    self.earlier = True
                 elif line.strip():
                     self.anchors.append(line)
             except ValueError:
@@ -178,11 +185,10 @@ class Mark:
         return any(a != own and alive(a) for a in self.anchors)
 
 
-def marked(path, job, anchor, fd, earlier):
+def marked(path, job, anchor, fd):
     st = os.fstat(fd)
     return job + b'\n' + b''.join(b'at %s\n' % p.hex().encode() for p in sorted(where(path))) + \
-        b'is %d:%d\n' % (st.st_dev, st.st_ino) + (b'earlier\n' if earlier else b'') + \
-        anchor + b'\n'
+        b'is %d:%d\n' % (st.st_dev, st.st_ino) + anchor + b'\n'
 
 
 def mark(fd):
@@ -209,22 +215,34 @@ def shown(command):
     return ''.join(out).encode()
 
 
+def processes():
+    # The processes but this one and its caller.
+    own = (os.getpid(), os.getppid())
+    return [int(pid) for pid in os.listdir('/proc') if pid.isdigit() and int(pid) not in own]
+
+
+def descriptors(pid):
+    # The links of the descriptors pid has open; none once it has ended.
+    folder = '/proc/%d/fd/' % pid
+    try:
+        return [folder + n for n in os.listdir(folder)]
+    except OSError:
+        return []
+
+
 def holding(match):
     # The processes but this one and its caller with a descriptor that match
     # takes, as "pid command" lines, the command shown apart.
     found = []
-    for pid in os.listdir('/proc'):
-        if not pid.isdigit() or int(pid) in (os.getpid(), os.getppid()):
+    for pid in processes():
+        if not any(match(link) for link in descriptors(pid)):
             continue
         try:
-            for n in os.listdir('/proc/%s/fd' % pid):
-                if match('/proc/%s/fd/%s' % (pid, n)):
-                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
-                        command = f.read().replace(b'\0', b' ').strip()[:200]
-                    found.append(pid.encode() + b' ' + shown(command))
-                    break
+            with open('/proc/%d/cmdline' % pid, 'rb') as f:
+                command = f.read().replace(b'\0', b' ').strip()[:200]
         except OSError:
             continue
+        found.append(b'%d ' % pid + shown(command))
     return found
 
 
@@ -249,23 +267,41 @@ def joined(fd, anchor, anchors):
         os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
 
 
-def locked_inodes():
-    # The inodes of the files that processes hold a flock lock on.
-    inodes = set()
+def flocks():
+    # The flock locks held now: the process that took each, its file's
+    # device as /proc/locks names it (its file system's, which is not always
+    # the device stat gives), and its inode.
+    found = []
     try:
         with open('/proc/locks', 'rb') as f:
             lines = f.read().split(b'\n')
     except OSError:
-        return inodes
+        return found
     for line in lines:
         # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"; a wait has "->".
         words = line.split()
         if len(words) > 5 and words[1] == b'FLOCK':
+            device, _, inode = words[5].rpartition(b':')
             try:
-                inodes.add(int(words[5].rpartition(b':')[2]))
+                found.append((int(words[4]), device, int(inode)))
             except ValueError:
                 pass
-    return inodes
+    return found
+
+
+def flocks_beside(fd):
+    # The inodes of the other files with a flock lock on the file system of
+    # the file open on fd, which this process has locked (its own entry
+    # tells that file system as /proc/locks names it; without one, every
+    # file system's), each with the processes that took their locks.
+    own = os.fstat(fd).st_ino
+    found = flocks()
+    devices = {device for pid, device, inode in found if pid == os.getpid() and inode == own}
+    beside = {}
+    for pid, device, inode in found:
+        if not devices or (device in devices and inode != own):
+            beside.setdefault(inode, set()).add(pid)
+    return beside
 
 
 # File systems whose files the kernel writes (/proc, /sys and their kind): a
@@ -304,10 +340,10 @@ def lock_mark(link, st, kernel):
     # The mark of the file open on link (whose status is st), when a take
     # made that file as a lock: a regular file on a real file system (none
     # of the devices kernel), this user's, that nobody else may write to,
-    # whose mark records its own device and inode. Any other file's text is
+    # whose mark records its own device and inode (an empty file has none). Any other file's text is
     # no mark, whoever chose it: a process's command line in /proc, say, is
     # root's file, and any user may hold a lock on it.
-    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel:
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel or not st.st_size:
         return None
     try:
         fd = os.open(link, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
@@ -325,32 +361,54 @@ def lock_mark(link, st, kernel):
 
 
 def earlier_locks_held(path, fd, job):
-    # The files that were this lock and that processes hold: deleted or
-    # moved away (with its folder, or a folder on the way) while their job
-    # ran. The marks of other jobs' files with the lines of their holders,
-    # and whether job holds such a file of its own.
+    # The files that were this lock and that processes hold: deleted, moved
+    # away (with its folder, or a folder on the way) or replaced by another
+    # file (made again, or put back from a copy) while their job ran. The
+    # marks of other jobs' files, and the lines of their holders. A job's own
+    # earlier file is its own.
+    #
+    # Such a file lies on this file's file system, and its holders have a
+    # flock lock there: only the files locked there are looked at, through
+    # the processes that took their locks first. A lock whose taker has
+    # ended is held by others (a chain holds the descriptor its taker
+    # locked): only for such a lock are all processes looked through.
     own = os.fstat(fd)
-    inodes = locked_inodes()
-    here = where(path)
+    locked = flocks_beside(fd)
+    if not locked:
+        return [], []
     kernel = kernel_devices()
-    marks, others, ours = {}, [], []
-    def match(link):
+    marks = {}
+
+    def looked(link, inodes):
+        # The device and inode of the file open on link when it is one of
+        # inodes, its mark read (None for a file that is no lock).
         try:
             st = os.stat(link)
         except OSError:
-            return False
+            return None
         key = (st.st_dev, st.st_ino)
         if st.st_ino not in inodes or key == (own.st_dev, own.st_ino):
-            return False
+            return None
         if key not in marks:
             marks[key] = lock_mark(link, st, kernel)
-        found = marks[key]
-        if found is None or not found.paths & here:
-            return False
-        (ours if found.token == job else others).append(found)
-        return found.token != job
-    holders = holding(match)
-    return others, holders, bool(ours)
+        return key
+
+    def look_through(pids, inodes):
+        for pid in pids:
+            for link in descriptors(pid):
+                looked(link, inodes)
+
+    look_through(set().union(*locked.values()) - {os.getpid(), os.getppid()}, locked)
+    unseen = set(locked) - {ino for dev, ino in marks if dev == own.st_dev}
+    if unseen:
+        look_through(processes(), unseen)
+    here = where(path)
+    earlier = {key: found for key, found in marks.items()
+               if found is not None and found.paths & here and found.token != job}
+    if not earlier:
+        return [], []
+    inodes = {ino for dev, ino in earlier}
+    return list(earlier.values()), holding(lambda link: looked(link, inodes) in earlier)
 
 
 def claimed(path, fd, job, anchor):
@@ -372,18 +430,15 @@ def claimed(path, fd, job, anchor):
         # killed.
         if found.token and found.lives(anchor):
             return HELD
-        # Only a new file (the lock deleted or moved away), or one whose job
-        # held such a file, can have an earlier lock held beside it: only
-        # then are the processes looked through. A job's own earlier file is
-        # its own.
-        earlier = False
-        if not found.token or found.earlier:
-            others, holders, earlier = earlier_locks_held(path, fd, job)
-            if others:
-                tell(holders)
-                return HELD if any(m.lives() for m in others) else LEFTOVER
+        # The mark is another job's, or none: this file may have been made
+        # again, or put back from a copy or a backup (whatever its mark
+        # says), while a job holds the file that was the lock before.
+        others, holders = earlier_locks_held(path, fd, job)
+        if others:
+            tell(holders)
+            return HELD if any(m.lives() for m in others) else LEFTOVER
         os.ftruncate(fd, 0)
-        os.pwrite(fd, marked(path, job, anchor, fd, earlier), 0)
+        os.pwrite(fd, marked(path, job, anchor, fd), 0)
     else:
         joined(fd, anchor, found.anchors)
     fcntl.flock(fd, fcntl.LOCK_SH)
@@ -463,6 +518,8 @@ def ended(pid, anchor):
 
 def hold(path, job, pid):
     anchor = anchor_of(pid)
+    if not anchor:
+        return ENDED
     fd, status = taken(path, job, anchor)
     if status != TAKEN or os.fork():
         return status
@@ -496,9 +553,10 @@ def main(mode, path, *rest):
             return TAKEN
         job = os.fsencode(rest[0])
         if mode == 'take':
-            return take(path, int(rest[1]), job, anchor_of(os.getppid()))
+            anchor = anchor_of(int(rest[2]))
+            return take(path, int(rest[1]), job, anchor) if anchor else ENDED
         if mode == 'release':
-            return release(int(rest[1]), job, anchor_of(os.getppid()))
+            return release(int(rest[1]), job, anchor_of(int(rest[2])))
         if mode == 'hold':
             return hold(path, job, int(rest[1]))
         if mode == 'join' and rest[2] == '--':

@@ -1,14 +1,21 @@
-// Measures a take of the trees' lock (Platform::takeTreeLock and its release,
-// as every job and every chain of its own takes it) on a machine with many
-// processes against the same take with only the machine's own: a take looks
-// through every process's descriptors only when it meets something to
-// explain (a new lock file), so the many should cost it nothing. Not a test;
-// run it by hand:  build/bench_locktake [runs]
+// Measures the program's take of the trees' lock (Platform::takeTreeLock, its
+// taker run as every job of the program runs it) on a machine with many
+// processes and flock locks against the same take with only the machine's
+// own (some 200 processes on a quiet desktop). A take looks for earlier
+// holders of the lock whenever the file's mark is not its job's own: for a
+// file that another job marked (every take but a job's first) and for a new
+// file. It looks only at the flock locks on the lock file's own file system,
+// through the processes that took them, so the many should cost it little.
+// Not a test; run it by hand:  build/bench_locktake [runs]
 //
 // The many are 5,000 sleeping processes the bench starts, 2,000 of them
 // holding a flock lock each (util-linux's flock, which holds it while its
-// sleeping child runs). A take on a new lock file, which does look through
-// them, is timed beside them for comparison.
+// sleeping child runs), on a file with a line of text. As on a desktop,
+// whose flock locks lie on several file systems, most lie in the temporary
+// folder and a tenth on the variable tree's own file system. The variable
+// tree lies in /dev/shm where there is one, so that the locks the machine's
+// other work takes in the temporary folder meanwhile do not count as the
+// bench's.
 #include "platform/joblock.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
@@ -19,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,8 +42,9 @@ namespace {
 using BenchKit::fail;
 using BenchKit::median;
 
-constexpr int kLockHolders = 2000; // each a flock process and its sleep
-constexpr int kSleepers = 1000;    // the rest of the 5,000
+constexpr int kLockHolders = 2000;      // each a flock process and its sleep
+constexpr int kOnTheVariableTree = 200; // of them, those on the variable tree's file system
+constexpr int kSleepers = 1000;         // the rest of the 5,000
 constexpr int kTakes = 20;
 
 // The flock lock entries of the machine now.
@@ -59,30 +68,39 @@ int processCount()
 }
 
 // The many processes, in a process group of their own that goes with the
-// object.
+// object: the holders of the locks on files in beside (most) and in near
+// (kOnTheVariableTree), and the sleepers.
 class ManyProcesses {
 public:
-    explicit ManyProcesses(const QString& folder)
+    ManyProcesses(const QString& beside, const QString& near)
     {
         const int locksBefore = flockCount();
         const QString script =
             QStringLiteral("i=0\n"
                            "while [ $i -lt %1 ]; do\n"
-                           "    /usr/bin/flock -s %3/held$i /bin/sleep 100000 &\n"
+                           "    folder=%3\n"
+                           "    [ $i -lt %4 ] && folder=%5\n"
+                           "    echo $i > \"$folder/held$i\"\n"
+                           "    /usr/bin/flock -s \"$folder/held$i\" /bin/sleep 100000 &\n"
                            "    i=$((i + 1))\n"
                            "done\n"
                            "i=0\n"
                            "while [ $i -lt %2 ]; do /bin/sleep 100000 & i=$((i + 1)); done\n"
+                           "echo started\n"
                            "wait\n")
                 .arg(kLockHolders)
                 .arg(kSleepers)
-                .arg(shq(folder));
+                .arg(shq(beside))
+                .arg(kOnTheVariableTree)
+                .arg(shq(near));
         m_starter.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_starter.setStandardInputFile(QProcess::nullDevice());
         m_starter.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         if (!m_starter.waitForStarted(-1))
             fail("cannot start the sleeping processes");
-        // Their locks are the last thing they get.
+        // All are started, and their locks are the last thing they get.
+        if (!m_starter.waitForReadyRead(-1))
+            fail("the sleeping processes did not start");
         while (flockCount() < locksBefore + kLockHolders)
             QThread::msleep(50);
     }
@@ -98,35 +116,52 @@ private:
     QProcess m_starter;
 };
 
-// One take and release of lockFile for a new job, in milliseconds.
+// One take of lockFile for a new job, in milliseconds; the lock is let go
+// after the timing.
 double timedTake(const QString& lockFile)
 {
     const QString job = Platform::newJobToken();
     QElapsedTimer timer;
     timer.start();
     const Platform::LockTake take = Platform::takeTreeLock(lockFile, job);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (take.refusal)
         fail("the take was refused", lockFile);
     Platform::releaseTreeLock(lockFile, job, take.fd);
-    return double(timer.nsecsElapsed()) / 1e6;
+    return ms;
 }
 
-// The medians of runs takes of an existing lock file and of a new one.
-struct Figures {
-    double existing;
-    double fresh;
-};
-Figures timedTakes(const QString& lockFile, int runs)
-{
-    std::vector<double> existing;
+// Takes of a file that another job marked and of a new one, in
+// milliseconds.
+struct Takes {
+    std::vector<double> marked;
     std::vector<double> fresh;
+};
+
+// Adds runs takes of each kind, alternating.
+void addTakes(Takes& takes, const QString& lockFile, int runs)
+{
     timedTake(lockFile);
     for (int i = 0; i < runs; ++i) {
-        existing.push_back(timedTake(lockFile));
+        takes.marked.push_back(timedTake(lockFile));
         QFile::remove(lockFile);
-        fresh.push_back(timedTake(lockFile));
+        takes.fresh.push_back(timedTake(lockFile));
     }
-    return {median(existing), median(fresh)};
+}
+
+void printMedians(const Takes& takes)
+{
+    std::printf("%d processes, %d flock locks: take of a file another job marked %.1f ms, "
+                "of a new file %.1f ms\n",
+                processCount(), flockCount(), median(takes.marked), median(takes.fresh));
+    std::fflush(stdout);
+}
+
+// A folder for the variable tree: in /dev/shm where there is one.
+QString variableTreeBase()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable() ? shm : QDir::tempPath();
 }
 
 } // namespace
@@ -137,19 +172,33 @@ int main(int argc, char** argv)
     BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kTakes;
     QTemporaryDir work;
-    const QString lockFile = work.filePath(QStringLiteral("var/texmf-var/.kernwick-lock"));
-    if (!QDir().mkpath(work.filePath(QStringLiteral("held"))))
-        fail("cannot make", work.filePath(QStringLiteral("held")));
+    QTemporaryDir varBase(variableTreeBase() + QStringLiteral("/bench_locktake-XXXXXX"));
+    if (!work.isValid() || !varBase.isValid())
+        fail("cannot make the bench's folders");
+    const QString lockFile = varBase.filePath(QStringLiteral("texmf-var/.kernwick-lock"));
+    const QString beside = work.filePath(QStringLiteral("held"));
+    const QString near = varBase.filePath(QStringLiteral("held"));
+    if (!QDir().mkpath(beside) || !QDir().mkpath(near))
+        fail("cannot make", beside);
+    std::printf("variable tree in %s; %d of the %d locks there, the rest in %s\n",
+                qPrintable(varBase.path()), kOnTheVariableTree, kLockHolders,
+                qPrintable(work.path()));
 
-    const int few = processCount();
-    const Figures alone = timedTakes(lockFile, runs);
-    std::printf("%d processes, %d flock locks: take %.1f ms, take of a new file %.1f ms\n", few,
-                flockCount(), alone.existing, alone.fresh);
-    const ManyProcesses many(work.filePath(QStringLiteral("held")));
-    const Figures beside = timedTakes(lockFile, runs);
-    std::printf("%d processes, %d flock locks: take %.1f ms, take of a new file %.1f ms\n",
-                processCount(), flockCount(), beside.existing, beside.fresh);
-    std::printf("take beside the many processes against without them: ratio %.2f\n",
-                beside.existing / alone.existing);
+    // The takes without the many come before and after those beside them,
+    // so that a change of the machine's load meanwhile counts for neither.
+    Takes alone;
+    addTakes(alone, lockFile, runs / 2);
+    Takes crowded;
+    {
+        const ManyProcesses many(beside, near);
+        addTakes(crowded, lockFile, runs);
+        printMedians(crowded);
+    }
+    addTakes(alone, lockFile, runs - runs / 2);
+    printMedians(alone);
+    std::printf("take beside the many processes against without them, ratios: a file another "
+                "job marked %.2f, a new file %.2f\n",
+                median(crowded.marked) / median(alone.marked),
+                median(crowded.fresh) / median(alone.fresh));
     return 0;
 }

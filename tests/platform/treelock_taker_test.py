@@ -1,8 +1,11 @@
 """The trees' lock's taker (platform/treelock_taker.py) as a Python module: how
-it shows another process's command line, and which files' text it takes for
-a lock's mark. Run as: python3 -B treelock_taker_test.py TAKER."""
+it shows another process's command line, which files' text it takes for a
+lock's mark, and which held files it counts as an earlier lock. Run as:
+python3 -B treelock_taker_test.py TAKER."""
+import fcntl
 import importlib.util
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -64,7 +67,7 @@ class LockMark(unittest.TestCase):
 
     def test_only_a_lock_that_records_itself_gives_its_mark(self):
         def mark(fd):
-            return taker.marked(self.lock, b'job', b'1:2', fd, False)
+            return taker.marked(self.lock, b'job', b'1:2', fd)
         lock = self.made(self.lock, mark)
         with open(lock, 'rb') as f:
             copied = f.read()
@@ -87,6 +90,189 @@ class LockMark(unittest.TestCase):
         self.assertIn(os.stat('/proc/self/cmdline').st_dev, self.kernel)
         self.assertIn(os.stat('/sys/kernel').st_dev, self.kernel)
         self.assertNotIn(os.stat(self.folder.name).st_dev, self.kernel)
+
+
+class Anchor(unittest.TestCase):
+    """A take is for the process it is given (the job's anchor), never for
+    its own parent, and takes nothing once that process has ended."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.lock = os.path.join(self.folder.name, 'var', '.kernwick-lock')
+        taker.main('prepare', self.lock)
+        self.fd = os.open(self.lock, os.O_RDWR)
+        self.addCleanup(os.close, self.fd)
+
+    def free(self):
+        # Whether nobody holds the lock (this process locks it for a moment).
+        fd = os.open(self.lock, os.O_RDONLY)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except BlockingIOError:
+            return False
+        finally:
+            os.close(fd)
+
+    def test_the_take_is_for_the_process_named(self):
+        self.assertEqual(taker.main('take', self.lock, 'job', str(self.fd), str(os.getpid())),
+                         taker.TAKEN)
+        found = taker.mark(self.fd)
+        self.assertEqual(found.token, b'job')
+        self.assertEqual(found.anchors, [taker.anchor_of(os.getpid())])
+
+    def test_nothing_is_taken_for_a_process_that_has_ended(self):
+        ended = subprocess.Popen(['true'])
+        ended.wait()
+        self.assertEqual(taker.anchor_of(ended.pid), b'')
+        cases = [
+            ('take', [str(self.fd), str(ended.pid)]),
+            ('hold', [str(ended.pid)]),
+        ]
+        for mode, rest in cases:
+            with self.subTest(mode):
+                self.assertEqual(taker.main(mode, self.lock, 'job', *rest), taker.ENDED)
+                self.assertEqual(os.pread(self.fd, 100, 0), b'')
+                self.assertTrue(self.free())
+
+
+# python3 -c HOLDER FILE [CHILD]: locks FILE shared and holds it until its
+# input ends; with CHILD, a child holds it and the process that locked it
+# ends. Prints the holder's process id.
+HOLDER = """import fcntl, os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+fcntl.flock(fd, fcntl.LOCK_SH)
+if len(sys.argv) > 2 and os.fork():
+    os._exit(0)
+print(os.getpid(), flush=True)
+sys.stdin.read()
+"""
+
+
+class EarlierLocks(unittest.TestCase):
+    """Which held files a take of a lock that is not its job's counts as an
+    earlier lock of its path (one moved away or deleted while its job ran),
+    and when it looks through every process to find their holders."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.holders, self.inodes, self.scans = [], set(), 0
+        flocks, processes = taker.flocks, taker.processes
+
+        def own_flocks():
+            # The locks on this test's files alone: the machine's others
+            # would make what the take looks through the machine's choice.
+            return [found for found in flocks() if found[2] in self.inodes]
+
+        def counted_processes():
+            self.scans += 1
+            return processes()
+        taker.flocks, taker.processes = own_flocks, counted_processes
+        self.addCleanup(setattr, taker, 'flocks', flocks)
+        self.addCleanup(setattr, taker, 'processes', processes)
+        self.addCleanup(self.let_go)
+
+    def row(self, name):
+        # A lock of its own for the row, and no holders but the row's.
+        self.let_go()
+        self.scans = 0
+        folder = os.path.join(self.folder.name, name)
+        os.makedirs(folder)
+        self.lock = os.path.join(folder, 'var', '.kernwick-lock')
+        return folder
+
+    def let_go(self):
+        for holder in self.holders:
+            holder.stdin.close()
+            holder.stdout.close()
+            holder.wait()
+        self.holders = []
+
+    def made(self, path, job, lock=None):
+        # A file at path as a take made it as the lock at lock (path itself
+        # when not given), marked for job.
+        fd = taker.opened(path)
+        try:
+            os.pwrite(fd, taker.marked(lock or path, job, b'1:2', fd), 0)
+        finally:
+            os.close(fd)
+
+    def held(self, path, by_a_child):
+        # The process that holds path, which it or its parent locked.
+        holder = subprocess.Popen([sys.executable, '-c', HOLDER, path] +
+                                  (['child'] if by_a_child else []),
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.holders.append(holder)
+        pid = int(holder.stdout.readline())
+        self.inodes.add(os.stat(path).st_ino)
+        return pid
+
+    def looked(self):
+        # What a take of the lock for the job "new" finds, holding it alone.
+        fd = taker.opened(self.lock)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX)
+            self.inodes.add(os.fstat(fd).st_ino)
+            return taker.earlier_locks_held(self.lock, fd, b'new')
+        finally:
+            os.close(fd)
+
+    def test_a_held_earlier_lock_is_found_whoever_holds_it(self):
+        cases = [
+            ('moved away, held by the process that locked it', False, False),
+            ('moved away, held by a child of the process that locked it, which ended',
+             True, False),
+            ('deleted, held by a child of the process that locked it, which ended', True, True),
+        ]
+        for name, by_a_child, deleted in cases:
+            with self.subTest(name):
+                folder = self.row(name)
+                moved = os.path.join(folder, 'moved')
+                self.made(self.lock, b'other')
+                os.rename(self.lock, moved)
+                pid = self.held(moved, by_a_child)
+                if deleted:
+                    os.unlink(moved)
+                others, holders = self.looked()
+                self.assertEqual([found.token for found in others], [b'other'])
+                self.assertEqual([line.split()[0] for line in holders], [b'%d' % pid])
+
+    def test_other_held_files_are_no_earlier_lock(self):
+        # Every process is looked through only for a lock on the take's file
+        # system that no process that took a lock there holds.
+        shm = '/dev/shm'
+        elsewhere = os.path.isdir(shm) and \
+            os.stat(shm).st_dev != os.stat(tempfile.gettempdir()).st_dev
+        cases = [
+            ('a file that is no lock', 'plain', False, 0),
+            ('the lock of another path', 'other path', False, 0),
+            ('an earlier lock of the job that takes, held by a child of its locker', 'own',
+             True, 1),
+            ('a lock on another file system, held by a child of its locker', 'elsewhere', True,
+             0),
+        ]
+        for name, kind, by_a_child, scans in cases:
+            if kind == 'elsewhere' and not elsewhere:
+                continue
+            with self.subTest(name):
+                path = os.path.join(self.row(name), 'held')
+                if kind == 'plain':
+                    with open(path, 'w') as f:
+                        f.write('text\n')
+                elif kind == 'elsewhere':
+                    shared = tempfile.TemporaryDirectory(dir=shm)
+                    self.addCleanup(shared.cleanup)
+                    path = os.path.join(shared.name, 'held')
+                    self.made(path, b'other', self.lock)
+                elif kind == 'own':
+                    self.made(path, b'new', self.lock)
+                else:
+                    self.made(path, b'other')
+                self.held(path, by_a_child)
+                self.assertEqual(self.looked(), ([], []))
+                self.assertEqual(self.scans, scans)
 
 
 if __name__ == '__main__':

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,15 +88,17 @@ qint64 parentOf(qint64 pid)
 }
 
 // A chain script started in a process group of its own, as a chain of its
-// own job runs (also one whose program has gone).
+// own job runs (also one whose program has gone); edited by edit, when given.
 class ChainRun {
 public:
-    ChainRun(const QString& folder, const Chain& chain, const ChainLock& lock)
+    ChainRun(const QString& folder, const Chain& chain, const ChainLock& lock,
+             const std::function<QString(QString)>& edit = {})
         : m_files{folder + "/step", folder + "/stopped", folder + "/status", folder + "/pid", lock}
     {
+        const QString script = Platform::chainScript(chain, m_files);
         m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.start("/bin/sh", {"-c", Platform::chainScript(chain, m_files)});
+        m_process.start("/bin/sh", {"-c", edit ? edit(script) : script});
         EXPECT_TRUE(m_process.waitForStarted(-1));
         m_group = static_cast<pid_t>(m_process.processId());
     }
@@ -740,6 +743,255 @@ TEST(TreeLock, HeldForTheLifeOfTheChainWithOrWithoutRights)
         EXPECT_EQ(third.status(), 0);
         EXPECT_EQ(third.refusal(), std::nullopt);
         EXPECT_EQ(readFile(out), "third\n");
+    }
+}
+
+namespace {
+
+// The taker's text with a pause added at point, for a take: before it reads
+// anything ("started"), once it has read its anchor ("anchored"), holding
+// the file alone before it marks it ("alone"), once it has marked it and
+// holds it shared ("marked"), or once the take has ended ("taken"). There it
+// writes its process id to paused and waits until go exists.
+QString pausingTaker(const QString& point, const QString& paused, const QString& go)
+{
+    const QString taker = QString::fromUtf8(readFile(KERNWICK_TREELOCK_TAKER));
+    const QString run = "\nif __name__ == '__main__':";
+    const QString hooks =
+        QString("\nimport time as _time\n"
+                "def _pause(point):\n"
+                "    if point == '%1' and sys.argv[1] == 'take':\n"
+                "        with open('%2', 'w') as f:\n"
+                "            f.write('%d\\n' % os.getpid())\n"
+                "        while not os.path.exists('%3'):\n"
+                "            _time.sleep(0.01)\n"
+                "_anchor_of, _marked, _claimed, _main = anchor_of, marked, claimed, main\n"
+                "_anchors = []\n"
+                "def anchor_of(pid):\n"
+                "    found = _anchor_of(pid)\n"
+                "    if not _anchors:\n"
+                "        _anchors.append(found)\n"
+                "        _pause('anchored')\n"
+                "    return found\n"
+                "def marked(*args):\n"
+                "    _pause('alone')\n"
+                "    return _marked(*args)\n"
+                "def claimed(*args):\n"
+                "    status = _claimed(*args)\n"
+                "    _pause('marked')\n"
+                "    return status\n"
+                "def main(*args):\n"
+                "    status = _main(*args)\n"
+                "    _pause('taken')\n"
+                "    return status\n"
+                "_pause('started')\n")
+            .arg(point, paused, go);
+    const qsizetype at = taker.lastIndexOf(run);
+    EXPECT_GT(at, 0) << "the taker has no main block";
+    return taker.left(at) + hooks + taker.mid(at);
+}
+
+// The children of the process pid that its main thread started.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QByteArray& child :
+         readFile(QString("/proc/%1/task/%1/children").arg(pid)).split(' ')) {
+        if (child.toLongLong() > 0)
+            children << child.toLongLong();
+    }
+    return children;
+}
+
+// Whether /proc/locks has a flock lock that pid took.
+bool tookAFlock(qint64 pid)
+{
+    for (const QByteArray& line : readFile("/proc/locks").split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(1) == "FLOCK" && words.value(4).toLongLong() == pid)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A chain script killed just after it started its taker (the user closed its
+// terminal right after the password) leaves nothing that keeps later jobs
+// out, wherever its taker was when the kill came: the taker, paused there
+// (by hooks added to its text here), takes for the script it was given as
+// the job's anchor, nothing once that has ended, and what it took goes with
+// it. (Had it taken its parent for the anchor, the orphan's parent would
+// hold the trees for good.) The next job runs once nothing holds the file.
+TEST(TreeLock, AChainKilledAsItsTakerRunsLeavesNothingHeld)
+{
+    const QString taker = QString::fromUtf8(readFile(KERNWICK_TREELOCK_TAKER));
+    for (const char* point : {"started", "anchored", "alone", "marked", "taken"}) {
+        SCOPED_TRACE(point);
+        QTemporaryDir work;
+        for (const char* chain : {"1", "2"})
+            ASSERT_TRUE(QDir().mkpath(work.filePath(chain)));
+        const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+        const QString paused = work.filePath("paused");
+        const QString out = work.filePath("out");
+        const QString pausing = pausingTaker(point, paused, work.filePath("go"));
+        ChainRun first(work.filePath("1"), Chain::toEnd("echo first >> " + shq(out)),
+                       {lockFile, work.filePath("1/refusal")},
+                       [&](QString script) { return script.replace(shq(taker), shq(pausing)); });
+        const qint64 pausedTaker = heldBy(paused);
+        ASSERT_GT(pausedTaker, 0);
+        first.killScript();
+        writeFile(work.filePath("go"), "");
+        EXPECT_TRUE(waitForEvent([pausedTaker] { return processGone(pausedTaker); }));
+        ASSERT_TRUE(lockFree(lockFile));
+
+        ChainRun second(work.filePath("2"), Chain::toEnd("echo second >> " + shq(out)),
+                        {lockFile, work.filePath("2/refusal")});
+        EXPECT_EQ(second.status(), 0);
+        EXPECT_EQ(second.refusal(), std::nullopt);
+        EXPECT_EQ(readFile(out), "second\n");
+    }
+}
+
+// The same for the program's own take: another instance of the program
+// killed while its taker runs, which the test holds still (SIGSTOP) at a
+// state it waits for: as soon as the taker's interpreter runs (before the
+// taker has read anything, as the test looks all the time and the
+// interpreter takes a while to start), once it has locked the file, once the
+// file bears the instance's job, and once the take has ended.
+TEST(TreeLock, AProgramKilledAsItsTakerRunsLeavesNothingHeld)
+{
+    const QString states[] = {"started", "locked", "marked", "taken"};
+    for (const QString& state : states) {
+        SCOPED_TRACE(state.toStdString());
+        QTemporaryDir work;
+        const QString lockFile = work.filePath("trees/texmf-var/.kernwick-lock");
+        QProcess program;
+        program.start(KERNWICK_HANDOVER_PROBE, {"take", lockFile});
+        ASSERT_TRUE(program.waitForStarted(-1));
+        const auto printed = [&program] {
+            program.waitForReadyRead(0);
+            return program.canReadLine();
+        };
+        ASSERT_TRUE(waitForEvent(printed));
+        const QByteArray job = program.readLine().trimmed();
+        qint64 taker = 0;
+        const auto reached = [&] {
+            for (const qint64 child : childrenOf(program.processId())) {
+                if (readFile(QString("/proc/%1/cmdline").arg(child)).split('\0').value(5) == "take")
+                    taker = child;
+            }
+            // (A take that ended unseen makes the row the last one's.)
+            if (printed() || state == "taken")
+                return printed();
+            if (state == "started")
+                return taker > 0;
+            if (state == "locked")
+                return taker > 0 && tookAFlock(taker);
+            return readFile(lockFile).startsWith(job + '\n');
+        };
+        const QDeadlineTimer bound(kEventWaitMs);
+        while (!reached()) {
+            ASSERT_EQ(program.state(), QProcess::Running) << "the program ended first";
+            ASSERT_FALSE(bound.hasExpired()) << "the state never came";
+        }
+        // Not a process that took the id of an ended taker.
+        if (!childrenOf(program.processId()).contains(taker))
+            taker = 0;
+        if (taker > 0)
+            ::kill(static_cast<pid_t>(taker), SIGSTOP);
+        program.kill();
+        program.waitForFinished(-1);
+        if (taker > 0) {
+            ::kill(static_cast<pid_t>(taker), SIGCONT);
+            EXPECT_TRUE(waitForEvent([taker] { return processGone(taker); }));
+        }
+        ASSERT_TRUE(waitForEvent([&lockFile] { return lockFree(lockFile); }));
+        const QString next = Platform::newJobToken();
+        const Platform::LockTake take = Platform::takeTreeLock(lockFile, next);
+        EXPECT_EQ(take.refusal, std::nullopt);
+        if (take.fd >= 0)
+            Platform::releaseTreeLock(lockFile, next, take.fd);
+    }
+}
+
+// A lock file or a variable tree put back from a copy, or made again, while
+// a step of a job runs holds the trees as the lock did: whatever its text
+// (none, any, an older job's mark from a copy or a backup), a second job is
+// refused while the first job holds the file that was the lock; a third runs
+// once the first has ended.
+TEST(TreeLock, ALockMadeAgainOrPutBackWhileAJobRunsKeepsTheTrees)
+{
+    const auto copied = [](const QString& from, const QString& to) {
+        ASSERT_EQ(QProcess::execute("/bin/cp", {"-a", from, to}), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& var, const QString& lock, const QString& backup)> replace;
+    } cases[] = {
+        {"the lock removed and made again with any text",
+         [](const QString&, const QString& lock, const QString&) {
+             ASSERT_TRUE(QFile::remove(lock));
+             writeFile(lock, "0123456789abcdef\nany text\n");
+             QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner);
+         }},
+        {"an older copy of the lock moved over it",
+         [](const QString&, const QString& lock, const QString& backup) {
+             ASSERT_EQ(::rename(QFile::encodeName(backup + "/" + Platform::kTreeLockName),
+                                QFile::encodeName(lock)),
+                       0);
+         }},
+        {"the variable tree moved away and an older backup copied into its place",
+         [&copied](const QString& var, const QString&, const QString& backup) {
+             ASSERT_TRUE(QDir().rename(var, var + ".moved"));
+             copied(backup, var);
+         }},
+        {"the variable tree removed and a backup copied back",
+         [&copied](const QString& var, const QString&, const QString& backup) {
+             ASSERT_TRUE(QDir(var).removeRecursively());
+             copied(backup, var);
+         }},
+        {"the lock removed and made again empty",
+         [](const QString&, const QString& lock, const QString&) {
+             ASSERT_TRUE(QFile::remove(lock));
+             writeFile(lock, "");
+         }},
+        {"the variable tree moved away and made again empty",
+         [](const QString& var, const QString&, const QString&) {
+             ASSERT_TRUE(QDir().rename(var, var + ".moved"));
+             ASSERT_TRUE(QDir().mkpath(var));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HoldingWork job;
+        for (const char* chain : {"0", "1", "2", "3"})
+            ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
+        const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+        const QString backup = job.work.filePath("backup");
+        // An earlier job, and a backup of the variable tree that it left.
+        ChainRun earlier(job.work.filePath("0"), Chain::toEnd("true"),
+                         {lockFile, job.work.filePath("0/refusal")});
+        ASSERT_EQ(earlier.status(), 0);
+        copied(job.userVar, backup);
+
+        ChainRun first(job.work.filePath("1"),
+                       Chain::toEnd(holdingStep(job.held, job.release, job.out)),
+                       {lockFile, job.work.filePath("1/refusal")});
+        ASSERT_GT(heldBy(job.held), 0);
+        c.replace(job.userVar, lockFile, backup);
+
+        ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
+                        {lockFile, job.work.filePath("2/refusal")});
+        EXPECT_EQ(second.status(), 127);
+        EXPECT_EQ(second.refusal(), LockRefusal::Held);
+
+        writeFile(job.release, "");
+        EXPECT_EQ(first.status(), 0);
+        ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
+                       {lockFile, job.work.filePath("3/refusal")});
+        EXPECT_EQ(third.status(), 0);
+        EXPECT_EQ(readFile(job.out), "first\nthird\n");
     }
 }
 

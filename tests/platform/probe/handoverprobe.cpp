@@ -3,8 +3,12 @@
 // Arguments: "run" or "terminal", TEXMFSYSVAR, TEXMFVAR, the step's text, and
 // optionally a file to which each text the busy state shows is added, followed
 // by an empty line.
+// Or "take" and a lock file: takes it as a job of the program does, printing
+// the job's token first and "taken" or "refused" once the take has ended,
+// and holds it until its input ends.
 #include "platform/busywait.h"
 #include "platform/desktop.h"
+#include "platform/joblock.h"
 #include "platform/privileged.h"
 #include "platform/treelock.h"
 
@@ -41,12 +45,30 @@ private:
     QString m_path;
 };
 
+// Takes lockFile for a new job and holds it until the input ends.
+int takeAndHold(const QString& lockFile)
+{
+    const QString job = Platform::newJobToken();
+    std::printf("%s\n", qPrintable(job));
+    std::fflush(stdout);
+    const Platform::LockTake take = Platform::takeTreeLock(lockFile, job);
+    std::printf("%s\n", take.refusal ? "refused" : "taken");
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    if (!take.refusal)
+        Platform::releaseTreeLock(lockFile, job, take.fd);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("take"))
+        return takeAndHold(arguments.at(2));
     if (arguments.size() != 5 && arguments.size() != 6)
         return 2;
     NoDesktop desktop;
