@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,36 @@ int flockCount()
     return int(locks.readAll().count(" FLOCK "));
 }
 
+// The flock lock entries of the machine now on files of the inodes given.
+int flockCount(const QSet<qulonglong>& inodes)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        fail("cannot read /proc/locks");
+    int count = 0;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"
+        const QList<QByteArray> words = line.simplified().split(' ');
+        count += words.value(1) == "FLOCK" &&
+                 inodes.contains(words.value(5).split(':').value(2).toULongLong());
+    }
+    return count;
+}
+
+// The inodes of the files in folders.
+QSet<qulonglong> inodesIn(const QStringList& folders)
+{
+    QSet<qulonglong> inodes;
+    for (const QString& folder : folders) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            struct stat file {};
+            if (::stat(QFile::encodeName(folder + u'/' + name).constData(), &file) == 0)
+                inodes.insert(file.st_ino);
+        }
+    }
+    return inodes;
+}
+
 int processCount()
 {
     int count = 0;
@@ -74,7 +106,6 @@ class ManyProcesses {
 public:
     ManyProcesses(const QString& beside, const QString& near)
     {
-        const int locksBefore = flockCount();
         const QString script =
             QStringLiteral("i=0\n"
                            "while [ $i -lt %1 ]; do\n"
@@ -101,7 +132,8 @@ public:
         // All are started, and their locks are the last thing they get.
         if (!m_starter.waitForReadyRead(-1))
             fail("the sleeping processes did not start");
-        while (flockCount() < locksBefore + kLockHolders)
+        const QSet<qulonglong> held = inodesIn({beside, near});
+        while (flockCount(held) < kLockHolders)
             QThread::msleep(50);
     }
     ~ManyProcesses()
