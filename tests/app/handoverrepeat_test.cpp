@@ -159,7 +159,7 @@ TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
     const struct {
         const char* name;
         FakeTerminal::Closing closing;
-        bool failed; // what a broken-off update says
+        bool closedFirst; // the window closed before updmap began
     } cases[] = {
         {"early", FakeTerminal::Closing::Early, true},
         {"late", FakeTerminal::Closing::Late, false},
@@ -179,7 +179,13 @@ TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
                 updateRound(ui, "Waiting for the commands in the terminal window:");
             ASSERT_FALSE(said.isEmpty());
             EXPECT_EQ(said.first(), "Commands are being sent to your terminal window.");
-            EXPECT_EQ(said.contains(Module1::updmapFailure(129)), c.failed)
+            // A window closed before anything ran is told once, as such: no
+            // failure of updmap follows it.
+            EXPECT_EQ(said.contains(QStringLiteral(
+                          "Stopped by closing the terminal window before any command was run.")),
+                      c.closedFirst)
+                << said.join("\n").toStdString();
+            EXPECT_FALSE(said.contains(Module1::updmapFailure(129)))
                 << said.join("\n").toStdString();
             // After a successful update the window closes by itself; the
             // program did not wait for that.
