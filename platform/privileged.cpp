@@ -880,6 +880,7 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "    [ -e %1 ] || { echo \"$1\" > %2 && mv %2 %1; }\n"
                "}\n"
                "kw_gone() {\n"
+               "    [ -n \"$kw_check\" ] && kill -TERM \"$kw_check\" 2>/dev/null\n"
                "    : > %3\n"
                "    exit \"$1\"\n"
                "}\n"
@@ -887,9 +888,18 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
                "trap 'kw_gone 129' HUP\n"
                "trap 'kw_gone 130' INT\n"
                "trap 'kw_gone 143' TERM\n"_s.arg(marker, partial, shq(stopReportFile(markerPath)));
-    // sudo's own refusal is told apart from a failure of the commands.
+    // The terminal stays the input of what runs in the background.
+    wrapper += u"exec 3<&0\n"_s;
+    // sudo's own refusal is told apart from a failure of the commands. The
+    // check runs in the background, as the script does below, so that a stop
+    // while sudo asks for the password ends the wait at once (and the check
+    // with it: kw_gone) instead of after the password.
     if (!rightsCheck.isEmpty())
-        wrapper += u"if ! %1; then\n"
+        wrapper += u"%1 <&3 &\n"
+                   "kw_check=$!\n"
+                   "wait \"$kw_check\"; kw_rights=$?\n"
+                   "kw_check=\n"
+                   "if [ \"$kw_rights\" -ne 0 ]; then\n"
                    "    : > %2\n"
                    "    kw_done 126\n"
                    "    echo 'Administrator rights were refused: no command was run.'\n"
@@ -902,8 +912,7 @@ QString terminalWrapper(const QString& scriptPath, const QString& markerPath,
     // only after a command in the foreground); the wrapper passes closing the
     // window (a hang-up), breaking off and the program's Stop on to it, and
     // waits until the script has stopped as its steps' rule allows.
-    wrapper += u"exec 3<&0\n"
-               "/bin/sh %1 <&3 3<&- &\n"
+    wrapper += u"/bin/sh %1 <&3 3<&- &\n"
                "kw_script=$!\n"
                "trap - EXIT\n"
                "trap 'kw_hup=1; kill -HUP \"$kw_script\" 2>/dev/null' HUP\n"

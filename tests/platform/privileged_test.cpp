@@ -3,6 +3,7 @@
 #include "platform/busywindow.h"
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "platform/processtree.h"
 #include "platform/shq.h"
 #include "tests/kit/busyscreen.h"
 #include "tests/kit/busystop.h"
@@ -305,33 +306,46 @@ TEST(TerminalWrapper, ClosingTheWindowStillWritesAFailureStatus)
     EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
 }
 
-// The window closed while sudo asks for the password stops the hand-over
-// before any command ran: a stop that names no command.
-TEST(TerminalWrapper, ClosedBeforeTheCommandsIsAStopThatRanNone)
+// The window closed, or the program's Stop, while sudo asks for the password
+// stops the hand-over at once, before any command ran: a stop that names no
+// command. The Stop reaches the wrapper alone (as the program sends it), which
+// must not wait for the password before it ends the check and itself.
+TEST(TerminalWrapper, ClosedOrStoppedBeforeTheCommandsIsAStopThatRanNone)
 {
-    QTemporaryDir work;
-    const QString out = work.filePath("out");
-    TerminalRun run(Chain::cut("echo ran > " + shq(out)));
-    // A rights check that asks and asks, as sudo waiting for the password.
-    const QString asking = work.filePath("asking");
-    TerminalRun::write(run.wrapper, Platform::terminalWrapper(
-                                        run.script, run.marker, run.started,
-                                        "sh -c " + shq(": > " + shq(asking) + "; exec sleep 300")));
-    QProcess terminal;
-    run.startAsInATerminal(terminal);
-    ASSERT_TRUE(terminal.waitForStarted());
-    const pid_t group = static_cast<pid_t>(terminal.processId());
-    ASSERT_TRUE(
-        waitForEvent([&asking] { return QFile::exists(asking); }, "the rights check to ask"));
+    const struct {
+        const char* name;
+        bool wholeWindow; // the window closes: the hang-up reaches every process
+    } cases[] = {{"the window closes", true}, {"the program's Stop", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString out = work.filePath("out");
+        TerminalRun run(Chain::cut("echo ran > " + shq(out)));
+        // A rights check that asks and asks, as sudo waiting for the password.
+        const QString asking = work.filePath("asking");
+        TerminalRun::write(run.wrapper,
+                           Platform::terminalWrapper(
+                               run.script, run.marker, run.started,
+                               "sh -c " + shq("echo $$ > " + shq(asking) + "; exec sleep 300")));
+        QProcess terminal;
+        run.startAsInATerminal(terminal);
+        ASSERT_TRUE(terminal.waitForStarted());
+        const pid_t group = static_cast<pid_t>(terminal.processId());
+        ASSERT_TRUE(waitForEvent([&] { return !TerminalRun::read(asking).trimmed().isEmpty(); },
+                                 "the rights check to ask"));
+        const pid_t check = static_cast<pid_t>(TerminalRun::read(asking).trimmed().toLongLong());
 
-    ::kill(-group, SIGHUP); // the window closes
-    EXPECT_TRUE(terminal.waitForFinished(10000));
-    ::kill(-group, SIGKILL); // whatever is left of the group
-    EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
-    EXPECT_FALSE(QFile::exists(out));
-    const auto report = Platform::readStopReport(Platform::stopReportFile(run.marker));
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->during, "");
+        ::kill(c.wholeWindow ? -group : group, SIGHUP);
+        EXPECT_TRUE(terminal.waitForFinished(10000));
+        EXPECT_TRUE(
+            waitForEvent([check] { return !Platform::processAlive(check); }, "the check to end"));
+        ::kill(-group, SIGKILL); // whatever is left of the group
+        EXPECT_EQ(TerminalRun::read(run.marker), "129\n");
+        EXPECT_FALSE(QFile::exists(out));
+        const auto report = Platform::readStopReport(Platform::stopReportFile(run.marker));
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->during, "");
+    }
 }
 
 // The script of the authenticated hand-over lies in a folder that the
