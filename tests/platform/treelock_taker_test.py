@@ -158,13 +158,17 @@ class EarlierLocks(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.holders, self.inodes, self.scans = [], set(), 0
+        self.holders, self.inodes, self.lockers, self.scans = [], set(), set(), 0
         flocks, processes = taker.flocks, taker.processes
 
         def own_flocks():
-            # The locks on this test's files alone: the machine's others
-            # would make what the take looks through the machine's choice.
-            return [found for found in flocks() if found[2] in self.inodes]
+            # The locks on this test's files alone, taken by this test's
+            # processes: the machine's others (tests that run beside it, whose
+            # files may have the inode numbers of this test's, on another file
+            # system or once this test's were deleted) would make what the take
+            # looks through the machine's choice.
+            return [found for found in flocks()
+                    if found[0] in self.lockers and found[2] in self.inodes]
 
         def counted_processes():
             self.scans += 1
@@ -178,6 +182,7 @@ class EarlierLocks(unittest.TestCase):
         # A lock of its own for the row, and no holders but the row's.
         self.let_go()
         self.scans = 0
+        self.inodes, self.lockers = set(), {os.getpid()}
         folder = os.path.join(self.folder.name, name)
         os.makedirs(folder)
         self.lock = os.path.join(folder, 'var', '.kernwick-lock')
@@ -205,6 +210,7 @@ class EarlierLocks(unittest.TestCase):
                                   (['child'] if by_a_child else []),
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.holders.append(holder)
+        self.lockers.add(holder.pid)
         pid = int(holder.stdout.readline())
         self.inodes.add(os.stat(path).st_ino)
         return pid
