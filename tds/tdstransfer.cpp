@@ -47,9 +47,8 @@ Platform::Chain unpackVia(const QString& target, const QString& unzip, bool priv
 // as they are, and not followed).
 QString unzipText(const QString& archive, const QString& target)
 {
-    const QString incoming = shq(incomingFolder(target));
     return Platform::optionsClearedText() + u"/usr/bin/unzip -qq "_s + shq(archive) + u" -d "_s +
-           incoming + u" && /bin/chmod -R u=rwX,go=rX -- "_s + incoming;
+           shq(incomingFolder(target)) + u" && "_s + incomingTreeModesText(target);
 }
 
 } // namespace

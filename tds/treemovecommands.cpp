@@ -32,9 +32,8 @@ Platform::Step inTree(const QString& tree, const QString& commands)
 // left as they are, and not followed).
 QString copyIntoCommand(const QString& target)
 {
-    const QString incoming = shq(incomingFolder(target));
-    return u"/bin/cp -RP --preserve=mode -t "_s + incoming +
-           u" -- * && /bin/chmod -R u=rwX,go=rX -- "_s + incoming;
+    return u"/bin/cp -RP --preserve=mode -t "_s + shq(incomingFolder(target)) + u" -- * && "_s +
+           incomingTreeModesText(target);
 }
 
 } // namespace
@@ -78,6 +77,11 @@ Platform::Step emptyFontsCommand(const QString& tree, bool withPk)
 QString incomingFolder(const QString& target)
 {
     return target + u'/' + Platform::kIncomingFolderName;
+}
+
+QString incomingTreeModesText(const QString& target)
+{
+    return u"/bin/chmod -R u=rwX,go=rX -- "_s + shq(incomingFolder(target));
 }
 
 QString sudoPrefix(bool privileged)

@@ -35,6 +35,10 @@ QString sudoPrefix(bool privileged);
 // The folder of target (a hidden one at its top) that takes the items of a
 // copy or an unpack before each is moved into its place.
 QString incomingFolder(const QString& target);
+// The shell text, to follow a copy or an unpack into incomingFolder(target),
+// that gives every entry there a tree's modes (u=rwX,go=rX) whatever it was
+// given (links are left as they are, and not followed).
+QString incomingTreeModesText(const QString& target);
 // Removes what an interrupted run left in incomingFolder(target) and makes it
 // anew, u=rwx,go=rx whatever the umask; privileged through sudo. Its take-back
 // removes the folder again.
