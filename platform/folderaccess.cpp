@@ -1,6 +1,7 @@
 #include "platform/folderaccess.h"
 
 #include "platform/shq.h"
+#include "platform/textbytes.h"
 
 #include <QFile>
 #include <QList>
@@ -240,6 +241,36 @@ QString modeText(mode_t mode, bool extendedAcl)
     return extendedAcl ? text + u'+' : text;
 }
 
+// What the user can do about a folder others may write to. A folder that
+// every user shares (o+w and sticky, like /tmp) is meant to be so, and a
+// folder of another user's (root's too) is not the user's to change: for
+// those, a folder of their own. For the user's own folder, the commands that
+// take the writing away, with the folder quoted for the shell; when its name
+// cannot stand on one line as it is (a line feed, a control or format
+// character), the commands without it.
+QString cureText(const Access& access, const QString& folder, const QString& owner)
+{
+    const QString instead = u" Choose or use a folder of your own instead."_s;
+    if (access.everyone && (access.status.st_mode & S_ISVTX))
+        return u" It is a folder that every user shares: its modes are not to be changed."_s +
+               instead;
+    if (access.status.st_uid != ::geteuid())
+        return u" It is the folder of "_s + owner +
+               u": it cannot be made safe by you, only by its owner."_s + instead;
+    QStringList commands;
+    if (access.everyone || access.group)
+        commands << u"chmod g-w,o-w"_s;
+    if (!access.aclWriters.isEmpty())
+        commands << u"setfacl -b"_s;
+    if (nameShownApart(folder) != QString(folder).replace(u"\\"_s, u"\\\\"_s))
+        return u"\nTo make it safe, run "_s + commands.join(u" and "_s) +
+               u" on it (its name holds characters that cannot be shown on a command line)."_s;
+    QString text = u"\nTo make it safe, run:"_s;
+    for (const QString& command : std::as_const(commands))
+        text += u'\n' + command + u' ' + shq(folder);
+    return text;
+}
+
 } // namespace
 
 bool isOwnersGroup(const GroupEntry& group, const OwnerEntry& owner,
@@ -268,8 +299,10 @@ QString unsafeFolderText(const QString& folder)
     const Access access = folderAccess(folder);
     if (!access.unsafe())
         return {};
+    // Another user may have named the folder: it is shown apart.
+    const QString shown = nameShownApart(folder);
     if (!access.unreadable.isEmpty())
-        return u"The folder "_s + folder + u" cannot be looked at ("_s + access.unreadable +
+        return u"The folder "_s + shown + u" cannot be looked at ("_s + access.unreadable +
                u"): whether other users may write to it is not known."_s;
     const QString owner = userName(access.status.st_uid);
     const QString groupText = groupName(access.status.st_gid);
@@ -283,19 +316,11 @@ QString unsafeFolderText(const QString& folder)
                    u" is not a group that "_s + owner + u" alone is in"_s;
     for (const QString& writer : access.aclWriters)
         who << u"its access control list lets "_s + writer + u" write to it"_s;
-    QString text = u"Other users may write to the folder "_s + folder + u" (owner "_s + owner +
-                   u", group "_s + groupText + u", modes "_s +
-                   modeText(access.status.st_mode, access.extendedAcl) + u"): "_s +
-                   who.join(u"; "_s) + u'.';
-    if (access.otherOwner)
-        return text + u" It is the folder of "_s + owner +
-               u": it cannot be made safe by you, only by its owner."_s;
-    text += u"\nTo make it safe, run:"_s;
-    if (access.everyone || access.group)
-        text += u"\nchmod g-w,o-w "_s + shq(folder);
-    if (!access.aclWriters.isEmpty())
-        text += u"\nsetfacl -b "_s + shq(folder);
-    return text;
+    const QString text = u"Other users may write to the folder "_s + shown + u" (owner "_s + owner +
+                         u", group "_s + groupText + u", modes "_s +
+                         modeText(access.status.st_mode, access.extendedAcl) + u"): "_s +
+                         who.join(u"; "_s) + u'.';
+    return text + cureText(access, folder, owner);
 }
 
 } // namespace Platform

@@ -54,13 +54,16 @@ bool isOwnersGroup(const GroupEntry& group, const OwnerEntry& owner,
 // counts as one that others may write to.
 bool othersMayWrite(const QString& folder);
 
-// The text that tells why others may write to folder: it names the folder,
-// its owner and group (names, numbers when unknown) and modes as ls -l shows
-// them, says who may write to it and what would make it safe: the commands
-// that take the writing away (chmod for the modes, setfacl for an ACL; the
-// folder quoted for the shell, so that they can be pasted), or, for another
-// user's folder, that it is that user's and cannot be made safe by the
-// program's user. "" when othersMayWrite(folder) is false.
+// The text that tells why others may write to folder: it names the folder
+// (shown apart: Platform::nameShownApart), its owner and group (names,
+// numbers when unknown) and modes as ls -l shows them, says who may write to
+// it and what the user can do. For the user's own folder, the commands that
+// take the writing away (chmod for the modes, setfacl for an ACL; the folder
+// quoted for the shell, so that they can be pasted, or left out when its name
+// cannot stand on one line). A folder that every user shares (o+w with the
+// sticky bit, like /tmp), or one of another user's (root's too), is not to be
+// changed by the user: the text says so and tells them to choose or use a
+// folder of their own instead. "" when othersMayWrite(folder) is false.
 QString unsafeFolderText(const QString& folder);
 
 } // namespace Platform

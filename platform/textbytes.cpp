@@ -1,5 +1,6 @@
 #include "platform/textbytes.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +105,11 @@ QString bytesShownApart(QByteArrayView bytes)
         }
     }
     return text;
+}
+
+QString nameShownApart(const QString& name)
+{
+    return bytesShownApart(QFile::encodeName(name));
 }
 
 } // namespace Platform

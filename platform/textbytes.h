@@ -21,4 +21,8 @@ QString textOfBytes(const QByteArray& bytes);
 // that no name reads like an escaped one.
 QString bytesShownApart(QByteArrayView bytes);
 
+// A file or folder name (or path) as the file system holds it, shown apart
+// (bytesShownApart): another user may have named it.
+QString nameShownApart(const QString& name);
+
 } // namespace Platform

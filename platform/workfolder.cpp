@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/plainname.h"
 #include "platform/shq.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ WorkFolder toldUnlessHandedOut(WorkFolder folder, const QString& refusal, const 
 
 QString unsafeParentText(const QString& parent)
 {
-    return u"Nothing is made in "_s + parent +
+    return u"Nothing is made in "_s + nameShownApart(parent) +
            u" for this job: another user could put a folder of their own in the place "
            "of what it makes there.\n\n"_s +
            unsafeFolderText(parent);

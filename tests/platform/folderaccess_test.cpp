@@ -6,6 +6,7 @@
 #include "platform/folderaccess.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
+#include "tests/kit/asotheruser.h"
 
 #include <gtest/gtest.h>
 
@@ -394,9 +395,12 @@ TEST(FolderAccess, ALinkIsFollowedAndAMissingFolderIsNotSafe)
     EXPECT_TRUE(othersMayWrite(""));
 }
 
-// The text names the folder, its owner, group and modes as ls -l shows them,
-// who may write, and the commands that make it safe with the folder quoted
-// for the shell; another user's folder is that user's to make safe.
+// The text names the folder (shown apart), its owner, group and modes as ls
+// -l shows them, who may write, and what the user can do: for their own
+// folder the commands that make it safe with the folder quoted for the shell
+// (without it when its name cannot stand on one line); for a folder that
+// every user shares (sticky, like /tmp) or one of another user's, root's
+// included, a folder of their own instead, never a chmod.
 TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
 {
     if (::geteuid() != 0)
@@ -408,6 +412,11 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
     const QString groupLine = "its group " + shared + " may write to it, and " + shared +
                               " is not a group that root "
                               "alone is in";
+    const QString instead = " Choose or use a folder of your own instead.";
+    const QString sharedByAll =
+        " It is a folder that every user shares: its modes are not to be changed." + instead;
+    const QString notOnOneLine = " on it (its name holds characters that cannot be shown on a "
+                                 "command line).";
     const struct {
         const char* what;
         uid_t owner;
@@ -416,6 +425,9 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
         std::function<bool(const QString&)> acl;
         QString who;  // with the modes
         QString cure; // the lines after the first; the folder stands for %1
+        QString name = "it's a $(folder)";
+        QString shown = name;       // the name as the text shows it
+        bool byAnotherUser = false; // read by nobody instead of root
     } cases[] = {
         {"a shared group",
          kRoot,
@@ -424,13 +436,40 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
          {},
          "group " + shared + ", modes rwxrwxr-x): " + groupLine,
          "\nTo make it safe, run:\nchmod g-w,o-w %1"},
-        {"sticky 1777",
+        {"every user, not sticky",
+         kRoot,
+         0,
+         0777,
+         {},
+         "group root, modes rwxrwxrwx): every user may write to it",
+         "\nTo make it safe, run:\nchmod g-w,o-w %1"},
+        {"sticky 1777, the user's own",
          kRoot,
          0,
          01777,
          {},
          "group root, modes rwxrwxrwt): every user may write to it",
-         "\nTo make it safe, run:\nchmod g-w,o-w %1"},
+         sharedByAll},
+        {"sticky 1777 of root's, as /tmp is to a user",
+         kRoot,
+         0,
+         01777,
+         {},
+         "group root, modes rwxrwxrwt): every user may write to it",
+         sharedByAll,
+         "tmp",
+         "tmp",
+         true},
+        {"root's, not sticky, to a user",
+         kRoot,
+         0,
+         0777,
+         {},
+         "group root, modes rwxrwxrwx): every user may write to it",
+         " It is the folder of root: it cannot be made safe by you, only by its owner." + instead,
+         "it's a $(folder)",
+         "it's a $(folder)",
+         true},
         {"an ACL", kRoot, 0, 0755,
          [](const QString& f) { return setAcl(f, 5, {namedUser(kNobody, 7)}, 7); },
          "group root, modes rwxrwxr-x+): its access control list lets the user " + nobody +
@@ -448,11 +487,27 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
          {},
          "group root, modes rwxr-xrwx): it belongs to the user " + nobody +
              "; every user may write to it",
-         " It is the folder of " + nobody + ": it cannot be made safe by you, only by its owner."},
+         " It is the folder of " + nobody + ": it cannot be made safe by you, only by its owner." +
+             instead},
+        {"a line feed in its name",
+         kRoot,
+         0,
+         0777,
+         {},
+         "group root, modes rwxrwxrwx): every user may write to it",
+         "\nTo make it safe, run chmod g-w,o-w" + notOnOneLine,
+         "a\nb $(x)",
+         "a\\x0ab $(x)"},
+        {"a right-to-left override in its name, a shared group and an ACL", kRoot, primary->gid,
+         0755, [&](const QString& f) { return setAcl(f, 7, {namedGroup(primary->gid, 7)}, 7); },
+         "group " + shared + ", modes rwxrwxr-x+): " + groupLine +
+             "; its access control list lets the group " + shared + " write to it",
+         "\nTo make it safe, run chmod g-w,o-w and setfacl -b" + notOnOneLine,
+         QString::fromUtf8("a\u202eb\\c"), "a\\xe2\\x80\\xaeb\\\\c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Folder folder("it's a $(folder)");
+        const Folder folder(c.name);
         folder.lay(c.owner, c.group, c.mode);
         if (c.acl && !c.acl(folder.path())) {
             ASSERT_EQ(errno, EOPNOTSUPP) << "the ACL could not be set";
@@ -460,10 +515,17 @@ TEST(FolderAccess, TheTextSaysWhoMayWriteAndWhatMakesItSafe)
             continue;
         }
         const QString owner = c.owner == kRoot ? "root" : nobody;
-        const QString expected = "Other users may write to the folder " + folder.path() +
+        const QString expected = "Other users may write to the folder " + folder.inside(c.shown) +
                                  " (owner " + owner + ", " + c.who + "." +
                                  QString(c.cure).replace("%1", shq(folder.path()));
-        EXPECT_EQ(unsafeFolderText(folder.path()).toStdString(), expected.toStdString());
+        QString text;
+        {
+            std::optional<AsOtherUser> reader;
+            if (c.byAnotherUser)
+                reader.emplace();
+            text = unsafeFolderText(folder.path());
+        }
+        EXPECT_EQ(text.toStdString(), expected.toStdString());
     }
 }
 

@@ -221,6 +221,30 @@ TEST(WorkFolder, NoJobFolderIsMadeWhereOthersMayWrite)
     EXPECT_EQ(refusal, "");
 }
 
+// A folder name with a line feed, which another user may have given it,
+// splits neither the refusal nor a command line in it: it is shown apart, and
+// no command line names it.
+TEST(WorkFolder, TheRefusalShowsAFolderNamedWithALineFeedApart)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString parent = root.filePath("home/Doc\numents");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), 0777), 0);
+    const QString shown = root.filePath("home/Doc\\x0auments");
+    const QFileInfo info(parent);
+    QString refusal;
+    EXPECT_TRUE(Platform::makeJobFolder(parent, &refusal).isNull());
+    EXPECT_EQ(refusal.toStdString(),
+              ("Nothing is made in " + shown +
+               " for this job: another user could put a folder of their own in the place of what "
+               "it makes there.\n\nOther users may write to the folder " +
+               shown + " (owner " + info.owner() + ", group " + info.group() +
+               ", modes rwxrwxrwx): every user may write to it.\nTo make it safe, run chmod "
+               "g-w,o-w on it (its name holds characters that cannot be shown on a command line).")
+                  .toStdString());
+}
+
 namespace {
 
 QByteArray contentsOf(const QString& path)
