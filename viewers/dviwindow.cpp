@@ -3,8 +3,10 @@
 #include "core/shell.h"
 #include "platform/desktop.h"
 #include "platform/filedrop.h"
+#include "platform/folderaccess.h"
 #include "platform/geometry.h"
 #include "platform/stripe.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 #include "platform/waitcursor.h"
 #include "platform/windowlist.h"
@@ -150,10 +152,19 @@ void DVIwindow::Savetofile()
         return;
     const QFileInfo held(dvif);
     QString folder = held.absolutePath();
-    if (!QFileInfo(folder).isWritable()) {
+    const bool writable = QFileInfo(folder).isWritable();
+    // A folder that others may write to (/tmp, a shared folder) is written
+    // into by no job: the listing goes where the user chooses instead.
+    const QString why = writable && Platform::othersMayWrite(folder)
+                            ? u"The listing is not saved beside the DVI file: other users may "
+                              "write to its folder "_s +
+                                  Platform::nameShownApart(folder) + u'.'
+                            : QString();
+    if (!writable || !why.isEmpty()) {
         // The chooser opens at Documents as the gateway hands it out.
         QString refusal;
-        folder = Ui::chooseFolder(u"Select target folder for output"_s,
+        const QString prompt = u"Select target folder for output"_s;
+        folder = Ui::chooseFolder(why.isEmpty() ? prompt : why + u'\n' + prompt,
                                   Platform::documents(&refusal).shownPath(),
                                   u"Select Folder to save into"_s);
         if (folder.isEmpty()) {

@@ -245,10 +245,57 @@ TEST_F(DVIwindowTest, AFolderThatCannotTakeTheListingAsksForAnother)
     EXPECT_TRUE(ui.texts.first().startsWith("Could not save paper.sav: "));
 }
 
+// A DVI file in a folder that others may write to (a shared sticky folder
+// such as /tmp, or one open to all): the listing is not saved beside it, and
+// no chmod of that folder is asked for. The chooser opens at Documents with a
+// line that says why, and the listing is saved where the user chose.
+TEST_F(DVIwindowTest, ADviInAFolderOthersMayWriteIsSavedInAFolderChosenFromDocuments)
+{
+    const QString documents = Platform::documentsFolder();
+    const struct {
+        const char* what;
+        const char* folder; // in dir
+        mode_t mode;
+        const char* shown; // the folder's name as the line shows it
+    } rows[] = {
+        {"sticky, as /tmp is", "shared", 01777, "shared"},
+        {"open to all", "open", 0777, "open"},
+        {"a line feed in its name", "sha\nred", 01777, "sha\\x0ared"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = dir.filePath(row.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!window->dvif.isEmpty())
+            ui.answerYes(); // to "Examine new dvi?"
+        window->Listbox1_DropObject({writeDvi(QString(row.folder) + "/paper.dvi", page("Hi"))});
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), row.mode), 0);
+        QFile::remove(QDir(documents).filePath("paper.sav"));
+        ui.texts.clear();
+        ui.folderChoosers.clear();
+        ui.answerPath(documents);
+        window->Savetofile();
+        ASSERT_EQ(ui.folderChoosers.size(), 1);
+        const Ui::FolderChooser& chooser = ui.folderChoosers.first();
+        EXPECT_EQ(chooser.title, "Select Folder to save into");
+        EXPECT_EQ(chooser.prompt.toStdString(),
+                  ("The listing is not saved beside the DVI file: other users may write to its "
+                   "folder " +
+                   dir.filePath(row.shown) + ".\nSelect target folder for output")
+                      .toStdString());
+        EXPECT_EQ(chooser.startFolder, QFileInfo(documents).canonicalFilePath());
+        EXPECT_EQ(ui.texts, QStringList({"Saved as paper.sav"}));
+        EXPECT_EQ(readFile(QDir(documents).filePath("paper.sav")),
+                  listingBytes(window->listModel->listing()));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"paper.dvi"}));
+    }
+}
+
 // "Save" writes its listing as a job writes its files: a folder that users
-// other than its owner may write to, beside the DVI file or chosen, is
-// refused with the gateway's text and gets nothing; the chooser opens at
-// Documents only while the gateway hands Documents out.
+// other than its owner may write to, chosen, is refused with the gateway's
+// text and gets nothing; the chooser opens at Documents only while the
+// gateway hands Documents out.
 TEST_F(DVIwindowTest, AFolderOthersMayWriteIsRefusedAndGetsNothing)
 {
     const QString documents = Platform::documentsFolder();
@@ -257,9 +304,8 @@ TEST_F(DVIwindowTest, AFolderOthersMayWriteIsRefusedAndGetsNothing)
         const char* where;
         const char* dvi; // in dir; its folder "gone" is removed before "Save"
         QString unsafe;  // made writable for every user
-        QString chosen;  // "" for no chooser
+        QString chosen;
     } rows[] = {
-        {"beside the DVI file", "shared/paper.dvi", shared, ""},
         {"a folder chosen", "gone/paper.dvi", shared, shared},
         {"Documents, chosen", "gone/paper.dvi", documents, documents},
     };
@@ -276,20 +322,16 @@ TEST_F(DVIwindowTest, AFolderOthersMayWriteIsRefusedAndGetsNothing)
         ASSERT_EQ(::chmod(QFile::encodeName(row.unsafe).constData(), 0777), 0);
         ui.texts.clear();
         ui.folderChoosers.clear();
-        if (!row.chosen.isEmpty())
-            ui.answerPath(row.chosen);
+        ui.answerPath(row.chosen);
         window->Savetofile();
         const QString refusal = unsafeParentRefusal(row.unsafe);
         ASSERT_EQ(::chmod(QFile::encodeName(row.unsafe).constData(), 0700), 0);
         EXPECT_EQ(ui.texts.join('|').toStdString(), refusal.toStdString());
         EXPECT_EQ(QDir(row.unsafe).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-        if (!row.chosen.isEmpty()) {
-            ASSERT_EQ(ui.folderChoosers.size(), 1);
-            // A Documents that others may write is no place to start from.
-            EXPECT_EQ(ui.folderChoosers.first().startFolder,
-                      row.unsafe == documents ? QString()
-                                              : QFileInfo(documents).canonicalFilePath());
-        }
+        ASSERT_EQ(ui.folderChoosers.size(), 1);
+        // A Documents that others may write is no place to start from.
+        EXPECT_EQ(ui.folderChoosers.first().startFolder,
+                  row.unsafe == documents ? QString() : QFileInfo(documents).canonicalFilePath());
     }
 }
 
