@@ -1,5 +1,6 @@
 #include "tracer/tracerun.h"
 
+#include "platform/descriptor.h"
 #include "platform/paths.h"
 #include "platform/ui.h"
 #include "tracer/mathobjecttrace.h"
@@ -7,20 +8,40 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace TraceRun {
 
 namespace {
 
-// The log of the pass, or nothing when the run wrote none.
-std::optional<QString> readLog(const Platform::WorkFolder& folder, const QString& name)
+// Whether the folder, still the one of the handle, has nothing at name.
+bool missingIn(const Platform::WorkFolder& folder, const QString& name)
+{
+    QString refusal;
+    const Platform::Descriptor dir(folder.openChecked(&refusal));
+    struct stat status;
+    return dir.get() >= 0 &&
+           ::fstatat(dir.get(), QFile::encodeName(name).constData(), &status,
+                     AT_SYMLINK_NOFOLLOW) != 0 &&
+           errno == ENOENT;
+}
+
+// The log of the pass; nothing when the run wrote none (refusal "") or when
+// it may not be read (refusal says why: the folder is no longer the one of
+// the handle, a link or no plain file has the log's name).
+std::optional<QString> readLog(const Platform::WorkFolder& folder, const QString& name,
+                               QString* refusal)
 {
     QFile file;
-    QString refusal;
-    if (!Platform::openJobFile(folder, name, Platform::JobFile::Read, &file, &refusal))
-        return std::nullopt;
-    return QString::fromUtf8(file.readAll());
+    if (Platform::openJobFile(folder, name, Platform::JobFile::Read, &file, refusal))
+        return QString::fromUtf8(file.readAll());
+    if (missingIn(folder, name))
+        refusal->clear();
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,7 +69,12 @@ TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options)
         }
         pass.runcode = pdf->exitCode;
         const QString logName = TraceDocument::fileName(n, u".log"_s);
-        const std::optional<QString> log = readLog(folder, logName);
+        QString refusal;
+        const std::optional<QString> log = readLog(folder, logName, &refusal);
+        if (!log && !refusal.isEmpty()) {
+            Ui::message(refusal);
+            break;
+        }
         if (!log) {
             Ui::message(u"Unable to find "_s + logName);
             continue;

@@ -14,8 +14,9 @@ namespace TraceRun {
 // what they found. Its files are written and read through the gateway, never
 // through a link at their names, and pdflatex runs there only while folder is
 // still the one of the handle. A missing log is reported to the user and its
-// pass adds no rows; a document that cannot be written, or a folder that is
-// no longer the one checked, ends the trace after telling the user why.
+// pass adds no rows; a document that cannot be written, a log that may not be
+// read (a link or no plain file at its name), or a folder that is no longer
+// the one checked, ends the trace after telling the user why.
 TraceState run(const Platform::WorkFolder& folder, const TraceOptions& options);
 
 // Typesets the document of pass, written in folder, with pdflatex there,

@@ -481,6 +481,50 @@ TEST_F(TraceStyTest, NothingIsTypesetInAFolderPutInThePlaceOfTheTracersFolder)
     qunsetenv("KERNWICK_TEXBIN");
 }
 
+// A pass's log that may not be read, because its folder was put in the place
+// of the tracer's after pdflatex ran or a link has the log's name, is told by
+// that reason alone (never as a log not found), and the trace ends there.
+TEST_F(TraceStyTest, ALogThatMayNotBeReadIsToldByItsReasonAlone)
+{
+    const QString bin = sandbox.root() + "/bin";
+    QDir().mkpath(bin);
+    QFile::link(QStandardPaths::findExecutable("kpsewhich"), bin + "/kpsewhich");
+    const QString folder = sandbox.documents() + "/0000temp";
+    TraceOptions options;
+    options.fontCommands = "\\renewcommand{\\rmdefault}{cmss}";
+    const struct {
+        const char* what;
+        QByteArray pdflatex; // writes min0.log and puts something in the way
+        QString told;
+    } rows[] = {
+        {"the folder swapped after the run",
+         "d=$(pwd -P)\necho ours > min0.log\nmv \"$d\" \"$d-made\"\nmkdir -m 700 \"$d\"\n"
+         "echo theirs > \"$d/min0.log\"\n",
+         "The folder " + folder +
+             " is no longer the one this program made for the job: another folder has taken its "
+             "place. Nothing in it is run or read."},
+        {"a link at the log's name", "echo ours > elsewhere.log\nln -s elsewhere.log min0.log\n",
+         "Nothing is read from " + folder +
+             "/min0.log: it is a symbolic link, which is not followed."},
+    };
+    qputenv("KERNWICK_TEXBIN", bin.toLocal8Bit());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile script(bin + "/pdflatex");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\n" + row.pdflatex + "exit 0\n");
+        script.close();
+        QFile::setPermissions(bin + "/pdflatex", QFile::ReadOwner | QFile::ExeOwner);
+        QDir(folder).removeRecursively();
+        QDir(folder + "-made").removeRecursively();
+        const Platform::WorkFolder tracer = heldJobFolder(folder);
+        ui.texts.clear();
+        TraceRun::run(tracer, options);
+        EXPECT_EQ(ui.texts.join('|').toStdString(), row.told.toStdString());
+    }
+    qunsetenv("KERNWICK_TEXBIN");
+}
+
 TEST_F(TraceStyTest, Sample)
 {
     QList<SampleRequest::Request> requests;
