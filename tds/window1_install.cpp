@@ -6,6 +6,7 @@
 #include "mainwindow/window1.h"
 #include "platform/filedrop.h"
 #include "platform/listbox.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 #include "tds/maketds.h"
@@ -43,7 +44,9 @@ void Window1::Listbox7_DropObject(const QStringList& paths)
             continue;
         dropped << path;
         pathlist << path;
-        Listbox7->addRow(path);
+        // Shown apart, row and tool tip: a name that begins with an
+        // invisible character (a byte order mark) must not look like another.
+        Listbox7->addRow(Platform::nameShownApart(path));
     }
     PushButton8->setEnabled(true);
     // A tree made before holds none of the new items, and "Install" empties the list.

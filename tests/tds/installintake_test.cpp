@@ -73,6 +73,26 @@ TEST_F(InstallIntake, EachItemIsTakenOnceInDragOrder)
     EXPECT_TRUE(ui.texts.isEmpty());
 }
 
+// The list shows each name apart, in its row and its tool tip: a name that
+// begins with a byte order mark, or holds a line feed, reads unlike the name
+// without it. What is installed is the item itself.
+TEST_F(InstallIntake, NamesAreShownApart)
+{
+    const QString marked = file(QChar(0xfeff) + QString("fonts.zip"));
+    const QString plain = file("fonts.zip");
+    const QString broken = file("fon\nts.zip");
+    window->Listbox7_DropObject({marked, plain, broken});
+    EXPECT_EQ(window->dropped, QStringList({marked, plain, broken}));
+    const QString drops = QFileInfo(plain).path();
+    const QStringList shown{drops + "/\\xef\\xbb\\xbffonts.zip", drops + "/fonts.zip",
+                            drops + "/fon\\x0ats.zip"};
+    EXPECT_EQ(rows(), shown);
+    QStringList tips;
+    for (int row = 0; row < window->Listbox7->rowCount(); ++row)
+        tips << window->Listbox7->topLevelItem(row)->toolTip(0);
+    EXPECT_EQ(tips, shown);
+}
+
 TEST_F(InstallIntake, ADragThatIsNoFileChangesNothing)
 {
     window->TextField2->setText("status");
