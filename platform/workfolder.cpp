@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,8 +136,10 @@ QString openError(int folderFd, const QByteArray& name, int error)
 
 } // namespace
 
-WorkFolder::WorkFolder(QString path, quint64 device, quint64 inode, bool made)
-    : m_path(std::move(path)), m_device(device), m_inode(inode), m_made(made)
+WorkFolder::WorkFolder(QString path, quint64 device, quint64 inode, bool made, QByteArray native)
+    : m_path(std::move(path)),
+      m_native(native.isEmpty() ? QFile::encodeName(m_path) : std::move(native)), m_device(device),
+      m_inode(inode), m_made(made)
 {}
 
 QString WorkFolder::changeIn(const struct stat& status) const
@@ -170,8 +173,7 @@ QString WorkFolder::replacedBy(const QString& change) const
 
 int WorkFolder::openChecked(QString* refusal) const
 {
-    Descriptor fd(::open(QFile::encodeName(m_path).constData(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor fd(::open(m_native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const int error = errno;
     struct stat status;
     if (fd.get() < 0) {
@@ -186,17 +188,32 @@ int WorkFolder::openChecked(QString* refusal) const
         return -1;
     }
     *refusal = replacedBy(changeIn(status));
+    if (refusal->isEmpty())
+        *refusal = replacedBy(pathChange());
     return refusal->isEmpty() ? fd.release() : -1;
 }
 
 QString WorkFolder::replaced() const
 {
     struct stat status;
-    if (::lstat(QFile::encodeName(m_path).constData(), &status) != 0)
+    if (::lstat(m_native.constData(), &status) != 0)
         return replacedBy(errno == ENOENT
                               ? u"it is gone"_s
                               : u"it cannot be looked at ("_s + errorText(errno) + u')');
-    return replacedBy(changeIn(status));
+    const QString change = changeIn(status);
+    return replacedBy(change.isEmpty() ? pathChange() : change);
+}
+
+QString WorkFolder::pathChange() const
+{
+    // Only a path that leads to the folder through a link is looked at again.
+    struct stat status;
+    if (QFile::encodeName(m_path) == m_native)
+        return {};
+    if (::stat(QFile::encodeName(m_path).constData(), &status) != 0 ||
+        quint64(status.st_dev) != m_device || quint64(status.st_ino) != m_inode)
+        return u"its path no longer leads to it"_s;
+    return {};
 }
 
 bool checkWorkFolder(const WorkFolder& folder)
@@ -397,20 +414,28 @@ WorkFolder jobParent(const QString& folder, QString* refusal)
 {
     refusal->clear();
     // Documents may well be a link of the user's to a folder elsewhere: what
-    // is held is the folder it leads to.
-    const QString resolved = QFileInfo(folder).canonicalFilePath();
-    if (resolved.isEmpty() || !QFileInfo(resolved).isDir())
+    // is held is the folder it leads to, found by its bytes.
+    const QString given = QFileInfo(folder).absoluteFilePath();
+    char* real = folder.isEmpty() ? nullptr : ::realpath(QFile::encodeName(given), nullptr);
+    if (!real)
         return {};
-    if (othersMayWrite(resolved)) {
+    const QByteArray native(real);
+    std::free(real);
+    // A real name that is no text is reached by the path given.
+    const QString resolved = QFile::decodeName(native);
+    const QString path = QFile::encodeName(resolved) == native ? resolved : given;
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    if (othersMayWrite(path)) {
         *refusal = unsafeParentText(folder);
         return {};
     }
-    const Descriptor fd(::open(QFile::encodeName(resolved).constData(),
-                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status;
+    const Descriptor fd(
+        ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0)
         return {};
-    return {resolved, quint64(status.st_dev), quint64(status.st_ino), false};
+    return {path, quint64(status.st_dev), quint64(status.st_ino), false, native};
 }
 
 WorkFolder documents(QString* refusal)

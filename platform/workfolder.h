@@ -51,8 +51,12 @@ public:
     WorkFolder() = default;
     // The handle of the folder at path (absolute) with the device and inode
     // it had when it was made (made) or checked: for the functions that make
-    // or check one.
-    WorkFolder(QString path, quint64 device, quint64 inode, bool made = true);
+    // or check one. native is the folder's own path as the file system holds
+    // it, when path cannot name it as text (bytes of no UTF-8 in its real
+    // name): path then leads to it through a link, and every check reads
+    // native and that path leads there still; "" for path itself.
+    WorkFolder(QString path, quint64 device, quint64 inode, bool made = true,
+               QByteArray native = {});
 
     // Whether no folder is held (none was made, or it was refused).
     bool isNull() const { return m_path.isEmpty(); }
@@ -126,10 +130,15 @@ private:
     // What changed in the folder, as lstat or fstat gives it now; "" for
     // nothing.
     QString changeIn(const struct stat& status) const;
+    // "" unless path leads to the folder through a link (native) and no
+    // longer leads to it.
+    QString pathChange() const;
     // The user's text for change ("" for none).
     QString replacedBy(const QString& change) const;
 
     QString m_path;
+    // The path that every check reads (openChecked, replaced).
+    QByteArray m_native;
     quint64 m_device = 0;
     quint64 m_inode = 0;
     // False for a folder the program found and checked instead of making it.
@@ -167,7 +176,9 @@ WorkFolder makeJobFolder(const WorkFolder& parent, const QString& failure);
 // its owner may write to it (othersMayWrite). A link given as folder (the
 // user's Documents may be one) is resolved once, here: the handle holds the
 // folder it led to, and a link put in that folder's place later is refused
-// at its next use. Otherwise its handle, for the later steps to check as
+// at its next use. The folder is found by its bytes: one whose real name is
+// no text (bytes of no UTF-8) is held by them and keeps folder's path as
+// its path (WorkFolder's native). Otherwise its handle, for the later steps to check as
 // they check a work folder's. An empty path when it is refused or cannot be
 // looked at; refusal is "" when it is no folder.
 WorkFolder jobParent(const QString& folder, QString* refusal);

@@ -15,6 +15,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,44 @@ TEST(WorkFolder, TheRefusalShowsAFolderNamedWithALineFeedApart)
                ", modes rwxrwxrwx): every user may write to it.\nTo make it safe, run chmod "
                "g-w,o-w on it (its name holds characters that cannot be shown on a command line).")
                   .toStdString());
+}
+
+// A folder reached through a link whose real name is no text (a byte of no
+// UTF-8) is held by its bytes: its files are written there, and the link,
+// once it leads elsewhere, no longer hands it out.
+TEST(WorkFolder, AFolderWhoseRealNameIsNoTextIsHeldByItsBytes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QByteArray real = QFile::encodeName(root.path()) + "/d\xff";
+    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    const QString link = root.filePath("Documents");
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(link).constData()), 0);
+    QString refusal;
+    const Platform::WorkFolder held = Platform::jobParent(link, &refusal);
+    EXPECT_EQ(refusal, "");
+    EXPECT_EQ(held.shownPath(), link);
+    EXPECT_EQ(held.replaced(), "");
+    EXPECT_TRUE(Platform::writeJobFile(held, "paper.sav", "listing", &refusal))
+        << refusal.toStdString();
+    const int fd = ::open(real + "/paper.sav", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char bytes[16] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 7);
+    ::close(fd);
+    EXPECT_STREQ(bytes, "listing");
+
+    const QString other = root.filePath("other");
+    ASSERT_TRUE(QDir().mkdir(other));
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(other, link));
+    const QString told = "The folder " + link +
+                         " is no longer the one this program checked for the job: its path no "
+                         "longer leads to it. Nothing in it is run or read.";
+    EXPECT_EQ(held.replaced().toStdString(), told.toStdString());
+    EXPECT_FALSE(Platform::writeJobFile(held, "paper.sav", "theirs", &refusal));
+    EXPECT_EQ(refusal.toStdString(), told.toStdString());
+    EXPECT_TRUE(QDir(other).isEmpty());
 }
 
 namespace {
