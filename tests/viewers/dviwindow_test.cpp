@@ -292,6 +292,21 @@ TEST_F(DVIwindowTest, ADviInAFolderOthersMayWriteIsSavedInAFolderChosenFromDocum
     }
 }
 
+// A DVI file reached through a link whose folder's real name is no UTF-8:
+// the listing is saved beside it, in that folder.
+TEST_F(DVIwindowTest, SavesBesideAFileWhoseFolderIsNamedInNoUtf8)
+{
+    const QByteArray real = QFile::encodeName(dir.path()) + "/d\xff";
+    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(dir.filePath("link")).constData()), 0);
+    window->Listbox1_DropObject({writeDvi("link/paper.dvi", page("Hi"))});
+    window->Savetofile();
+    EXPECT_EQ(ui.texts, QStringList({"Saved as paper.sav"}));
+    struct stat status;
+    EXPECT_EQ(::lstat(real + "/paper.sav", &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+}
+
 // "Save" writes its listing as a job writes its files: a folder that users
 // other than its owner may write to, chosen, is refused with the gateway's
 // text and gets nothing; the chooser opens at Documents only while the
