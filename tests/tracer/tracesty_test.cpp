@@ -31,7 +31,9 @@
 
 #include <functional>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -523,6 +525,22 @@ TEST_F(TraceStyTest, ALogThatMayNotBeReadIsToldByItsReasonAlone)
         EXPECT_EQ(ui.texts.join('|').toStdString(), row.told.toStdString());
     }
     qunsetenv("KERNWICK_TEXBIN");
+}
+
+// Documents may be a link to a folder whose real name is no UTF-8: the
+// tracer's folder is made and typeset in there all the same.
+TEST_F(TraceStyTest, TracesInADocumentsWhoseRealNameIsNoText)
+{
+    const QByteArray real = QFile::encodeName(sandbox.root()) + "/Doc\xff";
+    ASSERT_EQ(::rename(QFile::encodeName(sandbox.documents()).constData(), real.constData()), 0);
+    ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(sandbox.documents()).constData()), 0);
+    class TraceSty* w = trace(kPazo);
+    EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));
+    EXPECT_TRUE(w->TextArea1->toPlainText().startsWith(
+        "Your font commands load pplx as default Roman font,"))
+        << qPrintable(w->TextArea1->toPlainText());
+    struct stat status;
+    EXPECT_EQ(::stat(real + "/0000temp/min0.tex", &status), 0);
 }
 
 TEST_F(TraceStyTest, Sample)
