@@ -30,7 +30,7 @@ its taker starts leaves no mark that keeps later jobs out.
   release FILE JOB FD ANCHORPID   ANCHORPID, which holds it on FD for JOB, is
                                   its anchor no longer
 """
-import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
+import bisect, fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
 
 TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED, ENDED = 0, 1, 75, 76, 77, 78, 79
 me = os.geteuid()
@@ -418,9 +418,18 @@ def earlier_locks_held(path, fd, job):
             marks[key] = lock_mark(link, st, kernel)
         return key
 
-    def look_through(pids, inodes):
-        for pid in pids:
-            for link in descriptors(pid):
+    def look_through(pids, wanted):
+        # Looks through the descriptors of pids (each with the locks it is
+        # known to have taken, or all of wanted) until each of wanted, the
+        # locks by device and inode, has been seen. A process's own lock is
+        # seldom on its first descriptors (its input and output).
+        inodes = {inode for _, inode in wanted}
+        for pid, own_locks in pids:
+            if wanted <= seen:
+                return
+            for link in reversed(descriptors(pid)):
+                if own_locks <= seen:
+                    break
                 key = looked(link, inodes)
                 if key is None:
                     continue
@@ -432,11 +441,21 @@ def earlier_locks_held(path, fd, job):
                     seen.update((device, inode) for _, device, inode in
                                 flocks_through(link.replace('/fd/', '/fdinfo/')))
 
-    pids = set().union(*locked.values()) - {os.getpid(), os.getppid()}
-    look_through(pids, {inode for _, inode in locked})
+    lockers = {}
+    for entry, pids in locked.items():
+        for pid in pids - {os.getpid(), os.getppid()}:
+            lockers.setdefault(pid, set()).add(entry)
+    look_through(lockers.items(), set(locked))
     unseen = set(locked) - seen
     if unseen:
-        look_through(processes(), {inode for _, inode in unseen})
+        # The holders of a lock whose taker has ended are mostly its
+        # relatives: its parent, whose id is a little lower, and its children.
+        takers = sorted(set().union(*(locked[entry] for entry in unseen)))
+
+        def distance(pid):
+            at = bisect.bisect(takers, pid)
+            return min(abs(pid - taker) for taker in takers[max(at - 1, 0):at + 1])
+        look_through(((pid, unseen) for pid in sorted(processes(), key=distance)), unseen)
     here = where(path)
     earlier = {key: found for key, found in marks.items()
                if found is not None and found.paths & here and found.token != job}
