@@ -13,8 +13,8 @@ what it is: a file that was this lock and was deleted or moved away while its
 job ran still holds the trees, so a take looks for processes that hold a file
 whose mark records one of this path's, and is refused while there are any.
 It looks whenever the mark is not plainly the file's own (another job's, or
-none: a file made again, or put back from a copy or a backup), and only at
-the holders of locks on the file's own file system.
+none: a file made again, or put back from a copy or a backup, also onto
+another file system), at the holders of flock locks on every file system.
 
 Each take is given its anchor, the process that holds the lock for the job
 (never its own parent, which is pid 1 once the caller was killed): a take or
@@ -30,7 +30,7 @@ its taker starts leaves no mark that keeps later jobs out.
   release FILE JOB FD ANCHORPID   ANCHORPID, which holds it on FD for JOB, is
                                   its anchor no longer
 """
-import fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
+import bisect, fcntl, grp, os, pwd, select, signal, stat, struct, sys, time, unicodedata
 
 TAKEN, UNMADE, HELD, LEFTOVER, UNSAFE, MOVED, ENDED = 0, 1, 75, 76, 77, 78, 79
 me = os.geteuid()
@@ -267,41 +267,65 @@ def joined(fd, anchor, anchors):
         os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
 
 
-def flocks():
-    # The flock locks held now: the process that took each, its file's
-    # device as /proc/locks names it (its file system's, which is not always
-    # the device stat gives), and its inode.
-    found = []
+def flock_of(line):
+    # The process that took the flock lock a line of /proc/locks tells, its
+    # file's device as that names it (its file system's, which is not always
+    # the device stat gives: btrfs names the file system, not the
+    # subvolume), and its inode; None for a line of another kind of lock or
+    # of a wait ("->").
+    # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"
+    words = line.split()
+    if len(words) > 5 and words[1] == b'FLOCK':
+        device, _, inode = words[5].rpartition(b':')
+        try:
+            return int(words[4]), device, int(inode)
+        except ValueError:
+            pass
+    return None
+
+
+def flock_lines(path, prefix=b''):
+    # The flock locks the lines of path that begin with prefix tell.
     try:
-        with open('/proc/locks', 'rb') as f:
+        with open(path, 'rb') as f:
             lines = f.read().split(b'\n')
     except OSError:
-        return found
-    for line in lines:
-        # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"; a wait has "->".
-        words = line.split()
-        if len(words) > 5 and words[1] == b'FLOCK':
-            device, _, inode = words[5].rpartition(b':')
-            try:
-                found.append((int(words[4]), device, int(inode)))
-            except ValueError:
-                pass
-    return found
+        return []
+    found = (flock_of(line[len(prefix):]) for line in lines if line.startswith(prefix))
+    return [lock for lock in found if lock]
 
 
-def flocks_beside(fd):
-    # The inodes of the other files with a flock lock on the file system of
-    # the file open on fd, which this process has locked (its own entry
-    # tells that file system as /proc/locks names it; without one, every
-    # file system's), each with the processes that took their locks.
-    own = os.fstat(fd).st_ino
+def flocks():
+    # The flock locks held now.
+    return flock_lines('/proc/locks')
+
+
+def flocks_through(info):
+    # The flock locks taken through the open file whose fdinfo is info, as
+    # /proc/locks tells them.
+    return flock_lines(info, b'lock:')
+
+
+def flocks_but_own(fd):
+    # The flock locks held now on any file system, but the one this process
+    # took on the file open on fd, by device and inode as /proc/locks names
+    # them, each with the processes that took them. Only that one entry is
+    # dropped, as the kernel tells it for fd: another file with the same
+    # device and inode there (a btrfs snapshot's copy of it) keeps its own.
     found = flocks()
-    devices = {device for pid, device, inode in found if pid == os.getpid() and inode == own}
-    beside = {}
+    for own in flocks_through('/proc/self/fdinfo/%d' % fd):
+        if own in found:
+            found.remove(own)
+    locked = {}
     for pid, device, inode in found:
-        if not devices or (device in devices and inode != own):
-            beside.setdefault(inode, set()).add(pid)
-    return beside
+        locked.setdefault((device, inode), set()).add(pid)
+    return locked
+
+
+def locks_device(dev):
+    # The device stat gives as /proc/locks would name it (which names
+    # another for some file systems' files).
+    return b'%02x:%02x' % (os.major(dev), os.minor(dev))
 
 
 # File systems whose files the kernel writes (/proc, /sys and their kind): a
@@ -363,21 +387,22 @@ def lock_mark(link, st, kernel):
 def earlier_locks_held(path, fd, job):
     # The files that were this lock and that processes hold: deleted, moved
     # away (with its folder, or a folder on the way) or replaced by another
-    # file (made again, or put back from a copy) while their job ran. The
-    # marks of other jobs' files, and the lines of their holders. A job's own
-    # earlier file is its own.
+    # file (made again, put back from a copy, or its variable tree put on
+    # another file system: through a link, a mount or a snapshot) while their
+    # job ran. The marks of other jobs' files, and the lines of their holders.
+    # A job's own earlier file is its own.
     #
-    # Such a file lies on this file's file system, and its holders have a
-    # flock lock there: only the files locked there are looked at, through
-    # the processes that took their locks first. A lock whose taker has
-    # ended is held by others (a chain holds the descriptor its taker
-    # locked): only for such a lock are all processes looked through.
+    # Such a file may lie on any file system, and its holders have a flock
+    # lock on it: only the files locked are looked at, through the processes
+    # that took their locks first. A lock whose taker has ended is held by
+    # others (a chain holds the descriptor its taker locked): only for such a
+    # lock are all processes looked through.
     own = os.fstat(fd)
-    locked = flocks_beside(fd)
+    locked = flocks_but_own(fd)
     if not locked:
         return [], []
     kernel = kernel_devices()
-    marks = {}
+    marks, seen = {}, set()
 
     def looked(link, inodes):
         # The device and inode of the file open on link when it is one of
@@ -393,15 +418,44 @@ def earlier_locks_held(path, fd, job):
             marks[key] = lock_mark(link, st, kernel)
         return key
 
-    def look_through(pids, inodes):
-        for pid in pids:
-            for link in descriptors(pid):
-                looked(link, inodes)
+    def look_through(pids, wanted):
+        # Looks through the descriptors of pids (each with the locks it is
+        # known to have taken, or all of wanted) until each of wanted, the
+        # locks by device and inode, has been seen. A process's own lock is
+        # seldom on its first descriptors (its input and output).
+        inodes = {inode for _, inode in wanted}
+        for pid, own_locks in pids:
+            if wanted <= seen:
+                return
+            for link in reversed(descriptors(pid)):
+                if own_locks <= seen:
+                    break
+                key = looked(link, inodes)
+                if key is None:
+                    continue
+                entry = (locks_device(key[0]), key[1])
+                seen.add(entry)
+                if entry not in locked:
+                    # A file system that /proc/locks names apart from its
+                    # files (btrfs, overlay): the descriptor's own locks.
+                    seen.update((device, inode) for _, device, inode in
+                                flocks_through(link.replace('/fd/', '/fdinfo/')))
 
-    look_through(set().union(*locked.values()) - {os.getpid(), os.getppid()}, locked)
-    unseen = set(locked) - {ino for dev, ino in marks if dev == own.st_dev}
+    lockers = {}
+    for entry, pids in locked.items():
+        for pid in pids - {os.getpid(), os.getppid()}:
+            lockers.setdefault(pid, set()).add(entry)
+    look_through(lockers.items(), set(locked))
+    unseen = set(locked) - seen
     if unseen:
-        look_through(processes(), unseen)
+        # The holders of a lock whose taker has ended are mostly its
+        # relatives: its parent, whose id is a little lower, and its children.
+        takers = sorted(set().union(*(locked[entry] for entry in unseen)))
+
+        def distance(pid):
+            at = bisect.bisect(takers, pid)
+            return min(abs(pid - taker) for taker in takers[max(at - 1, 0):at + 1])
+        look_through(((pid, unseen) for pid in sorted(processes(), key=distance)), unseen)
     here = where(path)
     earlier = {key: found for key, found in marks.items()
                if found is not None and found.paths & here and found.token != job}

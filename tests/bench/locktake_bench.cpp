@@ -4,18 +4,18 @@
 // own (some 200 processes on a quiet desktop). A take looks for earlier
 // holders of the lock whenever the file's mark is not its job's own: for a
 // file that another job marked (every take but a job's first) and for a new
-// file. It looks only at the flock locks on the lock file's own file system,
-// through the processes that took them, so the many should cost it little.
-// Not a test; run it by hand:  build/bench_locktake [runs]
+// file. It looks at the flock locks of every file system, through the
+// processes that took them, so the many should cost it little.
+// Not a test; run it by hand:  build/bench_locktake [runs [near]]
 //
 // The many are 5,000 sleeping processes the bench starts, 2,000 of them
 // holding a flock lock each (util-linux's flock, which holds it while its
 // sleeping child runs), on a file with a line of text. As on a desktop,
 // whose flock locks lie on several file systems, most lie in the temporary
-// folder and a tenth on the variable tree's own file system. The variable
-// tree lies in /dev/shm where there is one, so that the locks the machine's
-// other work takes in the temporary folder meanwhile do not count as the
-// bench's.
+// folder and near of them (a tenth, 200, unless given; all 2,000 at most) on
+// the variable tree's own file system. The variable tree lies in /dev/shm
+// where there is one, so that the locks the machine's other work takes in
+// the temporary folder meanwhile do not count as the bench's.
 #include "platform/joblock.h"
 #include "platform/shq.h"
 #include "platform/treelock.h"
@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <vector>
@@ -46,6 +47,7 @@ using BenchKit::median;
 
 constexpr int kLockHolders = 2000;      // each a flock process and its sleep
 constexpr int kOnTheVariableTree = 200; // of them, those on the variable tree's file system
+                                        // unless the second argument says otherwise
 constexpr int kSleepers = 1000;         // the rest of the 5,000
 constexpr int kTakes = 20;
 
@@ -100,11 +102,11 @@ int processCount()
 }
 
 // The many processes, in a process group of their own that goes with the
-// object: the holders of the locks on files in beside (most) and in near
-// (kOnTheVariableTree), and the sleepers.
+// object: the holders of the locks on files in beside and in near (nearCount
+// of them), and the sleepers.
 class ManyProcesses {
 public:
-    ManyProcesses(const QString& beside, const QString& near)
+    ManyProcesses(const QString& beside, const QString& near, int nearCount)
     {
         const QString script =
             QStringLiteral("i=0\n"
@@ -122,7 +124,7 @@ public:
                 .arg(kLockHolders)
                 .arg(kSleepers)
                 .arg(shq(beside))
-                .arg(kOnTheVariableTree)
+                .arg(nearCount)
                 .arg(shq(near));
         m_starter.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_starter.setStandardInputFile(QProcess::nullDevice());
@@ -203,6 +205,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     BenchKit::printLoad();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kTakes;
+    const int nearCount =
+        argc > 2 ? std::clamp(atoi(argv[2]), 0, kLockHolders) : kOnTheVariableTree;
     QTemporaryDir work;
     QTemporaryDir varBase(variableTreeBase() + QStringLiteral("/bench_locktake-XXXXXX"));
     if (!work.isValid() || !varBase.isValid())
@@ -213,8 +217,7 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(beside) || !QDir().mkpath(near))
         fail("cannot make", beside);
     std::printf("variable tree in %s; %d of the %d locks there, the rest in %s\n",
-                qPrintable(varBase.path()), kOnTheVariableTree, kLockHolders,
-                qPrintable(work.path()));
+                qPrintable(varBase.path()), nearCount, kLockHolders, qPrintable(work.path()));
 
     // The takes without the many come before and after those beside them,
     // so that a change of the machine's load meanwhile counts for neither.
@@ -222,7 +225,7 @@ int main(int argc, char** argv)
     addTakes(alone, lockFile, runs / 2);
     Takes crowded;
     {
-        const ManyProcesses many(beside, near);
+        const ManyProcesses many(beside, near, nearCount);
         addTakes(crowded, lockFile, runs);
         printMedians(crowded);
     }

@@ -1,6 +1,7 @@
 """The trees' lock's taker (platform/treelock_taker.py) as a Python module: how
 it shows another process's command line, which files' text it takes for a
-lock's mark, and which held files it counts as an earlier lock. Run as:
+lock's mark, which locks it leaves out as its own, and which held files it
+counts as an earlier lock. Run as:
 python3 -B treelock_taker_test.py TAKER."""
 import fcntl
 import importlib.util
@@ -150,6 +151,51 @@ sys.stdin.read()
 """
 
 
+class OwnLock(unittest.TestCase):
+    """A take leaves out of its look only its own entry of /proc/locks, as
+    the kernel tells it for its descriptor: a btrfs snapshot's copy of its
+    file has the same device and inode there."""
+
+    def test_only_the_takes_own_entry_is_left_out(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        fd = taker.opened(os.path.join(folder.name, 'var', '.kernwick-lock'))
+        self.addCleanup(os.close, fd)
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        own = taker.flocks_through('/proc/self/fdinfo/%d' % fd)
+        self.assertEqual([(pid, inode) for pid, _, inode in own],
+                         [(os.getpid(), os.fstat(fd).st_ino)])
+        pid, device, inode = own[0]
+        flocks = taker.flocks
+        self.addCleanup(setattr, taker, 'flocks', flocks)
+        cases = [
+            ('another process\'s lock on a file of the same device and inode',
+             (pid + 1, device, inode)),
+            ('a lock of this process on a file of the same inode on another device',
+             (pid, b'ff:ff', inode)),
+            ('another lock of this process on a file of the same device and inode',
+             (pid, device, inode)),
+        ]
+        for name, entry in cases:
+            for order in ([own[0], entry], [entry, own[0]]):
+                with self.subTest(name, first=order[0]):
+                    taker.flocks = lambda: list(order)
+                    self.assertEqual(taker.flocks_but_own(fd),
+                                     {(entry[1], entry[2]): {entry[0]}})
+        taker.flocks = lambda: list(own)
+        self.assertEqual(taker.flocks_but_own(fd), {})
+
+
+def another_file_system(folder):
+    # A folder to write in on another file system than folder's: the shared
+    # memory's; '' where there is none.
+    shm = '/dev/shm'
+    if os.path.isdir(shm) and os.access(shm, os.W_OK) and \
+            os.stat(shm).st_dev != os.stat(folder).st_dev:
+        return shm
+    return ''
+
+
 class EarlierLocks(unittest.TestCase):
     """Which held files a take of a lock that is not its job's counts as an
     earlier lock of its path (one moved away or deleted while its job ran),
@@ -226,18 +272,32 @@ class EarlierLocks(unittest.TestCase):
             os.close(fd)
 
     def test_a_held_earlier_lock_is_found_whoever_holds_it(self):
+        # Moved to another file system: what a take finds where its variable
+        # tree was put there while the earlier lock's job ran (through a
+        # link or a mount).
+        other_file_system = another_file_system(self.folder.name)
         cases = [
-            ('moved away, held by the process that locked it', False, False),
+            ('moved away, held by the process that locked it', False, False, None),
             ('moved away, held by a child of the process that locked it, which ended',
-             True, False),
-            ('deleted, held by a child of the process that locked it, which ended', True, True),
+             True, False, None),
+            ('deleted, held by a child of the process that locked it, which ended', True, True,
+             None),
+            ('on another file system, held by the process that locked it', False, False,
+             other_file_system),
+            ('on another file system, held by a child of the process that locked it, which '
+             'ended', True, False, other_file_system),
         ]
-        for name, by_a_child, deleted in cases:
+        for name, by_a_child, deleted, elsewhere in cases:
             with self.subTest(name):
+                if elsewhere == '':
+                    self.skipTest('no other file system to write to here')
                 folder = self.row(name)
+                if elsewhere:
+                    shared = tempfile.TemporaryDirectory(dir=elsewhere)
+                    self.addCleanup(shared.cleanup)
+                    folder = shared.name
                 moved = os.path.join(folder, 'moved')
-                self.made(self.lock, b'other')
-                os.rename(self.lock, moved)
+                self.made(moved, b'other', self.lock)
                 pid = self.held(moved, by_a_child)
                 if deleted:
                     os.unlink(moved)
@@ -246,32 +306,20 @@ class EarlierLocks(unittest.TestCase):
                 self.assertEqual([line.split()[0] for line in holders], [b'%d' % pid])
 
     def test_other_held_files_are_no_earlier_lock(self):
-        # Every process is looked through only for a lock on the take's file
-        # system that no process that took a lock there holds.
-        shm = '/dev/shm'
-        elsewhere = os.path.isdir(shm) and \
-            os.stat(shm).st_dev != os.stat(tempfile.gettempdir()).st_dev
+        # Every process is looked through only for a lock that no process
+        # that took it holds.
         cases = [
             ('a file that is no lock', 'plain', False, 0),
             ('the lock of another path', 'other path', False, 0),
             ('an earlier lock of the job that takes, held by a child of its locker', 'own',
              True, 1),
-            ('a lock on another file system, held by a child of its locker', 'elsewhere', True,
-             0),
         ]
         for name, kind, by_a_child, scans in cases:
-            if kind == 'elsewhere' and not elsewhere:
-                continue
             with self.subTest(name):
                 path = os.path.join(self.row(name), 'held')
                 if kind == 'plain':
                     with open(path, 'w') as f:
                         f.write('text\n')
-                elif kind == 'elsewhere':
-                    shared = tempfile.TemporaryDirectory(dir=shm)
-                    self.addCleanup(shared.cleanup)
-                    path = os.path.join(shared.name, 'held')
-                    self.made(path, b'other', self.lock)
                 elif kind == 'own':
                     self.made(path, b'new', self.lock)
                 else:

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -915,6 +916,87 @@ TEST(TreeLock, AProgramKilledAsItsTakerRunsLeavesNothingHeld)
     }
 }
 
+// A job that ended lets go of the lock while its program runs on: another
+// program's job then takes it, though the first program (the job's anchor)
+// lives.
+TEST(TreeLock, AnotherProgramTakesItOnceAJobOfARunningProgramHasEnded)
+{
+    const HoldingWork job;
+    const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+    {
+        const Platform::JobLock first(TreeWriter::User);
+        ASSERT_TRUE(first.held());
+    }
+    QProcess other;
+    other.start(KERNWICK_HANDOVER_PROBE, {"take", lockFile});
+    ASSERT_TRUE(other.waitForStarted(-1));
+    // Its job's token, then how its take ended.
+    const auto lines = [&other] {
+        other.waitForReadyRead(0);
+        return other.peek(1 << 16).count('\n');
+    };
+    ASSERT_TRUE(waitForEvent([&lines] { return lines() >= 2; }, "the other program's take"));
+    other.readLine();
+    EXPECT_EQ(other.readLine().trimmed(), "taken");
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(kEventWaitMs));
+}
+
+namespace {
+
+// What a row does to the user's variable tree var: lock is its lock file,
+// backup a copy of the tree made after an earlier job.
+using TreeChange =
+    std::function<void(const QString& var, const QString& lock, const QString& backup)>;
+
+void copied(const QString& from, const QString& to)
+{
+    ASSERT_EQ(QProcess::execute("/bin/cp", {"-a", from, to}), 0);
+}
+
+// An earlier job runs, and the user's variable tree is copied into a backup
+// (and backed up by backUp, when given); then, while a step of a job A runs,
+// replace changes the tree: a second job is refused as held, and a third
+// runs once A has ended.
+void expectTheTreesKeptWhileAJobRuns(const HoldingWork& job, const TreeChange& replace,
+                                     const TreeChange& backUp = {})
+{
+    for (const char* chain : {"0", "1", "2", "3"})
+        ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
+    const QString lockFile = Platform::treeLockFile(TreeWriter::User);
+    const QString backup = job.work.filePath("backup");
+    ChainRun earlier(job.work.filePath("0"), Chain::toEnd("true"),
+                     {lockFile, job.work.filePath("0/refusal")});
+    ASSERT_EQ(earlier.status(), 0);
+    copied(job.userVar + "/.", backup);
+    if (backUp)
+        backUp(job.userVar, lockFile, backup);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    ChainRun first(job.work.filePath("1"),
+                   Chain::toEnd(holdingStep(job.held, job.release, job.out)),
+                   {lockFile, job.work.filePath("1/refusal")});
+    ASSERT_GT(heldBy(job.held), 0);
+    replace(job.userVar, lockFile, backup);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
+                    {lockFile, job.work.filePath("2/refusal")});
+    EXPECT_EQ(second.status(), 127);
+    EXPECT_EQ(second.refusal(), LockRefusal::Held);
+
+    writeFile(job.release, "");
+    EXPECT_EQ(first.status(), 0);
+    ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
+                   {lockFile, job.work.filePath("3/refusal")});
+    EXPECT_EQ(third.status(), 0);
+    EXPECT_EQ(readFile(job.out), "first\nthird\n");
+}
+
+} // namespace
+
 // A lock file or a variable tree put back from a copy, or made again, while
 // a step of a job runs holds the trees as the lock did: whatever its text
 // (none, any, an older job's mark from a copy or a backup), a second job is
@@ -922,12 +1004,9 @@ TEST(TreeLock, AProgramKilledAsItsTakerRunsLeavesNothingHeld)
 // once the first has ended.
 TEST(TreeLock, ALockMadeAgainOrPutBackWhileAJobRunsKeepsTheTrees)
 {
-    const auto copied = [](const QString& from, const QString& to) {
-        ASSERT_EQ(QProcess::execute("/bin/cp", {"-a", from, to}), 0);
-    };
     const struct {
         const char* name;
-        std::function<void(const QString& var, const QString& lock, const QString& backup)> replace;
+        TreeChange replace;
     } cases[] = {
         {"the lock removed and made again with any text",
          [](const QString&, const QString& lock, const QString&) {
@@ -942,12 +1021,12 @@ TEST(TreeLock, ALockMadeAgainOrPutBackWhileAJobRunsKeepsTheTrees)
                        0);
          }},
         {"the variable tree moved away and an older backup copied into its place",
-         [&copied](const QString& var, const QString&, const QString& backup) {
+         [](const QString& var, const QString&, const QString& backup) {
              ASSERT_TRUE(QDir().rename(var, var + ".moved"));
              copied(backup, var);
          }},
         {"the variable tree removed and a backup copied back",
-         [&copied](const QString& var, const QString&, const QString& backup) {
+         [](const QString& var, const QString&, const QString& backup) {
              ASSERT_TRUE(QDir(var).removeRecursively());
              copied(backup, var);
          }},
@@ -965,34 +1044,177 @@ TEST(TreeLock, ALockMadeAgainOrPutBackWhileAJobRunsKeepsTheTrees)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HoldingWork job;
-        for (const char* chain : {"0", "1", "2", "3"})
-            ASSERT_TRUE(QDir().mkpath(job.work.filePath(chain)));
-        const QString lockFile = Platform::treeLockFile(TreeWriter::User);
-        const QString backup = job.work.filePath("backup");
-        // An earlier job, and a backup of the variable tree that it left.
-        ChainRun earlier(job.work.filePath("0"), Chain::toEnd("true"),
-                         {lockFile, job.work.filePath("0/refusal")});
-        ASSERT_EQ(earlier.status(), 0);
-        copied(job.userVar, backup);
-
-        ChainRun first(job.work.filePath("1"),
-                       Chain::toEnd(holdingStep(job.held, job.release, job.out)),
-                       {lockFile, job.work.filePath("1/refusal")});
-        ASSERT_GT(heldBy(job.held), 0);
-        c.replace(job.userVar, lockFile, backup);
-
-        ChainRun second(job.work.filePath("2"), Chain::toEnd("echo second >> " + shq(job.out)),
-                        {lockFile, job.work.filePath("2/refusal")});
-        EXPECT_EQ(second.status(), 127);
-        EXPECT_EQ(second.refusal(), LockRefusal::Held);
-
-        writeFile(job.release, "");
-        EXPECT_EQ(first.status(), 0);
-        ChainRun third(job.work.filePath("3"), Chain::toEnd("echo third >> " + shq(job.out)),
-                       {lockFile, job.work.filePath("3/refusal")});
-        EXPECT_EQ(third.status(), 0);
-        EXPECT_EQ(readFile(job.out), "first\nthird\n");
+        expectTheTreesKeptWhileAJobRuns(job, c.replace);
     }
+}
+
+namespace {
+
+// Runs a system tool, its output kept apart; whether it ended well (the
+// test fails with its output when not and fails is set).
+bool ranTool(const QString& program, const QStringList& arguments, bool fails = true)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    const bool ran = tool.waitForFinished(kEventWaitMs) &&
+                     tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (!ran && fails)
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
+                      << tool.readAll().toStdString();
+    return ran;
+}
+
+// The file systems a test mounts (as root), unmounted with the object, the
+// last first; lazily, so that nothing of a failed row keeps one mounted.
+class Mounts {
+public:
+    Mounts() = default;
+    ~Mounts()
+    {
+        for (auto point = m_points.crbegin(); point != m_points.crend(); ++point)
+            ranTool("/bin/umount", {"-l", *point});
+    }
+    Mounts(const Mounts&) = delete;
+    Mounts& operator=(const Mounts&) = delete;
+
+    // Mounts with mount's arguments on point, which is made when missing.
+    bool mount(const QStringList& arguments, const QString& point, bool fails = true)
+    {
+        if (!QDir().mkpath(point) || !ranTool("/bin/mount", arguments + QStringList{point}, fails))
+            return false;
+        m_points << point;
+        return true;
+    }
+    // An empty tmpfs with a tree's modes, which only its owner may write to.
+    bool tmpfs(const QString& point, bool fails = true)
+    {
+        return mount({"-t", "tmpfs", "-o", "mode=0755,size=16m", "tmpfs"}, point, fails);
+    }
+
+private:
+    QStringList m_points;
+};
+
+// Points the link at link to target, made when missing.
+void pointed(const QString& link, const QString& target)
+{
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(target, link));
+}
+
+} // namespace
+
+// A variable tree put on another file system while a step of a job runs
+// holds the trees as the lock did: through the tree's link, pointed at an
+// empty folder or at a copy of a backup there, or by a file system mounted
+// over the tree (an empty tmpfs, a backup's ext4 image). A second job is
+// refused while the first runs; a third runs once it has ended.
+TEST(TreeLock, AVariableTreePutOnAnotherFileSystemWhileAJobRunsKeepsTheTrees)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount file systems";
+    {
+        const QTemporaryDir probe;
+        Mounts mounts;
+        if (!mounts.tmpfs(probe.filePath("tmpfs"), false))
+            GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    }
+    // A row's change of the tree: its work folder (on the temporary
+    // folder's file system) and the file systems it mounts.
+    using Change = std::function<void(const QString& work, Mounts& mounts, const QString& var,
+                                      const QString& backup)>;
+    const auto linked = [](const QString& work, Mounts&, const QString& var, const QString&) {
+        pointed(var, work + "/disk/texmf-var");
+    };
+    const struct {
+        const char* name;
+        Change make;
+        Change replace;
+    } cases[] = {
+        {"the tree's link pointed at an empty folder on another file system", linked,
+         [](const QString& work, Mounts& mounts, const QString& var, const QString&) {
+             ASSERT_TRUE(mounts.tmpfs(work + "/other"));
+             pointed(var, work + "/other/texmf-var");
+         }},
+        {"the tree's link pointed at a copy of a backup on another file system", linked,
+         [](const QString& work, Mounts& mounts, const QString& var, const QString& backup) {
+             ASSERT_TRUE(mounts.tmpfs(work + "/other"));
+             copied(backup, work + "/other/texmf-var");
+             pointed(var, work + "/other/texmf-var");
+         }},
+        {"an empty tmpfs mounted over the tree",
+         {},
+         [](const QString&, Mounts& mounts, const QString& var, const QString&) {
+             ASSERT_TRUE(mounts.tmpfs(var));
+         }},
+        {"a backup's ext4 image mounted over the tree",
+         {},
+         [](const QString& work, Mounts& mounts, const QString& var, const QString& backup) {
+             const QString image = work + "/backup.ext4";
+             ASSERT_TRUE(ranTool("/sbin/mkfs.ext4", {"-q", "-d", backup, image, "8M"}));
+             ASSERT_TRUE(mounts.mount({"-o", "loop", image}, var));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HoldingWork job;
+        Mounts mounts;
+        const QString work = job.work.path();
+        if (c.make)
+            c.make(work, mounts, job.userVar, {});
+        ASSERT_FALSE(HasFatalFailure());
+        expectTheTreesKeptWhileAJobRuns(
+            job, [&](const QString& var, const QString&, const QString& backup) {
+                c.replace(work, mounts, var, backup);
+            });
+    }
+}
+
+// A variable tree that is a btrfs subvolume, put back from a snapshot while
+// a step of a job runs: the restored lock has the inode number of the file
+// the job holds, and /proc/locks names both by the file system's device,
+// not the subvolume's. A second job is refused while the first runs; a third
+// runs once it has ended. (btrfs-progs is in scripts/install-deps' list; the
+// test is skipped where the kernel cannot mount btrfs.)
+TEST(TreeLock, AVariableTreeSubvolumePutBackFromASnapshotWhileAJobRunsKeepsTheTrees)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount file systems";
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.btrfs", {"/usr/sbin", "/sbin"});
+    const QString btrfs = QStandardPaths::findExecutable("btrfs", {"/usr/bin", "/bin"});
+    if (mkfs.isEmpty() || btrfs.isEmpty())
+        GTEST_SKIP() << "btrfs-progs is not installed";
+    const HoldingWork job;
+    const QString image = job.work.filePath("btrfs.img");
+    const QString disk = QFileInfo(job.userVar).path();
+    QFile sparse(image);
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(128 << 20));
+    sparse.close();
+    ASSERT_TRUE(ranTool(mkfs, {"-q", image}));
+    Mounts mounts;
+    if (!mounts.mount({"-t", "btrfs", "-o", "loop", image}, disk, false))
+        GTEST_SKIP() << "the kernel cannot mount btrfs here";
+    ASSERT_TRUE(ranTool(btrfs, {"-q", "subvolume", "create", job.userVar}));
+    const QString snapshot = disk + "/snapshot";
+    const auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    expectTheTreesKeptWhileAJobRuns(
+        job,
+        [&](const QString& var, const QString& lock, const QString&) {
+            const ino_t held = inode(lock);
+            ASSERT_TRUE(QDir().rename(var, var + ".old"));
+            ASSERT_TRUE(ranTool(btrfs, {"-q", "subvolume", "snapshot", snapshot, var}));
+            EXPECT_EQ(inode(lock), held) << "the snapshot keeps the lock's inode number";
+        },
+        [&](const QString& var, const QString&, const QString&) {
+            ASSERT_TRUE(ranTool(btrfs, {"-q", "subvolume", "snapshot", var, snapshot}));
+        });
 }
 
 // A job's lock is the file, not its path: deleting or moving it while the
