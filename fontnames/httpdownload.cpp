@@ -43,6 +43,9 @@ void HttpDownload::start()
     const bool http = m_url.scheme() == u"http" || m_url.scheme() == u"https";
     if (!http || !m_url.isValid()) {
         m_error = u"not an HTTP address: "_s + m_url.toString();
+    } else if (const QString refusal = Platform::atomicWriteRefusal(m_target); !refusal.isEmpty()) {
+        // Nothing is fetched that could not be kept.
+        m_error = u"cannot write "_s + m_target + u": "_s + refusal;
     } else if (m_body = std::make_unique<QTemporaryFile>(); !m_body->open()) {
         m_error =
             u"cannot make a temporary file for "_s + m_target + u": "_s + m_body->errorString();

@@ -106,10 +106,23 @@ QString kindOf(mode_t mode)
     return u"no plain file"_s;
 }
 
+// Writes name in the folder (a new file, or one keeping keptMode); without a
+// writer, only looks whether the folder may be written.
+Outcome replace(int folderFd, const QByteArray& name, std::optional<mode_t> keptMode,
+                const std::function<bool(QIODevice&)>* writer)
+{
+    if (!writer)
+        return {::faccessat(folderFd, ".", W_OK, AT_EACCESS) == 0 ? QString() : errorText(errno)};
+    QString error;
+    replaceInFolder(folderFd, name, 0666, keptMode, *writer, &error);
+    return {error};
+}
+
 // Writes the file path (relative to baseFd, or absolute) shown as shown; subject
 // is how the text names what stands at it ("it", or the target of a link).
+// Without a writer, only looks whether it could be written there.
 Outcome writeAt(int baseFd, const QByteArray& path, const QString& shown, const QString& subject,
-                int links, const std::function<bool(QIODevice&)>& writer)
+                int links, const std::function<bool(QIODevice&)>* writer)
 {
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray name = path.mid(slash + 1);
@@ -132,10 +145,7 @@ Outcome writeAt(int baseFd, const QByteArray& path, const QString& shown, const 
     if (::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return {subject + u" cannot be looked at: "_s + errorText(errno)};
-        QString error;
-        if (!replaceInFolder(folder.get(), name, 0666, std::nullopt, writer, &error))
-            return {error};
-        return {};
+        return replace(folder.get(), name, std::nullopt, writer);
     }
     if (S_ISLNK(status.st_mode)) {
         // Followed only as the kernel's rule for shared folders would follow
@@ -162,10 +172,14 @@ Outcome writeAt(int baseFd, const QByteArray& path, const QString& shown, const 
     if (!S_ISREG(status.st_mode))
         return refused(subject + u" is "_s + kindOf(status.st_mode) +
                        u", not a plain file: nothing is written to it."_s);
-    QString error;
-    if (!replaceInFolder(folder.get(), name, 0666, mode_t(status.st_mode & 0777), writer, &error))
-        return {error};
-    return {};
+    return replace(folder.get(), name, mode_t(status.st_mode & 0777), writer);
+}
+
+// The writing, or only the look (writer nullptr).
+Outcome writeOrLook(const QString& path, const std::function<bool(QIODevice&)>* writer)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return writeAt(AT_FDCWD, QFile::encodeName(absolute), absolute, u"it"_s, 0, writer);
 }
 
 } // namespace
@@ -207,12 +221,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         placeRefused);
 }
 
+QString atomicWriteRefusal(const QString& path)
+{
+    return writeOrLook(path, nullptr).error;
+}
+
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          QString* error, bool* placeRefused)
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const Outcome outcome =
-        writeAt(AT_FDCWD, QFile::encodeName(absolute), absolute, u"it"_s, 0, writer);
+    const Outcome outcome = writeOrLook(path, &writer);
     if (error)
         *error = outcome.error;
     if (placeRefused)

@@ -34,6 +34,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
                          QString* error = nullptr, bool* placeRefused = nullptr);
 
+// Why writeFileAtomically(path, ...) would write nothing, as far as can be
+// told before writing: its folder, what stands at the name, or a folder the
+// program's user may not write to. "" when it would find a place to write.
+QString atomicWriteRefusal(const QString& path);
+
 // The core of every atomic write, in the folder open on folderFd (checked by
 // the caller): a temporary file made there exclusively (O_EXCL, O_NOFOLLOW),
 // written by writer, flushed and synced, given its modes and renamed over
