@@ -1,5 +1,7 @@
 #include "fontnames/httpdownload.h"
 
+#include "platform/atomicfile.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -9,11 +11,13 @@ namespace {
 
 // Enough of the body's end to hold the ending and what may follow it.
 constexpr qsizetype kTailBytes = 256;
+// The body is copied into place in pieces of this size.
+constexpr qint64 kCopyBytes = 1 << 16;
 
 } // namespace
 
 HttpDownload::HttpDownload(const QUrl& url, const QString& target, int timeoutMs, QObject* parent)
-    : QObject(parent), m_url(url), m_file(target), m_timeoutMs(timeoutMs)
+    : QObject(parent), m_url(url), m_target(target), m_timeoutMs(timeoutMs)
 {}
 
 HttpDownload::~HttpDownload()
@@ -24,7 +28,6 @@ HttpDownload::~HttpDownload()
         m_reply->abort();
         delete m_reply;
     }
-    m_file.cancelWriting();
 }
 
 void HttpDownload::setCompleteEnding(const QByteArray& ending)
@@ -40,8 +43,12 @@ void HttpDownload::start()
     const bool http = m_url.scheme() == u"http" || m_url.scheme() == u"https";
     if (!http || !m_url.isValid()) {
         m_error = u"not an HTTP address: "_s + m_url.toString();
-    } else if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    } else if (const QString refusal = Platform::atomicWriteRefusal(m_target); !refusal.isEmpty()) {
+        // Nothing is fetched that could not be kept.
+        m_error = u"cannot write "_s + m_target + u": "_s + refusal;
+    } else if (m_body = std::make_unique<QTemporaryFile>(); !m_body->open()) {
+        m_error =
+            u"cannot make a temporary file for "_s + m_target + u": "_s + m_body->errorString();
     }
     if (!m_error.isEmpty()) {
         QMetaObject::invokeMethod(
@@ -73,7 +80,7 @@ void HttpDownload::writeAvailable()
         return;
     m_received += bytes.size();
     m_tail = (m_tail + bytes).right(kTailBytes);
-    if (m_file.write(bytes) != bytes.size())
+    if (m_body->write(bytes) != bytes.size())
         m_writeFailed = true;
 }
 
@@ -103,23 +110,41 @@ void HttpDownload::replyFinished()
                   m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     } else if (m_reply->error() != QNetworkReply::NoError) {
         m_error = m_reply->errorString();
-    } else if (m_writeFailed) {
-        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    } else if (m_writeFailed || !m_body->flush()) {
+        m_error = u"cannot write the temporary file "_s + m_body->fileName() + u": "_s +
+                  m_body->errorString();
     } else {
         m_error = incompleteBody();
     }
     m_reply->deleteLater();
     m_reply = nullptr;
-    if (m_error.isEmpty() && !m_file.commit())
-        m_error = u"cannot write "_s + m_file.fileName() + u": "_s + m_file.errorString();
+    if (m_error.isEmpty())
+        m_error = putInPlace();
     end(m_error.isEmpty());
+}
+
+QString HttpDownload::putInPlace()
+{
+    if (!m_body->seek(0))
+        return u"cannot read the temporary file "_s + m_body->fileName() + u": "_s +
+               m_body->errorString();
+    QString error;
+    const bool written = Platform::writeFileAtomically(
+        m_target,
+        [this](QIODevice& out) {
+            while (!m_body->atEnd()) {
+                const QByteArray piece = m_body->read(kCopyBytes);
+                if (piece.isEmpty() || out.write(piece) != piece.size())
+                    return false;
+            }
+            return true;
+        },
+        &error);
+    return written ? QString() : u"cannot write "_s + m_target + u": "_s + error;
 }
 
 void HttpDownload::end(bool ok)
 {
-    if (!ok && m_file.isOpen()) {
-        m_file.cancelWriting();
-        m_file.commit(); // cancelled: removes the temporary file, keeps the target
-    }
+    m_body.reset(); // removes the temporary file
     emit finished(ok);
 }

@@ -1,16 +1,19 @@
 #pragma once
 // Fetches one URL by GET into a file without blocking the event loop. The
-// body goes to a temporary file beside the target, which replaces the target
-// only when the whole body of an HTTP 2xx answer was written; anything else
+// body goes to a temporary file of the program's own, which replaces the
+// target (through the atomic writer, Platform::writeFileAtomically) only
+// when the whole body of an HTTP 2xx answer was written; anything else
 // (no connection, a time-out, another status, a body cut short, a failed
 // write) leaves the target as it was. A body is whole when it is as long as
 // the answer's Content-Length says or, when the answer gives no length (a
 // chunked answer), when it ends with the text the caller names.
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <memory>
 
 class QNetworkReply;
 
@@ -44,8 +47,12 @@ private:
     QString incompleteBody() const;
     void end(bool ok);
 
+    // Puts the body received in place as the target; "" or why it failed.
+    QString putInPlace();
+
     QUrl m_url;
-    QSaveFile m_file;
+    QString m_target;
+    std::unique_ptr<QTemporaryFile> m_body; // while a fetch runs
     int m_timeoutMs;
     QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;

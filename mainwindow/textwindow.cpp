@@ -7,6 +7,7 @@
 #include "platform/contextmenu.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
+#include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
@@ -120,11 +121,21 @@ void TextWindow::PushButton2_Action()
 
 bool TextWindow::saveText()
 {
-    QString error;
-    if (Platform::writeFileAtomically(f, TextArea1->toPlainText().toUtf8(), &error))
-        return true;
-    Ui::message(u"Cannot save file "_s + f + u": "_s + error);
-    return false;
+    for (;;) {
+        QString error;
+        bool placeRefused = false;
+        if (Platform::writeFileAtomically(f, TextArea1->toPlainText().toUtf8(), &error,
+                                          &placeRefused))
+            return true;
+        Ui::message(u"Cannot save file "_s + f + u": "_s + error +
+                    (placeRefused ? u"\n\nChoose another file to save the text in."_s : QString()));
+        if (!placeRefused)
+            return false;
+        const QString other = Ui::saveFile(u"Save the text as"_s, Platform::documentsFolder());
+        if (other.isEmpty())
+            return false;
+        f = other;
+    }
 }
 
 void TextWindow::setConfirmMode()

@@ -32,8 +32,13 @@ void writeDifferenceFile(const QString& pref, const QStringList& lines)
         !Ui::riskyQuestion(u"Overwrite existing file "_s + value + u"?"_s))
         return;
     QString error;
-    if (!Platform::writeFileAtomically(path, MapDiffs::differenceFile(lines), &error))
-        Ui::message(u"The file "_s + path + u" could not be written: "_s + error);
+    bool placeRefused = false;
+    if (!Platform::writeFileAtomically(path, MapDiffs::differenceFile(lines), &error,
+                                       &placeRefused))
+        Ui::message(u"The file "_s + path + u" could not be written: "_s + error +
+                    (placeRefused ? u"\n\nIts path is the one set in Preferences: choose "
+                                    "another there, in a folder only you may write to."_s
+                                  : QString()));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -43,19 +44,22 @@ constexpr qsizetype kAclEntrySize = 8;
 // The owner, group and others: an ACL of these alone is the mode itself.
 constexpr qsizetype kAclBaseEntries = 3;
 
-// The entries of the access ACL of path; none when it has none or its file
+// The entries of an access ACL, read by get (getxattr or fgetxattr of the
+// attribute "system.posix_acl_access"); none when it has none or its file
 // system keeps none, nothing (with the error number) when it cannot be read.
-std::optional<QList<AclEntry>> aclEntries(const QByteArray& path, int* error)
+std::optional<QList<AclEntry>>
+aclEntries(const std::function<ssize_t(const char* name, void* value, size_t size)>& get,
+           int* error)
 {
     const char* name = "system.posix_acl_access";
     for (;;) {
-        const ssize_t size = ::getxattr(path.constData(), name, nullptr, 0);
+        const ssize_t size = get(name, nullptr, 0);
         *error = errno;
         if (size < 0)
             return *error == ENODATA || *error == EOPNOTSUPP ? std::optional(QList<AclEntry>())
                                                              : std::nullopt;
         QByteArray bytes(size, '\0');
-        const ssize_t read = ::getxattr(path.constData(), name, bytes.data(), bytes.size());
+        const ssize_t read = get(name, bytes.data(), bytes.size());
         *error = errno;
         if (read < 0 && *error == ERANGE)
             continue; // it grew in between
@@ -192,17 +196,14 @@ void readAcl(Access& access, const QList<AclEntry>& entries)
     access.extendedAcl = entries.size() > kAclBaseEntries;
 }
 
-Access folderAccess(const QString& folder)
+// What status and the ACL read by get tell of a folder.
+Access accessOf(const struct stat& status,
+                const std::function<ssize_t(const char*, void*, size_t)>& get)
 {
     Access access;
-    const QByteArray path = QFile::encodeName(folder);
-    if (folder.isEmpty() || ::stat(path.constData(), &access.status) != 0) {
-        access.unreadable = folder.isEmpty() ? u"no folder is named"_s
-                                             : QString::fromLocal8Bit(std::strerror(errno));
-        return access;
-    }
+    access.status = status;
     int error = 0;
-    const std::optional<QList<AclEntry>> entries = aclEntries(path, &error);
+    const std::optional<QList<AclEntry>> entries = aclEntries(get, &error);
     if (!entries) {
         access.unreadable = u"its access control list cannot be read: "_s +
                             QString::fromLocal8Bit(std::strerror(error));
@@ -217,6 +218,21 @@ Access folderAccess(const QString& folder)
     else
         readAcl(access, *entries);
     return access;
+}
+
+Access folderAccess(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status;
+    if (folder.isEmpty() || ::stat(path.constData(), &status) != 0) {
+        Access access;
+        access.unreadable = folder.isEmpty() ? u"no folder is named"_s
+                                             : QString::fromLocal8Bit(std::strerror(errno));
+        return access;
+    }
+    return accessOf(status, [&path](const char* name, void* value, size_t size) {
+        return ::getxattr(path.constData(), name, value, size);
+    });
 }
 
 // The modes as ls -l shows them: "rwxrwxr-x", "rwxrwxrwt", with "+" for an ACL.
@@ -292,6 +308,18 @@ bool isOwnersGroup(const GroupEntry& group, const OwnerEntry& owner,
 bool othersMayWrite(const QString& folder)
 {
     return folderAccess(folder).unsafe();
+}
+
+bool othersMayWrite(int folderFd)
+{
+    struct stat status;
+    if (::fstat(folderFd, &status) != 0)
+        return true;
+    return accessOf(status,
+                    [folderFd](const char* name, void* value, size_t size) {
+                        return ::fgetxattr(folderFd, name, value, size);
+                    })
+        .unsafe();
 }
 
 QString unsafeFolderText(const QString& folder)

@@ -53,6 +53,9 @@ bool isOwnersGroup(const GroupEntry& group, const OwnerEntry& owner,
 // followed to the folder it leads to. A folder that cannot be looked at
 // counts as one that others may write to.
 bool othersMayWrite(const QString& folder);
+// The same for the folder open on folderFd: what was opened is what is
+// looked at, whatever its name leads to now.
+bool othersMayWrite(int folderFd);
 
 // The text that tells why others may write to folder: it names the folder
 // (shown apart: Platform::nameShownApart), its owner and group (names,

@@ -1,5 +1,6 @@
 #include "platform/workfolder.h"
 
+#include "platform/atomicfile.h"
 #include "platform/descriptor.h"
 #include "platform/folderaccess.h"
 #include "platform/paths.h"
@@ -111,7 +112,6 @@ int openFlags(JobFile mode)
     case JobFile::Append:
         return kAlways | O_WRONLY | O_APPEND | O_CREAT;
     case JobFile::New:
-    case JobFile::Replace:
         break;
     }
     return kAlways | O_WRONLY | O_CREAT | O_EXCL;
@@ -476,9 +476,6 @@ bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QF
     if (dir.get() < 0)
         return false;
     const QByteArray native = QFile::encodeName(name);
-    if (mode == JobFile::Replace && ::unlinkat(dir.get(), native.constData(), 0) != 0 &&
-        errno != ENOENT)
-        return refuse(openError(dir.get(), native, errno));
     Descriptor fd(::openat(dir.get(), native.constData(), openFlags(mode), mode_t(permissions)));
     if (fd.get() < 0)
         return refuse(openError(dir.get(), native, errno));
@@ -512,19 +509,45 @@ bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QF
 }
 
 std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
+                                                const std::function<bool(QIODevice&)>& writer,
+                                                QString* refusal, int permissions)
+{
+    const QString path = QDir(folder.shownPath()).filePath(name);
+    if (folder.isNull() || !isPlainPathComponent(name)) {
+        *refusal = u"Nothing is written to "_s + path +
+                   u": it names no file of a folder the program made for the job."_s;
+        return std::nullopt;
+    }
+    const Descriptor dir(folder.openChecked(refusal));
+    if (dir.get() < 0)
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(name);
+    // A link or FIFO at the name is replaced, never followed or opened; a
+    // folder there stays.
+    struct stat status;
+    if (::fstatat(dir.get(), native.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(status.st_mode)) {
+        *refusal = u"Nothing is written to "_s + path + u": it is not a plain file."_s;
+        return std::nullopt;
+    }
+    QString error;
+    if (!replaceInFolder(dir.get(), native, mode_t(permissions), std::nullopt, writer, &error,
+                         &status)) {
+        *refusal = u"Could not write "_s + path + u": "_s + error;
+        return std::nullopt;
+    }
+    refusal->clear();
+    // The file renamed into place is the one written, through its descriptor.
+    return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
                                                 const QByteArray& bytes, QString* refusal,
                                                 int permissions)
 {
-    QFile file;
-    if (!openJobFile(folder, name, JobFile::Replace, &file, refusal, permissions))
-        return std::nullopt;
-    // The file as written, through the descriptor written to.
-    struct stat status;
-    if (file.write(bytes) == bytes.size() && file.flush() && ::fstat(file.handle(), &status) == 0)
-        return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
-    *refusal = u"Could not write "_s + QDir(folder.shownPath()).filePath(name) + u": "_s +
-               file.errorString();
-    return std::nullopt;
+    return writeRecordedJobFile(
+        folder, name, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); },
+        refusal, permissions);
 }
 
 bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QFile;
+class QIODevice;
 struct stat;
 
 namespace Platform {
@@ -201,10 +202,9 @@ WorkFolder makeDocumentsJobFolder(QString* refusal);
 
 // How openJobFile opens a file of a job's folder.
 enum class JobFile {
-    Read,    // an existing file, for reading
-    New,     // a file that must not exist yet
-    Append,  // appended to, made when missing
-    Replace, // whatever has the name is removed first and a new file made
+    Read,   // an existing file, for reading
+    New,    // a file that must not exist yet
+    Append, // appended to, made when missing
 };
 
 // Opens the file name (a plain name: isPlainPathComponent) in folder, only
@@ -221,8 +221,14 @@ bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QF
 // The same; the refusal is shown to the user.
 bool openJobFile(const WorkFolder& folder, const QString& name, JobFile mode, QFile* file,
                  int permissions = 0644);
-// Writes bytes as folder's file name through openJobFile (JobFile::Replace);
-// false with refusal telling why when it could not.
+// Writes bytes as folder's file name, checked as openJobFile checks it, and
+// atomically: a temporary file made in the folder opened, written, synced
+// and renamed over the name, so that whatever had the name (a link or a FIFO
+// too, never followed or opened; not a folder) stays whole until the new
+// file takes its place, and a failed write leaves it as it was with nothing
+// beside it. The file is made with permissions (less what the umask takes).
+// False with refusal telling why when it could not, with the system's reason
+// for a failed write.
 bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArray& bytes,
                   QString* refusal, int permissions = 0644);
 // The same; the refusal is shown to the user.
@@ -234,6 +240,11 @@ bool writeJobFile(const WorkFolder& folder, const QString& name, const QByteArra
 std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
                                                 const QByteArray& bytes, QString* refusal,
                                                 int permissions = 0644);
+// The same for contents made piece by piece: writer writes them and returns
+// false when a write failed.
+std::optional<WrittenFile> writeRecordedJobFile(const WorkFolder& folder, const QString& name,
+                                                const std::function<bool(QIODevice&)>& writer,
+                                                QString* refusal, int permissions = 0644);
 // Copies the file source (read as it is, following a link to it) into
 // folder as name through writeJobFile; false with refusal telling why when
 // source cannot be read or the copy written.

@@ -168,11 +168,9 @@ QString save(const DviListing& listing, const QString& folder, const QString& na
     if (target.isNull())
         return !refusal.isEmpty() ? refusal
                                   : u"Could not save %1: %2 is no folder."_s.arg(name, folder);
-    QFile file;
-    if (!Platform::openJobFile(target, name, Platform::JobFile::Replace, &file, &refusal))
+    if (!Platform::writeRecordedJobFile(
+            target, name, [&listing](QIODevice& file) { return write(listing, file); }, &refusal))
         return refusal;
-    if (!write(listing, file) || !file.flush())
-        return u"Could not save %1: %2"_s.arg(name, file.errorString());
     return {};
 }
 

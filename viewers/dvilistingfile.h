@@ -22,9 +22,10 @@ bool write(const DviListing& listing, QIODevice& device);
 
 // The listing saved as name in folder the way a job's file is written: the
 // folder only when no user other than its owner may write to it
-// (Platform::jobParent), whatever has the name replaced by a new plain file
-// of the user's (Platform::openJobFile), so that nothing is written through
-// a link or into a FIFO at that name. "" once saved; otherwise what the user
+// (Platform::jobParent), whatever has the name replaced whole by a new plain
+// file of the user's (Platform::writeRecordedJobFile), so that nothing is
+// written through a link or into a FIFO at that name and a failed write
+// keeps the earlier listing. "" once saved; otherwise what the user
 // is told: the gateway's refusal as it stands, or why it was not saved.
 QString save(const DviListing& listing, const QString& folder, const QString& name);
 

@@ -8,6 +8,7 @@
 #include "mainwindow/window1.h"
 #include "maps/mapdiffs.h"
 #include "maps/updmapchoiceswin.h"
+#include "platform/folderaccess.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +187,52 @@ TEST_F(DiffTabs, ComparisonFillsBothTabsAndSaveWithoutEditsRunsNothing)
               QStringList({"echo y | " + user + " --nohash --nomkmap --syncwithtrees", user}));
     EXPECT_FALSE(window->updmapcchanged);
     EXPECT_EQ(ui.pendingAnswers(), 0);
+}
+
+// Difference files set in Preferences to a folder shared as /tmp is, where
+// another user put links at their names: root writes nothing through them
+// (no file of that user's choosing is made, the file a link leads to stays
+// as it was), and the text says why and where another path is chosen.
+TEST_F(DiffTabs, ADifferenceFileIsNeverWrittenThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links are another user's, made as root";
+    const QString shared = home("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_TRUE(QDir().mkpath(home("etc")));
+    const QString made = home("etc/nologin");
+    const QString kept = home("etc/shadow");
+    writeFile(kept, "root:*:1:0\n");
+    const auto plantLink = [](const QString& target, const QString& link) {
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65533, 65533), 0);
+    };
+    plantLink(made, shared + "/enable.txt");
+    plantLink(kept, shared + "/disable.txt");
+    start();
+    BPrefs::setValue("disablefile", shared + "/disable.txt");
+    BPrefs::setValue("enablefile", shared + "/enable.txt");
+
+    ui.answerYes(); // the link to a file reads as an existing file
+    window->PushButton3->click();
+    const auto refusal = [&](const QString& name) {
+        return "The file " + shared + "/" + name +
+               " could not be written: users other than its owner may write to its folder " +
+               shared +
+               ", so another user could have put a link or a file of their own in its place: "
+               "nothing is written there.\n\n" +
+               Platform::unsafeFolderText(shared) +
+               "\n\nIts path is the one set in Preferences: choose another there, in a folder "
+               "only you may write to.";
+    };
+    EXPECT_EQ(texts(), QStringList({"Overwrite existing file " + shared + "/disable.txt?",
+                                    refusal("disable.txt"), refusal("enable.txt")}));
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(fileContents(kept), "root:*:1:0\n");
+    EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                     QDir::NoDotAndDotDot),
+              QStringList({"disable.txt", "enable.txt"}));
 }
 
 // The example of five commands: "System" with method 1, one entry taken out

@@ -371,9 +371,12 @@ TEST(WorkFolder, AJobFileIsOpenedNeitherThroughALinkNorInAFolderThatTookItsPlace
          "it is not a plain file."},
         {"a folder", [](const QString& f) { QDir().mkdir(f); }, "it is not a plain file."},
     };
-    for (const JobFile mode : {JobFile::Read, JobFile::New, JobFile::Append, JobFile::Replace}) {
+    // No mode: the file written whole by writeJobFile, which replaces it.
+    for (const std::optional<JobFile> mode :
+         {std::optional(JobFile::Read), std::optional(JobFile::New), std::optional(JobFile::Append),
+          std::optional<JobFile>()}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(int(mode)));
+            SCOPED_TRACE(std::string(c.what) + " mode " + std::to_string(mode ? int(*mode) : -1));
             ASSERT_TRUE(Platform::writeWorkFile(target, "root's own\n"));
             QString refusal;
             const Platform::WorkFolder made = Platform::makeJobFolder(root.path(), &refusal);
@@ -383,16 +386,20 @@ TEST(WorkFolder, AJobFileIsOpenedNeitherThroughALinkNorInAFolderThatTookItsPlace
             if (mode == JobFile::Read && c.told.isEmpty())
                 ASSERT_TRUE(Platform::writeWorkFile(path, "read\n"));
             QFile file;
-            const bool opened = Platform::openJobFile(made, "logfile.txt", mode, &file, &refusal);
-            // Replace takes away the link or FIFO at the name and makes a file.
-            const bool replacing = mode == JobFile::Replace && std::string(c.what) != "a folder";
+            const bool opened =
+                mode ? Platform::openJobFile(made, "logfile.txt", *mode, &file, &refusal)
+                     : Platform::writeJobFile(made, "logfile.txt", "job\n", &refusal);
+            // Writing whole replaces the link or FIFO at the name with a file.
+            const bool replacing = !mode && std::string(c.what) != "a folder";
             if (c.told.isEmpty() || replacing) {
                 EXPECT_TRUE(opened);
                 EXPECT_EQ(refusal, "");
                 if (mode == JobFile::Read)
                     EXPECT_EQ(file.readAll(), "read\n");
-                else
+                else if (mode)
                     EXPECT_EQ(file.write("job\n"), 4);
+                else
+                    EXPECT_EQ(contentsOf(path), "job\n");
             } else {
                 // A new file is refused whatever stands at its name, a link as such.
                 const bool taken = mode == JobFile::New && !std::string(c.what).ends_with("link");

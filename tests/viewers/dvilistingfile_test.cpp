@@ -12,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <utility>
 
 TEST(DviListingFile, NameReplacesTheLastThreeCharactersAndNeverTheDviItself)
@@ -122,6 +127,47 @@ TEST(DviListingFile, ALongListingIsWrittenWholeAcrossItsBlocks)
         EXPECT_GT(expected.size(), 1000000);
         EXPECT_TRUE(readFile(saved) == expected) << "filter " << fontChangesOnly;
     }
+}
+
+// A save on a full file system replaces nothing: the earlier listing stays
+// whole, no temporary file is left beside it, and the system's reason is told.
+TEST(DviListingFile, ASaveOnAFullFileSystemKeepsTheEarlierListing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the file system is mounted as root";
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray native = QFile::encodeName(folder);
+    ASSERT_EQ(::mount("tmpfs", native.constData(), "tmpfs", 0, "size=64k,mode=0700"), 0);
+    const auto unmount = qScopeGuard([&] { ::umount2(native.constData(), MNT_DETACH); });
+
+    const DviListing earlier = DviDecoder::decode(DviBytes().pre("c").bop().op(140).data(), false);
+    ASSERT_EQ(DviListingFile::save(earlier, folder, "t7.sav").toStdString(), "");
+    const QByteArray earlierBytes = readFile(folder + "/t7.sav");
+    // The rest of the file system filled up.
+    {
+        const int fill = ::open(QFile::encodeName(folder + "/fill").constData(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fill, 0);
+        const QByteArray block(4096, 'f');
+        while (::write(fill, block.constData(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fill);
+    }
+    // A listing larger than the earlier one and whatever room is left.
+    DviBytes longer;
+    longer.pre("c").bop();
+    for (int i = 0; i < 2000; ++i)
+        longer.op(235).bytes({i % 256});
+    const DviListing listing = DviDecoder::decode(longer.op(140).data(), false);
+    const QString told = DviListingFile::save(listing, folder, "t7.sav");
+    EXPECT_EQ(told.toStdString(),
+              ("Could not write " + folder + "/t7.sav: No space left on device").toStdString());
+    EXPECT_EQ(readFile(folder + "/t7.sav"), earlierBytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"fill", "t7.sav"}));
 }
 
 TEST(DviListModel, ShowsTheListingsRowsUnderTheHeadings)
