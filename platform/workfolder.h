@@ -100,14 +100,14 @@ public:
     // step ("/usr/bin/sudo /bin/sh -c ...").
     QString rootStep(const QString& command) const;
     // The same for a step that reads file, a file the program wrote in the
-    // folder: in the same step root checks that it is still a plain file of
-    // the program's user, no link, with the device and inode recorded
-    // (before opening it, so that a FIFO put there is never opened), opens
-    // it on a descriptor and checks that what it opened is that file. Only
-    // then does command run, given the path through which it reads that
-    // descriptor ("/dev/fd/N"); it never names the file itself. A file found
-    // changed ends the step with kRootRefusedFile, a folder found changed
-    // with kRootRefusedFolder.
+    // folder: in the same step root opens what stands at its name without
+    // following a link, reading or waiting, checks that it is still a plain
+    // file of the program's user with the device and inode recorded, and only
+    // then opens that file to read (a small program of python3's, handed over
+    // as text). command then runs with that descriptor, given the path
+    // through which it reads it ("/dev/fd/N"); it never names the file
+    // itself. A file found changed ends the step with kRootRefusedFile at
+    // once, a folder found changed with kRootRefusedFolder.
     QString rootStep(const WrittenFile& file,
                      const std::function<QString(const QString& path)>& command) const;
     // The identity of the file name (plain names joined by "/") that the
