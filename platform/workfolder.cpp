@@ -347,22 +347,38 @@ std::optional<WrittenFile> WorkFolder::writtenFile(const QString& name, QString*
     return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
 }
 
-QString rootRefusal(int status)
+bool isRootRefusal(int status)
 {
+    return status == kRootRefusedFolder || status == kRootRefusedFile;
+}
+
+QString WorkFolder::rootRefusal(int status, const QString& file) const
+{
+    const QString folder = shownApart(m_path);
     switch (status) {
     case kRootRefusedFolder:
-        return u"With administrator rights, the job's folder was found changed since this "
-               "program made it (another folder, a link or a folder in other hands had taken "
-               "its place): nothing in it was run or read, and no command after that check was "
-               "run."_s;
+        return u"With administrator rights, the job's folder "_s + folder +
+               u" was found changed since this program made it (another folder, a link or a "
+               "folder in other hands had taken its place): nothing in it was run or read, and "
+               "no command after that check was run."_s;
     case kRootRefusedFile:
-        return u"With administrator rights, a file of the job's folder was found changed "
-               "since this program wrote it (another file, a link or no plain file had taken "
-               "its place): nothing of it was read, and no command after that check was run."_s;
+        return u"With administrator rights, the file "_s + shownApart(file) +
+               u" of the job's folder "_s + folder +
+               u" was found changed since this program wrote it (another file, a link or no "
+               "plain file had taken its place): nothing of it was read, and no command after "
+               "that check was run."_s;
     default:
         break;
     }
     return {};
+}
+
+Chain WorkFolder::toldRootRefusals(Chain chain, const QString& file) const
+{
+    chain.tellingOn(kRootRefusedFolder, rootRefusal(kRootRefusedFolder));
+    if (!file.isEmpty())
+        chain.tellingOn(kRootRefusedFile, rootRefusal(kRootRefusedFile, file));
+    return chain;
 }
 
 QString makeWorkFolder(const QString& parent)

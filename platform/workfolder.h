@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/chain.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,9 +19,9 @@ namespace Platform {
 // there, before anything is put in place or enabled.
 inline constexpr int kRootRefusedFolder = 90;
 inline constexpr int kRootRefusedFile = 91;
-// Why root refused, for a chain that ended with status; "" for any status
-// but those above.
-QString rootRefusal(int status);
+// Whether a chain that ended with status was stopped by root's own check
+// (one of the statuses above).
+bool isRootRefusal(int status);
 
 // A file the program wrote into a job's folder, as it was when written: its
 // name there (plain names joined by "/") and its device and inode, which
@@ -117,6 +119,14 @@ public:
     // user why, when the folder is no longer the one of the handle or the
     // file is not a plain file of the program's user.
     std::optional<WrittenFile> writtenFile(const QString& name, QString* refusal) const;
+    // Why root refused, for a chain that ended with status: naming the
+    // folder and, for kRootRefusedFile, file (its name in the folder), as
+    // the user is shown names another process may have chosen. "" for any
+    // status but those of root's refusals.
+    QString rootRefusal(int status, const QString& file = {}) const;
+    // chain, whose steps of root's (rootStep) run in the folder and read
+    // file (when given), telling rootRefusal for each status of root's.
+    Chain toldRootRefusals(Chain chain, const QString& file = {}) const;
     // Opens the folder itself by descriptor, not through a link, only while
     // it is still the folder (replaced): the descriptor, which the caller
     // closes, or -1 with refusal telling the user why.

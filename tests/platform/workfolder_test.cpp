@@ -1,5 +1,6 @@
 #include "platform/workfolder.h"
 
+#include "platform/privileged.h"
 #include "platform/process.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/umask.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -803,6 +805,42 @@ TEST(WorkFolder, RootsReadRacedByTheFoldersOwnerNeitherWaitsNorReadsAnother)
         RecordProperty(std::string(c.what), std::to_string(read) + " read, " +
                                                 std::to_string(refusedTries) + " refused");
     }
+}
+
+// Root's refusal, as the box tells it, names the folder and the file as the
+// terminal does, shown apart where another process may have chosen the name
+// (a line break, a bidirectional control); a chain joined from the steps
+// root runs there tells the same, and other statuses tell nothing.
+TEST(WorkFolder, RootsRefusalNamesTheFolderAndTheFileShownApart)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString parent = root.filePath(QString("kw\nfolder") + QChar(0x202E));
+    ASSERT_TRUE(QDir().mkdir(parent));
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(parent, &refusal);
+    ASSERT_FALSE(folder.isNull()) << refusal.toStdString();
+    const QString shown =
+        root.path() + "/kw\\x0afolder\\xe2\\x80\\xae/" + QFileInfo(folder.shownPath()).fileName();
+    const QString folderText = "With administrator rights, the job's folder " + shown +
+                               " was found changed since this program made it (another folder, "
+                               "a link or a folder in other hands had taken its place): nothing "
+                               "in it was run or read, and no command after that check was run.";
+    const QString fileText = "With administrator rights, the file TDS/kw\\x0a.zip of the job's "
+                             "folder " +
+                             shown +
+                             " was found changed since this program wrote it (another file, a "
+                             "link or no plain file had taken its place): nothing of it was "
+                             "read, and no command after that check was run.";
+    EXPECT_EQ(folder.rootRefusal(Platform::kRootRefusedFolder), folderText);
+    EXPECT_EQ(folder.rootRefusal(Platform::kRootRefusedFile, "TDS/kw\n.zip"), fileText);
+    EXPECT_EQ(folder.rootRefusal(1, "TDS/kw\n.zip"), "");
+    Platform::Chain chain = Platform::Chain::cut("/usr/bin/sudo /bin/true");
+    chain.andThen(
+        folder.toldRootRefusals(Platform::Chain::cut("/usr/bin/sudo /bin/false"), "TDS/kw\n.zip"));
+    EXPECT_EQ(chain.toldOn(Platform::kRootRefusedFolder), folderText);
+    EXPECT_EQ(Platform::withoutSudo(chain).toldOn(Platform::kRootRefusedFile), fileText);
+    EXPECT_EQ(chain.toldOn(1), "");
 }
 
 // What the program records of a file it wrote is the file itself: a link,
