@@ -431,7 +431,7 @@ QString privilegedChainFailure(const HandOverResult& result, const Platform::Cha
 {
     // Root's own check refused what the job's folder held: no command after
     // it ran, and the chain stopped before anything was put in place.
-    if (const QString refusal = Platform::rootRefusal(result.status); !refusal.isEmpty())
+    if (const QString refusal = chain.toldOn(result.status); !refusal.isEmpty())
         return u"Nothing was installed. "_s + refusal;
     if (result.lostStep.isEmpty())
         return privilegedChainFailure(result.status, chain);

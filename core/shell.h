@@ -89,8 +89,9 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain);
 // The same of a hand-over of chain that ran and failed: where a step was ended
 // by a signal from outside while the chain ran on (a sudo ended under it),
 // that step and what completes the registration instead of every command;
-// where root refused the job's folder or a file in it
-// (Platform::rootRefusal), that nothing was installed and why.
+// where a step's own check stopped it (root refused the job's folder or a
+// file in it: what the chain tells for that status), that nothing was
+// installed and why.
 QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
 void doSudo(const Platform::Chain& chain);

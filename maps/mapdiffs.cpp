@@ -215,14 +215,16 @@ Platform::Chain localConfigCommand(const Platform::WorkFolder& folder,
     // be named by the tree's ls-R for kpathsea to find it: the rename commits
     // the rest to run to its end.
     const QString temporary = target + u'.' + copy.name;
-    return {{u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
-             StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
-            {Module1::readableCopyCommand(folder, copy, temporary), StopRule::Cut,
-             StepJoin::OnlyAfterOk},
-            {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
-             StepJoin::OnlyAfterOk},
-            {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
-             StopRule::RunsToEnd, StepJoin::OnlyAfterOk}};
+    return folder.toldRootRefusals(
+        {{u"/usr/bin/sudo /bin/mkdir -p -m u=rwx,go=rx "_s + shq(web2c), StopRule::Cut,
+          StepJoin::Always, u"/usr/bin/sudo /bin/rm -f "_s + shq(temporary)},
+         {Module1::readableCopyCommand(folder, copy, temporary), StopRule::Cut,
+          StepJoin::OnlyAfterOk},
+         {Module1::renameIntoPlaceCommand(temporary, target), StopRule::Commits,
+          StepJoin::OnlyAfterOk},
+         {u"/usr/bin/sudo "_s + shq(texbin + u"/mktexlsr"_s) + u' ' + shq(texmflocal),
+          StopRule::RunsToEnd, StepJoin::OnlyAfterOk}},
+        copy.name);
 }
 
 } // namespace MapDiffs

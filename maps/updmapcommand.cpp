@@ -288,7 +288,7 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
                                                    : handOverFailure(result);
     // Root's own check refused what the job's folder held before anything
     // was put in place.
-    if ((placed && !placed()) || !Platform::rootRefusal(result.status).isEmpty())
+    if ((placed && !placed()) || Platform::isRootRefusal(result.status))
         return u"Nothing was installed."_s;
     const QStringList listed = listEnabledMaps(method).names;
     QStringList enabled;

@@ -142,7 +142,7 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // that a stop came before the files were in place; after lines that ran and
 // failed, that nothing was installed when the files are not in place (placed,
 // when given, tells) or root refused the job's folder or a file in it
-// (Platform::rootRefusal), else which of the maps updmap.cfg enables now (an
+// (Platform::isRootRefusal), else which of the maps updmap.cfg enables now (an
 // --enable writes its line before updmap fails to make the font maps), or that
 // no map is enabled. With tree (not ""), the tree the install put the maps
 // into, a map is enabled only when it lies there (planUpdmap).

@@ -66,7 +66,7 @@ void saveLocalConfig(const QList<MapDiffs::MapEntry>& disable,
     work.remove();
     if (result.status == 0)
         return;
-    if (const QString refused = Platform::rootRefusal(result.status);
+    if (const QString refused = work.rootRefusal(result.status, copy->name);
         result.outcome == HandOver::Ran && !refused.isEmpty()) {
         Ui::message(target + u" was not written. "_s + refused);
         return;

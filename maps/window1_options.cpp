@@ -161,9 +161,9 @@ bool Window1::changeconfigoptions(const Platform::Chain& mapCommands)
     // Each rewrites updmap.cfg, a file TeX reads: it runs to its end.
     Platform::Chain chain = Module1::updmapChain(commands, Platform::StepJoin::OnlyAfterOk);
     chain.andThen(mapCommands);
-    const auto failure = [](int status) {
+    const auto failure = [&work](int status) {
         // Root refused the work copy before it was read: nothing was written.
-        if (const QString refusal = Platform::rootRefusal(status); !refusal.isEmpty())
+        if (const QString refusal = work.rootRefusal(status, kWorkCopy); !refusal.isEmpty())
             return u"The options were not written to updmap.cfg. "_s + refusal;
         return u"The options may not have been written to updmap.cfg: the "
                "commands ended with status "_s +

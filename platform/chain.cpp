@@ -20,6 +20,13 @@ Chain& Chain::then(const Chain& other, StepJoin join)
             step.join = join;
         m_steps.append(step);
     }
+    m_told.insert(other.m_told);
+    return *this;
+}
+
+Chain& Chain::tellingOn(int status, const QString& text)
+{
+    m_told.insert(status, text);
     return *this;
 }
 
@@ -55,6 +62,7 @@ QStringList Chain::texts() const
 Chain Chain::mapped(const std::function<QString(const QString&)>& change) const
 {
     Chain chain;
+    chain.m_told = m_told;
     for (Step step : m_steps) {
         step.text = change(step.text);
         if (!step.takeBack.isEmpty())

@@ -4,6 +4,7 @@
 // text back into steps: whoever writes a step knows whether it rewrites what
 // TeX reads or puts files into their place.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -78,10 +79,18 @@ public:
     // The same steps with each text (and take-back) passed through change.
     Chain mapped(const std::function<QString(const QString&)>& change) const;
 
+    // What the user is told when a step's own check ends the chain with
+    // status (root's check of a job's folder or a file in it): declared by
+    // the code that builds the step, as its rule is, and kept when chains
+    // are joined or mapped; "" for a status none declared.
+    Chain& tellingOn(int status, const QString& text);
+    QString toldOn(int status) const { return m_told.value(status); }
+
     bool operator==(const Chain&) const = default;
 
 private:
     QList<Step> m_steps;
+    QMap<int, QString> m_told;
 };
 
 } // namespace Platform

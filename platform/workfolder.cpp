@@ -37,6 +37,33 @@ constexpr mode_t kWorkFolderMode = 0700;
 // that a chain script keeps open (its input's copy, the trees' lock).
 constexpr int kRootReadDescriptor = 7;
 
+// Root's opener of a file it reads (rootStep), run by python3 -c with the
+// arguments NAME DEVICE:INODE:OWNER REFUSAL STATUS FD COMMAND...: it opens
+// the entry at NAME itself (a link is not followed, and O_PATH neither reads
+// nor waits on a FIFO nor acts on a device), compares it with what was
+// recorded, and only then opens that same file to read, without waiting, and
+// runs COMMAND with it on descriptor FD. Anything else ends with STATUS and
+// REFUSAL on standard error.
+constexpr char kRootOpener[] = R"(import os, stat, sys
+name, expected, refusal, status, fd = sys.argv[1:6]
+def recorded(info):
+    return stat.S_ISREG(info.st_mode) and "%d:%d:%d" % (
+        info.st_dev, info.st_ino, info.st_uid) == expected
+try:
+    entry = os.open(name, os.O_PATH | os.O_NOFOLLOW)
+    if not recorded(os.fstat(entry)):
+        raise OSError
+    opened = os.open("/proc/self/fd/%d" % entry, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY)
+    if not recorded(os.fstat(opened)):
+        raise OSError
+except OSError:
+    sys.stderr.write(refusal + "\n")
+    sys.exit(int(status))
+os.set_blocking(opened, True)
+os.dup2(opened, int(fd))
+os.execv(sys.argv[6], sys.argv[6:])
+)";
+
 // Gives the folder just made at path its mode through a descriptor, so that
 // the mode and the identity kept are those of the folder opened; removes it
 // when that fails.
@@ -280,27 +307,19 @@ QString WorkFolder::rootStep(const QString& command) const
 QString WorkFolder::rootStep(const WrittenFile& file,
                              const std::function<QString(const QString& path)>& command) const
 {
-    // "./" first: a name that begins with "-" is no option. Each test reads
-    // the entry itself, never what a link there leads to; a FIFO fails
-    // "-f" and is never opened. Once open, the descriptor's file is
-    // compared again: whatever took the name between the look and the
-    // opening is not read.
-    const QString name = shq(u"./"_s + file.name);
-    const QString expected = shq(QString::number(file.device) + u':' + QString::number(file.inode) +
-                                 u':' + QString::number(::geteuid()));
-    const QString refused =
-        shq(u"The file "_s + QDir(m_path).filePath(file.name) +
-            u" is no longer the one this program wrote for the job: root found it changed, a "
-            "link or no plain file. Nothing of it is read."_s);
-    const QString descriptor = u"/dev/fd/"_s + QString::number(kRootReadDescriptor);
-    const QString check =
-        u"[ -f %1 ] && [ ! -L %1 ] && "
-        "/usr/bin/stat -c %d:%i:%u -- %1 | /bin/grep -qxF -- %2 && "
-        "command exec %3< %1 && [ -f %4 ] && "
-        "/usr/bin/stat -L -c %d:%i:%u -- %4 | /bin/grep -qxF -- %2 || "
-        "{ echo %5 >&2; exit %6; }; "_s.arg(name, expected, QString::number(kRootReadDescriptor),
-                                            descriptor, refused, QString::number(kRootRefusedFile));
-    return rootStep(check + command(descriptor));
+    // "./" first: a name that begins with "-" is no option. The opener runs
+    // the command only on the descriptor of the file recorded, which a link,
+    // a FIFO or a device put at the name never becomes.
+    const QString fd = QString::number(kRootReadDescriptor);
+    const QString expected = QString::number(file.device) + u':' + QString::number(file.inode) +
+                             u':' + QString::number(::geteuid());
+    const QString refused = u"The file "_s + nameShownApart(QDir(m_path).filePath(file.name)) +
+                            u" is no longer the one this program wrote for the job: root found "
+                            "it changed, a link or no plain file. Nothing of it is read."_s;
+    return rootStep(
+        u"/usr/bin/python3 -I -S -c "_s + shq(QString::fromLatin1(kRootOpener)) + u' ' +
+        shqJoin({u"./"_s + file.name, expected, refused, QString::number(kRootRefusedFile), fd}) +
+        u" /bin/sh -c "_s + shq(command(u"/dev/fd/"_s + fd)));
 }
 
 std::optional<WrittenFile> WorkFolder::writtenFile(const QString& name, QString* refusal) const
@@ -339,22 +358,38 @@ std::optional<WrittenFile> WorkFolder::writtenFile(const QString& name, QString*
     return WrittenFile{name, quint64(status.st_dev), quint64(status.st_ino)};
 }
 
-QString rootRefusal(int status)
+bool isRootRefusal(int status)
 {
+    return status == kRootRefusedFolder || status == kRootRefusedFile;
+}
+
+QString WorkFolder::rootRefusal(int status, const QString& file) const
+{
+    const QString folder = nameShownApart(m_path);
     switch (status) {
     case kRootRefusedFolder:
-        return u"With administrator rights, the job's folder was found changed since this "
-               "program made it (another folder, a link or a folder in other hands had taken "
-               "its place): nothing in it was run or read, and no command after that check was "
-               "run."_s;
+        return u"With administrator rights, the job's folder "_s + folder +
+               u" was found changed since this program made it (another folder, a link or a "
+               "folder in other hands had taken its place): nothing in it was run or read, and "
+               "no command after that check was run."_s;
     case kRootRefusedFile:
-        return u"With administrator rights, a file of the job's folder was found changed "
-               "since this program wrote it (another file, a link or no plain file had taken "
-               "its place): nothing of it was read, and no command after that check was run."_s;
+        return u"With administrator rights, the file "_s + nameShownApart(file) +
+               u" of the job's folder "_s + folder +
+               u" was found changed since this program wrote it (another file, a link or no "
+               "plain file had taken its place): nothing of it was read, and no command after "
+               "that check was run."_s;
     default:
         break;
     }
     return {};
+}
+
+Chain WorkFolder::toldRootRefusals(Chain chain, const QString& file) const
+{
+    chain.tellingOn(kRootRefusedFolder, rootRefusal(kRootRefusedFolder));
+    if (!file.isEmpty())
+        chain.tellingOn(kRootRefusedFile, rootRefusal(kRootRefusedFile, file));
+    return chain;
 }
 
 QString makeWorkFolder(const QString& parent)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/chain.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,9 @@ namespace Platform {
 // there, before anything is put in place or enabled.
 inline constexpr int kRootRefusedFolder = 90;
 inline constexpr int kRootRefusedFile = 91;
-// Why root refused, for a chain that ended with status; "" for any status
-// but those above.
-QString rootRefusal(int status);
+// Whether a chain that ended with status was stopped by root's own check
+// (one of the statuses above).
+bool isRootRefusal(int status);
 
 // A file the program wrote into a job's folder, as it was when written: its
 // name there (plain names joined by "/") and its device and inode, which
@@ -105,14 +107,14 @@ public:
     // step ("/usr/bin/sudo /bin/sh -c ...").
     QString rootStep(const QString& command) const;
     // The same for a step that reads file, a file the program wrote in the
-    // folder: in the same step root checks that it is still a plain file of
-    // the program's user, no link, with the device and inode recorded
-    // (before opening it, so that a FIFO put there is never opened), opens
-    // it on a descriptor and checks that what it opened is that file. Only
-    // then does command run, given the path through which it reads that
-    // descriptor ("/dev/fd/N"); it never names the file itself. A file found
-    // changed ends the step with kRootRefusedFile, a folder found changed
-    // with kRootRefusedFolder.
+    // folder: in the same step root opens what stands at its name without
+    // following a link, reading or waiting, checks that it is still a plain
+    // file of the program's user with the device and inode recorded, and only
+    // then opens that file to read (a small program of python3's, handed over
+    // as text). command then runs with that descriptor, given the path
+    // through which it reads it ("/dev/fd/N"); it never names the file
+    // itself. A file found changed ends the step with kRootRefusedFile at
+    // once, a folder found changed with kRootRefusedFolder.
     QString rootStep(const WrittenFile& file,
                      const std::function<QString(const QString& path)>& command) const;
     // The identity of the file name (plain names joined by "/") that the
@@ -122,6 +124,14 @@ public:
     // user why, when the folder is no longer the one of the handle or the
     // file is not a plain file of the program's user.
     std::optional<WrittenFile> writtenFile(const QString& name, QString* refusal) const;
+    // Why root refused, for a chain that ended with status: naming the
+    // folder and, for kRootRefusedFile, file (its name in the folder), as
+    // the user is shown names another process may have chosen. "" for any
+    // status but those of root's refusals.
+    QString rootRefusal(int status, const QString& file = {}) const;
+    // chain, whose steps of root's (rootStep) run in the folder and read
+    // file (when given), telling rootRefusal for each status of root's.
+    Chain toldRootRefusals(Chain chain, const QString& file = {}) const;
     // Opens the folder itself by descriptor, not through a link, only while
     // it is still the folder (replaced): the descriptor, which the caller
     // closes, or -1 with refusal telling the user why.

@@ -61,10 +61,12 @@ Platform::Chain unpackCommand(const QString& target, const QString& archive)
 Platform::Chain rootUnpackCommand(const QString& target, const Platform::WorkFolder& work,
                                   const Platform::WrittenFile& archive)
 {
-    return unpackVia(
-        target,
-        work.rootStep(archive, [&target](const QString& path) { return unzipText(path, target); }),
-        true);
+    return work.toldRootRefusals(
+        unpackVia(target,
+                  work.rootStep(archive,
+                                [&target](const QString& path) { return unzipText(path, target); }),
+                  true),
+        archive.name);
 }
 
 int packTree(const QString& folder, const QString& stem)

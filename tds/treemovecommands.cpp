@@ -132,11 +132,12 @@ Platform::Chain copyToTargetCommand(const QString& work, const QString& target)
 Platform::Chain rootCopyToTargetCommand(const Platform::WorkFolder& work, const QString& staged,
                                         const QString& target)
 {
-    return {makeIncomingCommand(target, true),
-            // "./" first: a name that begins with "-" is no option of cd's.
-            {work.rootStep(inFolder(u"./"_s + staged, copyIntoCommand(target))),
-             Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
-            moveIncomingCommand(target, true)};
+    return work.toldRootRefusals(
+        {makeIncomingCommand(target, true),
+         // "./" first: a name that begins with "-" is no option of cd's.
+         {work.rootStep(inFolder(u"./"_s + staged, copyIntoCommand(target))),
+          Platform::StopRule::Cut, Platform::StepJoin::OnlyAfterOk},
+         moveIncomingCommand(target, true)});
 }
 
 Platform::Step mktexlsrCommand(const QString& tree)

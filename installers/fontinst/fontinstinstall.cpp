@@ -108,7 +108,7 @@ bool FontinstInstall::installSystem(const Tds::TreeInstall& install)
     if (!Module1::runPrivilegedChain(steps, Module1::HandOverWay::ByPreference, install.installs(),
                                      &result)) {
         // Root's own check refused the archive before anything was put in place.
-        const bool refused = !Platform::rootRefusal(result.status).isEmpty();
+        const bool refused = Platform::isRootRefusal(result.status);
         m_hooks.status(result.outcome == HandOver::Stopped && !result.stop.committed
                            ? u"Stopped: nothing was installed."_s
                        : refused ? u"Nothing was installed."_s

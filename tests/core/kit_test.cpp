@@ -227,6 +227,10 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"cd " + q + "/work && /bin/cp -RP -t " + q + "/inner -- *", true},
         // A descriptor the script opened itself on a file inside.
         {"command exec 7< " + q + "/a.zip && /usr/bin/unzip -qq /dev/fd/7 -d " + q + "/x", true},
+        {"/usr/bin/python3 -I -S -c 'import os' ./a.zip 1:2:3 why 91 7 /bin/sh -c "
+         "'/usr/bin/unzip -qq /dev/fd/7 -d " +
+             r + "/x'",
+         true},
         // Paths outside, however they are written.
         {"cat /dev/fd/../../etc/passwd", false},
         {"cat /dev/fd/7x", false},
@@ -258,6 +262,11 @@ TEST(Recorders, RunOnlyScriptsThatStayInsideTheSandbox)
         {"/usr/bin/sudo -H rm -rf /usr/share/x", false},
         {"env cp x /etc/y", false},
         {"/usr/bin/env -u UNZIP -u ZIP /usr/bin/unzip -qq /etc/a.zip", false},
+        // A program that runs a shell with a text as its last arguments
+        // (root's opener of a file): the text is checked as a script.
+        {"/usr/bin/python3 -I -S -c 'import os' ./a.zip 1:2:3 why 91 7 /bin/sh -c "
+         "'/usr/bin/unzip -qq /dev/fd/7 -d /usr/share/x'",
+         false},
         // A bare mktexlsr rewrites the ls-R of every tree.
         {"mktexlsr", false},
         {"/usr/bin/mktexlsr --quiet", false},

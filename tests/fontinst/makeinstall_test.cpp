@@ -879,10 +879,12 @@ TEST_F(MakeInstallTest, RootUnpacksOnlyTheArchiveThatWasPacked)
         EXPECT_EQ(filesBelow(Module1::texmflocal), local);
         EXPECT_EQ(fileBytes(config), before);
         EXPECT_EQ(ui.texts,
-                  QStringList{"Nothing was installed. With administrator rights, a file of the "
-                              "job's folder was found changed since this program wrote it "
-                              "(another file, a link or no plain file had taken its place): "
-                              "nothing of it was read, and no command after that check was run."});
+                  QStringList{"Nothing was installed. With administrator rights, the file "
+                              "TDS/TDS.zip of the job's folder " +
+                              work +
+                              " was found changed since this program wrote it (another file, a "
+                              "link or no plain file had taken its place): nothing of it was "
+                              "read, and no command after that check was run."});
         EXPECT_EQ(statuses.value(statuses.size() - 1), "Nothing was installed.");
     }
 }

@@ -22,8 +22,10 @@
 // - A ".." path component is refused: relative paths are relative to the
 //   sandbox root, where the script runs, and must not climb out of it.
 // - Commands that run a text as a script ("sh -c", "bash -c", "eval") have
-//   that text checked the same way; "sudo" and "env" (its "-u NAME" too) are
-//   looked through to the program they run.
+//   that text checked the same way, also where a program runs it as its
+//   last arguments ("... /bin/sh -c TEXT", as root's opener of a file does);
+//   "sudo" and "env" (its "-u NAME" too) are looked through to the program
+//   they run.
 // - mktexlsr and texhash without a folder rewrite the ls-R files of every
 //   tree in TEXMFDBS, the distribution's included: they run only when every
 //   folder of lsRTrees lies inside the sandbox.
@@ -223,6 +225,11 @@ QString checkWord(const Word& word, const QString& root)
     return {};
 }
 
+bool isShell(const QString& name)
+{
+    return name == u"sh" || name == u"bash" || name == u"dash";
+}
+
 // "NAME=value" before the program.
 bool isAssignment(const QString& text)
 {
@@ -287,7 +294,6 @@ QString checkCommand(const Command& command, Context& context, int depth)
             texts << word.text;
         return checkScript(texts.join(u' '), context, depth + 1);
     }
-    const bool shell = name == u"sh" || name == u"bash" || name == u"dash";
     if ((name == u"mktexlsr" || name == u"texhash") &&
         std::none_of(arguments.cbegin(), arguments.cend(),
                      [](const Word& word) { return !word.text.startsWith(u'-'); })) {
@@ -300,9 +306,16 @@ QString checkCommand(const Command& command, Context& context, int depth)
                     .arg(name, tree);
         }
     }
+    bool runsShell = isShell(name);
     for (qsizetype a = 0; a < arguments.size(); ++a) {
         const Word& word = arguments.at(a);
-        if (shell && word.text == u"-c" && a + 1 < arguments.size()) {
+        // A shell that the program runs, with the text after its "-c".
+        if (isSystemProgram(word.text) && isShell(QFileInfo(word.text).fileName()) &&
+            a + 1 < arguments.size() && arguments.at(a + 1).text == u"-c") {
+            runsShell = true;
+            continue;
+        }
+        if (runsShell && word.text == u"-c" && a + 1 < arguments.size()) {
             if (arguments.at(a + 1).expands)
                 return checkWord(arguments.at(a + 1), root);
             const QString why = checkScript(arguments.at(a + 1).text, context, depth + 1);

@@ -286,7 +286,8 @@ TEST_F(RootReadJobs, RootRefusesAFolderSwappedWhileThePasswordIsAsked)
         // The box that tells what became of the job, among the questions asked.
         EXPECT_EQ(ui.texts.filter("written"),
                   QStringList{QString(row.refusedBox)
-                                  .arg("With administrator rights, the job's folder was found "
+                                  .arg("With administrator rights, the job's folder " + folder +
+                                       " was found "
                                        "changed since this program made it (another folder, a "
                                        "link or a folder in other hands had taken its place): "
                                        "nothing in it was run or read, and no command after "
@@ -314,11 +315,14 @@ TEST_F(RootReadJobs, RootRefusesAWorkCopyReplacedWhileThePasswordIsAsked)
             const QStringList local = filesBelow(sandbox.texmflocal());
             ui.texts.clear();
             bool replaced = false;
+            QString folder;
+            QString copy;
             privileged.whileAuthenticating = [&] {
-                const QString folder = job.folder();
+                folder = job.folder();
                 const QStringList copies = QDir(folder).entryList(QDir::Files);
                 ASSERT_EQ(copies.size(), 1) << copies.join("|").toStdString();
-                replaceFile(folder + "/" + copies[0], row.kind, "Map decoy.map\n", rootOnly);
+                copy = copies[0];
+                replaceFile(folder + "/" + copy, row.kind, "Map decoy.map\n", rootOnly);
                 replaced = true;
             };
             job.run();
@@ -328,8 +332,9 @@ TEST_F(RootReadJobs, RootRefusesAWorkCopyReplacedWhileThePasswordIsAsked)
             EXPECT_EQ(filesBelow(sandbox.texmflocal()), local);
             EXPECT_EQ(ui.texts.filter("written"),
                       QStringList{QString(job.refusedBox)
-                                      .arg("With administrator rights, a file of the job's "
-                                           "folder was found changed since this program wrote it "
+                                      .arg("With administrator rights, the file " + copy +
+                                           " of the job's folder " + folder +
+                                           " was found changed since this program wrote it "
                                            "(another file, a link or no plain file had taken its "
                                            "place): nothing of it was read, and no command after "
                                            "that check was run.")});

@@ -1,5 +1,6 @@
 #include "platform/workfolder.h"
 
+#include "platform/privileged.h"
 #include "platform/process.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/umask.h"
@@ -9,14 +10,27 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <functional>
+#include <QElapsedTimer>
 
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <new>
+#include <optional>
+#include <sched.h>
+#include <string>
+
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(WorkFolder, MakesANewEmptyFolderNamedTmpAndSevenDigits)
@@ -659,6 +673,243 @@ TEST(WorkFolder, RootsStepReadsOnlyTheFileThatWasWritten)
                                             "/TDS/kw.txt is no longer the one this program wrote"))
                 << run.output.toStdString();
     }
+}
+
+namespace {
+
+// The uid a test acts as when it acts as a plain user.
+constexpr uid_t kPlainUser = 65534;
+
+// A process of the plain user that swaps two names of a folder with
+// RENAME_EXCHANGE as fast as it can, for as long as the object lives: the
+// file root is to read and what is to take its place. It counts its swaps in
+// a page shared with the test, which waits for the first before any try.
+class NameSwapper {
+public:
+    NameSwapper(const QString& first, const QString& second)
+        : m_first(QFile::encodeName(first)), m_second(QFile::encodeName(second))
+    {
+        void* page = ::mmap(nullptr, sizeof(Count), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED)
+            return;
+        m_swaps = new (page) Count(0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only system calls from here on: the test's threads are gone.
+            if (::setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
+                ::setresuid(kPlainUser, kPlainUser, kPlainUser) != 0)
+                ::_exit(1);
+            for (;;) {
+                if (::syscall(SYS_renameat2, AT_FDCWD, m_first.constData(), AT_FDCWD,
+                              m_second.constData(), kRenameExchange) != 0)
+                    ::_exit(2);
+                m_swaps->fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+    ~NameSwapper()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_swaps)
+            ::munmap(m_swaps, sizeof(Count));
+    }
+    NameSwapper(const NameSwapper&) = delete;
+    NameSwapper& operator=(const NameSwapper&) = delete;
+
+    // Waits, up to limitMs, until it has swapped the names at least once
+    // more than before; false (with why) when it has not, or has ended.
+    bool swapping(int limitMs, std::string* why) const
+    {
+        if (!m_swaps || m_pid <= 0) {
+            *why = "no swapper was started";
+            return false;
+        }
+        const long before = m_swaps->load();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_swaps->load() == before) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                *why = "the swapper ended with status " + std::to_string(WEXITSTATUS(status));
+                return false;
+            }
+            if (timer.elapsed() > limitMs) {
+                *why = "the swapper made no swap within " + std::to_string(limitMs) + " ms";
+                return false;
+            }
+            ::sched_yield();
+        }
+        return true;
+    }
+
+private:
+    // RENAME_EXCHANGE, for a C library that does not name it.
+    static constexpr unsigned kRenameExchange = 1U << 1;
+    // Lock-free, so that it is shared through the page between processes.
+    using Count = std::atomic<long>;
+    static_assert(Count::is_always_lock_free);
+    QByteArray m_first;
+    QByteArray m_second;
+    Count* m_swaps = nullptr;
+    pid_t m_pid = -1;
+};
+
+// Acts as the plain user (effective ids) for as long as the object lives.
+class AsPlainUser {
+public:
+    AsPlainUser() { m_switched = ::setegid(kPlainUser) == 0 && ::seteuid(kPlainUser) == 0; }
+    ~AsPlainUser()
+    {
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+    }
+    AsPlainUser(const AsPlainUser&) = delete;
+    AsPlainUser& operator=(const AsPlainUser&) = delete;
+    bool switched() const { return m_switched; }
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace
+
+// The folder's owner swaps the file root is to read, again and again while
+// root's step runs, with what would make root wait or read another file: a
+// link to a FIFO of root's, a FIFO of their own, a link to a file only root
+// may read, a link to a device, a device node of theirs. Each try ends
+// within the test's limit, either reading the file written or refused with
+// the file's status; nothing else is ever read.
+TEST(WorkFolder, RootsReadRacedByTheFoldersOwnerNeitherWaitsNorReadsAnother)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "swapping as the folder's owner while root reads needs root";
+    constexpr int kTries = 40;
+    constexpr int kTryLimitMs = 20000;
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    // Root's own: a FIFO nobody writes to and a file only root may read.
+    const QString rootOnly = base.filePath("root");
+    ASSERT_TRUE(QDir().mkdir(rootOnly));
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0700), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rootOnly + "/fifo").constData(), 0600), 0);
+    ASSERT_TRUE(Platform::writeWorkFile(rootOnly + "/secret", "decoy\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(rootOnly + "/secret").constData(), 0600), 0);
+    const QString home = base.filePath("user");
+    ASSERT_TRUE(QDir().mkdir(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), kPlainUser, kPlainUser), 0);
+
+    const auto link = [](const QString& target) {
+        return [target](const QString& at) { ASSERT_TRUE(QFile::link(target, at)); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& at)> make; // as the plain user
+        bool deviceNode;                             // made by root, given to the user
+    } cases[] = {
+        {"a link to root's FIFO", link(rootOnly + "/fifo"), false},
+        {"a FIFO of the user's",
+         [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); },
+         false},
+        {"a link to a file only root may read", link(rootOnly + "/secret"), false},
+        {"a link to a device", link("/dev/zero"), false},
+        {"a device node of the user's", [](const QString&) {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        Platform::WorkFolder folder;
+        std::optional<Platform::WrittenFile> written;
+        QString step;
+        {
+            const AsPlainUser user;
+            ASSERT_TRUE(user.switched());
+            folder = Platform::makeJobFolder(home, &refusal);
+            ASSERT_FALSE(folder.isNull()) << refusal.toStdString();
+            written = Platform::writeRecordedJobFile(folder, "kw.txt", "made\n", &refusal);
+            ASSERT_TRUE(written) << refusal.toStdString();
+            step = folder.rootStep(
+                *written, [](const QString& path) { return "/bin/cat -- '" + path + "'"; });
+            c.make(folder.shownPath() + "/other");
+        }
+        const QString other = folder.shownPath() + "/other";
+        if (c.deviceNode) {
+            // The null device: nothing happens when it is opened.
+            ASSERT_EQ(::mknod(QFile::encodeName(other).constData(), S_IFCHR | 0600, makedev(1, 3)),
+                      0);
+            ASSERT_EQ(::lchown(QFile::encodeName(other).constData(), kPlainUser, kPlainUser), 0);
+        }
+        const QByteArray refused = "The file " + QFile::encodeName(folder.shownPath()) +
+                                   "/kw.txt is no longer the one this program wrote for the "
+                                   "job: root found it changed, a link or no plain file. "
+                                   "Nothing of it is read.\n";
+        const NameSwapper swapper(folder.shownPath() + "/kw.txt", other);
+        int read = 0;
+        int refusedTries = 0;
+        // A failed try ends its row, and the next row is tried.
+        const auto tryAll = [&] {
+            for (int t = 0; t < kTries; ++t) {
+                std::string why;
+                ASSERT_TRUE(swapper.swapping(kTryLimitMs, &why)) << why;
+                const Platform::ProcessResult run = Platform::runProgram(
+                    "/bin/sh", {"-c", step.mid(QString("/usr/bin/sudo ").size())}, {}, kTryLimitMs);
+                ASSERT_FALSE(run.timedOut) << "try " << t << " waited past " << kTryLimitMs
+                                           << " ms: " << run.output.toStdString();
+                if (run.exitCode == 0) {
+                    ASSERT_EQ(run.output, "made\n") << "try " << t;
+                    ++read;
+                } else {
+                    ASSERT_EQ(run.exitCode, Platform::kRootRefusedFile)
+                        << "try " << t << ": " << run.output.toStdString();
+                    ASSERT_EQ(run.output, refused) << "try " << t;
+                    ++refusedTries;
+                }
+            }
+        };
+        tryAll();
+        RecordProperty(std::string(c.what), std::to_string(read) + " read, " +
+                                                std::to_string(refusedTries) + " refused");
+    }
+}
+
+// Root's refusal, as the box tells it, names the folder and the file as the
+// terminal does, shown apart where another process may have chosen the name
+// (a line break, a bidirectional control); a chain joined from the steps
+// root runs there tells the same, and other statuses tell nothing.
+TEST(WorkFolder, RootsRefusalNamesTheFolderAndTheFileShownApart)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString parent = root.filePath(QString("kw\nfolder") + QChar(0x202E));
+    ASSERT_TRUE(QDir().mkdir(parent));
+    QString refusal;
+    const Platform::WorkFolder folder = Platform::makeJobFolder(parent, &refusal);
+    ASSERT_FALSE(folder.isNull()) << refusal.toStdString();
+    const QString shown =
+        root.path() + "/kw\\x0afolder\\xe2\\x80\\xae/" + QFileInfo(folder.shownPath()).fileName();
+    const QString folderText = "With administrator rights, the job's folder " + shown +
+                               " was found changed since this program made it (another folder, "
+                               "a link or a folder in other hands had taken its place): nothing "
+                               "in it was run or read, and no command after that check was run.";
+    const QString fileText = "With administrator rights, the file TDS/kw\\x0a.zip of the job's "
+                             "folder " +
+                             shown +
+                             " was found changed since this program wrote it (another file, a "
+                             "link or no plain file had taken its place): nothing of it was "
+                             "read, and no command after that check was run.";
+    EXPECT_EQ(folder.rootRefusal(Platform::kRootRefusedFolder), folderText);
+    EXPECT_EQ(folder.rootRefusal(Platform::kRootRefusedFile, "TDS/kw\n.zip"), fileText);
+    EXPECT_EQ(folder.rootRefusal(1, "TDS/kw\n.zip"), "");
+    Platform::Chain chain = Platform::Chain::cut("/usr/bin/sudo /bin/true");
+    chain.andThen(
+        folder.toldRootRefusals(Platform::Chain::cut("/usr/bin/sudo /bin/false"), "TDS/kw\n.zip"));
+    EXPECT_EQ(chain.toldOn(Platform::kRootRefusedFolder), folderText);
+    EXPECT_EQ(Platform::withoutSudo(chain).toldOn(Platform::kRootRefusedFile), fileText);
+    EXPECT_EQ(chain.toldOn(1), "");
 }
 
 // What the program records of a file it wrote is the file itself: a link,

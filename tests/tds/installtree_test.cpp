@@ -688,10 +688,11 @@ TEST_F(InstallTree, RootUnpacksOnlyTheArchiveThatWasPacked)
         EXPECT_EQ(filesBelow(Module1::texmflocal), local);
         EXPECT_EQ(fileBytes(config), before);
         EXPECT_EQ(ui.texts,
-                  QStringList{"Nothing was installed. With administrator rights, a file of the "
-                              "job's folder was found changed since this program wrote it "
-                              "(another file, a link or no plain file had taken its place): "
-                              "nothing of it was read, and no command after that check was run."});
+                  QStringList{"Nothing was installed. With administrator rights, the file " + stem +
+                              ".zip of the job's folder " + work +
+                              " was found changed since this program wrote it (another file, a "
+                              "link or no plain file had taken its place): nothing of it was "
+                              "read, and no command after that check was run."});
         EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
         expectKept();
     }
@@ -725,8 +726,10 @@ TEST_F(InstallTree, RootRefusesASwappedWorkFolderAndTheBoxSaysWhy)
     EXPECT_EQ(filesBelow(Module1::texmflocal), local);
     EXPECT_EQ(fileBytes(config), before);
     EXPECT_EQ(ui.texts,
-              QStringList{"Nothing was installed. With administrator rights, the job's folder was "
-                          "found changed since this program made it (another folder, a link or a "
+              QStringList{"Nothing was installed. With administrator rights, the job's folder " +
+                          work +
+                          " was found changed since this program made it (another folder, a "
+                          "link or a "
                           "folder in other hands had taken its place): nothing in it was run or "
                           "read, and no command after that check was run."});
     EXPECT_EQ(window->TextField2->text(), "Nothing was installed.");
