@@ -23,22 +23,35 @@ namespace {
 
 const QChar kCr = u'\r';
 
-// Writes one difference file, asking before an existing one is replaced.
+// The text that tells why the difference file at path was not written.
+QString notWritten(const QString& path, const QString& error, bool placeRefused)
+{
+    return u"The file "_s + path + u" could not be written: "_s + error +
+           (placeRefused ? u"\n\nIts path is the one set in Preferences: choose another there, "
+                           "in a folder only you may write to."_s
+                         : QString());
+}
+
+// Writes one difference file, asking before an existing one is replaced. A
+// place the writer refuses (a folder others may write to, a link of another
+// user's at the name) is told before anything is asked.
 void writeDifferenceFile(const QString& pref, const QStringList& lines)
 {
     const QString value = BPrefs::textValue(pref);
     const QString path = MapDiffs::expandHome(value, Module1::homedir);
+    QString error;
+    bool placeRefused = false;
+    if (const QString refusal = Platform::atomicWriteRefusal(path, &placeRefused);
+        !refusal.isEmpty()) {
+        Ui::message(notWritten(path, refusal, placeRefused));
+        return;
+    }
     if (QFileInfo::exists(path) &&
         !Ui::riskyQuestion(u"Overwrite existing file "_s + value + u"?"_s))
         return;
-    QString error;
-    bool placeRefused = false;
     if (!Platform::writeFileAtomically(path, MapDiffs::differenceFile(lines), &error,
                                        &placeRefused))
-        Ui::message(u"The file "_s + path + u" could not be written: "_s + error +
-                    (placeRefused ? u"\n\nIts path is the one set in Preferences: choose "
-                                    "another there, in a folder only you may write to."_s
-                                  : QString()));
+        Ui::message(notWritten(path, error, placeRefused));
 }
 
 } // namespace

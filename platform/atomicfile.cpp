@@ -221,9 +221,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         placeRefused);
 }
 
-QString atomicWriteRefusal(const QString& path)
+QString atomicWriteRefusal(const QString& path, bool* placeRefused)
 {
-    return writeOrLook(path, nullptr).error;
+    const Outcome outcome = writeOrLook(path, nullptr);
+    if (placeRefused)
+        *placeRefused = outcome.placeRefused;
+    return outcome.error;
 }
 
 bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,

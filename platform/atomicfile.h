@@ -36,8 +36,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(QIODevice
 
 // Why writeFileAtomically(path, ...) would write nothing, as far as can be
 // told before writing: its folder, what stands at the name, or a folder the
-// program's user may not write to. "" when it would find a place to write.
-QString atomicWriteRefusal(const QString& path);
+// program's user may not write to. "" when it would find a place to write;
+// placeRefused (when given) as writeFileAtomically tells it.
+QString atomicWriteRefusal(const QString& path, bool* placeRefused = nullptr);
 
 // The core of every atomic write, in the folder open on folderFd (checked by
 // the caller): a temporary file made there exclusively (O_EXCL, O_NOFOLLOW),

@@ -214,7 +214,8 @@ TEST_F(DiffTabs, ADifferenceFileIsNeverWrittenThroughAnotherUsersLink)
     BPrefs::setValue("disablefile", shared + "/disable.txt");
     BPrefs::setValue("enablefile", shared + "/enable.txt");
 
-    ui.answerYes(); // the link to a file reads as an existing file
+    // Refused before "Overwrite existing file ...?" is asked of the link to
+    // a file, which reads as an existing file.
     window->PushButton3->click();
     const auto refusal = [&](const QString& name) {
         return "The file " + shared + "/" + name +
@@ -226,8 +227,7 @@ TEST_F(DiffTabs, ADifferenceFileIsNeverWrittenThroughAnotherUsersLink)
                "\n\nIts path is the one set in Preferences: choose another there, in a folder "
                "only you may write to.";
     };
-    EXPECT_EQ(texts(), QStringList({"Overwrite existing file " + shared + "/disable.txt?",
-                                    refusal("disable.txt"), refusal("enable.txt")}));
+    EXPECT_EQ(texts(), QStringList({refusal("disable.txt"), refusal("enable.txt")}));
     EXPECT_FALSE(QFileInfo::exists(made));
     EXPECT_EQ(fileContents(kept), "root:*:1:0\n");
     EXPECT_EQ(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
