@@ -274,6 +274,35 @@ TEST_F(TextWindowTest, SaveModeWritesTheEditedTextAndKeepsTheWindowWhenItCannot)
     EXPECT_TRUE(ui.texts[0].startsWith("Cannot save file " + file));
     EXPECT_EQ(readAll(file), "Map new.map\nMap other.map\n");
     EXPECT_TRUE(window->isVisible());
+    window->close();
+    ui.texts.clear();
+
+    // A file in a folder others may write to: refused as a place, and the
+    // text goes into the file the user chooses instead (none: kept on screen).
+    const QString shared = sandbox.root() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)));
+    const QString chosen = sandbox.root() + "/notes/chosen.cfg";
+    for (const QString& answer : {QString(), chosen}) {
+        Module1::showtext(file, true, false);
+        window = TextWindow();
+        window->f = shared + "/updmap.cfg";
+        window->TextArea1->setPlainText("moved");
+        ui.answerPath(answer);
+        window->PushButton1->click();
+        ASSERT_EQ(ui.texts.size(), 1);
+        EXPECT_TRUE(ui.texts[0].startsWith("Cannot save file " + shared +
+                                           "/updmap.cfg: users other than its owner may write "
+                                           "to its folder " +
+                                           shared))
+            << ui.texts[0].toStdString();
+        EXPECT_TRUE(ui.texts[0].endsWith("\n\nChoose another file to save the text in."));
+        EXPECT_TRUE(QDir(shared).isEmpty());
+        EXPECT_EQ(window->isVisible(), answer.isEmpty());
+        EXPECT_EQ(readAll(chosen), answer.isEmpty() ? QByteArray("<unreadable>") : "moved");
+        window->close();
+        ui.texts.clear();
+    }
 }
 
 TEST_F(TextWindowTest, TextFormNeverLeavesItsTextSaveableIntoTheOpenFile)
