@@ -9,8 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // Where a test waits (the file and line of the call), for its failure
 // message: the default argument waitSite() names the caller.
@@ -77,4 +80,44 @@ private:
 
     QDeadlineTimer m_deadline;
     QTimer m_timer;
+};
+
+// For a test whose call blocks the thread that runs it (an open that would
+// wait on a FIFO, a hand-over that waits for its commands): when the call
+// has not returned within kEventWaitMs, the test fails naming what it waited
+// for and what seen() tells then, and unblock() ends the wait (opens the
+// FIFO's other end, kills the command by the pid the test recorded), so that
+// the test ends in time. Both run on the watchdog's own thread: they may
+// only look at files and processes, not at the test's objects.
+class Watchdog {
+public:
+    Watchdog(std::string what, std::function<std::string()> seen, std::function<void()> unblock,
+             WaitSite where = waitSite())
+        : m_thread([this, what = std::move(what), seen = std::move(seen),
+                    unblock = std::move(unblock), where] {
+              std::unique_lock lock(m_mutex);
+              if (m_ended.wait_for(lock, std::chrono::milliseconds(kEventWaitMs),
+                                   [this] { return m_done; }))
+                  return;
+              failEventWait(what + " (seen then: " + seen() + ")", where);
+              unblock();
+          })
+    {}
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread; // last: it starts once the members it uses are made
 };
