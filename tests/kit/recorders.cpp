@@ -134,11 +134,12 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
         Platform::runShell(expanded.mapped([&root](const QString& text) {
             return "cd " + shq(root) + " || exit\n" + text;
         }),
-                           kEventWaitMs);
+                           eventWaitMs());
     if (run.timedOut)
-        ADD_FAILURE() << "privileged commands still ran after " << kEventWaitMs / 1000
-                      << " s and were ended (their output: \"" << run.output.toStdString()
-                      << "\"): \"" << commandText.toStdString() << "\"";
+        failEventWait("the privileged commands to end (they were ended; their output: \"" +
+                          run.output.toStdString() + "\"; the commands: \"" +
+                          commandText.toStdString() + "\")",
+                      waitSite(__FILE__, __LINE__));
     // The links it made, as the next command would meet them.
     if (const QString after = outsideSandbox(script, root, lsRTrees); !after.isEmpty())
         ADD_FAILURE() << "privileged commands left the sandbox open (" << after.toStdString()

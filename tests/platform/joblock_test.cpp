@@ -91,7 +91,7 @@ TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
     }
     EXPECT_EQ(otherJobsTake(trees.lockFile()), LockRefusal::Held) << "the job's last chain runs";
     QFile(release).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(lateChain.waitForFinished(kEventWaitMs));
+    ASSERT_TRUE(processFinishes(lateChain, "the late chain"));
     EXPECT_EQ(lateChain.exitCode(), 0);
     EXPECT_TRUE(waitForEvent([&trees] { return lockFree(trees.lockFile()); }));
     EXPECT_EQ(otherJobsTake(trees.lockFile()), std::nullopt);

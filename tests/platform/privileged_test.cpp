@@ -396,7 +396,7 @@ public:
     // The wrapper's status once it has ended.
     int status()
     {
-        EXPECT_TRUE(m_process.waitForFinished(kEventWaitMs)) << "the wrapper did not end";
+        processFinishes(m_process, "the wrapper");
         return m_process.exitCode();
     }
 
