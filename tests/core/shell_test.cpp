@@ -747,13 +747,9 @@ TEST_F(DoSudo, CommandsEndedFromOutsideAreToldByWhatTheyLeft)
     const QString chainPid = work + "/chain";
     const QString waits =
         ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
-    // The step tells the chain script's process id: the last of its
-    // ancestors that run that script (its shells are forks of it).
-    const QString tellsItsChain =
-        "p=$$ chain=; while [ \"$p\" -gt 1 ]; do read -r _ _ _ p _ < /proc/$p/stat; "
-        "case \"$(tr '\\0' ' ' < /proc/$p/cmdline)\" in *commands.sh*) chain=$p ;; "
-        "*) [ -n \"$chain\" ] && break ;; esac; done; echo $chain > " +
-        shq(chainPid) + "; ";
+    // The step tells the chain script's process id, which its text hands
+    // on as "$1": "$$" of the subshell that runs a step is the script's.
+    const QString tellsItsChain = "echo \"$1\" > " + shq(chainPid) + "; ";
     const Platform::Step placing{"/usr/bin/sudo /bin/sh -c " +
                                      shq("echo placed > " + shq(work + "/placed")),
                                  Platform::StopRule::Commits};
@@ -764,7 +760,8 @@ TEST_F(DoSudo, CommandsEndedFromOutsideAreToldByWhatTheyLeft)
         "/usr/bin/sudo " + shq(sudo.program()) + " /bin/sh -c " + shq(waits),
         Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk};
     const Platform::Step outlivesItsChain{
-        "/usr/bin/sudo /bin/sh -c " + shq(tellsItsChain + waits + "; echo 'mktexlsr: Done.'"),
+        "/usr/bin/sudo /bin/sh -c " + shq(tellsItsChain + waits + "; echo 'mktexlsr: Done.'") +
+            " chain \"$$\"",
         Platform::StopRule::RunsToEnd, Platform::StepJoin::OnlyAfterOk};
     const auto killChain = [&chainPid] {
         ::kill(static_cast<pid_t>(contents(chainPid).trimmed().toLongLong()), SIGKILL);

@@ -22,10 +22,10 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/heldcommand.h"
 #include "tests/kit/heldjobfolder.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/otherjob.h"
-#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/replacedfile.h"
 #include "tests/kit/startedprogram.h"
@@ -905,12 +905,15 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         const char* program; // the stop comes while it runs on this sandbox with word
         const char* word;
         bool placed;
+        bool texProgram; // program is one of the TeX programs, else a system command
     } cases[] = {
-        {"personal, during the unzip", Tds::Tree::Personal, "unzip", "TDS.zip", false},
-        {"personal, during the move", Tds::Tree::Personal, "find", "-fT", true},
+        {"personal, during the unzip", Tds::Tree::Personal, "/usr/bin/unzip", "TDS.zip", false,
+         false},
+        {"personal, during the move", Tds::Tree::Personal, "/usr/bin/find", "-fT", true, false},
         // Root reads the archive through the descriptor it checked.
-        {"system, during the unzip", Tds::Tree::System, "unzip", ".kernwick-incoming", false},
-        {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true},
+        {"system, during the unzip", Tds::Tree::System, "/usr/bin/unzip", ".kernwick-incoming",
+         false, false},
+        {"system, during mktexlsr", Tds::Tree::System, "mktexlsr", "texmf-local", true, true},
     };
     // Each case starts from the sandbox's own copies of updmap.cfg: a map an
     // earlier case enabled in one would be taken as enabled by the other.
@@ -933,31 +936,36 @@ TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
         ASSERT_TRUE(tree.contains(system ? "texmf-local" : "texmf")) << tree.toStdString();
         QDir(tree + "/fonts").removeRecursively();
         const QString work = stagedTree();
-        // Enough to unpack and to move for a while: the freezer catches them.
-        const QString family = work + "/TDS/fonts/type1/urw/Fam/";
-        for (int k = 0; k < 300; ++k)
-            writeFile(family + QString("f%1.tfm").arg(k));
-        QFile big(family + "big.pfb");
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(64 * 1024 * 1024));
-        big.close();
         RecordingPrivileged privileged(true);
         ui.texts.clear();
         ui.answerYes();
         QStringList statuses;
-        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
-        StopPresser presser([&freezer] { return freezer.frozen(); });
+        const QString holding = sandbox.root() + "/held" + QString::number(&c - cases);
+        const std::unique_ptr<const HeldCommand> command =
+            c.texProgram ? nullptr
+                         : std::make_unique<const HeldCommand>(holding, c.program,
+                                                               QStringList{sandbox.root(), c.word});
+        const std::unique_ptr<const HeldTexProgram> texProgram =
+            c.texProgram ? std::make_unique<const HeldTexProgram>(holding, c.program, c.word)
+                         : nullptr;
+        const auto held = [&] { return command ? command->held() : texProgram->held(); };
+        StopPresser presser(held);
         QTimer release;
         QObject::connect(&release, &QTimer::timeout, [&] {
             // A command that runs to its end goes on once the stop was asked.
-            if (c.placed && !presser.pressedDuring().isEmpty())
-                freezer.release();
+            if (c.placed && !presser.pressedDuring().isEmpty()) {
+                if (command)
+                    command->release();
+                else
+                    texProgram->release();
+            }
         });
         release.start(20);
         FontinstInstall install(c.tree, heldJobFolder(work), "Fam",
                                 {[&](const QString& text) { statuses << text; },
                                  [](const QString&, const QStringList&) { return true; }, [] {}});
         EXPECT_EQ(install.run(), c.placed) << ui.texts.join('|').toStdString();
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(held());
 
         const QString installs = "the family Fam in " + tree;
         const Module1::Registration registration =

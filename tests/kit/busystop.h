@@ -18,13 +18,13 @@ public:
     // Watches from now on; presses "Stop" once, in the first busy window that
     // offers it, once ready() holds (the job has got as far as the test needs;
     // what names that for a failure). When it has not held within
-    // kEventWaitMs, the test fails, and the Stop offered next is pressed all
+    // its bound (eventWaitMs()), the test fails, and the Stop offered next is pressed all
     // the same, so that the job ends.
     explicit StopPresser(
         std::function<bool()> ready = [] { return true; },
         std::string what = "the job to get as far as the test needs", WaitSite where = waitSite())
         : m_ready(std::move(ready)), m_what(std::move(what)), m_where(where),
-          m_deadline(kEventWaitMs)
+          m_deadline(eventWaitMs())
     {
         QObject::connect(&m_watch, &QTimer::timeout, [this] { pressWhenOffered(); });
         m_watch.start(kWatchMs);

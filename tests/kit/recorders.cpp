@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/shq.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/sandboxcommands.h"
 #include "tests/kit/texsandbox.h"
 
@@ -123,12 +124,22 @@ static HandOverResult handOver(RecordingPrivileged& recorder, bool terminal,
                       << refusal.toStdString() << "): \"" << commandText.toStdString() << "\"";
         return {1, HandOver::Ran};
     }
-    // Without a time-out, and as a chain that the busy window's Stop ends as
-    // the system implementation's does.
+    // As a chain that the busy window's Stop ends as the system
+    // implementation's does, within the kit's bound: commands that wait for
+    // good (root's read of a FIFO, say) fail the test in time, with what
+    // they wrote, and are ended.
     const Platform::BusyRuns busy(terminal ? "Waiting for the commands in the terminal window:"
                                            : "Running with administrator rights:");
-    const Platform::ProcessResult run = Platform::runShell(expanded.mapped(
-        [&root](const QString& text) { return "cd " + shq(root) + " || exit\n" + text; }));
+    const Platform::ProcessResult run =
+        Platform::runShell(expanded.mapped([&root](const QString& text) {
+            return "cd " + shq(root) + " || exit\n" + text;
+        }),
+                           eventWaitMs());
+    if (run.timedOut)
+        failEventWait("the privileged commands to end (they were ended; their output: \"" +
+                          run.output.toStdString() + "\"; the commands: \"" +
+                          commandText.toStdString() + "\")",
+                      waitSite(__FILE__, __LINE__));
     // The links it made, as the next command would meet them.
     if (const QString after = outsideSandbox(script, root, lsRTrees); !after.isEmpty())
         ADD_FAILURE() << "privileged commands left the sandbox open (" << after.toStdString()

@@ -14,7 +14,7 @@
 #include "platform/shq.h"
 #include "platform/workfolder.h"
 #include "tests/app/appreset.h"
-#include "tests/kit/processfreezer.h"
+#include "tests/kit/heldcommand.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/replacedfile.h"
 #include "tests/kit/scriptedui.h"
@@ -75,22 +75,22 @@ protected:
     class Window1* window = nullptr;
 };
 
-// Once the frozen command runs, puts another folder, with a file of its own,
+// Once the held command runs, puts another folder, with a file of its own,
 // in the place of the folder that Module1::tmpfolder names, then lets the
 // command go on.
-class SwapWhileFrozen {
+class SwapWhileHeld {
 public:
-    explicit SwapWhileFrozen(ProcessFreezer& freezer)
+    explicit SwapWhileHeld(const HeldCommand& command)
     {
-        QObject::connect(&m_watch, &QTimer::timeout, [this, &freezer] {
-            if (!freezer.frozen() || !m_swapped.isEmpty())
+        QObject::connect(&m_watch, &QTimer::timeout, [this, &command] {
+            if (!command.held() || !m_swapped.isEmpty())
                 return;
             m_swapped = Module1::tmpfolder;
             EXPECT_TRUE(QDir().rename(m_swapped, m_swapped + "-away"));
             EXPECT_TRUE(QDir().mkdir(m_swapped));
             ::chmod(QFile::encodeName(m_swapped).constData(), 0700);
             writeFile(m_swapped + "/fonts/tfm/public/other/other.tfm");
-            freezer.release();
+            command.release();
         });
         m_watch.start(kWatchMs);
     }
@@ -164,21 +164,17 @@ TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
 {
     start();
     writeFile(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm");
-    // Slow enough to be caught: a large font and many metric files.
-    writeFile(Module1::texmfvar + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
-    for (int k = 0; k < 2000; ++k)
-        writeFile(Module1::texmfvar + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
     BPrefs::setValue("useadmin", 1);
     window->Setcaption();
     window->CheckBox2->setChecked(true);
     window->RadioButton2[3]->setChecked(false);
-    ProcessFreezer freezer("cp", {sandbox.documents()});
-    const SwapWhileFrozen swap(freezer);
+    const HeldCommand command(sandbox.root() + "/held", "/bin/cp", {sandbox.documents()});
+    const SwapWhileHeld swap(command);
     ui.texts.clear();
 
     window->PushButton6->click();
 
-    ASSERT_TRUE(freezer.frozen()) << ui.texts.join("|").toStdString();
+    ASSERT_TRUE(command.held()) << ui.texts.join("|").toStdString();
     ASSERT_FALSE(swap.swapped().isEmpty());
     EXPECT_TRUE(privileged.calls.isEmpty());
     EXPECT_TRUE(ui.texts.contains("The folder " + swap.swapped() +

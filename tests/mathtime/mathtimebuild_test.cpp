@@ -17,8 +17,8 @@
 #include "tests/fontnames/mapsandbox.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
+#include "tests/kit/heldtexprogram.h"
 #include "tests/kit/mathtimestandin.h"
-#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/scriptedui.h"
@@ -560,27 +560,27 @@ TEST_F(MathtimeBuildTest, NoStepAfterTheBuildUsesAFolderPutInThePlaceOfItsWorkFo
 TEST_F(MathtimeBuildTest, AWorkFolderReplacedDuringTheBuildHasNothingMoreRunInIt)
 {
     window->needMetrics = false;
-    ProcessFreezer freezer("tftopl", {sandbox.documents()});
+    const HeldTexProgram tftopl(sandbox.root() + "/bin/held", "tftopl", sandbox.documents());
     QString work;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!freezer.frozen() || !work.isEmpty())
+        if (!tftopl.held() || !work.isEmpty())
             return;
         work = QDir(sandbox.documents()).entryInfoList({"tmp*"}, QDir::Dirs).value(0).filePath();
         EXPECT_TRUE(QDir().rename(work, work + "-away"));
         EXPECT_TRUE(QDir().mkdir(work));
         EXPECT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
-        freezer.release();
+        tftopl.release();
     });
     watch.start(5);
     EXPECT_FALSE(window->process());
-    ASSERT_TRUE(freezer.frozen());
+    ASSERT_TRUE(tftopl.held());
     ASSERT_FALSE(work.isEmpty());
     EXPECT_EQ(ui.texts, QStringList{"The folder " + work +
                                     " is no longer the one this program made for the job: "
                                     "another folder has taken its place. Nothing in it is run "
                                     "or read."});
-    // At most what the frozen tftopl itself wrote once it went on.
+    // At most what the held tftopl itself wrote once it went on.
     const QStringList made = QDir(work).entryList(QDir::Files);
     EXPECT_LE(made.size(), 1) << made.join(' ').toStdString();
     EXPECT_TRUE(made.filter(".pl").size() == made.size()) << made.join(' ').toStdString();

@@ -50,21 +50,6 @@ std::optional<LockRefusal> otherJobsTake(const QString& lockFile)
     return take.refusal;
 }
 
-// Whether a take of lockFile runs now (the taker in its "take" mode).
-bool takeRuns(const QString& lockFile)
-{
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> words = cmdline.readAll().split('\0');
-        const qsizetype mode = words.indexOf("take");
-        if (mode > 0 && words.value(mode + 1) == QFile::encodeName(lockFile))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // A job holds the lock from its start: its own chains run, joining it, and
@@ -106,7 +91,7 @@ TEST(JobLock, IsHeldByTheJobAndEveryChainOfItUntilTheLastEnds)
     }
     EXPECT_EQ(otherJobsTake(trees.lockFile()), LockRefusal::Held) << "the job's last chain runs";
     QFile(release).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(lateChain.waitForFinished(kEventWaitMs));
+    ASSERT_TRUE(processFinishes(lateChain, "the late chain"));
     EXPECT_EQ(lateChain.exitCode(), 0);
     EXPECT_TRUE(waitForEvent([&trees] { return lockFree(trees.lockFile()); }));
     EXPECT_EQ(otherJobsTake(trees.lockFile()), std::nullopt);
@@ -175,19 +160,22 @@ TEST(JobLock, TheEventLoopRunsWhileTheTakeWaits)
 
     QString shown;
     bool stopOffered = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!takeRuns(trees.lockFile()))
-            return;
-        watch.stop();
-        if (auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget())) {
+    const auto letGo = [&alone] {
+        if (alone >= 0)
+            ::close(alone);
+        alone = -1;
+    };
+    EventWatch watch(
+        [&] {
+            auto* busy = dynamic_cast<Platform::BusyWindow*>(QApplication::activeModalWidget());
+            if (!busy)
+                return false;
             shown = busy->text();
             stopOffered = busy->findChild<QPushButton*>()->isVisible();
-        }
-        ::close(alone);
-        alone = -1;
-    });
-    watch.start(20);
+            letGo();
+            return true;
+        },
+        letGo, "the busy window of the take's wait");
     const JobLock job(TreeWriter::User);
     if (alone >= 0)
         ::close(alone);

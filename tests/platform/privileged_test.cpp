@@ -129,31 +129,6 @@ QString longCommand(const QString& pidFile)
     return "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300");
 }
 
-// Whether every process whose command line names a file of this test run's
-// temporary folder with the given name has ended, looking for up to ten
-// seconds (a wrapper's watcher left looping would be one).
-bool noneLeftWithin10s(const QString& fileName)
-{
-    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        bool left = false;
-        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile file("/proc/" + entry + "/cmdline");
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray command = file.readAll();
-            left = left || (command.contains(folder) &&
-                            command.contains("/" + fileName.toLocal8Bit() + '\0'));
-        }
-        if (!left)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-}
-
 // Whether every process of the group has ended, looking for up to ten
 // seconds.
 bool groupEndsWithin10s(qint64 group)
@@ -178,9 +153,29 @@ bool groupEndsWithin10s(qint64 group)
     }
 }
 
-// The shell of the running hand-over that runs its script of the given name
-// (defined below).
-qint64 shellRunning(const QString& fileName);
+// The text that begins a step of a test's chain: it notes the shell that
+// runs the chain script (a step runs in a subshell of it: its "$$") and that
+// shell's parent, the wrapper that started it, in the file ids.
+QString notingShells(const QString& ids)
+{
+    return "echo $$ $PPID > " + shq(ids) + "; ";
+}
+
+// The shells that notingShells noted; 0 for each while none were.
+struct ChainShells {
+    pid_t script = 0;
+    pid_t wrapper = 0;
+};
+ChainShells chainShells(const QString& ids)
+{
+    QFile file(ids);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> words = file.readAll().trimmed().split(' ');
+    if (words.size() != 2)
+        return {};
+    return {static_cast<pid_t>(words[0].toInt()), static_cast<pid_t>(words[1].toInt())};
+}
 
 } // namespace
 
@@ -401,7 +396,7 @@ public:
     // The wrapper's status once it has ended.
     int status()
     {
-        EXPECT_TRUE(m_process.waitForFinished(kEventWaitMs)) << "the wrapper did not end";
+        processFinishes(m_process, "the wrapper");
         return m_process.exitCode();
     }
 
@@ -677,7 +672,7 @@ TEST(RunHandOver, TheStatusWrapperEndsItsCommandsWhenTheStopMarkerAppears)
     EXPECT_TRUE(wrapper.waitForFinished(10000));
     EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
-    EXPECT_TRUE(noneLeftWithin10s("run.sh")) << "the watcher runs on";
+    EXPECT_TRUE(groupEndsWithin10s(group)) << "the watcher runs on";
     ::kill(-group, SIGKILL); // whatever is left
 }
 
@@ -811,13 +806,13 @@ TEST(RunHandOver, StopEndsTheCommands)
         GTEST_SKIP() << "would ask pkexec for authentication";
     QTemporaryDir work;
     const QString pidFile = work.filePath("pid");
-    qint64 wrapper = 0;
+    pid_t group = 0;
     // The busy window follows root's begin at its next look.
     StopPresser presser(
         [&] {
-            wrapper = shellRunning("kernwick-rights");
-            return QFile::exists(pidFile) && wrapper > 0 &&
-                   busyTextNow().startsWith("Running with administrator rights:");
+            const auto command = static_cast<pid_t>(TerminalRun::read(pidFile).trimmed().toInt());
+            group = command > 0 ? ::getpgid(command) : 0;
+            return group > 0 && busyTextNow().startsWith("Running with administrator rights:");
         },
         "the command to start");
     const HandOverResult result = Privileged::instance().run(
@@ -829,8 +824,10 @@ TEST(RunHandOver, StopEndsTheCommands)
     ASSERT_GT(command, 0);
     EXPECT_TRUE(processEndsWithin(command, 10000)) << "the commands ran on";
     EXPECT_FALSE(QFile::exists(work.filePath("never")));
-    // The wrapper runs in a process group of its own, its watcher with it.
-    EXPECT_TRUE(groupEndsWithin10s(wrapper)) << "the wrapper's watcher runs on";
+    // The wrapper runs in a process group of its own, the command's, its
+    // watcher with it.
+    EXPECT_NE(group, ::getpgrp());
+    EXPECT_TRUE(groupEndsWithin10s(group)) << "the wrapper's watcher runs on";
 }
 
 // What still runs after a stop is named, not hidden: a process that ignores
@@ -1022,64 +1019,6 @@ HandOverResult handOver(HandOverWay way, const Chain& chain)
                                       : Privileged::instance().terminal(chain);
 }
 
-// The command line of a process, its arguments apart; none once it has gone.
-QList<QByteArray> commandLine(qint64 pid)
-{
-    QFile file(QString("/proc/%1/cmdline").arg(pid));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
-}
-
-// The parent of a process, from /proc; 0 once it has gone.
-qint64 parentOf(qint64 pid)
-{
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray lines = status.readAll();
-    const qsizetype at = lines.indexOf("\nPPid:");
-    return at < 0 ? 0 : lines.mid(at + 7).trimmed().split('\n').value(0).toLongLong();
-}
-
-// Whether a process descends from this test's own.
-bool ofThisTest(qint64 pid)
-{
-    for (qint64 parent = parentOf(pid); parent > 1; parent = parentOf(parent)) {
-        if (parent == QCoreApplication::applicationPid())
-            return true;
-    }
-    return false;
-}
-
-// The shell of this test's running hand-over that runs its script of the
-// given file name (terminal.sh, commands.sh): /bin/sh with that script, which
-// still exists, or the status wrapper, named kernwick-rights by its $0; the
-// one whose parent runs another command (not one of its own subshells); 0 for
-// none.
-qint64 shellRunning(const QString& fileName)
-{
-    // A script in this test's temporary folder (a terminal's, whose window
-    // left this test's processes), or the wrapper or script of a hand-over
-    // with rights that this test started.
-    const QByteArray name = fileName.toLocal8Bit();
-    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/";
-    const auto runs = [&](qint64 pid, const QList<QByteArray>& command) {
-        if (command.size() >= 4 && command.at(1) == "-c")
-            return command.at(3) == name && ofThisTest(pid);
-        return command.at(1).endsWith("/" + name) &&
-               QFile::exists(QString::fromLocal8Bit(command.at(1))) &&
-               (command.at(1).startsWith(folder) || ofThisTest(pid));
-    };
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const qint64 pid = entry.toLongLong();
-        const QList<QByteArray> command = commandLine(pid);
-        if (command.size() < 2 || command.at(0) != "/bin/sh" || !runs(pid, command))
-            continue;
-        if (commandLine(parentOf(pid)) != command)
-            return pid;
-    }
-    return 0;
-}
-
 } // namespace
 
 // The process that started a chain (the status wrapper, the terminal's
@@ -1123,8 +1062,9 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         const QString held = work.filePath("held");
         const QString release = work.filePath("release");
         const QString out = work.filePath("out");
+        const QString ids = work.filePath("ids");
         const bool lostWrapper = QString(c.killed) != "commands.sh";
-        const Chain chain{{": > " + shq(held) + "; until [ -e " + shq(release) +
+        const Chain chain{{notingShells(ids) + ": > " + shq(held) + "; until [ -e " + shq(release) +
                                " ]; do sleep 0.02; done; rm " + shq(held),
                            StopRule::Commits},
                           afterOk("echo done > " + shq(out) + "; exit 3", StopRule::RunsToEnd)};
@@ -1137,12 +1077,13 @@ TEST(HandOverLostWrapper, TheChainIsWaitedForAndToldAsItEnded)
         EventWatch watch(
             [&] {
                 if (!killed && QFile::exists(held)) {
-                    const qint64 pid = shellRunning(c.killed);
+                    const ChainShells shells = chainShells(ids);
+                    const pid_t pid = lostWrapper ? shells.wrapper : shells.script;
                     EXPECT_GT(pid, 0) << "no shell runs " << c.killed;
                     if (pid > 0)
-                        ::kill(static_cast<pid_t>(pid), SIGKILL);
-                    if (const qint64 script = shellRunning("commands.sh"); c.hungUp && script > 0)
-                        ::kill(static_cast<pid_t>(script), SIGHUP);
+                        ::kill(pid, SIGKILL);
+                    if (c.hungUp && shells.script > 0)
+                        ::kill(shells.script, SIGHUP);
                     killed = true;
                     return false;
                 }
@@ -1225,8 +1166,10 @@ TEST(HandOverLostWrapper, AStepKilledAfterItsChainWasLostIsToldAsCut)
         QTemporaryDir work;
         const QString pidFile = work.filePath("pid");
         const QString out = work.filePath("out");
+        const QString ids = work.filePath("ids");
         const Chain chain{
-            {"sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300"), StopRule::Commits},
+            {notingShells(ids) + "sh -c " + shq("echo $$ > " + shq(pidFile) + "; exec sleep 300"),
+             StopRule::Commits},
             afterOk("echo done > " + shq(out), StopRule::RunsToEnd)};
         qint64 step = 0;
         const auto endStep = [&step] {
@@ -1241,10 +1184,10 @@ TEST(HandOverLostWrapper, AStepKilledAfterItsChainWasLostIsToldAsCut)
                 if (step <= 0)
                     return false;
                 if (!scriptKilled) {
-                    const qint64 script = shellRunning("commands.sh");
+                    const pid_t script = chainShells(ids).script;
                     EXPECT_GT(script, 0) << "no shell runs the chain script";
                     if (script > 0)
-                        ::kill(static_cast<pid_t>(script), SIGKILL);
+                        ::kill(script, SIGKILL);
                     scriptKilled = true;
                     return false;
                 }
@@ -1280,17 +1223,18 @@ TEST(HandOverStop, AStopInTheTerminalReachesTheChainAtOnce)
     QTemporaryDir work;
     const QString held = work.filePath("held");
     const QString release = work.filePath("release");
-    const QString step =
-        ": > " + shq(held) + "; until [ -e " + shq(release) + " ]; do sleep 0.02; done";
+    const QString ids = work.filePath("ids");
+    const QString step = notingShells(ids) + ": > " + shq(held) + "; until [ -e " + shq(release) +
+                         " ]; do sleep 0.02; done";
     const Chain chain{{step},
                       afterOk("echo after > " + shq(work.filePath("after")), StopRule::Commits)};
-    qint64 wrapper = 0;
+    pid_t wrapper = 0;
     const auto releaseStep = [&release] { TerminalRun::write(release, ""); };
     const EventWatch freeze(
         [&] {
-            if (!QFile::exists(held) || (wrapper = shellRunning("terminal.sh")) <= 0)
+            if (!QFile::exists(held) || (wrapper = chainShells(ids).wrapper) <= 0)
                 return false;
-            ::kill(static_cast<pid_t>(wrapper), SIGSTOP);
+            ::kill(wrapper, SIGSTOP);
             return true;
         },
         releaseStep, "the first step to start in the terminal");

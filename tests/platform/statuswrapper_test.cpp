@@ -56,7 +56,7 @@ QByteArray runAsOtherUser(const QTemporaryDir& bin, const QByteArray& pkexec, co
     if (!busyLog.isEmpty())
         arguments << busyLog;
     other.start(KERNWICK_HANDOVER_PROBE, arguments);
-    EXPECT_TRUE(other.waitForFinished(kEventWaitMs));
+    processFinishes(other, "the other user's instance");
     return other.readAllStandardOutput().trimmed();
 }
 

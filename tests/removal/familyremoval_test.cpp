@@ -14,8 +14,7 @@
 #include "tests/kit/busystop.h"
 #include "tests/kit/failingtexprogram.h"
 #include "tests/kit/filesizelimit.h"
-#include "tests/kit/frozenstop.h"
-#include "tests/kit/processfreezer.h"
+#include "tests/kit/heldstop.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -718,7 +717,7 @@ TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
     const struct {
         const char* name;
         bool system;
-        const char* program; // frozen when it works on the family's metrics, as the Stop comes
+        const char* program; // held when it works on the family's metrics, as the Stop comes
         bool removed;
     } cases[] = {
         {"system, during the first rm", true, "rm", true},
@@ -734,10 +733,8 @@ TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
         const UrwFamily family{tree, "kwurw", QString("kwstop%1").arg(n), QString("kws%1").arg(n)};
         family.install();
         family.installMap();
-        // Slow enough to be caught: many metrics to copy and to delete.
         const QString metrics = "fonts/tfm/kwurw/" + family.family;
-        for (int k = 0; k < 4000; ++k)
-            writeFile(tree + "/" + metrics + QString("/pad%1.tfm").arg(k));
+        writeFile(tree + "/" + metrics + "/pad1.tfm");
         const QString mapName = family.family + ".map";
         if (c.system) {
             run("mktexlsr", {local()});
@@ -757,14 +754,15 @@ TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
         const QString saveIn = sandbox.root() + "/saved" + QString::number(n);
         QDir().mkpath(saveIn);
         ui.texts.clear();
-        ProcessFreezer freezer(c.program, {tree + "/" + metrics});
-        const StopWhileFrozen stop(freezer, metrics);
+        const HeldCommand command(sandbox.root() + "/held" + QString::number(n),
+                                  QString("/bin/") + c.program, {tree + "/" + metrics});
+        const StopWhileHeld stop(command, metrics);
         choose(w->PopupMenu1, "kwurw");
         if (saves)
             ui.answerPath(saveIn);
         choose(w->PopupMenu2, family.family); // one map file: the removal runs at once
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(command.held());
         for (const QString& file : family.filesWithMap())
             EXPECT_EQ(QFileInfo::exists(tree + "/" + file), !c.removed) << file.toStdString();
         EXPECT_EQ(QFileInfo::exists(tree + "/" + metrics), !c.removed);

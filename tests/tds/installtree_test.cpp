@@ -16,11 +16,10 @@
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
 #include "tests/kit/faketerminal.h"
-#include "tests/kit/frozenstop.h"
 #include "tests/kit/heldjobfolder.h"
+#include "tests/kit/heldstop.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/otherjob.h"
-#include "tests/kit/processfreezer.h"
 #include "tests/kit/readonlyfolder.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/replacedfile.h"
@@ -939,15 +938,14 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
     const struct {
         const char* name;
         int location;        // -1: a folder of the user's in another file system
-        const char* program; // frozen, with word, as the Stop comes
+        const char* program; // held, with word, as the Stop comes
         const char* word;
         bool placed;
-        int metrics; // metric files dropped: the unzip and the rename take each
     } cases[] = {
-        {"a folder of the user's, during the unzip", -1, "unzip", "-qq", false, 2000},
-        {"a folder of the user's, during the rename", -1, "find", "-fT", true, 100},
-        {"the system tree, during the unzip", 0, "unzip", "-qq", false, 2000},
-        {"the system tree, during the rename", 0, "find", "-fT", true, 100},
+        {"a folder of the user's, during the unzip", -1, "/usr/bin/unzip", "-qq", false},
+        {"a folder of the user's, during the rename", -1, "/usr/bin/find", "-fT", true},
+        {"the system tree, during the unzip", 0, "/usr/bin/unzip", "-qq", false},
+        {"the system tree, during the rename", 0, "/usr/bin/find", "-fT", true},
     };
     BPrefs::setValue("method", 2);
     int n = 0;
@@ -956,25 +954,22 @@ TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
         if (c.location < 0 && !elsewhere)
             continue; // no other file system in /dev/shm: the tree would be moved
         RecordingPrivileged privileged(true);
-        // Slow enough to be caught: a large font, many metrics to unpack or
-        // rename.
         QDir(sandbox.root() + "/drops").removeRecursively();
-        QStringList extra{sandbox.writeFile("drops/kwbig.pfb", QByteArray(64 << 20, 'x'))};
-        for (int k = 0; k < c.metrics; ++k)
-            extra << sandbox.writeFile(QString("drops/kwt%1.tfm").arg(k), "tfm");
-        stageTimes(extra);
+        stageTimes({sandbox.writeFile("drops/kwbig.pfb", "a font of its own"),
+                    sandbox.writeFile("drops/kwt0.tfm", "tfm")});
         const QString target = c.location < 0 ? elsewhere->path() + "/trees/" + QString::number(++n)
                                               : Module1::texmflocal;
         QDir().mkpath(target);
         if (c.location < 0)
             ui.answerPath(target);
         ui.texts.clear();
-        ProcessFreezer freezer(c.program, {target, c.word});
-        const StopWhileFrozen stop(freezer, c.word);
+        const HeldCommand command(sandbox.root() + "/held" + QString::number(&c - cases), c.program,
+                                  {target, c.word});
+        const StopWhileHeld stop(command, c.word);
 
         install(c.location);
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(command.held());
         const Module1::Registration registration =
             c.location == 0 ? Module1::Registration::LsRAndFontMaps : Module1::Registration::None;
         EXPECT_TRUE(ui.texts.join('\n').contains(Module1::stoppedInstallReport(

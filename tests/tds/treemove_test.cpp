@@ -13,11 +13,10 @@
 #include "tds/treemovecommands.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/busystop.h"
-#include "tests/kit/frozenstop.h"
 #include "tests/kit/heldjobfolder.h"
+#include "tests/kit/heldstop.h"
 #include "tests/kit/heldtexprogram.h"
 #include "tests/kit/otherjob.h"
-#include "tests/kit/processfreezer.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -573,9 +572,8 @@ QString pdftexLog(const QString& folder)
 // stopped while updmap's output is saved or the material copied into the
 // incoming folder, nothing is moved and every source is as it was; once the
 // items are renamed into the target, that runs to its end and the sources
-// keep their material; during the restore of updmap's output, which writes a
-// map in slow pieces, the restore runs to its end. pdftex reads the map
-// afterwards.
+// keep their material; during the restore of updmap's output, the restore
+// runs to its end. pdftex reads the map afterwards.
 TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
 {
     const QString var = Module1::texmfvar;
@@ -584,18 +582,19 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
     const struct {
         const char* name;
         bool systemMove; // both personal trees into TEXMFLOCAL, else TEXMFVAR into TEXMFHOME
-        QString program; // frozen, with word, when the Stop comes
+        QString program; // held, with word, when the Stop comes
         QString word;
         bool copied;     // the material reached the target
         bool varEmptied; // TEXMFVAR's fonts were emptied
-        int metrics;     // metric files in TEXMFVAR: the copy and the rename take each
     } cases[] = {
-        {"the save of updmap's output", false, "zip", "TEXMFVAR-pdftexupd.zip", false, false, 1},
-        {"the copy into the incoming folder", false, "cp", "--preserve=mode", false, false, 4000},
-        {"the rename into the target", false, "find", "-fT", true, false, 100},
-        {"the restore of updmap's output", false, "unzip", "TEXMFVAR-pdftexupd.zip", true, true, 1},
-        {"the system move, the save of TEXMFHOME's output", true, "zip", "TEXMFHOME-pdftexupd.zip",
-         false, false, 1},
+        {"the save of updmap's output", false, "/usr/bin/zip", "TEXMFVAR-pdftexupd.zip", false,
+         false},
+        {"the copy into the incoming folder", false, "/bin/cp", "--preserve=mode", false, false},
+        {"the rename into the target", false, "/usr/bin/find", "-fT", true, false},
+        {"the restore of updmap's output", false, "/usr/bin/unzip", "TEXMFVAR-pdftexupd.zip", true,
+         true},
+        {"the system move, the save of TEXMFHOME's output", true, "/usr/bin/zip",
+         "TEXMFHOME-pdftexupd.zip", false, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -607,16 +606,12 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         fillTree(var, "kwa");
         if (c.systemMove)
             fillTree(home, "kwb");
-        // Slow enough to be caught: a large font, many items to copy or
-        // rename, and a map whose entries come after a long comment.
-        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
-        for (int k = 0; k < c.metrics; ++k)
-            writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
+        writeFile(var + "/fonts/type1/public/kwa/big.pfb", "a font of its own");
+        writeFile(var + "/fonts/tfm/public/kwa/kwa0.tfm");
         QHash<QString, QByteArray> maps;
         for (const QString& tree : c.systemMove ? QStringList{var, home} : QStringList{var}) {
             const QString map = tree + "/fonts/map/pdftex/updmap/pdftex.map";
-            maps[map] =
-                QByteArray("% written in slow pieces\n").repeated(2 << 20) + fileContents(map);
+            maps[map] = "% the map as the move found it\n" + fileContents(map);
             ASSERT_TRUE(writeFile(map, maps[map]));
         }
         const QStringList varBefore = filesBelow(var);
@@ -624,12 +619,13 @@ TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
         const QStringList localBefore = filesBelow(local);
         const QStringList output = updmapOutput(var);
         RecordingPrivileged privileged(true);
-        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
-        const StopWhileFrozen stop(freezer, c.word);
+        const HeldCommand command(sandbox.root() + "/held" + QString::number(n + 1), c.program,
+                                  {sandbox.root(), c.word});
+        const StopWhileHeld stop(command, c.word);
 
         press(c.systemMove, false);
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(command.held());
         EXPECT_TRUE(stop.pressedDuring().contains(c.word)) << stop.pressedDuring().toStdString();
         const QString target = c.systemMove ? local : home;
         QString told = c.copied ? "Stopped once the font material was copied into " + target + "."
@@ -753,7 +749,7 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
     const struct {
         const char* name;
         bool systemMove;
-        QString word; // of the cp frozen when the folder is replaced
+        QString word; // of the cp held when the folder is replaced
         bool kept;    // updmap's folder is replaced, else the work folder
     } cases[] = {
         {"the work folder, as TEXMFVAR's fonts are copied into it", true, sandbox.documents(),
@@ -789,20 +785,17 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
         fillTree(var, "kwa");
         if (c.systemMove)
             fillTree(home, "kwb");
-        // Slow enough to be caught: a large font and many metric files.
-        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
-        for (int k = 0; k < 2000; ++k)
-            writeFile(var + QString("/fonts/tfm/public/kwa/kwa%1.tfm").arg(k));
         const QStringList varBefore = filesBelow(var);
         const QStringList homeBefore = filesBelow(home);
         const QStringList output = updmapOutput(var);
         RecordingPrivileged privileged(true);
-        ProcessFreezer freezer("cp", {sandbox.root(), c.word});
+        const HeldCommand command(sandbox.root() + "/held-" + QString::number(c.kept), "/bin/cp",
+                                  {sandbox.root(), c.word});
         QString replaced;
         QStringList decoys;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!freezer.frozen() || !replaced.isEmpty())
+            if (!command.held() || !replaced.isEmpty())
                 return;
             const QString work = Module1::tmpfolder;
             replaced = work;
@@ -812,13 +805,13 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
             }
             replace(replaced, c.kept);
             decoys = QDir(replaced).entryList({"*.zip"});
-            freezer.release();
+            command.release();
         });
         watch.start(5);
 
         press(c.systemMove, false);
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(command.held());
         ASSERT_FALSE(replaced.isEmpty());
         ASSERT_FALSE(ui.texts.isEmpty());
         EXPECT_EQ(ui.texts[0],
@@ -865,13 +858,13 @@ TEST_F(TreeMoveTest, UpdmapsOutputIsPutBackOrToldWhereItWentWhenItsFolderIsSwapp
     const QString haveTaken = " is no longer the one this program made for the job: ";
     const struct {
         const char* name;
-        QString program; // frozen, with word, when the folder is swapped
+        QString program; // held, with word, when the folder is swapped
         QString word;
         std::function<void(const QString&)> swap;    // given the folder's path
         std::function<QString(const QString&)> told; // the first text, given the folder's path
         bool outputBack;
     } cases[] = {
-        {"a link to it, as the material is copied into the target", "cp", "--preserve=mode",
+        {"a link to it, as the material is copied into the target", "/bin/cp", "--preserve=mode",
          [](const QString& f) {
              ASSERT_TRUE(QDir().rename(f, f + "-away"));
              ASSERT_TRUE(QFile::link(f + "-away", f));
@@ -883,14 +876,14 @@ TEST_F(TreeMoveTest, UpdmapsOutputIsPutBackOrToldWhereItWentWhenItsFolderIsSwapp
                     f + "-away, where the folder this program made for it lies now.";
          },
          true},
-        {"removed, as the material is copied into the target", "cp", "--preserve=mode",
+        {"removed, as the material is copied into the target", "/bin/cp", "--preserve=mode",
          [](const QString& f) { ASSERT_TRUE(QDir(f).removeRecursively()); },
          [](const QString& f) {
              return "updmap's output of TEXMFVAR was not put back: the folder " + f +
                     " that this program made to keep it is gone, or no longer the one it made.";
          },
          false},
-        {"another folder, as the output is saved", "zip", "TEXMFVAR-dvipsupd.zip",
+        {"another folder, as the output is saved", "/usr/bin/zip", "TEXMFVAR-dvipsupd.zip",
          [](const QString& f) {
              ASSERT_TRUE(QDir().rename(f, f + "-away"));
              ASSERT_TRUE(QDir().mkdir(f));
@@ -911,37 +904,34 @@ TEST_F(TreeMoveTest, UpdmapsOutputIsPutBackOrToldWhereItWentWhenItsFolderIsSwapp
                 QDir(tree + "/" + folder).removeRecursively();
         }
         fillTree(var, "kwa");
-        // Slow enough to be caught: a large font, and output that zip takes
-        // long to list before it writes anything.
-        writeFile(var + "/fonts/type1/public/kwa/big.pfb", QByteArray(64 << 20, 'x'));
-        for (int k = 0; c.program == "zip" && k < 30000; ++k)
-            writeFile(var + QString("/fonts/map/dvips/updmap/kw%1.map").arg(k));
+        writeFile(var + "/fonts/type1/public/kwa/big.pfb", "a font of its own");
         const QStringList output = updmapOutput(var);
-        ProcessFreezer freezer(c.program, {sandbox.root(), c.word});
+        const HeldCommand command(sandbox.root() + "/held" + QString::number(&c - cases), c.program,
+                                  {sandbox.root(), c.word});
         QString kept;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!freezer.frozen() || !kept.isEmpty())
+            if (!command.held() || !kept.isEmpty())
                 return;
             for (const QString& name : workFolders()) {
                 if (sandbox.documents() + "/" + name != Module1::tmpfolder)
                     kept = sandbox.documents() + "/" + name;
             }
             c.swap(kept);
-            freezer.release();
+            command.release();
         });
         watch.start(5);
 
         press(false);
 
-        ASSERT_TRUE(freezer.frozen());
+        ASSERT_TRUE(command.held());
         ASSERT_FALSE(kept.isEmpty());
         ASSERT_FALSE(ui.texts.isEmpty());
         EXPECT_EQ(ui.texts[0], c.told(kept));
         if (c.outputBack) {
             EXPECT_EQ(updmapOutput(var), output);
             EXPECT_FALSE(QFileInfo::exists(kept + "-away")) << "the folder made, emptied, stays";
-        } else if (c.program == "zip") {
+        } else if (c.program.endsWith("zip")) {
             // Only the output saved into the other folder left the tree.
             EXPECT_EQ(updmapOutput(var), output.filter(QRegularExpression("^map/(?!dvips/)")));
             EXPECT_TRUE(QFileInfo(kept + "/TEXMFVAR-dvipsupd.zip").isFile());

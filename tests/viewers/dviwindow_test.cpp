@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/stripe.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/unsafeparent.h"
@@ -33,6 +34,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,7 +391,20 @@ TEST_F(DVIwindowTest, NothingIsWrittenThroughWhatStandsAtTheListingsName)
         ::rmdir(native.constData());
         row.plant();
         ui.texts.clear();
-        window->PushButton1->click();
+        {
+            // A save that waits on the FIFO fails in time: its other end is
+            // opened, and left open, so that the save writes and returns.
+            const Watchdog watchdog(
+                "the save to return",
+                [native] {
+                    struct stat status;
+                    return ::lstat(native.constData(), &status) == 0 && S_ISFIFO(status.st_mode)
+                               ? std::string("a FIFO at the listing's name")
+                               : std::string("no FIFO at the listing's name");
+                },
+                [native] { ::open(native.constData(), O_RDONLY | O_NONBLOCK); });
+            window->PushButton1->click();
+        }
         EXPECT_EQ(ui.texts.join('|').toStdString(), row.told.toStdString());
         EXPECT_EQ(readFile(target), "the user's own\n");
         struct stat status;
