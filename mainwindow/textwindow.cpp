@@ -7,10 +7,10 @@
 #include "platform/contextmenu.h"
 #include "platform/desktop.h"
 #include "platform/geometry.h"
-#include "platform/paths.h"
 #include "platform/ui.h"
 #include "platform/windowlist.h"
 #include "platform/windowsetup.h"
+#include "platform/workfolder.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -131,7 +131,10 @@ bool TextWindow::saveText()
                     (placeRefused ? u"\n\nChoose another file to save the text in."_s : QString()));
         if (!placeRefused)
             return false;
-        const QString other = Ui::saveFile(u"Save the text as"_s, Platform::documentsFolder());
+        // The chooser opens at Documents as the gateway hands it out.
+        QString refusal;
+        const QString other =
+            Ui::saveFile(u"Save the text as"_s, Platform::documents(&refusal).shownPath());
         if (other.isEmpty())
             return false;
         f = other;

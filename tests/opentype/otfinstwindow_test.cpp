@@ -825,10 +825,12 @@ TEST_F(OtfinstWindowTest, PrepareMakesNoScriptFolderInADocumentsFolderOthersMayW
         gid_t group;
         mode_t mode;
         bool refused;
+        bool chmodAdvised; // a folder every user shares keeps its modes
     } cases[] = {
-        {"group-writable, another user's group", 65534, 0775, true},
-        {"writable by every user", 0, 01777, true},
-        {"group-writable, the user's own group", 0, 0775, false},
+        {"group-writable, another user's group", 65534, 0775, true, true},
+        {"writable by every user", 0, 0777, true, true},
+        {"shared by every user (sticky)", 0, 01777, true, false},
+        {"group-writable, the user's own group", 0, 0775, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -839,7 +841,8 @@ TEST_F(OtfinstWindowTest, PrepareMakesNoScriptFolderInADocumentsFolderOthersMayW
         const QStringList made = QDir(sandbox.documents()).entryList({"otfinst-*"}, QDir::Dirs);
         if (c.refused) {
             EXPECT_EQ(ui.texts, QStringList{unsafeParentRefusal(sandbox.documents())});
-            EXPECT_TRUE(ui.texts.first().contains("chmod g-w,o-w " + shq(sandbox.documents())));
+            EXPECT_EQ(ui.texts.first().contains("chmod g-w,o-w " + shq(sandbox.documents())),
+                      c.chmodAdvised);
             EXPECT_EQ(made, QStringList());
             EXPECT_EQ(w->StaticText9->text(), "Prepare failed.");
             EXPECT_FALSE(w->PushButton1->isEnabled());

@@ -197,11 +197,12 @@ TEST(StatusWrapper, TheCommandsAreHandedOverUntilRootHasBegun)
         return "exec 3<&0\n\"$@\" <&3 3<&- &\n" + shown(running)(files) + "\necho $$ > " +
                shq(files.frontEnd);
     };
-    // Killed once its chain runs the step, which then waits until it is
-    // told to run on.
+    // Killed once its chain runs the step and the program has seen that root
+    // has begun; the step then waits until it is told to run on.
     const auto childKilled = [&](const Files& files) {
         return QString::fromUtf8(kReadText) + "\"$@\" < \"$text\" &\n" +
-               until("[ -s " + shq(files.stepBegan) + " ]") + "\nkill -KILL $!\nrm -f \"$text\"";
+               until("[ -s " + shq(files.stepBegan) + " ]") + "\n" + shown(running)(files) +
+               "\nkill -KILL $!\nrm -f \"$text\"";
     };
     const auto runOn = [&](const Files& files) {
         return "echo began > " + shq(files.stepBegan) + "; " + shown(runningOn)(files);
