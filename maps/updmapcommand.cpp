@@ -100,7 +100,7 @@ QString inTreeOnly(const QString& tree, const QStringList& names, const QString&
     for (const QString& name : names) {
         // A plain map name holds no pattern character of find's.
         checks += u"/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
-                  u" -type f -print -quit | /bin/grep -q . || { printf '%s\n' "_s +
+                  u" -type f -print -quit | /bin/grep -q . || { printf '%s\\n' "_s +
                   shq(u"The map "_s + name + u" is not in "_s + tree + u": no map is enabled."_s) +
                   u" >&2; exit "_s + QString::number(kMapNotInTree) + u"; }; "_s;
     }
