@@ -1218,7 +1218,7 @@ struct BuiltChain {
     // It fails before it puts files into their place: the chain script
     // takes back what it staged, as the plain text does not.
     bool takesBack = false;
-    const char* says = ""; // what its messages hold
+    QString says = {}; // what its messages hold
 };
 
 struct ChainBuilder {
@@ -1380,6 +1380,28 @@ const ChainBuilder kChainBuilders[] = {
                         Module1::registrationChain(planMapReenabling(method, map, texbin).commands,
                                                    Platform::StepJoin::OnlyAfterOk),
                         system};
+         }
+         return chains;
+     }},
+    {"enabling maps only in their tree",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // The map lies in the first tree only; the second holds none.
+         const QString tree = item + ".t";
+         const QString bare = item + ".t2";
+         writeFile(tree + "/fonts/map/dvips/kw/kw.map");
+         QDir().mkpath(bare);
+         const QString texbin = Platform::texbin();
+         QList<BuiltChain> chains;
+         for (const int method : {0, 1, 2}) {
+             const bool system = method != 0;
+             for (const QString& in : {tree, bare}) {
+                 const UpdmapPlan plan = planUpdmap(method, {"kw"}, kPostScriptWithMap, texbin, in);
+                 const bool found = in == tree;
+                 chains << BuiltChain{
+                     Module1::updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk), system,
+                     found ? 0 : kMapNotInTree, false,
+                     found ? QString() : "The map kw.map is not in " + in + ": no map is enabled."};
+             }
          }
          return chains;
      }},
