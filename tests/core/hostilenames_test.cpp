@@ -303,19 +303,23 @@ const Builder kBuilders[] = {
     {"enabling an install's maps only where its install put them",
      [](const QString& folder, const QString& item) {
          // The install's tree has the hostile name; one map lies in it, the
-         // other does not, and is not enabled.
+         // other does not: while that one is missing, neither is enabled.
          const QString tree = item + ".t";
          writeFile(tree + "/fonts/map/kwin.map");
          const QString args = argumentRecorder(folder, "updmap-user");
-         const UpdmapPlan plan = planUpdmap(0, {"kwin.map", "kwout.map"},
-                                            {true, true, false, false}, folder + "/bin", tree);
-         shellRun(updmapChain(plan.commands), true);
-         QFile written(args);
-         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-         const QString text = QString::fromUtf8(written.readAll());
-         EXPECT_TRUE(text.contains("[--enable][Map=kwin.map]")) << text.toStdString();
-         EXPECT_FALSE(text.contains("kwout.map")) << text.toStdString();
-         QFile::remove(args);
+         for (const QStringList& maps : {QStringList{"kwin.map", "kwout.map"}, {"kwin.map"}}) {
+             const UpdmapPlan plan =
+                 planUpdmap(0, maps, {true, true, false, false}, folder + "/bin", tree);
+             shellRun(updmapChain(plan.commands), true);
+             QFile written(args);
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             const QString text = QString::fromUtf8(written.readAll());
+             EXPECT_EQ(text.contains("[--enable][Map=kwin.map]"), maps.size() == 1)
+                 << text.toStdString();
+             EXPECT_FALSE(text.contains("kwout.map")) << text.toStdString();
+             written.close();
+             QFile::remove(args);
+         }
          QDir(folder + "/bin").removeRecursively();
      }},
     {"the map differences' chains",
