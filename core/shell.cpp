@@ -437,8 +437,7 @@ QString privilegedChainFailure(const HandOverResult& result, const Platform::Cha
                QString::number(result.status) +
                u"; the installation is incomplete. These commands ran:\n"_s +
                texts.first(step).join(u'\n') + u'\n' + told +
-               u"\nThe commands from that check on were not run:\n"_s +
-               texts.sliced(step).join(u'\n');
+               u"\nThat check stopped these commands:\n"_s + texts.sliced(step).join(u'\n');
     }
     // Root's own check refused what the job's folder held: no command after
     // it ran, and the chain stopped before anything was put in place.

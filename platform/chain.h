@@ -80,7 +80,8 @@ public:
     Chain mapped(const std::function<QString(const QString&)>& change) const;
 
     // What the user is told when a step's own check ends the chain with
-    // status (root's check of a job's folder or a file in it): declared by
+    // status (root's check of a job's folder or a file in it, the check that
+    // an install's maps lie in its tree): declared by
     // the code that builds the step, as its rule is, and kept when chains
     // are joined or mapped; "" for a status none declared. With step, the
     // index of the step whose check that is: the steps before it ran and

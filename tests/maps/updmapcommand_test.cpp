@@ -476,8 +476,8 @@ TEST_F(UpdmapRun, AnInstallEnablesOnlyAMapThatLiesInItsTree)
                   ("The commands run with administrator rights ended with status 92; the "
                    "installation is incomplete. These commands ran:\n" +
                    texts.first(3).join('\n') + "\n" + c.told + tree +
-                   " once the files had been put there: no map was enabled.\nThe commands from "
-                   "that check on were not run:\n" +
+                   " once the files had been put there: no map was enabled.\nThat check "
+                   "stopped these commands:\n" +
                    texts.sliced(3).join('\n'))
                       .toStdString());
         EXPECT_EQ(Window1()->TextField2->text().toStdString(),

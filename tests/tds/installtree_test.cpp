@@ -743,8 +743,8 @@ TEST_F(InstallTree, AnArchiveRewrittenInPlaceIsUnpackedAndNoMapIsEnabled)
               QString("The commands run with administrator rights ended with status 92; the "
                       "installation is incomplete. These commands ran:\n" +
                       texts.first(6).join('\n') + "\nThe map kwutm.map was not found in " + local +
-                      " once the files had been put there: no map was enabled.\nThe "
-                      "commands from that check on were not run:\n" +
+                      " once the files had been put there: no map was enabled.\nThat "
+                      "check stopped these commands:\n" +
                       texts.sliced(6).join('\n'))
                   .toStdString());
     EXPECT_EQ(window->TextField2->text().toStdString(),
