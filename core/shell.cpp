@@ -429,10 +429,20 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain)
 
 QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain)
 {
+    const QString told = chain.toldOn(result.status);
+    // A later step's own check stopped the chain: the steps before it ran.
+    if (const qsizetype step = chain.stepTelling(result.status); !told.isEmpty() && step > 0) {
+        const QStringList texts = chain.texts();
+        return u"The commands run with administrator rights ended with status "_s +
+               QString::number(result.status) +
+               u"; the installation is incomplete. These commands ran:\n"_s +
+               texts.first(step).join(u'\n') + u'\n' + told +
+               u"\nThat check stopped these commands:\n"_s + texts.sliced(step).join(u'\n');
+    }
     // Root's own check refused what the job's folder held: no command after
     // it ran, and the chain stopped before anything was put in place.
-    if (const QString refusal = chain.toldOn(result.status); !refusal.isEmpty())
-        return u"Nothing was installed. "_s + refusal;
+    if (!told.isEmpty())
+        return u"Nothing was installed. "_s + told;
     if (result.lostStep.isEmpty())
         return privilegedChainFailure(result.status, chain);
     return u"The commands run with administrator rights ended with status "_s +

@@ -91,7 +91,9 @@ QString privilegedChainFailure(int status, const Platform::Chain& chain);
 // that step and what completes the registration instead of every command;
 // where a step's own check stopped it (root refused the job's folder or a
 // file in it: what the chain tells for that status), that nothing was
-// installed and why.
+// installed and why; where a later step's check stopped it (see
+// Platform::Chain::stepTelling), the commands that ran, why the chain
+// stopped, and the commands that did not run.
 QString privilegedChainFailure(const HandOverResult& result, const Platform::Chain& chain);
 // runSudo, keeping the status in Module1::sudoStatus for the windows that read it.
 void doSudo(const Platform::Chain& chain);

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/privileged.h"
 #include "platform/shq.h"
+#include "platform/textbytes.h"
 #include "platform/ui.h"
 #include "platform/workfolder.h"
 
@@ -91,13 +92,28 @@ QString refusedMapMessage(const QString& name)
     return u"The map file name \""_s + name + u"\" is not a plain file name; it is not enabled."_s;
 }
 
-QString inTreeOnly(const QString& tree, const QString& name, const QString& command)
+QString inTreeOnly(const QString& tree, const QStringList& names, const QString& command)
 {
     if (tree.isEmpty())
         return command;
-    // A plain map name holds no pattern character of find's.
-    return u"/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
-           u" -type f -print -quit | /bin/grep -q . && "_s + command;
+    QString checks;
+    for (const QString& name : names) {
+        // A plain map name holds no pattern character of find's.
+        checks += u"/usr/bin/find "_s + shq(tree) + u" -name "_s + shq(name) +
+                  u" -type f -print -quit | /bin/grep -q . || { printf '%s\\n' "_s +
+                  shq(u"The map "_s + name + u" is not in "_s + tree + u": no map is enabled."_s) +
+                  u" >&2; exit "_s + QString::number(kMapNotInTree) + u"; }; "_s;
+    }
+    return checks + command;
+}
+
+QString mapNotInTreeText(const QStringList& names, const QString& tree)
+{
+    const QString where = Platform::nameShownApart(tree);
+    return (names.size() == 1
+                ? u"The map "_s + names.first() + u" was not found in "_s
+                : u"The maps "_s + names.join(u", "_s) + u" were not all found in "_s) +
+           where + u" once the files had been put there: no map was enabled."_s;
 }
 
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
@@ -133,20 +149,23 @@ UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& f
     if (skip)
         return plan;
 
-    QStringList enables;
     for (const QString& entry : maps) {
         const QString name = withMapExtension(entry);
-        if (!isPlainMapName(name)) {
+        if (isPlainMapName(name))
+            plan.enabled << name;
+        else
             plan.refused << entry;
-            continue;
-        }
-        enables << inTreeOnly(tree, name,
-                              mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name}));
-        plan.enabled << name;
     }
-    if (enables.isEmpty())
+    if (plan.enabled.isEmpty())
         return plan;
-    plan.commands << enables;
+    // Each enable checks every map, so that none is enabled while one is
+    // missing, also where the enables are not joined by "&&".
+    if (!tree.isEmpty())
+        plan.checked = plan.commands.size();
+    for (const QString& name : std::as_const(plan.enabled))
+        plan.commands << inTreeOnly(
+            tree, plan.enabled,
+            mapSwitchLine(m.prefix + m.program, {MapSwitch::Enable, kind, name}));
     // The final run rebuilds the master maps once, after every enable.
     plan.commands << m.prefix + m.program + (method == 1 || method == 2 ? u" "_s : QString());
     return plan;
@@ -167,7 +186,7 @@ MapReenabling planMapReenabling(int method, const QString& map, const QString& t
     return {u"Running "_s + shown + u" --enable Map="_s + map,
             first + QStringList{
                         mapSwitchLine(program, {MapSwitch::Disable, {}, map, SwitchDefer::Nothing}),
-                        inTreeOnly(tree, map,
+                        inTreeOnly(tree, {map},
                                    mapSwitchLine(program, {MapSwitch::Enable, u"Map"_s, map,
                                                            SwitchDefer::Nothing}))}};
 }
@@ -286,6 +305,11 @@ QString unfinishedStatus(const HandOverResult& result, const QStringList& enabli
     if (!ranToEnd(result))
         return result.outcome == HandOver::Stopped ? u"Stopped: nothing was installed."_s
                                                    : handOverFailure(result);
+    // The check before the first enable found a map missing from the tree:
+    // the files were put in place and registered, whatever they are, and no
+    // map was enabled.
+    if (result.status == kMapNotInTree)
+        return u"Installation incomplete: no map is enabled."_s;
     // Root's own check refused what the job's folder held before anything
     // was put in place.
     if ((placed && !placed()) || Platform::isRootRefusal(result.status))
@@ -326,7 +350,11 @@ bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
         const bool systemMethod = method == 1 || method == 2;
         Platform::Chain chain = first;
         if (systemMethod) {
-            chain.andThen(updmapChain(updmapCommands, Platform::StepJoin::OnlyAfterOk));
+            Platform::Chain enabling = updmapChain(updmapCommands, Platform::StepJoin::OnlyAfterOk);
+            if (plan.checked >= 0)
+                enabling.tellingOn(kMapNotInTree, mapNotInTreeText(plan.enabled, tree),
+                                   plan.checked);
+            chain.andThen(enabling);
             updmapCommands.clear();
         }
         HandOverResult result;

@@ -47,19 +47,29 @@ struct UpdmapPlan {
     QList<UpdmapWarning> warnings; // in the order they are shown
     QStringList refused;           // map names that failed the name check
     QStringList enabled;           // map names the commands enable, in order
+    // The index in commands of the first enable behind the tree's check
+    // (inTreeOnly); -1 when there is none.
+    qsizetype checked = -1;
 };
+
+// The status with which the check of inTreeOnly ends its step (beside root's
+// own refusals, Platform::kRootRefusedFolder and kRootRefusedFile).
+inline constexpr int kMapNotInTree = 92;
 
 // The commands that enable maps by method (0 updmap-user, 1 "sudo -H
 // updmap-sys", 2 "sudo updmap-sys", anything else updmap-user without the
 // first commands); programs are taken from texbin. With tree (not ""), the
 // tree an install put the maps into, each enable runs only when a plain file
-// of the map's name lies in it (inTreeOnly).
+// of every enabled map's name lies in it (inTreeOnly).
 UpdmapPlan planUpdmap(int method, const QStringList& maps, const StagingFlags& flags,
                       const QString& texbin, const QString& tree = {});
-// command, which enables the map name, behind a check that a plain file
-// (no link) of that name lies below tree: a map that an install did not put
-// in place is never enabled, and the step fails.
-QString inTreeOnly(const QString& tree, const QString& name, const QString& command);
+// command, which enables a map, behind a check that a plain file (no link) of
+// each of names lies below tree: while a map that an install did not put in
+// place is missing, no map is enabled, and the step writes why and ends with
+// kMapNotInTree.
+QString inTreeOnly(const QString& tree, const QStringList& names, const QString& command);
+// What the user is told when that check found a map of names missing in tree.
+QString mapNotInTreeText(const QStringList& names, const QString& tree);
 
 // The message for a map name that failed the check.
 QString refusedMapMessage(const QString& name);
@@ -145,7 +155,10 @@ inline constexpr StagingFlags kPostScriptWithMap{true, true, false, false};
 // (Platform::isRootRefusal), else which of the maps updmap.cfg enables now (an
 // --enable writes its line before updmap fails to make the font maps), or that
 // no map is enabled. With tree (not ""), the tree the install put the maps
-// into, a map is enabled only when it lies there (planUpdmap).
+// into, a map is enabled only when every map lies there (planUpdmap); when
+// one does not, the chain stops before any enable, the user is told which
+// commands ran and why the rest did not (mapNotInTreeText), and the status
+// says that no map is enabled.
 bool enableMaps(const QStringList& maps, const StagingFlags& kinds, int method,
                 const UpdmapHooks& hooks, const Platform::Chain& first = {},
                 const QString& installs = {}, bool* stoppedOncePlaced = nullptr,

@@ -20,13 +20,16 @@ Chain& Chain::then(const Chain& other, StepJoin join)
             step.join = join;
         m_steps.append(step);
     }
-    m_told.insert(other.m_told);
+    // The steps of other now follow those already here.
+    const qsizetype offset = m_steps.size() - other.m_steps.size();
+    for (auto told = other.m_told.cbegin(); told != other.m_told.cend(); ++told)
+        m_told.insert(told.key(), {told->text, told->step < 0 ? -1 : told->step + offset});
     return *this;
 }
 
-Chain& Chain::tellingOn(int status, const QString& text)
+Chain& Chain::tellingOn(int status, const QString& text, qsizetype step)
 {
-    m_told.insert(status, text);
+    m_told.insert(status, {text, step});
     return *this;
 }
 

@@ -80,17 +80,28 @@ public:
     Chain mapped(const std::function<QString(const QString&)>& change) const;
 
     // What the user is told when a step's own check ends the chain with
-    // status (root's check of a job's folder or a file in it): declared by
+    // status (root's check of a job's folder or a file in it, the check that
+    // an install's maps lie in its tree): declared by
     // the code that builds the step, as its rule is, and kept when chains
-    // are joined or mapped; "" for a status none declared.
-    Chain& tellingOn(int status, const QString& text);
-    QString toldOn(int status) const { return m_told.value(status); }
+    // are joined or mapped; "" for a status none declared. With step, the
+    // index of the step whose check that is: the steps before it ran and
+    // ended with 0, and none from it on ran past the check.
+    Chain& tellingOn(int status, const QString& text, qsizetype step = -1);
+    QString toldOn(int status) const { return m_told.value(status).text; }
+    // The index of the step whose check ends the chain with status, as
+    // declared; -1 when none was declared.
+    qsizetype stepTelling(int status) const { return m_told.value(status).step; }
 
     bool operator==(const Chain&) const = default;
 
 private:
+    struct Told {
+        QString text;
+        qsizetype step = -1;
+        bool operator==(const Told&) const = default;
+    };
     QList<Step> m_steps;
-    QMap<int, QString> m_told;
+    QMap<int, Told> m_told;
 };
 
 } // namespace Platform

@@ -500,7 +500,9 @@ TEST_F(GrabFSFontTest, TheLocalTreeHandsOverUnpackAndUpdmapAtOnce)
         // Enabled once the map lies in the tree.
         EXPECT_TRUE(chain[3].startsWith("/usr/bin/find " + shq(Module1::texmflocal) +
                                         " -name 'arrowsx.map' -type f -print -quit | /bin/grep "
-                                        "-q . && /usr/bin/sudo -H "))
+                                        "-q . || { printf '%s\\n' 'The map arrowsx.map is not in " +
+                                        Module1::texmflocal +
+                                        ": no map is enabled.' >&2; exit 92; }; /usr/bin/sudo -H "))
             << chain[3].toStdString();
         EXPECT_TRUE(chain[3].endsWith("--enable 'Map=arrowsx.map'")) << chain[3].toStdString();
         EXPECT_EQ(ui.texts, QStringList{"Commands are being sent to your terminal window. Your "

@@ -303,19 +303,23 @@ const Builder kBuilders[] = {
     {"enabling an install's maps only where its install put them",
      [](const QString& folder, const QString& item) {
          // The install's tree has the hostile name; one map lies in it, the
-         // other does not, and is not enabled.
+         // other does not: while that one is missing, neither is enabled.
          const QString tree = item + ".t";
          writeFile(tree + "/fonts/map/kwin.map");
          const QString args = argumentRecorder(folder, "updmap-user");
-         const UpdmapPlan plan = planUpdmap(0, {"kwin.map", "kwout.map"},
-                                            {true, true, false, false}, folder + "/bin", tree);
-         shellRun(updmapChain(plan.commands), true);
-         QFile written(args);
-         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-         const QString text = QString::fromUtf8(written.readAll());
-         EXPECT_TRUE(text.contains("[--enable][Map=kwin.map]")) << text.toStdString();
-         EXPECT_FALSE(text.contains("kwout.map")) << text.toStdString();
-         QFile::remove(args);
+         for (const QStringList& maps : {QStringList{"kwin.map", "kwout.map"}, {"kwin.map"}}) {
+             const UpdmapPlan plan =
+                 planUpdmap(0, maps, {true, true, false, false}, folder + "/bin", tree);
+             shellRun(updmapChain(plan.commands), true);
+             QFile written(args);
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             const QString text = QString::fromUtf8(written.readAll());
+             EXPECT_EQ(text.contains("[--enable][Map=kwin.map]"), maps.size() == 1)
+                 << text.toStdString();
+             EXPECT_FALSE(text.contains("kwout.map")) << text.toStdString();
+             written.close();
+             QFile::remove(args);
+         }
          QDir(folder + "/bin").removeRecursively();
      }},
     {"the map differences' chains",
@@ -1218,7 +1222,7 @@ struct BuiltChain {
     // It fails before it puts files into their place: the chain script
     // takes back what it staged, as the plain text does not.
     bool takesBack = false;
-    const char* says = ""; // what its messages hold
+    QString says = {}; // what its messages hold
 };
 
 struct ChainBuilder {
@@ -1380,6 +1384,28 @@ const ChainBuilder kChainBuilders[] = {
                         Module1::registrationChain(planMapReenabling(method, map, texbin).commands,
                                                    Platform::StepJoin::OnlyAfterOk),
                         system};
+         }
+         return chains;
+     }},
+    {"enabling maps only in their tree",
+     [](const QString&, const QString& item) -> QList<BuiltChain> {
+         // The map lies in the first tree only; the second holds none.
+         const QString tree = item + ".t";
+         const QString bare = item + ".t2";
+         writeFile(tree + "/fonts/map/dvips/kw/kw.map");
+         QDir().mkpath(bare);
+         const QString texbin = Platform::texbin();
+         QList<BuiltChain> chains;
+         for (const int method : {0, 1, 2}) {
+             const bool system = method != 0;
+             for (const QString& in : {tree, bare}) {
+                 const UpdmapPlan plan = planUpdmap(method, {"kw"}, kPostScriptWithMap, texbin, in);
+                 const bool found = in == tree;
+                 chains << BuiltChain{
+                     Module1::updmapChain(plan.commands, Platform::StepJoin::OnlyAfterOk), system,
+                     found ? 0 : kMapNotInTree, false,
+                     found ? QString() : "The map kw.map is not in " + in + ": no map is enabled."};
+             }
          }
          return chains;
      }},

@@ -424,8 +424,9 @@ TEST_F(MakeInstallTest, APersonalInstallTypesetsWithTheFamilysPackage)
                            updmap + " --disable 'URWPalladioL.map'",
                            "/usr/bin/find " + shq(home) +
                                " -name 'URWPalladioL.map' -type f -print -quit | /bin/grep -q . "
-                               "&& " +
-                               updmap + " --enable 'Map=URWPalladioL.map'"}));
+                               "|| { printf '%s\\n' 'The map URWPalladioL.map is not in " +
+                               home + ": no map is enabled.' >&2; exit 92; }; " + updmap +
+                               " --enable 'Map=URWPalladioL.map'"}));
     // They register the files already in their place: committed from the
     // first, a Stop lets each run to its end.
     for (const Platform::Step& step : privileged.calls[0].chain.steps())
@@ -569,7 +570,9 @@ TEST_F(MakeInstallTest, ALocalInstallHandsItsCommandsOverAtOnce)
         "/usr/bin/sudo " + shq(Platform::texProgram("mktexlsr")) + " " + shq(Module1::texmflocal),
         "/usr/bin/sudo -H " + sys + " --disable 'Fam.map'",
         "/usr/bin/find " + shq(Module1::texmflocal) +
-            " -name 'Fam.map' -type f -print -quit | /bin/grep -q . && /usr/bin/sudo -H " + sys +
+            " -name 'Fam.map' -type f -print -quit | /bin/grep -q . || { printf '%s\\n' 'The map "
+            "Fam.map is not in " +
+            Module1::texmflocal + ": no map is enabled.' >&2; exit 92; }; /usr/bin/sudo -H " + sys +
             " --enable 'Map=Fam.map'"};
     const QList<Platform::Step> steps = privileged.calls[0].chain.steps();
     EXPECT_EQ(privileged.calls[0].chain.texts(), unpack.texts() + registration);

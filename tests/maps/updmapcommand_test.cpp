@@ -404,11 +404,14 @@ TEST_F(UpdmapRun, AHandOverThatRanNothingIsToldOnlyByWhy)
     }
 }
 
-// An install's chain enables a map only once a plain file of its name lies
-// in the tree the install put its files into: a map the install did not put
-// in place (its archive held another tree) is not enabled, the step fails,
-// and updmap.cfg is left as it was, so that no later updmap-sys stumbles on
-// it. Run for real without sudo.
+// An install's chain enables its maps only once a plain file of each map's
+// name lies in the tree the install put its files into: while one is missing
+// (its archive held another tree, or a link stands at its name), no map is
+// enabled, not even one that is there, the check's step ends with its own
+// status and updmap.cfg is left as it was, so that no later updmap-sys
+// stumbles on it. The box names the commands that ran before the check, why
+// the rest did not and which those are; the status line says that no map is
+// enabled. Run for real without sudo.
 TEST_F(UpdmapRun, AnInstallEnablesOnlyAMapThatLiesInItsTree)
 {
     sandbox.writeFile(sandbox.texmflocal().mid(sandbox.root().size() + 1) +
@@ -419,34 +422,66 @@ TEST_F(UpdmapRun, AnInstallEnablesOnlyAMapThatLiesInItsTree)
     ASSERT_TRUE(QFile::link(sandbox.texmflocal() + "/fonts/map/dvips/kwtest/kwtest.map",
                             sandbox.texmflocal() + "/fonts/map/dvips/kwlink/kwlink.map"));
     const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    const QString tree = sandbox.texmflocal();
     startProgram(ui);
     BPrefs::setValue("sudo", 0);
     BPrefs::setValue("method", 2);
     const struct {
-        const char* map;
+        QStringList maps;
         bool enabled;
-    } cases[] = {{"kwtest", true}, {"kwnowhere", false}, {"kwlink", false}};
+        const char* told; // why none was enabled
+    } cases[] = {
+        // First, while kwtest.map is enabled nowhere.
+        {{"kwtest", "kwnowhere"},
+         false,
+         "The maps kwtest.map, kwnowhere.map were not all found in "},
+        {{"kwtest"}, true, ""},
+        {{"kwnowhere"}, false, "The map kwnowhere.map was not found in "},
+        {{"kwlink"}, false, "The map kwlink.map was not found in "},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.map);
+        SCOPED_TRACE(c.maps.join(' ').toStdString());
         const QByteArray before = fileContents(config);
         RecordingPrivileged privileged(true);
         ui.texts.clear();
-        const bool ran = enableMaps({c.map}, kPostScriptWithMap, 2, kInstallTabHooks,
-                                    Platform::Chain::cut("/usr/bin/sudo /bin/true"),
-                                    "the family " + QString(c.map) + " in " + sandbox.texmflocal(),
-                                    nullptr, {}, sandbox.texmflocal());
+        const bool ran =
+            enableMaps(c.maps, kPostScriptWithMap, 2, kInstallTabHooks,
+                       Platform::Chain::cut("/usr/bin/sudo /bin/true"),
+                       "the family " + c.maps.first() + " in " + tree, nullptr, {}, tree);
         EXPECT_EQ(ran, c.enabled) << ui.texts.join('\n').toStdString();
         ASSERT_EQ(privileged.calls.size(), 1);
-        EXPECT_TRUE(privileged.calls[0].text.contains(
-            "/usr/bin/find " + shq(sandbox.texmflocal()) + " -name '" + c.map +
-            ".map' -type f -print -quit | /bin/grep -q . && " +
-            enable("", shq(Platform::texProgram("updmap-sys")), "Map=" + QString(c.map) + ".map")))
-            << privileged.calls[0].text.toStdString();
+        const QStringList texts = privileged.calls[0].chain.texts();
+        // true, mktexlsr and the synchronisation before the enables.
+        ASSERT_EQ(texts.size(), 3 + c.maps.size() + 1) << texts.join('\n').toStdString();
+        QString check;
+        for (const QString& map : c.maps)
+            check += "/usr/bin/find " + shq(tree) + " -name '" + map +
+                     ".map' -type f -print -quit | /bin/grep -q . || { printf '%s\\n' 'The map " +
+                     map + ".map is not in " + tree + ": no map is enabled.' >&2; exit 92; }; ";
+        for (qsizetype i = 0; i < c.maps.size(); ++i)
+            EXPECT_EQ(texts[3 + i].toStdString(),
+                      (check + enable("", shq(Platform::texProgram("updmap-sys")),
+                                      "Map=" + c.maps[i] + ".map"))
+                          .toStdString());
         const QByteArray after = fileContents(config);
-        EXPECT_EQ(after.contains("Map " + QByteArray(c.map) + ".map"), c.enabled)
-            << after.toStdString();
-        if (!c.enabled)
-            EXPECT_EQ(after, before);
+        for (const QString& map : c.maps)
+            EXPECT_EQ(after.contains("Map " + map.toUtf8() + ".map"), c.enabled)
+                << after.toStdString();
+        if (c.enabled) {
+            EXPECT_EQ(ui.texts, QStringList());
+            continue;
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ui.texts.join('|').toStdString(),
+                  ("The commands run with administrator rights ended with status 92; the "
+                   "installation is incomplete. These commands ran:\n" +
+                   texts.first(3).join('\n') + "\n" + c.told + tree +
+                   " once the files had been put there: no map was enabled.\nThat check "
+                   "stopped these commands:\n" +
+                   texts.sliced(3).join('\n'))
+                      .toStdString());
+        EXPECT_EQ(Window1()->TextField2->text().toStdString(),
+                  "Installation incomplete: no map is enabled.");
     }
 }
 

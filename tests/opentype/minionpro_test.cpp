@@ -335,7 +335,9 @@ TEST_F(MinionProTest, AScriptLItalicFetchesTheAttachmentAndTheLocalTreeGetsTheFo
     // Enabled once the map lies in the tree.
     EXPECT_TRUE(chain.texts().contains(
         "/usr/bin/find " + shq(Module1::texmflocal) +
-        " -name 'MinionPro.map' -type f -print -quit | /bin/grep -q . && /usr/bin/sudo -H " +
+        " -name 'MinionPro.map' -type f -print -quit | /bin/grep -q . || { printf '%s\\n' 'The "
+        "map MinionPro.map is not in " +
+        Module1::texmflocal + ": no map is enabled.' >&2; exit 92; }; /usr/bin/sudo -H " +
         shq(Platform::texProgram("updmap-sys")) +
         " --nohash --nomkmap --enable 'Map=MinionPro.map'"))
         << text.toStdString();

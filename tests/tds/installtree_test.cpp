@@ -697,6 +697,60 @@ TEST_F(InstallTree, RootUnpacksOnlyTheArchiveThatWasPacked)
     }
 }
 
+// An archive rewritten in place while the password was asked (the same
+// inode, another tree in it, without the family's map) is the user's own
+// file, and root unpacks and registers it; the check before the first enable
+// then finds no map of the family in the tree and stops the chain: the box
+// says which commands ran, why the rest did not and which those are, and the
+// status line that the installation is incomplete, with no map enabled.
+TEST_F(InstallTree, AnArchiveRewrittenInPlaceIsUnpackedAndNoMapIsEnabled)
+{
+    RecordingPrivileged privileged(true);
+    BPrefs::setValue("method", 2);
+    const QString config = sandbox.texmfsysconfig() + "/web2c/updmap.cfg";
+    stageTimes();
+    const QByteArray before = fileBytes(config);
+    const QString archive = work + "/" + stem + ".zip";
+    Platform::WrittenFile written;
+    privileged.whileAuthenticating = [&] {
+        written = packed();
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray other = testZipOfNames({"fonts/type1/kw/other/kwother.pfb"});
+        ASSERT_EQ(file.write(other), other.size());
+    };
+
+    install(0);
+
+    privileged.whileAuthenticating = nullptr;
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &status), 0);
+    ASSERT_NE(written.inode, 0u) << ui.texts.join("|").toStdString();
+    ASSERT_EQ(quint64(status.st_ino), written.inode); // rewritten, not replaced
+    const QString local = Module1::texmflocal;
+    EXPECT_TRUE(QFileInfo::exists(local + "/fonts/type1/kw/other/kwother.pfb"));
+    EXPECT_TRUE(fileBytes(local + "/ls-R").contains("kwother.pfb"));
+    EXPECT_EQ(fileBytes(config), before);
+    ASSERT_EQ(privileged.calls.size(), 1);
+    const QStringList texts = privileged.calls[0].chain.texts();
+    // The unpack (three steps), mktexlsr of the tree, the method's mktexlsr
+    // and synchronisation ran; the enable and the run that makes the maps
+    // did not.
+    ASSERT_EQ(texts.size(), 8) << texts.join('\n').toStdString();
+    ASSERT_TRUE(texts[6].endsWith("--enable 'Map=kwutm.map'")) << texts[6].toStdString();
+    EXPECT_EQ(ui.texts.join("|").toStdString(),
+              QString("The commands run with administrator rights ended with status 92; the "
+                      "installation is incomplete. These commands ran:\n" +
+                      texts.first(6).join('\n') + "\nThe map kwutm.map was not found in " + local +
+                      " once the files had been put there: no map was enabled.\nThat "
+                      "check stopped these commands:\n" +
+                      texts.sliced(6).join('\n'))
+                  .toStdString());
+    EXPECT_EQ(window->TextField2->text().toStdString(),
+              "Installation incomplete: no map is enabled.");
+    expectKept();
+}
+
 // The work folder root unpacks from is the one "Make TDS" made: another
 // folder put in its place while the password was asked, holding the same
 // archive, is refused by root's own step, and the box gives root's reason
