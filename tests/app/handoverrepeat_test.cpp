@@ -13,8 +13,11 @@
 #include "maps/updmapwindow.h"
 #include "platform/busywindow.h"
 #include "platform/tabpanel.h"
+#include "platform/treelock.h"
 #include "tests/app/appreset.h"
+#include "tests/kit/eventwait.h"
 #include "tests/kit/faketerminal.h"
+#include "tests/kit/heldcommand.h"
 #include "tests/kit/jobturn.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/startedprogram.h"
@@ -23,14 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -152,17 +155,19 @@ TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
 }
 
 // The same rounds through the terminal (the personal method: no sudo), whose
-// window the user closes while updmap runs, or leaves alone: a successful
-// update closes it by itself.
+// window the user closes before any command has run, or leaves alone: a
+// successful update closes it by itself. "Before any command" is while the
+// chain script takes the trees' lock, its first outside command (the taker's
+// "prepare" run; the program's own take before the hand-over goes on), held
+// there until the window has been closed.
 TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
 {
     const struct {
         const char* name;
-        FakeTerminal::Closing closing;
         bool closedFirst; // the window closed before updmap began
     } cases[] = {
-        {"early", FakeTerminal::Closing::Early, true},
-        {"late", FakeTerminal::Closing::Late, false},
+        {"early", true},
+        {"late", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,9 +177,28 @@ TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
         startProgram(ui);
         BPrefs::setValue("method", 0);
         BPrefs::setValue("sudo", 1);
+        const QString lockFile = Platform::treeLockFile(Platform::TreeWriter::User);
+        ASSERT_TRUE(lockFile.startsWith(sandbox.root() + "/")) << lockFile.toStdString();
         for (int repeat = 0; repeat < 2; ++repeat) {
             SCOPED_TRACE(repeat);
-            FakeTerminal terminal(c.closing);
+            FakeTerminal terminal(FakeTerminal::Closing::Late);
+            std::unique_ptr<HeldCommand> taker;
+            std::unique_ptr<EventWatch> closing;
+            if (c.closedFirst) {
+                taker = std::make_unique<HeldCommand>(
+                    sandbox.root() + "/held" + QString::number(repeat), "/usr/bin/python3",
+                    QStringList{"prepare " + lockFile}, HeldRuns::FromScripts);
+                closing = std::make_unique<EventWatch>(
+                    [&terminal, &taker] {
+                        if (!taker->held() || !terminal.windowOpen())
+                            return false;
+                        terminal.closeWindow();
+                        taker->release();
+                        return true;
+                    },
+                    [&taker] { taker->release(); },
+                    "the chain's lock take to be held in an open terminal window");
+            }
             const QStringList said =
                 updateRound(ui, "Waiting for the commands in the terminal window:");
             ASSERT_FALSE(said.isEmpty());
@@ -189,10 +213,8 @@ TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
                 << said.join("\n").toStdString();
             // After a successful update the window closes by itself; the
             // program did not wait for that.
-            QDeadlineTimer ending(5000);
-            while (terminal.windowOpen() && !ending.hasExpired())
-                QThread::msleep(10);
-            EXPECT_FALSE(terminal.windowOpen());
+            EXPECT_TRUE(waitForEvent([&terminal] { return !terminal.windowOpen(); },
+                                     "the terminal window to close"));
         }
         resetApplication();
     }

@@ -17,14 +17,19 @@ const char* startWindow(FakeTerminal::Closing closing)
         return "\"$@\" </dev/null >/dev/null 2>&1 &\n"
                "echo $! > \"$window_file\"\n";
     case FakeTerminal::Closing::Early:
-        // Closed as soon as the wrapper runs the commands (its first child).
+        // Closed as soon as the wrapper runs the commands: once the window
+        // (the wrapper, which this script started) has a child. Its own list
+        // of children is read, nothing else of the machine's processes.
         return "setsid \"$@\" </dev/null >/dev/null 2>&1 &\n"
                "window=$!\n"
                "echo $window > \"$window_file\"\n"
                "(\n"
+               "    children=/proc/$window/task/$window/children\n"
                "    i=0\n"
-               "    while ! grep -qs \"^PPid:[[:space:]]*$window\\$\" /proc/[0-9]*/status &&\n"
-               "          [ $i -lt 3000 ]; do\n"
+               "    while [ -e \"$children\" ] && [ $i -lt 3000 ]; do\n"
+               "        first=\n"
+               "        read -r first <\"$children\"\n"
+               "        [ -n \"$first\" ] && break\n"
                "        sleep 0.01; i=$((i+1))\n"
                "    done\n"
                "    kill -HUP -$window\n"

@@ -12,7 +12,8 @@ public:
     // How the window ends.
     enum class Closing {
         AfterReturn, // once the commands ended and "Press Return" was answered
-        Early,       // the user closes it while the commands run
+        Early,       // the user closes it as the commands begin (once the wrapper
+                     // has started its first child): before or during the first
         Late,        // nobody answers "Press Return": after failed commands it stays
                      // open; closeWindow() closes it
         AsItOpens,   // its shell is killed as it opens: it has told its process id

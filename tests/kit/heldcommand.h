@@ -7,7 +7,10 @@
 // arguments hold each of the words given (the sandbox's folder among them,
 // so that no other test's command is held) marks that it started and waits
 // for release(), then runs the real command; every other run goes straight
-// on. The stand-in goes when the object does.
+// on. With HeldRuns::FromScripts, a run that the test's process starts itself
+// (the program's own, through QProcess) goes straight on as well: only one
+// that a script the program handed over starts is held. The stand-in goes
+// when the object does.
 #include "platform/shq.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +25,15 @@
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
+
+// Which runs of the command a HeldCommand holds (see there).
+enum class HeldRuns { All, FromScripts };
 
 class HeldCommand {
 public:
-    HeldCommand(const QString& folder, const QString& command, const QStringList& words)
+    HeldCommand(const QString& folder, const QString& command, const QStringList& words,
+                HeldRuns runs = HeldRuns::All)
         : m_path(QFileInfo(command).canonicalFilePath()), m_held(folder + "/held"),
           m_released(folder + "/released")
     {
@@ -33,7 +41,7 @@ public:
         const QString standIn = folder + "/stand-in";
         QDir().mkpath(folder);
         if (!ownMountNamespace() || m_path.isEmpty() || !QFile::copy(m_path, real) ||
-            !writeStandIn(standIn, real, words)) {
+            !writeStandIn(standIn, real, words, runs)) {
             ADD_FAILURE() << "cannot hold " << command.toStdString() << ": "
                           << std::strerror(errno);
             return;
@@ -76,9 +84,12 @@ private:
                                  ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         return made;
     }
-    bool writeStandIn(const QString& path, const QString& real, const QStringList& words) const
+    bool writeStandIn(const QString& path, const QString& real, const QStringList& words,
+                      HeldRuns runs) const
     {
         QByteArray script = "#!/bin/sh\nif [ ! -e " + shq(m_released).toLocal8Bit() + " ]";
+        if (runs == HeldRuns::FromScripts)
+            script += " && [ \"$PPID\" -ne " + QByteArray::number(::getpid()) + " ]";
         for (const QString& word : words)
             script +=
                 " && case \" $* \" in *" + shq(word).toLocal8Bit() + "*) true;; *) false;; esac";
