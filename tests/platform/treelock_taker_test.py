@@ -64,7 +64,7 @@ class LockMark(unittest.TestCase):
         return path
 
     def mark_of(self, path):
-        return taker.lock_mark(path, os.stat(path), self.kernel)
+        return taker.lock_mark(path, os.stat(path), self.kernel, taker.where(self.lock))
 
     def test_only_a_lock_that_records_itself_gives_its_mark(self):
         def mark(fd):
