@@ -473,9 +473,9 @@ def earlier_locks_held(path, fd, job):
                 if number != last and see(folder + number, inodes, missing):
                     last = number
 
-    lockers = {}
+    lockers, apart = {}, {os.getpid(), os.getppid()}
     for entry, pids in locked.items():
-        for pid in pids - {os.getpid(), os.getppid()}:
+        for pid in pids - apart:
             lockers.setdefault(pid, set()).add(entry)
     look_through(lockers.items(), set(locked))
     unseen = set(locked) - seen
@@ -486,7 +486,11 @@ def earlier_locks_held(path, fd, job):
 
         def distance(pid):
             at = bisect.bisect(takers, pid)
-            return min(abs(pid - taker) for taker in takers[max(at - 1, 0):at + 1])
+            if at == 0:
+                return takers[0] - pid
+            if at == len(takers):
+                return pid - takers[-1]
+            return min(pid - takers[at - 1], takers[at] - pid)
         look_through(((pid, unseen) for pid in sorted(processes(), key=distance)), unseen)
     earlier = {key: found for key, found in marks.items()
                if found is not None and found.token != job}
