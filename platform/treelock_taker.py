@@ -459,6 +459,8 @@ def earlier_locks_held(path, fd, job):
         for pid, own_locks in pids:
             if not missing:
                 return
+            if own_locks.isdisjoint(missing):
+                continue
             folder = '/proc/%d/fd/' % pid
             if last is not None and see(folder + last, inodes, missing) and \
                     own_locks.isdisjoint(missing):
@@ -468,10 +470,10 @@ def earlier_locks_held(path, fd, job):
             except OSError:
                 continue
             for number in reversed(numbers):
-                if own_locks.isdisjoint(missing):
-                    break
                 if number != last and see(folder + number, inodes, missing):
                     last = number
+                    if own_locks.isdisjoint(missing):
+                        break
 
     lockers, apart = {}, {os.getpid(), os.getppid()}
     for entry, pids in locked.items():
