@@ -402,6 +402,7 @@ def earlier_locks_held(path, fd, job):
     # others (a chain holds the descriptor its taker locked): only for such a
     # lock are all processes looked through.
     own = os.fstat(fd)
+    own = (own.st_dev, own.st_ino)
     locked = flocks_but_own(fd)
     if not locked:
         return [], []
@@ -416,8 +417,10 @@ def earlier_locks_held(path, fd, job):
             st = os.stat(link)
         except OSError:
             return None
+        if st.st_ino not in inodes:
+            return None
         key = (st.st_dev, st.st_ino)
-        if st.st_ino not in inodes or key == (own.st_dev, own.st_ino):
+        if key == own:
             return None
         if key not in marks:
             marks[key] = lock_mark(link, st, kernel, here)
@@ -431,17 +434,20 @@ def earlier_locks_held(path, fd, job):
         key = looked(link, inodes)
         if key is None:
             return False
-        if key[0] not in names:
-            names[key[0]] = locks_device(key[0])
-        entry = (names[key[0]], key[1])
-        found = [entry]
-        if entry not in locked:
+        device = names.get(key[0])
+        if device is None:
+            device = names[key[0]] = locks_device(key[0])
+        entry = (device, key[1])
+        if entry in locked:
+            seen.add(entry)
+            missing.discard(entry)
+        else:
             # A file system that /proc/locks names apart from its files
             # (btrfs, overlay): the descriptor's own locks.
             found = [(device, inode) for _, device, inode in
                      flocks_through(link.replace('/fd/', '/fdinfo/'))]
-        seen.update(found)
-        missing.difference_update(found)
+            seen.update(found)
+            missing.difference_update(found)
         return True
 
     def look_through(pids, wanted):
