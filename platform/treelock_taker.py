@@ -267,32 +267,31 @@ def joined(fd, anchor, anchors):
         os.pwrite(fd, anchor + b'\n', os.fstat(fd).st_size)
 
 
-def flock_of(line):
-    # The process that took the flock lock a line of /proc/locks tells, its
-    # file's device as that names it (its file system's, which is not always
-    # the device stat gives: btrfs names the file system, not the
-    # subvolume), and its inode; None for a line of another kind of lock or
-    # of a wait ("->").
-    # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"
-    words = line.split()
-    if len(words) > 5 and words[1] == b'FLOCK':
-        device, _, inode = words[5].rpartition(b':')
-        try:
-            return int(words[4]), device, int(inode)
-        except ValueError:
-            pass
-    return None
-
-
 def flock_lines(path, prefix=b''):
-    # The flock locks the lines of path that begin with prefix tell.
+    # The flock locks the lines of path that begin with prefix tell, in one
+    # pass: each as the process that took it, its file's device as the line
+    # names it (its file system's, which is not always the device stat
+    # gives: btrfs names the file system, not the subvolume), and its inode.
+    # Lines of another kind of lock or of a wait ("->") are left out.
+    # "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"
     try:
         with open(path, 'rb') as f:
-            lines = f.read().split(b'\n')
+            text = f.read()
     except OSError:
         return []
-    found = (flock_of(line[len(prefix):]) for line in lines if line.startswith(prefix))
-    return [lock for lock in found if lock]
+    found = []
+    skip = len(prefix)
+    for line in text.split(b'\n'):
+        if not line.startswith(prefix):
+            continue
+        words = line[skip:].split(None, 6)
+        if len(words) > 5 and words[1] == b'FLOCK':
+            device, _, inode = words[5].rpartition(b':')
+            try:
+                found.append((int(words[4]), device, int(inode)))
+            except ValueError:
+                pass
+    return found
 
 
 def flocks():
@@ -360,28 +359,33 @@ def kernel_devices():
     return devices
 
 
-def lock_mark(link, st, kernel):
+def lock_mark(link, st, kernel, here):
     # The mark of the file open on link (whose status is st), when a take
-    # made that file as a lock: a regular file on a real file system (none
-    # of the devices kernel), this user's, that nobody else may write to,
-    # whose mark records its own device and inode (an empty file has none). Any other file's text is
-    # no mark, whoever chose it: a process's command line in /proc, say, is
-    # root's file, and any user may hold a lock on it.
-    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel or not st.st_size:
+    # made that file as a lock of one of the paths here: a regular file on a
+    # real file system (none of the devices kernel), this user's, that
+    # nobody else may write to, whose mark records its own device and inode
+    # and one of here. Any other file's text is no mark, whoever chose it: a
+    # process's command line in /proc, say, is root's file, and any user may
+    # hold a lock on it. What the status and the text tell is checked first:
+    # a file too short to record one of here ("at HEX") is not opened, and
+    # one whose text is no such mark costs one read.
+    if not stat.S_ISREG(st.st_mode) or st.st_uid != me or st.st_dev in kernel or \
+            st.st_size < 3 + 2 * min(map(len, here)):
         return None
     try:
         fd = os.open(link, os.O_RDONLY | os.O_NONBLOCK | os.O_NOCTTY | os.O_CLOEXEC)
     except OSError:
         return None
     try:
-        if others_may_write(fd):
-            return None
         found = mark(fd)
+        if found.identity != (st.st_dev, st.st_ino) or not found.paths & here or \
+                others_may_write(fd):
+            return None
     except OSError:
         return None
     finally:
         os.close(fd)
-    return found if found.identity == (st.st_dev, st.st_ino) else None
+    return found
 
 
 def earlier_locks_held(path, fd, job):
@@ -398,10 +402,12 @@ def earlier_locks_held(path, fd, job):
     # others (a chain holds the descriptor its taker locked): only for such a
     # lock are all processes looked through.
     own = os.fstat(fd)
+    own = (own.st_dev, own.st_ino)
     locked = flocks_but_own(fd)
     if not locked:
         return [], []
     kernel = kernel_devices()
+    here = where(path)
     marks, seen = {}, set()
 
     def looked(link, inodes):
@@ -411,39 +417,73 @@ def earlier_locks_held(path, fd, job):
             st = os.stat(link)
         except OSError:
             return None
+        if st.st_ino not in inodes:
+            return None
         key = (st.st_dev, st.st_ino)
-        if st.st_ino not in inodes or key == (own.st_dev, own.st_ino):
+        if key == own:
             return None
         if key not in marks:
-            marks[key] = lock_mark(link, st, kernel)
+            marks[key] = lock_mark(link, st, kernel, here)
         return key
+
+    names = {}
+
+    def see(link, inodes, missing):
+        # Whether the file open on link is one of the locks looked for (by
+        # its inode); it and the locks it stands for are seen then.
+        key = looked(link, inodes)
+        if key is None:
+            return False
+        device = names.get(key[0])
+        if device is None:
+            device = names[key[0]] = locks_device(key[0])
+        entry = (device, key[1])
+        if entry in locked:
+            seen.add(entry)
+            missing.discard(entry)
+        else:
+            # A file system that /proc/locks names apart from its files
+            # (btrfs, overlay): the descriptor's own locks.
+            found = [(device, inode) for _, device, inode in
+                     flocks_through(link.replace('/fd/', '/fdinfo/'))]
+            seen.update(found)
+            missing.difference_update(found)
+        return True
 
     def look_through(pids, wanted):
         # Looks through the descriptors of pids (each with the locks it is
         # known to have taken, or all of wanted) until each of wanted, the
-        # locks by device and inode, has been seen. A process's own lock is
+        # locks by device and inode, has been seen. Lockers are often alike
+        # (one program takes its lock on the same descriptor each time run):
+        # the descriptor a lock was last found on is looked at first, as a
+        # listing of a process's descriptors costs more than a look at one.
+        # The rest are looked at from the last: a process's own lock is
         # seldom on its first descriptors (its input and output).
         inodes = {inode for _, inode in wanted}
+        missing = wanted - seen
+        last = None
         for pid, own_locks in pids:
-            if wanted <= seen:
+            if not missing:
                 return
-            for link in reversed(descriptors(pid)):
-                if own_locks <= seen:
-                    break
-                key = looked(link, inodes)
-                if key is None:
-                    continue
-                entry = (locks_device(key[0]), key[1])
-                seen.add(entry)
-                if entry not in locked:
-                    # A file system that /proc/locks names apart from its
-                    # files (btrfs, overlay): the descriptor's own locks.
-                    seen.update((device, inode) for _, device, inode in
-                                flocks_through(link.replace('/fd/', '/fdinfo/')))
+            if own_locks.isdisjoint(missing):
+                continue
+            folder = '/proc/%d/fd/' % pid
+            if last is not None and see(folder + last, inodes, missing) and \
+                    own_locks.isdisjoint(missing):
+                continue
+            try:
+                numbers = os.listdir(folder)
+            except OSError:
+                continue
+            for number in reversed(numbers):
+                if number != last and see(folder + number, inodes, missing):
+                    last = number
+                    if own_locks.isdisjoint(missing):
+                        break
 
-    lockers = {}
+    lockers, apart = {}, {os.getpid(), os.getppid()}
     for entry, pids in locked.items():
-        for pid in pids - {os.getpid(), os.getppid()}:
+        for pid in pids - apart:
             lockers.setdefault(pid, set()).add(entry)
     look_through(lockers.items(), set(locked))
     unseen = set(locked) - seen
@@ -454,11 +494,14 @@ def earlier_locks_held(path, fd, job):
 
         def distance(pid):
             at = bisect.bisect(takers, pid)
-            return min(abs(pid - taker) for taker in takers[max(at - 1, 0):at + 1])
+            if at == 0:
+                return takers[0] - pid
+            if at == len(takers):
+                return pid - takers[-1]
+            return min(pid - takers[at - 1], takers[at] - pid)
         look_through(((pid, unseen) for pid in sorted(processes(), key=distance)), unseen)
-    here = where(path)
     earlier = {key: found for key, found in marks.items()
-               if found is not None and found.paths & here and found.token != job}
+               if found is not None and found.token != job}
     if not earlier:
         return [], []
     inodes = {ino for dev, ino in earlier}

@@ -64,7 +64,7 @@ class LockMark(unittest.TestCase):
         return path
 
     def mark_of(self, path):
-        return taker.lock_mark(path, os.stat(path), self.kernel)
+        return taker.lock_mark(path, os.stat(path), self.kernel, taker.where(self.lock))
 
     def test_only_a_lock_that_records_itself_gives_its_mark(self):
         def mark(fd):
@@ -250,11 +250,13 @@ class EarlierLocks(unittest.TestCase):
         finally:
             os.close(fd)
 
-    def held(self, path, by_a_child):
-        # The process that holds path, which it or its parent locked.
+    def held(self, path, by_a_child, pass_fds=()):
+        # The process that holds path, which it or its parent locked (on a
+        # descriptor above pass_fds, which it is given).
         holder = subprocess.Popen([sys.executable, '-c', HOLDER, path] +
                                   (['child'] if by_a_child else []),
-                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  pass_fds=pass_fds)
         self.holders.append(holder)
         self.lockers.add(holder.pid)
         pid = int(holder.stdout.readline())
@@ -304,6 +306,30 @@ class EarlierLocks(unittest.TestCase):
                 others, holders = self.looked()
                 self.assertEqual([found.token for found in others], [b'other'])
                 self.assertEqual([line.split()[0] for line in holders], [b'%d' % pid])
+
+    def test_each_locker_is_looked_through_whichever_descriptor_holds_its_lock(self):
+        # The look tries first the descriptor the last lock was found on: a
+        # locker whose lock is on another (and whose descriptor of that
+        # number is another file, or none) is looked through all the same,
+        # not left to the look through every process.
+        others = [os.open(os.devnull, os.O_RDONLY) for _ in range(5)]
+        for fd in others:
+            self.addCleanup(os.close, fd)
+        for first in ('low', 'high'):
+            with self.subTest(first=first):
+                folder = self.row(first + ' first')
+                pids = {}
+                for name in (first, 'high' if first == 'low' else 'low'):
+                    moved = os.path.join(folder, name)
+                    self.made(moved, name.encode(), self.lock)
+                    pids[name] = self.held(moved, False, others if name == 'high' else ())
+                found, holders = self.looked()
+                self.assertEqual(sorted(mark.token for mark in found), [b'high', b'low'])
+                self.assertEqual(sorted(int(line.split()[0]) for line in holders),
+                                 sorted(pids.values()))
+                # Each found through the process that locked it: every
+                # process is looked through only to name the holders.
+                self.assertEqual(self.scans, 1)
 
     def test_other_held_files_are_no_earlier_lock(self):
         # Every process is looked through only for a lock that no process
