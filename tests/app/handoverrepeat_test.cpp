@@ -162,6 +162,8 @@ TEST(HandOverRepeat, ButtonsAnswerAfterEachUpdateAndWaitWhileItRuns)
 // there until the window has been closed.
 TEST(HandOverRepeat, ButtonsAnswerAfterATerminalClosedEarlyOrLate)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const struct {
         const char* name;
         bool closedFirst; // the window closed before updmap began

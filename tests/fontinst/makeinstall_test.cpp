@@ -900,6 +900,8 @@ TEST_F(MakeInstallTest, RootUnpacksOnlyTheArchiveThatWasPacked)
 // the move, ls-R and the map enabling run to their end.
 TEST_F(MakeInstallTest, AStoppedInstallLeavesNoneOrAllOfTheFamily)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     BPrefs::setValue("method", 1);
     BPrefs::setValue("sudo", 0); // run here without sudo
     const struct {

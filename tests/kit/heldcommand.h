@@ -64,6 +64,11 @@ public:
     HeldCommand(const HeldCommand&) = delete;
     HeldCommand& operator=(const HeldCommand&) = delete;
 
+    // Whether a command can be held here: the mount namespace of the test's
+    // own needs root. A test that holds one skips without it, as the other
+    // tests that need root do.
+    static bool available() { return ownMountNamespace(); }
+
     // Whether the run has started and waits (or waited).
     bool held() const { return QFile::exists(m_held); }
     // Lets the held run go on, and every later one run straight away.

@@ -162,6 +162,8 @@ TEST_F(DocumentsJobs, NoJobWritesInADocumentsFolderOthersMayWrite)
 // folder it was; TEXMFVAR keeps its material.
 TEST_F(DocumentsJobs, TheTreeMoveHandsNoSwappedWorkFolderToRoot)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     start();
     writeFile(Module1::texmfvar + "/fonts/tfm/public/kwa/kwar.tfm");
     BPrefs::setValue("useadmin", 1);

@@ -714,6 +714,8 @@ TEST_F(FamilyRemoval, UnlistableMapsRemoveNothing)
 // so. No text shows a status of the stop, the chain, or (to root) sudo.
 TEST_F(FamilyRemoval, AStoppedRemovalEndsWholeAndSaysWhich)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const struct {
         const char* name;
         bool system;

@@ -988,6 +988,8 @@ TEST_F(InstallTree, WithoutAWorkFolderThereIsNothingToInstall)
 // without a question; before, nothing is installed and the status says so.
 TEST_F(InstallTree, AStoppedInstallIsToldByTheFamilyAndWhereItEnded)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const std::unique_ptr<QTemporaryDir> elsewhere = otherFileSystemFolder(sandbox.root());
     const struct {
         const char* name;

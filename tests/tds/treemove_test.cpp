@@ -576,6 +576,8 @@ QString pdftexLog(const QString& folder)
 // runs to its end. pdftex reads the map afterwards.
 TEST_F(TreeMoveTest, AStoppedMoveLeavesEveryTreeWholeAndSaysWhere)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const QString var = Module1::texmfvar;
     const QString home = Module1::texmfhome;
     const QString local = Module1::texmflocal;
@@ -743,6 +745,8 @@ TEST_F(TreeMoveTest, AStopDuringTheMapEnablingOfASystemMoveStillEnablesEveryMap)
 // was; nothing of the other folder is used or removed.
 TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const QString var = Module1::texmfvar;
     const QString home = Module1::texmfhome;
     const QString local = Module1::texmflocal;
@@ -854,6 +858,8 @@ TEST_F(TreeMoveTest, ALaterStepUsesNothingOfAFolderPutInThePlaceOfOneTheMoveMade
 // there), the user is told where the output went and the tree is not moved.
 TEST_F(TreeMoveTest, UpdmapsOutputIsPutBackOrToldWhereItWentWhenItsFolderIsSwapped)
 {
+    if (!HeldCommand::available())
+        GTEST_SKIP() << "needs root to hold a command by a stand-in";
     const QString var = Module1::texmfvar;
     const QString haveTaken = " is no longer the one this program made for the job: ";
     const struct {
