@@ -348,6 +348,9 @@ TEST_F(InstallTree, AWorkFolderReplacedSinceMakeTdsIsNotInstalled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         stageTimes();
+        // What each case moves and removes is the work folder the staging made.
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(!work.isEmpty() && QDir::isAbsolutePath(work)) << work.toStdString();
         ui.texts.clear();
         chooseLocation(-1);
         if (c.duringTheList) {
