@@ -2,6 +2,7 @@
 
 #include "platform/privileged.h"
 #include "platform/process.h"
+#include "tests/kit/folderofbytes.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/umask.h"
 #include "tests/kit/unsafeparent.h"
@@ -267,8 +268,8 @@ TEST(WorkFolder, AFolderWhoseRealNameIsNoTextIsHeldByItsBytes)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QByteArray real = QFile::encodeName(root.path()) + "/d\xff";
-    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    const FolderOfBytes folder(QFile::encodeName(root.path()) + "/d\xff");
+    const QByteArray& real = folder.path();
     const QString link = root.filePath("Documents");
     ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(link).constData()), 0);
     QString refusal;

@@ -6,6 +6,7 @@
 #include "core/module1.h"
 #include "mainwindow/textwindow.h"
 #include "tests/kit/busystop.h"
+#include "tests/kit/folderofbytes.h"
 #include "tests/kit/heldjobfolder.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/texsandbox.h"
@@ -31,7 +32,6 @@
 
 #include <functional>
 
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -531,8 +531,9 @@ TEST_F(TraceStyTest, ALogThatMayNotBeReadIsToldByItsReasonAlone)
 // tracer's folder is made and typeset in there all the same.
 TEST_F(TraceStyTest, TracesInADocumentsWhoseRealNameIsNoText)
 {
-    const QByteArray real = QFile::encodeName(sandbox.root()) + "/Doc\xff";
-    ASSERT_EQ(::rename(QFile::encodeName(sandbox.documents()).constData(), real.constData()), 0);
+    const FolderOfBytes folder(QFile::encodeName(sandbox.root()) + "/Doc\xff");
+    const QByteArray& real = folder.path();
+    ASSERT_TRUE(QDir(sandbox.documents()).removeRecursively());
     ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(sandbox.documents()).constData()), 0);
     class TraceSty* w = trace(kPazo);
     EXPECT_TRUE(ui.texts.isEmpty()) << qPrintable(ui.texts.join('\n'));

@@ -9,6 +9,7 @@
 #include "platform/stripe.h"
 #include "tests/app/appreset.h"
 #include "tests/kit/eventwait.h"
+#include "tests/kit/folderofbytes.h"
 #include "tests/kit/recorders.h"
 #include "tests/kit/scriptedui.h"
 #include "tests/kit/unsafeparent.h"
@@ -298,8 +299,8 @@ TEST_F(DVIwindowTest, ADviInAFolderOthersMayWriteIsSavedInAFolderChosenFromDocum
 // the listing is saved beside it, in that folder.
 TEST_F(DVIwindowTest, SavesBesideAFileWhoseFolderIsNamedInNoUtf8)
 {
-    const QByteArray real = QFile::encodeName(dir.path()) + "/d\xff";
-    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    const FolderOfBytes folder(QFile::encodeName(dir.path()) + "/d\xff");
+    const QByteArray& real = folder.path();
     ASSERT_EQ(::symlink(real.constData(), QFile::encodeName(dir.filePath("link")).constData()), 0);
     window->Listbox1_DropObject({writeDvi("link/paper.dvi", page("Hi"))});
     window->Savetofile();
